@@ -7,6 +7,7 @@
 #include "UFendixButtons.h"
 #include "UFendixPanels.h"
 #include "UFrameCompletedOrderDetailMain.h"
+#include "UFrameCompletedOrdersMain.h"
 #include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
@@ -193,10 +194,10 @@ void TFrmMain::ShowCompletedOrderDetail(double AOrderId, bool AReadOnly)
 {
     if (FTerminating || AOrderId <= 0 || !CurrentUser()->CurrentStore())
         return;
-    // Without a completed-orders page the board lies below the detail; a read-only detail lies
-    // over whatever page opened it.
+    // The detail lies over the completed-orders page that opened it, else over the board; a
+    // read-only detail lies over whatever page opened it.
     if (!AReadOnly && !IsTopPage(FCurrentOrdersPage) && !IsTopPage(FFrameCompletedOrderDetailMain)
-        && ShowMainPage(FCurrentOrdersPage) == 0)
+        && !IsTopPage(FFrameCompletedOrdersMain) && ShowMainPage(FCurrentOrdersPage) == 0)
         return;
     if (FFrameCompletedOrderDetailMain == nullptr) {
         const auto owner = static_cast<std::uintptr_t>(winId());

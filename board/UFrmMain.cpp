@@ -318,10 +318,9 @@ void TFrmMain::RegisterMessages()
                         UmRefreshStoreProducts, UmShowOrderAgencyProducts,
                         UmSelectOrderAgencyProductGroup>("the product pages");
     RegisterProductPickerMessages();
-    LogNotBuiltMessages<UmSetDownloadFile, UmAbortDownload, UmDownloadExcel, UmShowSurtaxDownload>(
-        "the completed-orders pages");
-    LogNotBuiltMessages<UmShowCompletedOrderMenu, UmShowStoreProducts, UmShowStoreDepositMenu>(
-        "the completed-orders, menu and deposit pages");
+    LogNotBuiltMessages<UmShowSurtaxDownload>("the VAT report download");
+    LogNotBuiltMessages<UmShowStoreProducts>("the menu pages");
+    RegisterSalesMessages();
     RegisterSettingsMessages();
     RegisterLeftMenuMessages();
     RegisterNoticeWindowMessages();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UCurrentOrderTallies.h"
+#include "UExcelDownloads.h"
 #include "UFendixFormBases.h"
 #include "UHalvoDllServices.h"
 #include "ULifetimes.h"
@@ -29,8 +30,12 @@ class TFendixButton;
 class TFendixContentFrame;
 class TFrameCreateOrdersMain;
 class TFrameCompletedOrderDetailMain;
+class TFrameCompletedOrdersMain;
+class TFrameContentDepositHistories;
 class TFrameContentOrderProducts;
+class TFrameDetailSalesMain;
 class TFrameLeftMenuOrderProducts;
+class TFrameTitleBarFinishedOrderStat;
 class TFrameTitleBarOrderProducts;
 class TFrameCurrentOrderDetailMain;
 class TFrameModifyOrder;
@@ -216,6 +221,17 @@ public:
     [[nodiscard]] TFrameCompletedOrderDetailMain *CompletedOrderDetailPage() const
     {
         return FFrameCompletedOrderDetailMain;
+    }
+
+    // The completed-orders page and the sales page, made on first use.
+    [[nodiscard]] TFrameCompletedOrdersMain *CompletedOrdersPage() const
+    {
+        return FFrameCompletedOrdersMain;
+    }
+    [[nodiscard]] TFrameDetailSalesMain *DetailSalesPage() const { return FFrameDetailSalesMain; }
+    [[nodiscard]] TFrameContentDepositHistories *DepositHistoriesPage() const
+    {
+        return FFrameContentDepositHistories;
     }
 
     // Called after each recount of the current orders (the board repaints from it).
@@ -426,6 +442,16 @@ private:
     // The keyboard takes ATarget's room: true when the content shrank.
     bool MakeKeyboardRoom(QWidget *ATarget, const QRect &AKeyboard);
     void GiveBackKeyboardRoom();
+    // The completed orders, the sales page and the downloads (UFrmMain.Sales.cpp).
+    void RegisterSalesMessages();
+    TLResult ShowCompletedOrderMenu(int APageIndex);
+    void ShowDetailSales(const TDetailSalesParams &AParams);
+    TLResult ShowStoreDepositMenu(TDateTime ADay);
+    // UmDownloadExcel: the announced file, when it is the pending one, fetched, saved and opened.
+    void DownloadExcel(const TDownloadExcelParams &AParams);
+    void ExcelFetched(const TExcelFetch &AFetch);
+    void ExcelDownloadFailed(std::uintptr_t AHandle, const QString &AFileName);
+    void TellExcelRequester(std::uintptr_t AHandle, const QString &AFileName);
     // The settings page and the move to another monitor (UFrmMain.Settings.cpp).
     void RegisterSettingsMessages();
     TLResult ShowSettingsMenu(int ATabIndex);
@@ -569,6 +595,12 @@ private:
     TFrameTitleBarCurrentOrderDetail *FFrameTitleBarCurrentOrderDetail = nullptr;
     TFrameCompletedOrderDetailMain *FFrameCompletedOrderDetailMain = nullptr;
     TFrameTitleBarOrderInfo *FFrameTitleBarOrderInfo = nullptr;
+    TFrameCompletedOrdersMain *FFrameCompletedOrdersMain = nullptr;
+    TFrameDetailSalesMain *FFrameDetailSalesMain = nullptr;
+    TFrameContentDepositHistories *FFrameContentDepositHistories = nullptr;
+    // The one pending Excel download (UmSetDownloadFile .. UmDownloadExcel).
+    TExcelDownloads FExcelDownloads;
+    TFrameTitleBarFinishedOrderStat *FFrameTitleBarFinishedOrderStat = nullptr;
     TFrameCreateOrdersMain *FFrameCreateOrdersMain = nullptr;
     TFrameLeftMenuOrderProducts *FFrameLeftMenuOrderProducts = nullptr;
     TFrameTitleBarOrderProducts *FFrameTitleBarOrderProducts = nullptr;

@@ -3,6 +3,7 @@
 #include "ULoggers.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -57,6 +58,22 @@ bool OpenWebAddress(const QString &AAddress)
         LoggerHandler().Warn(QStringLiteral("WEB_ADDRESS_NOT_OPENED"),
                              QStringLiteral("the browser did not open ")
                                  + WebAddressForLog(AAddress));
+    return opened;
+}
+
+bool OpenLocalFile(const QString &APath)
+{
+    if (APath.isEmpty() || !QFileInfo(APath).isFile()) {
+        LoggerHandler().Warn(QStringLiteral("LOCAL_FILE_NOT_OPENED"),
+                             QStringLiteral("no such file: ") + QFileInfo(APath).fileName());
+        return false;
+    }
+    const QUrl url = QUrl::fromLocalFile(APath);
+    const bool opened = Opener() ? Opener()(url) : QDesktopServices::openUrl(url);
+    if (!opened)
+        LoggerHandler().Warn(QStringLiteral("LOCAL_FILE_NOT_OPENED"),
+                             QStringLiteral("the desktop did not open ")
+                                 + QFileInfo(APath).fileName());
     return opened;
 }
 

@@ -17,6 +17,10 @@
 // it is no web address or the opener failed.
 bool OpenWebAddress(const QString &AAddress);
 
+// Opens the local file APath (a file the program has just saved) with the desktop's program for
+// it, through the same installed opener; false, and logged, when it is missing or not opened.
+bool OpenLocalFile(const QString &APath);
+
 using TWebOpener = std::function<bool(const QUrl &)>;
 // Replaces the opener (tests); an empty one restores the desktop's. Returns the one replaced.
 TWebOpener InstallWebOpener(TWebOpener AOpener);

@@ -166,6 +166,7 @@ function main() {
     if (options.stateFile) attachStateFile(state, options.stateFile);
 
     server.listen(options.port, '127.0.0.1', () => {
+        state.baseUrl = `${options.plain ? 'http' : 'https'}://127.0.0.1:${server.address().port}`;
         process.stdout.write(`LISTENING ${server.address().port}\n`);
     });
 

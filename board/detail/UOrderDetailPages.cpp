@@ -15,7 +15,6 @@
 #include "UStores.h"
 #include "UUsers.h"
 
-#include <QApplication>
 #include <QHideEvent>
 #include <QScrollArea>
 
@@ -92,7 +91,7 @@ void TOrderDetailPage::FinishPage()
 
 TOrderDetailPage::~TOrderDetailPage()
 {
-    SetWaitCursor(false);
+    FWaitCursor.Set(false);
 }
 
 TFendixButton *TOrderDetailPage::AddOptionButton(const char *AName, const char *AKey,
@@ -144,22 +143,11 @@ void TOrderDetailPage::ClearContents()
     panelOptions->hide();
 }
 
-void TOrderDetailPage::SetWaitCursor(bool AOn)
-{
-    if (AOn == FWaitCursor)
-        return;
-    FWaitCursor = AOn;
-    if (AOn)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
-
 void TOrderDetailPage::AbandonRead()
 {
     // The model drops the reply of a record that is gone: an abandoned read never answers.
     FReading.reset();
-    SetWaitCursor(false);
+    FWaitCursor.Set(false);
 }
 
 void TOrderDetailPage::hideEvent(QHideEvent *AEvent)
@@ -186,7 +174,7 @@ void TOrderDetailPage::ReadOrder(double AOrderId, bool AReadOnly, std::function<
         return;
     FReading = std::make_unique<TOrder>();
     ++FReadsStarted;
-    SetWaitCursor(true);
+    FWaitCursor.Set(true);
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     FReading->ReadOrderAsync(
         store->GetStoreId(), AOrderId, false,
@@ -211,7 +199,7 @@ void TOrderDetailPage::OrderRead(const std::function<void()> &AShown)
     FFrameSkeleton->HideSkeleton();
     panelContent->show();
     ShowOrder();
-    SetWaitCursor(false);
+    FWaitCursor.Set(false);
     if (AShown)
         AShown();
 }
@@ -219,7 +207,7 @@ void TOrderDetailPage::OrderRead(const std::function<void()> &AShown)
 void TOrderDetailPage::OrderNotRead()
 {
     FReading.reset();
-    SetWaitCursor(false);
+    FWaitCursor.Set(false);
     // The skeleton stays until the next refresh.
     TFrmToastMessage::ShowToast(nullptr, LocaleText(QStringLiteral("errors.orders.read-error")),
                                 TToastType::totWarning);

@@ -10,6 +10,7 @@
 // GUI thread only.
 
 #include "UFendixFormBases.h"
+#include "UWaitCursors.h"
 
 #include <cstdint>
 #include <functional>
@@ -104,7 +105,6 @@ private:
     void OrderNotRead();
     // Forgets the read under way: its reply will be dropped.
     void AbandonRead();
-    void SetWaitCursor(bool AOn);
 
     std::uintptr_t FOwnerHandle;
     std::unique_ptr<TOrder> FOrder;
@@ -112,7 +112,7 @@ private:
     std::unique_ptr<TOrder> FReading;
     bool FReadOnly = false;
     bool FHasOrder = false;
-    bool FWaitCursor = false;
+    TWaitCursor FWaitCursor;
     int FReadsStarted = 0;
     int FRepliesShown = 0;
 

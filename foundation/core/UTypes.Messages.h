@@ -79,6 +79,15 @@ struct TDownloadExcelParams
     std::uintptr_t RequestedHandle = 0; // window handle (WId) of the requesting window
 };
 
+// The sales page's period and statistics (a TFinishedOrderStat of the completed-orders page,
+// which keeps it).
+struct TDetailSalesParams
+{
+    TDateTime FromDate = 0;
+    TDateTime ToDate = 0;
+    TObject *Stat = nullptr;
+};
+
 struct TNoticeParams
 {
     int NoticeId = 0;
@@ -313,7 +322,15 @@ struct UmSetDownloadFile final
     : TWindowMessage<WindowMessageIds::UmSetDownloadFile, TDownloadExcelParams>
 {
 };
-struct UmAbortDownload final : TWindowMessage<WindowMessageIds::UmAbortDownload>
+// The request of the control named by RequestedHandle is given up.
+struct UmAbortDownload final
+    : TWindowMessage<WindowMessageIds::UmAbortDownload, TDownloadExcelParams>
+{
+};
+// The main window's answer to the control that asked (RequestedHandle): the announced file was
+// fetched, or could not be.
+struct UmExcelDownloadFinished final
+    : TWindowMessage<WindowMessageIds::UmExcelDownloadFinished, TDownloadExcelParams>
 {
 };
 struct UmDownloadExcel final
@@ -544,6 +561,10 @@ struct UmSelectOrderAgencyProductGroup final
 };
 struct UmShowOrderProductsPicker final
     : TWindowMessage<WindowMessageIds::UmShowOrderProductsPicker, TOrderProductsPickerParams>
+{
+};
+struct UmShowDetailSales final
+    : TWindowMessage<WindowMessageIds::UmShowDetailSales, TDetailSalesParams>
 {
 };
 struct UmShowCompletedOrderMenu final

@@ -115,6 +115,44 @@ function seededOrder(i) {
     return demoOrder(i, kind, minutesAgo);
 }
 
+// The demo store's past days for the completed-orders page and its sales page: finished and
+// cancelled orders over the last ten days (some delivered by an agency, some hall and packing),
+// and the statistics of the finished ones.
+function pastOrders() {
+    const orders = [];
+    for (let i = 0; i < 36; i++) {
+        const minutesAgo = 90 + i * 397; // about six hours apart, back over ten days
+        const order = demoOrder(500 + i, 'request', minutesAgo);
+        order.status = i % 6 === 5 ? 'CANCELED' : 'FINISHED';
+        if (i % 7 === 3) order.serveType = 'HALL';
+        else if (i % 7 === 6) order.serveType = 'PACKING';
+        else {
+            const delivery = agencyDelivery(500 + i, 'ACCEPTED', minutesAgo - 5, i % 2 ? 'qorvan' : 'sennit');
+            delivery.status = order.status === 'CANCELED' ? 'CANCELED' : 'DROP_FINISHED';
+            delivery.totalDeliveryPrice = 3500 + (i % 3) * 500;
+            delivery.actualPayPrice = order.actualPayPrice;
+            order.deliveries = [delivery];
+        }
+        orders.push(order);
+    }
+    return orders;
+}
+
+function pastStatistics(orders, now) {
+    return orders.filter((o) => o.status === 'FINISHED').map((o, i) => ({
+        finishedAt: new Date(now + (o.createdAt + 30) * 60000).toISOString(),
+        serveType: o.serveType,
+        card: i % 3 === 0 ? o.actualPayPrice : 0,
+        cash: i % 3 === 1 ? o.actualPayPrice : 0,
+        prepaid: i % 3 === 2 ? o.actualPayPrice : 0,
+        taxFree: 0,
+        delivery: o.serveType === 'DELIVERY' ? {
+            deliveryPrice: 3000, VATPrice: 300, commission: 100, maintenanceFee: 100,
+            extraCharges: i % 4 === 0 ? [{ type: 'DISTANCE', charge: 500 }, { type: 'WEATHER', charge: 500 }] : [],
+        } : undefined,
+    }));
+}
+
 function attachDemo(state, registerControl, options) {
     if (options.port > 0) dropPhotoUrl = `https://127.0.0.1:${options.port}/static/drop-images/door.png`;
     let pushed = 0;
@@ -122,7 +160,9 @@ function attachDemo(state, registerControl, options) {
         state.orders = [];
         const partials = [];
         for (let i = 0; i < count; i++) partials.push(seededOrder(i));
-        state.addOrders(partials);
+        const past = pastOrders();
+        state.addOrders([...partials, ...past]);
+        if (state.setFinishedOrders) state.setFinishedOrders(pastStatistics(past, Date.now()));
         return count;
     };
     const push = (count) => {

@@ -68,6 +68,22 @@ function createRestHandlers(state) {
             json(res, 200, { ok: true });
             return true;
         }
+        // A prepared Excel file (downloadOrders announces it): a few fixed bytes of a workbook's
+        // zip container, the same for every name.
+        if (req.method === 'GET' && url.pathname.startsWith('/downloads/')) {
+            const name = decodeURIComponent(url.pathname.slice('/downloads/'.length));
+            if (!/^[A-Za-z0-9._-]+\.xlsx$/.test(name)) {
+                json(res, 404, { error: 'no such file' });
+                return true;
+            }
+            const bytes = Buffer.from(`PK\u0003\u0004dalvenor-standin-workbook:${name}`, 'latin1');
+            res.writeHead(200, {
+                'Content-Type': 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
+                'Content-Length': bytes.length,
+            });
+            res.end(bytes);
+            return true;
+        }
         return false;
     };
 }

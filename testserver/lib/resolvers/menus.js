@@ -65,6 +65,10 @@ module.exports = (state, { fail, clone, registerControl }) => {
         refusedReads.set(operation, left - 1);
         throw fail('INTERNAL_SERVER_ERROR', `${operation} refused by the test`);
     };
+    // The demo store's statistics of its past days.
+    state.setFinishedOrders = (orders) => {
+        menu.finishedOrders = orders;
+    };
     registerControl('finishedOrders', (b) => {
         menu.finishedOrders = Array.isArray(b.orders) ? b.orders : [];
         return { ok: true };

@@ -198,6 +198,11 @@ module.exports = (state, { fail, clone, registerControl }) => {
         .filter((r) => b.operationName === undefined || r.operationName === b.operationName)
         .map((r) => (b.named === true ? r : r.text)));
     registerControl('orders', () => state.orders);
+    // {held}: downloadOrders announces its file (false) or leaves it to the test (true).
+    registerControl('excelAnnouncements', (b) => {
+        state.excelAnnouncementsHeld = !!b.held;
+        return { ok: true };
+    });
     registerControl('seedOrders', (b) => {
         seed(Array.isArray(b.orders) ? b.orders : []);
         return { ok: true, count: state.orders.length };
@@ -208,6 +213,7 @@ module.exports = (state, { fail, clone, registerControl }) => {
     state.reset = () => {
         baseResetRefusals();
         refusals = new Map();
+        state.excelAnnouncementsHeld = false;
     };
     registerControl('refuse', (b) => {
         const list = refusals.get(String(b.operation)) || [];
@@ -457,7 +463,16 @@ module.exports = (state, { fail, clone, registerControl }) => {
         downloadOrders: ({ conditions: c }, ctx) => {
             authStore(ctx, c.storeId);
             const statuses = (c.orderStatus || ['FINISHED', 'CANCELED']).join('-') || 'NONE';
-            return { downloadFileName: `orders-${c.storeId}-${statuses}-${c.createdAt.startAt}-${c.createdAt.endAt}.xlsx` };
+            const name = `orders-${c.storeId}-${statuses}-${c.createdAt.startAt}-${c.createdAt.endAt}.xlsx`;
+            // The server prepares the file, then announces it on the store's order room, as the
+            // maker's server does; the file is served over HTTPS (rest.js, /downloads/).
+            if (registerControl.emitEvent && state.baseUrl && !state.excelAnnouncementsHeld) {
+                setTimeout(() => registerControl.emitEvent('ORDER_INFO', c.storeId, 'DOWNLOAD_STATUS_PREPARED', {
+                    isSuccess: true, downloadFileName: name,
+                    downloadUrl: `${state.baseUrl}/downloads/${encodeURIComponent(name)}`,
+                }), 30);
+            }
+            return { downloadFileName: name };
         },
 
         updateOrderPhoneInfo: ({ conditions, data }, ctx) => update('updateOrderPhoneInfo', ctx, conditions, 'CHANGE_PHONE_INFO',

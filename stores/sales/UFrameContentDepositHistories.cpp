@@ -1,0 +1,699 @@
+#include "UFrameContentDepositHistories.h"
+
+#include "UAgencyLogoCollections.h"
+#include "UConvertUtils.h"
+#include "UDeliveryAgencies.h"
+#include "UDeliveryAgencyDepositHistories.h"
+#include "UDeliveryAgencyDepositTotals.h"
+#include "UDeliveryAgencyStores.h"
+#include "UDepositHistoryRules.h"
+#include "UDueTimers.h"
+#include "UEnumWire.h"
+#include "UFendixButtons.h"
+#include "UFendixDropDownControlBoxes.h"
+#include "UFendixKitHost.h"
+#include "UFendixLabels.h"
+#include "UFendixPaginations.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
+#include "UFendixTableViews.h"
+#include "UFrameParts.h"
+#include "UFrmSelectDate.h"
+#include "UFrmToastMessage.h"
+#include "ULocaleFormats.h"
+#include "ULocales.h"
+#include "USalesPageParts.h"
+#include "USalesPictures.h"
+#include "UStores.h"
+#include "USystemTimes.h"
+#include "UTypes.Messages.h"
+#include "UUsers.h"
+#include "UWindowMessageQueue.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace CompletedOrders;
+using namespace DepositHistories;
+
+namespace {
+
+// Design sizes at 96 DPI.
+constexpr int kDepSide = 24;
+constexpr int kDepRowHeight = 40;
+constexpr int kDepButtonWidth = 76;
+constexpr int kDepGap = 8;
+constexpr int kDepTableRow = 44;
+constexpr int kDepHeader = 40;
+constexpr int kDepGroup = 63;
+
+// Near-black and grey on the light set; their light counterparts on the dark one, whose rows
+// are dark.
+bool IsDarkSet()
+{
+    return KitHost().StyleName() == QLatin1String("dark");
+}
+
+QColor DepBlack()
+{
+    return IsDarkSet() ? QColor(238, 238, 238) : QColor(17, 17, 17);
+}
+
+QColor DepGrey()
+{
+    return IsDarkSet() ? QColor(170, 170, 170) : QColor(102, 102, 102);
+}
+
+const QColor kDepBlue(0, 114, 255);
+const QColor kDepRed(255, 82, 82);
+
+QString Amount(double AValue)
+{
+    return GroupedDigits(std::llround(AValue));
+}
+
+} // namespace
+
+TFrameContentDepositHistories::TFrameContentDepositHistories(QWidget *AParent)
+    : TFendixContentFrame(AParent), FHistories(std::make_unique<TDeliveryAgencyDepositHistory>()),
+      FDeliveryAgencyStore(std::make_unique<TDeliveryAgencyStore>()),
+      tmrReadTotalDeposit(std::make_unique<TDueTimer>([this] { ReadTotal(); }))
+{
+    setObjectName(QStringLiteral("FrameContentDepositHistories"));
+    BuildControls();
+    BuildTable();
+    InitializeFilters();
+    panelSkeleton->show();
+    tableHistories->hide();
+}
+
+TFrameContentDepositHistories::~TFrameContentDepositHistories()
+{
+    FWaitCursor.Set(false);
+    tableHistories->ClearObjects();
+}
+
+TFrameContentDepositHistories *TFrameContentDepositHistories::Attach(QWidget *AParent)
+{
+    auto *page = CreateForm<TFrameContentDepositHistories>(AParent);
+    page->show();
+    return page;
+}
+
+void TFrameContentDepositHistories::BuildControls()
+{
+    using FrameParts::Make;
+    panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
+    panelFilters = Make<TFendixPanel>(panelMain, "panels-background", "panelFilters");
+    FPeriodButtons = std::make_unique<SalesPageParts::TPeriodButtons>(
+        panelFilters, kDepGroup,
+        std::array<SalesPageParts::TPeriodButtons::TCaption, 4>{
+            {{nullptr, "당일"}, {nullptr, "1주일"}, {nullptr, "1개월"}, {nullptr, "직접설정"}}});
+    lblSelectDate =
+        FrameParts::Label(panelFilters, "labels-captions-regular-grey", "lblSelectDate");
+    lblSelectDate->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    lblSelectDate->SetEllipsis(true);
+    dropStandardTime = SalesPageParts::ChoiceBox(panelFilters, "dropStandardTime",
+                                                 {"운영(00시) 기준", "정산(07시) 기준"});
+    dropCategories =
+        Make<TFendixDropDownSelectBox>(panelFilters, "dropdownboxes", "dropCategories");
+    dropCategories->SetShowHintLabel(false);
+    dropCategories->SetShowTitleLabel(false);
+    FCategoryTexts = CategoryItemTexts();
+    for (const QString &text : FCategoryTexts)
+        dropCategories->Items().Add()->SetText(text);
+    dropCategories->OnCustomizeText = [this](QObject *, QString &AText, bool &AHandled) {
+        AText = CategoriesBoxText();
+        AHandled = true;
+    };
+    dropSort = SalesPageParts::ChoiceBox(panelFilters, "dropSort", {"최신 순", "오래된 순"});
+    dropDeliveryAgencyStores =
+        Make<TFendixDropDownItemBox>(panelFilters, "dropdownboxes", "dropDeliveryAgencyStores");
+    dropDeliveryAgencyStores->SetShowHintLabel(false);
+    dropDeliveryAgencyStores->SetShowTitleLabel(false);
+    dropDeliveryAgencyStores->SetImageCollectionItems(DeliveryAgencyLogoCollection());
+
+    panelTotalDeposit =
+        Make<TFendixPanel>(panelMain, "panels-rounded-light-grey", "panelTotalDeposit");
+    lblTitleTotal = FrameParts::Label(panelTotalDeposit, "labels-captions-regular-grey",
+                                      "lblTitleTotal", "text.marvomoneyHistories.titleTotal");
+    lblTitleTotal->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    lblTotalDeposit =
+        FrameParts::Label(panelTotalDeposit, "labels-captions-medium-primary", "lblTotalDeposit");
+    lblTotalDeposit->SetAlignment(TAlignment::taRightJustify);
+    lblTotalDeposit->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    lblLoadingTotal = FrameParts::Label(panelTotalDeposit, "labels-captions-regular-grey",
+                                        "lblLoadingTotal", nullptr, "···");
+    lblLoadingTotal->SetAlignment(TAlignment::taRightJustify);
+    lblLoadingTotal->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    panelFailTotal = Make<TFendixPanel>(panelTotalDeposit, "panel-noborder", "panelFailTotal");
+    lblFailTotal = FrameParts::Label(panelFailTotal, "labels-captions-regular-red", "lblFailTotal",
+                                     "text.marvomoneyHistories.failLoadTotalMarvomoney");
+    lblFailTotal->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    btnRetryTotal =
+        Make<TFendixButton>(panelFailTotal, "buttons-outlined-small-normal", "btnRetryTotal");
+    btnRetryTotal->SetTextLocaleId(QStringLiteral("text.Commons.TryAgain"));
+    panelFailTotal->hide();
+
+    panelSkeleton = Make<TFendixPanel>(panelMain, "panels-background", "panelSkeleton");
+    SalesPageParts::AddSkeletonRows(panelSkeleton, kPageSize);
+    panelNoResult = Make<TFendixPanel>(panelMain, "panels-background", "panelNoResult");
+    auto *noResult = FrameParts::Label(panelNoResult, "labels-body1-regular-grey", "lblNoResult",
+                                       "text.marvomoneyHistories.noResult");
+    noResult->SetAlignment(TAlignment::taCenter);
+    noResult->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    panelNoResult->hide();
+    panelError = Make<TFendixPanel>(panelMain, "panels-background", "panelError");
+    auto *error = FrameParts::Label(panelError, "labels-body1-regular-grey", "lblError",
+                                    "text.marvomoneyHistories.errorRead");
+    error->SetAlignment(TAlignment::taCenter);
+    error->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    panelError->hide();
+    pageHistories = Make<TFendixPagination>(panelMain, "", "pageHistories");
+    SalesPictures::DressPagination(pageHistories);
+    pageHistories->hide();
+    lblRefreshTime = FrameParts::Label(panelMain, "labels-captions-regular-grey", "lblRefreshTime");
+    lblRefreshTime->SetAlignment(TAlignment::taRightJustify);
+
+    for (TPeriodButton kind : {TPeriodButton::pbToday, TPeriodButton::pbOneWeek,
+                               TPeriodButton::pbOneMonth, TPeriodButton::pbSelectDate})
+        connect(FPeriodButtons->Button(kind), &TFendixButton::Clicked, this,
+                [this, kind] { PressPeriodButton(kind); });
+    connect(dropStandardTime, &TFendixDropDownItemBox::DropDownItemSelected, this,
+            [this](int AIndex, TDropDownCollectionItem *) {
+                if (!FFilling)
+                    SetStandardTime(AIndex == 1 ? TStandardTime::stSettlement
+                                                : TStandardTime::stOperation);
+            });
+    connect(dropSort, &TFendixDropDownItemBox::DropDownItemSelected, this,
+            [this](int AIndex, TDropDownCollectionItem *) {
+                if (!FFilling)
+                    SetSortAscending(AIndex == 1);
+            });
+    connect(dropDeliveryAgencyStores, &TFendixDropDownItemBox::DropDownItemSelected, this,
+            [this](int AIndex, TDropDownCollectionItem *) {
+                if (!FFilling)
+                    ChooseAgencyItem(AIndex);
+            });
+    connect(dropCategories, &TFendixDropDownSelectBox::DropDownItemSelected, this,
+            [this](int AIndex, TDropDownCollectionItem *) {
+                if (!FFilling)
+                    ChooseCategory(AIndex);
+            });
+    connect(dropCategories, &TFendixDropDownSelectBox::DropDownItemUnselected, this,
+            [this](int AIndex, TDropDownCollectionItem *) {
+                if (!FFilling)
+                    ChooseCategory(AIndex);
+            });
+    connect(dropCategories, &TFendixDropDownSelectBox::DropDownClosed, this,
+            [this] { CloseCategories(); });
+    connect(btnRetryTotal, &TFendixButton::Clicked, this, [this] { RefreshTotalDeposit(); });
+    connect(pageHistories, &TFendixPagination::PageIndexChanged, this,
+            [this](int AIndex) { RefreshContents(AIndex); });
+}
+
+void TFrameContentDepositHistories::BuildTable()
+{
+    tableHistories = SalesPageParts::ListTable(
+        panelMain, "tableHistories", kDepTableRow,
+        {{"margin-left", nullptr, "", 8, TAlignment::taLeftJustify},
+         {"historyDate", "text.marvomoneyHistories.columnHistoryDate", "", 96,
+          TAlignment::taCenter},
+         {"category", "text.marvomoneyHistories.columnCategories", "", 110, TAlignment::taCenter},
+         {"type", "text.marvomoneyHistories.columnCategoryDetails", "", 130, TAlignment::taCenter},
+         {"memo", "text.marvomoneyHistories.columnMemo", "", 260, TAlignment::taLeftJustify},
+         {"transactionDeposit", "text.marvomoneyHistories.columnTransactionMarvomoney", "", 140,
+          TAlignment::taRightJustify},
+         {"balanceDeposit", "text.marvomoneyHistories.columnBalanceMarvomoney", "", 140,
+          TAlignment::taRightJustify},
+         {"margin-right", nullptr, "", 16, TAlignment::taLeftJustify}});
+    tableHistories->OnGetTableCellValue = [this](QWidget *, void *, const QString &AField,
+                                                 TTableFieldType, int ARow, int,
+                                                 TTableCellValue &AValue) {
+        const auto &rows = FHistories->listInfo();
+        if (ARow < 0 || ARow >= rows.Count())
+            return;
+        const TDeliveryAgencyDepositHistoryDetail *row = rows.GetItem(ARow);
+        AValue.TextColor = DepBlack();
+        if (AField == QLatin1String("category")) {
+            AValue.Value = LocaleText(QStringLiteral("text.marvomoneyHistories.fendixCategories.")
+                                      + EnumToWire(row->GetCategory()));
+            AValue.Alignment = TAlignment::taCenter;
+        } else if (AField == QLatin1String("type")) {
+            AValue.Value = LocaleText(QStringLiteral("text.marvomoneyHistories.lirkCategories.")
+                                      + EnumToWire(row->GetDeliveryAgencyDepositType()));
+            AValue.Alignment = TAlignment::taCenter;
+        } else if (AField == QLatin1String("memo")) {
+            if (row->GetDeliveryId() > 0) {
+                AValue.Value = FormatLocaleTexts(
+                    LocaleText(QStringLiteral("text.marvomoneyHistories.deliveryId")),
+                    {QString::number(static_cast<qint64>(row->GetDeliveryId()))});
+                AValue.TextColor = kDepBlue;
+                AValue.FontStyles = TFontStyles() | TFontStyle::fsUnderline;
+            } else {
+                AValue.Value = row->GetMemo();
+            }
+        } else if (AField == QLatin1String("balanceDeposit")) {
+            AValue.Value = CurrencyText(std::llround(row->GetBalanceAmount()));
+            AValue.Alignment = TAlignment::taRightJustify;
+        }
+    };
+    tableHistories->OnCustomDrawCell = [this](QWidget *, void *, const QString &AField,
+                                              TTableFieldType, int ARow, int, QPainter &APainter,
+                                              const QRectF &ACell, bool &AHandled) {
+        if (AField != QLatin1String("historyDate") && AField != QLatin1String("transactionDeposit"))
+            return;
+        if (ARow < 0 || ARow >= FHistories->listInfo().Count())
+            return;
+        AHandled = true;
+        DrawCell(ARow, AField, APainter, ACell);
+    };
+    connect(tableHistories, &TFendixTableView::TableCellClick, this,
+            [this](void *, int ARow, int, const QString &AField) {
+                if (AField == QLatin1String("memo"))
+                    ClickMemo(ARow);
+            });
+}
+
+void TFrameContentDepositHistories::DrawCell(int ARow, const QString &AField, QPainter &APainter,
+                                             const QRectF &ACell)
+{
+    const TDeliveryAgencyDepositHistoryDetail *row = FHistories->listInfo().GetItem(ARow);
+    const double scale = ScaleFactorOf(tableHistories);
+    APainter.save();
+    QFont font(QStringLiteral("Noto Sans CJK KR"));
+    font.setPixelSize(std::max(1, qRound(13 * scale)));
+    APainter.setFont(font);
+    const QFontMetricsF metrics(font);
+    if (AField == QLatin1String("historyDate")) {
+        const double line = metrics.height();
+        const QRectF upper(ACell.left(), ACell.center().y() - line, ACell.width(), line);
+        APainter.setPen(DepGrey());
+        APainter.drawText(upper, Qt::AlignCenter,
+                          FormatDateTimeWith(QStringLiteral("MM-dd"), row->GetCreatedAt(),
+                                             QLatin1Char('-'), QLatin1Char(':')));
+        APainter.setPen(DepBlack());
+        APainter.drawText(upper.translated(0, line), Qt::AlignCenter,
+                          FormatDateTimeWith(QStringLiteral("HH:nn:ss"), row->GetCreatedAt(),
+                                             QLatin1Char('-'), QLatin1Char(':')));
+    } else {
+        const double amount = row->GetTransactionAmount();
+        const QString unit = LocaleText(QStringLiteral("text.marvomoneyHistories.marvomoneyUnit"));
+        const double unitWidth = metrics.horizontalAdvance(unit);
+        APainter.setPen(DepBlack());
+        APainter.drawText(ACell, Qt::AlignRight | Qt::AlignVCenter, unit);
+        APainter.setPen(amount < 0 ? kDepRed : kDepBlue);
+        APainter.drawText(ACell.adjusted(0, 0, -unitWidth, 0), Qt::AlignRight | Qt::AlignVCenter,
+                          Amount(amount));
+    }
+    APainter.restore();
+}
+
+TFendixButton *TFrameContentDepositHistories::PeriodButton(TPeriodButton AButton) const
+{
+    return FPeriodButtons->Button(AButton);
+}
+
+void TFrameContentDepositHistories::InitializeFilters()
+{
+    FFilling = true;
+    FPeriodButtons->CheckOnly(TPeriodButton::pbToday);
+    dropStandardTime->SetSelectedIndex(0);
+    FStandartTime = TStandardTime::stOperation;
+    FCurrentPeriodButton = TPeriodButton::pbToday;
+    FFromDate = 0;
+    FToDate = 0;
+    FCategorySelection = {0};
+    ShowCategorySelection();
+    FAscend = false;
+    dropSort->SetSelectedIndex(0);
+    FFilling = false;
+    const TStore *store = CurrentUser()->CurrentStore();
+    FDeliveryAgencyStore->Clear();
+    if (store != nullptr)
+        if (const TDeliveryAgencyStore *agency = DefaultAgencyStore(store->DeliveryAgencyStores()))
+            FDeliveryAgencyStore->FromModel(*agency, TAssignOp::aoCopy);
+    RefreshDropDownDeliveryAgency();
+    FPageIndex = 0;
+}
+
+void TFrameContentDepositHistories::ShowCategorySelection()
+{
+    const bool filling = FFilling;
+    FFilling = true;
+    dropCategories->SetSelectedIndices(FCategorySelection);
+    dropCategories->update();
+    FFilling = filling;
+}
+
+QString TFrameContentDepositHistories::CategoriesBoxText() const
+{
+    return CategoriesText(FCategorySelection, FCategoryTexts);
+}
+
+TDepositCategories TFrameContentDepositHistories::Categories() const
+{
+    return CategoriesOf(FCategorySelection);
+}
+
+void TFrameContentDepositHistories::ChooseCategory(int AIndex)
+{
+    FCategorySelection = SelectionAfterChoosing(FCategorySelection, AIndex);
+    ShowCategorySelection();
+}
+
+void TFrameContentDepositHistories::CloseCategories()
+{
+    FCategorySelection = SelectionAfterClosing(FCategorySelection);
+    ShowCategorySelection();
+    RefreshContents(-1);
+    RefreshTotalDeposit();
+}
+
+void TFrameContentDepositHistories::RefreshDropDownDeliveryAgency()
+{
+    TStore *store = CurrentUser()->CurrentStore();
+    const bool filling = FFilling;
+    FFilling = true;
+    dropDeliveryAgencyStores->Items().Clear();
+    if (store != nullptr) {
+        TDeliveryAgencyStoreList &list = store->DeliveryAgencyStores();
+        list.SortDeliveryAgency();
+        int selected = -1;
+        for (TDeliveryAgencyStore *agencyStore : list) {
+            if (!IsListedAgencyStore(*agencyStore))
+                continue;
+            TDropDownCollectionItem *item = dropDeliveryAgencyStores->Items().Add();
+            const TDeliveryAgency *agency =
+                DeliveryAgencies().GetDeliveryAgency(agencyStore->GetDeliveryAgencyId());
+            item->SetText(agency != nullptr ? agency->GetDeliveryAgencyName()
+                                            : agencyStore->GetDeliveryAgencyId());
+            item->SetImageIndex(agency != nullptr ? agency->ImageIndex() : -1);
+            item->SetData(agencyStore->GetDeliveryAgencyId());
+            if (agencyStore->GetDeliveryAgencyId() == FDeliveryAgencyStore->GetDeliveryAgencyId())
+                selected = item->Index();
+        }
+        if (selected < 0 && dropDeliveryAgencyStores->Items().Count() > 0) {
+            selected = 0;
+            ChooseAgencyItem(0);
+        }
+        dropDeliveryAgencyStores->SetSelectedIndex(selected);
+    }
+    dropDeliveryAgencyStores->setEnabled(dropDeliveryAgencyStores->Items().Count() > 1);
+    FFilling = filling;
+}
+
+void TFrameContentDepositHistories::ChooseAgencyItem(int AIndex)
+{
+    TStore *store = CurrentUser()->CurrentStore();
+    if (store == nullptr || AIndex < 0 || AIndex >= dropDeliveryAgencyStores->Items().Count())
+        return;
+    const QString agency = dropDeliveryAgencyStores->Items().Items(AIndex)->Data().toString();
+    if (const TDeliveryAgencyStore *chosen =
+            store->DeliveryAgencyStores().GetDeliveryAgencyStore(agency))
+        FDeliveryAgencyStore->FromModel(*chosen, TAssignOp::aoCopy);
+    if (FFilling)
+        return;
+    RefreshContents(0);
+    RefreshTotalDeposit();
+}
+
+QString TFrameContentDepositHistories::AgencyId() const
+{
+    return FDeliveryAgencyStore->GetDeliveryAgencyId();
+}
+
+void TFrameContentDepositHistories::RecomputePeriod(TPeriodButton AButton)
+{
+    const TPeriod period = PeriodOf(AButton, FStandartTime, SystemNow(), FCustom);
+    FFromDate = period.From;
+    FToDate = period.To;
+}
+
+void TFrameContentDepositHistories::PressPeriodButton(TPeriodButton AButton)
+{
+    if (AButton == TPeriodButton::pbSelectDate) {
+        const TDateTime now = SystemNow();
+        TDateTime from = std::floor(FFromDate == 0 ? now : FFromDate);
+        TDateTime to = FToDate == 0 ? std::floor(now) : std::floor(FToDate - 1e-9);
+        if (to > now)
+            to = std::floor(now);
+        if (!TFrmSelectDate::Execute(MainForm(), this, 100, 153, QColor(0, 0, 0),
+                                     DepositHistories::kSelectDateLimitDays, to, from)) {
+            FPeriodButtons->CheckOnly(FCurrentPeriodButton);
+            return;
+        }
+        FCustom = {from, to + 1};
+    }
+    FPeriodButtons->CheckOnly(AButton);
+    FCurrentPeriodButton = AButton;
+    RecomputePeriod(AButton);
+    RefreshContents(0);
+    RefreshTotalDeposit();
+}
+
+void TFrameContentDepositHistories::ChangeSearchPeriod(TDateTime AToDate, TDateTime AFromDate)
+{
+    FCustom = {std::floor(AFromDate), std::floor(AToDate) + 1};
+    FPeriodButtons->CheckOnly(TPeriodButton::pbSelectDate);
+    FCurrentPeriodButton = TPeriodButton::pbSelectDate;
+    RecomputePeriod(TPeriodButton::pbSelectDate);
+}
+
+void TFrameContentDepositHistories::SetStandardTime(TStandardTime ABasis)
+{
+    FStandartTime = ABasis;
+    const int index = ABasis == TStandardTime::stSettlement ? 1 : 0;
+    if (dropStandardTime->SelectedIndex() != index) {
+        FFilling = true;
+        dropStandardTime->SetSelectedIndex(index);
+        FFilling = false;
+    }
+    RecomputePeriod(FCurrentPeriodButton);
+    RefreshContents(0);
+    RefreshTotalDeposit();
+}
+
+void TFrameContentDepositHistories::SetSortAscending(bool AAscend)
+{
+    FAscend = AAscend;
+    if (dropSort->SelectedIndex() != (AAscend ? 1 : 0)) {
+        FFilling = true;
+        dropSort->SetSelectedIndex(AAscend ? 1 : 0);
+        FFilling = false;
+    }
+    RefreshContents(-1);
+    RefreshTotalDeposit();
+}
+
+QString TFrameContentDepositHistories::RefreshLine() const
+{
+    return QStringLiteral("- ")
+           + FormatLocaleTexts(LocaleText(QStringLiteral("text.marvomoneyHistories.refreshTime")),
+                               {FormatDateTimeWith(QStringLiteral("yyyy-MM-dd HH:nn"), SystemNow(),
+                                                   QLatin1Char('-'), QLatin1Char(':'))});
+}
+
+void TFrameContentDepositHistories::RefreshContents(int APageIndex)
+{
+    panelSkeleton->show();
+    tableHistories->hide();
+    panelNoResult->hide();
+    panelError->hide();
+    const TStore *store = CurrentUser()->CurrentStore();
+    if (store == nullptr)
+        return;
+    if (FFromDate == 0 || FToDate == 0) {
+        const TPeriod period = DefaultPeriod(SystemNow());
+        FFromDate = period.From;
+        FToDate = period.To;
+    }
+    lblSelectDate->SetText(PeriodText(FFromDate, FToDate));
+    if (APageIndex >= 0)
+        FPageIndex = APageIndex;
+    ++FReadsStarted;
+    const std::uint64_t read = ++FReadSerial;
+    if (DefaultAgencyStore(store->DeliveryAgencyStores()) == nullptr) {
+        panelSkeleton->hide();
+        tableHistories->show();
+        panelError->show();
+        ++FPagesShown;
+        LayOut();
+        TFrmToastMessage::ShowToast(
+            nullptr,
+            LocaleText(
+                QStringLiteral("text.marvomoneyHistories.toastErrorNotFoundDeliveryAgencyStore")),
+            TToastType::totWarning);
+        return;
+    }
+    FWaitCursor.Set(true);
+    LayOut();
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    FHistories->DeliveryAgencyDepositHistoryAsync(
+        AgencyId(), store->GetStoreId(), FPageIndex + 1, kPageSize, FFromDate, FToDate,
+        Categories(), FAscend ? TSortType::stAscend : TSortType::stDescend,
+        [this, alive, read](TObject *) {
+            if (alive.IsAlive())
+                PageRead(read, true);
+        },
+        [this, alive, read](TObject *, int, const TGqlErrors &, const QString &) {
+            if (alive.IsAlive())
+                PageRead(read, false);
+        });
+}
+
+void TFrameContentDepositHistories::PageRead(std::uint64_t ARead, bool AOk)
+{
+    if (ARead != FReadSerial)
+        return;
+    FWaitCursor.Set(false);
+    lblRefreshTime->SetText(RefreshLine());
+    panelSkeleton->hide();
+    tableHistories->show();
+    FRows.clear();
+    for (int i = 0; i < FHistories->listInfo().Count(); ++i)
+        FRows.append(FHistories->listInfo().GetItem(i));
+    tableHistories->SetObjects(&FRows);
+    tableHistories->Repaint();
+    if (AOk) {
+        const int pages = FHistories->GetTotalPageCount();
+        {
+            // Showing the page read is no request for another.
+            const QSignalBlocker quiet(pageHistories);
+            pageHistories->SetPageCount(std::max(1, pages));
+            pageHistories->SetPageIndex(std::min(FPageIndex, std::max(0, pages - 1)));
+        }
+        pageHistories->setVisible(pages > 1);
+        panelNoResult->setVisible(FHistories->GetTotalCount() == 0);
+    } else {
+        panelError->setVisible(FRows.isEmpty());
+        TFrmToastMessage::ShowToast(
+            nullptr, LocaleText(QStringLiteral("text.marvomoneyHistories.toastErrorRefresh")),
+            TToastType::totWarning);
+    }
+    ++FPagesShown;
+    LayOut();
+}
+
+void TFrameContentDepositHistories::RefreshTotalDeposit()
+{
+    lblLoadingTotal->show();
+    lblTotalDeposit->hide();
+    panelFailTotal->hide();
+    // A reply still on its way belongs to filters that changed: it is not shown.
+    ++FTotalSerial;
+    tmrReadTotalDeposit->Start(kTotalDelayMs);
+}
+
+void TFrameContentDepositHistories::ReadTotal()
+{
+    const TStore *store = CurrentUser()->CurrentStore();
+    if (store == nullptr)
+        return;
+    const std::uint64_t read = ++FTotalSerial;
+    ++FTotalReadsStarted;
+    // Each read fills a record of its own: a late answer never overwrites the newer one.
+    auto total = std::make_shared<TDeliveryAgencyDepositTotal>();
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    total->DeliveryAgencyDepositTotalTransactionAsync(
+        AgencyId(), store->GetStoreId(), FFromDate, FToDate, Categories(),
+        [this, alive, read, total](TObject *) {
+            if (!alive.IsAlive())
+                return;
+            ++FTotalAnswers;
+            if (read != FTotalSerial)
+                return;
+            const double sum = total->GetDepositTotalTransaction();
+            lblTotalDeposit->SetText(Amount(sum));
+            lblTotalDeposit->SetStyleId(sum < 0 ? QStringLiteral("labels-captions-medium-red")
+                                                : QStringLiteral("labels-captions-medium-primary"));
+            ApplyStyle(lblTotalDeposit, QString());
+            lblLoadingTotal->hide();
+            panelFailTotal->hide();
+            lblTotalDeposit->show();
+            ++FTotalsShown;
+        },
+        [this, alive, read, total](TObject *, int, const TGqlErrors &, const QString &) {
+            if (!alive.IsAlive())
+                return;
+            ++FTotalAnswers;
+            if (read != FTotalSerial)
+                return;
+            lblLoadingTotal->hide();
+            lblTotalDeposit->hide();
+            panelFailTotal->show();
+            ++FTotalsShown;
+        });
+}
+
+void TFrameContentDepositHistories::ClickMemo(int ARow)
+{
+    if (ARow < 0 || ARow >= FHistories->listInfo().Count())
+        return;
+    const TDeliveryAgencyDepositHistoryDetail *row = FHistories->listInfo().GetItem(ARow);
+    if (row->GetDeliveryId() <= 0 || row->GetOrderId() <= 0)
+        return;
+    UmShowCompletedOrderById show;
+    show.OrderId = row->GetOrderId();
+    WindowMessages::Send(show);
+}
+
+void TFrameContentDepositHistories::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixContentFrame::resizeEvent(AEvent);
+    LayOut();
+}
+
+void TFrameContentDepositHistories::LayOut()
+{
+    const double scale = ScaleFactorOf(this);
+    const auto s = [scale](int AValue) { return qRound(AValue * scale); };
+    panelMain->setGeometry(rect());
+    const int inner = width() - 2 * s(kDepSide);
+    panelFilters->setGeometry(s(kDepSide), s(16), inner, s(2 * kDepRowHeight + kDepGap));
+    int x = 0;
+    x = FPeriodButtons->LayOut(x, s(2), s(kDepButtonWidth), s(kDepRowHeight - 4), s(kDepGap));
+    const int standardWidth = s(168);
+    lblSelectDate->setGeometry(x + s(kDepGap), 0,
+                               std::max(0, inner - standardWidth - x - s(2 * kDepGap)),
+                               s(kDepRowHeight));
+    dropStandardTime->setGeometry(inner - standardWidth, 0, standardWidth, s(kDepRowHeight));
+    const int second = s(kDepRowHeight + kDepGap);
+    dropCategories->setGeometry(0, second, s(200), s(kDepRowHeight));
+    dropSort->setGeometry(s(208), second, s(128), s(kDepRowHeight));
+    dropDeliveryAgencyStores->setGeometry(s(344), second, s(168), s(kDepRowHeight));
+    const int totalWidth = s(300);
+    panelTotalDeposit->setGeometry(s(kDepSide) + inner - totalWidth, s(16) + second, totalWidth,
+                                   s(kDepRowHeight));
+    lblTitleTotal->setGeometry(s(12), 0, s(120), s(kDepRowHeight));
+    lblTotalDeposit->setGeometry(s(120), 0, totalWidth - s(132), s(kDepRowHeight));
+    lblLoadingTotal->setGeometry(s(120), 0, totalWidth - s(132), s(kDepRowHeight));
+    panelFailTotal->setGeometry(s(80), 0, totalWidth - s(84), s(kDepRowHeight));
+    lblFailTotal->setGeometry(0, 0, totalWidth - s(84) - s(84), s(kDepRowHeight));
+    btnRetryTotal->setGeometry(totalWidth - s(84) - s(80), s(6), s(76), s(kDepRowHeight - 12));
+
+    const int listTop = s(16) + s(2 * kDepRowHeight + kDepGap) + s(16);
+    const int tableHeight = s(kDepHeader) + s(kDepTableRow) * std::max(1, int(FRows.size())) + s(4);
+    tableHistories->setGeometry(s(kDepSide), listTop, inner, tableHeight);
+    panelSkeleton->setGeometry(s(kDepSide), listTop, inner, s(kDepTableRow) * kPageSize);
+    SalesPageParts::LayOutSkeletonRows(panelSkeleton, inner, s(kDepTableRow), s(10));
+    const int emptyTop = listTop + s(kDepHeader);
+    for (TFendixPanel *panel : {panelNoResult, panelError}) {
+        panel->setGeometry(s(kDepSide), emptyTop, inner, s(200));
+        if (auto *label = panel->findChild<TFendixLabel *>())
+            label->setGeometry(0, 0, inner, s(200));
+        panel->raise();
+    }
+    const bool empty = panelNoResult->isVisible() || panelError->isVisible();
+    const int bottom =
+        std::max(empty ? emptyTop + s(200) : listTop + tableHeight,
+                 listTop + (panelSkeleton->isVisible() ? s(kDepTableRow) * kPageSize : 0));
+    pageHistories->setGeometry(s(kDepSide) + inner / 4, bottom + s(8), inner / 2, s(40));
+    lblRefreshTime->setGeometry(s(kDepSide), bottom + s(8), inner, s(24));
+    const int needed = bottom + s(64);
+    if (minimumHeight() != needed)
+        setMinimumHeight(needed);
+}

@@ -1,0 +1,111 @@
+#include "USalesPageParts.h"
+
+#include "UFendixButtons.h"
+#include "UFendixDropDownControlBoxes.h"
+#include "UFendixPanels.h"
+#include "UFendixTableViews.h"
+#include "UFrameParts.h"
+#include "ULocales.h"
+
+namespace SalesPageParts {
+
+using CompletedOrders::TPeriodButton;
+
+TPeriodButtons::TPeriodButtons(QWidget *AParent, int ARadioGroup,
+                               const std::array<TCaption, 4> &ACaptions)
+{
+    static constexpr const char *kNames[] = {"btnToday", "btnOneWeek", "btnOneMonth",
+                                             "btnSelectDate"};
+    for (std::size_t i = 0; i < FButtons.size(); ++i) {
+        auto *button = FrameParts::Make<TFendixButton>(AParent, "buttons-tab-dropdown", kNames[i]);
+        button->SetButtonType(TFendixButtonType::fbtRadio);
+        button->SetRadioGroup(ARadioGroup);
+        if (ACaptions[i].Key != nullptr)
+            button->SetTextLocaleId(QLatin1String(ACaptions[i].Key));
+        button->SetText(QString::fromUtf8(ACaptions[i].Design));
+        FButtons[i] = button;
+    }
+    CheckOnly(TPeriodButton::pbToday);
+}
+
+TFendixButton *TPeriodButtons::Button(TPeriodButton AButton) const
+{
+    return FButtons[static_cast<std::size_t>(AButton)];
+}
+
+void TPeriodButtons::CheckOnly(TPeriodButton AButton)
+{
+    for (std::size_t i = 0; i < FButtons.size(); ++i)
+        FButtons[i]->SetChecked(i == static_cast<std::size_t>(AButton));
+}
+
+int TPeriodButtons::LayOut(int AX, int ATop, int AWidth, int AHeight, int AGap)
+{
+    int x = AX;
+    for (TFendixButton *button : FButtons) {
+        button->setGeometry(x, ATop, AWidth, AHeight);
+        x += AWidth + AGap;
+    }
+    return x;
+}
+
+TFendixDropDownItemBox *ChoiceBox(QWidget *AParent, const char *AName,
+                                  std::initializer_list<const char *> AItems)
+{
+    auto *box = FrameParts::Make<TFendixDropDownItemBox>(AParent, "dropdownboxes", AName);
+    box->SetShowHintLabel(false);
+    box->SetShowTitleLabel(false);
+    for (const char *text : AItems)
+        box->Items().Add()->SetText(QString::fromUtf8(text));
+    if (AItems.size() > 0)
+        box->SetSelectedIndex(0);
+    return box;
+}
+
+TFendixTableView *ListTable(QWidget *AParent, const char *AName, int ARowHeight,
+                            std::initializer_list<TListColumn> AColumns)
+{
+    auto *table = FrameParts::Make<TFendixTableView>(AParent, "tables", AName);
+    table->SetShowHeader(true);
+    table->SetRowHeight(ARowHeight);
+    table->SetAutoHeight(true);
+    table->SetAutoFitWidth(true);
+    for (const TListColumn &entry : AColumns) {
+        TTableColumn *column = table->Columns().Add();
+        column->SetFieldName(QLatin1String(entry.Field));
+        // A blank, not an empty title: an empty one shows the field's name.
+        QString title = QString::fromUtf8(entry.Title);
+        if (entry.Key != nullptr) {
+            column->SetTextLocaleId(QLatin1String(entry.Key));
+            title = LocaleText(QLatin1String(entry.Key));
+        }
+        column->SetText(title.isEmpty() ? QStringLiteral(" ") : title);
+        column->SetWidth(entry.Width);
+        column->SetMinWidth(1);
+        column->SetAlignment(entry.Alignment);
+    }
+    return table;
+}
+
+void AddSkeletonRows(TFendixPanel *APanel, int ARows)
+{
+    for (int i = 0; i < ARows; ++i) {
+        auto *bar =
+            FrameParts::Make<TFendixPanel>(APanel, "panels-skeleton-item", "panelSkeletonItem");
+        bar->setProperty("row", i);
+    }
+}
+
+void LayOutSkeletonRows(TFendixPanel *APanel, int AWidth, int ARowHeight, int AInset)
+{
+    for (QObject *child : APanel->children()) {
+        auto *bar = qobject_cast<QWidget *>(child);
+        if (bar == nullptr)
+            continue;
+        const int row = bar->property("row").toInt();
+        bar->setGeometry(0, row * ARowHeight + AInset, row % 2 == 0 ? AWidth : AWidth * 3 / 4,
+                         ARowHeight - 2 * AInset);
+    }
+}
+
+} // namespace SalesPageParts

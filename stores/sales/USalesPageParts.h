@@ -1,0 +1,66 @@
+#pragma once
+
+// The parts the completed-orders and balance-history pages share: the row of period buttons,
+// the single-choice filter boxes, the paged table with its columns, and the skeleton rows shown
+// while a page loads. GUI thread only.
+
+#include "UCompletedOrderRules.h"
+#include "UComponentUtils.h"
+
+#include <array>
+#include <initializer_list>
+
+class QWidget;
+class TFendixButton;
+class TFendixDropDownItemBox;
+class TFendixPanel;
+class TFendixTableView;
+
+namespace SalesPageParts {
+
+// The four period buttons (today, a week, a month, a chosen range): one radio group, exactly one
+// checked.
+class TPeriodButtons final
+{
+public:
+    // The buttons' design captions and locale keys (a null key: the design text only).
+    struct TCaption
+    {
+        const char *Key;
+        const char *Design;
+    };
+    TPeriodButtons(QWidget *AParent, int ARadioGroup, const std::array<TCaption, 4> &ACaptions);
+
+    [[nodiscard]] TFendixButton *Button(CompletedOrders::TPeriodButton AButton) const;
+    [[nodiscard]] const std::array<TFendixButton *, 4> &Buttons() const { return FButtons; }
+    // Checks AButton alone.
+    void CheckOnly(CompletedOrders::TPeriodButton AButton);
+    // Lays the buttons out from AX in one row; returns the x after them.
+    int LayOut(int AX, int ATop, int AWidth, int AHeight, int AGap);
+
+private:
+    std::array<TFendixButton *, 4> FButtons{};
+};
+
+// A single-choice box of the filter row with its items, the first chosen.
+[[nodiscard]] TFendixDropDownItemBox *ChoiceBox(QWidget *AParent, const char *AName,
+                                                std::initializer_list<const char *> AItems);
+
+struct TListColumn
+{
+    const char *Field;
+    const char *Key;   // the header's locale key, or null
+    const char *Title; // the design title ("" for a spacer)
+    int Width;
+    TAlignment Alignment;
+};
+// A paged table with a header, AutoHeight rows of ARowHeight design pixels and these columns.
+[[nodiscard]] TFendixTableView *ListTable(QWidget *AParent, const char *AName, int ARowHeight,
+                                          std::initializer_list<TListColumn> AColumns);
+
+// The skeleton's ARows placeholder bars, made once.
+void AddSkeletonRows(TFendixPanel *APanel, int ARows);
+// Lays them out as ARowHeight rows AWidth wide (every other one shorter).
+void LayOutSkeletonRows(TFendixPanel *APanel, int AWidth, int ARowHeight, int AInset);
+
+} // namespace SalesPageParts

@@ -1,0 +1,355 @@
+#include "support/ActionTestSupport.h"
+
+#include "EventWaits.h"
+#include "ManualDueClock.h"
+#include "UCompletedOrderRules.h"
+#include "UFendixButtons.h"
+#include "UFendixCalendars.h"
+#include "UFendixDropDownControlBoxes.h"
+#include "UFendixLabels.h"
+#include "UFendixPaginations.h"
+#include "UFendixPanels.h"
+#include "UFendixTableViews.h"
+#include "UFinishedOrderStats.h"
+#include "UFrameCompletedOrdersMain.h"
+#include "UFrameDetailSalesMain.h"
+#include "UFrmSelectDate.h"
+#include "UOrderLists.h"
+#include "UOrders.h"
+#include "USystemTimes.h"
+#include "UTypes.Messages.h"
+
+#include <QScopeGuard>
+
+#include <gtest/gtest.h>
+
+// The completed-orders page against the stand-in's finished and canceled orders of several
+// days: the settlement day on the server's clock at 06:59 and at 07:00, the tabs' counts and
+// pages, a row opening its detail, the date-range popup driven as staff drive it, and the sales
+// page of a fixture statistic; pictures of the pages in both style sets, small and large.
+
+using namespace action_test;
+using namespace CompletedOrders;
+
+namespace {
+
+json Order(double AId, const char *AStatus, TDateTime ACreatedAt, std::int64_t APrice,
+           const char *AServe = "DELIVERY")
+{
+    json order = {{"orderId", AId},
+                  {"orderAgencyId", "marvento"},
+                  {"orderType", "FOR_ORDER"},
+                  {"status", AStatus},
+                  {"serveType", AServe},
+                  {"createdAt", UnixMs(ACreatedAt)},
+                  {"dropRoadAddress", "서울특별시 강남구 테헤란로 152"},
+                  {"dropJibunAddress", "서울특별시 강남구 역삼동 737"},
+                  {"dropAddressDetail", "12층"},
+                  {"totalPayPrice", APrice},
+                  {"actualPayPrice", APrice},
+                  {"paymentCardPrice", APrice}};
+    if (QLatin1String(AServe) == QLatin1String("DELIVERY"))
+        order["deliveries"] = json::array(
+            {{{"deliveryId", AId + 2000},
+              {"deliveryAgencyId", "qorvan"},
+              {"deliveryType", "AGENCY"},
+              {"status",
+               QLatin1String(AStatus) == QLatin1String("CANCELED") ? "CANCELED" : "DROP_FINISHED"},
+              {"paymentCardPrice", APrice},
+              {"actualPayPrice", APrice},
+              {"totalDeliveryPrice", 3500}}});
+    return order;
+}
+
+class CompletedOrdersPage : public OrderActionTest
+{
+protected:
+    void SetUp() override
+    {
+        OrderActionTest::SetUp();
+        Main.On<UmShowCompletedOrderDetail>(
+            [this](UmShowCompletedOrderDetail &AMsg) { Opened.push_back(AMsg.OrderId); });
+        Main.On<UmShowDetailSales>([this](UmShowDetailSales &AMsg) { Sales.push_back(AMsg); });
+    }
+    void TearDown() override
+    {
+        delete Page;
+        Page = nullptr;
+        OrderActionTest::TearDown();
+    }
+
+    // The server's clock (and the program's, synchronised) at AAt; the PC clock stays at Now().
+    void ServerClockAt(TDateTime AAt)
+    {
+        Session.Server().Control("clock", {{"timestamp", UnixMs(AAt)}});
+        SystemTime()->Synchrorize(AAt);
+    }
+
+    void Open()
+    {
+        Page = TFrameCompletedOrdersMain::Attach(MainForm->Back, 0);
+        Page->setGeometry(MainForm->Back->rect());
+        WaitShown([this] { Page->RefreshOrders(0); });
+    }
+
+    // Runs AStart and waits until the page has shown what it read.
+    void WaitShown(const std::function<void()> &AStart)
+    {
+        const int shown = Page->PagesShown();
+        const int stats = Page->StatsRead();
+        AStart();
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            return Page->PagesShown() > shown && Page->StatsRead() > stats;
+        })) << LogText().toStdString();
+    }
+
+    [[nodiscard]] std::vector<double> RowIds() const
+    {
+        std::vector<double> ids;
+        for (const TOrder *order : Page->Orders())
+            ids.push_back(order->GetOrderId());
+        return ids;
+    }
+
+    TFrameCompletedOrdersMain *Page = nullptr;
+    std::vector<double> Opened;
+    std::vector<TDetailSalesParams> Sales;
+};
+
+TEST_F(CompletedOrdersPage, SettlementDayTurnsAtSevenOnTheServerClock)
+{
+    Session.SeedOrders(json::array({
+        Order(6301, "FINISHED", At(2026, 3, 13, 6, 30), 10000), // the day before's settlement
+        Order(6302, "FINISHED", At(2026, 3, 13, 8, 0), 11000),
+        Order(6303, "CANCELED", At(2026, 3, 14, 6, 30), 12000),
+        Order(6304, "FINISHED", At(2026, 3, 14, 7, 30), 13000),
+        Order(6305, "FINISHED", At(2026, 3, 12, 9, 0), 14000), // older than a day
+    }));
+    ServerClockAt(At(2026, 3, 14, 6, 59));
+    Open();
+    // The operation day: today from midnight.
+    EXPECT_EQ(Page->SelectDateLabel()->Text(),
+              QStringLiteral("2026-03-14 00:00 ~ 2026-03-15 00:00"));
+    EXPECT_EQ(RowIds(), (std::vector<double>{6304, 6303}));
+
+    WaitShown([this] { Page->SetStandardTime(TStandardTime::stSettlement); });
+    EXPECT_EQ(Page->SelectDateLabel()->Text(),
+              QStringLiteral("2026-03-13 07:00 ~ 2026-03-14 07:00"));
+    EXPECT_EQ(RowIds(), (std::vector<double>{6303, 6302}));
+    EXPECT_EQ(Page->StatusButton(TStatusPage::spAll)->Text(), QStringLiteral("전체 2"));
+    EXPECT_EQ(Page->StatusButton(TStatusPage::spCanceled)->Text(), QStringLiteral("취소 1"));
+
+    ServerClockAt(At(2026, 3, 14, 7, 0));
+    WaitShown([this] { ClickOn(Page->PeriodButton(TPeriodButton::pbToday)); });
+    EXPECT_EQ(Page->SelectDateLabel()->Text(),
+              QStringLiteral("2026-03-14 07:00 ~ 2026-03-15 07:00"));
+    EXPECT_EQ(RowIds(), (std::vector<double>{6304}));
+
+    // One week on the settlement basis reaches back six days more.
+    WaitShown([this] { ClickOn(Page->PeriodButton(TPeriodButton::pbOneWeek)); });
+    EXPECT_EQ(RowIds(), (std::vector<double>{6304, 6303, 6302, 6301, 6305}));
+    EXPECT_TRUE(Page->PeriodButton(TPeriodButton::pbOneWeek)->Checked());
+    EXPECT_FALSE(Page->PeriodButton(TPeriodButton::pbToday)->Checked());
+}
+
+TEST_F(CompletedOrdersPage, TabsCountAndPageThroughTheOrders)
+{
+    json orders = json::array();
+    for (int i = 0; i < 23; ++i)
+        orders.push_back(Order(6400 + i, "FINISHED", At(2026, 3, 14, 9, i), 10000 + i));
+    for (int i = 0; i < 4; ++i)
+        orders.push_back(Order(6500 + i, "CANCELED", At(2026, 3, 14, 10, i), 9000));
+    Session.SeedOrders(orders);
+    Open();
+    EXPECT_EQ(Page->PageCount(), 3);
+    EXPECT_EQ(Page->Orders().Count(), 10);
+    EXPECT_TRUE(Page->Pagination()->isVisible());
+    EXPECT_EQ(Page->StatusButton(TStatusPage::spFinished)->Text(), QStringLiteral("완료 23"));
+    EXPECT_EQ(Page->StatusButton(TStatusPage::spCanceled)->Text(), QStringLiteral("취소 4"));
+    EXPECT_EQ(Page->StatusButton(TStatusPage::spAll)->Text(), QStringLiteral("전체 27"));
+    // Newest first: the canceled ones of ten o'clock lead, on a light red row.
+    EXPECT_EQ(Page->Orders().GetItem(0)->GetOrderId(), 6503);
+    EXPECT_EQ(RowBackColor(*Page->Orders().GetItem(0)), QColor(255, 235, 235));
+
+    WaitShown([this] { Page->Pagination()->SetPageIndex(2); });
+    EXPECT_EQ(Page->PageIndex(), 2);
+    EXPECT_EQ(Page->Orders().Count(), 7);
+
+    // Three tab changes within 300 ms read the list once, after the last.
+    TManualDueClock clock;
+    const int reads = Page->ReadsStarted();
+    ClickOn(Page->StatusButton(TStatusPage::spFinished));
+    clock.Advance(299);
+    ClickOn(Page->StatusButton(TStatusPage::spAll));
+    clock.Advance(299);
+    ClickOn(Page->StatusButton(TStatusPage::spCanceled));
+    clock.Advance(299);
+    EXPECT_EQ(Page->ReadsStarted(), reads);
+    WaitShown([&clock] { clock.Advance(1); });
+    EXPECT_EQ(Page->ReadsStarted(), reads + 1);
+    EXPECT_EQ(Page->Orders().Count(), 4);
+    EXPECT_EQ(Page->PageCount(), 1);
+    EXPECT_FALSE(Page->Pagination()->isVisible());
+
+    // A row opens the completed-order detail.
+    Page->OpenRow(1);
+    EXPECT_EQ(Opened, (std::vector<double>{Page->Orders().GetItem(1)->GetOrderId()}));
+}
+
+TEST_F(CompletedOrdersPage, EmptyPeriodShowsTheNoResultFrameAndHidesTheDownload)
+{
+    Session.SeedOrders(json::array());
+    Open();
+    EXPECT_EQ(Page->PageCount(), 0);
+    EXPECT_TRUE(Page->NoResultPanel()->isVisible());
+    EXPECT_FALSE(Page->Pagination()->isVisible());
+}
+
+TEST_F(CompletedOrdersPage, DateRangePopupRefusesTooLongAndKeepsThePeriodOnCancel)
+{
+    Session.SeedOrders(json::array({Order(6601, "FINISHED", At(2026, 2, 20, 12, 0), 15000)}));
+    Open();
+    const QString before = Page->SelectDateLabel()->Text();
+    bool refused = false;
+    WhenShown<TFrmSelectDate>([&](TFrmSelectDate *APopup) {
+        APopup->Calendar()->SelectDate(QDate(2026, 2, 1), QDate(2026, 3, 4)); // 31 days apart
+        ClickOn(APopup->ApplyButton());
+        refused = APopup->ErrorPanel()->isVisible()
+                  && APopup->ErrorLabel()->Text() == T("text.Orders.CompletedOrders.TooLongPeriod");
+        ClickOn(APopup->CancelButton());
+    });
+    ClickOn(Page->PeriodButton(TPeriodButton::pbSelectDate));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(Page->SelectDateLabel()->Text(), before);
+    EXPECT_TRUE(Page->PeriodButton(TPeriodButton::pbToday)->Checked());
+    EXPECT_FALSE(Page->PeriodButton(TPeriodButton::pbSelectDate)->Checked());
+
+    WhenShown<TFrmSelectDate>([&](TFrmSelectDate *APopup) {
+        APopup->Calendar()->SelectDate(QDate(2026, 2, 3), QDate(2026, 3, 5)); // 30 days apart
+        ClickOn(APopup->ApplyButton());
+    });
+    WaitShown([this] { ClickOn(Page->PeriodButton(TPeriodButton::pbSelectDate)); });
+    EXPECT_EQ(Page->SelectDateLabel()->Text(),
+              QStringLiteral("2026-02-03 00:00 ~ 2026-03-06 00:00"));
+    EXPECT_EQ(RowIds(), (std::vector<double>{6601}));
+}
+
+TEST_F(CompletedOrdersPage, SalesPageShowsTheFixtureStatistic)
+{
+    UseStore({{"storeType", "BRISDECK"}});
+    Session.SeedOrders(json::array({Order(6701, "FINISHED", At(2026, 3, 14, 9, 0), 20000)}));
+    Session.Server().Control(
+        "finishedOrders",
+        {{"orders",
+          json::array(
+              {{{"finishedAt", "2026-03-14T09:10:00+09:00"},
+                {"serveType", "DELIVERY"},
+                {"card", 20000},
+                {"cash", 0},
+                {"prepaid", 0},
+                {"taxFree", 0},
+                {"delivery",
+                 {{"deliveryPrice", 3000},
+                  {"VATPrice", 300},
+                  {"commission", 200},
+                  {"maintenanceFee", 100},
+                  {"extraCharges", json::array({{{"type", "DISTANCE"}, {"charge", 1000}},
+                                                {{"type", "WEATHER"}, {"charge", 500}}})}}}},
+               {{"finishedAt", "2026-03-14T10:00:00+09:00"},
+                {"serveType", "DELIVERY"},
+                {"card", 0},
+                {"cash", 0},
+                {"prepaid", 18000},
+                {"taxFree", 0},
+                {"delivery",
+                 {{"deliveryPrice", 3500},
+                  {"VATPrice", 350},
+                  {"commission", 0},
+                  {"maintenanceFee", 100},
+                  {"extraCharges",
+                   json::array({{{"type", "PEAK_TIME"}, {"charge", 1000}}})}}}}})}});
+    Open();
+    ClickOn(Page->DetailIncomeButton());
+    ASSERT_EQ(Sales.size(), 1u);
+    EXPECT_EQ(Sales[0].FromDate, At(2026, 3, 14, 0, 0));
+    EXPECT_EQ(Sales[0].ToDate, At(2026, 3, 15, 0, 0));
+    ASSERT_EQ(Sales[0].Stat, &Page->Stat());
+
+    auto *sales = TFrameDetailSalesMain::Attach(MainForm->Back);
+    const auto done = qScopeGuard([sales] { delete sales; });
+    sales->setGeometry(MainForm->Back->rect());
+    sales->RefreshFrame(Sales[0].Stat, Sales[0].ToDate, Sales[0].FromDate);
+    TFrameDetailSalesOrder *delivery = sales->DeliveryBlock();
+    EXPECT_EQ(delivery->CountLabel()->Text(), QStringLiteral("2"));
+    EXPECT_EQ(delivery->Rows().AmountLabel("panelPrepaid")->Text(), QStringLiteral("18,000원"));
+    EXPECT_EQ(delivery->Rows().AmountLabel("panelTotal")->Text(), QStringLiteral("38,000원"));
+    // A BRISDECK store shows the hall and packing blocks with their empty texts.
+    EXPECT_TRUE(sales->HallBlock()->isVisible());
+    EXPECT_EQ(sales->HallBlock()->EmptyLabel()->Text(),
+              T("text.Orders.CompletedOrders.EmptyHallOrder"));
+    TSalesRows &fees = sales->DeliveryFeeBlock()->Rows();
+    EXPECT_EQ(fees.AmountLabel("panelDeliveryPrice")->Text(), QStringLiteral("7,500원"));
+    EXPECT_EQ(fees.AmountLabel("panelSummaryExtraCharges")->Text(), QStringLiteral("1,500원"));
+    EXPECT_TRUE(fees.Panel("panelWeather")->isVisible());
+    EXPECT_FALSE(fees.Panel("panelArea")->isVisible());
+    EXPECT_TRUE(fees.Panel("panelEtc")->isVisible());
+    EXPECT_EQ(fees.AmountLabel("panelEtc")->Text(), QStringLiteral("1,000원"));
+    // The agencies' fee is a deduction.
+    EXPECT_TRUE(sales->TotalDeliveryLabel()->Text().startsWith(QLatin1Char('-')));
+    EXPECT_EQ(sales->TotalPaymentLabel()->Text(), QStringLiteral("38,000원"));
+}
+
+// ---- Pictures -----------------------------------------------------------------------------------
+
+class CompletedOrdersPictures : public CompletedOrdersPage,
+                                public ::testing::WithParamInterface<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        StyleName = QString::fromLatin1(GetParam());
+        CompletedOrdersPage::SetUp();
+    }
+};
+
+TEST_P(CompletedOrdersPictures, PagesSmallAndLarge)
+{
+    json orders = json::array({Order(6801, "FINISHED", At(2026, 3, 14, 9, 5), 23000),
+                               Order(6802, "CANCELED", At(2026, 3, 14, 9, 30), 18000),
+                               Order(6803, "FINISHED", At(2026, 3, 14, 10, 0), 15000, "HALL"),
+                               Order(6804, "FINISHED", At(2026, 3, 14, 11, 0), 9000, "PACKING")});
+    orders[2]["orderAgencyDailyOrderId"] = "12";
+    orders[3]["isReservation"] = true;
+    for (int i = 0; i < 11; ++i)
+        orders.push_back(Order(6900 + i, "FINISHED", At(2026, 3, 14, 8, i), 12000 + 100 * i));
+    Session.SeedOrders(orders);
+    Open();
+    const QString set = QString::fromLatin1(GetParam());
+    ShootWindow(QStringLiteral("stores_sales"), QStringLiteral("completed_small"), set,
+                MainForm.get());
+    MainForm->resize(1600, 1000);
+    Page->setGeometry(MainForm->Back->rect());
+    QCoreApplication::processEvents();
+    ShootWindow(QStringLiteral("stores_sales"), QStringLiteral("completed_large"), set,
+                MainForm.get());
+
+    WhenShown<TFrmSelectDate>([&](TFrmSelectDate *APopup) {
+        APopup->Calendar()->SelectDate(QDate(2025, 9, 1), QDate(2025, 9, 5));
+        ClickOn(APopup->ApplyButton());
+        ShootWindow(QStringLiteral("stores_sales"), QStringLiteral("select_date_error"), set,
+                    APopup);
+        ClickOn(APopup->CancelButton());
+    });
+    ClickOn(Page->PeriodButton(TPeriodButton::pbSelectDate));
+
+    auto *sales = TFrameDetailSalesMain::Attach(MainForm->Back);
+    const auto done = qScopeGuard([sales] { delete sales; });
+    Page->hide();
+    sales->setGeometry(MainForm->Back->rect());
+    sales->RefreshFrame(&Page->Stat(), Page->FToDate, Page->FFromDate);
+    ShootWindow(QStringLiteral("stores_sales"), QStringLiteral("sales_large"), set, MainForm.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, CompletedOrdersPictures, StyleSets(), StyleSetName);
+
+} // namespace
