@@ -340,6 +340,7 @@ private:
     void RegisterRelayMessages();
     [[nodiscard]] THalvoDllServiceHelper::THandlers RelayHandlers();
     TLResult ConnectRelayService();
+    void RelayFirstAttemptFailed(THalvoConnectionResult AResult);
     void RelayConnected();
     void RelayConnectFinallyFailed(THalvoConnectionResult AResult);
     void RelayConnectionClosed();
