@@ -47,10 +47,10 @@ void TFrameNoResult::LayOut()
     const int textWidth = qMin(width(), FrameParts::TextWidth(lblText));
     const int gap = lblKeyword->Text().isEmpty() ? 0 : ScaledPixels(this, kNoResultGap);
     // A keyword too long for the line gives way to the text, with an ellipsis.
-    const int keywordWidth = lblKeyword->Text().isEmpty()
-                                 ? 0
-                                 : qMin(FrameParts::TextWidth(lblKeyword),
-                                        qMax(0, width() - textWidth - gap));
+    const int keywordWidth =
+        lblKeyword->Text().isEmpty()
+            ? 0
+            : qMin(FrameParts::TextWidth(lblKeyword), qMax(0, width() - textWidth - gap));
     const int left = qMax(0, (width() - keywordWidth - gap - textWidth) / 2);
     lblKeyword->setGeometry(left, top, keywordWidth, line);
     lblKeyword->setVisible(keywordWidth > 0);
