@@ -172,16 +172,12 @@ TFrmExceptionHandler::TFrmExceptionHandler(const TCreateArgs &AArgs) : TFendixPo
     memoLogs->setGeometry(kExceptionSide, kExceptionMemoTop, inner, kExceptionMemoHeight);
 
     const int buttonTop = kExceptionHeight - kExceptionBottom - kExceptionButtonHeight;
-    const int buttonWidth = (inner - kExceptionButtonGap) / 2;
-    btnClose =
-        AddPopupButton(panelMain, "btnClose", QStringLiteral("buttons-outlined-large-primary"),
-                       QStringLiteral("text.Commons.Close"),
-                       QRect(kExceptionSide, buttonTop, buttonWidth, kExceptionButtonHeight));
-    btnRestartApplication = AddPopupButton(
-        panelMain, "btnRestartApplication", QStringLiteral("buttons-depressed-large-primary"),
-        QStringLiteral("text.Commons.RestartApplication"),
-        QRect(kExceptionSide + buttonWidth + kExceptionButtonGap, buttonTop,
-              inner - buttonWidth - kExceptionButtonGap, kExceptionButtonHeight));
+    const TPopupButtonPair buttons = AddPopupButtonPair(
+        panelMain, QRect(kExceptionSide, buttonTop, inner, kExceptionButtonHeight),
+        kExceptionButtonGap, "btnClose", QStringLiteral("text.Commons.Close"),
+        "btnRestartApplication", QStringLiteral("text.Commons.RestartApplication"));
+    btnClose = buttons.Second;
+    btnRestartApplication = buttons.Main;
     connect(btnClose, &TFendixControl::Clicked, this, &TFrmExceptionHandler::actCloseExecute);
     connect(btnRestartApplication, &TFendixControl::Clicked, this,
             &TFrmExceptionHandler::actRestartApplicationExecute);

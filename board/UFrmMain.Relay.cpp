@@ -90,6 +90,10 @@ THalvoDllServiceHelper::THandlers TFrmMain::RelayHandlers()
     // The connector queues each handler for the GUI thread; the window may be gone by then.
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     THalvoDllServiceHelper::THandlers handlers;
+    handlers.OnFirstAttemptFailed = [this, alive](THalvoConnectionResult AResult) {
+        if (alive.IsAlive())
+            RelayFirstAttemptFailed(AResult);
+    };
     handlers.OnConnected = [this, alive] {
         if (alive.IsAlive())
             RelayConnected();
@@ -120,18 +124,21 @@ TLResult TFrmMain::ConnectRelayService()
     THalvoDllServiceHelper &relay = HalvoDllServiceHelper();
     if (relay.ConnectionStatus() != THalvoDllConnectionStatus::bcsNotConnected)
         return 0;
-    const QString key = RelayApiKey();
-    const THalvoConnectionResult result = relay.Connect(key, RelayHandlers());
-    if (result == THalvoConnectionResult::bcrSuccess)
-        return 1;
+    // The attempt can take seconds: it runs on the connector's thread.
+    relay.ConnectAsync(RelayApiKey(), kRelayRetrySeconds, RelayHandlers());
+    return 1;
+}
+
+void TFrmMain::RelayFirstAttemptFailed(THalvoConnectionResult AResult)
+{
+    if (FTerminating)
+        return;
     AddAlarm(RelayAlarm(kAlarmCannotConnect, TAlarmType::atWarning,
                         "messages.halvoDllConnection.titleHalvoNotConnected",
-                        RelayConnectFailedText(result)));
+                        RelayConnectFailedText(AResult)));
     LoggerHandler().Info(QStringLiteral("HALVO_DLL_CONNECT_FAILED"),
                          QStringLiteral("Failed to connect Halvo dll service. ")
-                             + EnumToWire(result));
-    relay.TryConnectAsync(key, kRelayRetrySeconds, RelayHandlers());
-    return 0;
+                             + EnumToWire(AResult));
 }
 
 void TFrmMain::RelayConnected()

@@ -407,6 +407,7 @@ private:
     void RegisterRelayMessages();
     [[nodiscard]] THalvoDllServiceHelper::THandlers RelayHandlers();
     TLResult ConnectRelayService();
+    void RelayFirstAttemptFailed(THalvoConnectionResult AResult);
     void RelayConnected();
     void RelayConnectFinallyFailed(THalvoConnectionResult AResult);
     void RelayConnectionClosed();

@@ -72,17 +72,13 @@ TFrmOrderFinishedAutoCompleted::TFrmOrderFinishedAutoCompleted(const TCreateArgs
     chkDoNotShowAgain->setGeometry(kFinishedSide, kFinishedBoxTop, inner, kFinishedBoxHeight);
     chkDoNotShowAgain->SetChecked(false);
 
-    const int buttonWidth = (inner - kFinishedButtonGap) / 2;
     const int buttonsTop = kFinishedHeight - kFinishedButtonsBottom - kFinishedButtonHeight;
-    btnClose =
-        AddPopupButton(panelMain, "btnClose", QStringLiteral("buttons-outlined-large-primary"),
-                       QStringLiteral("text.Commons.Close"),
-                       QRect(kFinishedSide, buttonsTop, buttonWidth, kFinishedButtonHeight));
-    btnConfirm =
-        AddPopupButton(panelMain, "btnConfirm", QStringLiteral("buttons-depressed-large-primary"),
-                       QStringLiteral("text.Commons.Confirm"),
-                       QRect(kFinishedWidth - kFinishedSide - buttonWidth, buttonsTop, buttonWidth,
-                             kFinishedButtonHeight));
+    const TPopupButtonPair buttons = AddPopupButtonPair(
+        panelMain, QRect(kFinishedSide, buttonsTop, inner, kFinishedButtonHeight),
+        kFinishedButtonGap, "btnClose", QStringLiteral("text.Commons.Close"), "btnConfirm",
+        QStringLiteral("text.Commons.Confirm"));
+    btnClose = buttons.Second;
+    btnConfirm = buttons.Main;
     btnConfirm->setEnabled(false);
     connect(chkDoNotShowAgain, &TFendixCheckControl::Changed, this,
             [this] { btnConfirm->setEnabled(chkDoNotShowAgain->Checked()); });

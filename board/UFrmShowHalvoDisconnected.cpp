@@ -79,15 +79,12 @@ TFrmShowHalvoDisconnected::TFrmShowHalvoDisconnected(const TCreateArgs &AArgs)
         LocaleText(QStringLiteral("text.Stores.StoreAgencies.HalvoDll.descDidYouRunHalvoApp03")),
         {StringUtil().AsSeparatedPhoneNumber(FCallCenterNumber)}));
     const int buttonTop = kHeight - kSide - kButtonHeight;
-    const int buttonWidth = (inner - kButtonGap) / 2;
-    btnStop = AddPopupButton(panelMain, "btnStop", QStringLiteral("buttons-outlined-large-primary"),
-                             QStringLiteral("text.Stores.StoreAgencies.HalvoDll.StopIntegration"),
-                             QRect(kSide, buttonTop, buttonWidth, kButtonHeight));
-    btnConfirm =
-        AddPopupButton(panelMain, "btnConfirm", QStringLiteral("buttons-depressed-large-primary"),
-                       QStringLiteral("text.Commons.Reconnect"),
-                       QRect(kSide + buttonWidth + kButtonGap, buttonTop,
-                             inner - buttonWidth - kButtonGap, kButtonHeight));
+    const TPopupButtonPair buttons = AddPopupButtonPair(
+        panelMain, QRect(kSide, buttonTop, inner, kButtonHeight), kButtonGap, "btnStop",
+        QStringLiteral("text.Stores.StoreAgencies.HalvoDll.StopIntegration"), "btnConfirm",
+        QStringLiteral("text.Commons.Reconnect"));
+    btnStop = buttons.Second;
+    btnConfirm = buttons.Main;
     connect(btnConfirm, &TFendixControl::Clicked, this, [this] {
         FTryReconnect = true;
         SetModalResult(ModalResults::mrOk);

@@ -83,16 +83,14 @@ TRetryNotice::TRetryNotice(const TCreateArgs &AArgs, const QString &ATitleKey)
         panelMain, "lblDesc", QStringLiteral("labels-captions-regular-black"), QString(),
         QRect(kMainNoticeSide, kMainNoticeDescTop, inner, kMainNoticeDescHeight),
         TAlignment::taCenter, true, this);
-    const int half = (inner - kMainNoticeButtonGap) / 2;
     const int top = kMainNoticeHeight - kMainNoticeButtonsBottom - kMainNoticeButtonHeight;
-    btnCloseApplication = AddPopupButton(
-        panelMain, "btnCloseApplication", QStringLiteral("buttons-outlined-large-primary"),
-        QStringLiteral("text.Commons.CloseApplication"),
-        QRect(kMainNoticeSide, top, half, kMainNoticeButtonHeight));
-    btnReconnect = AddPopupButton(
-        panelMain, "btnReconnect", QStringLiteral("buttons-depressed-large-primary"),
-        QStringLiteral("text.Commons.Reconnect"),
-        QRect(kMainNoticeWidth - kMainNoticeSide - half, top, half, kMainNoticeButtonHeight));
+    const TPopupButtonPair buttons =
+        AddPopupButtonPair(panelMain, QRect(kMainNoticeSide, top, inner, kMainNoticeButtonHeight),
+                           kMainNoticeButtonGap, "btnCloseApplication",
+                           QStringLiteral("text.Commons.CloseApplication"), "btnReconnect",
+                           QStringLiteral("text.Commons.Reconnect"));
+    btnCloseApplication = buttons.Second;
+    btnReconnect = buttons.Main;
     connect(btnReconnect, &TFendixControl::Clicked, this, [this] {
         if (!FBusy)
             Reconnect();

@@ -394,16 +394,8 @@ void THalvoDllServiceHelper::Reset(const QString &, THandlers AHandlers)
     FHandlers = std::move(AHandlers);
 }
 
-THalvoConnectionResult THalvoDllServiceHelper::Connect(const QString &AApiKey, THandlers AHandlers)
-{
-    StopRetries();
-    Reset(AApiKey, std::move(AHandlers));
-    RefreshOrderContext();
-    return Attempt(AApiKey);
-}
-
-void THalvoDllServiceHelper::TryConnectAsync(const QString &AApiKey, int ARetryLimitSeconds,
-                                             THandlers AHandlers)
+void THalvoDllServiceHelper::StartRetryThread(const QString &AApiKey, THandlers AHandlers,
+                                              std::function<void()> AWork)
 {
     StopRetries();
     Reset(AApiKey, std::move(AHandlers));
@@ -413,8 +405,30 @@ void THalvoDllServiceHelper::TryConnectAsync(const QString &AApiKey, int ARetryL
         std::lock_guard lock(FRetryLock);
         FStopRetrying = false;
     }
-    FRetryThread = std::thread(
-        [this, AApiKey, ARetryLimitSeconds] { RunRetries(AApiKey, ARetryLimitSeconds); });
+    FRetryThread = std::thread(std::move(AWork));
+}
+
+void THalvoDllServiceHelper::ConnectAsync(const QString &AApiKey, int ARetryLimitSeconds,
+                                          THandlers AHandlers)
+{
+    StartRetryThread(AApiKey, std::move(AHandlers), [this, AApiKey, ARetryLimitSeconds] {
+        const THalvoConnectionResult first = Attempt(AApiKey);
+        if (first == THalvoConnectionResult::bcrSuccess)
+            return;
+        Queue([first](THalvoDllServiceHelper &AHelper) {
+            if (AHelper.FHandlers.OnFirstAttemptFailed)
+                AHelper.FHandlers.OnFirstAttemptFailed(first);
+        });
+        RunRetries(AApiKey, ARetryLimitSeconds);
+    });
+}
+
+void THalvoDllServiceHelper::TryConnectAsync(const QString &AApiKey, int ARetryLimitSeconds,
+                                             THandlers AHandlers)
+{
+    StartRetryThread(AApiKey, std::move(AHandlers), [this, AApiKey, ARetryLimitSeconds] {
+        RunRetries(AApiKey, ARetryLimitSeconds);
+    });
 }
 
 void THalvoDllServiceHelper::StopRetries()

@@ -93,6 +93,9 @@ public:
     // Disconnect.
     struct THandlers
     {
+        // The first attempt of ConnectAsync failed; the retries follow.
+        std::function<void(THalvoConnectionResult)> OnFirstAttemptFailed;
+        // A retry succeeded.
         std::function<void()> OnConnected;
         std::function<void(THalvoConnectionResult)> OnConnectFailed;
         std::function<void(THalvoConnectionResult)> OnConnectFinallyFailed;
@@ -106,8 +109,10 @@ public:
     THalvoDllServiceHelper(const THalvoDllServiceHelper &) = delete;
     THalvoDllServiceHelper &operator=(const THalvoDllServiceHelper &) = delete;
 
-    // GUI thread. One attempt now.
-    THalvoConnectionResult Connect(const QString &AApiKey, THandlers AHandlers);
+    // GUI thread. One attempt at once on the retry thread (it may take seconds: the GUI thread
+    // never waits for it); when it fails, OnFirstAttemptFailed, then the retries of
+    // TryConnectAsync.
+    void ConnectAsync(const QString &AApiKey, int ARetryLimitSeconds, THandlers AHandlers);
     // GUI thread. Retries once a second (the pause) until connected or ARetryLimitSeconds
     // passed on the retry clock.
     void TryConnectAsync(const QString &AApiKey, int ARetryLimitSeconds, THandlers AHandlers);
@@ -134,6 +139,8 @@ public:
 
 private:
     void Reset(const QString &AApiKey, THandlers AHandlers);
+    // GUI thread: the retry thread runs AWork (any earlier one stopped first).
+    void StartRetryThread(const QString &AApiKey, THandlers AHandlers, std::function<void()> AWork);
     [[nodiscard]] THalvoConnectionResult Attempt(const QString &AApiKey);
     void StopRetries();
     void RunRetries(const QString &AApiKey, int ALimitSeconds);

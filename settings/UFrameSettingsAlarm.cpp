@@ -273,6 +273,7 @@ TFrmSettingInsufficientDeposit::TFrmSettingInsufficientDeposit(const TCreateArgs
     edtAdditionalDepositPrice->SetMaxLength(kAmountMaxDigits);
     edtAdditionalDepositPrice->SetTextAlignment(TAlignment::taRightJustify);
     edtAdditionalDepositPrice->SetKeyboardType(TKeyboardType::ktNumeric);
+    edtAdditionalDepositPrice->SetCaretAtEndOnEntry(true);
     edtAdditionalDepositPrice->setGeometry(0, kDepositEditTop, ContentWidth(), kDepositEditHeight);
     edtAdditionalDepositPrice->InnerEdit()->installEventFilter(this);
     edtAdditionalDepositPrice->OnBeforePaste = [](QObject *, QString &AText, bool &) {
@@ -420,12 +421,12 @@ bool TFrmSettingInsufficientDeposit::eventFilter(QObject *AWatched, QEvent *AEve
         && (AEvent->type() == QEvent::FocusIn || AEvent->type() == QEvent::FocusOut)) {
         FFilling = true;
         if (AEvent->type() == QEvent::FocusIn) {
-            // Digits only while typing; a lone 0 leaves room for the amount.
+            // Digits only while typing (the box puts the caret after them); a lone 0 leaves room
+            // for the amount.
             QString digits = DigitsOnly(edtAdditionalDepositPrice->Text());
             if (digits == QStringLiteral("0"))
                 digits.clear();
             edtAdditionalDepositPrice->SetText(digits);
-            edtAdditionalDepositPrice->SetSelStart(0);
         } else {
             edtAdditionalDepositPrice->SetText(
                 PriceText(AmountOnLeaving(edtAdditionalDepositPrice->Text())));

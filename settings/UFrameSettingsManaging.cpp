@@ -163,10 +163,10 @@ TFrameAddressSearchTypeItem::TFrameAddressSearchTypeItem(QWidget *AParent, TAddr
 }
 
 TFrmAddressSearchType::TFrmAddressSearchType(const TCreateArgs &AArgs)
-    : TSettingsPopup(AArgs, "FrmAddressSearchType", kSearchTypeWidth,
-                     2 * kSearchTypeItemHeight + kSearchTypeItemGap,
-                     "text.Settings.SettingsGeneral.TitleAddressSearchTypeSetting",
-                     "주소 검색 타입 설정")
+    : TSettingChoicePopup(AArgs, "FrmAddressSearchType", kSearchTypeWidth,
+                          2 * kSearchTypeItemHeight + kSearchTypeItemGap,
+                          "text.Settings.SettingsGeneral.TitleAddressSearchTypeSetting",
+                          "주소 검색 타입 설정")
 {
     const QString prefix = QStringLiteral("text.Settings.SettingsGeneral.");
     FFrameList.push_back(
@@ -179,31 +179,10 @@ TFrmAddressSearchType::TFrmAddressSearchType(const TCreateArgs &AArgs)
                                         prefix + QStringLiteral("TitleSimpleSearch"),
                                         {prefix + QStringLiteral("DescSimpleSearch01"),
                                          prefix + QStringLiteral("DescSimpleSearch02")}));
-    for (int i = 0; i < static_cast<int>(FFrameList.size()); ++i) {
-        TFrameAddressSearchTypeItem *item = FFrameList[static_cast<std::size_t>(i)];
-        item->setGeometry(0, i * (kSearchTypeItemHeight + kSearchTypeItemGap), ContentWidth(),
-                          kSearchTypeItemHeight);
-        connect(item, &TSettingChoiceItem::Chosen, this, [this, i] { Select(i); });
-    }
-    btnCancel = AddButton("btnClose", "text.Commons.Close", "닫기", false);
-    btnConfirm =
-        AddButton("btnConfirm", "text.Settings.SettingsGeneral.SelectCompleted", "선택 완료", true);
-    connect(btnCancel, &TFendixControl::Clicked, this, [this] { End(ModalResults::mrCancel); });
-    connect(btnConfirm, &TFendixControl::Clicked, this, &TFrmAddressSearchType::Confirm);
-    FSelectedAddressSearchType = AppSettings().Default().AddressSearchType();
-}
-
-void TFrmAddressSearchType::showEvent(QShowEvent *AEvent)
-{
-    TSettingsPopup::showEvent(AEvent);
-    if (FChosen)
-        return;
-    // Styled by now: the stored search is outlined as the chosen one.
-    FChosen = true;
     for (int i = 0; i < static_cast<int>(FFrameList.size()); ++i)
-        if (FFrameList[static_cast<std::size_t>(i)]->AddressSearchType()
-            == FSelectedAddressSearchType)
-            Select(i);
+        AddItem(FFrameList[static_cast<std::size_t>(i)],
+                i * (kSearchTypeItemHeight + kSearchTypeItemGap), kSearchTypeItemHeight);
+    AddChoiceButtons();
 }
 
 bool TFrmAddressSearchType::Execute(TFendixFormAnalytic *ACaller)
@@ -211,19 +190,17 @@ bool TFrmAddressSearchType::Execute(TFendixFormAnalytic *ACaller)
     return TFendixPopupForm::Execute<TFrmAddressSearchType>(SettingsParts::PopupParent(), ACaller);
 }
 
-void TFrmAddressSearchType::Select(int AIndex)
+int TFrmAddressSearchType::StoredIndex() const
 {
+    const TAddressSearchType stored = AppSettings().Default().AddressSearchType();
     for (int i = 0; i < static_cast<int>(FFrameList.size()); ++i)
-        FFrameList[static_cast<std::size_t>(i)]->SetChosen(i == AIndex);
-    if (AIndex >= 0 && AIndex < static_cast<int>(FFrameList.size()))
-        FSelectedAddressSearchType =
-            FFrameList[static_cast<std::size_t>(AIndex)]->AddressSearchType();
+        if (FFrameList[static_cast<std::size_t>(i)]->AddressSearchType() == stored)
+            return i;
+    return -1;
 }
 
-void TFrmAddressSearchType::Confirm()
+void TFrmAddressSearchType::Store(int AIndex)
 {
-    TDefaultAppSetting &settings = AppSettings().Default();
-    settings.SetAddressSearchType(FSelectedAddressSearchType);
-    settings.SaveSettingFile();
-    End(ModalResults::mrOk);
+    AppSettings().Default().SetAddressSearchType(
+        FFrameList.at(static_cast<std::size_t>(AIndex))->AddressSearchType());
 }

@@ -62,7 +62,7 @@ private:
 // "주소 검색 타입 설정": the web-page search first, then the simple search; the stored one is
 // chosen when it opens. "선택 완료" stores the chosen search ("general.addressSearchType") and
 // ends with mrOk; "닫기" ends with mrCancel.
-class TFrmAddressSearchType final : public TSettingsPopup
+class TFrmAddressSearchType final : public TSettingChoicePopup
 {
     Q_OBJECT
 public:
@@ -71,27 +71,10 @@ public:
     // Opens the popup over the main form; true when a search was stored.
     static bool Execute(TFendixFormAnalytic *ACaller);
 
-    void Select(int AIndex);
-    [[nodiscard]] TAddressSearchType SelectedAddressSearchType() const
-    {
-        return FSelectedAddressSearchType;
-    }
-    [[nodiscard]] const std::vector<TFrameAddressSearchTypeItem *> &Items() const
-    {
-        return FFrameList;
-    }
-    [[nodiscard]] TFendixButton *ConfirmButton() const { return btnConfirm; }
-    [[nodiscard]] TFendixButton *CancelButton() const { return btnCancel; }
-
 protected:
-    void showEvent(QShowEvent *AEvent) override;
+    [[nodiscard]] int StoredIndex() const override;
+    void Store(int AIndex) override;
 
 private:
-    void Confirm();
-
     std::vector<TFrameAddressSearchTypeItem *> FFrameList;
-    TAddressSearchType FSelectedAddressSearchType = TAddressSearchType::astVexaSearch;
-    TFendixButton *btnCancel;
-    TFendixButton *btnConfirm;
-    bool FChosen = false;
 };

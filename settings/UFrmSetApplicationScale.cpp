@@ -31,8 +31,8 @@ TFrameApplicationScaleItem::TFrameApplicationScaleItem(QWidget *AParent, int AIn
 }
 
 TFrmSetApplicationScale::TFrmSetApplicationScale(const TCreateArgs &AArgs)
-    : TSettingsPopup(AArgs, "FrmSetApplicationScale", kScaleWidth, kScaleContent,
-                     "text.Settings.SettingsGeneral.TitleProgramSize", "프로그램 화면 크기")
+    : TSettingChoicePopup(AArgs, "FrmSetApplicationScale", kScaleWidth, kScaleContent,
+                          "text.Settings.SettingsGeneral.TitleProgramSize", "프로그램 화면 크기")
 {
     lblDesc = new TFendixLabel(panelContent);
     lblDesc->setObjectName(QStringLiteral("lblDesc"));
@@ -45,16 +45,10 @@ TFrmSetApplicationScale::TFrmSetApplicationScale(const TCreateArgs &AArgs)
         const auto &item = items[static_cast<std::size_t>(i)];
         auto *frame = new TFrameApplicationScaleItem(panelContent, i, item.Scale, item.TitleKey,
                                                      item.DescKey);
-        frame->setGeometry(0, kScaleDescHeight + i * (kScaleItemHeight + kScaleItemGap),
-                           ContentWidth(), kScaleItemHeight);
-        connect(frame, &TSettingChoiceItem::Chosen, this, [this, i] { Select(i); });
+        AddItem(frame, kScaleDescHeight + i * (kScaleItemHeight + kScaleItemGap), kScaleItemHeight);
         FFrameList.push_back(frame);
     }
-    btnCancel = AddButton("btnClose", "text.Commons.Close", "닫기", false);
-    btnConfirm =
-        AddButton("btnConfirm", "text.Settings.SettingsGeneral.SelectCompleted", "선택 완료", true);
-    connect(btnCancel, &TFendixControl::Clicked, this, [this] { End(ModalResults::mrCancel); });
-    connect(btnConfirm, &TFendixControl::Clicked, this, &TFrmSetApplicationScale::Confirm);
+    AddChoiceButtons();
 }
 
 bool TFrmSetApplicationScale::Execute(TFendixFormAnalytic *ACaller)
@@ -63,32 +57,13 @@ bool TFrmSetApplicationScale::Execute(TFendixFormAnalytic *ACaller)
                                                               ACaller);
 }
 
-void TFrmSetApplicationScale::showEvent(QShowEvent *AEvent)
+int TFrmSetApplicationScale::StoredIndex() const
 {
-    TSettingsPopup::showEvent(AEvent);
-    if (FChosen)
-        return;
-    FChosen = true;
-    const double stored = AppSettings().Default().ScreenScale();
-    FSelectedScale = stored;
-    const int index = GeneralSettings::ScaleItemOf(stored);
-    if (index >= 0)
-        Select(index);
+    return GeneralSettings::ScaleItemOf(AppSettings().Default().ScreenScale());
 }
 
-void TFrmSetApplicationScale::Select(int AIndex)
+void TFrmSetApplicationScale::Store(int AIndex)
 {
-    for (int i = 0; i < static_cast<int>(FFrameList.size()); ++i) {
-        FFrameList[static_cast<std::size_t>(i)]->SetChosen(i == AIndex);
-    }
-    if (AIndex >= 0 && AIndex < static_cast<int>(FFrameList.size()))
-        FSelectedScale = FFrameList[static_cast<std::size_t>(AIndex)]->Scale();
-}
-
-void TFrmSetApplicationScale::Confirm()
-{
-    TDefaultAppSetting &settings = AppSettings().Default();
-    settings.SetScreenScale(FSelectedScale);
-    settings.SaveSettingFile();
-    End(ModalResults::mrOk);
+    AppSettings().Default().SetScreenScale(
+        FFrameList.at(static_cast<std::size_t>(AIndex))->Scale());
 }

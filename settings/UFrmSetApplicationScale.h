@@ -24,7 +24,7 @@ private:
     double FScale;
 };
 
-class TFrmSetApplicationScale final : public TSettingsPopup
+class TFrmSetApplicationScale final : public TSettingChoicePopup
 {
     Q_OBJECT
 public:
@@ -33,25 +33,11 @@ public:
     // Opens the popup over the main form; true when a size was stored.
     static bool Execute(TFendixFormAnalytic *ACaller);
 
-    void Select(int AIndex);
-    [[nodiscard]] double SelectedScale() const { return FSelectedScale; }
-    [[nodiscard]] const std::vector<TFrameApplicationScaleItem *> &Items() const
-    {
-        return FFrameList;
-    }
-    [[nodiscard]] TFendixButton *ConfirmButton() const { return btnConfirm; }
-    [[nodiscard]] TFendixButton *CancelButton() const { return btnCancel; }
-
 protected:
-    void showEvent(QShowEvent *AEvent) override;
+    [[nodiscard]] int StoredIndex() const override;
+    void Store(int AIndex) override;
 
 private:
-    void Confirm();
-
     TFendixLabel *lblDesc;
     std::vector<TFrameApplicationScaleItem *> FFrameList;
-    double FSelectedScale = 1.0;
-    TFendixButton *btnCancel;
-    TFendixButton *btnConfirm;
-    bool FChosen = false;
 };

@@ -1,5 +1,6 @@
 #include "USettingsPopups.h"
 
+#include "UAppSettings.h"
 #include "UFendixButtons.h"
 #include "UFendixGlyphButtons.h"
 #include "UFendixLabels.h"
@@ -101,4 +102,51 @@ void TSettingsPopup::closeEvent(QCloseEvent *AEvent)
         return;
     }
     TFendixPopupForm::closeEvent(AEvent);
+}
+
+// ---- Popups of one choice ---------------------------------------------------------------------
+
+void TSettingChoicePopup::AddItem(TSettingChoiceItem *AItem, int ATop, int AHeight)
+{
+    const int index = static_cast<int>(FItems.size());
+    AItem->setGeometry(0, ATop, ContentWidth(), AHeight);
+    connect(AItem, &TSettingChoiceItem::Chosen, this, [this, index] { Select(index); });
+    FItems.push_back(AItem);
+}
+
+void TSettingChoicePopup::AddChoiceButtons()
+{
+    btnCancel = AddButton("btnClose", "text.Commons.Close", "닫기", false);
+    btnConfirm =
+        AddButton("btnConfirm", "text.Settings.SettingsGeneral.SelectCompleted", "선택 완료", true);
+    connect(btnCancel, &TFendixControl::Clicked, this, [this] { End(ModalResults::mrCancel); });
+    connect(btnConfirm, &TFendixControl::Clicked, this, &TSettingChoicePopup::Confirm);
+}
+
+void TSettingChoicePopup::showEvent(QShowEvent *AEvent)
+{
+    TSettingsPopup::showEvent(AEvent);
+    if (FChosen)
+        return;
+    FChosen = true;
+    if (const int stored = StoredIndex(); stored >= 0)
+        Select(stored);
+}
+
+void TSettingChoicePopup::Select(int AIndex)
+{
+    const int count = static_cast<int>(FItems.size());
+    for (int i = 0; i < count; ++i)
+        FItems[static_cast<std::size_t>(i)]->SetChosen(i == AIndex);
+    if (AIndex >= 0 && AIndex < count)
+        FSelected = AIndex;
+}
+
+void TSettingChoicePopup::Confirm()
+{
+    // Nothing chosen: the stored choice stays.
+    if (FSelected >= 0)
+        Store(FSelected);
+    AppSettings().Default().SaveSettingFile();
+    End(ModalResults::mrOk);
 }

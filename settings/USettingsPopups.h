@@ -11,11 +11,13 @@
 #include <QList>
 
 #include <functional>
+#include <vector>
 
 class TFendixButton;
 class TFendixGlyphButton;
 class TFendixLabel;
 class TFendixPanel;
+class TSettingChoiceItem;
 
 class TSettingsPopup : public TFendixPopupForm
 {
@@ -78,4 +80,42 @@ private:
     QList<TFendixButton *> FButtons;
     QList<bool> FMain;
     bool FBusy = false;
+};
+
+// A settings popup that offers one choice among its items: a press on an item chooses it, and
+// the stored choice is outlined once the popup shows (styled by then). "닫기" ends with
+// mrCancel; "선택 완료" stores the chosen item, saves the settings file and ends with mrOk.
+class TSettingChoicePopup : public TSettingsPopup
+{
+    Q_OBJECT
+public:
+    // Outlines item AIndex as the chosen one (an index out of range chooses none).
+    void Select(int AIndex);
+    [[nodiscard]] int SelectedIndex() const { return FSelected; }
+    [[nodiscard]] const std::vector<TSettingChoiceItem *> &Items() const { return FItems; }
+    [[nodiscard]] TFendixButton *ConfirmButton() const { return btnConfirm; }
+    [[nodiscard]] TFendixButton *CancelButton() const { return btnCancel; }
+
+protected:
+    using TSettingsPopup::TSettingsPopup;
+
+    // The next item, at ATop of the content and AHeight high.
+    void AddItem(TSettingChoiceItem *AItem, int ATop, int AHeight);
+    // The bottom row, once the items are in.
+    void AddChoiceButtons();
+    // The item of the stored choice; -1 for none.
+    [[nodiscard]] virtual int StoredIndex() const = 0;
+    // Puts the choice of item AIndex into the settings (saved by the caller).
+    virtual void Store(int AIndex) = 0;
+
+    void showEvent(QShowEvent *AEvent) override;
+
+private:
+    void Confirm();
+
+    std::vector<TSettingChoiceItem *> FItems;
+    int FSelected = -1;
+    TFendixButton *btnCancel = nullptr;
+    TFendixButton *btnConfirm = nullptr;
+    bool FChosen = false;
 };

@@ -128,6 +128,22 @@ bool TMainWindowTest::BoardComplete(TFrmMain &AMain)
     return AMain.FullReadsDone() >= 1 && !AMain.CurrentOrdersPage()->OrderList()->IsFillingRest();
 }
 
+bool TMainWindowTest::Activate(QWidget &AWindow)
+{
+    AWindow.activateWindow();
+    return ProcessEventsUntil([&] { return AWindow.isActiveWindow(); });
+}
+
+bool TMainWindowTest::ToBackground(TFrmMain &AMain, QWidget &AOther)
+{
+    AOther.resize(200, 100);
+    AOther.show();
+    if (!Activate(AOther))
+        return false;
+    AMain.ApplicationDeactivated();
+    return true;
+}
+
 void TMainWindowTest::ShowDemoWindow(TFrmMain &AMain)
 {
     Server->Control("demo.seed", {{"count", 12}});

@@ -46,6 +46,11 @@ protected:
     void ShowDemoWindow(TFrmMain &AMain);
     // Chooses the store in a window not shown, joins its rooms and reads its board.
     void StartWindow(TFrmMain &AMain);
+    // Waits until AWindow is the active one.
+    static bool Activate(QWidget &AWindow);
+    // Another program's window AOther takes the activation: the program is in the background
+    // (the widget takes over where the settings use it).
+    static bool ToBackground(TFrmMain &AMain, QWidget &AOther);
     // A new order of the demo store: added on the stand-in and announced on its order room.
     double PushOrder();
     static bool OnBoard(TFrmMain &AMain, double AOrderId);

@@ -308,6 +308,13 @@ void TypeInto(TFendixEdit *ABox, const QString &AText)
     }
 }
 
+void ClickIntoBox(TFendixEdit *ABox, QPoint APos)
+{
+    ASSERT_TRUE(ABox);
+    ActivateWindowOf(ABox);
+    ClickOn(ABox->InnerEdit(), APos);
+}
+
 void LeaveBox(TFendixEdit *ABox)
 {
     ASSERT_TRUE(ABox);

@@ -12,7 +12,8 @@
 // - Modal runs, which block the test's own code: WhenShown runs a step on a window once it
 //   shows (WhenReady once it is also ready); TWindowWatch looks at the windows every few
 //   milliseconds while it lives.
-// - Real input: ClickOn, ClickWindowAt, PressKey, TypeInto and LeaveBox for edit boxes.
+// - Real input: ClickOn, ClickWindowAt, PressKey, and ClickIntoBox, TypeInto and LeaveBox for edit
+//   boxes.
 // - A road through several windows, each step waiting for what the one before led to:
 //   TUiScript.
 // - Sounds: WindowSounds.h (a recording sink). The signed-in main window on the stand-in:
@@ -298,6 +299,9 @@ class TFendixEdit;
 // Types AText into ABox as keys (its old text replaced), its window made the active one first;
 // a Korean syllable arrives as a key with its text, as a composed one does.
 void TypeInto(TFendixEdit *ABox, const QString &AText);
+// A left click into ABox's text at APos (its centre when not given), its window made the active
+// one first: the focus comes in by the click, as it does for staff.
+void ClickIntoBox(TFendixEdit *ABox, QPoint APos = QPoint());
 // Moves the focus out of ABox (to its window), as a click on an empty spot does.
 void LeaveBox(TFendixEdit *ABox);
 

@@ -52,23 +52,6 @@ protected:
         TFrmWidget::FreeWidget();
         TMainWindowTest::TearDown();
     }
-    // Waits until the window is the active one.
-    static bool Activate(QWidget &AWindow)
-    {
-        AWindow.activateWindow();
-        return ProcessEventsUntil([&] { return AWindow.isActiveWindow(); });
-    }
-    // Another program's window AOther takes the activation: the program is in the background.
-    static bool ToBackground(TFrmMain &AMain, QWidget &AOther)
-    {
-        AOther.resize(200, 100);
-        AOther.show();
-        if (!Activate(AOther))
-            return false;
-        AMain.ApplicationDeactivated();
-        return true;
-    }
-
     TRecordedSounds Sounds;
 };
 

@@ -15,11 +15,14 @@
 #include "UAppSettings.h"
 #include "UEnvironments.h"
 #include "UFendixButtons.h"
+#include "UFendixLabels.h"
 #include "UFrameFailCreateHalvoOrder.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmMain.h"
 #include "UFrmShowHalvoDisconnected.h"
+#include "UFrmWidget.h"
 #include "UHalvoDllServices.h"
+#include "ULocales.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "URelayConnectors.h"
@@ -28,6 +31,7 @@
 #include "UWindowMessageQueue.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -41,6 +45,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 extern char **environ;
@@ -50,6 +55,7 @@ namespace {
 namespace fs = std::filesystem;
 using TAppJson = nlohmann::json;
 
+const QString kAlarmCannotConnect = QStringLiteral("ALARMID_HALVO_APP_CANNOT_CONNECT");
 constexpr const char *kPrefix = "AbCdEf123456!@#$%^xyz";
 constexpr const char *kWord = "Tastewords";
 
@@ -149,8 +155,10 @@ protected:
     {
         // The suites after this one in the process sign in as the same user: without the relay.
         AppSettings().Default().SetUseHalvo(false);
+        AppSettings().Default().SetUseWidget(false);
         RelayConnector().Disconnect();
         FApp.reset();
+        TFrmWidget::FreeWidget();
         TMainWindowTest::TearDown();
     }
 
@@ -165,14 +173,20 @@ protected:
     void StartConnected(TFrmMain &AMain)
     {
         ShowDemoWindow(AMain);
-        // A user who uses the relay is connected when the store is entered.
+        // A user who uses the relay is connected when the store is entered; the attempt runs
+        // on the connector's thread.
         if (!AppSettings().Default().UseHalvo()) {
             AppSettings().Default().SetUseHalvo(true);
             UmConnectRelayService connect;
             ASSERT_EQ(WindowMessages::Send(connect), 1);
         }
-        ASSERT_EQ(HalvoDllServiceHelper().ConnectionStatus(),
-                  THalvoDllConnectionStatus::bcsConnected);
+        ASSERT_TRUE(ProcessEventsUntil([] {
+            return HalvoDllServiceHelper().ConnectionStatus()
+                   == THalvoDllConnectionStatus::bcsConnected;
+        }));
+        // A connection made at once shows nothing.
+        EXPECT_EQ(AMain.AlarmMessages().FindAlarm(kAlarmCannotConnect, QStringLiteral("1")),
+                  nullptr);
     }
     // The AIndex-th answer to a handed-over order, the window going on meanwhile.
     TAppJson Answer(size_t AIndex)
@@ -332,6 +346,8 @@ TEST_F(RelayLinkTest, StoppedAppRetriesThenAsksAndIsAnsweredBothWays)
         ClickOn(APopup->ConfirmButton());
     });
     UmConnectRelayService connect;
+    EXPECT_EQ(WindowMessages::Send(connect), 1);
+    // Asked again while that attempt runs: refused.
     EXPECT_EQ(WindowMessages::Send(connect), 0);
     ASSERT_TRUE(ProcessEventsUntil([] {
         return HalvoDllServiceHelper().ConnectionStatus()
@@ -339,6 +355,45 @@ TEST_F(RelayLinkTest, StoppedAppRetriesThenAsksAndIsAnsweredBothWays)
     }));
     EXPECT_TRUE(AppSettings().Default().UseHalvo());
     EXPECT_EQ(FApp->ConnectionCount(), 1u);
+}
+
+// A lost link raises its warning alarm and the widget's message while the retries run: the
+// retries wait at their first look at the clock until both were seen.
+TEST_F(RelayLinkTest, ALostLinkRaisesItsAlarmAndTheWidgetsMessage)
+{
+    AppSettings().Default().SetUseWidget(true);
+    AppSettings().Default().SetAlwaysWidget(false);
+    TFrmMain main;
+    StartConnected(main);
+    // The program in the background: the widget shows its messages.
+    QWidget other;
+    ASSERT_TRUE(ToBackground(main, other));
+    TFrmWidget *widget = TFrmWidget::Instance();
+    ASSERT_TRUE(widget->isVisible());
+    const int widgetMessages = widget->AlarmMessages().Count();
+    std::promise<void> release;
+    const auto releaseRetries = qScopeGuard([&] { release.set_value(); });
+    HalvoDllServiceHelper().SetRetryTiming(
+        [held = release.get_future().share()] {
+            held.wait();
+            return 11.0 * ++sClockReads;
+        },
+        0);
+    FApp.reset();
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return main.AlarmMessages().FindAlarm(kAlarmCannotConnect, QStringLiteral("1")) != nullptr;
+    }));
+    const TFrmAlarmMessage *alarm =
+        main.AlarmMessages().FindAlarm(kAlarmCannotConnect, QStringLiteral("1"));
+    EXPECT_EQ(alarm->AlarmType(), TAlarmType::atWarning);
+    EXPECT_EQ(alarm->ActionMessage(), UmShowManageStores::Id);
+    EXPECT_EQ(alarm->Title()->Text(),
+              LocaleText(QStringLiteral("messages.halvoDllConnection.titleHalvoDllDisconnected")));
+    ASSERT_EQ(widget->AlarmMessages().Count(), widgetMessages + 1);
+    EXPECT_EQ(widget->AlarmMessages().Item(0)->Message().MessageType,
+              TWidgetMessageType::wmtDisconnectHalvo);
+    EXPECT_EQ(HalvoDllServiceHelper().ConnectionStatus(),
+              THalvoDllConnectionStatus::bcsTryConnecting);
 }
 
 TEST_F(RelayLinkTest, FinalisingWhileAnOrderIsCreatedNeitherDeadlocksNorActsAfterwards)

@@ -15,6 +15,8 @@
 #include "ULocaleFormats.h"
 #include "ULocales.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -227,6 +229,25 @@ TEST_F(AlarmTab, NoAdditionalDepositAlarmStoresZeroAndTheTabSaysSo)
     });
     ClickOn(Tab->btnInsufficientPrice);
     EXPECT_EQ(AppSettings().Default().AdditionalAlarmAmount(), 0);
+}
+
+// A click into the box shows the stored amount's bare digits with the caret after them, as the
+// order sheet's amount boxes do: what staff type then follows the amount.
+TEST_F(AlarmTab, DigitsTypedAfterAClickIntoTheDepositBoxFollowTheAmount)
+{
+    QString entered;
+    QString typed;
+    WhenShown<TFrmSettingInsufficientDeposit>([&](TFrmSettingInsufficientDeposit *APopup) {
+        TFendixEdit *box = APopup->edtAdditionalDepositPrice;
+        ClickIntoBox(box);
+        entered = box->Text();
+        QTest::keyClicks(box->InnerEdit(), QStringLiteral("70"));
+        typed = box->Text();
+        ClickOn(APopup->CancelButton());
+    });
+    ClickOn(Tab->btnInsufficientPrice);
+    EXPECT_EQ(entered, QStringLiteral("30000"));
+    EXPECT_EQ(typed, QStringLiteral("3000070"));
 }
 
 TEST(AlarmSettingRules, LeavingTheBoxKeepsOnlyAmountsOnTheStep)

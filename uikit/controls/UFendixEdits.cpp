@@ -118,6 +118,37 @@ void TFendixBaseEdit::contextMenuEvent(QContextMenuEvent *AEvent)
     menu->popup(AEvent->globalPos());
 }
 
+void TFendixBaseEdit::CaretToEnd()
+{
+    deselect();
+    setCursorPosition(static_cast<int>(text().size()));
+}
+
+void TFendixBaseEdit::focusInEvent(QFocusEvent *AEvent)
+{
+    // After the window's own focus handling (its event filter rewrites the text first).
+    TFendixInnerInput::focusInEvent(AEvent);
+    if (!FOwnerControl || !FOwnerControl->CaretAtEndOnEntry())
+        return;
+    CaretToEnd();
+    // The press of the click that brought the focus follows and would place the caret.
+    FIsEnteringByClick = AEvent->reason() == Qt::MouseFocusReason;
+}
+
+void TFendixBaseEdit::focusOutEvent(QFocusEvent *AEvent)
+{
+    FIsEnteringByClick = false;
+    TFendixInnerInput::focusOutEvent(AEvent);
+}
+
+void TFendixBaseEdit::mousePressEvent(QMouseEvent *AEvent)
+{
+    const TLifetimeToken guard = TLifetimeToken::Of(this);
+    TFendixInnerInput::mousePressEvent(AEvent);
+    if (guard.IsAlive() && FIsEnteringByClick)
+        CaretToEnd();
+}
+
 void TFendixBaseEdit::mouseDoubleClickEvent(QMouseEvent *AEvent)
 {
     const TLifetimeToken guard = TLifetimeToken::Of(this);
@@ -137,8 +168,14 @@ void TFendixBaseEdit::mouseReleaseEvent(QMouseEvent *AEvent)
     } else {
         QLineEdit::mouseReleaseEvent(AEvent);
     }
-    if (guard.IsAlive())
-        ReportMouse(AEvent, QEvent::MouseButtonRelease);
+    if (!guard.IsAlive())
+        return;
+    if (FIsEnteringByClick && AEvent->button() == Qt::LeftButton) {
+        // A drag of the entering click selects nothing either.
+        FIsEnteringByClick = false;
+        CaretToEnd();
+    }
+    ReportMouse(AEvent, QEvent::MouseButtonRelease);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -34,11 +34,19 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *AEvent) override;
     void contextMenuEvent(QContextMenuEvent *AEvent) override;
+    void focusInEvent(QFocusEvent *AEvent) override;
+    void focusOutEvent(QFocusEvent *AEvent) override;
+    void mousePressEvent(QMouseEvent *AEvent) override;
     void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
     void mouseReleaseEvent(QMouseEvent *AEvent) override;
 
 private:
     friend class TFendixEdit;
+    // The caret after the text (the owner's CaretAtEndOnEntry), unselected.
+    void CaretToEnd();
+
+    // The click that brought the focus in has not been released yet.
+    bool FIsEnteringByClick = false;
 };
 
 // The single-line input box of every window (ids and passwords, phone and business numbers,
@@ -72,6 +80,10 @@ public:
     void SetPasswordChar(QChar V);
     [[nodiscard]] TAlignment TextAlignment() const { return FTextAlignment; }
     void SetTextAlignment(TAlignment V);
+    // When the focus comes in, by a key or by a click wherever it lands, the caret stands after
+    // the text, nothing selected: what staff type follows the value (amount boxes).
+    [[nodiscard]] bool CaretAtEndOnEntry() const { return FCaretAtEndOnEntry; }
+    void SetCaretAtEndOnEntry(bool V) { FCaretAtEndOnEntry = V; }
 
     void SetTitleLabel(const QString &V);
     void SetHintLabel(const QString &V);
@@ -163,6 +175,7 @@ private:
     class TPasswordCharStyle;
     TPasswordCharStyle *FPasswordStyle = nullptr;
     TAlignment FTextAlignment = TAlignment::taLeftJustify;
+    bool FCaretAtEndOnEntry = false;
     int FTopMargin = 0;
     int FBottomMargin = 0;
 };

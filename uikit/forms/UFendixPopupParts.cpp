@@ -44,3 +44,15 @@ TFendixButton *AddPopupButton(QWidget *AParent, const char *AName, const QString
     button->setGeometry(ARect);
     return button;
 }
+
+TPopupButtonPair AddPopupButtonPair(QWidget *AParent, const QRect &ARow, int AGapPx,
+                                    const char *ASecondName, const QString &ASecondKey,
+                                    const char *AMainName, const QString &AMainKey)
+{
+    const int width = (ARow.width() - AGapPx) / 2;
+    return {AddPopupButton(AParent, ASecondName, QStringLiteral("buttons-outlined-large-primary"),
+                           ASecondKey, QRect(ARow.left(), ARow.top(), width, ARow.height())),
+            AddPopupButton(AParent, AMainName, QStringLiteral("buttons-depressed-large-primary"),
+                           AMainKey,
+                           QRect(ARow.right() + 1 - width, ARow.top(), width, ARow.height()))};
+}

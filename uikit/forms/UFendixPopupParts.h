@@ -28,3 +28,15 @@ TFendixLabel *AddPopupLabel(QWidget *AParent, const char *AName, const QString &
 
 TFendixButton *AddPopupButton(QWidget *AParent, const char *AName, const QString &AStyleId,
                               const QString &ALocaleKey, const QRect &ARect);
+
+// The two buttons of a popup's bottom row in ARow: the outlined one (ASecondName, its text
+// ASecondKey) at the left, the filled main one (AMainName, AMainKey) at the right, of one width,
+// at least AGapPx apart (a pixel the two cannot share widens the gap).
+struct TPopupButtonPair
+{
+    TFendixButton *Second;
+    TFendixButton *Main;
+};
+TPopupButtonPair AddPopupButtonPair(QWidget *AParent, const QRect &ARow, int AGapPx,
+                                    const char *ASecondName, const QString &ASecondKey,
+                                    const char *AMainName, const QString &AMainKey);
