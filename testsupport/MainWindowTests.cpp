@@ -209,6 +209,14 @@ const TFrameOrderDetail *TMainWindowTest::CardOf(TFrmMain &AMain, double AOrderI
 
 namespace {
 
+// Every test that drives the main window does so on the stand-in, whose demo user has not agreed
+// to advertising and has never confirmed the store-program notice: the popups of the board's
+// opening would wait for a click in every test. Only the tests of those popups turn them on.
+const bool kAdvertisementPopupsOff = [] {
+    TFrmMain::AdvertisementPopupsAllowed = false;
+    return true;
+}();
+
 TFendixButton *CardButton(const TFrameOrderDetail &ACard)
 {
     for (TFendixButton *button : ACard.findChildren<TFendixButton *>())
