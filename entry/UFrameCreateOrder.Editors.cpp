@@ -36,10 +36,7 @@
 
 void TFrameCreateOrder::PhoneChanged()
 {
-    edtCustomerPhone->SetShowButton(!edtCustomerPhone->Text().isEmpty()
-                                    && edtCustomerPhone->isEnabled());
-    edtCustomerPhone->SetTitleLabel(
-        LocaleText(QStringLiteral("text.Orders.CreateOrders.PhoneNumber")));
+    PhoneEdited(edtCustomerPhone);
     if (FFilling)
         return;
     if (TOrder *sheet = Sheet()) {
@@ -56,21 +53,9 @@ void TFrameCreateOrder::PhoneExited()
     if (sheet == nullptr || FFilling)
         return;
     const QString digits = DigitsOf(edtCustomerPhone->Text());
-    FFilling = true;
-    edtCustomerPhone->SetText(StringUtil().AsSeparatedPhoneNumber(digits));
-    FFilling = false;
+    SeparatePhoneNumber(edtCustomerPhone, FFilling);
     sheet->SetOrdererPhone(digits);
     SaveSheetAndRefreshTab();
-}
-
-bool TFrameCreateOrder::ValidatePhone()
-{
-    const bool valid = edtCustomerPhone->Validate();
-    FFilling = true;
-    edtCustomerPhone->SetText(
-        StringUtil().AsSeparatedPhoneNumber(DigitsOf(edtCustomerPhone->Text())));
-    FFilling = false;
-    return valid;
 }
 
 // ---- Address

@@ -105,15 +105,7 @@ void TFrameCreateOrder::BuildControls()
     panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
 
     // The customer.
-    edtCustomerPhone = Make<TFendixEdit>(panelMain, "edits", "edtCustomerPhone");
-    edtCustomerPhone->SetTitleLocaleId(QStringLiteral("text.Orders.CreateOrders.PhoneNumber"));
-    edtCustomerPhone->SetTitleLabel(QStringLiteral("전화번호"));
-    edtCustomerPhone->SetShowHintLabel(false);
-    edtCustomerPhone->SetNumbersOnly(true);
-    edtCustomerPhone->SetMaxLength(14);
-    edtCustomerPhone->SetKeyboardType(TKeyboardType::ktNumeric);
-    edtCustomerPhone->SetImageCollection(SheetPictures());
-    edtCustomerPhone->InnerButton()->SetImageIndex(0);
+    edtCustomerPhone = MakePhoneEdit(panelMain);
 
     edtDummy = Make<TFendixEdit>(panelMain, "edits-noborder-simplesearch", "edtDummy");
     edtDummy->SetShowTitleLabel(false);
@@ -122,13 +114,7 @@ void TFrameCreateOrder::BuildControls()
 
     FAddress.Build(panelMain);
 
-    edtDetailAddress = Make<TFendixEdit>(panelMain, "edits", "edtDetailAddress");
-    edtDetailAddress->SetTitleLocaleId(QStringLiteral("text.Orders.CreateOrders.DetailAddress"));
-    edtDetailAddress->SetTitleLabel(QStringLiteral("상세주소"));
-    edtDetailAddress->SetShowHintLabel(false);
-    edtDetailAddress->SetMaxLength(100);
-    edtDetailAddress->SetImeMode(TImeMode::imOpen);
-    edtDetailAddress->SetKeyboardType(TKeyboardType::ktAddress);
+    edtDetailAddress = MakeDetailAddressEdit(panelMain);
 
     // The amount and its payment.
     panelMenuPrice = Make<TFendixPanel>(panelMain, "edits", "panelMenuPrice");
@@ -194,17 +180,7 @@ void TFrameCreateOrder::BuildControls()
     btnAddCount->SetImageIndex(3);
 
     // The memo and the serve options.
-    memoStoreOrderMemo = Make<TFendixMemoEdit>(panelMain, "edits-memo", "memoStoreOrderMemo");
-    memoStoreOrderMemo->SetTitleLabel(QStringLiteral("상점 요청사항"));
-    memoStoreOrderMemo->SetTitleLabelPosition(TEditTitleLabelPosition::etlpIn);
-    memoStoreOrderMemo->SetShowHintLabel(false);
-    memoStoreOrderMemo->SetMaxLength(kMaxMemoLength);
-    memoStoreOrderMemo->SetImeMode(TImeMode::imOpen);
-    memoStoreOrderMemo->SetShowButton(true);
-    memoStoreOrderMemo->SetButtonBehavior(TEditButtonBehavior::ebbDropDown);
-    memoStoreOrderMemo->DropDownPanel()->SetDropDownCount(5);
-    memoStoreOrderMemo->SetImageCollection(FoldPictures());
-    memoStoreOrderMemo->InnerButton()->SetImageIndex(0);
+    memoStoreOrderMemo = MakeStoreMemoEdit(panelMain, nullptr);
 
     chkIsPacking = FrameParts::CheckBox(panelMain, "chkIsPacking",
                                         "text.Orders.CreateOrders.PackingOrder", "포장 주문");
@@ -255,16 +231,6 @@ void TFrameCreateOrder::ConnectControls()
 {
     // The phone.
     connect(edtCustomerPhone, &TFendixEdit::Changed, this, [this] { PhoneChanged(); });
-    connect(edtCustomerPhone, &TFendixEdit::EditChildButtonClick, this,
-            [this] { edtCustomerPhone->SetText({}); });
-    edtCustomerPhone->OnBeforePaste = [](QObject *, QString &AText, bool &) {
-        AText = DigitsOf(AText);
-    };
-    edtCustomerPhone->OnValidate = [this](QObject *, const QString &AText, bool &AValid) {
-        const TPhoneCheck check = CheckSheetPhone(AText);
-        AValid = check.Valid;
-        edtCustomerPhone->SetTitleLabel(check.TitleText);
-    };
     // Entering and leaving the editors (their inner edits take the focus).
     for (TFendixEdit *edit : {edtCustomerPhone, edtDummy, edtDetailAddress, edtProductPrice})
         edit->InnerEdit()->installEventFilter(this);
@@ -484,10 +450,7 @@ void TFrameCreateOrder::ClearEditors()
     chkConfirm->hide();
     chkIsUntact->SetChecked(false);
     chkIsReservation->SetChecked(false);
-    edtCustomerPhone->SetText({});
-    edtCustomerPhone->ForceValidState();
-    edtCustomerPhone->SetTitleLabel(
-        LocaleText(QStringLiteral("text.Orders.CreateOrders.PhoneNumber")));
+    ClearPhone(edtCustomerPhone);
     FAddress.Clear();
     edtDetailAddress->SetText({});
     SetPriceText({}, false);
@@ -712,8 +675,7 @@ void TFrameCreateOrder::UpdateActions()
           static_cast<QWidget *>(btnPrePaid), static_cast<QWidget *>(linkSplitPayment)})
         w->setEnabled(actions.PaymentsEnabled);
     dropPickupWishAt->setEnabled(actions.PickupEnabled);
-    edtCustomerPhone->SetShowButton(!edtCustomerPhone->Text().isEmpty()
-                                    && edtCustomerPhone->isEnabled());
+    ShowPhoneClearButton(edtCustomerPhone);
 }
 
 void TFrameCreateOrder::CreateWith(bool APrimary)
@@ -741,7 +703,7 @@ bool TFrameCreateOrder::ValidateOrder()
     if (sheet == nullptr)
         return false;
     TSheetValidationInput input;
-    input.PhoneValid = ValidatePhone();
+    input.PhoneValid = ValidatePhone(edtCustomerPhone, FFilling);
     input.IsUntact = sheet->GetIsUntact();
     input.PaymentType = sheet->PaymentType();
     input.IsReservation = sheet->GetIsReservation();
