@@ -4,6 +4,7 @@
 
 #include "UFrmMain.h"
 
+#include "UFendixPanels.h"
 #include "UFrameOrderProductsPicker.h"
 #include "UOrders.h"
 #include "UUsers.h"

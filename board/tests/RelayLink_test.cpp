@@ -16,6 +16,7 @@
 #include "UEnvironments.h"
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
+#include "UFrameCreateOrdersMain.h"
 #include "UFrameFailCreateHalvoOrder.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmMain.h"
