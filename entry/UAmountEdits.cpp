@@ -6,6 +6,10 @@
 #include "USheetPrices.h"
 #include "USheetRules.h"
 
+#include <QEvent>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+
 TFendixEdit *MakeAmountEdit(QWidget *AParent, const char *AName, const char *AKey,
                             const char *ADesignTitle)
 {
@@ -46,4 +50,39 @@ TFendixButton *MakePaymentButton(QWidget *AParent, const char *AName, const char
     button->SetTextLocaleId(QLatin1String(AKey));
     button->SetText(QString::fromUtf8(ADesignText));
     return button;
+}
+
+void ConnectSplitEdits(QObject *AWatcher, const TSplitEdits &AEdits,
+                       std::function<void()> AAmountChanged,
+                       std::function<void(TComplexEditor)> ASplitChanged)
+{
+    QObject::connect(AEdits.Amount, &TFendixEdit::Changed, AWatcher, std::move(AAmountChanged));
+    const std::pair<TFendixEdit *, TComplexEditor> parts[] = {
+        {AEdits.Prepaid, TComplexEditor::ceePrepaid},
+        {AEdits.Card, TComplexEditor::ceeCard},
+        {AEdits.Cash, TComplexEditor::ceeCash}};
+    for (const auto &part : parts)
+        QObject::connect(part.first, &TFendixEdit::Changed, AWatcher,
+                         [ASplitChanged, editor = part.second] { ASplitChanged(editor); });
+    for (TFendixEdit *edit : {AEdits.Amount, AEdits.Prepaid, AEdits.Card, AEdits.Cash}) {
+        edit->InnerEdit()->installEventFilter(AWatcher);
+        edit->OnBeforePaste = [](QObject *, QString &AText, bool &) { AText = DigitsOf(AText); };
+    }
+}
+
+TAmountFocus AmountFocusOf(const TSplitEdits &AEdits, const QObject *AWatched, const QEvent *AEvent)
+{
+    const bool in = AEvent->type() == QEvent::FocusIn;
+    if (!in && AEvent->type() != QEvent::FocusOut)
+        return {};
+    for (TFendixEdit *edit : {AEdits.Amount, AEdits.Prepaid, AEdits.Card, AEdits.Cash})
+        if (AWatched == edit->InnerEdit())
+            return {edit, in};
+    return {};
+}
+
+void ShowAmountForTyping(TFendixEdit *AEdit, bool &ARewriting)
+{
+    const QScopedValueRollback<bool> rewriting(ARewriting, true);
+    ShowAmountForTyping(AEdit);
 }

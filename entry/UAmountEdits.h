@@ -6,10 +6,14 @@
 // its window checks itself (one kind alone, or every part of a split at once, which a radio
 // group would not allow). GUI thread only.
 
+#include "UComplexPaymentRules.h"
+
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
+class QEvent;
 class TFendixButton;
 class TFendixEdit;
 
@@ -22,3 +26,29 @@ class TFendixEdit;
 void ShowAmountForTyping(TFendixEdit *AEdit);
 [[nodiscard]] TFendixButton *MakePaymentButton(QWidget *AParent, const char *AName,
                                                const char *AKey, const char *ADesignText);
+
+// A price popup's amount box and the three boxes of its split.
+struct TSplitEdits
+{
+    TFendixEdit *Amount = nullptr;
+    TFendixEdit *Prepaid = nullptr;
+    TFendixEdit *Card = nullptr;
+    TFendixEdit *Cash = nullptr;
+};
+// Wires AEdits: AAmountChanged when the amount changes, ASplitChanged with the part when a split
+// box does; pasted text keeps its digits; AWatcher filters the boxes' inner edits (for their
+// focus, see AmountFocusOf).
+void ConnectSplitEdits(QObject *AWatcher, const TSplitEdits &AEdits,
+                       std::function<void()> AAmountChanged,
+                       std::function<void(TComplexEditor)> ASplitChanged);
+// The box of AEdits that AEvent gives the focus (In) or takes it from; no box for other events.
+struct TAmountFocus
+{
+    TFendixEdit *Edit = nullptr;
+    bool In = false;
+};
+[[nodiscard]] TAmountFocus AmountFocusOf(const TSplitEdits &AEdits, const QObject *AWatched,
+                                         const QEvent *AEvent);
+// ShowAmountForTyping with ARewriting set meanwhile, so that the box's change handler lets the
+// rewrite pass.
+void ShowAmountForTyping(TFendixEdit *AEdit, bool &ARewriting);

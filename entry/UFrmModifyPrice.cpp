@@ -128,17 +128,9 @@ TFrmModifyPrice::TFrmModifyPrice(const TCreateArgs &AArgs, TOrder *AOrder)
     btnConfirm->SetTextLocaleId(QStringLiteral("text.Orders.CurrentOrders.ConfirmModify"));
     btnConfirm->SetText(QStringLiteral("수정 완료"));
 
-    connect(edtPayPrice, &TFendixEdit::Changed, this, [this] { AmountChanged(); });
-    connect(edtPrepaid, &TFendixEdit::Changed, this,
-            [this] { SplitChanged(TComplexEditor::ceePrepaid); });
-    connect(edtCard, &TFendixEdit::Changed, this,
-            [this] { SplitChanged(TComplexEditor::ceeCard); });
-    connect(edtCash, &TFendixEdit::Changed, this,
-            [this] { SplitChanged(TComplexEditor::ceeCash); });
-    for (TFendixEdit *edit : {edtPayPrice, edtPrepaid, edtCard, edtCash}) {
-        edit->InnerEdit()->installEventFilter(this);
-        edit->OnBeforePaste = [](QObject *, QString &AText, bool &) { AText = DigitsOf(AText); };
-    }
+    ConnectSplitEdits(
+        this, {edtPayPrice, edtPrepaid, edtCard, edtCash}, [this] { AmountChanged(); },
+        [this](TComplexEditor AEditor) { SplitChanged(AEditor); });
     connect(btnCard, &TFendixControl::Clicked, this, [this] { KindChosen(TPriceKind::pkCard); });
     connect(btnCash, &TFendixControl::Clicked, this, [this] { KindChosen(TPriceKind::pkCash); });
     connect(btnPrePaid, &TFendixControl::Clicked, this,
@@ -289,16 +281,6 @@ void TFrmModifyPrice::CupsChanged(bool AAdd)
     ShowState();
 }
 
-void TFrmModifyPrice::Entered(TFendixEdit *AEdit)
-{
-    const bool rewriting = FRewriting;
-    FRewriting = true;
-    ShowAmountForTyping(AEdit);
-    FRewriting = rewriting;
-    if (AEdit == edtPayPrice)
-        FPrevPriceStr = AEdit->Text();
-}
-
 void TFrmModifyPrice::Left(TFendixEdit *AEdit)
 {
     const std::int64_t value = AmountIn(AEdit);
@@ -315,14 +297,14 @@ void TFrmModifyPrice::Left(TFendixEdit *AEdit)
 
 bool TFrmModifyPrice::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
-    if (FFormShown && (AEvent->type() == QEvent::FocusIn || AEvent->type() == QEvent::FocusOut))
-        for (TFendixEdit *edit : {edtPayPrice, edtPrepaid, edtCard, edtCash})
-            if (AWatched == edit->InnerEdit()) {
-                if (AEvent->type() == QEvent::FocusIn)
-                    Entered(edit);
-                else
-                    Left(edit);
-            }
+    if (FFormShown) {
+        const TAmountFocus focus =
+            AmountFocusOf({edtPayPrice, edtPrepaid, edtCard, edtCash}, AWatched, AEvent);
+        if (focus.Edit != nullptr && focus.In)
+            ShowAmountForTyping(focus.Edit, FRewriting);
+        else if (focus.Edit != nullptr)
+            Left(focus.Edit);
+    }
     return TFendixPopupForm::eventFilter(AWatched, AEvent);
 }
 
