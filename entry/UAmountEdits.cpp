@@ -70,19 +70,19 @@ void ConnectSplitEdits(QObject *AWatcher, const TSplitEdits &AEdits,
     }
 }
 
-TAmountFocus AmountFocusOf(const TSplitEdits &AEdits, const QObject *AWatched, const QEvent *AEvent)
+TFendixEdit *FollowAmountFocus(const TSplitEdits &AEdits, const QObject *AWatched,
+                               const QEvent *AEvent, bool &ARewriting)
 {
     const bool in = AEvent->type() == QEvent::FocusIn;
     if (!in && AEvent->type() != QEvent::FocusOut)
-        return {};
+        return nullptr;
     for (TFendixEdit *edit : {AEdits.Amount, AEdits.Prepaid, AEdits.Card, AEdits.Cash})
-        if (AWatched == edit->InnerEdit())
-            return {edit, in};
-    return {};
-}
-
-void ShowAmountForTyping(TFendixEdit *AEdit, bool &ARewriting)
-{
-    const QScopedValueRollback<bool> rewriting(ARewriting, true);
-    ShowAmountForTyping(AEdit);
+        if (AWatched == edit->InnerEdit()) {
+            if (!in)
+                return edit;
+            const QScopedValueRollback<bool> rewriting(ARewriting, true);
+            ShowAmountForTyping(edit);
+            return nullptr;
+        }
+    return nullptr;
 }

@@ -41,14 +41,9 @@ struct TSplitEdits
 void ConnectSplitEdits(QObject *AWatcher, const TSplitEdits &AEdits,
                        std::function<void()> AAmountChanged,
                        std::function<void(TComplexEditor)> ASplitChanged);
-// The box of AEdits that AEvent gives the focus (In) or takes it from; no box for other events.
-struct TAmountFocus
-{
-    TFendixEdit *Edit = nullptr;
-    bool In = false;
-};
-[[nodiscard]] TAmountFocus AmountFocusOf(const TSplitEdits &AEdits, const QObject *AWatched,
-                                         const QEvent *AEvent);
-// ShowAmountForTyping with ARewriting set meanwhile, so that the box's change handler lets the
-// rewrite pass.
-void ShowAmountForTyping(TFendixEdit *AEdit, bool &ARewriting);
+// Follows the focus of AEdits' inner edits (AWatched, AEvent as the watcher's event filter gets
+// them): a box that takes the focus is shown for typing (ARewriting set meanwhile, so that its
+// change handler lets the rewrite pass); a box that loses it is returned, for its window to
+// write the amount out again. nullptr for anything else.
+[[nodiscard]] TFendixEdit *FollowAmountFocus(const TSplitEdits &AEdits, const QObject *AWatched,
+                                             const QEvent *AEvent, bool &ARewriting);

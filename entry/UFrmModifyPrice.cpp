@@ -297,14 +297,10 @@ void TFrmModifyPrice::Left(TFendixEdit *AEdit)
 
 bool TFrmModifyPrice::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
-    if (FFormShown) {
-        const TAmountFocus focus =
-            AmountFocusOf({edtPayPrice, edtPrepaid, edtCard, edtCash}, AWatched, AEvent);
-        if (focus.Edit != nullptr && focus.In)
-            ShowAmountForTyping(focus.Edit, FRewriting);
-        else if (focus.Edit != nullptr)
-            Left(focus.Edit);
-    }
+    if (FFormShown)
+        if (TFendixEdit *left = FollowAmountFocus({edtPayPrice, edtPrepaid, edtCard, edtCash},
+                                                  AWatched, AEvent, FRewriting))
+            Left(left);
     return TFendixPopupForm::eventFilter(AWatched, AEvent);
 }
 
