@@ -2,6 +2,7 @@
 
 #include "UFendixButtons.h"
 #include "UFendixEdits.h"
+#include "UFendixLinkLabels.h"
 #include "UFrameParts.h"
 #include "USheetPrices.h"
 #include "USheetRules.h"
@@ -50,6 +51,17 @@ TFendixButton *MakePaymentButton(QWidget *AParent, const char *AName, const char
     button->SetTextLocaleId(QLatin1String(AKey));
     button->SetText(QString::fromUtf8(ADesignText));
     return button;
+}
+
+TFendixLinkLabel *MakeSplitPaymentLink(QWidget *AParent, TAlignment AAlignment)
+{
+    auto *link = FrameParts::Make<TFendixLinkLabel>(
+        AParent, "labels-captions-medium-primary-underline", "linkSplitPayment");
+    link->SetTextLocaleId(QStringLiteral("text.Orders.CreateOrders.complexPayments"));
+    link->SetText(QStringLiteral("복합결제"));
+    link->SetAlignment(AAlignment);
+    link->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    return link;
 }
 
 void ConnectSplitEdits(QObject *AWatcher, const TSplitEdits &AEdits,

@@ -7,6 +7,7 @@
 // group would not allow). GUI thread only.
 
 #include "UComplexPaymentRules.h"
+#include "UComponentUtils.h"
 
 #include <QWidget>
 
@@ -16,6 +17,7 @@
 class QEvent;
 class TFendixButton;
 class TFendixEdit;
+class TFendixLinkLabel;
 
 // An amount box named AName; with AKey its title (design text ADesignTitle) sits inside it.
 [[nodiscard]] TFendixEdit *MakeAmountEdit(QWidget *AParent, const char *AName, const char *AKey,
@@ -26,6 +28,8 @@ class TFendixEdit;
 void ShowAmountForTyping(TFendixEdit *AEdit);
 [[nodiscard]] TFendixButton *MakePaymentButton(QWidget *AParent, const char *AName,
                                                const char *AKey, const char *ADesignText);
+// The link beside the payment buttons that opens the split payment ("linkSplitPayment").
+[[nodiscard]] TFendixLinkLabel *MakeSplitPaymentLink(QWidget *AParent, TAlignment AAlignment);
 
 // A price popup's amount box and the three boxes of its split.
 struct TSplitEdits

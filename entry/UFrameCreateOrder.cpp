@@ -154,12 +154,7 @@ void TFrameCreateOrder::BuildControls()
     btnCard = MakePaymentButton(panelMain, "btnCard", "text.Commons.DeferredCard", "후불카드");
     btnCash = MakePaymentButton(panelMain, "btnCash", "text.Commons.DeferredCash", "후불현금");
     btnPrePaid = MakePaymentButton(panelMain, "btnPrePaid", "text.Commons.PrePaid", "선결제");
-    linkSplitPayment = Make<TFendixLinkLabel>(panelMain, "labels-captions-medium-primary-underline",
-                                              "linkSplitPayment");
-    linkSplitPayment->SetTextLocaleId(QStringLiteral("text.Orders.CreateOrders.complexPayments"));
-    linkSplitPayment->SetText(QStringLiteral("복합결제"));
-    linkSplitPayment->SetAlignment(TAlignment::taCenter);
-    linkSplitPayment->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    linkSplitPayment = MakeSplitPaymentLink(panelMain, TAlignment::taCenter);
 
     panelTaxFreePayPrice =
         Make<TFendixPanel>(panelMain, "panels-rounded-light-grey", "panelTaxFreePayPrice");

@@ -82,12 +82,7 @@ TFrmModifyPrice::TFrmModifyPrice(const TCreateArgs &AArgs, TOrder *AOrder)
     btnCard = MakePaymentButton(panelMain, "btnCard", "text.Commons.DeferredCard", "후불카드");
     btnCash = MakePaymentButton(panelMain, "btnCash", "text.Commons.DeferredCash", "후불현금");
     btnPrePaid = MakePaymentButton(panelMain, "btnPrePaid", "text.Commons.PrePaid", "선결제");
-    linkSplitPayment = Make<TFendixLinkLabel>(panelMain, "labels-captions-medium-primary-underline",
-                                              "linkSplitPayment");
-    linkSplitPayment->SetTextLocaleId(QStringLiteral("text.Orders.CreateOrders.complexPayments"));
-    linkSplitPayment->SetText(QStringLiteral("복합결제"));
-    linkSplitPayment->SetAlignment(TAlignment::taRightJustify);
-    linkSplitPayment->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    linkSplitPayment = MakeSplitPaymentLink(panelMain, TAlignment::taRightJustify);
 
     panelCup = Make<TFendixPanel>(panelMain, "panels-rounded-light-grey", "panelCup");
     lblTitleCup = FrameParts::Label(panelCup, "labels-captions-regular-black", "lblTitleCup",
