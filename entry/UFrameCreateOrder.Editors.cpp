@@ -318,17 +318,11 @@ void TFrameCreateOrder::CupPlusPressed()
 
 void TFrameCreateOrder::MemoChosen(int AIndex, QString &AText)
 {
-    // AIndex is the item's index in the drop-down's items; its data is the memo's in FMemos.
-    const TDropDownCollectionItem *item =
-        AIndex >= 0 && AIndex < memoStoreOrderMemo->Items().Count()
-            ? memoStoreOrderMemo->Items().Items(AIndex)
-            : nullptr;
-    const int index = item != nullptr ? item->Data().toInt() : -1;
-    if (index < 0 || index >= FMemos->Count()) {
+    const TPredefinedOrderMemo *memo = ChosenStoreMemo(memoStoreOrderMemo, AIndex, *FMemos);
+    if (memo == nullptr) {
         AText = memoStoreOrderMemo->Text();
         return;
     }
-    const TPredefinedOrderMemo *memo = FMemos->GetItem(index);
     AText = AppendPredefinedMemo(memoStoreOrderMemo->Text(), memo->GetContent());
     FMemoAdded = true;
     TOrder *sheet = Sheet();

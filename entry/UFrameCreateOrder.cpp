@@ -232,16 +232,12 @@ void TFrameCreateOrder::ConnectControls()
     memoStoreOrderMemo->InnerMemo()->installEventFilter(this);
 
     // The address.
-    connect(FAddress.panelAddress, &TFendixControl::Clicked, this, [this] { OpenAddressSearch(); });
-    for (TFendixLabel *label :
-         {FAddress.lblFindAddressTitle, FAddress.lblMainAddress, FAddress.lblSubAddress})
-        connect(label, &TFendixLabel::Clicked, this, [this] { OpenAddressSearch(); });
-    for (TFendixPanel *badge : {FAddress.panelMainAddressType, FAddress.panelSubAddressType})
-        connect(badge, &TFendixControl::Clicked, this, [this] { OpenAddressSearch(); });
-    connect(FAddress.btnShowMap, &TFendixControl::Clicked, this, [this] {
-        if (TOrder *sheet = Sheet())
-            SheetWindows().ShowMap(MainForm(), this, *sheet);
-    });
+    FAddress.Connect(
+        this, [this] { OpenAddressSearch(); },
+        [this] {
+            if (TOrder *sheet = Sheet())
+                SheetWindows().ShowMap(MainForm(), this, *sheet);
+        });
     connect(edtDetailAddress, &TFendixEdit::Changed, this, [this] { DetailChanged(); });
 
     // The amount and its payment.

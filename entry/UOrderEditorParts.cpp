@@ -15,6 +15,7 @@
 #include "UFrameParts.h"
 #include "ULocales.h"
 #include "UOrders.h"
+#include "UPredefinedOrderMemos.h"
 #include "USheetRules.h"
 #include "UStringUtils.h"
 #include "USystemTimes.h"
@@ -114,6 +115,15 @@ TFendixMemoEdit *MakeStoreMemoEdit(QWidget *AParent, const char *ATitleLocaleId)
     return memo;
 }
 
+const TPredefinedOrderMemo *ChosenStoreMemo(TFendixMemoEdit *AMemo, int AIndex,
+                                            const TPredefinedOrderMemoList &AMemos)
+{
+    const TDropDownCollectionItem *item =
+        AIndex >= 0 && AIndex < AMemo->Items().Count() ? AMemo->Items().Items(AIndex) : nullptr;
+    const int index = item != nullptr ? item->Data().toInt() : -1;
+    return index >= 0 && index < AMemos.Count() ? AMemos.GetItem(index) : nullptr;
+}
+
 // ---- The address box
 
 void TOrderAddressBox::Build(QWidget *AParent)
@@ -136,6 +146,17 @@ void TOrderAddressBox::Build(QWidget *AParent)
     btnShowMap = Make<TFendixButton>(panelAddress, "buttons-noborder", "btnShowMap");
     btnShowMap->SetImageCollection(SheetPictures());
     btnShowMap->SetImageIndex(1);
+}
+
+void TOrderAddressBox::Connect(QObject *AContext, const std::function<void()> &AOpenSearch,
+                               const std::function<void()> &AShowMap) const
+{
+    QObject::connect(panelAddress, &TFendixControl::Clicked, AContext, AOpenSearch);
+    for (TFendixLabel *label : {lblFindAddressTitle, lblMainAddress, lblSubAddress})
+        QObject::connect(label, &TFendixLabel::Clicked, AContext, AOpenSearch);
+    for (TFendixPanel *badge : {panelMainAddressType, panelSubAddressType})
+        QObject::connect(badge, &TFendixControl::Clicked, AContext, AOpenSearch);
+    QObject::connect(btnShowMap, &TFendixControl::Clicked, AContext, AShowMap);
 }
 
 void TOrderAddressBox::LayOut(int ALeft, int ATop, int AWidth) const

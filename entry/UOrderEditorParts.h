@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 class TDelivery;
 class TFendixButton;
@@ -18,6 +20,8 @@ class TFendixMemoEdit;
 class TFendixPanel;
 class TFrameDeliveryChargeMain;
 class TOrder;
+class TPredefinedOrderMemo;
+class TPredefinedOrderMemoList;
 
 // The customer's phone box "edtCustomerPhone": digits only, at most 14, the numeric keyboard
 // and a clear button; pasted text keeps its digits, the check writes its note into the title.
@@ -39,6 +43,10 @@ void ClearPhone(TFendixEdit *APhone);
 // The store's memo box "memoStoreOrderMemo" with its drop-down of saved memos; with
 // ATitleLocaleId its title follows the locale.
 [[nodiscard]] TFendixMemoEdit *MakeStoreMemoEdit(QWidget *AParent, const char *ATitleLocaleId);
+// The saved memo that the memo box's drop-down item AIndex stands for (the item's data is the
+// memo's index in AMemos); nullptr when there is none.
+[[nodiscard]] const TPredefinedOrderMemo *ChosenStoreMemo(TFendixMemoEdit *AMemo, int AIndex,
+                                                          const TPredefinedOrderMemoList &AMemos);
 
 struct TOrderAddressBox
 {
@@ -52,6 +60,10 @@ struct TOrderAddressBox
 
     // Makes the controls in AParent.
     void Build(QWidget *AParent);
+    // Calls AOpenSearch when the box, its lines or its badges are clicked and AShowMap when the
+    // map button is (AContext ends both).
+    void Connect(QObject *AContext, const std::function<void()> &AOpenSearch,
+                 const std::function<void()> &AShowMap) const;
     // Places the box at ALeft, ATop, AWidth wide and its design height high.
     void LayOut(int ALeft, int ATop, int AWidth) const;
     // Shows AOrder's drop address as the settings' main address type reads it.

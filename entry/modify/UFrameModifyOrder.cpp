@@ -201,16 +201,12 @@ void TFrameModifyOrder::ConnectControls()
     edtCustomerPhone->InnerEdit()->installEventFilter(this);
     memoStoreOrderMemo->InnerMemo()->installEventFilter(this);
 
-    connect(FAddress.panelAddress, &TFendixControl::Clicked, this, [this] { OpenAddressSearch(); });
-    for (TFendixLabel *label :
-         {FAddress.lblFindAddressTitle, FAddress.lblMainAddress, FAddress.lblSubAddress})
-        connect(label, &TFendixLabel::Clicked, this, [this] { OpenAddressSearch(); });
-    for (TFendixPanel *badge : {FAddress.panelMainAddressType, FAddress.panelSubAddressType})
-        connect(badge, &TFendixControl::Clicked, this, [this] { OpenAddressSearch(); });
-    connect(FAddress.btnShowMap, &TFendixControl::Clicked, this, [this] {
-        if (TOrder *order = Order())
-            SheetWindows().ShowMap(MainForm(), this, *order);
-    });
+    FAddress.Connect(
+        this, [this] { OpenAddressSearch(); },
+        [this] {
+            if (TOrder *order = Order())
+                SheetWindows().ShowMap(MainForm(), this, *order);
+        });
     connect(edtDetailAddress, &TFendixEdit::Changed, this, [this] {
         if (TOrder *order = Order(); order != nullptr && !FFilling) {
             order->SetDropAddressDetail(edtDetailAddress->Text());
@@ -664,18 +660,12 @@ void TFrameModifyOrder::OpenAddressSearch()
 
 void TFrameModifyOrder::MemoChosen(int AIndex, QString &AText)
 {
-    // AIndex is the item's index in the drop-down's items; its data is the memo's in FMemos.
-    const TDropDownCollectionItem *item =
-        AIndex >= 0 && AIndex < memoStoreOrderMemo->Items().Count()
-            ? memoStoreOrderMemo->Items().Items(AIndex)
-            : nullptr;
-    const int index = item != nullptr ? item->Data().toInt() : -1;
+    const TPredefinedOrderMemo *memo = ChosenStoreMemo(memoStoreOrderMemo, AIndex, *FMemos);
     TOrder *order = Order();
-    if (order == nullptr || index < 0 || index >= FMemos->Count()) {
+    if (order == nullptr || memo == nullptr) {
         AText = memoStoreOrderMemo->Text();
         return;
     }
-    const TPredefinedOrderMemo *memo = FMemos->GetItem(index);
     AText = AppendPredefinedMemo(memoStoreOrderMemo->Text(), memo->GetContent());
     order->SetStoreOrderMemo(AText);
     if (order->PaymentType() == TPaymentType::pytPrePaid)
