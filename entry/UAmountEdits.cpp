@@ -2,9 +2,14 @@
 
 #include "UFendixButtons.h"
 #include "UFendixEdits.h"
+#include "UFendixLinkLabels.h"
 #include "UFrameParts.h"
 #include "USheetPrices.h"
 #include "USheetRules.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QScopedValueRollback>
 
 TFendixEdit *MakeAmountEdit(QWidget *AParent, const char *AName, const char *AKey,
                             const char *ADesignTitle)
@@ -46,4 +51,50 @@ TFendixButton *MakePaymentButton(QWidget *AParent, const char *AName, const char
     button->SetTextLocaleId(QLatin1String(AKey));
     button->SetText(QString::fromUtf8(ADesignText));
     return button;
+}
+
+TFendixLinkLabel *MakeSplitPaymentLink(QWidget *AParent, TAlignment AAlignment)
+{
+    auto *link = FrameParts::Make<TFendixLinkLabel>(
+        AParent, "labels-captions-medium-primary-underline", "linkSplitPayment");
+    link->SetTextLocaleId(QStringLiteral("text.Orders.CreateOrders.complexPayments"));
+    link->SetText(QStringLiteral("복합결제"));
+    link->SetAlignment(AAlignment);
+    link->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    return link;
+}
+
+void ConnectSplitEdits(QObject *AWatcher, const TSplitEdits &AEdits,
+                       std::function<void()> AAmountChanged,
+                       std::function<void(TComplexEditor)> ASplitChanged)
+{
+    QObject::connect(AEdits.Amount, &TFendixEdit::Changed, AWatcher, std::move(AAmountChanged));
+    const std::pair<TFendixEdit *, TComplexEditor> parts[] = {
+        {AEdits.Prepaid, TComplexEditor::ceePrepaid},
+        {AEdits.Card, TComplexEditor::ceeCard},
+        {AEdits.Cash, TComplexEditor::ceeCash}};
+    for (const auto &part : parts)
+        QObject::connect(part.first, &TFendixEdit::Changed, AWatcher,
+                         [ASplitChanged, editor = part.second] { ASplitChanged(editor); });
+    for (TFendixEdit *edit : {AEdits.Amount, AEdits.Prepaid, AEdits.Card, AEdits.Cash}) {
+        edit->InnerEdit()->installEventFilter(AWatcher);
+        edit->OnBeforePaste = [](QObject *, QString &AText, bool &) { AText = DigitsOf(AText); };
+    }
+}
+
+TFendixEdit *FollowAmountFocus(const TSplitEdits &AEdits, const QObject *AWatched,
+                               const QEvent *AEvent, bool &ARewriting)
+{
+    const bool in = AEvent->type() == QEvent::FocusIn;
+    if (!in && AEvent->type() != QEvent::FocusOut)
+        return nullptr;
+    for (TFendixEdit *edit : {AEdits.Amount, AEdits.Prepaid, AEdits.Card, AEdits.Cash})
+        if (AWatched == edit->InnerEdit()) {
+            if (!in)
+                return edit;
+            const QScopedValueRollback<bool> rewriting(ARewriting, true);
+            ShowAmountForTyping(edit);
+            return nullptr;
+        }
+    return nullptr;
 }

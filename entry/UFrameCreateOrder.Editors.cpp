@@ -36,10 +36,7 @@
 
 void TFrameCreateOrder::PhoneChanged()
 {
-    edtCustomerPhone->SetShowButton(!edtCustomerPhone->Text().isEmpty()
-                                    && edtCustomerPhone->isEnabled());
-    edtCustomerPhone->SetTitleLabel(
-        LocaleText(QStringLiteral("text.Orders.CreateOrders.PhoneNumber")));
+    PhoneEdited(edtCustomerPhone);
     if (FFilling)
         return;
     if (TOrder *sheet = Sheet()) {
@@ -56,21 +53,9 @@ void TFrameCreateOrder::PhoneExited()
     if (sheet == nullptr || FFilling)
         return;
     const QString digits = DigitsOf(edtCustomerPhone->Text());
-    FFilling = true;
-    edtCustomerPhone->SetText(StringUtil().AsSeparatedPhoneNumber(digits));
-    FFilling = false;
+    SeparatePhoneNumber(edtCustomerPhone, FFilling);
     sheet->SetOrdererPhone(digits);
     SaveSheetAndRefreshTab();
-}
-
-bool TFrameCreateOrder::ValidatePhone()
-{
-    const bool valid = edtCustomerPhone->Validate();
-    FFilling = true;
-    edtCustomerPhone->SetText(
-        StringUtil().AsSeparatedPhoneNumber(DigitsOf(edtCustomerPhone->Text())));
-    FFilling = false;
-    return valid;
 }
 
 // ---- Address
@@ -333,17 +318,11 @@ void TFrameCreateOrder::CupPlusPressed()
 
 void TFrameCreateOrder::MemoChosen(int AIndex, QString &AText)
 {
-    // AIndex is the item's index in the drop-down's items; its data is the memo's in FMemos.
-    const TDropDownCollectionItem *item =
-        AIndex >= 0 && AIndex < memoStoreOrderMemo->Items().Count()
-            ? memoStoreOrderMemo->Items().Items(AIndex)
-            : nullptr;
-    const int index = item != nullptr ? item->Data().toInt() : -1;
-    if (index < 0 || index >= FMemos->Count()) {
+    const TPredefinedOrderMemo *memo = ChosenStoreMemo(memoStoreOrderMemo, AIndex, *FMemos);
+    if (memo == nullptr) {
         AText = memoStoreOrderMemo->Text();
         return;
     }
-    const TPredefinedOrderMemo *memo = FMemos->GetItem(index);
     AText = AppendPredefinedMemo(memoStoreOrderMemo->Text(), memo->GetContent());
     FMemoAdded = true;
     TOrder *sheet = Sheet();

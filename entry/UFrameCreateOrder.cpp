@@ -105,15 +105,7 @@ void TFrameCreateOrder::BuildControls()
     panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
 
     // The customer.
-    edtCustomerPhone = Make<TFendixEdit>(panelMain, "edits", "edtCustomerPhone");
-    edtCustomerPhone->SetTitleLocaleId(QStringLiteral("text.Orders.CreateOrders.PhoneNumber"));
-    edtCustomerPhone->SetTitleLabel(QStringLiteral("전화번호"));
-    edtCustomerPhone->SetShowHintLabel(false);
-    edtCustomerPhone->SetNumbersOnly(true);
-    edtCustomerPhone->SetMaxLength(14);
-    edtCustomerPhone->SetKeyboardType(TKeyboardType::ktNumeric);
-    edtCustomerPhone->SetImageCollection(SheetPictures());
-    edtCustomerPhone->InnerButton()->SetImageIndex(0);
+    edtCustomerPhone = MakePhoneEdit(panelMain);
 
     edtDummy = Make<TFendixEdit>(panelMain, "edits-noborder-simplesearch", "edtDummy");
     edtDummy->SetShowTitleLabel(false);
@@ -122,13 +114,7 @@ void TFrameCreateOrder::BuildControls()
 
     FAddress.Build(panelMain);
 
-    edtDetailAddress = Make<TFendixEdit>(panelMain, "edits", "edtDetailAddress");
-    edtDetailAddress->SetTitleLocaleId(QStringLiteral("text.Orders.CreateOrders.DetailAddress"));
-    edtDetailAddress->SetTitleLabel(QStringLiteral("상세주소"));
-    edtDetailAddress->SetShowHintLabel(false);
-    edtDetailAddress->SetMaxLength(100);
-    edtDetailAddress->SetImeMode(TImeMode::imOpen);
-    edtDetailAddress->SetKeyboardType(TKeyboardType::ktAddress);
+    edtDetailAddress = MakeDetailAddressEdit(panelMain);
 
     // The amount and its payment.
     panelMenuPrice = Make<TFendixPanel>(panelMain, "edits", "panelMenuPrice");
@@ -168,12 +154,7 @@ void TFrameCreateOrder::BuildControls()
     btnCard = MakePaymentButton(panelMain, "btnCard", "text.Commons.DeferredCard", "후불카드");
     btnCash = MakePaymentButton(panelMain, "btnCash", "text.Commons.DeferredCash", "후불현금");
     btnPrePaid = MakePaymentButton(panelMain, "btnPrePaid", "text.Commons.PrePaid", "선결제");
-    linkSplitPayment = Make<TFendixLinkLabel>(panelMain, "labels-captions-medium-primary-underline",
-                                              "linkSplitPayment");
-    linkSplitPayment->SetTextLocaleId(QStringLiteral("text.Orders.CreateOrders.complexPayments"));
-    linkSplitPayment->SetText(QStringLiteral("복합결제"));
-    linkSplitPayment->SetAlignment(TAlignment::taCenter);
-    linkSplitPayment->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    linkSplitPayment = MakeSplitPaymentLink(panelMain, TAlignment::taCenter);
 
     panelTaxFreePayPrice =
         Make<TFendixPanel>(panelMain, "panels-rounded-light-grey", "panelTaxFreePayPrice");
@@ -194,17 +175,7 @@ void TFrameCreateOrder::BuildControls()
     btnAddCount->SetImageIndex(3);
 
     // The memo and the serve options.
-    memoStoreOrderMemo = Make<TFendixMemoEdit>(panelMain, "edits-memo", "memoStoreOrderMemo");
-    memoStoreOrderMemo->SetTitleLabel(QStringLiteral("상점 요청사항"));
-    memoStoreOrderMemo->SetTitleLabelPosition(TEditTitleLabelPosition::etlpIn);
-    memoStoreOrderMemo->SetShowHintLabel(false);
-    memoStoreOrderMemo->SetMaxLength(kMaxMemoLength);
-    memoStoreOrderMemo->SetImeMode(TImeMode::imOpen);
-    memoStoreOrderMemo->SetShowButton(true);
-    memoStoreOrderMemo->SetButtonBehavior(TEditButtonBehavior::ebbDropDown);
-    memoStoreOrderMemo->DropDownPanel()->SetDropDownCount(5);
-    memoStoreOrderMemo->SetImageCollection(FoldPictures());
-    memoStoreOrderMemo->InnerButton()->SetImageIndex(0);
+    memoStoreOrderMemo = MakeStoreMemoEdit(panelMain, nullptr);
 
     chkIsPacking = FrameParts::CheckBox(panelMain, "chkIsPacking",
                                         "text.Orders.CreateOrders.PackingOrder", "포장 주문");
@@ -255,32 +226,18 @@ void TFrameCreateOrder::ConnectControls()
 {
     // The phone.
     connect(edtCustomerPhone, &TFendixEdit::Changed, this, [this] { PhoneChanged(); });
-    connect(edtCustomerPhone, &TFendixEdit::EditChildButtonClick, this,
-            [this] { edtCustomerPhone->SetText({}); });
-    edtCustomerPhone->OnBeforePaste = [](QObject *, QString &AText, bool &) {
-        AText = DigitsOf(AText);
-    };
-    edtCustomerPhone->OnValidate = [this](QObject *, const QString &AText, bool &AValid) {
-        const TPhoneCheck check = CheckSheetPhone(AText);
-        AValid = check.Valid;
-        edtCustomerPhone->SetTitleLabel(check.TitleText);
-    };
     // Entering and leaving the editors (their inner edits take the focus).
     for (TFendixEdit *edit : {edtCustomerPhone, edtDummy, edtDetailAddress, edtProductPrice})
         edit->InnerEdit()->installEventFilter(this);
     memoStoreOrderMemo->InnerMemo()->installEventFilter(this);
 
     // The address.
-    connect(FAddress.panelAddress, &TFendixControl::Clicked, this, [this] { OpenAddressSearch(); });
-    for (TFendixLabel *label :
-         {FAddress.lblFindAddressTitle, FAddress.lblMainAddress, FAddress.lblSubAddress})
-        connect(label, &TFendixLabel::Clicked, this, [this] { OpenAddressSearch(); });
-    for (TFendixPanel *badge : {FAddress.panelMainAddressType, FAddress.panelSubAddressType})
-        connect(badge, &TFendixControl::Clicked, this, [this] { OpenAddressSearch(); });
-    connect(FAddress.btnShowMap, &TFendixControl::Clicked, this, [this] {
-        if (TOrder *sheet = Sheet())
-            SheetWindows().ShowMap(MainForm(), this, *sheet);
-    });
+    FAddress.Connect(
+        this, [this] { OpenAddressSearch(); },
+        [this] {
+            if (TOrder *sheet = Sheet())
+                SheetWindows().ShowMap(MainForm(), this, *sheet);
+        });
     connect(edtDetailAddress, &TFendixEdit::Changed, this, [this] { DetailChanged(); });
 
     // The amount and its payment.
@@ -484,10 +441,7 @@ void TFrameCreateOrder::ClearEditors()
     chkConfirm->hide();
     chkIsUntact->SetChecked(false);
     chkIsReservation->SetChecked(false);
-    edtCustomerPhone->SetText({});
-    edtCustomerPhone->ForceValidState();
-    edtCustomerPhone->SetTitleLabel(
-        LocaleText(QStringLiteral("text.Orders.CreateOrders.PhoneNumber")));
+    ClearPhone(edtCustomerPhone);
     FAddress.Clear();
     edtDetailAddress->SetText({});
     SetPriceText({}, false);
@@ -712,8 +666,7 @@ void TFrameCreateOrder::UpdateActions()
           static_cast<QWidget *>(btnPrePaid), static_cast<QWidget *>(linkSplitPayment)})
         w->setEnabled(actions.PaymentsEnabled);
     dropPickupWishAt->setEnabled(actions.PickupEnabled);
-    edtCustomerPhone->SetShowButton(!edtCustomerPhone->Text().isEmpty()
-                                    && edtCustomerPhone->isEnabled());
+    ShowPhoneClearButton(edtCustomerPhone);
 }
 
 void TFrameCreateOrder::CreateWith(bool APrimary)
@@ -741,7 +694,7 @@ bool TFrameCreateOrder::ValidateOrder()
     if (sheet == nullptr)
         return false;
     TSheetValidationInput input;
-    input.PhoneValid = ValidatePhone();
+    input.PhoneValid = ValidatePhone(edtCustomerPhone, FFilling);
     input.IsUntact = sheet->GetIsUntact();
     input.PaymentType = sheet->PaymentType();
     input.IsReservation = sheet->GetIsReservation();

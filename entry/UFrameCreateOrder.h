@@ -177,7 +177,6 @@ private:
     // ---- UFrameCreateOrder.Editors.cpp: the editors' handlers
     void PhoneChanged();
     void PhoneExited();
-    bool ValidatePhone();
     void OpenAddressSearch();
     void DetailChanged();
     void DetailExited();

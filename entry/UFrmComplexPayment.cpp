@@ -97,17 +97,9 @@ TFrmComplexPaymnet::TFrmComplexPaymnet(const TCreateArgs &AArgs, TOrder *AOrder)
     btnConfirm->SetTextLocaleId(QStringLiteral("text.Orders.CurrentOrders.ConfirmModify"));
     btnConfirm->SetText(QStringLiteral("수정 완료"));
 
-    connect(edtPayPrice, &TFendixEdit::Changed, this, [this] { AmountChanged(); });
-    connect(edtPrepaid, &TFendixEdit::Changed, this,
-            [this] { SplitChanged(TComplexEditor::ceePrepaid); });
-    connect(edtCard, &TFendixEdit::Changed, this,
-            [this] { SplitChanged(TComplexEditor::ceeCard); });
-    connect(edtCash, &TFendixEdit::Changed, this,
-            [this] { SplitChanged(TComplexEditor::ceeCash); });
-    for (TFendixEdit *edit : {edtPayPrice, edtPrepaid, edtCard, edtCash}) {
-        edit->InnerEdit()->installEventFilter(this);
-        edit->OnBeforePaste = [](QObject *, QString &AText, bool &) { AText = DigitsOf(AText); };
-    }
+    ConnectSplitEdits(
+        this, {edtPayPrice, edtPrepaid, edtCard, edtCash}, [this] { AmountChanged(); },
+        [this](TComplexEditor AEditor) { SplitChanged(AEditor); });
     connect(btnConfirm, &TFendixButton::Clicked, this, [this] { Confirm(); });
     connect(btnCancel, &TFendixButton::Clicked, this,
             [this] { SetModalResult(ModalResults::mrCancel); });
@@ -241,16 +233,6 @@ void TFrmComplexPaymnet::SplitChanged(TComplexEditor AEditor)
     UpdateActions();
 }
 
-void TFrmComplexPaymnet::Entered(TFendixEdit *AEdit)
-{
-    const bool rewriting = FRewriting;
-    FRewriting = true;
-    ShowAmountForTyping(AEdit);
-    FRewriting = rewriting;
-    if (AEdit == edtPayPrice)
-        FPrevPriceStr = AEdit->Text();
-}
-
 void TFrmComplexPaymnet::Left(TFendixEdit *AEdit)
 {
     const std::int64_t value = AmountIn(AEdit);
@@ -273,14 +255,10 @@ void TFrmComplexPaymnet::Left(TFendixEdit *AEdit)
 
 bool TFrmComplexPaymnet::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
-    if (FFormShown && (AEvent->type() == QEvent::FocusIn || AEvent->type() == QEvent::FocusOut))
-        for (TFendixEdit *edit : {edtPayPrice, edtPrepaid, edtCard, edtCash})
-            if (AWatched == edit->InnerEdit()) {
-                if (AEvent->type() == QEvent::FocusIn)
-                    Entered(edit);
-                else
-                    Left(edit);
-            }
+    if (FFormShown)
+        if (TFendixEdit *left = FollowAmountFocus({edtPayPrice, edtPrepaid, edtCard, edtCash},
+                                                  AWatched, AEvent, FRewriting))
+            Left(left);
     return TFendixPopupForm::eventFilter(AWatched, AEvent);
 }
 

@@ -49,7 +49,6 @@ private:
     void FillOnShow();
     void AmountChanged();
     void SplitChanged(TComplexEditor AEditor);
-    void Entered(TFendixEdit *AEdit);
     void Left(TFendixEdit *AEdit);
     void Confirm();
     [[nodiscard]] TComplexContext Context() const;
@@ -68,7 +67,6 @@ private:
     bool FFormShown = false;
     // Editors rewritten by the popup itself: their change handlers stay out.
     bool FRewriting = false;
-    QString FPrevPriceStr;
 
     TFendixPanel *panelMain;
     TFendixLabel *lblTitle;

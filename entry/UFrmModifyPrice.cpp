@@ -82,12 +82,7 @@ TFrmModifyPrice::TFrmModifyPrice(const TCreateArgs &AArgs, TOrder *AOrder)
     btnCard = MakePaymentButton(panelMain, "btnCard", "text.Commons.DeferredCard", "후불카드");
     btnCash = MakePaymentButton(panelMain, "btnCash", "text.Commons.DeferredCash", "후불현금");
     btnPrePaid = MakePaymentButton(panelMain, "btnPrePaid", "text.Commons.PrePaid", "선결제");
-    linkSplitPayment = Make<TFendixLinkLabel>(panelMain, "labels-captions-medium-primary-underline",
-                                              "linkSplitPayment");
-    linkSplitPayment->SetTextLocaleId(QStringLiteral("text.Orders.CreateOrders.complexPayments"));
-    linkSplitPayment->SetText(QStringLiteral("복합결제"));
-    linkSplitPayment->SetAlignment(TAlignment::taRightJustify);
-    linkSplitPayment->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    linkSplitPayment = MakeSplitPaymentLink(panelMain, TAlignment::taRightJustify);
 
     panelCup = Make<TFendixPanel>(panelMain, "panels-rounded-light-grey", "panelCup");
     lblTitleCup = FrameParts::Label(panelCup, "labels-captions-regular-black", "lblTitleCup",
@@ -128,17 +123,9 @@ TFrmModifyPrice::TFrmModifyPrice(const TCreateArgs &AArgs, TOrder *AOrder)
     btnConfirm->SetTextLocaleId(QStringLiteral("text.Orders.CurrentOrders.ConfirmModify"));
     btnConfirm->SetText(QStringLiteral("수정 완료"));
 
-    connect(edtPayPrice, &TFendixEdit::Changed, this, [this] { AmountChanged(); });
-    connect(edtPrepaid, &TFendixEdit::Changed, this,
-            [this] { SplitChanged(TComplexEditor::ceePrepaid); });
-    connect(edtCard, &TFendixEdit::Changed, this,
-            [this] { SplitChanged(TComplexEditor::ceeCard); });
-    connect(edtCash, &TFendixEdit::Changed, this,
-            [this] { SplitChanged(TComplexEditor::ceeCash); });
-    for (TFendixEdit *edit : {edtPayPrice, edtPrepaid, edtCard, edtCash}) {
-        edit->InnerEdit()->installEventFilter(this);
-        edit->OnBeforePaste = [](QObject *, QString &AText, bool &) { AText = DigitsOf(AText); };
-    }
+    ConnectSplitEdits(
+        this, {edtPayPrice, edtPrepaid, edtCard, edtCash}, [this] { AmountChanged(); },
+        [this](TComplexEditor AEditor) { SplitChanged(AEditor); });
     connect(btnCard, &TFendixControl::Clicked, this, [this] { KindChosen(TPriceKind::pkCard); });
     connect(btnCash, &TFendixControl::Clicked, this, [this] { KindChosen(TPriceKind::pkCash); });
     connect(btnPrePaid, &TFendixControl::Clicked, this,
@@ -289,16 +276,6 @@ void TFrmModifyPrice::CupsChanged(bool AAdd)
     ShowState();
 }
 
-void TFrmModifyPrice::Entered(TFendixEdit *AEdit)
-{
-    const bool rewriting = FRewriting;
-    FRewriting = true;
-    ShowAmountForTyping(AEdit);
-    FRewriting = rewriting;
-    if (AEdit == edtPayPrice)
-        FPrevPriceStr = AEdit->Text();
-}
-
 void TFrmModifyPrice::Left(TFendixEdit *AEdit)
 {
     const std::int64_t value = AmountIn(AEdit);
@@ -315,14 +292,10 @@ void TFrmModifyPrice::Left(TFendixEdit *AEdit)
 
 bool TFrmModifyPrice::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
-    if (FFormShown && (AEvent->type() == QEvent::FocusIn || AEvent->type() == QEvent::FocusOut))
-        for (TFendixEdit *edit : {edtPayPrice, edtPrepaid, edtCard, edtCash})
-            if (AWatched == edit->InnerEdit()) {
-                if (AEvent->type() == QEvent::FocusIn)
-                    Entered(edit);
-                else
-                    Left(edit);
-            }
+    if (FFormShown)
+        if (TFendixEdit *left = FollowAmountFocus({edtPayPrice, edtPrepaid, edtCard, edtCash},
+                                                  AWatched, AEvent, FRewriting))
+            Left(left);
     return TFendixPopupForm::eventFilter(AWatched, AEvent);
 }
 

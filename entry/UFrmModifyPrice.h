@@ -54,7 +54,6 @@ private:
     void SplitChanged(TComplexEditor AEditor);
     void KindChosen(TPriceKind AKind);
     void SplitChosen();
-    void Entered(TFendixEdit *AEdit);
     void Left(TFendixEdit *AEdit);
     void CupsChanged(bool AAdd);
     void Confirm();
@@ -70,7 +69,6 @@ private:
     bool FFormShown = false;
     // Editors rewritten by the popup itself: their change handlers stay out.
     bool FRewriting = false;
-    QString FPrevPriceStr;
 
     TFendixPanel *panelMain;
     TFendixLabel *lblTitle;

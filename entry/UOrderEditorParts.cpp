@@ -2,15 +2,22 @@
 
 #include "UAppSettings.h"
 #include "UDeliveries.h"
+#include "UDeliveryPictures.h"
 #include "UEntryPictures.h"
 #include "UFendixButtons.h"
+#include "UFendixDropDownControls.h"
+#include "UFendixEdits.h"
 #include "UFendixLabels.h"
+#include "UFendixMemoEdits.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFrameDeliveryCharges.h"
 #include "UFrameParts.h"
+#include "ULocales.h"
 #include "UOrders.h"
+#include "UPredefinedOrderMemos.h"
 #include "USheetRules.h"
+#include "UStringUtils.h"
 #include "USystemTimes.h"
 
 namespace {
@@ -21,6 +28,101 @@ constexpr int kPickupPanelHeight = 48;
 constexpr int kCannotHeight = 44;
 
 } // namespace
+
+// ---- The phone, detail address and memo boxes
+
+TFendixEdit *MakePhoneEdit(QWidget *AParent)
+{
+    auto *phone = FrameParts::Make<TFendixEdit>(AParent, "edits", "edtCustomerPhone");
+    phone->SetTitleLocaleId(QStringLiteral("text.Orders.CreateOrders.PhoneNumber"));
+    phone->SetTitleLabel(QStringLiteral("전화번호"));
+    phone->SetShowHintLabel(false);
+    phone->SetNumbersOnly(true);
+    phone->SetMaxLength(14);
+    phone->SetKeyboardType(TKeyboardType::ktNumeric);
+    phone->SetImageCollection(SheetPictures());
+    phone->InnerButton()->SetImageIndex(0);
+    QObject::connect(phone, &TFendixEdit::EditChildButtonClick, phone,
+                     [phone] { phone->SetText({}); });
+    phone->OnBeforePaste = [](QObject *, QString &AText, bool &) { AText = DigitsOf(AText); };
+    phone->OnValidate = [phone](QObject *, const QString &AText, bool &AValid) {
+        const TPhoneCheck check = CheckSheetPhone(AText);
+        AValid = check.Valid;
+        phone->SetTitleLabel(check.TitleText);
+    };
+    return phone;
+}
+
+void ShowPhoneClearButton(TFendixEdit *APhone)
+{
+    APhone->SetShowButton(!APhone->Text().isEmpty() && APhone->isEnabled());
+}
+
+void PhoneEdited(TFendixEdit *APhone)
+{
+    ShowPhoneClearButton(APhone);
+    APhone->SetTitleLabel(LocaleText(QStringLiteral("text.Orders.CreateOrders.PhoneNumber")));
+}
+
+void SeparatePhoneNumber(TFendixEdit *APhone, bool &AFilling)
+{
+    AFilling = true;
+    APhone->SetText(StringUtil().AsSeparatedPhoneNumber(DigitsOf(APhone->Text())));
+    AFilling = false;
+}
+
+bool ValidatePhone(TFendixEdit *APhone, bool &AFilling)
+{
+    const bool valid = APhone->Validate();
+    SeparatePhoneNumber(APhone, AFilling);
+    return valid;
+}
+
+void ClearPhone(TFendixEdit *APhone)
+{
+    APhone->SetText({});
+    APhone->ForceValidState();
+    APhone->SetTitleLabel(LocaleText(QStringLiteral("text.Orders.CreateOrders.PhoneNumber")));
+}
+
+TFendixEdit *MakeDetailAddressEdit(QWidget *AParent)
+{
+    auto *detail = FrameParts::Make<TFendixEdit>(AParent, "edits", "edtDetailAddress");
+    detail->SetTitleLocaleId(QStringLiteral("text.Orders.CreateOrders.DetailAddress"));
+    detail->SetTitleLabel(QStringLiteral("상세주소"));
+    detail->SetShowHintLabel(false);
+    detail->SetMaxLength(100);
+    detail->SetImeMode(TImeMode::imOpen);
+    detail->SetKeyboardType(TKeyboardType::ktAddress);
+    return detail;
+}
+
+TFendixMemoEdit *MakeStoreMemoEdit(QWidget *AParent, const char *ATitleLocaleId)
+{
+    auto *memo = FrameParts::Make<TFendixMemoEdit>(AParent, "edits-memo", "memoStoreOrderMemo");
+    if (ATitleLocaleId != nullptr)
+        memo->SetTitleLocaleId(QString::fromLatin1(ATitleLocaleId));
+    memo->SetTitleLabel(QStringLiteral("상점 요청사항"));
+    memo->SetTitleLabelPosition(TEditTitleLabelPosition::etlpIn);
+    memo->SetShowHintLabel(false);
+    memo->SetMaxLength(kMaxMemoLength);
+    memo->SetImeMode(TImeMode::imOpen);
+    memo->SetShowButton(true);
+    memo->SetButtonBehavior(TEditButtonBehavior::ebbDropDown);
+    memo->DropDownPanel()->SetDropDownCount(5);
+    memo->SetImageCollection(FoldPictures());
+    memo->InnerButton()->SetImageIndex(0);
+    return memo;
+}
+
+const TPredefinedOrderMemo *ChosenStoreMemo(TFendixMemoEdit *AMemo, int AIndex,
+                                            const TPredefinedOrderMemoList &AMemos)
+{
+    const TDropDownCollectionItem *item =
+        AIndex >= 0 && AIndex < AMemo->Items().Count() ? AMemo->Items().Items(AIndex) : nullptr;
+    const int index = item != nullptr ? item->Data().toInt() : -1;
+    return index >= 0 && index < AMemos.Count() ? AMemos.GetItem(index) : nullptr;
+}
 
 // ---- The address box
 
@@ -44,6 +146,17 @@ void TOrderAddressBox::Build(QWidget *AParent)
     btnShowMap = Make<TFendixButton>(panelAddress, "buttons-noborder", "btnShowMap");
     btnShowMap->SetImageCollection(SheetPictures());
     btnShowMap->SetImageIndex(1);
+}
+
+void TOrderAddressBox::Connect(QObject *AContext, const std::function<void()> &AOpenSearch,
+                               const std::function<void()> &AShowMap) const
+{
+    QObject::connect(panelAddress, &TFendixControl::Clicked, AContext, AOpenSearch);
+    for (TFendixLabel *label : {lblFindAddressTitle, lblMainAddress, lblSubAddress})
+        QObject::connect(label, &TFendixLabel::Clicked, AContext, AOpenSearch);
+    for (TFendixPanel *badge : {panelMainAddressType, panelSubAddressType})
+        QObject::connect(badge, &TFendixControl::Clicked, AContext, AOpenSearch);
+    QObject::connect(btnShowMap, &TFendixControl::Clicked, AContext, AShowMap);
 }
 
 void TOrderAddressBox::LayOut(int ALeft, int ATop, int AWidth) const

@@ -1,20 +1,52 @@
 #pragma once
 
 // Parts shared by the two order editors (the new-order sheet and the modify-order page): the
-// address box (the main and sub address lines with their type badges and the map button) and
-// the quote area (the cannot-deliver note, the charge breakdown and the pickup note). Each part
+// customer's phone, detail address and memo boxes, the address box (the main and sub address
+// lines with their type badges and the map button) and the quote area (the cannot-deliver note,
+// the charge breakdown and the pickup note). Each part
 // makes its controls with the design's names, lays them out and shows an order's values; the
 // editor owns the controls through its own widgets. GUI thread only.
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 class TDelivery;
 class TFendixButton;
+class TFendixEdit;
 class TFendixLabel;
+class TFendixMemoEdit;
 class TFendixPanel;
 class TFrameDeliveryChargeMain;
 class TOrder;
+class TPredefinedOrderMemo;
+class TPredefinedOrderMemoList;
+
+// The customer's phone box "edtCustomerPhone": digits only, at most 14, the numeric keyboard
+// and a clear button; pasted text keeps its digits, the check writes its note into the title.
+[[nodiscard]] TFendixEdit *MakePhoneEdit(QWidget *AParent);
+// The phone's clear button, shown while it holds text and is enabled.
+void ShowPhoneClearButton(TFendixEdit *APhone);
+// The phone after a change: the clear button while it holds text and is enabled, and its plain
+// title again (a failed check's note goes).
+void PhoneEdited(TFendixEdit *APhone);
+// Shows the phone's number with its separators; AFilling is set meanwhile so that the editor's
+// change handler lets the rewrite pass.
+void SeparatePhoneNumber(TFendixEdit *APhone, bool &AFilling);
+// Checks the phone (a failed check shows its note) and then separates its number as above.
+[[nodiscard]] bool ValidatePhone(TFendixEdit *APhone, bool &AFilling);
+// An empty phone with its plain title and no failed check showing.
+void ClearPhone(TFendixEdit *APhone);
+// The detail address box "edtDetailAddress".
+[[nodiscard]] TFendixEdit *MakeDetailAddressEdit(QWidget *AParent);
+// The store's memo box "memoStoreOrderMemo" with its drop-down of saved memos; with
+// ATitleLocaleId its title follows the locale.
+[[nodiscard]] TFendixMemoEdit *MakeStoreMemoEdit(QWidget *AParent, const char *ATitleLocaleId);
+// The saved memo that the memo box's drop-down item AIndex stands for (the item's data is the
+// memo's index in AMemos); nullptr when there is none.
+[[nodiscard]] const TPredefinedOrderMemo *ChosenStoreMemo(TFendixMemoEdit *AMemo, int AIndex,
+                                                          const TPredefinedOrderMemoList &AMemos);
 
 struct TOrderAddressBox
 {
@@ -28,6 +60,10 @@ struct TOrderAddressBox
 
     // Makes the controls in AParent.
     void Build(QWidget *AParent);
+    // Calls AOpenSearch when the box, its lines or its badges are clicked and AShowMap when the
+    // map button is (AContext ends both).
+    void Connect(QObject *AContext, const std::function<void()> &AOpenSearch,
+                 const std::function<void()> &AShowMap) const;
     // Places the box at ALeft, ATop, AWidth wide and its design height high.
     void LayOut(int ALeft, int ATop, int AWidth) const;
     // Shows AOrder's drop address as the settings' main address type reads it.

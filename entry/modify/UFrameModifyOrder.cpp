@@ -127,25 +127,11 @@ void TFrameModifyOrder::BuildControls()
     using FrameParts::Make;
     panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
 
-    edtCustomerPhone = Make<TFendixEdit>(panelMain, "edits", "edtCustomerPhone");
-    edtCustomerPhone->SetTitleLocaleId(QStringLiteral("text.Orders.CreateOrders.PhoneNumber"));
-    edtCustomerPhone->SetTitleLabel(QStringLiteral("전화번호"));
-    edtCustomerPhone->SetShowHintLabel(false);
-    edtCustomerPhone->SetNumbersOnly(true);
-    edtCustomerPhone->SetMaxLength(14);
-    edtCustomerPhone->SetKeyboardType(TKeyboardType::ktNumeric);
-    edtCustomerPhone->SetImageCollection(SheetPictures());
-    edtCustomerPhone->InnerButton()->SetImageIndex(0);
+    edtCustomerPhone = MakePhoneEdit(panelMain);
 
     FAddress.Build(panelMain);
 
-    edtDetailAddress = Make<TFendixEdit>(panelMain, "edits", "edtDetailAddress");
-    edtDetailAddress->SetTitleLocaleId(QStringLiteral("text.Orders.CreateOrders.DetailAddress"));
-    edtDetailAddress->SetTitleLabel(QStringLiteral("상세주소"));
-    edtDetailAddress->SetShowHintLabel(false);
-    edtDetailAddress->SetMaxLength(100);
-    edtDetailAddress->SetImeMode(TImeMode::imOpen);
-    edtDetailAddress->SetKeyboardType(TKeyboardType::ktAddress);
+    edtDetailAddress = MakeDetailAddressEdit(panelMain);
 
     // The price summary and its two buttons.
     panelPrice = Make<TFendixPanel>(panelMain, "panels-outlined", "panelPrice");
@@ -174,19 +160,7 @@ void TFrameModifyOrder::BuildControls()
     btnModifyMenu->SetText(QStringLiteral("메뉴 수정"));
 
     // The memo and the options.
-    memoStoreOrderMemo = Make<TFendixMemoEdit>(panelMain, "edits-memo", "memoStoreOrderMemo");
-    memoStoreOrderMemo->SetTitleLocaleId(
-        QStringLiteral("text.Stores.StoreOrderMemos.StoreOrderMemo"));
-    memoStoreOrderMemo->SetTitleLabel(QStringLiteral("상점 요청사항"));
-    memoStoreOrderMemo->SetTitleLabelPosition(TEditTitleLabelPosition::etlpIn);
-    memoStoreOrderMemo->SetShowHintLabel(false);
-    memoStoreOrderMemo->SetMaxLength(kMaxMemoLength);
-    memoStoreOrderMemo->SetImeMode(TImeMode::imOpen);
-    memoStoreOrderMemo->SetShowButton(true);
-    memoStoreOrderMemo->SetButtonBehavior(TEditButtonBehavior::ebbDropDown);
-    memoStoreOrderMemo->DropDownPanel()->SetDropDownCount(5);
-    memoStoreOrderMemo->SetImageCollection(FoldPictures());
-    memoStoreOrderMemo->InnerButton()->SetImageIndex(0);
+    memoStoreOrderMemo = MakeStoreMemoEdit(panelMain, "text.Stores.StoreOrderMemos.StoreOrderMemo");
     chkIsPacking = FrameParts::CheckBox(panelMain, "chkIsPacking",
                                         "text.Orders.CreateOrders.PackingOrder", "포장 주문");
     panelReorder = Make<TFendixPanel>(panelMain, "panels-reservation-indicator", "panelReorder");
@@ -224,29 +198,15 @@ void TFrameModifyOrder::BuildControls()
 void TFrameModifyOrder::ConnectControls()
 {
     connect(edtCustomerPhone, &TFendixEdit::Changed, this, [this] { PhoneChanged(); });
-    connect(edtCustomerPhone, &TFendixEdit::EditChildButtonClick, this,
-            [this] { edtCustomerPhone->SetText({}); });
-    edtCustomerPhone->OnBeforePaste = [](QObject *, QString &AText, bool &) {
-        AText = DigitsOf(AText);
-    };
-    edtCustomerPhone->OnValidate = [this](QObject *, const QString &AText, bool &AValid) {
-        const TPhoneCheck check = CheckSheetPhone(AText);
-        AValid = check.Valid;
-        edtCustomerPhone->SetTitleLabel(check.TitleText);
-    };
     edtCustomerPhone->InnerEdit()->installEventFilter(this);
     memoStoreOrderMemo->InnerMemo()->installEventFilter(this);
 
-    connect(FAddress.panelAddress, &TFendixControl::Clicked, this, [this] { OpenAddressSearch(); });
-    for (TFendixLabel *label :
-         {FAddress.lblFindAddressTitle, FAddress.lblMainAddress, FAddress.lblSubAddress})
-        connect(label, &TFendixLabel::Clicked, this, [this] { OpenAddressSearch(); });
-    for (TFendixPanel *badge : {FAddress.panelMainAddressType, FAddress.panelSubAddressType})
-        connect(badge, &TFendixControl::Clicked, this, [this] { OpenAddressSearch(); });
-    connect(FAddress.btnShowMap, &TFendixControl::Clicked, this, [this] {
-        if (TOrder *order = Order())
-            SheetWindows().ShowMap(MainForm(), this, *order);
-    });
+    FAddress.Connect(
+        this, [this] { OpenAddressSearch(); },
+        [this] {
+            if (TOrder *order = Order())
+                SheetWindows().ShowMap(MainForm(), this, *order);
+        });
     connect(edtDetailAddress, &TFendixEdit::Changed, this, [this] {
         if (TOrder *order = Order(); order != nullptr && !FFilling) {
             order->SetDropAddressDetail(edtDetailAddress->Text());
@@ -318,9 +278,7 @@ void TFrameModifyOrder::ClearEditors()
     FOrderAlive = TLifetimeToken::Of(nullptr);
     FPickerOrderRef = nullptr;
     FQuotes->Cancel();
-    edtCustomerPhone->SetText({});
-    edtCustomerPhone->ForceValidState();
-    edtCustomerPhone->SetTitleLabel(Text("text.Orders.CreateOrders.PhoneNumber"));
+    ClearPhone(edtCustomerPhone);
     FAddress.Clear();
     edtDetailAddress->SetText({});
     memoStoreOrderMemo->SetText({});
@@ -665,9 +623,7 @@ void TFrameModifyOrder::SecondElapsed()
 
 void TFrameModifyOrder::PhoneChanged()
 {
-    edtCustomerPhone->SetShowButton(!edtCustomerPhone->Text().isEmpty()
-                                    && edtCustomerPhone->isEnabled());
-    edtCustomerPhone->SetTitleLabel(Text("text.Orders.CreateOrders.PhoneNumber"));
+    PhoneEdited(edtCustomerPhone);
     if (FFilling)
         return;
     if (TOrder *order = Order())
@@ -679,20 +635,7 @@ void TFrameModifyOrder::PhoneExited()
 {
     if (Order() == nullptr || FFilling)
         return;
-    FFilling = true;
-    edtCustomerPhone->SetText(
-        StringUtil().AsSeparatedPhoneNumber(DigitsOf(edtCustomerPhone->Text())));
-    FFilling = false;
-}
-
-bool TFrameModifyOrder::ValidatePhone()
-{
-    const bool valid = edtCustomerPhone->Validate();
-    FFilling = true;
-    edtCustomerPhone->SetText(
-        StringUtil().AsSeparatedPhoneNumber(DigitsOf(edtCustomerPhone->Text())));
-    FFilling = false;
-    return valid;
+    SeparatePhoneNumber(edtCustomerPhone, FFilling);
 }
 
 void TFrameModifyOrder::OpenAddressSearch()
@@ -717,18 +660,12 @@ void TFrameModifyOrder::OpenAddressSearch()
 
 void TFrameModifyOrder::MemoChosen(int AIndex, QString &AText)
 {
-    // AIndex is the item's index in the drop-down's items; its data is the memo's in FMemos.
-    const TDropDownCollectionItem *item =
-        AIndex >= 0 && AIndex < memoStoreOrderMemo->Items().Count()
-            ? memoStoreOrderMemo->Items().Items(AIndex)
-            : nullptr;
-    const int index = item != nullptr ? item->Data().toInt() : -1;
+    const TPredefinedOrderMemo *memo = ChosenStoreMemo(memoStoreOrderMemo, AIndex, *FMemos);
     TOrder *order = Order();
-    if (order == nullptr || index < 0 || index >= FMemos->Count()) {
+    if (order == nullptr || memo == nullptr) {
         AText = memoStoreOrderMemo->Text();
         return;
     }
-    const TPredefinedOrderMemo *memo = FMemos->GetItem(index);
     AText = AppendPredefinedMemo(memoStoreOrderMemo->Text(), memo->GetContent());
     order->SetStoreOrderMemo(AText);
     if (order->PaymentType() == TPaymentType::pytPrePaid)
@@ -788,7 +725,7 @@ void TFrameModifyOrder::SaveWith(bool APrimary)
     }
     if (memoStoreOrderMemo->InnerMemo()->hasFocus())
         order->SetStoreOrderMemo(memoStoreOrderMemo->Text());
-    if (!ValidatePhone())
+    if (!ValidatePhone(edtCustomerPhone, FFilling))
         return;
     if (const QString refusal = UntactPaymentRefusalKey(*order); !refusal.isEmpty()) {
         ShowToast(refusal);
@@ -911,8 +848,7 @@ void TFrameModifyOrder::UpdateActions()
     chkIsUntact->setEnabled(idle && FPermissions.CanChangeUntact);
     dropPickupWishAt->setEnabled(idle && FCanChangePickupWishAt);
     dropDropExpectedAt->setEnabled(idle && FCanChangeStoreDropExpectedAt);
-    edtCustomerPhone->SetShowButton(!edtCustomerPhone->Text().isEmpty()
-                                    && edtCustomerPhone->isEnabled());
+    ShowPhoneClearButton(edtCustomerPhone);
 }
 
 // ---- The quote

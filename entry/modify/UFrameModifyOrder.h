@@ -147,7 +147,6 @@ private:
     // Editors
     void PhoneChanged();
     void PhoneExited();
-    bool ValidatePhone();
     void OpenAddressSearch();
     void MemoChosen(int AIndex, QString &AText);
     void MemoExited();
