@@ -39,23 +39,6 @@ namespace fs = std::filesystem;
 constexpr const char *kPrefix = "Fk7#rLx9!Vb2Kd%4mPz8w";
 constexpr const char *kWord = "Fakeorders";
 
-nlohmann::json Delivery(const std::string &AOrderNo, const std::string &AAmount,
-                        const std::string &APhone, int APaymentType)
-{
-    return nlohmann::json{{"orderNo", AOrderNo},
-                          {"roadNameAddress", "서울특별시 중구 세종대로 110"},
-                          {"address", "서울특별시 중구 태평로1가 31"},
-                          {"addressDetail", "3층 301호"},
-                          {"phoneNo", APhone},
-                          {"latitude", "37.5663"},
-                          {"longitude", "126.9779"},
-                          {"title", "김치찌개 외 1건"},
-                          {"quantity", 2},
-                          {"amount", AAmount},
-                          {"paymentType", APaymentType},
-                          {"memo", "문 앞에 놓아 주세요"}};
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -119,7 +102,8 @@ int main(int argc, char **argv)
                 std::printf("new ORDERNO [AMOUNT] [PHONE] [PAYMENTTYPE]\n");
                 continue;
             }
-            app.SendData("CT_NEW_DELIVERY", Delivery(orderNo, amount, phone, paymentType));
+            app.SendData("CT_NEW_DELIVERY",
+                         TFakeOrderApp::Delivery(orderNo, amount, phone, paymentType));
             std::printf("-> CT_NEW_DELIVERY %s\n", orderNo.c_str());
         } else if (verb == "close") {
             app.CloseConnection();
