@@ -24,6 +24,8 @@ public:
         : TFrameManageStoreSubPage(AParent), FPage(TFrameShowStore::Attach(this))
     {
         setObjectName(QStringLiteral("FrameManageStoreShowStore"));
+        // Made now, it is scaled once, with this sub-page.
+        FPage->InitializeForm();
         connect(FPage, &TFrameShowStore::StoreSwitchAsked, this,
                 &TFrameManageStoreSubPage::StoreSwitchAsked);
     }

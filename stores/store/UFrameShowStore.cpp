@@ -20,22 +20,24 @@
 namespace {
 
 // Design sizes.
-constexpr int kShowColumnWidth = 560;
-constexpr int kShowTop = 40;
+constexpr int kShowColumnWidth = 440;
+constexpr int kShowTop = 16;
+constexpr int kShowNoticeWidth = 260;
 constexpr int kShowNoticeHeight = 152;
+// A notice above the data lays its picture beside its texts.
+constexpr int kShowCompactNoticeHeight = 48;
 constexpr int kShowPictureSize = 72;
-constexpr int kShowRowHeight = 40;
-constexpr int kShowTitleWidth = 160;
-constexpr int kShowButtonHeight = 48;
+constexpr int kShowRowHeight = 24;
+constexpr int kShowTitleWidth = 140;
+constexpr int kShowButtonHeight = 36;
 constexpr int kShowButtonGap = 12;
-// The space above the data: with a notice, and without one.
+// The space between the notice and the data: beside it, and above it.
 constexpr int kShowMarginWithNotice = 28;
-constexpr int kShowMarginWithoutNotice = 48;
 
 const char *const kShowTitleKeys[] = {
-    "text.Stores.StoreInfos.StoreBusinessNumber",   "text.Stores.StoreInfos.StoreAddress",
-    "text.Stores.StoreInfos.StorePhoneNumber",      "text.Stores.StoreInfos.StoreOwnerName",
-    "text.Stores.StoreInfos.StoreOwnerContract",    "text.Stores.StoreInfos.StoreProductPrepareTime"};
+    "text.Stores.StoreInfos.StoreBusinessNumber", "text.Stores.StoreInfos.StoreAddress",
+    "text.Stores.StoreInfos.StorePhoneNumber",    "text.Stores.StoreInfos.StoreOwnerName",
+    "text.Stores.StoreInfos.StoreOwnerContract",  "text.Stores.StoreInfos.StoreProductPrepareTime"};
 
 } // namespace
 
@@ -50,47 +52,45 @@ TFrameShowStore::TFrameShowStore(QWidget *AParent) : TFendixContentFrame(AParent
     imgNonApprovedLogo->setObjectName(QStringLiteral("imgNonApprovedLogo"));
     imgAlert = new TStorePicture(panelStoreApproveInfo, TStorePictureKind::spkAlert);
     imgAlert->setObjectName(QStringLiteral("imgAlert"));
-    lblApproveDesc = MakeTextLabel(panelStoreApproveInfo,
-                                   QStringLiteral("labels-captions-medium-black"), {}, QRect(),
-                                   TAlignment::taCenter);
+    lblApproveDesc =
+        MakeTextLabel(panelStoreApproveInfo, QStringLiteral("labels-captions-medium-black"), {},
+                      QRect(), TAlignment::taCenter);
     lblApproveDesc->setObjectName(QStringLiteral("lblApproveDesc"));
-    lblNonApprovedDesc01 = MakeTextLabel(panelStoreApproveInfo,
-                                         QStringLiteral("labels-captions-regular-grey"), {},
-                                         QRect(), TAlignment::taCenter);
-    lblNonApprovedDesc02 = MakeTextLabel(panelStoreApproveInfo,
-                                         QStringLiteral("labels-captions-regular-grey"), {},
-                                         QRect(), TAlignment::taCenter);
-    TFendixLabel **values[] = {&lblBizNum,     &lblStoreAddress, &lblStorePhone,
-                               &lblOwnerName, &lblOwnerPhone,  &lblStoreProductPrepareTime};
-    const char *const names[] = {"lblBizNum",     "lblStoreAddress", "lblStorePhone",
-                                 "lblOwnerName", "lblOwnerPhone",  "lblStoreProductPrepareTime"};
+    lblNonApprovedDesc01 =
+        MakeTextLabel(panelStoreApproveInfo, QStringLiteral("labels-captions-regular-grey"), {},
+                      QRect(), TAlignment::taCenter);
+    lblNonApprovedDesc02 =
+        MakeTextLabel(panelStoreApproveInfo, QStringLiteral("labels-captions-regular-grey"), {},
+                      QRect(), TAlignment::taCenter);
+    TFendixLabel **values[] = {&lblBizNum,    &lblStoreAddress, &lblStorePhone,
+                               &lblOwnerName, &lblOwnerPhone,   &lblStoreProductPrepareTime};
+    const char *const names[] = {"lblBizNum",    "lblStoreAddress", "lblStorePhone",
+                                 "lblOwnerName", "lblOwnerPhone",   "lblStoreProductPrepareTime"};
     for (int i = 0; i < 6; ++i) {
         TFendixLabel *title = MakeTextLabel(this, QStringLiteral("labels-captions-regular-grey"),
                                             QLatin1String(kShowTitleKeys[i]), QRect());
         title->SetVerticalAlignment(TVerticalAlignment::tlCenter);
         FTitles.append(title);
-        *values[i] = MakeTextLabel(this, QStringLiteral("labels-body1-regular-black"), {},
-                                   QRect());
+        *values[i] = MakeTextLabel(this, QStringLiteral("labels-body2-medium-black"), {}, QRect());
         (*values[i])->setObjectName(QLatin1String(names[i]));
         (*values[i])->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     }
-    lblDepositGuideText = MakeWrappedLabel(this, QStringLiteral("labels-captions-regular-grey"),
-                                           QStringLiteral("text.Stores.StoreInfos.DepositGuideText"),
-                                           QRect());
-    btnChangeStoreInfo = MakeTextButton(this, QStringLiteral("buttons-outlined-medium-primary"),
-                                        QStringLiteral("text.Stores.StoreInfos.EditStoreInfo"),
-                                        QRect());
+    lblDepositGuideText =
+        MakeWrappedLabel(this, QStringLiteral("labels-captions-regular-grey"),
+                         QStringLiteral("text.Stores.StoreInfos.DepositGuideText"), QRect());
+    btnChangeStoreInfo =
+        MakeTextButton(this, QStringLiteral("buttons-outlined-medium-primary"),
+                       QStringLiteral("text.Stores.StoreInfos.EditStoreInfo"), QRect());
     btnChangeStoreInfo->setObjectName(QStringLiteral("btnChangeStoreInfo"));
-    btnRequestWithdrawal = MakeTextButton(this, QStringLiteral("buttons-outlined-medium-primary"),
-                                          QStringLiteral("text.Stores.Commons.requestWithdraw"),
-                                          QRect());
+    btnRequestWithdrawal =
+        MakeTextButton(this, QStringLiteral("buttons-outlined-medium-primary"),
+                       QStringLiteral("text.Stores.Commons.requestWithdraw"), QRect());
     btnRequestWithdrawal->setObjectName(QStringLiteral("btnRequestWithdrawal"));
     btnLogOut = MakeTextButton(this, QStringLiteral("buttons-outlined-medium-black"),
                                QStringLiteral("text.Commons.Logout"), QRect());
     btnLogOut->setObjectName(QStringLiteral("btnLogOut"));
     connect(btnChangeStoreInfo, &TFendixControl::Clicked, this, [this] { ChangeStoreInfo(); });
-    connect(btnRequestWithdrawal, &TFendixControl::Clicked, this,
-            [this] { RequestWithdrawal(); });
+    connect(btnRequestWithdrawal, &TFendixControl::Clicked, this, [this] { RequestWithdrawal(); });
     connect(btnLogOut, &TFendixControl::Clicked, this, [this] { LogOut(); });
     ClearEditors();
     panelStoreApproveInfo->hide();
@@ -118,8 +118,8 @@ void TFrameShowStore::RefreshStore(TStore *AStore)
 {
     ClearEditors();
     FStore = AStore;
-    FStoreUser = AStore ? CurrentUser()->StoreUserList().GetStoreUser(AStore->GetStoreId())
-                        : nullptr;
+    FStoreUser =
+        AStore ? CurrentUser()->StoreUserList().GetStoreUser(AStore->GetStoreId()) : nullptr;
     if (FStore == nullptr || FStoreUser == nullptr) {
         panelStoreApproveInfo->hide();
         return;
@@ -198,50 +198,75 @@ void TFrameShowStore::resizeEvent(QResizeEvent *AEvent)
 void TFrameShowStore::LayOut()
 {
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
-    const int column = std::min(width() - 2 * px(24), px(kShowColumnWidth));
-    const int left = (width() - column) / 2;
+    const bool notice = !panelStoreApproveInfo->isHidden();
+    const int noticeWidth = px(kShowNoticeWidth);
+    const int gap = px(kShowMarginWithNotice);
+    int column = std::min(width() - 2 * px(24), px(kShowColumnWidth));
+    // A notice stands beside the data where the page is wide enough, else above it.
+    const bool beside = notice && width() - 2 * px(24) >= column + noticeWidth + gap;
+    int left = (width() - column - (beside ? noticeWidth + gap : 0)) / 2;
     int top = px(kShowTop);
-    if (!panelStoreApproveInfo->isHidden()) {
-        panelStoreApproveInfo->setGeometry(left, top, column, px(kShowNoticeHeight));
+    const QFontMetrics metrics(lblApproveDesc->font());
+    const int titleWidth = metrics.horizontalAdvance(lblApproveDesc->Text());
+    const int alert = px(18);
+    if (notice && beside) {
+        panelStoreApproveInfo->setGeometry(left, top, noticeWidth, px(kShowNoticeHeight));
         const int picture = px(kShowPictureSize);
-        imgNonApprovedLogo->setGeometry((column - picture) / 2, 0, picture, picture);
+        imgNonApprovedLogo->setGeometry((noticeWidth - picture) / 2, 0, picture, picture);
         const int titleTop = picture + px(12);
-        const QFontMetrics metrics(lblApproveDesc->font());
-        const int titleWidth = metrics.horizontalAdvance(lblApproveDesc->Text()) + px(8);
-        const int alert = px(18);
-        const int titleLeft = (column - titleWidth + (imgAlert->isHidden() ? 0 : alert + px(6))) / 2;
-        imgAlert->setGeometry(titleLeft - alert - px(6), titleTop + (px(24) - alert) / 2, alert,
-                              alert);
-        lblApproveDesc->setGeometry(0, titleTop, column, px(24));
-        lblNonApprovedDesc01->setGeometry(0, titleTop + px(28), column, px(20));
-        lblNonApprovedDesc02->setGeometry(0, titleTop + px(48), column, px(20));
-        top += px(kShowNoticeHeight) + px(kShowMarginWithNotice);
-    } else {
-        top += px(kShowMarginWithoutNotice) - px(kShowTop) / 2;
+        imgAlert->setGeometry((noticeWidth - titleWidth) / 2 - alert - px(6),
+                              titleTop + (px(24) - alert) / 2, alert, alert);
+        for (TFendixLabel *label : {lblApproveDesc, lblNonApprovedDesc01, lblNonApprovedDesc02})
+            label->SetAlignment(TAlignment::taCenter);
+        lblApproveDesc->setGeometry(0, titleTop, noticeWidth, px(24));
+        lblNonApprovedDesc01->setGeometry(0, titleTop + px(28), noticeWidth, px(20));
+        lblNonApprovedDesc02->setGeometry(0, titleTop + px(48), noticeWidth, px(20));
+        left += noticeWidth + gap;
+    } else if (notice) {
+        const int height = px(kShowCompactNoticeHeight);
+        panelStoreApproveInfo->setGeometry(left, top, column, height);
+        imgNonApprovedLogo->setGeometry(0, 0, height, height);
+        int textLeft = height + px(12);
+        if (!imgAlert->isHidden()) {
+            imgAlert->setGeometry(textLeft, (px(18) - alert) / 2, alert, alert);
+            textLeft += alert + px(6);
+        }
+        for (TFendixLabel *label : {lblApproveDesc, lblNonApprovedDesc01, lblNonApprovedDesc02})
+            label->SetAlignment(TAlignment::taLeftJustify);
+        lblApproveDesc->setGeometry(textLeft, 0, column - textLeft, px(18));
+        const int linesLeft = height + px(12);
+        lblNonApprovedDesc01->setGeometry(linesLeft, px(18), column - linesLeft, px(15));
+        lblNonApprovedDesc02->setGeometry(linesLeft, px(33), column - linesLeft, px(15));
+        top += height + px(12);
     }
-    const TFendixLabel *values[] = {lblBizNum,     lblStoreAddress, lblStorePhone,
-                                    lblOwnerName, lblOwnerPhone,  lblStoreProductPrepareTime};
+    const TFendixLabel *values[] = {lblBizNum,    lblStoreAddress, lblStorePhone,
+                                    lblOwnerName, lblOwnerPhone,   lblStoreProductPrepareTime};
+    const int rowHeight = px(kShowRowHeight);
     for (int i = 0; i < 6; ++i) {
-        FTitles[i]->setGeometry(left, top, px(kShowTitleWidth), px(kShowRowHeight));
-        const_cast<TFendixLabel *>(values[i])
-            ->setGeometry(left + px(kShowTitleWidth), top, column - px(kShowTitleWidth),
-                          px(kShowRowHeight));
-        top += px(kShowRowHeight);
+        FTitles[i]->setGeometry(left, top, px(kShowTitleWidth), rowHeight);
+        const_cast<TFendixLabel *>(values[i])->setGeometry(left + px(kShowTitleWidth), top,
+                                                           column - px(kShowTitleWidth), rowHeight);
+        top += rowHeight;
     }
-    top += px(12);
-    lblDepositGuideText->setGeometry(left, top, column, px(40));
-    top += px(40) + px(20);
+    top += px(6);
+    // The guide explains the withdrawal: only beside its button.
+    lblDepositGuideText->setVisible(!btnRequestWithdrawal->isHidden());
+    if (!lblDepositGuideText->isHidden()) {
+        lblDepositGuideText->setGeometry(left, top, column, px(24));
+        top += px(24);
+    }
+    top += px(10);
     QList<TFendixButton *> buttons;
     for (TFendixButton *button : {btnChangeStoreInfo, btnRequestWithdrawal, btnLogOut})
         if (!button->isHidden())
             buttons.append(button);
     const int count = static_cast<int>(buttons.size());
-    const int gap = px(kShowButtonGap);
-    const int buttonWidth = count > 0 ? (column - gap * (count - 1)) / count : column;
+    const int buttonGap = px(kShowButtonGap);
+    const int buttonWidth = count > 0 ? (column - buttonGap * (count - 1)) / count : column;
     int x = left;
     for (TFendixButton *button : buttons) {
         button->setGeometry(x, top, buttonWidth, px(kShowButtonHeight));
-        x += buttonWidth + gap;
+        x += buttonWidth + buttonGap;
     }
 }
 

@@ -94,9 +94,10 @@ TFrmAddStore01::TFrmAddStore01(const TCreateArgs &AArgs) : TFendixPopupForm(AArg
 
     SetBoxRule(edtBusinessNumber, [](const QString &AText) {
         if (AText.isEmpty())
-            return TFieldCheck::Broken(LocaleText(QStringLiteral("text.Stores.Commons.EmptyBizNumber")));
-        if (!StringUtil().IsValidBizNumber(StringUtil().AsSeparatedBizNumber(
-                StringUtil().RemoveNonNumeric(AText))))
+            return TFieldCheck::Broken(
+                LocaleText(QStringLiteral("text.Stores.Commons.EmptyBizNumber")));
+        if (!StringUtil().IsValidBizNumber(
+                StringUtil().AsSeparatedBizNumber(StringUtil().RemoveNonNumeric(AText))))
             return TFieldCheck::Broken(
                 LocaleText(QStringLiteral("text.Users.StoreUsers.InvalidBusinessNumber")));
         return TFieldCheck::Ok();
@@ -105,8 +106,8 @@ TFrmAddStore01::TFrmAddStore01(const TCreateArgs &AArgs) : TFendixPopupForm(AArg
         if (AText.isEmpty())
             return TFieldCheck::Broken(
                 LocaleText(QStringLiteral("text.Stores.Commons.EmptyStorePhoneNumber")));
-        if (!StringUtil().IsValidPhoneNumber(StringUtil().AsSeparatedPhoneNumber(
-                StringUtil().RemoveNonNumeric(AText))))
+        if (!StringUtil().IsValidPhoneNumber(
+                StringUtil().AsSeparatedPhoneNumber(StringUtil().RemoveNonNumeric(AText))))
             return TFieldCheck::Broken(
                 LocaleText(QStringLiteral("text.Users.StoreUsers.InvalidStorePhoneNumber")));
         return TFieldCheck::Ok();
@@ -229,7 +230,7 @@ void TFrameAddStoreItem::RefreshItem(bool AEnabled, bool AChecked, const QString
 
 void TFrameAddStoreItem::ShowChecked()
 {
-    Restyle(panelItem, !FEnabled                   ? kAddItemDisabled
+    Restyle(panelItem, !FEnabled                  ? kAddItemDisabled
                        : rdSelectStore->Checked() ? kAddItemFocused
                                                   : kAddItemNormal);
 }
@@ -278,9 +279,9 @@ TFrmAddStore02::TFrmAddStore02(const TCreateArgs &AArgs) : TFendixPopupForm(AArg
                                           QRect(kAddSide, kAddListTop, width, listHeight));
     panelList->setObjectName(QStringLiteral("panelList"));
     int top = kAddListTop + listHeight + margin;
-    panelPaging = MakeControl<TFendixPanel>(panel, QStringLiteral("panels-background"),
-                                            QRect(kAddSide, kAddListTop + listHeight + 8, width,
-                                                  kAddPagingHeight));
+    panelPaging = MakeControl<TFendixPanel>(
+        panel, QStringLiteral("panels-background"),
+        QRect(kAddSide, kAddListTop + listHeight + 8, width, kAddPagingHeight));
     panelPaging->setObjectName(QStringLiteral("panelPaging"));
     btnPrev = MakeControl<TFendixButton>(panelPaging, QStringLiteral("buttons-pagination"),
                                          QRect(width / 2 - 100, 4, 40, 32));
@@ -298,9 +299,9 @@ TFrmAddStore02::TFrmAddStore02(const TCreateArgs &AArgs) : TFendixPopupForm(AArg
     panelSelectStore = MakeControl<TFendixPanel>(panel, QStringLiteral("panels-background"),
                                                  QRect(kAddSide, top, width, 24));
     panelSelectStore->setObjectName(QStringLiteral("panelSelectStore"));
-    lblSelectStoreName = MakeTextLabel(panelSelectStore,
-                                       QStringLiteral("labels-captions-medium-primary"), {},
-                                       QRect(0, 0, width, 24), TAlignment::taCenter);
+    lblSelectStoreName =
+        MakeTextLabel(panelSelectStore, QStringLiteral("labels-captions-medium-primary"), {},
+                      QRect(0, 0, width, 24), TAlignment::taCenter);
     panelSelectStore->hide();
     const int buttonTop = height - kAddSide - kAddButtonHeight;
     const int half = (width - 12) / 2;
@@ -308,9 +309,9 @@ TFrmAddStore02::TFrmAddStore02(const TCreateArgs &AArgs) : TFendixPopupForm(AArg
                                QStringLiteral("text.Commons.Cancel"),
                                QRect(kAddSide, buttonTop, half, kAddButtonHeight));
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnConfirm = MakeTextButton(panel, QStringLiteral("buttons-depressed-medium-primary"), {},
-                                QRect(kAddWidth - kAddSide - half, buttonTop, half,
-                                      kAddButtonHeight));
+    btnConfirm =
+        MakeTextButton(panel, QStringLiteral("buttons-depressed-medium-primary"), {},
+                       QRect(kAddWidth - kAddSide - half, buttonTop, half, kAddButtonHeight));
     btnConfirm->setObjectName(QStringLiteral("btnConfirm"));
     btnConfirm->SetText(QStringLiteral("확인"));
 
@@ -359,8 +360,8 @@ void TFrmAddStore02::RefreshItems(int APageIndex)
     const TStoreList *stores = FAddStore ? FAddStore->StoreList.get() : nullptr;
     const int first = APageIndex * StoreRules::kStoresPerPage;
     const QString endText = LocaleText(QStringLiteral("text.Commons.End"));
-    for (int i = 0; stores != nullptr && i < StoreRules::kStoresPerPage && first + i < stores->Count();
-         ++i) {
+    for (int i = 0;
+         stores != nullptr && i < StoreRules::kStoresPerPage && first + i < stores->Count(); ++i) {
         const TStore *store = stores->Items(first + i);
         const int id = store->GetStoreId();
         const QString name = store->GetStatus() == TStoresStatus::ssEnd

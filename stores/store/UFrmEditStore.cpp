@@ -24,7 +24,7 @@ namespace {
 
 // Design sizes.
 constexpr int kEditWidth = 560;
-constexpr int kEditHeight = 600;
+constexpr int kEditHeight = 620;
 constexpr int kEditSide = 28;
 constexpr int kEditBoxHeight = 48;
 constexpr int kEditRow = 70;
@@ -117,15 +117,16 @@ TFrmEditStore::TFrmEditStore(const TCreateArgs &AArgs)
     lblStoreAddress->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     lblStoreAddress->setAttribute(Qt::WA_TransparentForMouseEvents);
     panelStoreAddress->installEventFilter(new TClickPanel(this, [this] { ChooseAddress(); }));
-    edtDetailAddress = MakeInputBox(panel, QStringLiteral("text.Orders.CreateOrders.DetailAddress"),
-                                    QRect(kEditSide, row(1) + kEditBoxHeight + 8, width,
-                                          kEditBoxHeight));
+    edtDetailAddress =
+        MakeInputBox(panel, QStringLiteral("text.Orders.CreateOrders.DetailAddress"),
+                     QRect(kEditSide, row(1) + kEditBoxHeight + 8, width, kEditBoxHeight));
     edtDetailAddress->setObjectName(QStringLiteral("edtDetailAddress"));
     edtDetailAddress->SetImeMode(TImeMode::imOpen);
     edtDetailAddress->SetKeyboardType(TKeyboardType::ktAddress);
     const int pairTop = row(2) + kEditBoxHeight + 8;
-    edtBusinessNumber = MakeDigitsBox(panel, QStringLiteral("text.Stores.StoreInfos.StoreBusinessNumber"),
-                                      QRect(kEditSide, pairTop, half, kEditBoxHeight), 12);
+    edtBusinessNumber =
+        MakeDigitsBox(panel, QStringLiteral("text.Stores.StoreInfos.StoreBusinessNumber"),
+                      QRect(kEditSide, pairTop, half, kEditBoxHeight), 12);
     edtBusinessNumber->setObjectName(QStringLiteral("edtBusinessNumber"));
     edtPhone = MakeDigitsBox(panel, QStringLiteral("text.Stores.StoreInfos.StorePhoneNumber"),
                              QRect(right, pairTop, half, kEditBoxHeight), 14);
@@ -135,13 +136,13 @@ TFrmEditStore::TFrmEditStore(const TCreateArgs &AArgs)
     edtOwnerName->setObjectName(QStringLiteral("edtOwnerName"));
     edtOwnerName->SetImeMode(TImeMode::imOpen);
     edtOwnerName->SetKeyboardType(TKeyboardType::ktKorean);
-    edtOwnerPhone = MakeDigitsBox(panel, QStringLiteral("text.Stores.StoreInfos.StoreOwnerContract"),
-                                  QRect(right, pairTop + kEditRow, half, kEditBoxHeight),
-                                  kEditOwnerPhoneLength);
+    edtOwnerPhone = MakeDigitsBox(
+        panel, QStringLiteral("text.Stores.StoreInfos.StoreOwnerContract"),
+        QRect(right, pairTop + kEditRow, half, kEditBoxHeight), kEditOwnerPhoneLength);
     edtOwnerPhone->setObjectName(QStringLiteral("edtOwnerPhone"));
     dropProductPrepareTime = MakeControl<TFendixDropDownItemBox>(
         panel, QStringLiteral("dropdownboxes"),
-        QRect(kEditSide, pairTop + 2 * kEditRow, half, kEditBoxHeight));
+        QRect(kEditSide, pairTop + 2 * kEditRow + 16, half, kEditBoxHeight));
     dropProductPrepareTime->setObjectName(QStringLiteral("dropProductPrepareTime"));
     dropProductPrepareTime->SetTitleLocaleId(
         QStringLiteral("text.Stores.StoreInfos.StoreProductPrepareTime"));
@@ -159,18 +160,19 @@ TFrmEditStore::TFrmEditStore(const TCreateArgs &AArgs)
 
     using S = TStringUtil;
     SetBoxRule(edtName, RequiredRule("text.Stores.Commons.EmptyStoreName"));
-    SetBoxRule(edtBusinessNumber, RequiredRule("text.Stores.Commons.EmptyBizNumber",
-                                               "text.Stores.Commons.InvalidBizNumber",
-                                               &S::IsValidBizNumber));
-    SetBoxRule(edtPhone, RequiredRule("text.Stores.Commons.EmptyStorePhoneNumber",
-                                      "text.Stores.Commons.InvalidStorePhone",
-                                      &S::IsValidPhoneNumber));
+    SetBoxRule(edtBusinessNumber,
+               RequiredRule("text.Stores.Commons.EmptyBizNumber",
+                            "text.Stores.Commons.InvalidBizNumber", &S::IsValidBizNumber));
+    SetBoxRule(edtPhone,
+               RequiredRule("text.Stores.Commons.EmptyStorePhoneNumber",
+                            "text.Stores.Commons.InvalidStorePhone", &S::IsValidPhoneNumber));
     SetBoxRule(edtOwnerName, RequiredRule("text.Stores.Commons.EmptyOwnerName"));
-    SetBoxRule(edtOwnerPhone, RequiredRule("text.Stores.Commons.EmptyStoreOwnerPhone",
-                                           "text.Stores.Commons.InvalidStoreOwnerPhone",
-                                           &S::IsValidPhoneNumber));
+    SetBoxRule(edtOwnerPhone,
+               RequiredRule("text.Stores.Commons.EmptyStoreOwnerPhone",
+                            "text.Stores.Commons.InvalidStoreOwnerPhone", &S::IsValidPhoneNumber));
     // Leaving a number box shows it separated.
-    const auto separateOnLeave = [](TFendixEdit *ABox, QString (S::*AFormat)(const QString &) const) {
+    const auto separateOnLeave = [](TFendixEdit *ABox,
+                                    QString (S::*AFormat)(const QString &) const) {
         OnBoxFocus(ABox, [ABox, AFormat](bool AEntered) {
             if (!AEntered && !ABox->Text().isEmpty())
                 ABox->SetText((StringUtil().*AFormat)(StringUtil().RemoveNonNumeric(ABox->Text())));
@@ -219,8 +221,8 @@ void TFrmEditStore::closeEvent(QCloseEvent *AEvent)
 
 void TFrmEditStore::ClearEditors()
 {
-    for (TFendixEdit *box : {edtName, edtBusinessNumber, edtDetailAddress, edtPhone, edtOwnerName,
-                             edtOwnerPhone}) {
+    for (TFendixEdit *box :
+         {edtName, edtBusinessNumber, edtDetailAddress, edtPhone, edtOwnerName, edtOwnerPhone}) {
         box->SetText({});
         box->ForceValidState();
     }
@@ -264,10 +266,10 @@ void TFrmEditStore::ChooseAddress()
     FRoadAddress = chosen.RoadAddress;
     FJibunAddress = chosen.JibunAddress;
     FLocation = chosen.Coordinate;
-    lblStoreAddress->SetText(chosen.MainAddress.isEmpty()
-                                 ? (chosen.RoadAddress.isEmpty() ? chosen.JibunAddress
-                                                                 : chosen.RoadAddress)
-                                 : chosen.MainAddress);
+    lblStoreAddress->SetText(
+        chosen.MainAddress.isEmpty()
+            ? (chosen.RoadAddress.isEmpty() ? chosen.JibunAddress : chosen.RoadAddress)
+            : chosen.MainAddress);
     FocusBox(edtDetailAddress);
 }
 

@@ -25,7 +25,8 @@ void DrawShop(QPainter &APainter, const QRectF &AArea)
     const qreal stripe = awning.width() / 4.0;
     for (int i = 0; i < 4; ++i) {
         APainter.setBrush(i % 2 == 0 ? kAwning : QColor(Qt::white));
-        APainter.drawRect(QRectF(awning.left() + i * stripe, awning.top(), stripe, awning.height()));
+        APainter.drawRect(
+            QRectF(awning.left() + i * stripe, awning.top(), stripe, awning.height()));
     }
     // Door and window.
     APainter.setBrush(Qt::white);

@@ -32,9 +32,8 @@ bool CanRequestWithdrawal(const TStore &AStore, TStoreUsersStatus ALink)
     const TAgencyMappingStatuses statuses{TAgencyMappingStatus::amsDone,
                                           TAgencyMappingStatus::amsPaused};
     const TDeliveryAgencyStoreList &stores = AStore.DeliveryAgencyStores();
-    const bool agency =
-        stores.HasDeliveryAgencyStore(QStringLiteral("marvento"), statuses)
-        || stores.HasDeliveryAgencyStore(QStringLiteral("qorvan"), statuses);
+    const bool agency = stores.HasDeliveryAgencyStore(QStringLiteral("marvento"), statuses)
+                        || stores.HasDeliveryAgencyStore(QStringLiteral("qorvan"), statuses);
     return agency && AStore.GetStatus() == TStoresStatus::ssApproved
            && ALink != TStoreUsersStatus::susCreated;
 }

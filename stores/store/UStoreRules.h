@@ -47,8 +47,8 @@ struct TShownStore
 
 // A chosen address replaces the road address, the jibun address and the location together:
 // an address without a road address leaves none behind (the old one would name another place).
-void WriteChosenAddress(TStore &AStore, const QString &ARoadAddress,
-                        const QString &AJibunAddress, const TCoordinate &ALocation);
+void WriteChosenAddress(TStore &AStore, const QString &ARoadAddress, const QString &AJibunAddress,
+                        const TCoordinate &ALocation);
 
 // The minutes of a preparation-time text ("15분" gives 15); 10 when it holds no digits.
 [[nodiscard]] int PrepareTimeOfText(const QString &AText);

@@ -38,8 +38,7 @@ const QString kCheckRequestFail = QStringLiteral("REQUEST_FAIL");
 
 } // namespace
 
-TFrmPhoneAuthentication::TFrmPhoneAuthentication(const TCreateArgs &AArgs)
-    : TFendixPopupForm(AArgs)
+TFrmPhoneAuthentication::TFrmPhoneAuthentication(const TCreateArgs &AArgs) : TFendixPopupForm(AArgs)
 {
     setObjectName(QStringLiteral("FrmPhoneAuthentication"));
     FDeliveryAgencyId = Data().value(0).toString();
@@ -57,13 +56,13 @@ TFrmPhoneAuthentication::TFrmPhoneAuthentication(const TCreateArgs &AArgs)
                      QStringLiteral("text.MobileAuth.SubTitlePhoneAuthentication"),
                      QRect(kAuthSide, 64, width, 40), TAlignment::taCenter);
     const int sendLeft = kAuthWidth - kAuthSide - kSendWidth;
-    auto *phoneBox = MakeControl<TFendixPanel>(panel, QStringLiteral("panels-outlined-grey"),
-                                               QRect(kAuthSide, kAuthRowTop, sendLeft - kAuthSide - 8,
-                                                     kAuthRowHeight));
+    auto *phoneBox = MakeControl<TFendixPanel>(
+        panel, QStringLiteral("panels-outlined-grey"),
+        QRect(kAuthSide, kAuthRowTop, sendLeft - kAuthSide - 8, kAuthRowHeight));
     phoneBox->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lblPhoneNum = MakeTextLabel(panel, QStringLiteral("labels-body1-regular-black"), {},
-                                QRect(kAuthSide + 12, kAuthRowTop, sendLeft - kAuthSide - 32,
-                                      kAuthRowHeight));
+    lblPhoneNum = MakeTextLabel(
+        panel, QStringLiteral("labels-body1-regular-black"), {},
+        QRect(kAuthSide + 12, kAuthRowTop, sendLeft - kAuthSide - 32, kAuthRowHeight));
     lblPhoneNum->setObjectName(QStringLiteral("lblPhoneNum"));
     lblPhoneNum->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     btnPhoneAuthentication =
@@ -71,18 +70,17 @@ TFrmPhoneAuthentication::TFrmPhoneAuthentication(const TCreateArgs &AArgs)
                        QStringLiteral("text.MobileAuth.SendAuthenticationNumber"),
                        QRect(sendLeft, kAuthRowTop, kSendWidth, kAuthRowHeight));
     btnPhoneAuthentication->setObjectName(QStringLiteral("btnPhoneAuthentication"));
-    edtAuthenticationNum =
-        MakeDigitsBox(panel, {}, QRect(kAuthSide, kAuthRowTop + kAuthRowHeight + 16, width, 48),
-                      kCodeMaxLength);
+    edtAuthenticationNum = MakeDigitsBox(
+        panel, {}, QRect(kAuthSide, kAuthRowTop + kAuthRowHeight + 16, width, 48), kCodeMaxLength);
     edtAuthenticationNum->setObjectName(QStringLiteral("edtAuthenticationNum"));
     edtAuthenticationNum->SetShowTitleLabel(false);
     edtAuthenticationNum->SetPlaceholderLocaleId(
         QStringLiteral("text.MobileAuth.AuthenticationNumber"));
     edtAuthenticationNum->hide();
-    lblExpiredAt = MakeTextLabel(panel, QStringLiteral("labels-captions-regular-red"), {},
-                                 QRect(kAuthWidth - kAuthSide - 120 - 12,
-                                       kAuthRowTop + kAuthRowHeight + 16, 120, 48),
-                                 TAlignment::taRightJustify);
+    lblExpiredAt = MakeTextLabel(
+        panel, QStringLiteral("labels-captions-regular-red"), {},
+        QRect(kAuthWidth - kAuthSide - 120 - 12, kAuthRowTop + kAuthRowHeight + 16, 120, 48),
+        TAlignment::taRightJustify);
     lblExpiredAt->setObjectName(QStringLiteral("lblExpiredAt"));
     lblExpiredAt->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     const int buttonTop = kAuthHeight - kAuthSide - kAuthButtonHeight;
@@ -91,24 +89,23 @@ TFrmPhoneAuthentication::TFrmPhoneAuthentication(const TCreateArgs &AArgs)
                               QStringLiteral("text.Commons.Close"),
                               QRect(kAuthSide, buttonTop, buttonWidth, kAuthButtonHeight));
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnCompleteAuthentication =
-        MakeTextButton(panel, QStringLiteral("buttons-depressed-medium-primary"),
-                       QStringLiteral("text.MobileAuth.CompleteAuthentication"),
-                       QRect(kAuthWidth - kAuthSide - buttonWidth, buttonTop, buttonWidth,
-                             kAuthButtonHeight));
+    btnCompleteAuthentication = MakeTextButton(
+        panel, QStringLiteral("buttons-depressed-medium-primary"),
+        QStringLiteral("text.MobileAuth.CompleteAuthentication"),
+        QRect(kAuthWidth - kAuthSide - buttonWidth, buttonTop, buttonWidth, kAuthButtonHeight));
     btnCompleteAuthentication->setObjectName(QStringLiteral("btnCompleteAuthentication"));
 
     SetBoxRule(edtAuthenticationNum, [this](const QString &) {
         if (!FIsCorrectAuthNum) {
             const QString text =
                 LocaleText(QStringLiteral("errors.WithdrawPhoneAuth.") + FErrorCode);
-            return TFieldCheck::Broken(
-                text.isEmpty() || FErrorCode.isEmpty()
-                    ? LocaleText(QStringLiteral("text.Commons.ErrorAuthNum"))
-                    : text);
+            return TFieldCheck::Broken(text.isEmpty() || FErrorCode.isEmpty()
+                                           ? LocaleText(QStringLiteral("text.Commons.ErrorAuthNum"))
+                                           : text);
         }
         if (FIsExpired)
-            return TFieldCheck::Broken(LocaleText(QStringLiteral("text.Commons.ErrorExpiredAuthAt")));
+            return TFieldCheck::Broken(
+                LocaleText(QStringLiteral("text.Commons.ErrorExpiredAuthAt")));
         if (FIsSendAuthNum)
             return TFieldCheck::Ok();
         return TFieldCheck::Broken(LocaleText(QStringLiteral("text.Commons.ErrorFailSendAuthNum")));
@@ -205,8 +202,7 @@ void TFrmPhoneAuthentication::SendAuthNum()
             FUpdating = false;
             const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
             btnPhoneAuthentication->setGeometry(px(kResendLeft), btnPhoneAuthentication->y(),
-                                                px(kResendWidth),
-                                                btnPhoneAuthentication->height());
+                                                px(kResendWidth), btnPhoneAuthentication->height());
             btnPhoneAuthentication->SetText(LocaleText(QStringLiteral("text.MobileAuth.Resend")));
             btnPhoneAuthentication->SetStyleId(QStringLiteral("buttons-outlined-small-primary"));
             ApplyStyle(btnPhoneAuthentication, {});
@@ -216,10 +212,10 @@ void TFrmPhoneAuthentication::SendAuthNum()
             FocusBox(edtAuthenticationNum);
             TFrmToastMessage::ShowToast(
                 nullptr,
-                FormatLocaleTexts(LocaleText(QStringLiteral("formats.SendAuthNum")),
-                                  {StringUtil().AsSeparatedCellNumber(
-                                      FAccount->WithdrawalAccountOwner()
-                                          .GetDeliveryAgencyOwnerPhone())}),
+                FormatLocaleTexts(
+                    LocaleText(QStringLiteral("formats.SendAuthNum")),
+                    {StringUtil().AsSeparatedCellNumber(
+                        FAccount->WithdrawalAccountOwner().GetDeliveryAgencyOwnerPhone())}),
                 TToastType::totInfo);
             UpdateActions();
         },
@@ -248,8 +244,8 @@ void TFrmPhoneAuthentication::Tick()
         * 1000;
     const qint64 remainingMs = lifetimeMs - (MonotonicNowMs() - FRequestAtMs);
     if (remainingMs > 0) {
-        lblExpiredAt->SetText(QString::asprintf("%.2lld:%.2lld", remainingMs / 60000,
-                                                remainingMs / 1000 % 60));
+        lblExpiredAt->SetText(
+            QString::asprintf("%.2lld:%.2lld", remainingMs / 60000, remainingMs / 1000 % 60));
         tmrSecond->Start(kCountdownTickMs);
         return;
     }

@@ -9,8 +9,8 @@
 // thread only.
 
 #include "UFendixFormBases.h"
-#include "UTypes.Model.h"
 #include "UTypes.Base.h"
+#include "UTypes.Model.h"
 
 class QCloseEvent;
 class TDeliveryAgencyStoreWithdrawalAccount;

@@ -61,9 +61,9 @@ protected:
         painter.setBrush(ink);
         const qreal dot = side / 8.0;
         painter.drawEllipse(QPointF(ring.center().x(), ring.top() + side * 0.28), dot, dot);
-        painter.drawRoundedRect(QRectF(ring.center().x() - dot, ring.top() + side * 0.42,
-                                       dot * 2.0, side * 0.36),
-                                dot / 2.0, dot / 2.0);
+        painter.drawRoundedRect(
+            QRectF(ring.center().x() - dot, ring.top() + side * 0.42, dot * 2.0, side * 0.36),
+            dot / 2.0, dot / 2.0);
     }
     void mousePressEvent(QMouseEvent *AEvent) override
     {
@@ -97,16 +97,17 @@ TFrmRequestWithdraw::TFrmRequestWithdraw(const TCreateArgs &AArgs) : TFendixPopu
     MakeTextLabel(panel, QStringLiteral("labels-captions-regular-grey"),
                   QStringLiteral("text.Withdraw.PossibleWithdrawMoney"),
                   QRect(kAmountSide, 72, width, kAmountLine), TAlignment::taCenter);
-    lblPossibleWithdrawMoney = MakeTextLabel(panel, QStringLiteral("labels-h2"), {},
-                                             QRect(kAmountSide, 92, width, 28), TAlignment::taCenter);
+    lblPossibleWithdrawMoney =
+        MakeTextLabel(panel, QStringLiteral("labels-h2"), {}, QRect(kAmountSide, 92, width, 28),
+                      TAlignment::taCenter);
     lblPossibleWithdrawMoney->setObjectName(QStringLiteral("lblPossibleWithdrawMoney"));
 
     panelDepositInfo = MakeControl<TFendixPanel>(
         panel, QStringLiteral("panels-background"),
         QRect(kAmountSide, kGuaranteeTop + 4, width, kGuaranteeHeight - 4));
     panelDepositInfo->setObjectName(QStringLiteral("panelDepositInfo"));
-    lblDeposit = MakeTextLabel(panelDepositInfo, QStringLiteral("labels-captions-regular-grey"),
-                               {}, QRect(0, 0, width - kIconSize - 8, kGuaranteeHeight - 4),
+    lblDeposit = MakeTextLabel(panelDepositInfo, QStringLiteral("labels-captions-regular-grey"), {},
+                               QRect(0, 0, width - kIconSize - 8, kGuaranteeHeight - 4),
                                TAlignment::taRightJustify);
     lblDeposit->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     auto *icon = new TDepositInfoIcon(panelDepositInfo);
@@ -139,8 +140,8 @@ TFrmRequestWithdraw::TFrmRequestWithdraw(const TCreateArgs &AArgs) : TFendixPopu
                                 "text.Withdraw.ExpectedDepositAmount"};
     TFendixLabel **values[] = {&lblWithdraw, &lblWithdrawFee, &lblDepositAmount};
     for (int i = 0; i < 3; ++i) {
-        MakeTextLabel(panel, QStringLiteral("labels-captions-regular-grey"),
-                      QLatin1String(keys[i]), QRect(kAmountSide, top, width / 2, kAmountLine));
+        MakeTextLabel(panel, QStringLiteral("labels-captions-regular-grey"), QLatin1String(keys[i]),
+                      QRect(kAmountSide, top, width / 2, kAmountLine));
         *values[i] = MakeTextLabel(panel,
                                    i == 2 ? QStringLiteral("labels-captions-medium-primary")
                                           : QStringLiteral("labels-captions-regular-black"),
@@ -221,8 +222,7 @@ TModalResult TFrmRequestWithdraw::Execute(QWidget *AParentForm, TFendixFormAnaly
                                           TDeliveryAgencyStoreWithdrawalAccount &AAccount)
 {
     TRecordHolder<TDeliveryAgencyStoreWithdrawalAccount> holder(&AAccount);
-    return ExecuteWith<TFrmRequestWithdraw>(AParentForm, ACaller, {AAgencyId, AStoreId},
-                                            {&holder});
+    return ExecuteWith<TFrmRequestWithdraw>(AParentForm, ACaller, {AAgencyId, AStoreId}, {&holder});
 }
 
 bool TFrmRequestWithdraw::GuaranteeShown() const
@@ -283,7 +283,8 @@ void TFrmRequestWithdraw::AmountChanged()
     lblWithdraw->SetText(Withdraw::WonText(static_cast<double>(value)));
     lblWithdrawFee->SetText(QStringLiteral("- ") + Withdraw::WonText(fee));
     lblDepositAmount->SetText(amount ? Withdraw::WonText(static_cast<double>(value) - fee)
-                                     : (fee > 0 ? QStringLiteral("- ") + Withdraw::WonText(fee) : Withdraw::WonText(fee)));
+                                     : (fee > 0 ? QStringLiteral("- ") + Withdraw::WonText(fee)
+                                                : Withdraw::WonText(fee)));
     UpdateActions();
 }
 
@@ -359,8 +360,9 @@ void TFrmRequestWithdraw::RequestFailed(const TGqlErrors &AErrors)
         return;
     }
     const QString code = AErrors.IsEmpty() ? kWithdrawRequestFail : AErrors.GetError(0).Code;
-    QString text = code == kWithdrawRequestFail ? LocaleText(QStringLiteral("text.Withdraw.ErrorFailWithdraw"))
-                                        : LocaleText(QStringLiteral("errors.WithdrawError.") + code);
+    QString text = code == kWithdrawRequestFail
+                       ? LocaleText(QStringLiteral("text.Withdraw.ErrorFailWithdraw"))
+                       : LocaleText(QStringLiteral("errors.WithdrawError.") + code);
     if (text.isEmpty())
         text = LocaleText(QStringLiteral("errors.WithdrawError.ETC"));
     ShowError(text);

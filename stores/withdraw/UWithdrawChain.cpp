@@ -126,12 +126,12 @@ void TWithdrawChain::OwnerRead()
 void TWithdrawChain::Verify()
 {
     using namespace Withdraw;
-    const TModalResult verified =
-        TFrmPhoneAuthentication::Execute(FParentForm, FCaller, FDeliveryAgencyId, FStoreId, *FAccount);
+    const TModalResult verified = TFrmPhoneAuthentication::Execute(
+        FParentForm, FCaller, FDeliveryAgencyId, FStoreId, *FAccount);
     if (verified == mrVerificationLocked) {
         LockVerification(FStoreId, FDeliveryAgencyId);
-        TFrmStopPhoneAuthentication::Execute(FParentForm, FCaller,
-                                             VerificationLockRemainingMs(FStoreId, FDeliveryAgencyId));
+        TFrmStopPhoneAuthentication::Execute(
+            FParentForm, FCaller, VerificationLockRemainingMs(FStoreId, FDeliveryAgencyId));
         End();
         return;
     }
@@ -149,7 +149,8 @@ void TWithdrawChain::Verify()
         break;
     case mrAccountKeyExpired:
         TFrmPopupMessage::ShowPopup(
-            FParentForm, FCaller, LocaleText(QStringLiteral("text.Withdraw.TitleAccountKeyExpired")),
+            FParentForm, FCaller,
+            LocaleText(QStringLiteral("text.Withdraw.TitleAccountKeyExpired")),
             LocaleText(QStringLiteral("text.Withdraw.DescAccountKeyExpired")),
             TPopupMsgType::pmtInfo);
         break;

@@ -106,8 +106,7 @@ TFrmSelectDeliveryAgencyForWithdraw::TFrmSelectDeliveryAgencyForWithdraw(const T
     int top = kAgencyListTop;
     for (const QString &id : agencies) {
         const TDeliveryAgency *agency = DeliveryAgencies().GetDeliveryAgency(id);
-        const QString name = agency && !agency->AgencyName().isEmpty() ? agency->AgencyName()
-                                                                       : id;
+        const QString name = agency && !agency->AgencyName().isEmpty() ? agency->AgencyName() : id;
         auto *item = new TFrameSelectDeliveryAgencyForWithdrawItem(panel, id, name);
         item->setGeometry(kNoticeSide, top, width, kAgencyItemHeight);
         connect(item, &TFrameSelectDeliveryAgencyForWithdrawItem::Selected, this,
@@ -162,10 +161,10 @@ TWithdrawNoticeForm::TWithdrawNoticeForm(const TCreateArgs &AArgs, int AHeight,
     : TMessagePopupForm(AArgs, kNoticeWidth, AHeight, kNoticeTitleTop,
                         AHeight - kNoticeBottom - kNoticeButtonHeight - 12)
 {
-    btnConfirm = MakeTextButton(panelMain, QStringLiteral("buttons-outlined-large-primary"),
-                                AButtonKey,
-                                QRect(kNoticeSide, AHeight - kNoticeBottom - kNoticeButtonHeight,
-                                      kNoticeWidth - 2 * kNoticeSide, kNoticeButtonHeight));
+    btnConfirm =
+        MakeTextButton(panelMain, QStringLiteral("buttons-outlined-large-primary"), AButtonKey,
+                       QRect(kNoticeSide, AHeight - kNoticeBottom - kNoticeButtonHeight,
+                             kNoticeWidth - 2 * kNoticeSide, kNoticeButtonHeight));
     btnConfirm->setObjectName(QStringLiteral("btnConfirm"));
     connect(btnConfirm, &TFendixControl::Clicked, this,
             [this] { SetModalResult(ModalResults::mrOk); });
@@ -232,14 +231,13 @@ TFrmBankInspectionTime::TFrmBankInspectionTime(const TCreateArgs &AArgs)
     lblTitle->SetTextLocaleId(QStringLiteral("text.Withdraw.TitleBankInspectionTime"));
     const auto *account =
         TRecordHolder<TDeliveryAgencyStoreWithdrawalAccount>::Of(Objects().value(0));
-    const QString window = account ? Withdraw::MaintenanceWindowText(
-                                         account->GetBankMaintenanceStartTime(),
-                                         account->GetBankMaintenanceEndTime())
-                                   : QString();
-    lblDesc->SetText((window.isEmpty() ? LocaleText(QStringLiteral("text.Withdraw.BankInspectionTime"))
-                                       : window)
-                     + QLatin1Char('\n')
-                     + LocaleText(QStringLiteral("text.Withdraw.TryAgainLater")));
+    const QString window =
+        account ? Withdraw::MaintenanceWindowText(account->GetBankMaintenanceStartTime(),
+                                                  account->GetBankMaintenanceEndTime())
+                : QString();
+    lblDesc->SetText(
+        (window.isEmpty() ? LocaleText(QStringLiteral("text.Withdraw.BankInspectionTime")) : window)
+        + QLatin1Char('\n') + LocaleText(QStringLiteral("text.Withdraw.TryAgainLater")));
 }
 
 TModalResult TFrmBankInspectionTime::Execute(QWidget *AParentForm, TFendixFormAnalytic *ACaller,
@@ -265,8 +263,7 @@ TFrmStopPhoneAuthentication::TFrmStopPhoneAuthentication(const TCreateArgs &AArg
 }
 
 TModalResult TFrmStopPhoneAuthentication::Execute(QWidget *AParentForm,
-                                                  TFendixFormAnalytic *ACaller,
-                                                  qint64 ARemainingMs)
+                                                  TFendixFormAnalytic *ACaller, qint64 ARemainingMs)
 {
     return ExecuteWith<TFrmStopPhoneAuthentication>(AParentForm, ACaller,
                                                     {QVariant::fromValue(ARemainingMs)});

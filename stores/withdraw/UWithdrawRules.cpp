@@ -82,7 +82,8 @@ TAmountCheck CheckAmount(std::optional<qint64> AAmount,
         return TAmountCheck::acBelowMinimum;
     const auto over = [amount](double ALimit) { return static_cast<double>(amount) > ALimit; };
     // The count limit counts withdrawals, not won: none left refuses any amount.
-    if (over(AAccount.GetWithdrawalPossibleAmount()) || over(AAccount.GetDailyRemainingLimitAmount())
+    if (over(AAccount.GetWithdrawalPossibleAmount())
+        || over(AAccount.GetDailyRemainingLimitAmount())
         || over(AAccount.GetMonthlyRemainingLimitAmount())
         || AAccount.GetCountRemainingLimitAmount() < 1)
         return TAmountCheck::acOverLimit;

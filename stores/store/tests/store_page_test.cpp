@@ -70,8 +70,8 @@ TEST(StoreRulesNotice, TheNoticeFollowsTheStoreThenTheLink)
          false},
         {TStoresStatus::ssApproved, TStoreUsersStatus::susRejected, TApprovalNotice::anRejected,
          false},
-        {TStoresStatus::ssCreated, TStoreUsersStatus::susApproved,
-         TApprovalNotice::anStoreWaiting, false},
+        {TStoresStatus::ssCreated, TStoreUsersStatus::susApproved, TApprovalNotice::anStoreWaiting,
+         false},
         {TStoresStatus::ssCreated, TStoreUsersStatus::susCreated, TApprovalNotice::anStoreWaiting,
          false},
         {TStoresStatus::ssRejected, TStoreUsersStatus::susApproved, TApprovalNotice::anRejected,
@@ -107,7 +107,8 @@ TEST(StoreRulesShown, AWaitingStoreIsMaskedAndAnApprovedOneShownInFull)
     store.SetOwnerName({});
     store.SetOwnerPhone({});
     for (bool mask : {true, false}) {
-        const StoreRules::TShownStore empty = StoreRules::ShownStore(store, TAddressType::atRoad, mask);
+        const StoreRules::TShownStore empty =
+            StoreRules::ShownStore(store, TAddressType::atRoad, mask);
         EXPECT_EQ(empty.OwnerName, QStringLiteral("-"));
         EXPECT_EQ(empty.OwnerPhone, QStringLiteral("-"));
     }
@@ -178,21 +179,20 @@ protected:
     // The demo store's paused contract with the maker's agency pays out and reports the balance.
     void UsePayingMarvento()
     {
-        Server->Control("withdrawalAccount",
-                        {{"storeId", kBoardStoreId},
-                         {"deliveryAgencyId", "marvento"},
-                         {"replyWithoutDeposit", false},
-                         {"info",
-                          {{"withdrawalFee", 250},
-                           {"guaranteeAmount", 30000},
-                           {"bankMaintenanceStartTime", "23:30:00"},
-                           {"bankMaintenanceEndTime", "00:30:00"},
-                           {"dailyRemainingLimitAmount", 100000},
-                           {"monthlyRemainingLimitAmount", 1000000},
-                           {"countRemainingLimitAmount", 3}}},
-                         {"owner",
-                          {{"bankMaintenanceStartTime", "23:30:00"},
-                           {"bankMaintenanceEndTime", "00:30:00"}}}});
+        Server->Control("withdrawalAccount", {{"storeId", kBoardStoreId},
+                                              {"deliveryAgencyId", "marvento"},
+                                              {"replyWithoutDeposit", false},
+                                              {"info",
+                                               {{"withdrawalFee", 250},
+                                                {"guaranteeAmount", 30000},
+                                                {"bankMaintenanceStartTime", "23:30:00"},
+                                                {"bankMaintenanceEndTime", "00:30:00"},
+                                                {"dailyRemainingLimitAmount", 100000},
+                                                {"monthlyRemainingLimitAmount", 1000000},
+                                                {"countRemainingLimitAmount", 3}}},
+                                              {"owner",
+                                               {{"bankMaintenanceStartTime", "23:30:00"},
+                                                {"bankMaintenanceEndTime", "00:30:00"}}}});
     }
     // Picks the maker's agency in the agency popup once it shows.
     static void ChooseMarvento()
@@ -208,8 +208,9 @@ protected:
     static bool SendCode(TFrmPhoneAuthentication *APopup)
     {
         ClickOn(APopup->btnPhoneAuthentication);
-        return ProcessEventsUntil([&] { return !APopup->Updating() && APopup->edtAuthenticationNum->isVisible(); },
-                                  20000);
+        return ProcessEventsUntil(
+            [&] { return !APopup->Updating() && APopup->edtAuthenticationNum->isVisible(); },
+            20000);
     }
 
     std::unique_ptr<TScopedLocalClock> FClock;
@@ -239,7 +240,7 @@ TEST_F(StorePage, TheApprovedDemoStoreShowsInFullWithItsThreeButtons)
 struct TAddressCase
 {
     const char *Name;
-    const char *Road;  // chosen; nullptr: no address chosen
+    const char *Road; // chosen; nullptr: no address chosen
     const char *Jibun;
     bool SendsAddress;
 };
@@ -333,8 +334,11 @@ TEST_F(StorePage, AStoreIsFoundPagedLinkedAndEnteredAfterANewSignInWithTheRefres
         store["phone"] = "0312223333";
         stores.push_back(store);
     }
-    links.push_back({{"userId", 1}, {"storeId", 202}, {"status", "APPROVED"},
-                     {"createdAt", 1704067200000}, {"updatedAt", 1704067200000}});
+    links.push_back({{"userId", 1},
+                     {"storeId", 202},
+                     {"status", "APPROVED"},
+                     {"createdAt", 1704067200000},
+                     {"updatedAt", 1704067200000}});
     Server->Control("seed", {{"stores", stores}, {"storeUsers", links}});
     Server->Control("approveLinks", {{"approve", true}});
     SignIn();
@@ -422,26 +426,26 @@ TEST_F(StorePage, AWithdrawalRunsFromTheAgencyChoiceThroughTheCodeAndAmountToIts
                         ClickOn(item);
                 ClickOn(A->SelectButton());
             })
-        .OnWindow<TFrmPhoneAuthentication>(
-            QStringLiteral("code"),
-            [&](TFrmPhoneAuthentication *A) {
-                EXPECT_EQ(A->lblPhoneNum->Text(), QStringLiteral("010-1234-5678"));
-                ASSERT_TRUE(SendCode(A));
-                TypeInto(A->edtAuthenticationNum, kSmsCode);
-                ClickOn(A->btnCompleteAuthentication);
-            })
-        .OnWindow<TFrmRequestWithdraw>(
-            QStringLiteral("amount"),
-            [&](TFrmRequestWithdraw *A) {
-                EXPECT_TRUE(A->GuaranteeShown());
-                EXPECT_FALSE(A->lblBankAccountInfo->Text().isEmpty());
-                TypeInto(A->edtWithdrawMoney, QStringLiteral("2299"));
-                EXPECT_FALSE(A->btnWithdraw->isEnabled());
-                EXPECT_FALSE(A->MoneyErrorText().isEmpty());
-                TypeInto(A->edtWithdrawMoney, QStringLiteral("10000"));
-                EXPECT_EQ(A->lblDepositAmount->Text(), QStringLiteral("9,750원"));
-                ClickOn(A->btnWithdraw);
-            })
+        .OnWindow<TFrmPhoneAuthentication>(QStringLiteral("code"),
+                                           [&](TFrmPhoneAuthentication *A) {
+                                               EXPECT_EQ(A->lblPhoneNum->Text(),
+                                                         QStringLiteral("010-1234-5678"));
+                                               ASSERT_TRUE(SendCode(A));
+                                               TypeInto(A->edtAuthenticationNum, kSmsCode);
+                                               ClickOn(A->btnCompleteAuthentication);
+                                           })
+        .OnWindow<TFrmRequestWithdraw>(QStringLiteral("amount"),
+                                       [&](TFrmRequestWithdraw *A) {
+                                           EXPECT_TRUE(A->GuaranteeShown());
+                                           EXPECT_FALSE(A->lblBankAccountInfo->Text().isEmpty());
+                                           TypeInto(A->edtWithdrawMoney, QStringLiteral("2299"));
+                                           EXPECT_FALSE(A->btnWithdraw->isEnabled());
+                                           EXPECT_FALSE(A->MoneyErrorText().isEmpty());
+                                           TypeInto(A->edtWithdrawMoney, QStringLiteral("10000"));
+                                           EXPECT_EQ(A->lblDepositAmount->Text(),
+                                                     QStringLiteral("9,750원"));
+                                           ClickOn(A->btnWithdraw);
+                                       })
         .OnWindow<TFrmResultWithdraw>(QStringLiteral("result"), [&](TFrmResultWithdraw *A) {
             result = A->Values();
             ClickOn(A->Button());
@@ -482,7 +486,8 @@ TEST_F(StorePage, FiveWrongCodesLockTheVerificationAcrossReopeningUntilThreeMinu
     QString stopText;
     TUiScript script;
     script
-        .Then(QStringLiteral("agency"), [] { return true; }, [] { ChooseMarvento(); })
+        .Then(
+            QStringLiteral("agency"), [] { return true; }, [] { ChooseMarvento(); })
         .OnWindow<TFrmPhoneAuthentication>(
             QStringLiteral("codes"),
             [&](TFrmPhoneAuthentication *A) {
@@ -516,8 +521,9 @@ TEST_F(StorePage, FiveWrongCodesLockTheVerificationAcrossReopeningUntilThreeMinu
     EXPECT_EQ(failed, 5);
     EXPECT_TRUE(stopText.contains(QStringLiteral("3분")));
     // The agency keeps its own lock.
-    EXPECT_TRUE(Server->Control("smsFailures", {{"storeId", kBoardStoreId},
-                                                {"deliveryAgencyId", "marvento"}})["locked"]
+    EXPECT_TRUE(Server
+                    ->Control("smsFailures", {{"storeId", kBoardStoreId},
+                                              {"deliveryAgencyId", "marvento"}})["locked"]
                     .get<bool>());
 
     // Reopened 50 seconds later: 2:10 left reads 3 minutes, and no SMS popup opens.
@@ -526,7 +532,8 @@ TEST_F(StorePage, FiveWrongCodesLockTheVerificationAcrossReopeningUntilThreeMinu
         bool stopped = false;
         bool verifying = false;
         TUiScript again;
-        again.Then(QStringLiteral("agency"), [] { return true; }, [] { ChooseMarvento(); });
+        again.Then(
+            QStringLiteral("agency"), [] { return true; }, [] { ChooseMarvento(); });
         if (AExpectStop)
             again.OnWindow<TFrmStopPhoneAuthentication>(QStringLiteral("stop"),
                                                         [&](TFrmStopPhoneAuthentication *A) {
@@ -579,9 +586,8 @@ protected:
                    owner.RequestDeliveryAgencySmsVerificationAsync(agency, kBoardStoreId, C, E);
                })
                && next([&](auto C, auto E) {
-                      owner.VerifyDeliveryAgencySmsCodeAsync(agency, kBoardStoreId,
-                                                             owner.VerificationSmskey(), kSmsCode,
-                                                             C, E);
+                      owner.VerifyDeliveryAgencySmsCodeAsync(
+                          agency, kBoardStoreId, owner.VerificationSmskey(), kSmsCode, C, E);
                   })
                && next([&](auto C, auto E) {
                       AAccount.DeliveryAgencyWithdrawalAccountInfoAsync(
@@ -599,7 +605,8 @@ TEST_F(WithdrawAmount, ManyClicksWhileTheRequestRunsSendOneRequest)
     ShowDemoWindow(main);
     TDeliveryAgencyStoreWithdrawalAccount account;
     ASSERT_TRUE(Verify(account));
-    Server->Control("delay", {{"operationName", "requestDeliveryAgencyWithdrawal"}, {"hold", true}});
+    Server->Control("delay",
+                    {{"operationName", "requestDeliveryAgencyWithdrawal"}, {"hold", true}});
     TModalResult answer = ModalResults::mrNone;
     WhenShown<TFrmRequestWithdraw>([&](TFrmRequestWithdraw *A) {
         TypeInto(A->edtWithdrawMoney, QStringLiteral("5000"));
@@ -616,8 +623,8 @@ TEST_F(WithdrawAmount, ManyClicksWhileTheRequestRunsSendOneRequest)
             [&] { return Server->Control("held")["held"].get<int>() == 1; }, 20000));
         Server->Control("release");
     });
-    answer = TFrmRequestWithdraw::Execute(&main, nullptr, Withdraw::kMarvento, kBoardStoreId,
-                                          account);
+    answer =
+        TFrmRequestWithdraw::Execute(&main, nullptr, Withdraw::kMarvento, kBoardStoreId, account);
     EXPECT_EQ(answer, ModalResults::mrOk);
     EXPECT_EQ(Variables("requestDeliveryAgencyWithdrawal").size(), 1u);
     EXPECT_EQ(account.WithdrawalAmount(), 5000);
@@ -649,9 +656,9 @@ TEST_F(WithdrawAmount, AnAmountOverARemainingLimitIsRefusedHereAndTheAgencysRefu
         refusedThere = A->ErrorText();
         ClickOn(A->btnClose);
     });
-    EXPECT_EQ(TFrmRequestWithdraw::Execute(&main, nullptr, Withdraw::kMarvento, kBoardStoreId,
-                                           account),
-              ModalResults::mrCancel);
+    EXPECT_EQ(
+        TFrmRequestWithdraw::Execute(&main, nullptr, Withdraw::kMarvento, kBoardStoreId, account),
+        ModalResults::mrCancel);
     EXPECT_EQ(refusedHere,
               LocaleText(QStringLiteral("text.Withdraw.ErrorOverWithdrawPossibleMoney")));
     EXPECT_EQ(refusedThere, LocaleText(QStringLiteral(
@@ -691,23 +698,23 @@ TEST_P(WithdrawMaintenance, BothStepsKeepTheSameWindowEdgesIncluded)
         TypeInto(A->edtWithdrawMoney, QStringLiteral("5000"));
         ClickOn(A->btnWithdraw);
     });
-    EXPECT_EQ(TFrmRequestWithdraw::Execute(&main, nullptr, Withdraw::kMarvento, kBoardStoreId,
-                                           account),
-              c.Maintenance ? Withdraw::mrBankMaintenance : ModalResults::mrOk);
+    EXPECT_EQ(
+        TFrmRequestWithdraw::Execute(&main, nullptr, Withdraw::kMarvento, kBoardStoreId, account),
+        c.Maintenance ? Withdraw::mrBankMaintenance : ModalResults::mrOk);
     // The chain before the code.
     TFrameShowStore *page = OpenStoreTab(main);
     ASSERT_NE(page, nullptr);
     bool maintenance = false;
     bool verifying = false;
     TUiScript script;
-    script.Then(QStringLiteral("agency"), [] { return true; }, [] { ChooseMarvento(); });
+    script.Then(
+        QStringLiteral("agency"), [] { return true; }, [] { ChooseMarvento(); });
     if (c.Maintenance)
-        script.OnWindow<TFrmBankInspectionTime>(QStringLiteral("maintenance"),
-                                                [&](TFrmBankInspectionTime *A) {
-                                                    maintenance = A->Description()->Text().contains(
-                                                        QStringLiteral("23:30 ~ 00:30"));
-                                                    ClickOn(A->Button());
-                                                });
+        script.OnWindow<TFrmBankInspectionTime>(
+            QStringLiteral("maintenance"), [&](TFrmBankInspectionTime *A) {
+                maintenance = A->Description()->Text().contains(QStringLiteral("23:30 ~ 00:30"));
+                ClickOn(A->Button());
+            });
     else
         script.OnWindow<TFrmPhoneAuthentication>(QStringLiteral("code"),
                                                  [&](TFrmPhoneAuthentication *A) {

@@ -54,9 +54,9 @@ TEST(WithdrawMaintenance, BothEdgesBelongToTheWindowOverMidnightOrWithinADay)
         {"23:30", "later", "23:45:00", false},
     };
     for (const TCase &c : cases)
-        EXPECT_EQ(IsBankMaintenance(At(c.Now), QString::fromLatin1(c.Start),
-                                    QString::fromLatin1(c.End)),
-                  c.Maintenance)
+        EXPECT_EQ(
+            IsBankMaintenance(At(c.Now), QString::fromLatin1(c.Start), QString::fromLatin1(c.End)),
+            c.Maintenance)
             << c.Start << "~" << c.End << " at " << c.Now;
 }
 
@@ -117,9 +117,9 @@ TEST(WithdrawAgencies, OnlyTheMakersAgencyAndItsSisterAreOfferedEachOnce)
     const auto row = [](const char *AAgency, const char *AStatus) {
         return nlohmann::ordered_json{{"deliveryAgencyId", AAgency}, {"mappingStatus", AStatus}};
     };
-    ASSERT_TRUE(stores.FromJson(nlohmann::ordered_json::array(
-        {row("sennit", "DONE"), row("marvento", "PAUSED"), row("qorvan", "DONE"),
-         row("marvento", "DONE")})));
+    ASSERT_TRUE(stores.FromJson(
+        nlohmann::ordered_json::array({row("sennit", "DONE"), row("marvento", "PAUSED"),
+                                       row("qorvan", "DONE"), row("marvento", "DONE")})));
     EXPECT_EQ(WithdrawAgencies(stores),
               (QStringList{QStringLiteral("marvento"), QStringLiteral("qorvan")}));
     for (const QString &agency : {kMarvento, kQorvan, kSennit})
