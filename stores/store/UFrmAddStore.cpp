@@ -5,6 +5,7 @@
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UFendixPopupParts.h"
 #include "UFendixRadio.h"
 #include "UFendixStyleApply.h"
 #include "UFrmToastMessage.h"
@@ -59,10 +60,7 @@ TFrmAddStore01::TFrmAddStore01(const TCreateArgs &AArgs) : TFendixPopupForm(AArg
 {
     setObjectName(QStringLiteral("FrmAddStore01"));
     FAddStore = dynamic_cast<TAddStore *>(Objects().value(0));
-    resize(kAddWidth, kAddStep1Height);
-    auto *panel = MakeControl<TFendixPanel>(this, QStringLiteral("panels-background"),
-                                            QRect(0, 0, kAddWidth, kAddStep1Height));
-    EnableDragBy(panel);
+    auto *panel = AddPopupPanel(this, kAddWidth, kAddStep1Height);
     const int width = kAddWidth - 2 * kAddSide;
     MakeTextLabel(panel, QStringLiteral("labels-subtitle1"),
                   QStringLiteral("text.Stores.Commons.AddStore01Title"),
@@ -81,16 +79,13 @@ TFrmAddStore01::TFrmAddStore01(const TCreateArgs &AArgs) : TFendixPopupForm(AArg
                              QRect(kAddSide, 124 + 2 * 72, width, 20), TAlignment::taCenter);
     lblError->setObjectName(QStringLiteral("lblError"));
     lblError->hide();
-    const int buttonTop = kAddStep1Height - kAddSide - kAddButtonHeight;
-    const int half = (width - 12) / 2;
-    btnCancel = MakeTextButton(panel, QStringLiteral("buttons-outlined-medium-black"),
-                               QStringLiteral("text.Commons.Cancel"),
-                               QRect(kAddSide, buttonTop, half, kAddButtonHeight));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnNext = MakeTextButton(panel, QStringLiteral("buttons-depressed-medium-primary"),
-                             QStringLiteral("text.Commons.Next"),
-                             QRect(kAddWidth - kAddSide - half, buttonTop, half, kAddButtonHeight));
-    btnNext->setObjectName(QStringLiteral("btnNext"));
+    const TPopupButtonPair buttons = AddPopupButtonPair(
+        panel,
+        QRect(kAddSide, kAddStep1Height - kAddSide - kAddButtonHeight, width, kAddButtonHeight), 12,
+        "btnCancel", QStringLiteral("text.Commons.Cancel"), "btnNext",
+        QStringLiteral("text.Commons.Next"));
+    btnCancel = buttons.Second;
+    btnNext = buttons.Main;
 
     SetBoxRule(edtBusinessNumber, [](const QString &AText) {
         if (AText.isEmpty())
@@ -263,10 +258,7 @@ TFrmAddStore02::TFrmAddStore02(const TCreateArgs &AArgs) : TFendixPopupForm(AArg
     const bool small = found < 5;
     const int height = small ? kAddSmallHeight : kAddLargeHeight;
     const int margin = small ? kAddSmallMargin : kAddLargeMargin;
-    resize(kAddWidth, height);
-    auto *panel = MakeControl<TFendixPanel>(this, QStringLiteral("panels-background"),
-                                            QRect(0, 0, kAddWidth, height));
-    EnableDragBy(panel);
+    auto *panel = AddPopupPanel(this, kAddWidth, height);
     const int width = kAddWidth - 2 * kAddSide;
     MakeTextLabel(panel, QStringLiteral("labels-subtitle1"),
                   QStringLiteral("text.Stores.Commons.TitleSelectStoreToAdd"),
@@ -303,17 +295,12 @@ TFrmAddStore02::TFrmAddStore02(const TCreateArgs &AArgs) : TFendixPopupForm(AArg
         MakeTextLabel(panelSelectStore, QStringLiteral("labels-captions-medium-primary"), {},
                       QRect(0, 0, width, 24), TAlignment::taCenter);
     panelSelectStore->hide();
-    const int buttonTop = height - kAddSide - kAddButtonHeight;
-    const int half = (width - 12) / 2;
-    btnCancel = MakeTextButton(panel, QStringLiteral("buttons-outlined-medium-black"),
-                               QStringLiteral("text.Commons.Cancel"),
-                               QRect(kAddSide, buttonTop, half, kAddButtonHeight));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnConfirm =
-        MakeTextButton(panel, QStringLiteral("buttons-depressed-medium-primary"), {},
-                       QRect(kAddWidth - kAddSide - half, buttonTop, half, kAddButtonHeight));
-    btnConfirm->setObjectName(QStringLiteral("btnConfirm"));
-    btnConfirm->SetText(QStringLiteral("확인"));
+    const TPopupButtonPair buttons = AddPopupButtonPair(
+        panel, QRect(kAddSide, height - kAddSide - kAddButtonHeight, width, kAddButtonHeight), 12,
+        "btnCancel", QStringLiteral("text.Commons.Cancel"), "btnConfirm",
+        QStringLiteral("text.Commons.Confirm"));
+    btnCancel = buttons.Second;
+    btnConfirm = buttons.Main;
 
     for (int i = 0; i < StoreRules::kStoresPerPage; ++i) {
         auto *item = new TFrameAddStoreItem(panelList);

@@ -7,6 +7,7 @@
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UFendixPopupParts.h"
 #include "UFrmToastMessage.h"
 #include "ULifetimes.h"
 #include "ULocaleFormats.h"
@@ -87,10 +88,7 @@ TFrmEditStore::TFrmEditStore(const TCreateArgs &AArgs)
     setObjectName(QStringLiteral("FrmEditStore"));
     if (const TStore *store = TRecordHolder<TStore>::Of(Objects().value(0)))
         FStore->FromModel(*store, TAssignOp::aoCopy);
-    resize(kEditWidth, kEditHeight);
-    auto *panel = MakeControl<TFendixPanel>(this, QStringLiteral("panels-background"),
-                                            QRect(0, 0, kEditWidth, kEditHeight));
-    EnableDragBy(panel);
+    auto *panel = AddPopupPanel(this, kEditWidth, kEditHeight);
     const int width = kEditWidth - 2 * kEditSide;
     const int half = (width - kEditGap) / 2;
     const int right = kEditSide + half + kEditGap;
@@ -147,16 +145,13 @@ TFrmEditStore::TFrmEditStore(const TCreateArgs &AArgs)
     dropProductPrepareTime->SetTitleLocaleId(
         QStringLiteral("text.Stores.StoreInfos.StoreProductPrepareTime"));
     dropProductPrepareTime->DropDownPanel()->SetDropDownCount(10);
-    const int buttonTop = kEditHeight - kEditSide - kEditButtonHeight;
-    btnCancel = MakeTextButton(panel, QStringLiteral("buttons-outlined-medium-black"),
-                               QStringLiteral("text.Commons.Cancel"),
-                               QRect(kEditSide, buttonTop, half, kEditButtonHeight));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->SetText(QStringLiteral("취소"));
-    btnConfirm = MakeTextButton(panel, QStringLiteral("buttons-depressed-medium-primary"),
-                                QStringLiteral("text.Commons.Change"),
-                                QRect(right, buttonTop, half, kEditButtonHeight));
-    btnConfirm->setObjectName(QStringLiteral("btnConfirm"));
+    const TPopupButtonPair buttons = AddPopupButtonPair(
+        panel,
+        QRect(kEditSide, kEditHeight - kEditSide - kEditButtonHeight, width, kEditButtonHeight),
+        kEditGap, "btnCancel", QStringLiteral("text.Commons.Cancel"), "btnConfirm",
+        QStringLiteral("text.Commons.Change"));
+    btnCancel = buttons.Second;
+    btnConfirm = buttons.Main;
 
     using S = TStringUtil;
     SetBoxRule(edtName, RequiredRule("text.Stores.Commons.EmptyStoreName"));

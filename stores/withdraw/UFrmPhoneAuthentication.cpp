@@ -6,6 +6,7 @@
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UFendixPopupParts.h"
 #include "UFendixScaling.h"
 #include "UFendixStyleApply.h"
 #include "UFrmToastMessage.h"
@@ -44,10 +45,7 @@ TFrmPhoneAuthentication::TFrmPhoneAuthentication(const TCreateArgs &AArgs) : TFe
     FDeliveryAgencyId = Data().value(0).toString();
     FStoreId = Data().value(1).toInt();
     FAccount = TRecordHolder<TDeliveryAgencyStoreWithdrawalAccount>::Of(Objects().value(0));
-    resize(kAuthWidth, kAuthHeight);
-    auto *panel = MakeControl<TFendixPanel>(this, QStringLiteral("panels-background"),
-                                            QRect(0, 0, kAuthWidth, kAuthHeight));
-    EnableDragBy(panel);
+    auto *panel = AddPopupPanel(this, kAuthWidth, kAuthHeight);
     const int width = kAuthWidth - 2 * kAuthSide;
     MakeTextLabel(panel, QStringLiteral("labels-subtitle1"),
                   QStringLiteral("text.MobileAuth.TitlePhoneAuthentication"),
@@ -83,17 +81,13 @@ TFrmPhoneAuthentication::TFrmPhoneAuthentication(const TCreateArgs &AArgs) : TFe
         TAlignment::taRightJustify);
     lblExpiredAt->setObjectName(QStringLiteral("lblExpiredAt"));
     lblExpiredAt->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    const int buttonTop = kAuthHeight - kAuthSide - kAuthButtonHeight;
-    const int buttonWidth = (width - 12) / 2;
-    btnClose = MakeTextButton(panel, QStringLiteral("buttons-outlined-medium-black"),
-                              QStringLiteral("text.Commons.Close"),
-                              QRect(kAuthSide, buttonTop, buttonWidth, kAuthButtonHeight));
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnCompleteAuthentication = MakeTextButton(
-        panel, QStringLiteral("buttons-depressed-medium-primary"),
-        QStringLiteral("text.MobileAuth.CompleteAuthentication"),
-        QRect(kAuthWidth - kAuthSide - buttonWidth, buttonTop, buttonWidth, kAuthButtonHeight));
-    btnCompleteAuthentication->setObjectName(QStringLiteral("btnCompleteAuthentication"));
+    const TPopupButtonPair buttons = AddPopupButtonPair(
+        panel,
+        QRect(kAuthSide, kAuthHeight - kAuthSide - kAuthButtonHeight, width, kAuthButtonHeight), 12,
+        "btnClose", QStringLiteral("text.Commons.Close"), "btnCompleteAuthentication",
+        QStringLiteral("text.MobileAuth.CompleteAuthentication"));
+    btnClose = buttons.Second;
+    btnCompleteAuthentication = buttons.Main;
 
     SetBoxRule(edtAuthenticationNum, [this](const QString &) {
         if (!FIsCorrectAuthNum) {

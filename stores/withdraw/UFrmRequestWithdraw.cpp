@@ -5,6 +5,7 @@
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UFendixPopupParts.h"
 #include "ULifetimes.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
@@ -85,10 +86,7 @@ TFrmRequestWithdraw::TFrmRequestWithdraw(const TCreateArgs &AArgs) : TFendixPopu
     // Without a guarantee its line is left out and the popup is shorter by it.
     const int shift = hasGuarantee ? 0 : kGuaranteeHeight;
     const int height = kWithdrawHeight - shift;
-    resize(kWithdrawWidth, height);
-    auto *panel = MakeControl<TFendixPanel>(this, QStringLiteral("panels-background"),
-                                            QRect(0, 0, kWithdrawWidth, height));
-    EnableDragBy(panel);
+    auto *panel = AddPopupPanel(this, kWithdrawWidth, height);
     const int width = kWithdrawWidth - 2 * kAmountSide;
     auto *title = MakeTextLabel(panel, QStringLiteral("labels-subtitle1"),
                                 QStringLiteral("text.Withdraw.TitleRequestWithdraw"),
@@ -156,17 +154,13 @@ TFrmRequestWithdraw::TFrmRequestWithdraw(const TCreateArgs &AArgs) : TFendixPopu
                              QRect(0, 0, width, kAmountLine), TAlignment::taCenter);
     panelError->hide();
 
-    const int buttonTop = height - kAmountSide - kAmountButtonHeight;
-    const int buttonWidth = (width - 12) / 2;
-    btnClose = MakeTextButton(panel, QStringLiteral("buttons-outlined-medium-black"),
-                              QStringLiteral("text.Commons.Close"),
-                              QRect(kAmountSide, buttonTop, buttonWidth, kAmountButtonHeight));
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnWithdraw = MakeTextButton(panel, QStringLiteral("buttons-depressed-medium-primary"),
-                                 QStringLiteral("text.Withdraw.RequestWithdraw"),
-                                 QRect(kWithdrawWidth - kAmountSide - buttonWidth, buttonTop,
-                                       buttonWidth, kAmountButtonHeight));
-    btnWithdraw->setObjectName(QStringLiteral("btnWithdraw"));
+    const TPopupButtonPair buttons = AddPopupButtonPair(
+        panel,
+        QRect(kAmountSide, height - kAmountSide - kAmountButtonHeight, width, kAmountButtonHeight),
+        12, "btnClose", QStringLiteral("text.Commons.Close"), "btnWithdraw",
+        QStringLiteral("text.Withdraw.RequestWithdraw"));
+    btnClose = buttons.Second;
+    btnWithdraw = buttons.Main;
 
     // The guarantee's explanation, over the lines under the mark.
     panelToolTipDeposit = MakeControl<TFendixPanel>(

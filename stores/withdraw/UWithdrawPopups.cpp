@@ -5,6 +5,7 @@
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UFendixPopupParts.h"
 #include "UFendixRadio.h"
 #include "UFendixStyleApply.h"
 #include "ULocaleFormats.h"
@@ -92,10 +93,7 @@ TFrmSelectDeliveryAgencyForWithdraw::TFrmSelectDeliveryAgencyForWithdraw(const T
         agencies.append(value.toString());
     const int listHeight = static_cast<int>(agencies.size()) * (kAgencyItemHeight + kAgencyItemGap);
     const int height = kAgencyListTop + listHeight + 16 + kNoticeButtonHeight + kNoticeBottom;
-    resize(kNoticeWidth, height);
-    auto *panel = MakeControl<TFendixPanel>(this, QStringLiteral("panels-background"),
-                                            QRect(0, 0, kNoticeWidth, height));
-    EnableDragBy(panel);
+    auto *panel = AddPopupPanel(this, kNoticeWidth, height);
     const int width = kNoticeWidth - 2 * kNoticeSide;
     MakeTextLabel(panel, QStringLiteral("labels-subtitle1"),
                   QStringLiteral("text.Withdraw.TitleSelectDeliveryAgency"),
@@ -114,17 +112,14 @@ TFrmSelectDeliveryAgencyForWithdraw::TFrmSelectDeliveryAgencyForWithdraw(const T
         FFrameList.append(item);
         top += kAgencyItemHeight + kAgencyItemGap;
     }
-    const int buttonTop = height - kNoticeBottom - kNoticeButtonHeight;
-    const int buttonWidth = (width - 12) / 2;
-    btnCancel = MakeTextButton(panel, QStringLiteral("buttons-outlined-medium-black"),
-                               QStringLiteral("text.Commons.Cancel"),
-                               QRect(kNoticeSide, buttonTop, buttonWidth, kNoticeButtonHeight));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnSelect = MakeTextButton(panel, QStringLiteral("buttons-depressed-medium-primary"),
-                               QStringLiteral("text.Orders.CreateOrders.SelectFinish"),
-                               QRect(kNoticeWidth - kNoticeSide - buttonWidth, buttonTop,
-                                     buttonWidth, kNoticeButtonHeight));
-    btnSelect->setObjectName(QStringLiteral("btnSelect"));
+    const TPopupButtonPair buttons =
+        AddPopupButtonPair(panel,
+                           QRect(kNoticeSide, height - kNoticeBottom - kNoticeButtonHeight, width,
+                                 kNoticeButtonHeight),
+                           12, "btnCancel", QStringLiteral("text.Commons.Cancel"), "btnSelect",
+                           QStringLiteral("text.Orders.CreateOrders.SelectFinish"));
+    btnCancel = buttons.Second;
+    btnSelect = buttons.Main;
     btnSelect->setEnabled(false);
     connect(btnCancel, &TFendixControl::Clicked, this,
             [this] { SetModalResult(ModalResults::mrCancel); });

@@ -55,7 +55,8 @@ protected:
             if (AReady)
                 AReady(APopup);
             ProcessEventsFor(250);
-            ShootWindow(QStringLiteral("stores"), AName + QLatin1Char('_') + QLatin1String(shot.Size),
+            ShootWindow(QStringLiteral("stores"),
+                        AName + QLatin1Char('_') + QLatin1String(shot.Size),
                         QString::fromLatin1(shot.Set), APopup);
             shot_taken = true;
             APopup->SetModalResult(ModalResults::mrCancel);
@@ -121,11 +122,12 @@ TEST_P(StoreShots, TheStorePageAndItsPopups)
             });
         json list = json::array();
         for (int i = 0; i < 6; ++i)
-            list.push_back({{"storeId", i == 1 ? 101 : 300 + i},
-                            {"name", "달베노 치킨 " + std::to_string(i + 1) + "호점"},
-                            {"status", i == 3 ? "END" : "APPROVED"},
-                            {"roadAddress", "서울특별시 강남구 테헤란로 " + std::to_string(100 + i)},
-                            {"jibunAddress", "서울특별시 강남구 역삼동 " + std::to_string(10 + i)}});
+            list.push_back(
+                {{"storeId", i == 1 ? 101 : 300 + i},
+                 {"name", "달베노 치킨 " + std::to_string(i + 1) + "호점"},
+                 {"status", i == 3 ? "END" : "APPROVED"},
+                 {"roadAddress", "서울특별시 강남구 테헤란로 " + std::to_string(100 + i)},
+                 {"jibunAddress", "서울특별시 강남구 역삼동 " + std::to_string(10 + i)}});
         ASSERT_TRUE(flow.StoreList->FromJson(list));
         flow.SelectedStoreId = 300;
         ShootPopup<TFrmAddStore02>(
@@ -141,17 +143,18 @@ TEST_P(StoreShots, TheStorePageAndItsPopups)
             },
             [](TFrmSelectDeliveryAgencyForWithdraw *A) { ClickOn(A->Items()[0]); });
         TDeliveryAgencyStoreWithdrawalAccount account;
-        json info = {{"deposit", 200000},
-                     {"withdrawalPossibleAmount", 170000},
-                     {"withdrawalFee", 250},
-                     {"guaranteeAmount", 30000},
-                     {"bankMaintenanceStartTime", "23:30:00"},
-                     {"bankMaintenanceEndTime", "00:30:00"},
-                     {"dailyRemainingLimitAmount", 100000},
-                     {"monthlyRemainingLimitAmount", 1000000},
-                     {"countRemainingLimitAmount", 3},
-                     {"withdrawalAccount",
-                      {{"bank", "우리은행"}, {"accountNumber", "1002-***-4567"}, {"depositor", "김*베"}}}};
+        json info = {
+            {"deposit", 200000},
+            {"withdrawalPossibleAmount", 170000},
+            {"withdrawalFee", 250},
+            {"guaranteeAmount", 30000},
+            {"bankMaintenanceStartTime", "23:30:00"},
+            {"bankMaintenanceEndTime", "00:30:00"},
+            {"dailyRemainingLimitAmount", 100000},
+            {"monthlyRemainingLimitAmount", 1000000},
+            {"countRemainingLimitAmount", 3},
+            {"withdrawalAccount",
+             {{"bank", "우리은행"}, {"accountNumber", "1002-***-4567"}, {"depositor", "김*베"}}}};
         ASSERT_TRUE(account.FromJson(info));
         account.WithdrawalAccountOwner().SetDeliveryAgencyOwnerPhone(QStringLiteral("01012345678"));
         account.SetWithdrawalAmount(10000);
@@ -162,9 +165,8 @@ TEST_P(StoreShots, TheStorePageAndItsPopups)
             QStringLiteral("withdraw_amount"),
             [&] { TFrmRequestWithdraw::Execute(&main, page, Withdraw::kMarvento, 101, account); },
             [](TFrmRequestWithdraw *A) { TypeInto(A->edtWithdrawMoney, QStringLiteral("10000")); });
-        ShootPopup<TFrmResultWithdraw>(QStringLiteral("withdraw_result"), [&] {
-            TFrmResultWithdraw::Execute(&main, page, account);
-        });
+        ShootPopup<TFrmResultWithdraw>(QStringLiteral("withdraw_result"),
+                                       [&] { TFrmResultWithdraw::Execute(&main, page, account); });
         ShootPopup<TFrmBankInspectionTime>(QStringLiteral("withdraw_maintenance"), [&] {
             TFrmBankInspectionTime::Execute(&main, page, &account);
         });
