@@ -30,7 +30,7 @@ constexpr int kAuthRowTop = 112;
 constexpr int kAuthRowHeight = 44;
 constexpr int kSendWidth = 96;
 constexpr int kResendWidth = 64;
-constexpr int kResendLeft = 272;
+constexpr int kResendLeft = 280;
 constexpr int kAuthButtonHeight = 48;
 
 // The agency's answer when it has locked the verification after too many wrong codes.

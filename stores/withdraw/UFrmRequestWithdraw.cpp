@@ -265,6 +265,8 @@ std::optional<qint64> TFrmRequestWithdraw::TypedAmount() const
 
 void TFrmRequestWithdraw::AmountChanged()
 {
+    // Typing, like any press in the popup, puts the guarantee's explanation away.
+    panelToolTipDeposit->hide();
     const std::optional<qint64> amount = TypedAmount();
     const qint64 value = amount.value_or(0);
     const Withdraw::TAmountCheck check =
