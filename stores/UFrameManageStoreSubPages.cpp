@@ -3,6 +3,7 @@
 #include "UFendixLabels.h"
 #include "UFendixScaling.h"
 #include "UFrameManageStoreProducts.h"
+#include "UFrameShowStore.h"
 #include "ULocales.h"
 #include "ULoggers.h"
 
@@ -14,6 +15,32 @@ using ManageStores::TStoreTab;
 constexpr int kNotBuiltTop = 160;
 constexpr int kNotBuiltLineHeight = 32;
 constexpr int kNotBuiltGap = 8;
+
+// The store tab: the store page filling the sub-page.
+class TFrameManageStoreShowStore final : public TFrameManageStoreSubPage
+{
+public:
+    explicit TFrameManageStoreShowStore(QWidget *AParent)
+        : TFrameManageStoreSubPage(AParent), FPage(TFrameShowStore::Attach(this))
+    {
+        setObjectName(QStringLiteral("FrameManageStoreShowStore"));
+        // Made now, it is scaled once, with this sub-page.
+        FPage->InitializeForm();
+        connect(FPage, &TFrameShowStore::StoreSwitchAsked, this,
+                &TFrameManageStoreSubPage::StoreSwitchAsked);
+    }
+    void RefreshStore(TStore *AStore) override { FPage->RefreshStore(AStore); }
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override
+    {
+        TFrameManageStoreSubPage::resizeEvent(AEvent);
+        FPage->setGeometry(rect());
+    }
+
+private:
+    TFrameShowStore *FPage;
+};
 
 } // namespace
 
@@ -71,6 +98,7 @@ TFrameManageStoreSubPage *MakeManageStoreSubPage(TStoreTab ATab, QWidget *AParen
     case TStoreTab::stProducts:
         return new TFrameManageStoreProducts(AParent);
     case TStoreTab::stStore:
+        return new TFrameManageStoreShowStore(AParent);
     case TStoreTab::stIntegrations:
     case TStoreTab::stIngredientOrigins:
     case TStoreTab::stOrderMemos:

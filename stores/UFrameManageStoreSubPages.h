@@ -24,6 +24,8 @@ public:
 signals:
     // The data the tab shows could not be read: the page shows its retry frame instead.
     void ReadFailed();
+    // The tab changed the store: the main window makes it current again (read afresh).
+    void StoreSwitchAsked(int AStoreId);
 };
 
 class TFrameManageStoreNotBuilt final : public TFrameManageStoreSubPage

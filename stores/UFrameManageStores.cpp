@@ -7,6 +7,7 @@
 #include "UFendixTabControls.h"
 #include "UFrameManageStoreSubPages.h"
 #include "UFrameTryRefresh.h"
+#include "UFrmAddStore.h"
 #include "ULifetimes.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
@@ -82,6 +83,8 @@ TFrameManageStores::TFrameManageStores(QWidget *AParent, std::uintptr_t AOwnerHa
             if (SubPage(static_cast<TStoreTab>(GetCurrentTabIndex())) == page)
                 ShowTryRefresh();
         });
+        connect(page, &TFrameManageStoreSubPage::StoreSwitchAsked, this,
+                [this](int AStoreId) { AskStoreSwitch(AStoreId); });
         FSubPages[static_cast<std::size_t>(i)] = page;
     }
     FTryRefresh = new TFrameTryRefresh(panelMain);
@@ -221,18 +224,34 @@ void TFrameManageStores::StoreItemChosen(int, TDropDownCollectionItem *AItem)
 {
     const QVariant data = AItem ? AItem->Data() : QVariant();
     if (!data.isValid()) {
-        // The add-store flow comes with its own popups; until then the drop-down shows the store
-        // again.
-        LoggerHandler().Info(QStringLiteral("ADD_STORE_NOT_BUILT"),
-                             QStringLiteral("the add-store entry was chosen; not built yet"));
-        SelectStoreSilently(FSelectedStoreId);
+        AddStore();
         return;
     }
+    AskStoreSwitch(data.toInt());
+}
+
+void TFrameManageStores::AddStore()
+{
+    // The drop-down shows the current store again while the popups run.
+    SelectStoreSilently(FSelectedStoreId);
+    if (FSwitchRunning)
+        return;
+    RunAddStore(window(), this, this, [this](int AStoreId) {
+        // The links were read again: the drop-down lists the new store too.
+        FillStoreDropDown();
+        SelectStoreSilently(FSelectedStoreId);
+        if (AStoreId > 0)
+            AskStoreSwitch(AStoreId);
+    });
+}
+
+void TFrameManageStores::AskStoreSwitch(int AStoreId)
+{
     if (FSwitchRunning) {
         SelectStoreSilently(FSelectedStoreId);
         return;
     }
-    const int storeId = data.toInt();
+    const int storeId = AStoreId;
     UmChangeCurrentStore change;
     static_cast<TCurrentStoreParams &>(change) = StoreReentryParams(storeId);
     change.KeepsStoreOnFailure = true;

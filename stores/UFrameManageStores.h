@@ -72,6 +72,9 @@ private:
     void TabChanged();
     void ShowActiveSubPage();
     void StoreItemChosen(int AIndex, TDropDownCollectionItem *AItem);
+    // Asks the main window to make AStoreId current (its answer comes through StoreSwitchEnded).
+    void AskStoreSwitch(int AStoreId);
+    void AddStore();
     void CheckSelectedStoreIntegration();
     void LayOutSubPages();
 

@@ -215,6 +215,18 @@ function attachDemo(state, registerControl, options) {
                 depositor: '센닛', error: null,
             },
         });
+        // Its paused contract with the maker's agency pays out in full: the withdrawal chain
+        // runs to its result.
+        if (state.setWithdrawalAccount) {
+            state.setWithdrawalAccount({
+                storeId: 101, deliveryAgencyId: 'marvento', replyWithoutDeposit: false,
+                info: {
+                    guaranteeAmount: 30000, withdrawalFee: 300, bankMaintenanceStartTime: '23:50',
+                    bankMaintenanceEndTime: '00:10', dailyRemainingLimitAmount: 500000,
+                    monthlyRemainingLimitAmount: 3000000, countRemainingLimitAmount: 3,
+                },
+            });
+        }
     };
 
     if (options.demo) {

@@ -132,11 +132,11 @@ TEST_F(Withdrawals, AnExpiredWithdrawalKeyIsRefused)
     TCallbacks info;
     FAccount.DeliveryAgencyWithdrawalAccountInfoAsync(
         kQorvan, kStoreId, Owner().WithdrawalAccountKey(), info.OnCompleted, info.OnError);
-    EXPECT_EQ(info.Wait().FirstCode(), QStringLiteral("EXPIRED_WITHDRAWAL_ACCOUNT_KEY"));
+    EXPECT_EQ(info.Wait().FirstCode(), QStringLiteral("WITHDRAWAL_ACCOUNT_KEY_EXPIRED"));
 
     const TOutcome &outcome = Withdraw(50000);
     ASSERT_FALSE(outcome.Completed);
-    EXPECT_EQ(outcome.FirstCode(), QStringLiteral("EXPIRED_WITHDRAWAL_ACCOUNT_KEY"));
+    EXPECT_EQ(outcome.FirstCode(), QStringLiteral("WITHDRAWAL_ACCOUNT_KEY_EXPIRED"));
     EXPECT_EQ(FAccount.WithdrawalOutcome(), TWithdrawalOutcome::woRefused);
     EXPECT_EQ(FAccount.WithdrawalAmount(), 50000); // the amount asked for stays
 }

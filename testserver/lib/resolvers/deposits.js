@@ -28,6 +28,8 @@ module.exports = (state, { fail, clone, newToken, registerControl }) => {
             histories: loadFixture('depositHistories.json'),
             vatPeriods: loadFixture('vatPeriods.json'),
             smsVerifications: new Map(), // key -> { account, sentAt, used }
+            smsFailures: new Map(), // account -> { count, lockedUntil }
+            enforcesMaintenance: false,
             withdrawalKeys: new Map(), // key -> { account, issuedAt }
             nextSmsKey: 5001,
             identityVerifications: new Map(), // id -> { phone, status }
@@ -70,6 +72,32 @@ module.exports = (state, { fail, clone, newToken, registerControl }) => {
         put(data.conditions, condition);
         put(data.deposits, deposit);
     };
+    // A withdrawal account's owner and conditions, merged into what the fixture gives (a
+    // missing account is made): {storeId, deliveryAgencyId, owner?, info?, replyWithoutDeposit?}.
+    state.setWithdrawalAccount = (b) => {
+        const key = `${b.storeId}:${b.deliveryAgencyId}`;
+        const account = data.withdrawal.accounts[key] || (data.withdrawal.accounts[key] = { owner: {}, info: {} });
+        if (b.owner) Object.assign(account.owner, b.owner);
+        if (b.info) account.info = { ...(account.info || {}), ...b.info };
+        if (b.replyWithoutDeposit !== undefined) account.replyWithoutDeposit = !!b.replyWithoutDeposit;
+        return account;
+    };
+    registerControl('withdrawalAccount', (b) => {
+        state.setWithdrawalAccount(b);
+        return { ok: true };
+    });
+    // {enforce}: the owner read and the withdrawal refuse in the account's bank maintenance
+    // window on the stand-in's clock (Korean time). Off by default: a fixed window would meet
+    // the wall clock of a test run now and then.
+    registerControl('bankMaintenance', (b) => {
+        data.enforcesMaintenance = b.enforce !== false;
+        return { ok: true };
+    });
+    // {storeId, deliveryAgencyId}: the failed code checks the agency counts and its lock.
+    registerControl('smsFailures', (b) => {
+        const entry = data.smsFailures.get(`${b.storeId}:${b.deliveryAgencyId}`) || { count: 0, lockedUntil: 0 };
+        return { count: entry.count, locked: now() < entry.lockedUntil };
+    });
     // {storeId, deliveryAgencyId, condition?, deposit?}
     registerControl('agencyRows', (b) => {
         state.setAgencyRows(Number(b.storeId), b.deliveryAgencyId, b);
@@ -111,9 +139,39 @@ module.exports = (state, { fail, clone, newToken, registerControl }) => {
             return { reason: 'INVALID_WITHDRAWAL_ACCOUNT_KEY' };
         }
         if (now() > entry.issuedAt + data.withdrawal.withdrawalExpiredSeconds * 1000) {
-            return { reason: 'EXPIRED_WITHDRAWAL_ACCOUNT_KEY' };
+            return { reason: 'WITHDRAWAL_ACCOUNT_KEY_EXPIRED' };
         }
         return { entry };
+    };
+
+    // The agency's lock of the SMS verification: five wrong codes in a row lock it for three
+    // minutes.
+    const kSmsFailureLimit = 5;
+    const kSmsLockMs = 3 * 60 * 1000;
+    const smsLocked = (account) => now() < ((data.smsFailures.get(account) || {}).lockedUntil || 0);
+    const smsFailed = (account) => {
+        const entry = data.smsFailures.get(account) || { count: 0, lockedUntil: 0 };
+        entry.count += 1;
+        if (entry.count >= kSmsFailureLimit) {
+            entry.lockedUntil = now() + kSmsLockMs;
+            entry.count = 0;
+        }
+        data.smsFailures.set(account, entry);
+    };
+
+    // The banks' daily maintenance window from start to end ("HH:mm[:ss]", Korean time), both
+    // edges inside; a start later in the day than the end runs over midnight.
+    const secondOfDay = (text) => {
+        const m = /^\s*(\d{1,2}):(\d{2})(?::(\d{2}))?\s*$/.exec(String(text || ''));
+        return m ? Number(m[1]) * 3600 + Number(m[2]) * 60 + Number(m[3] || 0) : null;
+    };
+    const inMaintenance = (start, end) => {
+        if (!data.enforcesMaintenance) return false;
+        const s = secondOfDay(start); const e = secondOfDay(end);
+        if (s === null || e === null) return false;
+        const kst = new Date(now() + 9 * 3600 * 1000);
+        const t = kst.getUTCHours() * 3600 + kst.getUTCMinutes() * 60 + kst.getUTCSeconds();
+        return s <= e ? s <= t && t <= e : t >= s || t <= e;
     };
 
     const codeIsValid = (phone, code) => {
@@ -162,12 +220,19 @@ module.exports = (state, { fail, clone, newToken, registerControl }) => {
         // Withdrawal, steps 1 to 5.
         deliveryAgencyStoreOwnerPhone: ({ conditions }, ctx) => {
             authStore(ctx, conditions.storeId);
-            return clone(accountOf(conditions).owner);
+            const { owner } = accountOf(conditions);
+            if (inMaintenance(owner.bankMaintenanceStartTime, owner.bankMaintenanceEndTime)) {
+                throw fail('BANK_MAINTENANCE_TIME', 'the banks are in their maintenance window');
+            }
+            return clone(owner);
         },
         requestDeliveryAgencySmsVerification: ({ conditions }, ctx) => {
             authStore(ctx, conditions.storeId);
             const account = accountOf(conditions);
             if (account.smsRefusal) return { isSend: false, reason: account.smsRefusal };
+            if (smsLocked(`${conditions.storeId}:${conditions.deliveryAgencyId}`)) {
+                return { isSend: false, reason: 'SMS_VERIFICATION_LOCKED' };
+            }
             const key = data.nextSmsKey++;
             data.smsVerifications.set(key, {
                 account: `${conditions.storeId}:${conditions.deliveryAgencyId}`, sentAt: now(), used: false,
@@ -176,14 +241,22 @@ module.exports = (state, { fail, clone, newToken, registerControl }) => {
         },
         verifyDeliveryAgencySmsCode: ({ conditions }, ctx) => {
             authStore(ctx, conditions.storeId);
+            const accountKey = `${conditions.storeId}:${conditions.deliveryAgencyId}`;
+            if (smsLocked(accountKey)) return { isVerified: false, reason: 'SMS_VERIFICATION_LOCKED' };
             const sms = data.smsVerifications.get(conditions.verificationSmsKey);
-            if (!sms || sms.used || sms.account !== `${conditions.storeId}:${conditions.deliveryAgencyId}`) {
+            if (!sms || sms.used || sms.account !== accountKey) {
+                smsFailed(accountKey);
                 return { isVerified: false, reason: 'NOT_FOUND_SMS_VERIFICATION' };
             }
             if (now() > sms.sentAt + data.withdrawal.smsExpiredSeconds * 1000) {
+                smsFailed(accountKey);
                 return { isVerified: false, reason: 'EXPIRED_SMS_CODE' };
             }
-            if (conditions.smsCode !== data.withdrawal.smsCode) return { isVerified: false, reason: 'INVALID_SMS_CODE' };
+            if (conditions.smsCode !== data.withdrawal.smsCode) {
+                smsFailed(accountKey);
+                return { isVerified: false, reason: 'INVALID_SMS_CODE' };
+            }
+            data.smsFailures.delete(accountKey);
             sms.used = true;
             const key = newToken('wak');
             data.withdrawalKeys.set(key, { account: sms.account, issuedAt: now() });
@@ -206,8 +279,21 @@ module.exports = (state, { fail, clone, newToken, registerControl }) => {
             if (amount < info.oneTimeWithdrawalMinAmount) return { isRequested: false, reason: 'LESS_THAN_MIN_AMOUNT' };
             if (amount > info.oneTimeWithdrawalMaxAmount) return { isRequested: false, reason: 'EXCEEDED_MAX_AMOUNT' };
             if (amount > info.withdrawalPossibleAmount) return { isRequested: false, reason: 'EXCEEDED_WITHDRAWAL_POSSIBLE_AMOUNT' };
+            // The remaining limits, where the account has them.
+            const over = (limit) => limit !== undefined && limit !== null && amount > limit;
+            if (over(info.dailyRemainingLimitAmount) || over(info.monthlyRemainingLimitAmount)
+                || (info.countRemainingLimitAmount !== undefined && info.countRemainingLimitAmount < 1)) {
+                return { isRequested: false, reason: 'EXCEEDED_LIMIT' };
+            }
+            if (inMaintenance(info.bankMaintenanceStartTime, info.bankMaintenanceEndTime)) {
+                return { isRequested: false, reason: 'BANK_MAINTENANCE_TIME' };
+            }
             info.deposit -= amount;
             info.withdrawalPossibleAmount -= amount;
+            if (info.dailyRemainingLimitAmount !== undefined) info.dailyRemainingLimitAmount -= amount;
+            if (info.monthlyRemainingLimitAmount !== undefined) info.monthlyRemainingLimitAmount -= amount;
+            if (info.countRemainingLimitAmount !== undefined) info.countRemainingLimitAmount -= 1;
+            state.withdrawalRequests = (state.withdrawalRequests || 0) + 1;
             return account.replyWithoutDeposit
                 ? { isRequested: true, withdrawalAmount: amount }
                 : { isRequested: true, withdrawalAmount: amount, deposit: info.deposit };
