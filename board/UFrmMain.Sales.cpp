@@ -10,13 +10,17 @@
 #include "UFrameDownloadExcel.h"
 #include "UFrameLeftMenu.h"
 #include "UFrameStacks.h"
+#include "UFrmDownloadSurtax.h"
 #include "UFrmPopupMessage.h"
 #include "UHandOvers.h"
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UMonotonicClocks.h"
+#include "UStores.h"
+#include "USurtaxes.h"
 #include "UUsers.h"
 #include "UWebAddresses.h"
+#include "UWindowMessageQueue.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -33,6 +37,7 @@ void TFrmMain::RegisterSalesMessages()
         [this](UmSetDownloadFile &AMsg) { FExcelDownloads.Set(AMsg, MonotonicNowMs()); });
     FReceiver.On<UmAbortDownload>([this](UmAbortDownload &) { FExcelDownloads.Clear(); });
     FReceiver.On<UmDownloadExcel>([this](UmDownloadExcel &AMsg) { DownloadExcel(AMsg); });
+    FReceiver.On<UmShowSurtaxDownload>([this](UmShowSurtaxDownload &) { ShowSurtaxDownload(); });
     FReceiver.On<UmExcelDownloadFinished>([this](UmExcelDownloadFinished &AMsg) {
         // Only the control that asked hears the answer; a control that is gone hears nothing.
         if (FFrameCompletedOrdersMain != nullptr
@@ -71,6 +76,23 @@ void TFrmMain::ShowDetailSales(const TDetailSalesParams &AParams)
     }
     PushPage(nullptr, FFrameTitleBarFinishedOrderStat, FFrameDetailSalesMain);
     FFrameDetailSalesMain->RefreshFrame(AParams.Stat, AParams.ToDate, AParams.FromDate);
+}
+
+void TFrmMain::ShowSurtaxDownload()
+{
+    if (FTerminating)
+        return;
+    if (TFrmDownloadSurtax::Execute() || Surtaxes()->IsValidPeriod())
+        return;
+    // The period has ended meanwhile: the store is entered again, which reads the periods anew
+    // and hides the VAT button.
+    const TStore *store = CurrentUser()->CurrentStore();
+    if (store == nullptr)
+        return;
+    UmChangeCurrentStore change;
+    static_cast<TCurrentStoreParams &>(change) = StoreReentryParams(store->GetStoreId());
+    change.KeepsStoreOnFailure = true;
+    WindowMessages::Send(change);
 }
 
 TLResult TFrmMain::ShowStoreDepositMenu(TDateTime ADay)
