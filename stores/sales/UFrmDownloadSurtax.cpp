@@ -68,11 +68,11 @@ TFrmDownloadSurtax::TFrmDownloadSurtax(const TCreateArgs &AArgs) : TFendixPopupF
                              TAlignment::taCenter, false, this);
     const char *const descNames[] = {"lblDesc01", "lblDesc02", "lblDesc03"};
     for (int i = 0; i < 3; ++i)
-        AddPopupLabel(panelMain, descNames[i], QStringLiteral("labels-body1-regular-black"),
-                      QStringLiteral("text.Commons.surtax.descSurtax0%1").arg(i + 1),
-                      QRect(kSurtaxSide, kSurtaxDescTop + i * kSurtaxDescHeight, inner,
-                            kSurtaxDescHeight),
-                      TAlignment::taCenter, false, this);
+        AddPopupLabel(
+            panelMain, descNames[i], QStringLiteral("labels-body1-regular-black"),
+            QStringLiteral("text.Commons.surtax.descSurtax0%1").arg(i + 1),
+            QRect(kSurtaxSide, kSurtaxDescTop + i * kSurtaxDescHeight, inner, kSurtaxDescHeight),
+            TAlignment::taCenter, false, this);
     panelError = new TFendixPanel(panelMain);
     panelError->setObjectName(QStringLiteral("panelError"));
     panelError->SetStyleId(QStringLiteral("panels-rounded-light-grey"));
@@ -132,8 +132,7 @@ void TFrmDownloadSurtax::actDownloadNowExecute()
     if (agencyStore != nullptr)
         for (int i = 1; i <= SurtaxDownloads::kFileCount; ++i) {
             TSurtaxDownloadData &data = FDownloads.Add();
-            data.Url =
-                SurtaxDownloads::FileUrl(base, agencyStore->GetDeliveryAgencyStoreId(), i);
+            data.Url = SurtaxDownloads::FileUrl(base, agencyStore->GetDeliveryAgencyStoreId(), i);
             data.FileName = SurtaxDownloads::FileName(store->GetName(), i);
         }
     if (FDownloads.Count() == 0 || FDownloads.GetData(0)->Url.isEmpty()) {
@@ -227,8 +226,7 @@ void TFrmDownloadSurtax::SaveFiles()
         if (!file.open(QIODevice::WriteOnly) || file.write(data.Body) != data.Body.size()
             || !file.commit()) {
             data.Result = TSurtaxDownloadResult::sdrFileSaveError;
-            LogSurtaxFailure(QStringLiteral("Surtax xlsx file save failed. ")
-                             + file.errorString());
+            LogSurtaxFailure(QStringLiteral("Surtax xlsx file save failed. ") + file.errorString());
         }
     }
     if (!alive.IsAlive())

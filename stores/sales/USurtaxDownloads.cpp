@@ -22,8 +22,9 @@ TSurtaxDownloadData *TSurtaxDownloadList::GetData(int AIndex)
 
 bool TSurtaxDownloadList::HasError(const TSurtaxDownloadResults &AResults) const
 {
-    return std::any_of(FItems.begin(), FItems.end(),
-                       [&](const TSurtaxDownloadData &AData) { return AResults.Contains(AData.Result); });
+    return std::any_of(FItems.begin(), FItems.end(), [&](const TSurtaxDownloadData &AData) {
+        return AResults.Contains(AData.Result);
+    });
 }
 
 bool TSurtaxDownloadList::IsAll404() const

@@ -54,13 +54,13 @@ inline constexpr int kFileCount = 2;
 [[nodiscard]] TSurtaxDownloadResult ResultOfStatus(int AStatusCode);
 
 enum class TOutcome {
-    soNotFound,     // the not-found popup, then the popup closes
-    soServerError,  // the server-error text; the popup stays
-    soOtherError,   // the exception popup, then the popup closes
-    soSave,         // offer each downloaded file for saving
-    soAlreadyOpened,// after saving: a file held open elsewhere
-    soSaveError,    // after saving: a file not written
-    soOpen          // after saving: open the saved files and close
+    soNotFound,      // the not-found popup, then the popup closes
+    soServerError,   // the server-error text; the popup stays
+    soOtherError,    // the exception popup, then the popup closes
+    soSave,          // offer each downloaded file for saving
+    soAlreadyOpened, // after saving: a file held open elsewhere
+    soSaveError,     // after saving: a file not written
+    soOpen           // after saving: open the saved files and close
 };
 // What follows the downloads (soNotFound .. soSave).
 [[nodiscard]] TOutcome AfterDownload(const TSurtaxDownloadList &AList);
