@@ -2,6 +2,7 @@
 
 #include "UFendixLabels.h"
 #include "UFendixScaling.h"
+#include "UFrameManageStoreListTabs.h"
 #include "UFrameManageStoreProducts.h"
 #include "ULocales.h"
 #include "ULoggers.h"
@@ -70,11 +71,12 @@ TFrameManageStoreSubPage *MakeManageStoreSubPage(TStoreTab ATab, QWidget *AParen
     switch (ATab) {
     case TStoreTab::stProducts:
         return new TFrameManageStoreProducts(AParent);
-    case TStoreTab::stStore:
-    case TStoreTab::stIntegrations:
     case TStoreTab::stIngredientOrigins:
     case TStoreTab::stOrderMemos:
     case TStoreTab::stRiderMessages:
+        return new TFrameManageStoreListTab(ATab, AParent);
+    case TStoreTab::stStore:
+    case TStoreTab::stIntegrations:
         break;
     }
     return new TFrameManageStoreNotBuilt(ATab, AParent);
