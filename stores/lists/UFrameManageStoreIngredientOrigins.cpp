@@ -73,10 +73,9 @@ TFrameManageStoreIngredientOrigins::TFrameManageStoreIngredientOrigins(QWidget *
         "text.Stores.StoreIngredientsOrigins.DescIngredientList");
     lblDescIngredientList->SetMultiLine(true);
     panelAddOrigins = Make<TFendixPanel>(panelMain, "panels-background", "panelAddOrigins");
-    btnAddOrigins =
-        StoreListParts::Button(panelAddOrigins, "buttons-outlined-medium-primary", "btnAddOrigins",
-                               "text.Stores.StoreIngredientsOrigins.AddIngredientOrigins",
-                               "원산지 추가");
+    btnAddOrigins = StoreListParts::Button(
+        panelAddOrigins, "buttons-outlined-medium-primary", "btnAddOrigins",
+        "text.Stores.StoreIngredientsOrigins.AddIngredientOrigins", "원산지 추가");
     panelEditOrigins = Make<TFendixPanel>(panelMain, "panels-background", "panelEditOrigins");
     lblMemoTitle =
         FrameParts::Label(panelEditOrigins, "labels-captions-medium-black", "lblMemoTitle");
@@ -90,8 +89,7 @@ TFrameManageStoreIngredientOrigins::TFrameManageStoreIngredientOrigins(QWidget *
                                        "text.Commons.Cancel", "취소");
     btnSave = StoreListParts::Button(panelEditing, "buttons-depressed-small-primary", "btnSave",
                                      "text.Commons.Save", "저장");
-    panelNonEditing =
-        Make<TFendixPanel>(panelEditOrigins, "panels-background", "panelNonEditing");
+    panelNonEditing = Make<TFendixPanel>(panelEditOrigins, "panels-background", "panelNonEditing");
     btnTestPrint =
         StoreListParts::Button(panelNonEditing, "buttons-outlined-small-normal", "btnTestPrint",
                                "text.Settings.SettingsReceipts.TestPrint", "테스트 출력");
@@ -105,8 +103,7 @@ TFrameManageStoreIngredientOrigins::TFrameManageStoreIngredientOrigins(QWidget *
     connect(btnModify, &TFendixButton::Clicked, this, [this] { actModifyExecute(); });
     connect(btnCancel, &TFendixButton::Clicked, this, [this] { actDiscardExecute(); });
     connect(btnSave, &TFendixButton::Clicked, this, [this] { actSaveExecute(); });
-    connect(btnDeleteOrigins, &TFendixButton::Clicked, this,
-            [this] { actDeleteOriginsExecute(); });
+    connect(btnDeleteOrigins, &TFendixButton::Clicked, this, [this] { actDeleteOriginsExecute(); });
     connect(btnTestPrint, &TFendixButton::Clicked, this, [this] { actTestPrintExecute(); });
     connect(memoOrigins, &TFendixMemoEdit::Changed, this, [this] { TextChanged(); });
     ShowStore(false);
@@ -214,8 +211,8 @@ void TFrameManageStoreIngredientOrigins::actDeleteOriginsExecute()
         return;
     if (TFrmPopupMessage::ShowPopup(MainForm(), this,
                                     LocaleText(OriginKey("QuestionDeleteIngredientOrigins")),
-                                    QString(), {ModalResults::mrCancel, ModalResults::mrDelete}, ModalResults::mrDelete,
-                                    TPopupMsgType::pmtInfo)
+                                    QString(), {ModalResults::mrCancel, ModalResults::mrDelete},
+                                    ModalResults::mrDelete, TPopupMsgType::pmtInfo)
         != ModalResults::mrDelete)
         return;
     FStore->SetCountryOfOrigin(QString());
@@ -244,9 +241,9 @@ void TFrameManageStoreIngredientOrigins::Save(bool ADeleting)
                 return;
             FUpdating = false;
             UpdateActions();
-            StoreListParts::ShowToast(
-                OriginKey(ADeleting ? "ErrorDeleteIngredientOrigins" : "ErrorSaveIngredientOrigins"),
-                TToastType::totWarning);
+            StoreListParts::ShowToast(OriginKey(ADeleting ? "ErrorDeleteIngredientOrigins"
+                                                          : "ErrorSaveIngredientOrigins"),
+                                      TToastType::totWarning);
         });
 }
 
@@ -317,8 +314,7 @@ void TFrameManageStoreIngredientOrigins::LayOut()
     lblDesc->setGeometry(left, px(kOriginsTop), inner, px(kOriginsDescHeight));
     panelIngredientList->setGeometry(left, px(kOriginsListTop), inner, px(kOriginsListHeight));
     lblTitleIngredientList->setGeometry(px(16), px(12), inner - px(32), px(22));
-    lblDescIngredientList->setGeometry(px(16), px(38), inner - px(32),
-                                       px(kOriginsListHeight - 46));
+    lblDescIngredientList->setGeometry(px(16), px(38), inner - px(32), px(kOriginsListHeight - 46));
     const int bodyTop = px(kOriginsBodyTop);
     const int buttonWidth = px(kOriginsButtonWidth);
     const int buttonHeight = px(kOriginsButtonHeight);

@@ -80,10 +80,10 @@ TFrameStoreOrderMemoItem::TFrameStoreOrderMemoItem(QWidget *AParent) : TFendixFo
     btnDelete = StoreListParts::Button(panelItem, "buttons-outlined-small-negative", "btnDelete",
                                        "text.Stores.StoreOrderMemos.Delete", "삭제");
     // The move buttons carry drawn arrows as their text: the kit has no arrow pictures.
-    btnPrev = StoreListParts::Button(panelItem, "buttons-outlined-small-normal", "btnPrev",
-                                     "", "▲");
-    btnNext = StoreListParts::Button(panelItem, "buttons-outlined-small-normal", "btnNext",
-                                     "", "▼");
+    btnPrev =
+        StoreListParts::Button(panelItem, "buttons-outlined-small-normal", "btnPrev", "", "▲");
+    btnNext =
+        StoreListParts::Button(panelItem, "buttons-outlined-small-normal", "btnNext", "", "▼");
     connect(btnModify, &TFendixButton::Clicked, this, [this] {
         if (FMemo != nullptr)
             emit ModifyClicked(FMemo);
@@ -366,8 +366,8 @@ void TFrameManageStoreOrderMemos::Delete(TPredefinedOrderMemo *AMemo)
     const QString title = LocaleText(MemoKey("TitleDeleteStoreOrderMemo"));
     const QString desc = QLatin1Char('`') + AMemo->GetContent() + QLatin1Char('`');
     if (TFrmPopupMessage::ShowPopup(MainForm(), this, title, desc,
-                                    {ModalResults::mrCancel, ModalResults::mrDelete}, ModalResults::mrDelete,
-                                    TPopupMsgType::pmtInfo)
+                                    {ModalResults::mrCancel, ModalResults::mrDelete},
+                                    ModalResults::mrDelete, TPopupMsgType::pmtInfo)
         != ModalResults::mrDelete)
         return;
     // The memo is this page's list's; a refresh meanwhile keeps the old list alive here.
@@ -379,8 +379,7 @@ void TFrameManageStoreOrderMemos::Delete(TPredefinedOrderMemo *AMemo)
         [this, alive, memo](TObject *) {
             if (!alive.IsAlive())
                 return;
-            StoreListParts::ShowToast(MemoKey("successDeleteStoreOrderMemo"),
-                                      TToastType::totInfo);
+            StoreListParts::ShowToast(MemoKey("successDeleteStoreOrderMemo"), TToastType::totInfo);
             RefreshContents();
         },
         [alive, memo](TObject *, int, const TGqlErrors &, const QString &) {
@@ -468,13 +467,13 @@ TFrmEditStoreOrderMemo::TFrmEditStoreOrderMemo(const TCreateArgs &AArgs,
                              MemoKey("errorOver40"),
                              QRect(kEditSide + 22, kEditNoteTop, inner - 92, kEditNoteHeight),
                              TAlignment::taLeftJustify);
-    lblCount = AddPopupLabel(panelMain, "lblCount", QStringLiteral("labels-captions-regular-grey"),
-                             QString(),
-                             QRect(kEditSide + inner - 70, kEditNoteTop, 70, kEditNoteHeight),
-                             TAlignment::taRightJustify);
-    chkForUntact = FrameParts::CheckBox(panelMain, "chkForUntact",
-                                        "text.Stores.StoreOrderMemos.ForUntactRequest",
-                                        "비대면 배달 요청");
+    lblCount =
+        AddPopupLabel(panelMain, "lblCount", QStringLiteral("labels-captions-regular-grey"),
+                      QString(), QRect(kEditSide + inner - 70, kEditNoteTop, 70, kEditNoteHeight),
+                      TAlignment::taRightJustify);
+    chkForUntact =
+        FrameParts::CheckBox(panelMain, "chkForUntact",
+                             "text.Stores.StoreOrderMemos.ForUntactRequest", "비대면 배달 요청");
     chkForUntact->move(kEditSide, kEditUntactTop);
     imgInfo = new TFendixImage(panelMain);
     imgInfo->setObjectName(QStringLiteral("imgInfo"));
@@ -489,10 +488,10 @@ TFrmEditStoreOrderMemo::TFrmEditStoreOrderMemo(const TCreateArgs &AArgs,
     panelToolTip->setGeometry(kEditSide, kEditToolTipTop, inner, kEditToolTipHeight);
     lblToolTip->setGeometry(0, 0, inner, kEditToolTipHeight);
     panelToolTip->hide();
-    const TPopupButtonPair buttons = AddPopupButtonPair(
-        panelMain, QRect(kEditSide, kEditButtonTop, inner, kEditButtonHeight), 8, "btnCancel",
-        QStringLiteral("text.Commons.Cancel"), "btnConfirm",
-        MemoKey(FAdding ? "Add" : "ConfirmModify"));
+    const TPopupButtonPair buttons =
+        AddPopupButtonPair(panelMain, QRect(kEditSide, kEditButtonTop, inner, kEditButtonHeight), 8,
+                           "btnCancel", QStringLiteral("text.Commons.Cancel"), "btnConfirm",
+                           MemoKey(FAdding ? "Add" : "ConfirmModify"));
     btnCancel = buttons.Second;
     btnConfirm = buttons.Main;
 
@@ -547,8 +546,9 @@ void TFrmEditStoreOrderMemo::TextChanged()
         memoStoreOrderMemo->SetSelStart(static_cast<int>(check.Text.size()));
     }
     lblCount->SetText(check.Counter);
-    StoreListParts::Restyle(lblCount, check.AtLimit ? QStringLiteral("labels-captions-regular-red")
-                                              : QStringLiteral("labels-captions-regular-grey"));
+    StoreListParts::Restyle(lblCount, check.AtLimit
+                                          ? QStringLiteral("labels-captions-regular-red")
+                                          : QStringLiteral("labels-captions-regular-grey"));
     lblError->setVisible(check.AtLimit);
     imgError->setVisible(check.AtLimit);
     btnConfirm->setEnabled(check.CanConfirm && !FUpdating);

@@ -10,8 +10,8 @@
 #include "UFrameParts.h"
 #include "UFrmToastMessage.h"
 #include "ULifetimes.h"
-#include "UStorePredefinedRiderMessages.h"
 #include "UStoreListRules.h"
+#include "UStorePredefinedRiderMessages.h"
 #include "UStores.h"
 #include "UUsers.h"
 
@@ -74,15 +74,13 @@ void TFrameManageStorePredefinedRiderMessageItem::resizeEvent(QResizeEvent *AEve
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     panelItem->setGeometry(rect());
     const int buttonWidth = px(kMessagesModifyWidth);
-    btnModify->setGeometry(width() - px(12) - buttonWidth, px(10), buttonWidth,
-                           height() - px(20));
+    btnModify->setGeometry(width() - px(12) - buttonWidth, px(10), buttonWidth, height() - px(20));
     lblMessage->setGeometry(px(20), 0, std::max(0, btnModify->x() - px(32)), height());
 }
 
 // ---- The page --------------------------------------------------------------------------------
 
-TFrameManageStorePredefinedRiderMessages::TFrameManageStorePredefinedRiderMessages(
-    QWidget *AParent)
+TFrameManageStorePredefinedRiderMessages::TFrameManageStorePredefinedRiderMessages(QWidget *AParent)
     : TFrameStoreListPage(AParent), FMessages(std::make_shared<TStorePredefinedRiderMessages>())
 {
     setObjectName(QStringLiteral("FrameManageStorePredefinedRiderMessages"));
@@ -224,8 +222,8 @@ TFrmModifyStorePredefinedRiderMessage::TFrmModifyStorePredefinedRiderMessage(
     panelMain = AddPopupPanel(this, kModifyWidth, kModifyHeight);
     constexpr int inner = kModifyWidth - 2 * kModifySide;
     AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-h1"),
-                  QStringLiteral("text.Messages.ModifyMessage"),
-                  QRect(kModifySide, 28, inner, 32), TAlignment::taCenter, false, this);
+                  QStringLiteral("text.Messages.ModifyMessage"), QRect(kModifySide, 28, inner, 32),
+                  TAlignment::taCenter, false, this);
     AddPopupLabel(panelMain, "lblDesc", QStringLiteral("labels-body1-regular-grey"),
                   QStringLiteral("text.Messages.DescModifyMessage"),
                   QRect(kModifySide, 66, inner, 24), TAlignment::taCenter, false, this);
@@ -246,9 +244,8 @@ TFrmModifyStorePredefinedRiderMessage::TFrmModifyStorePredefinedRiderMessage(
                              QRect(kModifySide + inner - 70, kModifyNoteTop, 70, kModifyNoteHeight),
                              TAlignment::taRightJustify);
     const TPopupButtonPair buttons = AddPopupButtonPair(
-        panelMain, QRect(kModifySide, kModifyButtonTop, inner, kModifyButtonHeight), 8,
-        "btnCancel", QStringLiteral("text.Commons.Cancel"), "btnModify",
-        QStringLiteral("text.Messages.Modify"));
+        panelMain, QRect(kModifySide, kModifyButtonTop, inner, kModifyButtonHeight), 8, "btnCancel",
+        QStringLiteral("text.Commons.Cancel"), "btnModify", QStringLiteral("text.Messages.Modify"));
     btnCancel = buttons.Second;
     btnModify = buttons.Main;
     edtRiderMessage->SetText(FMessage ? FMessage->GetContent() : QString());
@@ -274,11 +271,10 @@ bool TFrmModifyStorePredefinedRiderMessage::Execute(TStorePredefinedRiderMessage
 
 void TFrmModifyStorePredefinedRiderMessage::TextChanged()
 {
-    const StoreLists::TTextCheck check =
-        StoreLists::CheckRiderMessageText(edtRiderMessage->Text());
+    const StoreLists::TTextCheck check = StoreLists::CheckRiderMessageText(edtRiderMessage->Text());
     lblCount->SetText(check.Counter);
     StoreListParts::Restyle(lblCount, check.Over ? QStringLiteral("labels-captions-regular-red")
-                                              : QStringLiteral("labels-captions-regular-grey"));
+                                                 : QStringLiteral("labels-captions-regular-grey"));
     lblError->setVisible(check.Over);
     imgError->setVisible(check.Over);
     btnModify->setEnabled(check.CanConfirm && !FUpdating);
@@ -286,8 +282,7 @@ void TFrmModifyStorePredefinedRiderMessage::TextChanged()
 
 void TFrmModifyStorePredefinedRiderMessage::ModifyClicked()
 {
-    const StoreLists::TTextCheck check =
-        StoreLists::CheckRiderMessageText(edtRiderMessage->Text());
+    const StoreLists::TTextCheck check = StoreLists::CheckRiderMessageText(edtRiderMessage->Text());
     if (FUpdating || FMessage == nullptr || !check.CanConfirm)
         return;
     FUpdating = true;

@@ -48,8 +48,8 @@ struct TTextCheck
 // The memo page's first button row for ACount memos.
 struct TMemoButtons
 {
-    bool ChangeOrder = false;  // "순서 변경": two memos or more
-    bool Add = false;          // "요청사항 추가": fewer than ten
+    bool ChangeOrder = false;    // "순서 변경": two memos or more
+    bool Add = false;            // "요청사항 추가": fewer than ten
     bool MaximumReached = false; // the disabled "추가 가능 개수 초과" in its place
 };
 [[nodiscard]] TMemoButtons MemoButtons(int ACount);

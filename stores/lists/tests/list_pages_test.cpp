@@ -8,6 +8,7 @@
 #include "support/ActionTestSupport.h"
 
 #include "EventWaits.h"
+#include "TestPaths.h"
 #include "UAppSettings.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
@@ -28,7 +29,6 @@
 #include "UStorePredefinedRiderMessages.h"
 #include "UStores.h"
 #include "UUsers.h"
-#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +54,8 @@ QString Repeat(const QString &AText, int ACount)
     return text;
 }
 
-const QString kFamily = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+const QString kFamily =
+    QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
 
 // ---- Order memos -----------------------------------------------------------------------------
 
@@ -194,8 +195,8 @@ TEST_F(MemoPage, TheNewOrderIsSentOnceAndCancelSendsNothing)
 TEST_F(MemoPage, AFailedSaveKeepsTheMovedOrderUntilCancel)
 {
     Refresh();
-    Session.Server().Control("fail",
-                             {{"operationName", "updateSortOfPredefinedOrderMemos"}, {"status", 500}});
+    Session.Server().Control(
+        "fail", {{"operationName", "updateSortOfPredefinedOrderMemos"}, {"status", 500}});
     ClickOn(Page->ChangeOrderButton());
     ClickOn(Page->Rows()[0]->DownButton());
     ClickOn(Page->SaveChangesButton());
@@ -313,7 +314,8 @@ TEST_F(RiderMessagePage, TheModifyPopupSendsTheTrimmedTextOfAtMostFifteen)
 
 TEST_F(RiderMessagePage, AFailedReadShowsTheErrorStateUntilARefreshWorks)
 {
-    Session.Server().Control("fail", {{"operationName", "storePredefinedRiderMessages"}, {"status", 500}});
+    Session.Server().Control("fail",
+                             {{"operationName", "storePredefinedRiderMessages"}, {"status", 500}});
     Refresh();
     EXPECT_TRUE(Page->ErrorPanel()->isVisible());
     EXPECT_TRUE(Rows().empty());
@@ -381,7 +383,8 @@ protected:
         TPrinterTimings timings;
         timings.PauseAfterPrinterMs = 0;
         Helper = std::make_unique<TReceiptPrinterHelper>(AppSettings().Default(), timings, targets);
-        Main.On<UmShowSettingsMenu>([this](UmShowSettingsMenu &AMsg) { Settings.push_back(AMsg.Index); });
+        Main.On<UmShowSettingsMenu>(
+            [this](UmShowSettingsMenu &AMsg) { Settings.push_back(AMsg.Index); });
         Page = new TFrameManageStoreIngredientOrigins(MainForm->Back);
         Page->InitializeForm();
         Page->SetPrinterHelper(Helper.get());
@@ -463,11 +466,9 @@ TEST_F(OriginsPage, TheTestReceiptPrintsTheOriginTextOnACustomerReceiptPrinter)
     TFifoPort port(Folder.path());
     ASSERT_TRUE(port.IsOpen());
     AppSettings().Default().SetUsePrinter(true);
-    AppSettings()
-        .Default()
-        .GetPrinterDeviceSetting(0)
-        .SetSettings(TReceiptPrinterType::rptParallel, QString(), QStringLiteral("LPT1"), 9600, 8,
-                     1, TParityBitType::pbtNone, TReceiptTypes{TReceiptType::rctDelivery});
+    AppSettings().Default().GetPrinterDeviceSetting(0).SetSettings(
+        TReceiptPrinterType::rptParallel, QString(), QStringLiteral("LPT1"), 9600, 8, 1,
+        TParityBitType::pbtNone, TReceiptTypes{TReceiptType::rctDelivery});
     ClickOn(Page->TestPrintButton());
     ASSERT_TRUE(Page->IsPrinting());
     EXPECT_FALSE(Page->TestPrintButton()->isEnabled());
@@ -478,7 +479,6 @@ TEST_F(OriginsPage, TheTestReceiptPrintsTheOriginTextOnACustomerReceiptPrinter)
     ASSERT_FALSE(golden.isEmpty()) << "golden file missing";
     EXPECT_EQ(printed.toHex(' ').toStdString(), golden.toHex(' ').toStdString());
 }
-
 
 // ---- Pictures -----------------------------------------------------------------------------------
 

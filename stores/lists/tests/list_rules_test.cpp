@@ -11,7 +11,8 @@ namespace {
 using namespace StoreLists;
 
 // A family emoji: seven UTF-16 units with its joiners, one character.
-const QString kEmoji = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+const QString kEmoji =
+    QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
 
 QString Times(const QString &AText, int ACount)
 {
@@ -34,10 +35,9 @@ TEST(StoreListRules, MemoTextIsCutAtFortyCharactersAndWarnsAtForty)
     } cases[] = {
         {"empty", QString(), QString(), 0, false, false},
         {"blank", QStringLiteral(" "), QStringLiteral(" "), 1, false, true},
-        {"thirty-nine", Times(QStringLiteral("가"), 39), Times(QStringLiteral("가"), 39), 39,
-         false, true},
-        {"forty", Times(QStringLiteral("가"), 40), Times(QStringLiteral("가"), 40), 40, true,
+        {"thirty-nine", Times(QStringLiteral("가"), 39), Times(QStringLiteral("가"), 39), 39, false,
          true},
+        {"forty", Times(QStringLiteral("가"), 40), Times(QStringLiteral("가"), 40), 40, true, true},
         {"forty-one", Times(QStringLiteral("가"), 41), Times(QStringLiteral("가"), 40), 40, true,
          true},
         // Forty emoji are 280 units, still forty characters; the 41st goes whole.
@@ -104,7 +104,7 @@ TEST(StoreListRules, MemoButtonsFollowTheCount)
         int Count;
         bool ChangeOrder;
         bool Add;
-    } cases[] = {{0, false, true}, {1, false, true}, {2, true, true},
+    } cases[] = {{0, false, true}, {1, false, true},  {2, true, true},
                  {9, true, true},  {10, true, false}, {11, true, false}};
     for (const auto &c : cases) {
         const TMemoButtons buttons = MemoButtons(c.Count);
