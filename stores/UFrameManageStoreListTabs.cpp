@@ -24,8 +24,7 @@ TFrameManageStoreListTab::TFrameManageStoreListTab(ManageStores::TStoreTab ATab,
     : TFrameManageStoreSubPage(AParent), FPage(MakeStoreListPage(ATab, this))
 {
     setObjectName(FPage->objectName() + QStringLiteral("Tab"));
-    connect(FPage, &TFrameStoreListPage::ReadFailed, this,
-            &TFrameManageStoreSubPage::ReadFailed);
+    connect(FPage, &TFrameStoreListPage::ReadFailed, this, &TFrameManageStoreSubPage::ReadFailed);
 }
 
 void TFrameManageStoreListTab::RefreshStore(TStore *AStore)
