@@ -21,10 +21,9 @@
 #include "UUsers.h"
 #include "UWebAddresses.h"
 #include "UWindowMessageQueue.h"
+#include "UWorkbookFiles.h"
 
 #include <QDir>
-#include <QFileDialog>
-#include <QSaveFile>
 
 void TFrmMain::RegisterSalesMessages()
 {
@@ -216,23 +215,14 @@ void TFrmMain::ExcelFetched(const TExcelFetch &AFetch)
     }
     TellExcelRequester(AFetch.Handle, AFetch.FileName);
     FExcelDownloads.Clear();
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("dlgSaveExcel"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(
-        {QStringLiteral("Excel Files (*.xlsx)"), QStringLiteral("All Files (*.*)")});
-    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    dialog.selectFile(TExcelDownloads::SaveName(AFetch.FileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path =
+        AskWorkbookPath(this, "dlgSaveExcel", TExcelDownloads::SaveName(AFetch.FileName));
+    if (path.isEmpty())
         return;
-    const QString path = dialog.selectedFiles().constFirst();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(AFetch.Body) != AFetch.Body.size()
-        || !file.commit()) {
+    QString error;
+    if (!WriteWorkbook(path, AFetch.Body, error)) {
         LoggerHandler().Warn(QStringLiteral("EXCEL_DOWNLOAD_FAILED"),
-                             QStringLiteral("not saved: ") + file.errorString());
+                             QStringLiteral("not saved: ") + error);
         ExcelDownloadFailed(AFetch.Handle, AFetch.FileName);
         return;
     }

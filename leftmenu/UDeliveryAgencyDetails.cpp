@@ -24,7 +24,8 @@ QString Text(const char *AKey)
 TAgencyDetailView BuildAgencyDetailView(const TDeliveryAgencyStore &AStore, bool AIsRoadShop)
 {
     TAgencyDetailView view;
-    const TDeliveryAgency *agency = DeliveryAgencies().FromDeliveryAgencyId(AStore.GetDeliveryAgencyId());
+    const TDeliveryAgency *agency =
+        DeliveryAgencies().FromDeliveryAgencyId(AStore.GetDeliveryAgencyId());
     if (agency != nullptr) {
         view.AgencyName = agency->AgencyName();
         view.LogoIndex = agency->ImageIndex();
@@ -41,8 +42,8 @@ TAgencyDetailView BuildAgencyDetailView(const TDeliveryAgencyStore &AStore, bool
                                                    {QString::number(condition.GetDelayTime())});
         } else {
             view.ShowStop = true;
-            const QString prefix =
-                QStringLiteral("messages.delivery-agency-status.desc-delivery-agency-sentence-reason.");
+            const QString prefix = QStringLiteral(
+                "messages.delivery-agency-status.desc-delivery-agency-sentence-reason.");
             // The reason is the server's code: only a code with a text of its own is shown.
             view.NotPossibleText = LocaleTextWithCode(prefix, condition.GetReason());
             if (view.NotPossibleText.isEmpty())
@@ -53,17 +54,16 @@ TAgencyDetailView BuildAgencyDetailView(const TDeliveryAgencyStore &AStore, bool
         view.ShowAccount = !deposit.GetAccountNumber().isEmpty();
         if (view.ShowAccount)
             view.AccountText = Text("text.Commons.DepositBankAccount") + QStringLiteral(" : ")
-                               + deposit.GetBank() + QLatin1Char(' ')
-                               + deposit.GetAccountNumber();
+                               + deposit.GetBank() + QLatin1Char(' ') + deposit.GetAccountNumber();
     }
     view.ShowConditions = condition.extraCharges().Count() > 0;
     const QString phone =
         StringUtil().AsSeparatedPhoneNumber(agency ? agency->GetDeliveryAgencyPhone() : QString());
-    view.CustomerCenterText = FormatLocaleTexts(
-        AStore.GetDeliveryAgencyId() == kDetailMarvento
-            ? Text("text.Commons.MarventoContactCenter")
-            : Text("text.Orders.CurrentOrders.DescCustomerCenterOnlyNumber"),
-        {phone});
+    view.CustomerCenterText =
+        FormatLocaleTexts(AStore.GetDeliveryAgencyId() == kDetailMarvento
+                              ? Text("text.Commons.MarventoContactCenter")
+                              : Text("text.Orders.CurrentOrders.DescCustomerCenterOnlyNumber"),
+                          {phone});
     const QString hub = AStore.DeliveryAgencyCallCenterHubPhone().GetCallCenterHubPhone();
     view.ShowHubPhone = AIsRoadShop && !hub.isEmpty();
     if (view.ShowHubPhone)
@@ -98,8 +98,8 @@ std::vector<TExtraChargeText> ExtraChargeLines(const TDeliveryCondition &ACondit
             item->Rate = static_cast<int>(charge->GetCharge());
     }
     for (const TExtraChargeSummaryItem *item : summary) {
-        const QString currency = FormatLocaleTexts(Text("formats.currencyWithoutSpace"),
-                                                   {GroupedDigits(item->Charge)});
+        const QString currency =
+            FormatLocaleTexts(Text("formats.currencyWithoutSpace"), {GroupedDigits(item->Charge)});
         const QString percent =
             FormatLocaleTexts(Text("formats.percent"), {QString::number(item->Rate)});
         QString amount;

@@ -102,10 +102,9 @@ void TFrameDeliveryConditionsMain::RefreshContents(const TDeliveryCondition *ACo
     }
     panelContents->setVisible(AOpened);
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
-    const int contents =
-        AOpened ? 1 + 2 * px(kConditionsMargin)
-                      + FFrameCount * px(TFrameDeliveryCharges::kDesignHeight)
-                : 0;
+    const int contents = AOpened ? 1 + 2 * px(kConditionsMargin)
+                                       + FFrameCount * px(TFrameDeliveryCharges::kDesignHeight)
+                                 : 0;
     resize(width(), px(kConditionsSummaryHeight) + contents);
     LayOut();
 }
@@ -148,8 +147,8 @@ TFrmShowDeliveryAgency::TFrmShowDeliveryAgency(const TCreateArgs &AArgs,
     imgDeliveryAgencyLogo->SetImageDrawingType(TImageDrawingType::idtFitAspect);
     lblDeliveryAgencyName =
         AgencyLabel(panelMain, "labels-h2", "lblDeliveryAgencyName", "대행사명", this);
-    panelDelayedMinutes = Make<TFendixPanel>(panelMain, "panels-widget-badge-orange",
-                                             "panelDelayedMinutes");
+    panelDelayedMinutes =
+        Make<TFendixPanel>(panelMain, "panels-widget-badge-orange", "panelDelayedMinutes");
     lblDelayedMinutes = AgencyLabel(panelDelayedMinutes, "labels-widget-badge-orange",
                                     "lblDelayedMinutes", "지연 10분", nullptr);
     lblDelayedMinutes->SetAlignment(TAlignment::taCenter);
@@ -167,15 +166,15 @@ TFrmShowDeliveryAgency::TFrmShowDeliveryAgency(const TCreateArgs &AArgs,
         AgencyLabel(panelDeliveryPossible, "labels-captions-medium-red", "lblDeliveryDisable",
                     "대행사 허브가 영업중이 아니라서 배달할 수 없습니다.", this);
     panelDepositInfo = Make<TFendixPanel>(panelMain, "panels-background", "panelDepositInfo");
-    lblDepositTitle = AgencyLabel(panelDepositInfo, "labels-body1-regular-black",
-                                  "lblDepositTitle", "예치금", this);
+    lblDepositTitle = AgencyLabel(panelDepositInfo, "labels-body1-regular-black", "lblDepositTitle",
+                                  "예치금", this);
     lblDepositTitle->SetTextLocaleId(QStringLiteral("text.Commons.Deposit"));
-    lblDepositAmount = AgencyLabel(panelDepositInfo, "labels-h2", "lblDepositAmount",
-                                   "300,000 원", this);
+    lblDepositAmount =
+        AgencyLabel(panelDepositInfo, "labels-h2", "lblDepositAmount", "300,000 원", this);
     lblDepositAmount->SetAlignment(TAlignment::taRightJustify);
-    lblDepositDesc01 = AgencyLabel(panelDepositInfo, "labels-captions-regular-grey",
-                                   "lblDepositDesc01",
-                                   "충전 계좌를 통해 예치금을 충전할 수 있습니다.", this);
+    lblDepositDesc01 =
+        AgencyLabel(panelDepositInfo, "labels-captions-regular-grey", "lblDepositDesc01",
+                    "충전 계좌를 통해 예치금을 충전할 수 있습니다.", this);
     lblDepositDesc01->SetTextLocaleId(QStringLiteral("text.Commons.DescChargeDeposit"));
     lblDepositDesc02 = AgencyLabel(panelDepositInfo, "labels-captions-medium-black",
                                    "lblDepositDesc02", "충전 계좌 : 국민 000-0000-0000", this);
@@ -207,8 +206,9 @@ TFrmShowDeliveryAgency::TFrmShowDeliveryAgency(const TCreateArgs &AArgs,
     lblDeliveryAgencyHubPhone =
         AgencyLabel(panelCallCenter, "labels-captions-regular-grey", "lblDeliveryAgencyHubPhone",
                     "배달 관리자 대표번호: 00-000-0000", this);
-    btnClose = AddPopupButton(panelMain, "btnClose", QStringLiteral("buttons-depressed-large-primary"),
-                              QStringLiteral("text.Commons.Close"), QRect(0, 0, 10, 10));
+    btnClose =
+        AddPopupButton(panelMain, "btnClose", QStringLiteral("buttons-depressed-large-primary"),
+                       QStringLiteral("text.Commons.Close"), QRect(0, 0, 10, 10));
     connect(btnClose, &TFendixButton::Clicked, this,
             [this] { SetModalResult(ModalResults::mrOk); });
     FillContents();
@@ -230,11 +230,9 @@ void TFrmShowDeliveryAgency::showEvent(QShowEvent *AEvent)
 
 void TFrmShowDeliveryAgency::FillContents()
 {
-    for (QWidget *section :
-         std::initializer_list<QWidget *>{panelDelayedMinutes, panelStopDelivery, panelDepositInfo,
-                                          panelDepositError, panelDeliveryPossible,
-                                          FFrameConditions, bevelExtraCharge,
-                                          lblDeliveryAgencyHubPhone})
+    for (QWidget *section : std::initializer_list<QWidget *>{
+             panelDelayedMinutes, panelStopDelivery, panelDepositInfo, panelDepositError,
+             panelDeliveryPossible, FFrameConditions, bevelExtraCharge, lblDeliveryAgencyHubPhone})
         section->hide();
     if (FDeliveryAgencyStore == nullptr) {
         LayOut();

@@ -19,15 +19,18 @@ using json = nlohmann::ordered_json;
 
 json DetailCondition(bool APossible, int ADelay, const json &AReason, const json &ACharges)
 {
-    return {{"deliveryAgencyId", "sennit"}, {"delayTime", ADelay},
-            {"isDeliveryPossible", APossible}, {"reason", AReason},
-            {"extraCharges", ACharges},      {"hubDrivingStatus", nullptr},
+    return {{"deliveryAgencyId", "sennit"},
+            {"delayTime", ADelay},
+            {"isDeliveryPossible", APossible},
+            {"reason", AReason},
+            {"extraCharges", ACharges},
+            {"hubDrivingStatus", nullptr},
             {"error", nullptr}};
 }
 
 json DetailDeposit(int AAmount, const json &AAccount, const json &AError = nullptr)
 {
-    return {{"deliveryAgencyId", "sennit"}, {"deposit", AAmount}, {"bank", "신한은행"},
+    return {{"deliveryAgencyId", "sennit"}, {"deposit", AAmount},  {"bank", "신한은행"},
             {"accountNumber", AAccount},    {"depositor", "센닛"}, {"error", AError}};
 }
 
@@ -83,9 +86,8 @@ TEST_P(AgencyDetailTest, TheSectionsFollowTheDepositAndTheCondition)
     EXPECT_EQ(view.DelayText, c.Delay ? QString::fromUtf8(c.Delay) : QString());
     EXPECT_EQ(view.ShowAccount, c.Account);
     if (c.Account)
-        EXPECT_EQ(view.AccountText,
-                  LocaleText(QStringLiteral("text.Commons.DepositBankAccount"))
-                      + QStringLiteral(" : 신한은행 110-123-456789"));
+        EXPECT_EQ(view.AccountText, LocaleText(QStringLiteral("text.Commons.DepositBankAccount"))
+                                        + QStringLiteral(" : 신한은행 110-123-456789"));
     EXPECT_EQ(view.ShowConditions, c.Conditions);
     EXPECT_EQ(view.ShowHubPhone, c.HubText != nullptr);
     EXPECT_EQ(view.HubPhoneText, c.HubText ? QString::fromUtf8(c.HubText) : QString());
@@ -101,19 +103,19 @@ INSTANTIATE_TEST_SUITE_P(
         TDetailCase{"DelayedWithAccount", DetailCondition(true, 15, nullptr, kWeather),
                     DetailDeposit(45000, "110-123-456789"), false, nullptr, false, false, nullptr,
                     "15분 지연", true, true, nullptr},
-        TDetailCase{"OnTimeWithoutAccountOrCharges", DetailCondition(true, 0, nullptr, json::array()),
-                    DetailDeposit(45000, nullptr), false, nullptr, false, false, nullptr, nullptr,
-                    false, false, nullptr},
+        TDetailCase{"OnTimeWithoutAccountOrCharges",
+                    DetailCondition(true, 0, nullptr, json::array()), DetailDeposit(45000, nullptr),
+                    false, nullptr, false, false, nullptr, nullptr, false, false, nullptr},
         TDetailCase{"StoppedForAReasonWithoutText",
                     DetailCondition(false, 0, "HUB_CLOSED", json::array()),
-                    DetailDeposit(45000, "110-123-456789"), false, nullptr, false, true,
-                    kEtcReason, nullptr, true, false, nullptr},
+                    DetailDeposit(45000, "110-123-456789"), false, nullptr, false, true, kEtcReason,
+                    nullptr, true, false, nullptr},
         TDetailCase{"StoppedWithoutReason", DetailCondition(false, 0, nullptr, json::array()),
-                    DetailDeposit(45000, nullptr), false, nullptr, false, true, kEtcReason,
-                    nullptr, false, false, nullptr},
+                    DetailDeposit(45000, nullptr), false, nullptr, false, true, kEtcReason, nullptr,
+                    false, false, nullptr},
         TDetailCase{"DepositNotLoaded", DetailCondition(true, 10, nullptr, json::array()),
-                    DetailDeposit(0, nullptr, {{"errorCode", "INTERNAL_SERVER_ERROR"},
-                                               {"message", "실패"}}),
+                    DetailDeposit(0, nullptr,
+                                  {{"errorCode", "INTERNAL_SERVER_ERROR"}, {"message", "실패"}}),
                     false, nullptr, true, false, nullptr, nullptr, false, false, nullptr},
         TDetailCase{"RoadShopWithItsBranch", DetailCondition(true, 0, nullptr, json::array()),
                     DetailDeposit(45000, nullptr), true, "0212345678", false, false, nullptr,
@@ -127,14 +129,14 @@ TEST(AgencyDetailLines, OneLinePerChargeTypeWithItsAmountAndRate)
 {
     const TScopedProgramKitHost host([] { return QStringLiteral("default"); });
     TDeliveryCondition condition;
-    ASSERT_TRUE(condition.FromJson(DetailCondition(
-        true, 0, nullptr,
-        json::array({{{"dataType", "NONE"}, {"type", "ETC"}, {"charge", 0}},
-                     {{"dataType", "FIXED"}, {"type", "WEATHER"}, {"charge", 300}},
-                     {{"dataType", "RATE"}, {"type", "WEATHER"}, {"charge", 10}},
-                     {{"dataType", "FIXED"}, {"type", "WEATHER"}, {"charge", 1500}},
-                     {{"dataType", "RATE"}, {"type", "LATE_NIGHT"}, {"charge", 5}},
-                     {{"dataType", "FIXED"}, {"type", "AREA"}, {"charge", 0}}}))));
+    ASSERT_TRUE(condition.FromJson(
+        DetailCondition(true, 0, nullptr,
+                        json::array({{{"dataType", "NONE"}, {"type", "ETC"}, {"charge", 0}},
+                                     {{"dataType", "FIXED"}, {"type", "WEATHER"}, {"charge", 300}},
+                                     {{"dataType", "RATE"}, {"type", "WEATHER"}, {"charge", 10}},
+                                     {{"dataType", "FIXED"}, {"type", "WEATHER"}, {"charge", 1500}},
+                                     {{"dataType", "RATE"}, {"type", "LATE_NIGHT"}, {"charge", 5}},
+                                     {{"dataType", "FIXED"}, {"type", "AREA"}, {"charge", 0}}}))));
     const std::vector<TExtraChargeText> lines = ExtraChargeLines(condition);
     const auto text = [](const char *AKey) { return LocaleText(QLatin1String(AKey)); };
     ASSERT_EQ(lines.size(), 4U);

@@ -8,24 +8,16 @@ namespace StoreLists {
 
 namespace {
 
-QString CounterText(int ALength, int ALimit)
-{
-    return QStringLiteral("%1/%2").arg(ALength).arg(ALimit);
-}
-
 // The text cut to ALimit characters, with its count.
 TTextCheck CutToLimit(const QString &AText, int ALimit)
 {
+    TGraphemeLimit limit = LimitGraphemes(AText, ALimit);
     TTextCheck check;
-    check.Text = AText;
-    check.Length = GraphemeCount(AText);
-    if (check.Length > ALimit) {
-        check.Text = GraphemeHead(AText, ALimit);
-        check.Cut = true;
-        check.Length = ALimit;
-    }
-    check.AtLimit = check.Length == ALimit;
-    check.Counter = CounterText(check.Length, ALimit);
+    check.Text = std::move(limit.Text);
+    check.Cut = limit.Cut;
+    check.Length = limit.Length;
+    check.AtLimit = limit.AtLimit;
+    check.Counter = std::move(limit.Counter);
     return check;
 }
 
@@ -46,7 +38,7 @@ TTextCheck CheckRiderMessageText(const QString &AText)
     check.Over = check.Length > kRiderMessageMaxLength;
     check.AtLimit = check.Length == kRiderMessageMaxLength;
     check.CanConfirm = check.Length >= 1 && !check.Over;
-    check.Counter = CounterText(check.Length, kRiderMessageMaxLength);
+    check.Counter = QStringLiteral("%1/%2").arg(check.Length).arg(kRiderMessageMaxLength);
     return check;
 }
 

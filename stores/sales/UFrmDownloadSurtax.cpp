@@ -17,9 +17,7 @@
 #include "USurtaxes.h"
 #include "UUsers.h"
 #include "UWebAddresses.h"
-
-#include <QFileDialog>
-#include <QSaveFile>
+#include "UWorkbookFiles.h"
 
 namespace {
 
@@ -208,25 +206,18 @@ void TFrmDownloadSurtax::SaveFiles()
         TSurtaxDownloadData &data = *FDownloads.GetData(i);
         if (data.Result != TSurtaxDownloadResult::sdrSucceed)
             continue;
-        QFileDialog dialog(this);
-        dialog.setObjectName(QStringLiteral("dlgSaveSurtax"));
-        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setNameFilters(
-            {QStringLiteral("Excel Files (*.xlsx)"), QStringLiteral("All Files (*.*)")});
-        dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-        dialog.selectFile(data.FileName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        const QString path = AskWorkbookPath(this, "dlgSaveSurtax", data.FileName);
+        if (!alive.IsAlive())
+            return;
+        data.FullPath = path;
+        if (data.FullPath.isEmpty()) {
             data.Result = TSurtaxDownloadResult::sdrFileSaveCanceled;
             continue;
         }
-        data.FullPath = dialog.selectedFiles().constFirst();
-        QSaveFile file(data.FullPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data.Body) != data.Body.size()
-            || !file.commit()) {
+        QString error;
+        if (!WriteWorkbook(data.FullPath, data.Body, error)) {
             data.Result = TSurtaxDownloadResult::sdrFileSaveError;
-            LogSurtaxFailure(QStringLiteral("Surtax xlsx file save failed. ") + file.errorString());
+            LogSurtaxFailure(QStringLiteral("Surtax xlsx file save failed. ") + error);
         }
     }
     if (!alive.IsAlive())

@@ -57,6 +57,17 @@ QString Repeat(const QString &AText, int ACount)
 const QString kFamily =
     QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
 
+// A list page made, styled and shown on the host filling it, as the store-management page holds
+// its tabs.
+template <class T> T *ShowListPage(TFrameHost &AHost)
+{
+    auto *page = new T(AHost.Back);
+    page->InitializeForm();
+    page->setGeometry(AHost.Back->rect());
+    page->show();
+    return page;
+}
+
 // ---- Order memos -----------------------------------------------------------------------------
 
 class MemoPage : public OrderActionTest
@@ -65,10 +76,7 @@ protected:
     void SetUp() override
     {
         OrderActionTest::SetUp();
-        Page = new TFrameManageStoreOrderMemos(MainForm->Back);
-        Page->InitializeForm();
-        Page->setGeometry(MainForm->Back->rect());
-        Page->show();
+        Page = ShowListPage<TFrameManageStoreOrderMemos>(*MainForm);
     }
     void TearDown() override
     {
@@ -233,10 +241,7 @@ protected:
         OrderActionTest::SetUp();
         QFile::remove(TStoreMessageList::FilePath());
         StoreMessages().ClearList();
-        Page = new TFrameManageStorePredefinedRiderMessages(MainForm->Back);
-        Page->InitializeForm();
-        Page->setGeometry(MainForm->Back->rect());
-        Page->show();
+        Page = ShowListPage<TFrameManageStorePredefinedRiderMessages>(*MainForm);
     }
     void TearDown() override
     {
@@ -385,11 +390,8 @@ protected:
         Helper = std::make_unique<TReceiptPrinterHelper>(AppSettings().Default(), timings, targets);
         Main.On<UmShowSettingsMenu>(
             [this](UmShowSettingsMenu &AMsg) { Settings.push_back(AMsg.Index); });
-        Page = new TFrameManageStoreIngredientOrigins(MainForm->Back);
-        Page->InitializeForm();
+        Page = ShowListPage<TFrameManageStoreIngredientOrigins>(*MainForm);
         Page->SetPrinterHelper(Helper.get());
-        Page->setGeometry(MainForm->Back->rect());
-        Page->show();
         Page->RefreshStore(CurrentUser()->CurrentStore());
     }
     void TearDown() override
@@ -519,10 +521,8 @@ TEST_P(ListPictures, PagesAndPopups)
 {
     const QString set = QString::fromLatin1(GetParam());
     {
-        auto *page = new TFrameManageStoreOrderMemos(MainForm->Back);
+        auto *page = ShowListPage<TFrameManageStoreOrderMemos>(*MainForm);
         const auto done = qScopeGuard([page] { delete page; });
-        page->InitializeForm();
-        page->show();
         const int ended = page->ReadsEnded();
         page->RefreshContents();
         ASSERT_TRUE(ProcessEventsUntil([&] { return page->ReadsEnded() > ended; }));
@@ -541,10 +541,8 @@ TEST_P(ListPictures, PagesAndPopups)
     }
     {
         ASSERT_TRUE(WriteLocalMessages());
-        auto *page = new TFrameManageStorePredefinedRiderMessages(MainForm->Back);
+        auto *page = ShowListPage<TFrameManageStorePredefinedRiderMessages>(*MainForm);
         const auto done = qScopeGuard([page] { delete page; });
-        page->InitializeForm();
-        page->show();
         const int ended = page->ReadsEnded();
         page->RefreshContents();
         ASSERT_TRUE(ProcessEventsUntil([&] { return page->ReadsEnded() > ended; }));
@@ -560,10 +558,8 @@ TEST_P(ListPictures, PagesAndPopups)
         ClickOn(page->Rows()[0]->ModifyButton());
     }
     {
-        auto *page = new TFrameManageStoreIngredientOrigins(MainForm->Back);
+        auto *page = ShowListPage<TFrameManageStoreIngredientOrigins>(*MainForm);
         const auto done = qScopeGuard([page] { delete page; });
-        page->InitializeForm();
-        page->show();
         page->RefreshStore(CurrentUser()->CurrentStore());
         ShootSmallAndLarge(page, QStringLiteral("origins"));
         page->actModifyExecute();
