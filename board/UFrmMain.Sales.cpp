@@ -10,17 +10,20 @@
 #include "UFrameDownloadExcel.h"
 #include "UFrameLeftMenu.h"
 #include "UFrameStacks.h"
+#include "UFrmDownloadSurtax.h"
 #include "UFrmPopupMessage.h"
 #include "UHandOvers.h"
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UMonotonicClocks.h"
+#include "UStores.h"
+#include "USurtaxes.h"
 #include "UUsers.h"
 #include "UWebAddresses.h"
+#include "UWindowMessageQueue.h"
+#include "UWorkbookFiles.h"
 
 #include <QDir>
-#include <QFileDialog>
-#include <QSaveFile>
 
 void TFrmMain::RegisterSalesMessages()
 {
@@ -33,6 +36,7 @@ void TFrmMain::RegisterSalesMessages()
         [this](UmSetDownloadFile &AMsg) { FExcelDownloads.Set(AMsg, MonotonicNowMs()); });
     FReceiver.On<UmAbortDownload>([this](UmAbortDownload &) { FExcelDownloads.Clear(); });
     FReceiver.On<UmDownloadExcel>([this](UmDownloadExcel &AMsg) { DownloadExcel(AMsg); });
+    FReceiver.On<UmShowSurtaxDownload>([this](UmShowSurtaxDownload &) { ShowSurtaxDownload(); });
     FReceiver.On<UmExcelDownloadFinished>([this](UmExcelDownloadFinished &AMsg) {
         // Only the control that asked hears the answer; a control that is gone hears nothing.
         if (FFrameCompletedOrdersMain != nullptr
@@ -71,6 +75,23 @@ void TFrmMain::ShowDetailSales(const TDetailSalesParams &AParams)
     }
     PushPage(nullptr, FFrameTitleBarFinishedOrderStat, FFrameDetailSalesMain);
     FFrameDetailSalesMain->RefreshFrame(AParams.Stat, AParams.ToDate, AParams.FromDate);
+}
+
+void TFrmMain::ShowSurtaxDownload()
+{
+    if (FTerminating)
+        return;
+    if (TFrmDownloadSurtax::Execute() || Surtaxes()->IsValidPeriod())
+        return;
+    // The period has ended meanwhile: the store is entered again, which reads the periods anew
+    // and hides the VAT button.
+    const TStore *store = CurrentUser()->CurrentStore();
+    if (store == nullptr)
+        return;
+    UmChangeCurrentStore change;
+    static_cast<TCurrentStoreParams &>(change) = StoreReentryParams(store->GetStoreId());
+    change.KeepsStoreOnFailure = true;
+    WindowMessages::Send(change);
 }
 
 TLResult TFrmMain::ShowStoreDepositMenu(TDateTime ADay)
@@ -194,23 +215,14 @@ void TFrmMain::ExcelFetched(const TExcelFetch &AFetch)
     }
     TellExcelRequester(AFetch.Handle, AFetch.FileName);
     FExcelDownloads.Clear();
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("dlgSaveExcel"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(
-        {QStringLiteral("Excel Files (*.xlsx)"), QStringLiteral("All Files (*.*)")});
-    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    dialog.selectFile(TExcelDownloads::SaveName(AFetch.FileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path =
+        AskWorkbookPath(this, "dlgSaveExcel", TExcelDownloads::SaveName(AFetch.FileName));
+    if (path.isEmpty())
         return;
-    const QString path = dialog.selectedFiles().constFirst();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(AFetch.Body) != AFetch.Body.size()
-        || !file.commit()) {
+    QString error;
+    if (!WriteWorkbook(path, AFetch.Body, error)) {
         LoggerHandler().Warn(QStringLiteral("EXCEL_DOWNLOAD_FAILED"),
-                             QStringLiteral("not saved: ") + file.errorString());
+                             QStringLiteral("not saved: ") + error);
         ExcelDownloadFailed(AFetch.Handle, AFetch.FileName);
         return;
     }

@@ -318,7 +318,6 @@ void TFrmMain::RegisterMessages()
                         UmRefreshStoreProducts, UmShowOrderAgencyProducts,
                         UmSelectOrderAgencyProductGroup>("the product pages");
     RegisterProductPickerMessages();
-    LogNotBuiltMessages<UmShowSurtaxDownload>("the VAT report download");
     LogNotBuiltMessages<UmShowStoreProducts>("the menu pages");
     RegisterSalesMessages();
     RegisterSettingsMessages();

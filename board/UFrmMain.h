@@ -447,6 +447,8 @@ private:
     void RegisterSalesMessages();
     TLResult ShowCompletedOrderMenu(int APageIndex);
     void ShowDetailSales(const TDetailSalesParams &AParams);
+    // The VAT report download popup (UmShowSurtaxDownload).
+    void ShowSurtaxDownload();
     TLResult ShowStoreDepositMenu(TDateTime ADay);
     // UmDownloadExcel: the announced file, when it is the pending one, fetched, saved and opened.
     void DownloadExcel(const TDownloadExcelParams &AParams);

@@ -14,6 +14,7 @@
 #include "UFendixTabControls.h"
 #include "UFrameDeliveryAgencyStores.h"
 #include "UFrmCustomerService.h"
+#include "UFrmShowDeliveryAgency.h"
 #include "UFrmToastMessage.h"
 #include "UFrmWexoStore.h"
 #include "UFrmWidget.h"
@@ -52,14 +53,6 @@ constexpr int kScrollBarWidthPx = 8;
 constexpr int kWheelDeltaPerPixel = 3;
 
 const QString kLeftMenuMarvento = QStringLiteral("marvento");
-
-// A window that later work brings: the request is kept in the log.
-void LogWindowNotBuilt(const QString &AWindow, const QString &ADetail = QString())
-{
-    LoggerHandler().Info(QStringLiteral("LEFTMENU_WINDOW_NOT_BUILT"),
-                         AWindow + QStringLiteral(" asked for; not built yet")
-                             + (ADetail.isEmpty() ? QString() : QStringLiteral(": ") + ADetail));
-}
 
 void ShowReadErrorToast(QWidget *AWindow)
 {
@@ -492,9 +485,13 @@ void TFrameLeftMenu::ShowDeliveryAgency(const QString &ADeliveryAgencyId)
 
 void TFrameLeftMenu::OpenDeliveryAgencyWindow(const QString &ADeliveryAgencyId)
 {
-    // The agency's detail window comes with the store administration; until then the request is
-    // logged and the next one works.
-    LogWindowNotBuilt(QStringLiteral("the delivery agency window"), ADeliveryAgencyId);
+    // The contract is the current store's, which stays while the popup runs (a store switch
+    // copies into the same store object; the popup only reads it).
+    TStore *store = CurrentUser()->CurrentStore();
+    TDeliveryAgencyStore *contract =
+        store ? store->DeliveryAgencyStores().GetDeliveryAgencyStore(ADeliveryAgencyId) : nullptr;
+    if (contract != nullptr)
+        TFrmShowDeliveryAgency::Execute(contract, store->IsRoadShop());
     FIsShowingDeliveryAgencyStore = false;
 }
 

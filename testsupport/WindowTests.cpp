@@ -5,6 +5,7 @@
 #include "UFendixEdits.h"
 #include "UFendixFormBases.h"
 #include "UFendixKitProgramHost.h"
+#include "UFendixMemoEdits.h"
 #include "UFendixStyles.h"
 #include "UGuiThreadCalls.h"
 
@@ -14,8 +15,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QWindow>
 
 #include <memory>
@@ -305,6 +308,27 @@ void TypeInto(TFendixEdit *ABox, const QString &AText)
         }
         QTest::sendKeyEvent(QTest::Press, inner, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, inner, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+void TypeInto(TFendixMemoEdit *AMemo, const QString &AText)
+{
+    ASSERT_TRUE(AMemo);
+    ActivateWindowOf(AMemo);
+    QPlainTextEdit *inner = AMemo->InnerMemo();
+    inner->setFocus(Qt::TabFocusReason);
+    inner->selectAll();
+    QTest::keyClick(inner, Qt::Key_Delete);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, AText);
+    for (qsizetype from = 0, to = graphemes.toNextBoundary(); to > 0;
+         from = to, to = graphemes.toNextBoundary()) {
+        const QString key = AText.mid(from, to - from);
+        if (key.size() == 1 && key.front().unicode() < 128 && key.front() != QLatin1Char('\n')) {
+            QTest::keyClick(inner, key.front().toLatin1());
+            continue;
+        }
+        QTest::sendKeyEvent(QTest::Press, inner, Qt::Key_unknown, key, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, inner, Qt::Key_unknown, key, Qt::NoModifier);
     }
 }
 

@@ -295,10 +295,14 @@ void PressKey(QWidget *AWidget, Qt::Key AKey, Qt::KeyboardModifiers AModifiers =
 void PressKey(QWindow *AWindow, Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier);
 
 class TFendixEdit;
+class TFendixMemoEdit;
 
 // Types AText into ABox as keys (its old text replaced), its window made the active one first;
 // a Korean syllable arrives as a key with its text, as a composed one does.
 void TypeInto(TFendixEdit *ABox, const QString &AText);
+// The same for a memo edit, one key for each character as a reader counts them (an emoji with
+// its joiners arrives whole, as a composed one does).
+void TypeInto(TFendixMemoEdit *AMemo, const QString &AText);
 // A left click into ABox's text at APos (its centre when not given), its window made the active
 // one first: the focus comes in by the click, as it does for staff.
 void ClickIntoBox(TFendixEdit *ABox, QPoint APos = QPoint());

@@ -43,6 +43,7 @@
 #include "UFrmReconnectSocket.h"
 #include "UFrmRefreshAgenciesInfo.h"
 #include "UFrmResynchronizeInformation.h"
+#include "UFrmShowDeliveryAgency.h"
 #include "UFrmShowMandatoryUpdates.h"
 #include "UFrmToastMessage.h"
 #include "UHandOvers.h"
@@ -1551,10 +1552,17 @@ TEST_P(MainWindowLeftMenuTest, TheMenuShowsTheStoreItsCountsAndTheAgencyCard)
     main.setGeometry(QRect(0, 0, 1366, 768));
     ProcessEventsFor(50);
 
-    // A click on the card asks for the agency's window (logged until it is built).
+    // A click on the card opens the agency's detail popup over the main window.
+    bool agencyShown = false;
+    WhenShown<TFrmShowDeliveryAgency>([&](TFrmShowDeliveryAgency *APopup) {
+        agencyShown = true;
+        ShootWindow(QStringLiteral("board"), QStringLiteral("main_agency_popup"), set, APopup);
+        ClickOn(APopup->CloseButton());
+    });
     ClickOn(const_cast<TFrameDeliveryAgencyStoreItem *>(card),
             QPoint(card->width() / 3, card->height() / 2));
-    EXPECT_EQ(LogCount(QStringLiteral("LEFTMENU_WINDOW_NOT_BUILT")), 1);
+    EXPECT_TRUE(agencyShown);
+    EXPECT_EQ(LogCount(QStringLiteral("LEFTMENU_WINDOW_NOT_BUILT")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, MainWindowLeftMenuTest, ::testing::Values("default", "dark"),

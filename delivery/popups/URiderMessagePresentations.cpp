@@ -130,17 +130,7 @@ QString RiderChatLockKey(TDeliveriesStatus AStatus, TDateTime ADropFinishedAt, T
 
 TRiderMessageInput CheckRiderMessageInput(const QString &AText)
 {
-    TRiderMessageInput input;
-    input.Text = AText;
-    input.Length = GraphemeCount(AText);
-    if (input.Length > kRiderMessageMaxLength) {
-        input.Text = GraphemeHead(AText, kRiderMessageMaxLength);
-        input.Length = kRiderMessageMaxLength;
-        input.Cut = true;
-    }
-    input.AtLimit = input.Length == kRiderMessageMaxLength;
-    input.Counter = QStringLiteral("%1/%2").arg(input.Length).arg(kRiderMessageMaxLength);
-    return input;
+    return LimitGraphemes(AText, kRiderMessageMaxLength);
 }
 
 QStringList PredefinedRiderMessageTexts(const QStringList &AServer, const QStringList &ALocal)

@@ -5,6 +5,7 @@
 // limit and counter, and the three ready-made messages. Plain functions over plain entries,
 // tested by tables. Days are whole dates (year, month and day) of local time.
 
+#include "UFendixEditInputs.h"
 #include "UTypes.Base.h"
 #include "UTypes.Orders.h"
 
@@ -57,17 +58,9 @@ int AppendRiderChatMessage(TRiderChat &AChat, const TRiderChatEntry &AMessage, T
                                        TDateTime ANow);
 
 // The input as typed, cut to its first kRiderMessageMaxLength characters when longer (whole
-// graphemes: an emoji is never split).
-struct TRiderMessageInput
-{
-    QString Text;
-    int Length = 0;
-    bool Cut = false;
-    // Exactly at the limit: the counter turns red with its warning.
-    bool AtLimit = false;
-    // "n/250".
-    QString Counter;
-};
+// graphemes: an emoji is never split); its counter "n/250" turns red with its warning at the
+// limit.
+using TRiderMessageInput = TGraphemeLimit;
 [[nodiscard]] TRiderMessageInput CheckRiderMessageInput(const QString &AText);
 
 // The three ready-made messages: the server's first three when it has more than two, else the

@@ -10,10 +10,12 @@
 #include "UFendixFormBases.h"
 #include "UFendixImages.h"
 #include "UFendixLabels.h"
+#include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFendixTabControls.h"
 #include "UFrameDeliveryAgencyStores.h"
 #include "UFrameLeftMenu.h"
+#include "UFrmShowDeliveryAgency.h"
 #include "UFrmToastMessage.h"
 #include "UFrmWidget.h"
 #include "UHandOvers.h"
@@ -380,18 +382,106 @@ TEST_F(LeftMenuTest, TheStoreButtonAndTheCardSendTheirMessages)
 
 TEST_F(LeftMenuTest, AnAgencyWithoutContractOpensNothingAndLeavesLaterRequestsWorking)
 {
-    const QString notBuilt = QStringLiteral("LEFTMENU_WINDOW_NOT_BUILT");
+    std::vector<QString> shown;
+    TWindowWatch popups([&shown] {
+        auto *popup = VisibleTopLevel<TFrmShowDeliveryAgency>();
+        if (popup == nullptr || popup->property("seen").toBool())
+            return;
+        popup->setProperty("seen", true);
+        shown.push_back(popup->View().AgencyName);
+        ClickOn(popup->CloseButton());
+    });
     Menu->ShowDeliveryAgency(QStringLiteral("nowhere"));
     EXPECT_FALSE(Menu->IsShowingDeliveryAgencyStore());
-    EXPECT_EQ(LogCount(notBuilt), 0);
+    EXPECT_TRUE(shown.empty());
     Menu->ShowDeliveryAgency(QStringLiteral("sennit"));
     Menu->ShowDeliveryAgency(QStringLiteral("qorvan"));
-    EXPECT_EQ(LogCount(notBuilt), 2);
+    EXPECT_EQ(shown.size(), 2U);
     // "marvento" is only paused at the demo store: no active contract.
     Menu->ShowDeliveryAgency(QStringLiteral("marvento"));
-    EXPECT_EQ(LogCount(notBuilt), 2);
+    EXPECT_EQ(shown.size(), 2U);
     EXPECT_FALSE(Menu->IsShowingDeliveryAgencyStore());
+    EXPECT_EQ(LogCount(QStringLiteral("LEFTMENU_WINDOW_NOT_BUILT")), 0);
 }
+
+// The agency popup shows what the menu read: the delay, the deposit with its account and the
+// extra charges, which open and close; then a stopped agency with a deposit that failed to load.
+class LeftMenuAgencyPopupTest : public LeftMenuTest,
+                                public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(LeftMenuAgencyPopupTest, ThePopupShowsTheCardsAgencyStore)
+{
+    const QString set = QString::fromLatin1(GetParam());
+    const TScopedProgramKitHost styled([set] { return set; });
+    SetSennit(SennitCondition(15), SennitDeposit(45000));
+    RefreshAndWait();
+    bool checked = false;
+    WhenShown<TFrmShowDeliveryAgency>([&](TFrmShowDeliveryAgency *APopup) {
+        EXPECT_TRUE(APopup->DelayBadge()->isVisible());
+        EXPECT_FALSE(APopup->StopBadge()->isVisible());
+        EXPECT_TRUE(APopup->DepositInfo()->isVisible());
+        EXPECT_FALSE(APopup->DepositError()->isVisible());
+        EXPECT_EQ(APopup->DepositAmount()->Text(), QStringLiteral("45,000원"));
+        EXPECT_TRUE(
+            APopup->AccountLabel()->Text().endsWith(QStringLiteral("신한은행 110-123-456789")));
+        TFrameDeliveryConditionsMain *conditions = APopup->Conditions();
+        ASSERT_TRUE(conditions->isVisible());
+        EXPECT_EQ(conditions->LineCount(), 0);
+        const int folded = APopup->height();
+        ShootWindow(QStringLiteral("leftmenu"), QStringLiteral("agency_folded"), set, APopup);
+        ClickOn(conditions->FoldButton());
+        EXPECT_EQ(conditions->LineCount(), 1);
+        EXPECT_GT(APopup->height(), folded);
+        ShootWindow(QStringLiteral("leftmenu"), QStringLiteral("agency_open"), set, APopup);
+        ClickOn(conditions->FoldButton());
+        EXPECT_EQ(APopup->height(), folded);
+        checked = true;
+        ClickOn(APopup->CloseButton());
+    });
+    Menu->ShowDeliveryAgency(QStringLiteral("sennit"));
+    EXPECT_TRUE(checked);
+
+    json stopped = SennitCondition(0);
+    stopped["isDeliveryPossible"] = false;
+    stopped["reason"] = "NO_RIDER";
+    stopped["extraCharges"] = json::array();
+    json failed = SennitDeposit(0);
+    failed["error"] = {{"errorCode", "INTERNAL_SERVER_ERROR"}, {"message", "실패"}};
+    SetSennit(stopped, failed);
+    RefreshAndWait();
+    checked = false;
+    WhenShown<TFrmShowDeliveryAgency>([&](TFrmShowDeliveryAgency *APopup) {
+        EXPECT_TRUE(APopup->DepositError()->isVisible());
+        EXPECT_FALSE(APopup->DepositInfo()->isVisible());
+        EXPECT_FALSE(APopup->DelayBadge()->isVisible());
+        EXPECT_FALSE(APopup->Conditions()->isVisible());
+        ShootWindow(QStringLiteral("leftmenu"), QStringLiteral("agency_deposit_error"), set,
+                    APopup);
+        checked = true;
+        ClickOn(APopup->CloseButton());
+    });
+    Menu->ShowDeliveryAgency(QStringLiteral("sennit"));
+    EXPECT_TRUE(checked);
+
+    failed["error"] = nullptr;
+    SetSennit(stopped, failed);
+    RefreshAndWait();
+    checked = false;
+    WhenShown<TFrmShowDeliveryAgency>([&](TFrmShowDeliveryAgency *APopup) {
+        EXPECT_TRUE(APopup->StopBadge()->isVisible());
+        EXPECT_TRUE(APopup->NotPossible()->isVisible());
+        EXPECT_TRUE(APopup->DepositInfo()->isVisible());
+        ShootWindow(QStringLiteral("leftmenu"), QStringLiteral("agency_stopped"), set, APopup);
+        checked = true;
+        ClickOn(APopup->CloseButton());
+    });
+    Menu->ShowDeliveryAgency(QStringLiteral("sennit"));
+    EXPECT_TRUE(checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, LeftMenuAgencyPopupTest, StyleSets(), StyleSetName);
 
 struct TLandingCase
 {

@@ -48,7 +48,6 @@ constexpr int kTitleTop = kPeriodTop + kRowHeight + 12;
 constexpr int kStatusButtonWidth = 96;
 constexpr int kDropWidth = 128;
 constexpr int kDropStandardWidth = 168;
-constexpr int kContentTop = kTitleTop + kRowHeight + 12;
 constexpr int kTableRowHeight = 64;
 constexpr int kHeaderHeight = 40;
 constexpr int kBottomHeight = 48;
@@ -591,6 +590,8 @@ void TFrameCompletedOrdersMain::ShowPage()
     panelNoResult->setVisible(FPageCount == 0);
     btnShowDetailIncome->show();
     FFrameDownloadExcel->setVisible(FPageCount > 0);
+    // The table took the height of the rows shown: the box and the notes below follow it.
+    LayOut();
 }
 
 void TFrameCompletedOrdersMain::OpenRow(int AIndex)
@@ -683,28 +684,36 @@ void TFrameCompletedOrdersMain::LayOut()
     lblSelectDate->SetEllipsis(true);
     dropStandardTime->setGeometry(dropX, 0, s(kDropStandardWidth), s(kRowHeight));
 
-    panelTitle->setGeometry(s(kSide), s(kTitleTop), inner, s(kRowHeight));
     x = 0;
     for (TFendixButton *button : {btnTotal, btnCompleted, btnCancel}) {
         button->setGeometry(x, s(2), s(kStatusButtonWidth), s(kRowHeight - 4));
         x += s(kStatusButtonWidth + kGap);
     }
     btnShowDetailIncome->setGeometry(x + s(kGap), s(4), s(96), s(kRowHeight - 8));
+    // The filters and the Excel control (at its widest face, while it prepares a file) stand
+    // at the right of the tabs when the row has room for both, else on a row of their own.
+    const int filtersWidth = 3 * s(kDropWidth + kGap) + s(TFrameDownloadExcel::kWidestDesignWidth);
+    const bool filtersBelow =
+        btnShowDetailIncome->geometry().right() + s(2 * kGap) + filtersWidth > inner;
+    const int filtersTop = filtersBelow ? s(kRowHeight + kGap) : 0;
+    const int titleHeight = filtersTop + s(kRowHeight);
+    panelTitle->setGeometry(s(kSide), s(kTitleTop), inner, titleHeight);
     int right = inner;
     for (TFendixDropDownItemBox *box : {dropDeliveryType, dropPaymentType, dropSortType}) {
         right -= s(kDropWidth);
-        box->setGeometry(right, 0, s(kDropWidth), s(kRowHeight));
+        box->setGeometry(right, filtersTop, s(kDropWidth), s(kRowHeight));
         right -= s(kGap);
     }
-    FFrameDownloadExcel->setGeometry(std::max(0, right - FFrameDownloadExcel->width()), 0,
+    FFrameDownloadExcel->setGeometry(std::max(0, right - FFrameDownloadExcel->width()), filtersTop,
                                      FFrameDownloadExcel->width(), s(kRowHeight));
     FFrameDownloadExcel->FitToFace();
 
-    const int contentTop = s(kContentTop);
-    const int tableHeight =
-        s(kHeaderHeight) + s(kTableRowHeight) * std::max(1, FOrders->Count()) + s(4);
+    // The table is as tall as its header and rows (it sizes itself to them at its width); its
+    // box and what stands below follow it.
+    const int contentTop = s(kTitleTop) + titleHeight + s(12);
+    tableOrders->setGeometry(0, 0, inner, tableOrders->height());
+    const int tableHeight = tableOrders->height();
     panelContent->setGeometry(s(kSide), contentTop, inner, tableHeight);
-    tableOrders->setGeometry(0, 0, inner, tableHeight);
     panelSkeleton->setGeometry(s(kSide), contentTop, inner, s(kTableRowHeight) * kItemCount);
     SalesPageParts::LayOutSkeletonRows(panelSkeleton, inner, s(kTableRowHeight), s(12));
     const int noResultTop = contentTop + s(kHeaderHeight);

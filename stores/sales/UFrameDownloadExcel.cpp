@@ -21,7 +21,7 @@
 namespace {
 
 // Design sizes at 96 DPI.
-constexpr int kExcelWidth = 205;
+constexpr int kExcelWidth = TFrameDownloadExcel::kWidestDesignWidth;
 constexpr int kExcelHeight = 40;
 constexpr int kExcelAbortWidth = 64;
 constexpr int kExcelButtonWidth = 120;

@@ -25,6 +25,8 @@ class TFrameDownloadExcel final : public TFendixFormBase
 public:
     // How long the control waits for the prepared file.
     static constexpr qint64 kExpiryMs = 5 * 60 * 1000;
+    // The width of its widest face ("preparing" with the stop button), in design pixels.
+    static constexpr int kWidestDesignWidth = 205;
 
     TFrameDownloadExcel(QWidget *AParent, TFrameCompletedOrdersMain *AOwnerForm);
     ~TFrameDownloadExcel() override;

@@ -16,6 +16,8 @@
 #include "UFendixLabels.h"
 #include "UFendixScreens.h"
 #include "UFendixTabControls.h"
+#include "UFrameManageStoreListTabs.h"
+#include "UFrameManageStoreOrderMemos.h"
 #include "UFrameManageStoreProducts.h"
 #include "UFrameManageStoreSubPages.h"
 #include "UFrameManageStores.h"
@@ -140,8 +142,13 @@ TEST_F(ManageStoresPage, EachTabOpensByItsIndexWithTheStoresInTheDropDown)
     // -1 keeps the active tab and shows it afresh.
     page->RefreshStore(CurrentUser()->CurrentStore(), -1);
     EXPECT_EQ(page->GetCurrentTabIndex(), 4);
-    // A tab not built yet says so in the log when it opens.
-    EXPECT_GE(LogCount(QStringLiteral("ORDER_MEMOS_NOT_BUILT")), 1);
+    // The memos tab holds the memos page, which read the store's memos when it showed.
+    auto *memos = dynamic_cast<TFrameManageStoreListTab *>(page->SubPage(TStoreTab::stOrderMemos));
+    ASSERT_NE(memos, nullptr);
+    auto *memoPage = dynamic_cast<TFrameManageStoreOrderMemos *>(memos->Page());
+    ASSERT_NE(memoPage, nullptr);
+    EXPECT_TRUE(ProcessEventsUntil([memoPage] { return memoPage->ReadsEnded() > 0; }));
+    EXPECT_EQ(LogCount(QStringLiteral("ORDER_MEMOS_NOT_BUILT")), 0);
     const std::vector<QString> unhandled = UnhandledMessages();
     EXPECT_EQ(std::count(unhandled.begin(), unhandled.end(), QStringLiteral("UmShowManageStores")),
               0);

@@ -1,6 +1,7 @@
 'use strict';
 // REST endpoints of the stand-in: the delivery agency's account service (password grant and
-// the account's store) and a log sink that keeps what the program posts.
+// the account's store), a log sink that keeps what the program posts, the prepared Excel files
+// and the VAT report files.
 
 const { clone, newToken } = require('./state');
 const { sendJson: json } = require('./http');
@@ -77,6 +78,19 @@ function createRestHandlers(state) {
                 return true;
             }
             const bytes = Buffer.from(`PK\u0003\u0004dalvenor-standin-workbook:${name}`, 'latin1');
+            res.writeHead(200, {
+                'Content-Type': 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
+                'Content-Length': bytes.length,
+            });
+            res.end(bytes);
+            return true;
+        }
+        // The VAT report files of an agency store ("<agency store id>_01.xlsx" and "_02"): a few
+        // fixed bytes of a workbook's zip container. Like the real static host it asks for no
+        // credentials; tests script other answers (302, 404, 500) with the "fail" control.
+        const surtax = url.pathname.match(/^\/static\/surtax\/([A-Za-z0-9-]+_0[12]\.xlsx)$/);
+        if (req.method === 'GET' && surtax) {
+            const bytes = Buffer.from(`PK\u0003\u0004dalvenor-standin-vat-report:${surtax[1]}`, 'latin1');
             res.writeHead(200, {
                 'Content-Type': 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
                 'Content-Length': bytes.length,

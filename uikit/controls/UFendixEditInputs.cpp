@@ -50,6 +50,21 @@ QString GraphemeHead(const QString &AText, int AMaxGraphemes)
     return AText.left(end);
 }
 
+TGraphemeLimit LimitGraphemes(const QString &AText, int AMaxGraphemes)
+{
+    TGraphemeLimit limit;
+    limit.Text = AText;
+    limit.Length = GraphemeCount(AText);
+    if (limit.Length > AMaxGraphemes) {
+        limit.Text = GraphemeHead(AText, AMaxGraphemes);
+        limit.Length = AMaxGraphemes;
+        limit.Cut = true;
+    }
+    limit.AtLimit = limit.Length == AMaxGraphemes;
+    limit.Counter = QStringLiteral("%1/%2").arg(limit.Length).arg(AMaxGraphemes);
+    return limit;
+}
+
 QString TEditInputRules::Admit(const QString &AInsert, int ACurrentLength,
                                int ASelectedLength) const
 {

@@ -49,6 +49,19 @@ struct TEditInputRules
 // The first AMaxGraphemes graphemes of AText (all of it when it has no more).
 [[nodiscard]] QString GraphemeHead(const QString &AText, int AMaxGraphemes);
 
+// A box's text against its limit of characters: the text kept (cut to the limit when longer,
+// whole graphemes), its length in characters, whether it was cut or stands at the limit, and the
+// counter "n/limit".
+struct TGraphemeLimit
+{
+    QString Text;
+    int Length = 0;
+    bool Cut = false;
+    bool AtLimit = false;
+    QString Counter;
+};
+[[nodiscard]] TGraphemeLimit LimitGraphemes(const QString &AText, int AMaxGraphemes);
+
 // A key that types text: a printable character without Ctrl, Alt or Meta.
 [[nodiscard]] bool IsTypedText(const QKeyEvent *AEvent);
 

@@ -13,6 +13,7 @@
 #include "UFinishedOrderStats.h"
 #include "UFrameCompletedOrdersMain.h"
 #include "UFrameDetailSalesMain.h"
+#include "UFrameDownloadExcel.h"
 #include "UFrmSelectDate.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
@@ -299,6 +300,49 @@ TEST_F(CompletedOrdersPage, SalesPageShowsTheFixtureStatistic)
     EXPECT_EQ(sales->TotalPaymentLabel()->Text(), QStringLiteral("38,000원"));
 }
 
+// The title row and the table at the widths staff run the page at: the page of a 1407 x 1000
+// window is about 824 design pixels wide (the window is scaled by 1000 / 728 and the left menu
+// takes 200), the design size 976, a wide window 1552. Nothing of the title row overlaps, the
+// Excel control stays clear of the tabs and "매출 상세", and the ten rows of a full page stand
+// whole in their box above the notes.
+TEST_F(CompletedOrdersPage, TheTitleRowAndTheTenRowsFitAtEveryWidth)
+{
+    json orders = json::array();
+    for (int i = 0; i < 12; ++i)
+        orders.push_back(Order(7000 + i, "FINISHED", At(2026, 3, 14, 9, i), 10000 + i));
+    Session.SeedOrders(orders);
+    Page = TFrameCompletedOrdersMain::Attach(MainForm->Back, 0);
+    Page->setGeometry(0, 0, 640, 500);
+    // The page shows one row first (an empty period), then a full page at its width.
+    WaitShown([this] { Page->RefreshOrders(0); });
+    ASSERT_EQ(Page->Orders().Count(), 10);
+    const auto inPage = [this](const QWidget *AWidget) {
+        return QRect(AWidget->mapTo(Page, QPoint(0, 0)), AWidget->size());
+    };
+    for (const int width : {824, 976, 1552}) {
+        SCOPED_TRACE(width);
+        MainForm->resize(width + 48, 1000);
+        Page->setGeometry(0, 0, width + 48, 1000);
+        QCoreApplication::processEvents();
+        const QRect excel = inPage(Page->DownloadExcel());
+        std::vector<QWidget *> others{Page->DetailIncomeButton(), Page->SortBox(),
+                                      Page->PaymentBox(), Page->DeliveryBox()};
+        for (const auto status :
+             {TStatusPage::spAll, TStatusPage::spFinished, TStatusPage::spCanceled})
+            others.push_back(Page->StatusButton(status));
+        for (QWidget *other : others)
+            EXPECT_FALSE(excel.intersects(inPage(other))) << other->objectName().toStdString();
+        EXPECT_FALSE(inPage(Page->DetailIncomeButton()).intersects(inPage(Page->DeliveryBox())));
+        // The table holds its header and ten whole rows, inside its box, above the notes.
+        const QWidget *table = Page->Table();
+        const QWidget *box = table->parentWidget();
+        EXPECT_GE(table->height(), 64 * 11) << "header and ten rows of 64";
+        EXPECT_LE(table->geometry().bottom(), box->height() - 1);
+        EXPECT_LE(inPage(box).bottom(), inPage(Page->Pagination()).top());
+        EXPECT_GT(inPage(box).top(), excel.bottom());
+    }
+}
+
 // ---- Pictures -----------------------------------------------------------------------------------
 
 class CompletedOrdersPictures : public CompletedOrdersPage,
@@ -331,6 +375,12 @@ TEST_P(CompletedOrdersPictures, PagesSmallAndLarge)
     Page->setGeometry(MainForm->Back->rect());
     QCoreApplication::processEvents();
     ShootWindow(QStringLiteral("stores_sales"), QStringLiteral("completed_large"), set,
+                MainForm.get());
+    // The page of a 1407 x 1000 window, in design pixels: the filters take a row of their own.
+    MainForm->resize(872, 1000);
+    Page->setGeometry(MainForm->Back->rect());
+    QCoreApplication::processEvents();
+    ShootWindow(QStringLiteral("stores_sales"), QStringLiteral("completed_narrow"), set,
                 MainForm.get());
 
     WhenShown<TFrmSelectDate>([&](TFrmSelectDate *APopup) {

@@ -43,6 +43,17 @@ module.exports = (state, { fail, clone, newToken, registerControl }) => {
     state.identityOf = (id) => data.identityVerifications.get(id);
     // The outcome of a phone's verifications, now and for those already started:
     // {phone, status ("DONE", "NOT_YET", "FAIL")}.
+    // {storeId, periods}: the store's VAT report download periods ({startAt, endAt} in Unix ms);
+    // "open" instead of periods opens one around the stand-in's now.
+    registerControl('vatPeriods', (b) => {
+        const now = state.timestamp();
+        const periods = b.open
+            ? [{ vatReportDownloadPeriodId: 90, startAt: now - 86400000, endAt: now + 7 * 86400000,
+                createdAt: now, updatedAt: null }]
+            : (b.periods || []);
+        data.vatPeriods[String(b.storeId)] = periods;
+        return { ok: true, periods };
+    });
     registerControl('identityVerification', (b) => {
         const phone = digits(b.phone);
         data.verifications.identityStatusByPhone[phone] = b.status;

@@ -1,0 +1,595 @@
+#include "UFrameManageStoreOrderMemos.h"
+
+#include "UFendixButtons.h"
+#include "UFendixCheckBoxes.h"
+#include "UFendixImages.h"
+#include "UFendixLabels.h"
+#include "UFendixMemoEdits.h"
+#include "UFendixPanels.h"
+#include "UFendixPopupParts.h"
+#include "UFendixScaling.h"
+#include "UFendixScrollBoxes.h"
+#include "UFrameParts.h"
+#include "UFrmPopupMessage.h"
+#include "UFrmToastMessage.h"
+#include "ULifetimes.h"
+#include "UPredefinedOrderMemos.h"
+#include "UStoreListRules.h"
+#include "UUsers.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace {
+
+using FrameParts::Make;
+
+// Design sizes at 96 DPI.
+constexpr int kMemosSide = 24;
+constexpr int kMemosTop = 16;
+constexpr int kMemosBarHeight = 40;
+constexpr int kMemosListTop = kMemosTop + kMemosBarHeight + 16;
+constexpr int kMemosRowHeight = 52;
+constexpr int kMemosRowStep = 60;
+constexpr int kMemosMaxWidth = 880;
+constexpr int kMemosButtonWidth = 128;
+constexpr int kMemosSmallButton = 64;
+
+constexpr int kEditWidth = 460;
+constexpr int kEditSide = 24;
+constexpr int kEditBoxTop = 112;
+constexpr int kEditBoxHeight = 96;
+constexpr int kEditNoteTop = kEditBoxTop + kEditBoxHeight + 6;
+constexpr int kEditNoteHeight = 20;
+constexpr int kEditUntactTop = kEditNoteTop + kEditNoteHeight + 12;
+constexpr int kEditUntactHeight = 28;
+// The explanation opens under the check box, in the room above the buttons.
+constexpr int kEditToolTipTop = kEditUntactTop + kEditUntactHeight + 6;
+constexpr int kEditToolTipHeight = 34;
+constexpr int kEditButtonTop = kEditToolTipTop + kEditToolTipHeight + 16;
+constexpr int kEditButtonHeight = 56;
+constexpr int kEditHeight = kEditButtonTop + kEditButtonHeight + kEditSide;
+
+const QString kMemoKeys = QStringLiteral("text.Stores.StoreOrderMemos.");
+
+QString MemoKey(const char *AName)
+{
+    return kMemoKeys + QLatin1String(AName);
+}
+
+} // namespace
+
+// ---- A row -----------------------------------------------------------------------------------
+
+TFrameStoreOrderMemoItem::TFrameStoreOrderMemoItem(QWidget *AParent) : TFendixFormBase(AParent)
+{
+    setObjectName(QStringLiteral("FrameStoreOrderMemoItem"));
+    panelItem = Make<TFendixPanel>(this, "panels-rounded-light-grey", "panelItem");
+    panelUntact = Make<TFendixPanel>(panelItem, "panels-rounded-faded-green", "panelUntact");
+    lblUntact = FrameParts::Label(panelUntact, "labels-captions-regular-darkgreen", "lblUntact",
+                                  "text.Stores.StoreOrderMemos.ForUntact", "비대면");
+    lblUntact->SetAlignment(TAlignment::taCenter);
+    lblUntact->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    lblContent = FrameParts::Label(panelItem, "labels-body1-regular-black", "lblContent");
+    lblContent->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    lblContent->SetEllipsis(true);
+    btnModify = StoreListParts::Button(panelItem, "buttons-outlined-small-normal", "btnModify",
+                                       "text.Stores.StoreOrderMemos.Modify", "수정");
+    btnDelete = StoreListParts::Button(panelItem, "buttons-outlined-small-negative", "btnDelete",
+                                       "text.Stores.StoreOrderMemos.Delete", "삭제");
+    // The move buttons carry drawn arrows as their text: the kit has no arrow pictures.
+    btnPrev =
+        StoreListParts::Button(panelItem, "buttons-outlined-small-normal", "btnPrev", "", "▲");
+    btnNext =
+        StoreListParts::Button(panelItem, "buttons-outlined-small-normal", "btnNext", "", "▼");
+    connect(btnModify, &TFendixButton::Clicked, this, [this] {
+        if (FMemo != nullptr)
+            emit ModifyClicked(FMemo);
+    });
+    connect(btnDelete, &TFendixButton::Clicked, this, [this] {
+        if (FMemo != nullptr)
+            emit DeleteClicked(FMemo);
+    });
+    connect(btnPrev, &TFendixButton::Clicked, this, [this] {
+        if (FMemo != nullptr)
+            emit MoveClicked(FMemo, true);
+    });
+    connect(btnNext, &TFendixButton::Clicked, this, [this] {
+        if (FMemo != nullptr)
+            emit MoveClicked(FMemo, false);
+    });
+}
+
+void TFrameStoreOrderMemoItem::RefreshContents(TPredefinedOrderMemo *AMemo, bool AChangingOrder,
+                                               bool AIsFirstMemo, bool AIsLastMemo)
+{
+    FMemo = AMemo;
+    FChangingOrder = AChangingOrder;
+    lblContent->SetText(AMemo ? AMemo->GetContent() : QString());
+    panelUntact->setVisible(AMemo && AMemo->GetIsUntact());
+    btnPrev->setVisible(AChangingOrder);
+    btnNext->setVisible(AChangingOrder);
+    btnModify->setVisible(!AChangingOrder);
+    btnDelete->setVisible(!AChangingOrder);
+    btnPrev->setEnabled(!AIsFirstMemo);
+    btnNext->setEnabled(!AIsLastMemo);
+    LayOut();
+}
+
+void TFrameStoreOrderMemoItem::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixFormBase::resizeEvent(AEvent);
+    LayOut();
+}
+
+void TFrameStoreOrderMemoItem::LayOut()
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    panelItem->setGeometry(rect());
+    const int buttonTop = px(10);
+    const int buttonHeight = std::max(0, height() - px(20));
+    const int small = px(kMemosSmallButton);
+    int right = width() - px(12);
+    for (TFendixButton *button : {btnDelete, btnModify}) {
+        right -= small;
+        button->setGeometry(right, buttonTop, small, buttonHeight);
+        right -= px(8);
+    }
+    const int arrows = width() - px(12) - 2 * px(44) - px(8);
+    btnPrev->setGeometry(arrows, buttonTop, px(44), buttonHeight);
+    btnNext->setGeometry(arrows + px(44) + px(8), buttonTop, px(44), buttonHeight);
+    const int textRight = FChangingOrder ? arrows - px(16) : right - px(8);
+    int left = px(16);
+    if (!panelUntact->isHidden()) {
+        panelUntact->setGeometry(left, (height() - px(24)) / 2, px(52), px(24));
+        lblUntact->setGeometry(0, 0, px(52), px(24));
+        left += px(52) + px(8);
+    }
+    lblContent->setGeometry(left, 0, std::max(0, textRight - left), height());
+}
+
+// ---- The page --------------------------------------------------------------------------------
+
+TFrameManageStoreOrderMemos::TFrameManageStoreOrderMemos(QWidget *AParent)
+    : TFrameStoreListPage(AParent), FMemos(std::make_shared<TPredefinedOrderMemoList>())
+{
+    setObjectName(QStringLiteral("FrameManageStoreOrderMemos"));
+    panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
+    lblDesc = FrameParts::Label(panelMain, "labels-body1-regular-grey", "lblDesc",
+                                "text.Stores.StoreOrderMemos.DescStoreOrderMemos",
+                                "자주 사용하는 고객 요청사항을 관리합니다.");
+    lblDesc->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    lblDesc->SetEllipsis(true);
+    panelActions1 = Make<TFendixPanel>(panelMain, "panels-background", "panelActions1");
+    btnChangeOrder =
+        StoreListParts::Button(panelActions1, "buttons-outlined-small-normal", "btnChangeOrder",
+                               "text.Stores.StoreOrderMemos.ChangeOrder", "순서 변경");
+    btnAddStoreOrderMemo = StoreListParts::Button(
+        panelActions1, "buttons-depressed-small-primary", "btnAddStoreOrderMemo",
+        "text.Stores.StoreOrderMemos.AddStoreOrderMemo", "요청사항 추가");
+    btnMaximumCountReached = StoreListParts::Button(
+        panelActions1, "buttons-depressed-small-primary", "btnMaximumCountReached",
+        "text.Stores.StoreOrderMemos.MaximumCountReached", "추가 가능 개수 초과");
+    btnMaximumCountReached->setEnabled(false);
+    panelActions2 = Make<TFendixPanel>(panelMain, "panels-background", "panelActions2");
+    btnCancelOrder = StoreListParts::Button(panelActions2, "buttons-outlined-small-normal",
+                                            "btnCancelOrder", "text.Commons.Cancel", "취소");
+    btnSaveChanges =
+        StoreListParts::Button(panelActions2, "buttons-depressed-small-primary", "btnSaveChanges",
+                               "text.Stores.StoreOrderMemos.SaveChanges", "변경 저장");
+    boxMemos = new TFendixScrollBox(panelMain);
+    boxMemos->setObjectName(QStringLiteral("boxMemos"));
+    boxMemos->setFrameShape(QFrame::NoFrame);
+    boxMemos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    boxMemos->setWidgetResizable(false);
+    panelMemos = Make<TFendixPanel>(nullptr, "panels-background", "panelMemos");
+    boxMemos->setWidget(panelMemos);
+    lblNotFound = FrameParts::Label(panelMain, "labels-body1-regular-grey", "lblNotFound",
+                                    "text.Stores.StoreOrderMemos.NotFoundStoreOrderMemos",
+                                    "등록된 요청사항이 없습니다.");
+    lblNotFound->SetAlignment(TAlignment::taCenter);
+    lblNotFound->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    lblNotFound->hide();
+    panelActions1->hide();
+    panelActions2->hide();
+    connect(btnChangeOrder, &TFendixButton::Clicked, this, [this] { ChangeOrderClicked(); });
+    connect(btnAddStoreOrderMemo, &TFendixButton::Clicked, this, [this] { AddClicked(); });
+    connect(btnCancelOrder, &TFendixButton::Clicked, this, [this] { CancelOrderClicked(); });
+    connect(btnSaveChanges, &TFendixButton::Clicked, this, [this] { SaveChangesClicked(); });
+}
+
+TFrameManageStoreOrderMemos::~TFrameManageStoreOrderMemos() = default;
+
+void TFrameManageStoreOrderMemos::RefreshStore(TStore *)
+{
+    RefreshContents();
+}
+
+void TFrameManageStoreOrderMemos::RefreshContents()
+{
+    panelActions1->hide();
+    panelActions2->hide();
+    // A list of its own for each read: a read still running fills the list it was given.
+    auto list = std::make_shared<TPredefinedOrderMemoList>();
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    list->ReadPredefinedOrderMemosAsync(
+        CurrentUser()->CurrentStoreId(), {}, {QStringLiteral("sort")}, {true},
+        [this, alive, list](TObject *) {
+            if (!alive.IsAlive())
+                return;
+            ++FReadsEnded;
+            FMemos = list;
+            FChangingOrder = false;
+            SortMemos();
+            ShowMemos();
+        },
+        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+            if (!alive.IsAlive())
+                return;
+            ++FReadsEnded;
+            emit ReadFailed();
+        });
+}
+
+void TFrameManageStoreOrderMemos::SortMemos()
+{
+    FMemos->Sort(QStringLiteral("sort"), true);
+}
+
+void TFrameManageStoreOrderMemos::ShowMemos()
+{
+    const int count = FMemos->Count();
+    const StoreLists::TMemoButtons buttons = StoreLists::MemoButtons(count);
+    panelActions1->setVisible(!FChangingOrder);
+    panelActions2->setVisible(FChangingOrder);
+    btnChangeOrder->setVisible(buttons.ChangeOrder);
+    btnAddStoreOrderMemo->setVisible(buttons.Add);
+    btnMaximumCountReached->setVisible(buttons.MaximumReached);
+    btnSaveChanges->setEnabled(!FSaving);
+    btnCancelOrder->setEnabled(!FSaving);
+    lblNotFound->setVisible(count == 0);
+    boxMemos->setVisible(count > 0);
+    FRowCount = count;
+    while (static_cast<int>(FFrameList.size()) < count) {
+        auto *row = new TFrameStoreOrderMemoItem(panelMemos);
+        row->InitializeForm();
+        connect(row, &TFrameStoreOrderMemoItem::ModifyClicked, this,
+                [this](TPredefinedOrderMemo *AMemo) { Modify(AMemo); });
+        connect(row, &TFrameStoreOrderMemoItem::DeleteClicked, this,
+                [this](TPredefinedOrderMemo *AMemo) { Delete(AMemo); });
+        connect(row, &TFrameStoreOrderMemoItem::MoveClicked, this,
+                [this](TPredefinedOrderMemo *AMemo, bool AUp) { ChangeSort(AMemo, AUp); });
+        FFrameList.push_back(row);
+    }
+    for (int i = 0; i < static_cast<int>(FFrameList.size()); ++i) {
+        TFrameStoreOrderMemoItem *row = FFrameList[static_cast<std::size_t>(i)];
+        row->setVisible(i < count);
+        if (i < count)
+            row->RefreshContents(FMemos->GetItem(i), FChangingOrder, i == 0, i == count - 1);
+        else
+            row->RefreshContents(nullptr, false, true, true);
+    }
+    LayOut();
+}
+
+void TFrameManageStoreOrderMemos::ChangeOrderClicked()
+{
+    if (FChangingOrder || FMemos->Count() < 2)
+        return;
+    // The base "취소" goes back to.
+    FMemos->AcceptChanges();
+    FChangingOrder = true;
+    ShowMemos();
+}
+
+void TFrameManageStoreOrderMemos::ChangeSort(TPredefinedOrderMemo *AMemo, bool AUp)
+{
+    if (!FChangingOrder || FSaving || AMemo == nullptr)
+        return;
+    std::vector<StoreLists::TMemoPlace> places;
+    for (const TPredefinedOrderMemo *memo : *FMemos)
+        places.push_back({memo->GetPredefinedOrderMemoId(), memo->GetSort()});
+    if (!StoreLists::MoveMemo(places, AMemo->GetPredefinedOrderMemoId(), AUp))
+        return;
+    for (const StoreLists::TMemoPlace &place : places)
+        for (TPredefinedOrderMemo *memo : *FMemos)
+            if (memo->GetPredefinedOrderMemoId() == place.Id && memo->GetSort() != place.Sort)
+                memo->SetSort(place.Sort);
+    SortMemos();
+    ShowMemos();
+}
+
+void TFrameManageStoreOrderMemos::CancelOrderClicked()
+{
+    if (!FChangingOrder || FSaving)
+        return;
+    FMemos->DiscardChanges();
+    SortMemos();
+    FChangingOrder = false;
+    ShowMemos();
+}
+
+void TFrameManageStoreOrderMemos::SaveChangesClicked()
+{
+    // One request for the whole order, however often the button is pressed meanwhile.
+    if (!FChangingOrder || FSaving)
+        return;
+    if (FMemos->Count() < 2) {
+        CancelOrderClicked();
+        return;
+    }
+    std::vector<int> ids;
+    for (const TPredefinedOrderMemo *memo : *FMemos)
+        ids.push_back(memo->GetPredefinedOrderMemoId());
+    FSaving = true;
+    ShowMemos();
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    const std::shared_ptr<TPredefinedOrderMemoList> list = FMemos;
+    list->UpdateSortOfPredefinedOrderMemosAsync(
+        CurrentUser()->CurrentStoreId(), ids,
+        [this, alive, list](TObject *) {
+            if (!alive.IsAlive())
+                return;
+            FSaving = false;
+            StoreListParts::ShowToast(MemoKey("successSortStoreOrderMemos"), TToastType::totInfo);
+            list->AcceptChanges();
+            RefreshContents();
+        },
+        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+            if (!alive.IsAlive())
+                return;
+            FSaving = false;
+            StoreListParts::ShowToast(MemoKey("failedToSortStoreOrderMemos"),
+                                      TToastType::totWarning);
+            ShowMemos();
+        });
+}
+
+void TFrameManageStoreOrderMemos::AddClicked()
+{
+    if (FChangingOrder || FMemos->Count() >= StoreLists::kMemoMaxCount)
+        return;
+    if (TFrmEditStoreOrderMemo::Execute(nullptr))
+        RefreshContents();
+}
+
+void TFrameManageStoreOrderMemos::Modify(TPredefinedOrderMemo *AMemo)
+{
+    if (TFrmEditStoreOrderMemo::Execute(AMemo))
+        RefreshContents();
+}
+
+void TFrameManageStoreOrderMemos::Delete(TPredefinedOrderMemo *AMemo)
+{
+    const QString title = LocaleText(MemoKey("TitleDeleteStoreOrderMemo"));
+    const QString desc = QLatin1Char('`') + AMemo->GetContent() + QLatin1Char('`');
+    if (TFrmPopupMessage::ShowPopup(MainForm(), this, title, desc,
+                                    {ModalResults::mrCancel, ModalResults::mrDelete},
+                                    ModalResults::mrDelete, TPopupMsgType::pmtInfo)
+        != ModalResults::mrDelete)
+        return;
+    // The memo is this page's list's; a refresh meanwhile keeps the old list alive here.
+    auto memo = std::make_shared<TPredefinedOrderMemo>();
+    memo->FromModel(*AMemo, TAssignOp::aoCopy);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    memo->DeletePredefinedOrderMemoAsync(
+        CurrentUser()->CurrentStoreId(),
+        [this, alive, memo](TObject *) {
+            if (!alive.IsAlive())
+                return;
+            StoreListParts::ShowToast(MemoKey("successDeleteStoreOrderMemo"), TToastType::totInfo);
+            RefreshContents();
+        },
+        [alive, memo](TObject *, int, const TGqlErrors &, const QString &) {
+            if (alive.IsAlive())
+                StoreListParts::ShowToast(MemoKey("FailedToDeleteStoreOrderMemo"),
+                                          TToastType::totWarning);
+        });
+}
+
+std::vector<TFrameStoreOrderMemoItem *> TFrameManageStoreOrderMemos::Rows() const
+{
+    return {FFrameList.begin(), FFrameList.begin() + FRowCount};
+}
+
+void TFrameManageStoreOrderMemos::resizeEvent(QResizeEvent *AEvent)
+{
+    TFrameStoreListPage::resizeEvent(AEvent);
+    LayOut();
+}
+
+void TFrameManageStoreOrderMemos::LayOut()
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    panelMain->setGeometry(rect());
+    const int inner = std::min(width() - 2 * px(kMemosSide), px(kMemosMaxWidth));
+    const int left = px(kMemosSide);
+    const int buttonWidth = px(kMemosButtonWidth);
+    const int actionsWidth = 2 * buttonWidth + px(8);
+    for (TFendixPanel *panel : {panelActions1, panelActions2})
+        panel->setGeometry(left + inner - actionsWidth, px(kMemosTop), actionsWidth,
+                           px(kMemosBarHeight));
+    lblDesc->setGeometry(left, px(kMemosTop), std::max(0, inner - actionsWidth - px(16)),
+                         px(kMemosBarHeight));
+    const int barHeight = px(kMemosBarHeight - 4);
+    // Right-aligned: the add button (or its disabled stand-in) last.
+    btnAddStoreOrderMemo->setGeometry(buttonWidth + px(8), px(2), buttonWidth, barHeight);
+    btnMaximumCountReached->setGeometry(buttonWidth + px(8), px(2), buttonWidth, barHeight);
+    btnChangeOrder->setGeometry(0, px(2), buttonWidth, barHeight);
+    btnCancelOrder->setGeometry(0, px(2), buttonWidth, barHeight);
+    btnSaveChanges->setGeometry(buttonWidth + px(8), px(2), buttonWidth, barHeight);
+
+    const int listTop = px(kMemosListTop);
+    const int listHeight = std::max(0, height() - listTop - px(16));
+    boxMemos->setGeometry(left, listTop, inner, listHeight);
+    const int rowsHeight =
+        FRowCount > 0 ? px(kMemosRowStep) * (FRowCount - 1) + px(kMemosRowHeight) : 0;
+    const int rowWidth =
+        inner - (rowsHeight > listHeight ? boxMemos->verticalScrollBar()->sizeHint().width() : 0);
+    panelMemos->resize(rowWidth, rowsHeight);
+    for (int i = 0; i < FRowCount; ++i)
+        FFrameList[static_cast<std::size_t>(i)]->setGeometry(0, i * px(kMemosRowStep), rowWidth,
+                                                             px(kMemosRowHeight));
+    lblNotFound->setGeometry(left, listTop + px(80), inner, px(32));
+}
+
+// ---- The edit popup --------------------------------------------------------------------------
+
+TFrmEditStoreOrderMemo::TFrmEditStoreOrderMemo(const TCreateArgs &AArgs,
+                                               const TPredefinedOrderMemo *AMemo)
+    : TFendixPopupForm(AArgs), FMemo(std::make_shared<TPredefinedOrderMemo>()),
+      FAdding(AMemo == nullptr)
+{
+    setObjectName(QStringLiteral("FrmEditStoreOrderMemo"));
+    if (AMemo != nullptr)
+        FMemo->FromModel(*AMemo, TAssignOp::aoCopy);
+    panelMain = AddPopupPanel(this, kEditWidth, kEditHeight);
+    constexpr int inner = kEditWidth - 2 * kEditSide;
+    AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-h1"),
+                  MemoKey(FAdding ? "TitleAddStoreOrderMemo" : "TitleModifyStoreOrderMemo"),
+                  QRect(kEditSide, 28, inner, 32), TAlignment::taCenter, false, this);
+    AddPopupLabel(panelMain, "lblDesc", QStringLiteral("labels-body1-regular-grey"),
+                  MemoKey(FAdding ? "DescAddStoreOrderMemo" : "DescModifyStoreOrderMemo"),
+                  QRect(kEditSide, 66, inner, 24), TAlignment::taCenter, false, this);
+    AddPopupLabel(panelMain, "lblEditTitle", QStringLiteral("labels-captions-medium-black"),
+                  MemoKey(FAdding ? "StoreOrderMemoToAdd" : "StoreOrderMemo"),
+                  QRect(kEditSide, kEditBoxTop - 22, inner, 20), TAlignment::taLeftJustify);
+    memoStoreOrderMemo = Make<TFendixMemoEdit>(panelMain, "edits-memo", "memoStoreOrderMemo");
+    memoStoreOrderMemo->SetAllowReturn(false);
+    memoStoreOrderMemo->setGeometry(kEditSide, kEditBoxTop, inner, kEditBoxHeight);
+    imgError = new TFendixImage(panelMain);
+    imgError->setObjectName(QStringLiteral("imgError"));
+    imgError->SetImage(StoreListParts::ErrorIcon(16));
+    imgError->setGeometry(kEditSide, kEditNoteTop + 2, 16, 16);
+    lblError = AddPopupLabel(panelMain, "lblError", QStringLiteral("labels-captions-regular-red"),
+                             MemoKey("errorOver40"),
+                             QRect(kEditSide + 22, kEditNoteTop, inner - 92, kEditNoteHeight),
+                             TAlignment::taLeftJustify);
+    lblCount =
+        AddPopupLabel(panelMain, "lblCount", QStringLiteral("labels-captions-regular-grey"),
+                      QString(), QRect(kEditSide + inner - 70, kEditNoteTop, 70, kEditNoteHeight),
+                      TAlignment::taRightJustify);
+    chkForUntact =
+        FrameParts::CheckBox(panelMain, "chkForUntact",
+                             "text.Stores.StoreOrderMemos.ForUntactRequest", "비대면 배달 요청");
+    chkForUntact->move(kEditSide, kEditUntactTop);
+    imgInfo = new TFendixImage(panelMain);
+    imgInfo->setObjectName(QStringLiteral("imgInfo"));
+    imgInfo->SetImage(StoreListParts::InfoIcon(18));
+    imgInfo->setGeometry(kEditSide + 150, kEditUntactTop + 5, 18, 18);
+    panelToolTip = Make<TFendixPanel>(panelMain, "panels-tooltip", "panelToolTip");
+    auto *lblToolTip = FrameParts::Label(panelToolTip, "labels-captions-regular-white",
+                                         "lblToolTip", "text.Stores.StoreOrderMemos.DescUntact",
+                                         "선결제인 경우 자동으로 비대면 배달 요청으로 설정됩니다.");
+    lblToolTip->SetAlignment(TAlignment::taCenter);
+    lblToolTip->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    panelToolTip->setGeometry(kEditSide, kEditToolTipTop, inner, kEditToolTipHeight);
+    lblToolTip->setGeometry(0, 0, inner, kEditToolTipHeight);
+    panelToolTip->hide();
+    const TPopupButtonPair buttons =
+        AddPopupButtonPair(panelMain, QRect(kEditSide, kEditButtonTop, inner, kEditButtonHeight), 8,
+                           "btnCancel", QStringLiteral("text.Commons.Cancel"), "btnConfirm",
+                           MemoKey(FAdding ? "Add" : "ConfirmModify"));
+    btnCancel = buttons.Second;
+    btnConfirm = buttons.Main;
+
+    memoStoreOrderMemo->SetText(FAdding ? QString() : FMemo->GetContent());
+    chkForUntact->SetChecked(!FAdding && FMemo->GetIsUntact());
+    imgInfo->setVisible(chkForUntact->Checked());
+    imgError->hide();
+    lblError->hide();
+    TextChanged();
+    connect(memoStoreOrderMemo, &TFendixMemoEdit::Changed, this, [this] { TextChanged(); });
+    connect(chkForUntact, &TFendixCheckBox::Changed, this, [this] {
+        imgInfo->setVisible(chkForUntact->Checked());
+        if (!chkForUntact->Checked())
+            panelToolTip->hide();
+    });
+    connect(imgInfo, &TFendixImage::Clicked, this,
+            [this] { panelToolTip->setVisible(panelToolTip->isHidden()); });
+    connect(btnCancel, &TFendixButton::Clicked, this, [this] {
+        if (!FUpdating)
+            SetModalResult(ModalResults::mrCancel);
+    });
+    connect(btnConfirm, &TFendixButton::Clicked, this, [this] { ConfirmClicked(); });
+    panelMain->installEventFilter(this);
+}
+
+TFrmEditStoreOrderMemo::~TFrmEditStoreOrderMemo() = default;
+
+bool TFrmEditStoreOrderMemo::Execute(const TPredefinedOrderMemo *AMemo)
+{
+    return ExecuteMade(MainForm(), nullptr, {},
+                       [AMemo](const TCreateArgs &AArgs) -> TFendixPopupForm * {
+                           return new TFrmEditStoreOrderMemo(AArgs, AMemo);
+                       })
+           == ModalResults::mrOk;
+}
+
+bool TFrmEditStoreOrderMemo::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    // A press anywhere else in the popup puts the explanation away.
+    if (AEvent->type() == QEvent::MouseButtonPress && AWatched == panelMain)
+        panelToolTip->hide();
+    return TFendixPopupForm::eventFilter(AWatched, AEvent);
+}
+
+void TFrmEditStoreOrderMemo::TextChanged()
+{
+    const StoreLists::TTextCheck check = StoreLists::CheckMemoText(memoStoreOrderMemo->Text());
+    if (check.Cut) {
+        // Typing or pasting past the limit keeps the first 40 characters, whole.
+        const QSignalBlocker quiet(memoStoreOrderMemo);
+        memoStoreOrderMemo->SetText(check.Text);
+        memoStoreOrderMemo->SetSelStart(static_cast<int>(check.Text.size()));
+    }
+    lblCount->SetText(check.Counter);
+    StoreListParts::Restyle(lblCount, check.AtLimit
+                                          ? QStringLiteral("labels-captions-regular-red")
+                                          : QStringLiteral("labels-captions-regular-grey"));
+    lblError->setVisible(check.AtLimit);
+    imgError->setVisible(check.AtLimit);
+    btnConfirm->setEnabled(check.CanConfirm && !FUpdating);
+}
+
+void TFrmEditStoreOrderMemo::ConfirmClicked()
+{
+    const StoreLists::TTextCheck check = StoreLists::CheckMemoText(memoStoreOrderMemo->Text());
+    if (FUpdating || !check.CanConfirm)
+        return;
+    FUpdating = true;
+    btnConfirm->setEnabled(false);
+    btnCancel->setEnabled(false);
+    FMemo->SetContent(check.Text);
+    FMemo->SetIsUntact(chkForUntact->Checked());
+    const bool adding = FAdding;
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    const auto ended = [this, alive, adding](bool ASaved) {
+        if (!alive.IsAlive())
+            return;
+        FUpdating = false;
+        btnCancel->setEnabled(true);
+        TextChanged();
+        if (!ASaved) {
+            StoreListParts::ShowToast(
+                MemoKey(adding ? "FailedToAddStoreOrderMemo" : "FailedToModifyStoreOrderMemo"),
+                TToastType::totWarning);
+            return;
+        }
+        StoreListParts::ShowToast(
+            MemoKey(adding ? "successAddStoreOrderMemo" : "successModifyStoreOrderMemo"),
+            TToastType::totInfo);
+        SetModalResult(ModalResults::mrOk);
+    };
+    const std::shared_ptr<TPredefinedOrderMemo> memo = FMemo;
+    const auto done = [ended, memo](TObject *) { ended(true); };
+    const auto failed = [ended, memo](TObject *, int, const TGqlErrors &, const QString &) {
+        ended(false);
+    };
+    if (adding)
+        memo->CreatePredefinedOrderMemoAsync(CurrentUser()->CurrentStoreId(), done, failed);
+    else
+        memo->UpdatePredefinedOrderMemoAsync(done, failed);
+}
