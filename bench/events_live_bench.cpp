@@ -9,8 +9,9 @@
 //   system gave the thread to others, so the main thread's own CPU time is measured beside it:
 //   the longest stretch of work between two turns of the loop, and the whole flood's.
 // Prints the figures; the targets are under 300 ms beside the read, under 50 ms of stall and at
-// most 0.5 ms of the main thread's CPU per delivery event. DALVENOR_BENCH_FLOOD_ONLY=1 leaves the
-// new orders out (a profile of the flood alone).
+// most 0.5 ms of the main thread's CPU per delivery event (beside the idle board's own work
+// over the same time, the 1 ms ticker's included, taken before the flood).
+// DALVENOR_BENCH_FLOOD_ONLY=1 leaves the new orders out (a profile of the flood alone).
 
 #include "BenchReporter.h"
 #include "EventWaits.h"
@@ -182,8 +183,19 @@ private:
             lastCpu = cpu;
             measuring = true;
         });
-        const qint64 floodCpuStart = ThreadCpuNs();
+        // The idle board's own work over the same clock (the ticker's turns and the window's
+        // timers) comes beside the flood's: what the events add is the difference.
         ticker.start();
+        const qint64 idleCpuStart = ThreadCpuNs();
+        QElapsedTimer idleClock;
+        idleClock.start();
+        ProcessEventsFor(3000);
+        const double idleCpuPerNs = static_cast<double>(ThreadCpuNs() - idleCpuStart)
+                                    / static_cast<double>(idleClock.nsecsElapsed());
+        measuring = false;
+        QElapsedTimer floodClock;
+        floodClock.start();
+        const qint64 floodCpuStart = ThreadCpuNs();
         int sent = 0;
         qint64 controlCpuNs = 0;
         for (int second = 0; second < 10; ++second) {
@@ -217,6 +229,7 @@ private:
         ProcessEventsFor(2000);
         ticker.stop();
         const qint64 floodCpuNs = ThreadCpuNs() - floodCpuStart - controlCpuNs;
+        const double idleCpuNs = idleCpuPerNs * static_cast<double>(floodClock.nsecsElapsed());
         const long after = ResidentKb();
         std::printf(
             "flood of %d delivery events in 10 s: longest main-thread stall %.1f ms (target "
@@ -231,6 +244,10 @@ private:
         std::printf("main thread's CPU per delivery event, the ticker's included: %.2f ms (target "
                     "at most 0.5 ms)\n",
                     static_cast<double>(floodCpuNs) / 1e6 / sent);
+        std::printf("main thread's CPU per delivery event beyond the idle board's own work "
+                    "(%.0f ms over the flood's time): %.2f ms (target at most 0.5 ms)\n",
+                    idleCpuNs / 1e6,
+                    std::max(0.0, static_cast<double>(floodCpuNs) - idleCpuNs) / 1e6 / sent);
         std::printf("memory: %.1f MB before the flood, %.1f MB after it\n", before / 1024.0,
                     after / 1024.0);
     }

@@ -233,9 +233,12 @@ void TFrameCurrentOrderList::Rearrange(bool ALayout, bool ARefillAll, double ATa
         }
         FMovingBar = true;
         FSbVert->setVisible(boxHeight < FTotalHeight);
-        FSbVert->SetPageSize(0);
-        FSbVert->SetMax(FTotalHeight);
-        FSbVert->SetPageSize(boxHeight);
+        // Most refreshes keep the range: setting it again would repaint and re-lay the bar.
+        if (FSbVert->Max() != FTotalHeight || FSbVert->PageSize() != qMax(0, boxHeight)) {
+            FSbVert->SetPageSize(0);
+            FSbVert->SetMax(FTotalHeight);
+            FSbVert->SetPageSize(boxHeight);
+        }
         if (FSbVert->PageSize() == 0)
             FSbVert->SetPosition(0);
         else if (FSbVert->Max() < FSbVert->PageSize() + FSbVert->Position())

@@ -7,6 +7,7 @@
 #include "support/BoardTestSupport.h"
 
 #include "MainWindowDouble.h"
+#include "UFendixScrollBoxes.h"
 #include "UFendixTabControls.h"
 #include "UFrameCurrentOrderList.h"
 #include "UFrameCurrentOrders.h"
@@ -105,7 +106,12 @@ std::string Picture(TFrameCurrentOrders &APage)
     out << "list shown " << list->isVisibleTo(&APage) << ", empty pane shown "
         << APage.EmptyPane()->isVisibleTo(&APage) << "\n";
     out << "height " << list->TotalHeight() << ", top " << list->AreaTop() << ", bar "
-        << list->IsScrollBarShown() << "\n";
+        << list->IsScrollBarShown() << ", bar range " << list->ScrollBar()->Max() << " page "
+        << list->ScrollBar()->PageSize() << " to " << list->ScrollBar()->maximum() << "\n";
+    // The bar's range follows the list after every refresh, whichever way it came (a refresh
+    // that keeps the range leaves the bar alone).
+    EXPECT_EQ(list->ScrollBar()->Max(), list->TotalHeight());
+    EXPECT_EQ(list->ScrollBar()->PageSize(), list->ViewportHeight());
     for (int g = 0; g < TFrameCurrentOrderList::kGroupCount; ++g) {
         const auto type = static_cast<G>(g);
         TFrameOrderGroup *group = list->Group(type);

@@ -452,8 +452,11 @@ bool TDeliveryList::HasAnyBeforePickupFinishedDeliveries() const
 bool TDeliveryList::isOnlyOneDelivery() const
 {
     return std::none_of(begin(), end(), [](const TDelivery *ADelivery) {
+        // The main delivery's status is never read: most orders have only that one.
+        if (IsMain(*ADelivery))
+            return false;
         const Status status = ADelivery->GetStatus();
-        return !IsMain(*ADelivery) && status != Status::dsRejected && status != Status::dsFailed;
+        return status != Status::dsRejected && status != Status::dsFailed;
     });
 }
 
