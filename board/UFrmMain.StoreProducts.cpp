@@ -32,8 +32,8 @@ void TFrmMain::RegisterStoreProductMessages()
             // The editors keep unsaved input unless the user lets it go.
             if (!FFrameContentStoreProducts->CanRemoveFrame())
                 return 0;
-            FFrameLeftMenuStoreProducts->RefreshContents(AMsg.GroupId, AMsg.SelectedProductId,
-                                                         -1, true, AMsg.Keyword);
+            FFrameLeftMenuStoreProducts->RefreshContents(AMsg.GroupId, AMsg.SelectedProductId, -1,
+                                                         true, AMsg.Keyword);
             return 1;
         });
     FReceiver.On<UmRefreshStoreProducts>([this](UmRefreshStoreProducts &AMsg) {

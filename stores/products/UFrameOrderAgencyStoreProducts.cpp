@@ -149,10 +149,9 @@ void TFrameLeftMenuOrderAgencyProducts::resizeEvent(QResizeEvent *AEvent)
     const int inner = qMax(0, width() - 2 * side);
     lblTitle->setGeometry(side, px(kImportMenuTitleTop), inner, px(kImportMenuTitleHeight));
     btnAll->setGeometry(side, px(kImportMenuButtonTop), inner, px(kImportMenuButtonHeight));
-    btnOptions->setGeometry(side,
-                            px(kImportMenuButtonTop) + px(kImportMenuButtonHeight)
-                                + px(kImportMenuButtonMargin),
-                            inner, px(kImportMenuButtonHeight));
+    btnOptions->setGeometry(
+        side, px(kImportMenuButtonTop) + px(kImportMenuButtonHeight) + px(kImportMenuButtonMargin),
+        inner, px(kImportMenuButtonHeight));
 }
 
 TFrameTitleBarOrderAgencyProducts::TFrameTitleBarOrderAgencyProducts(QWidget *AParent)
@@ -292,15 +291,17 @@ void TFrameShowOrderAgencyStoreProducts::RefreshProducts(
     FItemCount = static_cast<int>(FItems->size());
     FPageCount = StoreProductPages::PageCount(FItemCount);
     if (FShowProduct)
-        lblTitle->SetText(FTotalCount < 1
-                              ? LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.AllMenus"))
-                              : FormatLocaleTexts(LocaleText(QStringLiteral("formats.all-product-count")),
-                                                  {QString::number(FTotalCount)}));
+        lblTitle->SetText(
+            FTotalCount < 1
+                ? LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.AllMenus"))
+                : FormatLocaleTexts(LocaleText(QStringLiteral("formats.all-product-count")),
+                                    {QString::number(FTotalCount)}));
     else
-        lblTitle->SetText(FTotalCount < 1
-                              ? LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.Option"))
-                              : FormatLocaleTexts(LocaleText(QStringLiteral("formats.all-option-count")),
-                                                  {QString::number(FTotalCount)}));
+        lblTitle->SetText(
+            FTotalCount < 1
+                ? LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.Option"))
+                : FormatLocaleTexts(LocaleText(QStringLiteral("formats.all-option-count")),
+                                    {QString::number(FTotalCount)}));
     tableProducts->show();
     if (FPageCount == 0) {
         LayOut();
@@ -424,10 +425,9 @@ TFrameEditOrderAgencyStoreProducts::TFrameEditOrderAgencyStoreProducts(QWidget *
                                    "text.Stores.StoreProducts.Commons.LoadMenuTitle02", "입니다.");
     lblTitle03 = FrameParts::Label(panelContent, "labels-captions-regular-grey", "lblTitle03");
     lblTitle03->SetAlignment(TAlignment::taCenter);
-    lblQuestion =
-        FrameParts::Label(panelContent, "labels-body1-medium-black", "lblQuestion",
-                          "text.Stores.StoreProducts.Commons.LoadMenuQuestion",
-                          "메뉴를 변경하시겠어요?");
+    lblQuestion = FrameParts::Label(panelContent, "labels-body1-medium-black", "lblQuestion",
+                                    "text.Stores.StoreProducts.Commons.LoadMenuQuestion",
+                                    "메뉴를 변경하시겠어요?");
     lblQuestion->SetAlignment(TAlignment::taCenter);
     for (std::size_t i = 0; i < FFrameList.size(); ++i) {
         FFrameList[i] = CreateForm<TFrameOrderAgencyStoreProductStateItem>(panelContent);
@@ -449,10 +449,10 @@ TFrameEditOrderAgencyStoreProducts::TFrameEditOrderAgencyStoreProducts(QWidget *
     lblLoading->SetAlignment(TAlignment::taCenter);
     panelLoading->hide();
     panelError = Make<TFendixPanel>(this, "panels-empty", "panelError");
-    lblError = FrameParts::Label(
-        panelError, "labels-body1-medium-black", "lblError",
-        "text.Stores.StoreProducts.Commons.ErrorLoadingOrderAgencyStoreProducts",
-        "메뉴 불러오기를 실패하였습니다. ");
+    lblError =
+        FrameParts::Label(panelError, "labels-body1-medium-black", "lblError",
+                          "text.Stores.StoreProducts.Commons.ErrorLoadingOrderAgencyStoreProducts",
+                          "메뉴 불러오기를 실패하였습니다. ");
     lblError->SetAlignment(TAlignment::taCenter);
     btnRetry = Make<TFendixButton>(panelError, "buttons-outlined-medium-primary", "btnRetry");
     btnRetry->SetTextLocaleId(QStringLiteral("text.Commons.TryAgain"));
@@ -545,8 +545,7 @@ void TFrameEditOrderAgencyStoreProducts::RefreshProducts(
         const int counts[] = {summary.Added, summary.Removed, summary.Changed, summary.Same};
         TFrameOrderAgencyStoreProductStateItem *last = nullptr;
         for (std::size_t i = 0; i < FFrameList.size(); ++i) {
-            FFrameList[i]->RefreshState(static_cast<TOrderAgencyStoreProductStatus>(i),
-                                        counts[i]);
+            FFrameList[i]->RefreshState(static_cast<TOrderAgencyStoreProductStatus>(i), counts[i]);
             if (counts[i] > 0) {
                 FFrameList[i]->SetBevelVisible(true);
                 FFrameList[i]->show();
@@ -705,7 +704,8 @@ void TFrameContentOrderAgencyStoreProducts::ConfirmOrderAgencyStoreProduct()
                 return;
             SetDataProcessing(false);
             TFrmToastMessage::ShowToast(
-                nullptr, LocaleText(QStringLiteral("text.Stores.StoreProducts.Products.UpdateProduct")),
+                nullptr,
+                LocaleText(QStringLiteral("text.Stores.StoreProducts.Products.UpdateProduct")),
                 TToastType::totInfo);
             WindowMessages::Send(UmGoBack());
             UmRefreshStoreProductGroups refresh;

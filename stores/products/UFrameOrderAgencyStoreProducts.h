@@ -187,8 +187,7 @@ public:
     [[nodiscard]] QWidget *LoadingFrame() const;
     [[nodiscard]] QWidget *ErrorFrame() const;
     // The four state lines in the order add, remove, change, same.
-    [[nodiscard]] const std::array<TFrameOrderAgencyStoreProductStateItem *, 4> &
-    StateItems() const
+    [[nodiscard]] const std::array<TFrameOrderAgencyStoreProductStateItem *, 4> &StateItems() const
     {
         return FFrameList;
     }

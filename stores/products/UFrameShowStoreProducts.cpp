@@ -231,8 +231,8 @@ void TFrameShowStoreProducts::RefreshProducts(int AGroupId, const TStoreProductG
     SetDataUpdating(true);
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     FProducts->ReadStoreProductsAsync(
-        store->GetStoreId(), {}, 0, AGroupId > 0 ? AGroupId : 0,
-        {QStringLiteral("storeProductId")}, {true},
+        store->GetStoreId(), {}, 0, AGroupId > 0 ? AGroupId : 0, {QStringLiteral("storeProductId")},
+        {true},
         [this, alive, serial, APageIndex](TObject *) {
             if (!alive.IsAlive() || serial != FReadSerial)
                 return;

@@ -9,7 +9,10 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFrameEditStoreProduct.h"
+#include "UFrameEditStoreProductOption.h"
 #include "UFrameParts.h"
+#include "UFrameShowStoreProductOptions.h"
 #include "UFrmStoreProductGroups.h"
 #include "UFrmToastMessage.h"
 #include "ULifetimes.h"
@@ -170,8 +173,9 @@ void TFrameLeftMenuStoreProducts::SendLeftMenu(int AGroupId)
     message.SelectedProductId = FSelectedProductId;
     message.Keyword = FKeyword;
     if (WindowMessages::Send(message) == 0)
-        // The content area kept its editor: the old selection is drawn again.
-        RefreshContents(-2, FSelectedProductId, -1, true, FKeyword);
+        // The content area kept its editor: the old selection is drawn again, without asking
+        // the content area a second time.
+        Draw();
 }
 
 void TFrameLeftMenuStoreProducts::RefreshContents(int ASelectedGroupId, int ASelectedProductId,
@@ -181,8 +185,8 @@ void TFrameLeftMenuStoreProducts::RefreshContents(int ASelectedGroupId, int ASel
     panelMain->hide();
     panelPageButtons->hide();
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
-    const int groupsTop = px(kStoreMenuButtonTop) + 2 * (px(kStoreMenuButtonHeight)
-                                                         + px(kStoreMenuButtonMargin));
+    const int groupsTop =
+        px(kStoreMenuButtonTop) + 2 * (px(kStoreMenuButtonHeight) + px(kStoreMenuButtonMargin));
     const int room = height() - groupsTop - px(kStoreMenuPagesHeight) - px(kStoreMenuAddHeight)
                      - px(kStoreMenuBottom);
     FGroupsPerPage = StoreProductPages::GroupsPerPage(room, px(kStoreMenuButtonHeight),
@@ -414,11 +418,24 @@ TFrameContentStoreProducts::TFrameContentStoreProducts(QWidget *AParent,
     panelEdit = FrameParts::Make<TFendixPanel>(this, "panels-background", "panelEdit");
     FFrameShowStoreProducts = TFrameShowStoreProducts::Attach(panelContent);
     FFrameShowStoreProducts->hide();
+    FFrameShowStoreProductOptions = CreateForm<TFrameShowStoreProductOptions>(panelContent);
+    FFrameShowStoreProductOptions->hide();
+    FFrameEditStoreProduct = CreateForm<TFrameEditStoreProduct>(panelEdit);
+    FFrameEditStoreProduct->hide();
+    FFrameEditStoreProductOption = CreateForm<TFrameEditStoreProductOption>(panelEdit);
+    FFrameEditStoreProductOption->hide();
     panelEdit->hide();
-    connect(FFrameShowStoreProducts, &TFrameShowStoreProducts::DataUpdatingChanged, this,
-            [this](bool AValue) { SetDataUpdating(AValue); });
+    const auto busy = [this](bool AValue) { SetDataUpdating(AValue); };
+    connect(FFrameShowStoreProducts, &TFrameShowStoreProducts::DataUpdatingChanged, this, busy);
+    connect(FFrameShowStoreProductOptions, &TFrameShowStoreProductOptions::DataUpdatingChanged,
+            this, busy);
+    connect(FFrameEditStoreProduct, &TFrameEditStoreProduct::DataUpdatingChanged, this, busy);
+    connect(FFrameEditStoreProductOption, &TFrameEditStoreProductOption::DataUpdatingChanged, this,
+            busy);
     connect(FFrameShowStoreProducts, &TFrameShowStoreProducts::EditProduct, this,
             [this](int AGroupId, int AProductId) { EditStoreProduct(AGroupId, AProductId); });
+    connect(FFrameShowStoreProductOptions, &TFrameShowStoreProductOptions::EditStoreProductOption,
+            this, [this](int AOptionId) { EditStoreProductOption(AOptionId); });
 }
 
 TFrameContentStoreProducts *TFrameContentStoreProducts::Attach(QWidget *AParent,
@@ -431,12 +448,18 @@ void TFrameContentStoreProducts::ClearContents()
 {
     FFrameShowStoreProducts->ClearContents();
     FFrameShowStoreProducts->hide();
+    FFrameShowStoreProductOptions->ClearContents();
+    FFrameShowStoreProductOptions->hide();
+    FFrameEditStoreProduct->hide();
+    FFrameEditStoreProductOption->hide();
     panelEdit->hide();
 }
 
 bool TFrameContentStoreProducts::ConfirmDiscard()
 {
-    return true;
+    // The product editor is asked first; a refusal stops there.
+    return FFrameEditStoreProduct->ConfirmDiscard()
+           && FFrameEditStoreProductOption->ConfirmDiscard();
 }
 
 void TFrameContentStoreProducts::RefreshContents(int AGroupId, const TStoreProductGroup *AGroup,
@@ -445,13 +468,16 @@ void TFrameContentStoreProducts::RefreshContents(int AGroupId, const TStoreProdu
     if (!ConfirmDiscard())
         return;
     ClearContents();
+    // A selected row: its page; else the first.
     const int page = ASelectedProductId > 0 ? -1 : 0;
-    if (AGroupId == -1)
-        return;
-    FFrameShowStoreProducts->show();
     LayOut();
-    FFrameShowStoreProducts->RefreshProducts(AGroupId, AGroup, page, AKeyword,
-                                             ASelectedProductId);
+    if (AGroupId == -1) {
+        FFrameShowStoreProductOptions->show();
+        FFrameShowStoreProductOptions->RefreshOptions(ASelectedProductId, AKeyword, page);
+        return;
+    }
+    FFrameShowStoreProducts->show();
+    FFrameShowStoreProducts->RefreshProducts(AGroupId, AGroup, page, AKeyword, ASelectedProductId);
 }
 
 void TFrameContentStoreProducts::SetDataUpdating(bool AValue)
@@ -460,6 +486,9 @@ void TFrameContentStoreProducts::SetDataUpdating(bool AValue)
         return;
     FDataUpdating = AValue;
     FFrameShowStoreProducts->SetDataUpdating(AValue);
+    FFrameShowStoreProductOptions->SetDataUpdating(AValue);
+    FFrameEditStoreProduct->SetDataUpdating(AValue);
+    FFrameEditStoreProductOption->SetDataUpdating(AValue);
     emit DataUpdatingChanged(AValue);
 }
 
@@ -477,14 +506,22 @@ void TFrameContentStoreProducts::EditStoreProduct(int AGroupId, int AProductId)
 {
     if (!CanRemoveFrame())
         return;
-    emit EditRequested(AGroupId, AProductId);
+    FFrameEditStoreProduct->hide();
+    FFrameEditStoreProductOption->hide();
+    panelEdit->show();
+    LayOut();
+    FFrameEditStoreProduct->RefreshProduct(AProductId, AGroupId);
 }
 
 void TFrameContentStoreProducts::EditStoreProductOption(int AOptionId)
 {
     if (!CanRemoveFrame())
         return;
-    emit EditRequested(-1, AOptionId);
+    FFrameEditStoreProduct->hide();
+    FFrameEditStoreProductOption->hide();
+    panelEdit->show();
+    LayOut();
+    FFrameEditStoreProductOption->RefreshOption(AOptionId);
 }
 
 void TFrameContentStoreProducts::resizeEvent(QResizeEvent *AEvent)
@@ -500,5 +537,8 @@ void TFrameContentStoreProducts::LayOut()
     const int tableWidth = qMax(0, width() - editWidth - px(kStoreContentGap));
     panelContent->setGeometry(0, 0, tableWidth, height());
     FFrameShowStoreProducts->setGeometry(0, 0, tableWidth, height());
+    FFrameShowStoreProductOptions->setGeometry(0, 0, tableWidth, height());
     panelEdit->setGeometry(width() - editWidth, 0, editWidth, height());
+    FFrameEditStoreProduct->setGeometry(0, 0, editWidth, height());
+    FFrameEditStoreProductOption->setGeometry(0, 0, editWidth, height());
 }

@@ -221,7 +221,8 @@ private:
 };
 
 // The content area: the products table (or the options table) and, at the right, the editor of
-// the row chosen.
+// the row chosen. Before it shows anything else, or lets the page go, the editors are asked
+// whether their unsaved input may be dropped (the product editor first).
 class TFrameContentStoreProducts final : public TFendixContentFrame
 {
     Q_OBJECT
@@ -244,12 +245,19 @@ public:
     void EditStoreProductOption(int AOptionId);
 
     [[nodiscard]] TFrameShowStoreProducts *ProductsTable() const { return FFrameShowStoreProducts; }
+    [[nodiscard]] TFrameShowStoreProductOptions *OptionsTable() const
+    {
+        return FFrameShowStoreProductOptions;
+    }
+    [[nodiscard]] TFrameEditStoreProduct *ProductEditor() const { return FFrameEditStoreProduct; }
+    [[nodiscard]] TFrameEditStoreProductOption *OptionEditor() const
+    {
+        return FFrameEditStoreProductOption;
+    }
     [[nodiscard]] TFendixPanel *EditPanel() const { return panelEdit; }
 
 signals:
     void DataUpdatingChanged(bool AValue);
-    // Asked to open an editor (the row or "메뉴 추가" chosen): for the pages that host it.
-    void EditRequested(int AGroupId, int AProductId);
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
@@ -263,4 +271,7 @@ private:
     TFendixPanel *panelContent;
     TFendixPanel *panelEdit;
     TFrameShowStoreProducts *FFrameShowStoreProducts;
+    TFrameShowStoreProductOptions *FFrameShowStoreProductOptions;
+    TFrameEditStoreProduct *FFrameEditStoreProduct;
+    TFrameEditStoreProductOption *FFrameEditStoreProductOption;
 };

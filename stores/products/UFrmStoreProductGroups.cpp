@@ -35,8 +35,8 @@ constexpr int kGroupPopupButtonGap = 8;
 constexpr int kGroupPopupBottom = 24;
 constexpr int kEditGroupHeight =
     kGroupPopupEditTop + kGroupPopupEditHeight + 16 + kGroupPopupButtonHeight + kGroupPopupBottom;
-constexpr int kDeleteGroupHeight = kGroupPopupCheckTop + kGroupPopupCheckHeight + 24
-                                   + kGroupPopupButtonHeight + kGroupPopupBottom;
+constexpr int kDeleteGroupHeight =
+    kGroupPopupCheckTop + kGroupPopupCheckHeight + 24 + kGroupPopupButtonHeight + kGroupPopupBottom;
 
 int GroupStoreId()
 {
@@ -70,18 +70,18 @@ TFrmEditStoreProductGroup::TFrmEditStoreProductGroup(const TCreateArgs &AArgs,
     const bool modify = FEditType == TEditType::edtModify;
     const int inner = kGroupPopupWidth - 2 * kGroupPopupSide;
     panelMain = AddPopupPanel(this, kGroupPopupWidth, kEditGroupHeight);
-    lblTitle = AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"),
-                             modify ? QStringLiteral("text.Stores.Groups.TitleModifyGroupName")
-                                    : QStringLiteral("text.Stores.Groups.TitleAddGroup"),
-                             QRect(kGroupPopupSide, kGroupPopupTitleTop, inner,
-                                   kGroupPopupTitleHeight),
-                             TAlignment::taLeftJustify, false, this);
-    lblDesc = AddPopupLabel(panelMain, "lblDesc", QStringLiteral("labels-captions-regular-grey"),
-                            modify ? QStringLiteral("text.Stores.Groups.DescModifyGroupName")
-                                   : QStringLiteral("text.Stores.Groups.DescAddGroup"),
-                            QRect(kGroupPopupSide, kGroupPopupDescTop, inner,
-                                  kGroupPopupDescHeight),
-                            TAlignment::taLeftJustify, false, this);
+    lblTitle =
+        AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"),
+                      modify ? QStringLiteral("text.Stores.Groups.TitleModifyGroupName")
+                             : QStringLiteral("text.Stores.Groups.TitleAddGroup"),
+                      QRect(kGroupPopupSide, kGroupPopupTitleTop, inner, kGroupPopupTitleHeight),
+                      TAlignment::taLeftJustify, false, this);
+    lblDesc =
+        AddPopupLabel(panelMain, "lblDesc", QStringLiteral("labels-captions-regular-grey"),
+                      modify ? QStringLiteral("text.Stores.Groups.DescModifyGroupName")
+                             : QStringLiteral("text.Stores.Groups.DescAddGroup"),
+                      QRect(kGroupPopupSide, kGroupPopupDescTop, inner, kGroupPopupDescHeight),
+                      TAlignment::taLeftJustify, false, this);
     edtGroupName = new TFendixEdit(panelMain);
     edtGroupName->setObjectName(QStringLiteral("edtGroupName"));
     edtGroupName->SetStyleId(QStringLiteral("edits"));
@@ -228,16 +228,16 @@ TFrmDeleteStoreProductGroup::TFrmDeleteStoreProductGroup(const TCreateArgs &AArg
     setWindowTitle(QStringLiteral("그룹 삭제 팝업"));
     const int inner = kGroupPopupWidth - 2 * kGroupPopupSide;
     panelMain = AddPopupPanel(this, kGroupPopupWidth, kDeleteGroupHeight);
-    lblTitle = AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"), QString(),
-                             QRect(kGroupPopupSide, kGroupPopupTitleTop, inner,
-                                   kGroupPopupTitleHeight),
-                             TAlignment::taLeftJustify, false, this);
+    lblTitle =
+        AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"), QString(),
+                      QRect(kGroupPopupSide, kGroupPopupTitleTop, inner, kGroupPopupTitleHeight),
+                      TAlignment::taLeftJustify, false, this);
     lblTitle->SetEllipsis(true);
-    lblDesc = AddPopupLabel(panelMain, "lblDesc", QStringLiteral("labels-captions-regular-red"),
-                            QStringLiteral("text.Stores.Groups.DeleteProductAlsoAllGroup"),
-                            QRect(kGroupPopupSide, kGroupPopupDescTop, inner,
-                                  kGroupPopupDescHeight),
-                            TAlignment::taLeftJustify, false, this);
+    lblDesc =
+        AddPopupLabel(panelMain, "lblDesc", QStringLiteral("labels-captions-regular-red"),
+                      QStringLiteral("text.Stores.Groups.DeleteProductAlsoAllGroup"),
+                      QRect(kGroupPopupSide, kGroupPopupDescTop, inner, kGroupPopupDescHeight),
+                      TAlignment::taLeftJustify, false, this);
     chkDeleteMenuAlso = FrameParts::CheckBox(panelMain, "chkDeleteMenuAlso",
                                              "text.Stores.Groups.AlsoDeleteAllProductsInGroup",
                                              "그룹 안의 메뉴도 모두 삭제");

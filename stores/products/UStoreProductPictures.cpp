@@ -94,12 +94,12 @@ TFendixImageCollection *StoreProductPictures()
 {
     static TFendixImageCollection *const pictures = [] {
         auto *collection = new TFendixImageCollection();
-        collection->Add(QStringLiteral("state-add"),
-                        StateDisc(QColor(0x1f, 0xa8, 0x5c), PlusMark));
+        collection->Add(QStringLiteral("state-add"), StateDisc(QColor(0x1f, 0xa8, 0x5c), PlusMark));
         collection->Add(QStringLiteral("state-change"), StateDisc(kMenuAccent, SwapMark));
         collection->Add(QStringLiteral("state-remove"),
                         StateDisc(QColor(0xe5, 0x48, 0x4d), MinusMark));
-        collection->Add(QStringLiteral("state-same"), StateDisc(QColor(0xa8, 0xad, 0xb6), CheckMark));
+        collection->Add(QStringLiteral("state-same"),
+                        StateDisc(QColor(0xa8, 0xad, 0xb6), CheckMark));
         collection->Add(QStringLiteral("rename"), DrawnPicture(20, Pencil));
         collection->Add(QStringLiteral("delete"), DrawnPicture(20, Bin));
         collection->Add(QStringLiteral("add"), DrawnPicture(20, [](QPainter &APainter) {

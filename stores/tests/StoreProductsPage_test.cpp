@@ -15,13 +15,16 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixTableViews.h"
+#include "UFrameEditStoreProduct.h"
 #include "UFrameManageStoreProducts.h"
 #include "UFrameManageStores.h"
 #include "UFrameNoResult.h"
 #include "UFrameOrderAgencyStoreProducts.h"
+#include "UFrameShowStoreProductOptions.h"
 #include "UFrameStoreProducts.h"
 #include "UFrmMain.h"
 #include "UFrmStoreProductGroups.h"
+#include "UFrmStoreProductQuestions.h"
 #include "UOrderAgencyStoreProducts.h"
 #include "UStoreProductGroups.h"
 #include "UStoreProductPages.h"
@@ -50,11 +53,11 @@ TEST(StoreProductGroupNames, EmptyAndAnotherGroupsNameAreRefused)
     };
     const TCase cases[] = {
         {"", 0, "text.Stores.StoreProducts.Products.EmptyGroupName"},
-        {"치킨", 0, "text.Stores.Groups.DuplicatedGroup"},  // a new group with a taken name
-        {"치킨", 3, "text.Stores.Groups.DuplicatedGroup"},  // renamed to another's name
-        {"치킨", 2, ""},                                    // its own name
-        {"side", 0, ""},                                    // letter case counts
-        {"  ", 0, ""},                                      // spaces are a name
+        {"치킨", 0, "text.Stores.Groups.DuplicatedGroup"}, // a new group with a taken name
+        {"치킨", 3, "text.Stores.Groups.DuplicatedGroup"}, // renamed to another's name
+        {"치킨", 2, ""},                                   // its own name
+        {"side", 0, ""},                                   // letter case counts
+        {"  ", 0, ""},                                     // spaces are a name
         {"음료", 0, ""},
     };
     for (const TCase &c : cases)
@@ -92,9 +95,7 @@ protected:
     {
         TFrameShowStoreProducts *table = AMain.StoreProductsContent()->ProductsTable();
         return ProcessEventsUntil(
-            [&] {
-                return !AMain.StoreProductsLeftMenu()->Reading() && !table->DataUpdating();
-            },
+            [&] { return !AMain.StoreProductsLeftMenu()->Reading() && !table->DataUpdating(); },
             10000);
     }
     static QStringList PageNames(const TFrameShowStoreProducts *ATable)
@@ -124,8 +125,8 @@ TEST_F(StoreProductsPage, TheMenuTabsButtonsOpenThePageOnTheirGroup)
     TFrameLeftMenuStoreProducts *menu = main.StoreProductsLeftMenu();
     EXPECT_EQ(main.PageCount(), 2); // over the store-management page
     EXPECT_EQ(menu->SelectedGroupId(), 2);
-    EXPECT_EQ(GroupCaptions(menu),
-              (QStringList{QStringLiteral("기본"), QStringLiteral("치킨"), QStringLiteral("사이드")}));
+    EXPECT_EQ(GroupCaptions(menu), (QStringList{QStringLiteral("기본"), QStringLiteral("치킨"),
+                                                QStringLiteral("사이드")}));
     EXPECT_TRUE(menu->ShownGroupButtons()[1]->Checked());
     EXPECT_FALSE(menu->AllButton()->Checked());
     EXPECT_EQ(table->TitleLabel()->Text(), QStringLiteral("치킨"));
@@ -144,6 +145,13 @@ TEST_F(StoreProductsPage, TheMenuTabsButtonsOpenThePageOnTheirGroup)
     EXPECT_EQ(table->TitleLabel()->Text(), QStringLiteral("기본"));
     EXPECT_FALSE(table->ModifyGroupButton()->isVisible());
     EXPECT_FALSE(table->DeleteGroupButton()->isVisible());
+    // The group has no product: the editor opens for a new one at once, nothing typed yet.
+    TFrameEditStoreProduct *editor = content->ProductEditor();
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return editor->isVisible() && !editor->DataUpdating(); }, 10000));
+    EXPECT_EQ(editor->EditType(), TEditType::edtCreate);
+    EXPECT_EQ(editor->GroupId(), 1);
+    EXPECT_FALSE(editor->HasChanges()) << editor->Product().GroupId();
 
     // Back on the tab, its all-products button opens every product.
     ASSERT_TRUE(main.GoBack());
@@ -261,8 +269,8 @@ TEST_F(StoreProductsPage, AGroupIsDeletedWithOrWithoutItsProducts)
         EXPECT_EQ(where.value("shouldDeleteProducts", false), c.AlsoProducts) << where.dump();
         // The page shows all products afterwards, the group gone from the menu.
         TFrameLeftMenuStoreProducts *menu = main.StoreProductsLeftMenu();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return menu->ShownGroupButtons().size() == 2; },
-                                       10000));
+        ASSERT_TRUE(
+            ProcessEventsUntil([&] { return menu->ShownGroupButtons().size() == 2; }, 10000));
         ASSERT_TRUE(WaitShown(main)) << DumpLogs();
         EXPECT_EQ(menu->SelectedGroupId(), 0);
         bool kept = false;
@@ -279,21 +287,34 @@ TEST_F(StoreProductsPage, SearchAndPagesEndOnWhatExists)
     // 21 products of the demo store: "메뉴 01" .. "메뉴 21", the odd ones in group 2, and "Cola".
     json products = json::array();
     for (int i = 1; i <= 21; ++i)
-        products.push_back({{"storeProductId", 200 + i},
-                            {"storeId", 101},
-                            {"categoryId", 1},
-                            {"name", QStringLiteral("메뉴 %1").arg(i, 2, 10, QLatin1Char('0')).toStdString()},
-                            {"price", 1000 * i},
-                            {"type", "FOOD"},
-                            {"options", json::array()},
-                            {"groups", i % 2 == 1 ? json::array({{{"storeProductGroupId", 2}, {"sort", i}}})
-                                                  : json::array()}});
-    products.push_back({{"storeProductId", 250}, {"storeId", 101}, {"categoryId", 1},
-                        {"name", "Cola"}, {"price", 9999999}, {"type", "FOOD"},
-                        {"options", json::array()}, {"groups", json::array()}});
-    const json groups = json::array(
-        {{{"storeProductGroupId", 1}, {"storeId", 101}, {"name", "기본"}, {"sort", 0}, {"isDefault", true}},
-         {{"storeProductGroupId", 2}, {"storeId", 101}, {"name", "홀수"}, {"sort", 1}, {"isDefault", false}}});
+        products.push_back(
+            {{"storeProductId", 200 + i},
+             {"storeId", 101},
+             {"categoryId", 1},
+             {"name", QStringLiteral("메뉴 %1").arg(i, 2, 10, QLatin1Char('0')).toStdString()},
+             {"price", 1000 * i},
+             {"type", "FOOD"},
+             {"options", json::array()},
+             {"groups", i % 2 == 1 ? json::array({{{"storeProductGroupId", 2}, {"sort", i}}})
+                                   : json::array()}});
+    products.push_back({{"storeProductId", 250},
+                        {"storeId", 101},
+                        {"categoryId", 1},
+                        {"name", "Cola"},
+                        {"price", 9999999},
+                        {"type", "FOOD"},
+                        {"options", json::array()},
+                        {"groups", json::array()}});
+    const json groups = json::array({{{"storeProductGroupId", 1},
+                                      {"storeId", 101},
+                                      {"name", "기본"},
+                                      {"sort", 0},
+                                      {"isDefault", true}},
+                                     {{"storeProductGroupId", 2},
+                                      {"storeId", 101},
+                                      {"name", "홀수"},
+                                      {"sort", 1},
+                                      {"isDefault", false}}});
     Server->Control("menu.replace",
                     {{"groups", groups}, {"options", json::array()}, {"products", products}});
     TFrmMain main;
@@ -398,15 +419,25 @@ TEST_F(StoreProductsPage, ManyGroupsArePagedInTheLeftMenu)
 {
     json groups = json::array();
     for (int i = 0; i < 30; ++i)
-        groups.push_back({{"storeProductGroupId", 300 + i}, {"storeId", 101},
+        groups.push_back({{"storeProductGroupId", 300 + i},
+                          {"storeId", 101},
                           {"name", QStringLiteral("그룹 %1").arg(i + 1).toStdString()},
-                          {"sort", i}, {"isDefault", i == 0}});
-    Server->Control("menu.replace", {{"groups", groups}, {"options", json::array()},
-                                     {"products", json::array({{{"storeProductId", 400}, {"storeId", 101},
-                                                                {"categoryId", 1}, {"name", "메뉴"},
-                                                                {"price", 1000}, {"type", "FOOD"},
-                                                                {"options", json::array()},
-                                                                {"groups", json::array({{{"storeProductGroupId", 329}, {"sort", 0}}})}}})}});
+                          {"sort", i},
+                          {"isDefault", i == 0}});
+    Server->Control(
+        "menu.replace",
+        {{"groups", groups},
+         {"options", json::array()},
+         {"products",
+          json::array(
+              {{{"storeProductId", 400},
+                {"storeId", 101},
+                {"categoryId", 1},
+                {"name", "메뉴"},
+                {"price", 1000},
+                {"type", "FOOD"},
+                {"options", json::array()},
+                {"groups", json::array({{{"storeProductGroupId", 329}, {"sort", 0}}})}}})}});
     TFrmMain main;
     ShowDemoWindow(main);
     ASSERT_NE(OpenFromMenuTab(main, 329), nullptr) << DumpLogs();
@@ -429,6 +460,57 @@ TEST_F(StoreProductsPage, ManyGroupsArePagedInTheLeftMenu)
     // Buttons are reused page after page.
     EXPECT_EQ(menu->MadeButtonCount(), perPage);
     EXPECT_EQ(menu->SelectedGroupId(), 329);
+}
+
+TEST_F(StoreProductsPage, TheEditorsUnsavedInputStaysUntilTheUserLetsItGo)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    TFrameContentStoreProducts *content = OpenFromMenuTab(main, 0);
+    ASSERT_NE(content, nullptr) << DumpLogs();
+    TFrameLeftMenuStoreProducts *menu = main.StoreProductsLeftMenu();
+    TFrameEditStoreProduct *editor = content->ProductEditor();
+    content->ProductsTable()->ClickRow(0);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return editor->isVisible() && !editor->DataUpdating() && !content->DataUpdating(); },
+        10000))
+        << DumpLogs();
+    EXPECT_EQ(editor->EditType(), TEditType::edtModify);
+    TypeInto(editor->NameEdit(), QStringLiteral("양념치킨 순살"));
+    ASSERT_TRUE(editor->HasChanges());
+    const std::size_t reads = Variables("storeProducts").size();
+
+    // Another group: the question comes; "취소" keeps the editor, its text and the selection.
+    int asked = 0;
+    WhenShown<TFrmConfirmDiscardChanges>([&asked](TFrmConfirmDiscardChanges *APopup) {
+        ++asked;
+        ClickOn(APopup->CancelButton());
+    });
+    ClickOn(menu->ShownGroupButtons()[1]);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(menu->SelectedGroupId(), 0);
+    EXPECT_TRUE(menu->AllButton()->Checked());
+    EXPECT_FALSE(menu->ShownGroupButtons()[1]->Checked());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->NameEdit()->Text(), QStringLiteral("양념치킨 순살"));
+    EXPECT_EQ(Variables("storeProducts").size(), reads);
+
+    // "확인" lets it go: the options view shows, the editor closed.
+    WhenShown<TFrmConfirmDiscardChanges>([&asked](TFrmConfirmDiscardChanges *APopup) {
+        ++asked;
+        ClickOn(APopup->ConfirmButton());
+    });
+    ClickOn(menu->OptionsButton());
+    EXPECT_EQ(asked, 2);
+    ASSERT_TRUE(WaitShown(main));
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return !content->OptionsTable()->DataUpdating(); }, 10000));
+    EXPECT_EQ(menu->SelectedGroupId(), -1);
+    EXPECT_TRUE(menu->OptionsButton()->Checked());
+    EXPECT_TRUE(content->OptionsTable()->isVisible());
+    EXPECT_FALSE(content->ProductsTable()->isVisible());
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(Variables("updateStoreProductAndMapping").empty());
 }
 
 // ---- The platform menu import ------------------------------------------------------------------
@@ -456,17 +538,18 @@ TEST_F(OrderAgencyMenuImport, ThePlatformsMenuIsReviewedAndSynchronisedOnce)
     // The store keeps three of the platform's entries (one at another price), one the platform
     // lacks, and no option.
     const auto product = [](int AId, const char *AName, int APrice) {
-        return json{{"storeProductId", AId}, {"storeId", 104}, {"categoryId", 1},
-                    {"name", AName}, {"price", APrice}, {"type", "FOOD"},
+        return json{{"storeProductId", AId},    {"storeId", 104},
+                    {"categoryId", 1},          {"name", AName},
+                    {"price", APrice},          {"type", "FOOD"},
                     {"options", json::array()}, {"groups", json::array()}};
     };
-    Server->Control("menu.replace",
-                    {{"groups", json::array()},
-                     {"options", json::array()},
-                     {"products", json::array({product(501, "브리스덱 버거", 6500),
-                                               product(502, "감자튀김", 2000),
-                                               product(503, "콜라", 2000),
-                                               product(504, "단종 버거", 5000)})}});
+    Server->Control(
+        "menu.replace",
+        {{"groups", json::array()},
+         {"options", json::array()},
+         {"products",
+          json::array({product(501, "브리스덱 버거", 6500), product(502, "감자튀김", 2000),
+                       product(503, "콜라", 2000), product(504, "단종 버거", 5000)})}});
     UmShowStoreProducts open;
     WindowMessages::Send(open);
     ASSERT_TRUE(WaitShown(main)) << DumpLogs();
@@ -520,8 +603,8 @@ TEST_F(OrderAgencyMenuImport, ThePlatformsMenuIsReviewedAndSynchronisedOnce)
     ClickOn(review->ConfirmButton());
     Server->Control("release", json::object());
     // The import page goes; the products page lists the store's new menu.
-    ASSERT_TRUE(ProcessEventsUntil([&] { return main.IsTopPage(main.StoreProductsContent()); },
-                                   10000));
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return main.IsTopPage(main.StoreProductsContent()); }, 10000));
     ASSERT_TRUE(WaitShown(main)) << DumpLogs();
     ASSERT_EQ(Variables("synchronizeOrderAgencyStoreProducts").size(), 1u);
     const json sync = Variables("synchronizeOrderAgencyStoreProducts")[0]["conditions"];
@@ -545,26 +628,34 @@ TEST_F(OrderAgencyMenuImport, AMenuLikeTheStoresOffersNoChangeAndAFailedReadOffe
     ASSERT_TRUE(WaitShown(main)) << DumpLogs();
     ClickOn(main.StoreProductsTitleBar()->ImportButton());
     TFrameContentOrderAgencyStoreProducts *content = main.OrderAgencyProductsContent();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return content->Review()->ErrorFrame()->isVisible(); },
-                                   10000))
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return content->Review()->ErrorFrame()->isVisible(); }, 10000))
         << DumpLogs();
     EXPECT_EQ(content->Table()->PageCount(), 0);
     EXPECT_FALSE(content->Table()->Table()->isVisible());
     // The store holds the platform's menu already: the retry finds no change.
     const std::pair<const char *, int> items[] = {
-        {"브리스덱 버거", 6500}, {"치즈 버거", 7000}, {"더블 버거", 8900}, {"치킨 버거", 6800},
-        {"새우 버거", 7200},     {"불고기 버거", 6900}, {"감자튀김", 2500}, {"치즈스틱", 3000},
-        {"어니언링", 3200},      {"콜라", 2000},       {"아이스티", 2500}};
+        {"브리스덱 버거", 6500}, {"치즈 버거", 7000},   {"더블 버거", 8900}, {"치킨 버거", 6800},
+        {"새우 버거", 7200},     {"불고기 버거", 6900}, {"감자튀김", 2500},  {"치즈스틱", 3000},
+        {"어니언링", 3200},      {"콜라", 2000},        {"아이스티", 2500}};
     json products = json::array();
     int id = 600;
     for (const auto &[name, price] : items)
-        products.push_back({{"storeProductId", id++}, {"storeId", 104}, {"categoryId", 1},
-                            {"name", name}, {"price", price}, {"type", "FOOD"},
-                            {"options", json::array()}, {"groups", json::array()}});
+        products.push_back({{"storeProductId", id++},
+                            {"storeId", 104},
+                            {"categoryId", 1},
+                            {"name", name},
+                            {"price", price},
+                            {"type", "FOOD"},
+                            {"options", json::array()},
+                            {"groups", json::array()}});
     const json options = json::array(
         {{{"storeProductOptionId", 700}, {"storeId", 104}, {"name", "패티 추가"}, {"price", 2000}},
          {{"storeProductOptionId", 701}, {"storeId", 104}, {"name", "치즈 추가"}, {"price", 700}},
-         {{"storeProductOptionId", 702}, {"storeId", 104}, {"name", "베이컨 추가"}, {"price", 1200}}});
+         {{"storeProductOptionId", 702},
+          {"storeId", 104},
+          {"name", "베이컨 추가"},
+          {"price", 1200}}});
     Server->Control("menu.replace",
                     {{"groups", json::array()}, {"options", options}, {"products", products}});
     ClickOn(content->Review()->RetryButton());
