@@ -61,9 +61,9 @@ QString ProductNameHint(TNameCheck ACheck)
     case TNameCheck::ncEmpty:
         return LocaleText(QStringLiteral("text.Stores.StoreProducts.Products.EmptyProductName"));
     case TNameCheck::ncTooLong:
-        return FormatLocaleTexts(
-            LocaleText(QStringLiteral("text.Stores.StoreProducts.Products.ProductNameMustBeWithin")),
-            {QString::number(kNameMaxLength)});
+        return FormatLocaleTexts(LocaleText(QStringLiteral(
+                                     "text.Stores.StoreProducts.Products.ProductNameMustBeWithin")),
+                                 {QString::number(kNameMaxLength)});
     case TNameCheck::ncDuplicated:
         return LocaleText(
             QStringLiteral("text.Stores.StoreProducts.Products.DuplicatedProductName"));
@@ -85,16 +85,16 @@ TFrameEditStoreProduct::TFrameEditStoreProduct(QWidget *AParent)
     panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
     lblTitle = FrameParts::Label(panelMain, "labels-subtitle1", "lblTitle");
     lblTitle->SetEllipsis(true);
-    edtName = EditBox(panelMain, "edtName", "text.Stores.StoreProducts.Products.ProductName",
-                      "메뉴명");
-    edtPrice = PriceBox(panelMain, "edtPrice", "text.Stores.StoreProducts.Products.ProductPrice",
-                        "금액");
+    edtName =
+        EditBox(panelMain, "edtName", "text.Stores.StoreProducts.Products.ProductName", "메뉴명");
+    edtPrice =
+        PriceBox(panelMain, "edtPrice", "text.Stores.StoreProducts.Products.ProductPrice", "금액");
     edtPrice->InnerEdit()->installEventFilter(this);
     dropGroup = ProductEditorChoice(panelMain, "dropGroup",
                                     "text.Stores.StoreProducts.Commons.Group", "그룹");
-    dropCategory = ProductEditorChoice(panelMain, "dropCategory",
-                                       "text.Stores.StoreProducts.Commons.SelectCategory",
-                                       "카테고리 선택");
+    dropCategory =
+        ProductEditorChoice(panelMain, "dropCategory",
+                            "text.Stores.StoreProducts.Commons.SelectCategory", "카테고리 선택");
     panelOptions = Make<TFendixPanel>(panelMain, "panels-background", "panelOptions");
     FFrameAddStoreProductOptions = CreateForm<TFrameAddStoreProductOptions>(panelOptions);
     FFrameModifyStoreProductOptions = CreateForm<TFrameModifyStoreProductOptions>(panelOptions);
@@ -110,9 +110,9 @@ TFrameEditStoreProduct::TFrameEditStoreProduct(QWidget *AParent)
         const TNameCheck check = CheckProductName(AText, *FAllProducts, FProductId);
         AValid = check == TNameCheck::ncValid;
         if (!AValid)
-            edtName->SetHintLabelInvalid(TitledHint(
-                QStringLiteral("text.Stores.StoreProducts.Products.ProductName"),
-                ProductNameHint(check)));
+            edtName->SetHintLabelInvalid(
+                TitledHint(QStringLiteral("text.Stores.StoreProducts.Products.ProductName"),
+                           ProductNameHint(check)));
     };
     edtPrice->OnValidate = [](QObject *, const QString &AText, bool &AValid) {
         AValid = PriceOf(AText).has_value();
@@ -120,10 +120,9 @@ TFrameEditStoreProduct::TFrameEditStoreProduct(QWidget *AParent)
     dropGroup->OnValidate = [this](QObject *, const QString &, bool &AValid) {
         AValid = dropGroup->SelectedIndex() >= 0;
         if (!AValid)
-            dropGroup->SetHintLabelInvalid(
-                TitledHint(QStringLiteral("text.Stores.StoreProducts.Commons.Group"),
-                           LocaleText(QStringLiteral(
-                               "text.Stores.StoreProducts.Products.EmptyGroupName"))));
+            dropGroup->SetHintLabelInvalid(TitledHint(
+                QStringLiteral("text.Stores.StoreProducts.Commons.Group"),
+                LocaleText(QStringLiteral("text.Stores.StoreProducts.Products.EmptyGroupName"))));
     };
     dropCategory->OnValidate = [this](QObject *, const QString &, bool &AValid) {
         AValid = dropCategory->SelectedIndex() >= 0;
@@ -193,8 +192,7 @@ void TFrameEditStoreProduct::RefreshProduct(int AProductId, int AGroupId)
         if (!current())
             return;
         SetDataUpdating(false);
-        Toast(QStringLiteral("errors.store-product.read-error"),
-                           TToastType::totWarning);
+        Toast(QStringLiteral("errors.store-product.read-error"), TToastType::totWarning);
     };
     const auto readProduct = [this, current, failed] {
         if (FProductId == 0) {
@@ -225,15 +223,15 @@ void TFrameEditStoreProduct::RefreshProduct(int AProductId, int AGroupId)
                 readProduct();
                 return;
             }
-            Categories().Initialize([current, failed, readProduct](bool ASucceeded,
-                                                                   const TGqlErrors &AErrors) {
-                if (!current())
-                    return;
-                if (ASucceeded)
-                    readProduct();
-                else
-                    failed(nullptr, 0, AErrors, QString());
-            });
+            Categories().Initialize(
+                [current, failed, readProduct](bool ASucceeded, const TGqlErrors &AErrors) {
+                    if (!current())
+                        return;
+                    if (ASucceeded)
+                        readProduct();
+                    else
+                        failed(nullptr, 0, AErrors, QString());
+                });
         },
         failed);
 }
@@ -395,15 +393,15 @@ void TFrameEditStoreProduct::Save()
     const TEditType editType = FEditType;
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     const auto failed = [this, alive, editType](TObject *, int, const TGqlErrors &,
-                                                 const QString &) {
+                                                const QString &) {
         if (!alive.IsAlive())
             return;
         FSaving = false;
         SetDataUpdating(false);
         Toast(QStringLiteral("errors.store-product.")
-                               + (editType == TEditType::edtModify ? QStringLiteral("update-error")
-                                                                   : QStringLiteral("create-error")),
-                           TToastType::totWarning);
+                  + (editType == TEditType::edtModify ? QStringLiteral("update-error")
+                                                      : QStringLiteral("create-error")),
+              TToastType::totWarning);
     };
     FAllProducts->ReadStoreProductsAsync(
         CurrentStoreId(), {}, 0, 0, {}, {},
@@ -445,11 +443,9 @@ void TFrameEditStoreProduct::Save()
                     if (!alive.IsAlive())
                         return;
                     Toast(editType == TEditType::edtModify
-                                           ? QStringLiteral(
-                                                 "text.Stores.StoreProducts.Products.UpdateProduct")
-                                           : QStringLiteral(
-                                                 "text.Stores.StoreProducts.Products.CreateProduct"),
-                                       TToastType::totInfo);
+                              ? QStringLiteral("text.Stores.StoreProducts.Products.UpdateProduct")
+                              : QStringLiteral("text.Stores.StoreProducts.Products.CreateProduct"),
+                          TToastType::totInfo);
                     const int productId = FProduct->GetStoreProductId();
                     ClearProduct();
                     FGroupId = 0;
@@ -492,8 +488,7 @@ void TFrameEditStoreProduct::Delete()
                 return;
             FSaving = false;
             SetDataUpdating(false);
-            Toast(QStringLiteral("errors.store-product.delete-error"),
-                               TToastType::totWarning);
+            Toast(QStringLiteral("errors.store-product.delete-error"), TToastType::totWarning);
         });
 }
 
@@ -537,7 +532,8 @@ void TFrameEditStoreProduct::LayOut()
         top += px(kProductEditorBoxHeight) + px(kProductEditorBoxGap);
     }
     const int buttonsTop = height() - px(kProductEditorBottom) - px(kProductEditorButtonHeight);
-    panelOptions->setGeometry(side, top, inner, qMax(0, buttonsTop - px(kProductEditorBoxGap) - top));
+    panelOptions->setGeometry(side, top, inner,
+                              qMax(0, buttonsTop - px(kProductEditorBoxGap) - top));
     for (QWidget *area : {static_cast<QWidget *>(FFrameAddStoreProductOptions),
                           static_cast<QWidget *>(FFrameModifyStoreProductOptions)})
         area->setGeometry(panelOptions->rect());

@@ -246,11 +246,11 @@ void TFrameEditStoreProductOption::Save()
                 return;
             FSaving = false;
             SetDataUpdating(false);
-            StoreProductEditorParts::Toast(
-                QStringLiteral("errors.store-option.")
-                    + (editType == TEditType::edtModify ? QStringLiteral("update-error")
-                                                        : QStringLiteral("create-error")),
-                TToastType::totWarning);
+            StoreProductEditorParts::Toast(QStringLiteral("errors.store-option.")
+                                               + (editType == TEditType::edtModify
+                                                      ? QStringLiteral("update-error")
+                                                      : QStringLiteral("create-error")),
+                                           TToastType::totWarning);
         });
 }
 

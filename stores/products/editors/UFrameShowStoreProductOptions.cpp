@@ -270,11 +270,12 @@ void TFrameShowStoreProductOptions::LayOut()
     panelMain->setGeometry(rect());
     const int side = px(kOptionsSide);
     const int inner = qMax(0, width() - 2 * side);
-    const int titleWidth = qMin(px(kOptionsTitleMaxWidth),
-                                FrameParts::TextWidth(lblTitle, lblTitle->Text()));
+    const int titleWidth =
+        qMin(px(kOptionsTitleMaxWidth), FrameParts::TextWidth(lblTitle, lblTitle->Text()));
     lblTitle->setGeometry(side, px(kOptionsTitleTop), titleWidth, px(kOptionsTitleHeight));
     btnAddOption->setGeometry(side + inner - px(kOptionsAddWidth),
-                              px(kOptionsTitleTop) + (px(kOptionsTitleHeight) - px(kOptionsAddHeight)) / 2,
+                              px(kOptionsTitleTop)
+                                  + (px(kOptionsTitleHeight) - px(kOptionsAddHeight)) / 2,
                               px(kOptionsAddWidth), px(kOptionsAddHeight));
     const int top = px(kOptionsTitleTop) + px(kOptionsTitleHeight) + px(8);
     const int pages = px(kOptionsPagesHeight);

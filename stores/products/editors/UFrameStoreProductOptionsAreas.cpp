@@ -129,7 +129,8 @@ TFrameAddStoreProductOptions::TFrameAddStoreProductOptions(QWidget *AParent)
     lblDesc->SetAlignment(TAlignment::taCenter);
     lblDesc->SetMultiLine(true);
     btnRegister = Make<TFendixButton>(panelMain, "buttons-outlined-medium-primary", "btnRegister");
-    btnRegister->SetTextLocaleId(QStringLiteral("text.Stores.StoreProducts.Options.RegisterOption"));
+    btnRegister->SetTextLocaleId(
+        QStringLiteral("text.Stores.StoreProducts.Options.RegisterOption"));
     btnRegister->SetText(QStringLiteral("옵션 등록"));
     connect(btnRegister, &TFendixButton::Clicked, this, [this] { SelectOptions(); });
 }

@@ -117,9 +117,8 @@ void TFrameSelectStoreProductOptionItem::resizeEvent(QResizeEvent *AEvent)
 
 // ---- The popup --------------------------------------------------------------------------------
 
-TFrmSelectStoreProductOptions::TFrmSelectStoreProductOptions(const TCreateArgs &AArgs,
-                                                             const TStoreProductOptionList &AOptions,
-                                                             TStoreProduct *AProduct)
+TFrmSelectStoreProductOptions::TFrmSelectStoreProductOptions(
+    const TCreateArgs &AArgs, const TStoreProductOptionList &AOptions, TStoreProduct *AProduct)
     : TFendixPopupForm(AArgs), FProduct(std::make_unique<TStoreProduct>()), FOrgProduct(AProduct),
       FOptions(AOptions)
 {
