@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-TFendixPooledRows::TFendixPooledRows(QWidget *ABox, TFendixScrollBar *AScrollBar,
-                                     TMakeRow AMakeRow, TLoadRow ALoadRow)
+TFendixPooledRows::TFendixPooledRows(QWidget *ABox, TFendixScrollBar *AScrollBar, TMakeRow AMakeRow,
+                                     TLoadRow ALoadRow)
     : QObject(ABox), FBox(ABox), FScrollBar(AScrollBar), FMakeRow(std::move(AMakeRow)),
       FLoadRow(std::move(ALoadRow))
 {
