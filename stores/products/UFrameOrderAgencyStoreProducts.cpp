@@ -43,9 +43,8 @@ constexpr int kImportStateHeight = 52;
 constexpr int kImportConfirmHeight = 52;
 constexpr int kImportStatePicture = 20;
 
-// The text colours of the rows: unchanged entries grey, the others dark.
+// The text colour of unchanged entries (grey on either style set's back).
 const QColor kImportSameText(102, 102, 102);
-const QColor kImportText(17, 17, 17);
 
 struct TImportColumn
 {
@@ -115,6 +114,7 @@ TFrameLeftMenuOrderAgencyProducts::TFrameLeftMenuOrderAgencyProducts(QWidget *AP
 {
     using FrameParts::Make;
     setObjectName(QStringLiteral("FrameLeftMenuOrderAgencyProducts"));
+    panelBack = Make<TFendixPanel>(this, "panels-background", "panelBack");
     lblTitle = FrameParts::Label(this, "labels-body1-medium-black", "lblTitle",
                                  "text.Stores.StoreProducts.Commons.Group", "그룹");
     btnAll = Make<TFendixButton>(this, "buttons-tab-sidetab", "btnAll");
@@ -147,6 +147,7 @@ void TFrameLeftMenuOrderAgencyProducts::resizeEvent(QResizeEvent *AEvent)
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     const int side = px(kImportMenuSide);
     const int inner = qMax(0, width() - 2 * side);
+    panelBack->setGeometry(rect());
     lblTitle->setGeometry(side, px(kImportMenuTitleTop), inner, px(kImportMenuTitleHeight));
     btnAll->setGeometry(side, px(kImportMenuButtonTop), inner, px(kImportMenuButtonHeight));
     btnOptions->setGeometry(
@@ -158,6 +159,7 @@ TFrameTitleBarOrderAgencyProducts::TFrameTitleBarOrderAgencyProducts(QWidget *AP
     : TFendixContentFrame(AParent)
 {
     setObjectName(QStringLiteral("FrameTitleBarOrderAgencyProducts"));
+    panelBack = FrameParts::Make<TFendixPanel>(this, "panels-background", "panelBack");
     lblTitle = FrameParts::Label(this, "labels-subtitle1", "lblTitle",
                                  "text.Commons.BringOrderAgencyProduct", "메뉴 불러오기");
     lblTitle->SetVerticalAlignment(TVerticalAlignment::tlCenter);
@@ -172,6 +174,7 @@ TFrameTitleBarOrderAgencyProducts *TFrameTitleBarOrderAgencyProducts::Attach(QWi
 void TFrameTitleBarOrderAgencyProducts::resizeEvent(QResizeEvent *AEvent)
 {
     TFendixContentFrame::resizeEvent(AEvent);
+    panelBack->setGeometry(rect());
     lblTitle->setGeometry(ScaledPixels(this, 8), 0, width(), height());
 }
 
@@ -190,7 +193,6 @@ TFrameShowOrderAgencyStoreProducts::TFrameShowOrderAgencyStoreProducts(QWidget *
     tableProducts->SetShowHeader(true);
     tableProducts->SetRowHeight(kImportRowHeight);
     tableProducts->SetAutoFitWidth(true);
-    tableProducts->SetImageCollection(StoreProductPictures());
     for (const TImportColumn &entry : kImportColumns) {
         TTableColumn *column = tableProducts->Columns().Add();
         column->SetFieldName(QLatin1String(entry.Field));
@@ -201,6 +203,9 @@ TFrameShowOrderAgencyStoreProducts::TFrameShowOrderAgencyStoreProducts(QWidget *
             column->SetTextLocaleId(QLatin1String(entry.HeaderKey));
         else
             column->SetText(QStringLiteral(" "));
+        // The state column draws the entry's tag.
+        if (QLatin1String(entry.Field) == QLatin1String("status"))
+            column->SetImageCollection(StoreProductPictures());
     }
     tableProducts->OnGetTableCellValue = [](QWidget *, void *AObject, const QString &AField,
                                             TTableFieldType, int, int, TTableCellValue &AValue) {
@@ -208,8 +213,9 @@ TFrameShowOrderAgencyStoreProducts::TFrameShowOrderAgencyStoreProducts(QWidget *
         if (entry == nullptr)
             return;
         const TOrderAgencyStoreProductStatus status = entry->GetStatus();
-        AValue.TextColor =
-            status == TOrderAgencyStoreProductStatus::oaspsSame ? kImportSameText : kImportText;
+        // Unchanged entries are grey; the others keep the table's text colour of the style set.
+        if (status == TOrderAgencyStoreProductStatus::oaspsSame)
+            AValue.TextColor = kImportSameText;
         if (AField == QLatin1String("status")) {
             if (status != TOrderAgencyStoreProductStatus::oaspsSame)
                 AValue.ImageIndex = StatePicture(status);
@@ -608,6 +614,7 @@ TFrameContentOrderAgencyStoreProducts::TFrameContentOrderAgencyStoreProducts(
       FOrderAgencyOptions(std::make_unique<TOrderAgencyStoreProductOptionList>())
 {
     setObjectName(QStringLiteral("FrameContentOrderAgencyStoreProducts"));
+    panelBack = FrameParts::Make<TFendixPanel>(this, "panels-background", "panelBack");
     panelContent = FrameParts::Make<TFendixPanel>(this, "panels-background", "panelContent");
     panelEdit = FrameParts::Make<TFendixPanel>(this, "panels-background", "panelEdit");
     FFrameShow = CreateForm<TFrameShowOrderAgencyStoreProducts>(panelContent);
@@ -735,6 +742,7 @@ void TFrameContentOrderAgencyStoreProducts::LayOut()
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     const int editWidth = qMin(px(kImportReviewWidth), width() / 2);
     const int tableWidth = qMax(0, width() - editWidth - px(kImportReviewGap));
+    panelBack->setGeometry(rect());
     panelContent->setGeometry(0, 0, tableWidth, height());
     FFrameShow->setGeometry(0, 0, tableWidth, height());
     panelEdit->setGeometry(width() - editWidth, 0, editWidth, height());

@@ -68,6 +68,7 @@ protected:
     void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
+    TFendixPanel *panelBack;
     TFendixLabel *lblTitle;
     TFendixButton *btnAll;
     TFendixButton *btnOptions;
@@ -85,6 +86,7 @@ protected:
     void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
+    TFendixPanel *panelBack;
     TFendixLabel *lblTitle;
 };
 
@@ -256,6 +258,7 @@ private:
     std::unique_ptr<TOrderAgencyStoreProductList> FOrderAgencyProducts;
     std::unique_ptr<TOrderAgencyStoreProductOptionList> FOrderAgencyOptions;
     QList<const TOrderAgencyMenuEntry *> FShownItems;
+    TFendixPanel *panelBack;
     TFendixPanel *panelContent;
     TFendixPanel *panelEdit;
     TFrameShowOrderAgencyStoreProducts *FFrameShow;

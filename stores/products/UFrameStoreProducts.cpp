@@ -71,6 +71,8 @@ TFrameLeftMenuStoreProducts::TFrameLeftMenuStoreProducts(QWidget *AParent)
 {
     using FrameParts::Make;
     setObjectName(QStringLiteral("FrameLeftMenuStoreProducts"));
+    // The page covers the main window's own left menu beneath it.
+    panelBack = Make<TFendixPanel>(this, "panels-background", "panelBack");
     lblTitle = FrameParts::Label(this, "labels-body1-medium-black", "lblTitle",
                                  "text.Stores.StoreProducts.Commons.Group", "그룹");
     btnAll = Make<TFendixButton>(this, "buttons-tab-sidetab", "btnAll");
@@ -304,6 +306,7 @@ void TFrameLeftMenuStoreProducts::LayOut()
     const int side = px(kStoreMenuSide);
     const int inner = qMax(0, width() - 2 * side);
     const int pitch = px(kStoreMenuButtonHeight) + px(kStoreMenuButtonMargin);
+    panelBack->setGeometry(rect());
     lblTitle->setGeometry(side, px(kStoreMenuTitleTop), inner, px(kStoreMenuTitleHeight));
     btnAll->setGeometry(side, px(kStoreMenuButtonTop), inner, px(kStoreMenuButtonHeight));
     btnOptions->setGeometry(side, px(kStoreMenuButtonTop) + pitch, inner,
@@ -333,6 +336,7 @@ TFrameTitleBarStoreProducts::TFrameTitleBarStoreProducts(QWidget *AParent,
     : TFendixContentFrame(AParent), FOwnerHandle(AOwnerHandle)
 {
     setObjectName(QStringLiteral("FrameTitleBarStoreProducts"));
+    panelBack = FrameParts::Make<TFendixPanel>(this, "panels-background", "panelBack");
     edtKeyword = FrameParts::Make<TFendixEdit>(this, "edits-search", "edtKeyword");
     edtKeyword->SetShowTitleLabel(false);
     edtKeyword->SetShowHintLabel(false);
@@ -372,6 +376,8 @@ void TFrameTitleBarStoreProducts::RefreshContents(const QString &AKeyword)
     const TStore *store = ProductsStore();
     btnImport->setVisible(store != nullptr && store->GetStoreType() == TStoreType::stBrisdeck
                           && store->OrderAgencyStores().Exists(QStringLiteral("imtsoft")));
+    // The search box takes the room the button leaves.
+    LayOut();
 }
 
 void TFrameTitleBarStoreProducts::SetDataUpdating(bool AValue)
@@ -399,11 +405,19 @@ void TFrameTitleBarStoreProducts::KeywordLeft()
 void TFrameTitleBarStoreProducts::resizeEvent(QResizeEvent *AEvent)
 {
     TFendixContentFrame::resizeEvent(AEvent);
+    LayOut();
+}
+
+void TFrameTitleBarStoreProducts::LayOut()
+{
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     const int h = px(kStoreTitleSearchHeight);
     const int top = qMax(0, (height() - h) / 2);
-    edtKeyword->setGeometry(px(8), top, qMin(width() / 2, px(kStoreTitleSearchWidth)), h);
+    panelBack->setGeometry(rect());
     const int importWidth = px(kStoreTitleImportWidth);
+    const int importRoom = btnImport->isHidden() ? 0 : importWidth + px(16);
+    edtKeyword->setGeometry(
+        px(8), top, qMax(0, qMin(width() - px(16) - importRoom, px(kStoreTitleSearchWidth))), h);
     btnImport->setGeometry(qMax(0, width() - importWidth - px(16)), top, importWidth, h);
 }
 
@@ -414,6 +428,8 @@ TFrameContentStoreProducts::TFrameContentStoreProducts(QWidget *AParent,
     : TFendixContentFrame(AParent), FOwnerHandle(AOwnerHandle)
 {
     setObjectName(QStringLiteral("FrameContentStoreProducts"));
+    // One back for the table, the gap and the editor.
+    panelBack = FrameParts::Make<TFendixPanel>(this, "panels-background", "panelBack");
     panelContent = FrameParts::Make<TFendixPanel>(this, "panels-background", "panelContent");
     panelEdit = FrameParts::Make<TFendixPanel>(this, "panels-background", "panelEdit");
     FFrameShowStoreProducts = TFrameShowStoreProducts::Attach(panelContent);
@@ -535,6 +551,7 @@ void TFrameContentStoreProducts::LayOut()
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     const int editWidth = qMin(px(kStoreContentEditWidth), width() / 2);
     const int tableWidth = qMax(0, width() - editWidth - px(kStoreContentGap));
+    panelBack->setGeometry(rect());
     panelContent->setGeometry(0, 0, tableWidth, height());
     FFrameShowStoreProducts->setGeometry(0, 0, tableWidth, height());
     FFrameShowStoreProductOptions->setGeometry(0, 0, tableWidth, height());

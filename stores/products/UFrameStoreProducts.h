@@ -101,6 +101,7 @@ private:
     bool FReading = false;
     bool FDataUpdating = false;
     quint64 FReadSerial = 0;
+    TFendixPanel *panelBack;
     TFendixLabel *lblTitle;
     TFendixButton *btnAll;
     TFendixButton *btnOptions;
@@ -135,9 +136,11 @@ protected:
 
 private:
     void KeywordLeft();
+    void LayOut();
 
     std::uintptr_t FOwnerHandle;
     bool FDataUpdating = false;
+    TFendixPanel *panelBack;
     TFendixEdit *edtKeyword;
     TFendixButton *btnImport;
 };
@@ -268,6 +271,7 @@ private:
 
     std::uintptr_t FOwnerHandle;
     bool FDataUpdating = false;
+    TFendixPanel *panelBack;
     TFendixPanel *panelContent;
     TFendixPanel *panelEdit;
     TFrameShowStoreProducts *FFrameShowStoreProducts;

@@ -14,6 +14,7 @@
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UFendixScreens.h"
 #include "UFendixTableViews.h"
 #include "UFrameEditStoreProduct.h"
 #include "UFrameManageStoreProducts.h"
@@ -677,5 +678,122 @@ TEST_F(OrderAgencyMenuImport, AMenuLikeTheStoresOffersNoChangeAndAFailedReadOffe
     ProcessEventsFor(50);
     EXPECT_TRUE(Variables("synchronizeOrderAgencyStoreProducts").empty());
 }
+
+} // namespace
+
+namespace {
+
+// ---- Pictures --------------------------------------------------------------------------------
+
+struct TProductsShot
+{
+    const char *Size;
+    bool Minimum;
+    const char *Set;
+};
+
+class StoreProductsShots : public TMainWindowTest,
+                           public ::testing::WithParamInterface<TProductsShot>
+{
+};
+
+TEST_P(StoreProductsShots, ThePageTheGroupPopupsAndTheImport)
+{
+    const TProductsShot &shot = GetParam();
+    const TScopedProgramKitHost host([set = QString::fromLatin1(shot.Set)] { return set; });
+    LinkBrisdeckStore(*Server);
+    SignIn();
+    TTestScreens screens;
+    screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1080), 96}};
+    IFendixScreens *previous = InstallKitScreens(&screens);
+    {
+        TFrmMain main;
+        main.show();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
+        if (shot.Minimum)
+            main.resize(main.minimumSize());
+        else
+            main.setGeometry(QRect(0, 0, 1920, 1080));
+        const QString size = QLatin1String(shot.Size);
+        const QString set = QString::fromLatin1(shot.Set);
+        const auto wait = [&] {
+            return ProcessEventsUntil(
+                [&] {
+                    return !main.StoreProductsLeftMenu()->Reading()
+                           && !main.StoreProductsContent()->DataUpdating();
+                },
+                10000);
+        };
+        UmShowStoreProducts open;
+        open.GroupId = 3;
+        WindowMessages::Send(open);
+        ASSERT_TRUE(wait());
+        main.StoreProductsContent()->ProductsTable()->ClickRow(0);
+        ASSERT_TRUE(wait());
+        ProcessEventsFor(100);
+        ShootWindow(QStringLiteral("stores"), QStringLiteral("products_page_") + size, set, &main);
+        // A search that finds nothing.
+        TypeInto(main.StoreProductsTitleBar()->KeywordEdit(), QStringLiteral("없는 메뉴"));
+        LeaveBox(main.StoreProductsTitleBar()->KeywordEdit());
+        ASSERT_TRUE(wait());
+        ProcessEventsFor(100);
+        ShootWindow(QStringLiteral("stores"), QStringLiteral("products_search_") + size, set,
+                    &main);
+        TypeInto(main.StoreProductsTitleBar()->KeywordEdit(), QString());
+        LeaveBox(main.StoreProductsTitleBar()->KeywordEdit());
+        ASSERT_TRUE(wait());
+        // The group popups: a duplicate name refused, then the delete question.
+        WhenShown<TFrmEditStoreProductGroup>([&](TFrmEditStoreProductGroup *APopup) {
+            TypeInto(APopup->NameEdit(), QStringLiteral("치킨"));
+            ClickOn(APopup->ConfirmButton());
+        });
+        WhenReady<TFrmEditStoreProductGroup>(
+            [](TFrmEditStoreProductGroup *APopup) {
+                return !APopup->Updating() && !APopup->NameEdit()->IsValid();
+            },
+            [&](TFrmEditStoreProductGroup *APopup) {
+                ProcessEventsFor(200);
+                ShootWindow(QStringLiteral("stores"), QStringLiteral("group_rename_") + size, set,
+                            APopup);
+                ClickOn(APopup->CancelButton());
+            });
+        ClickOn(main.StoreProductsContent()->ProductsTable()->ModifyGroupButton());
+        WhenShown<TFrmDeleteStoreProductGroup>([&](TFrmDeleteStoreProductGroup *APopup) {
+            ProcessEventsFor(200);
+            ShootWindow(QStringLiteral("stores"), QStringLiteral("group_delete_") + size, set,
+                        APopup);
+            ClickOn(APopup->CancelButton());
+        });
+        ClickOn(main.StoreProductsContent()->ProductsTable()->DeleteGroupButton());
+        // The options view.
+        ClickOn(main.StoreProductsLeftMenu()->OptionsButton());
+        ASSERT_TRUE(wait());
+        ProcessEventsFor(300);
+        ShootWindow(QStringLiteral("stores"), QStringLiteral("products_options_") + size, set,
+                    &main);
+        // The import of the Brisdeck store.
+        UmChangeCurrentStore change;
+        change.StoreId = 104;
+        WindowMessages::Send(change);
+        ASSERT_TRUE(
+            ProcessEventsUntil([] { return CurrentUser()->CurrentStoreId() == 104; }, 20000));
+        WindowMessages::Send(UmShowOrderAgencyProducts());
+        TFrameContentOrderAgencyStoreProducts *import = main.OrderAgencyProductsContent();
+        ASSERT_NE(import, nullptr);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !import->DataProcessing(); }, 10000));
+        ProcessEventsFor(300);
+        ShootWindow(QStringLiteral("stores"), QStringLiteral("import_") + size, set, &main);
+    }
+    InstallKitScreens(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StoreProductsShots,
+                         ::testing::Values(TProductsShot{"minimum", true, "default"},
+                                           TProductsShot{"minimum", true, "dark"},
+                                           TProductsShot{"large", false, "default"},
+                                           TProductsShot{"large", false, "dark"}),
+                         [](const ::testing::TestParamInfo<TProductsShot> &AInfo) {
+                             return std::string(AInfo.param.Size) + "_" + AInfo.param.Set;
+                         });
 
 } // namespace
