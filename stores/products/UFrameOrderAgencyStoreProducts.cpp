@@ -16,6 +16,7 @@
 #include "ULocales.h"
 #include "UOrderAgencies.h"
 #include "UOrderAgencyStoreProducts.h"
+#include "UProductTableParts.h"
 #include "UStoreProductPages.h"
 #include "UStoreProductPictures.h"
 #include "UTypes.Messages.h"
@@ -45,20 +46,6 @@ constexpr int kImportStatePicture = 20;
 
 // The text colour of unchanged entries (grey on either style set's back).
 const QColor kImportSameText(102, 102, 102);
-
-struct TImportColumn
-{
-    const char *Field;
-    const char *HeaderKey;
-    int Width;
-    TAlignment Alignment;
-};
-constexpr TImportColumn kImportColumns[] = {
-    {"status", nullptr, 48, TAlignment::taCenter},
-    {"name", "text.Stores.StoreProducts.Products.ProductName", 270, TAlignment::taLeftJustify},
-    {"gap", nullptr, 8, TAlignment::taLeftJustify},
-    {"price", "text.Stores.StoreProducts.Products.ProductPrice", 74, TAlignment::taRightJustify},
-    {"margin-right", nullptr, 16, TAlignment::taLeftJustify}};
 
 int StatePicture(TOrderAgencyStoreProductStatus AStatus)
 {
@@ -187,26 +174,18 @@ TFrameShowOrderAgencyStoreProducts::TFrameShowOrderAgencyStoreProducts(QWidget *
     setObjectName(QStringLiteral("FrameShowOrderAgencyStoreProducts"));
     lblTitle = FrameParts::Label(this, "labels-subtitle1", "lblTitle");
     lblTitle->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    tableProducts = new TFendixTableView(this);
-    tableProducts->setObjectName(QStringLiteral("tableProducts"));
-    tableProducts->SetStyleId(QStringLiteral("tables"));
-    tableProducts->SetShowHeader(true);
-    tableProducts->SetRowHeight(kImportRowHeight);
-    tableProducts->SetAutoFitWidth(true);
-    for (const TImportColumn &entry : kImportColumns) {
-        TTableColumn *column = tableProducts->Columns().Add();
-        column->SetFieldName(QLatin1String(entry.Field));
-        column->SetWidth(entry.Width);
-        column->SetMinWidth(1);
-        column->SetAlignment(entry.Alignment);
-        if (entry.HeaderKey != nullptr)
-            column->SetTextLocaleId(QLatin1String(entry.HeaderKey));
-        else
-            column->SetText(QStringLiteral(" "));
-        // The state column draws the entry's tag.
-        if (QLatin1String(entry.Field) == QLatin1String("status"))
-            column->SetImageCollection(StoreProductPictures());
-    }
+    tableProducts = ProductTableParts::MakeTable(
+        this, kImportRowHeight,
+        {{"status", nullptr, 48, TAlignment::taCenter},
+         {"name", "text.Stores.StoreProducts.Products.ProductName", 270, TAlignment::taLeftJustify},
+         {"gap", nullptr, 8, TAlignment::taLeftJustify},
+         {"price", "text.Stores.StoreProducts.Products.ProductPrice", 74,
+          TAlignment::taRightJustify},
+         {"margin-right", nullptr, 16, TAlignment::taLeftJustify}});
+    // The state column draws the entry's tag.
+    tableProducts->Columns()
+        .GetItemByFieldName(QStringLiteral("status"))
+        ->SetImageCollection(StoreProductPictures());
     tableProducts->OnGetTableCellValue = [](QWidget *, void *AObject, const QString &AField,
                                             TTableFieldType, int, int, TTableCellValue &AValue) {
         const auto *entry = static_cast<const TOrderAgencyMenuEntry *>(AObject);
@@ -228,19 +207,7 @@ TFrameShowOrderAgencyStoreProducts::TFrameShowOrderAgencyStoreProducts(QWidget *
         }
     };
     panelPages = Make<TFendixPanel>(this, "panels-empty", "panelPages");
-    pageProduct = new TFendixPagination(panelPages);
-    pageProduct->setObjectName(QStringLiteral("pageProduct"));
-    pageProduct->SetStyleIdPagingButton(QStringLiteral("buttons-pagination-paging"));
-    pageProduct->SetStyleIdPagePanel(QStringLiteral("buttons-pagination-paging"));
-    pageProduct->SetStyleIdPageNumber(QStringLiteral("buttons-pagination"));
-    pageProduct->SetButtonWidth(32);
-    pageProduct->SetButtonMargin(6);
-    pageProduct->SetContentAlignment(TAlignment::taCenter);
-    pageProduct->SetImageCollection(EntryPictures());
-    pageProduct->SetImageIndexPrev(EntryPicture::kPrevious);
-    pageProduct->SetImageIndexPrevDisabled(EntryPicture::kPreviousDisabled);
-    pageProduct->SetImageIndexNext(EntryPicture::kNext);
-    pageProduct->SetImageIndexNextDisabled(EntryPicture::kNextDisabled);
+    pageProduct = ProductTableParts::MakePagination(panelPages);
     connect(pageProduct, &TFendixPagination::PageIndexChanged, this, [this](int APage) {
         if (APage != FPageIndex)
             ShowPage(APage);
