@@ -314,11 +314,8 @@ void TFrmMain::RegisterMessages()
         [this](UmShowAutoCompletedOrders &AMsg) { ShowAutoCompletedOrders(AMsg.OrderId); });
     RegisterPageMessages();
     RegisterModifyMessages();
-    LogNotBuiltMessages<UmRefreshStoreProductGroups, UmRefreshStoreProductsLeftMenu,
-                        UmRefreshStoreProducts, UmShowOrderAgencyProducts,
-                        UmSelectOrderAgencyProductGroup>("the product pages");
     RegisterProductPickerMessages();
-    LogNotBuiltMessages<UmShowStoreProducts>("the menu pages");
+    RegisterStoreProductMessages();
     RegisterSalesMessages();
     RegisterSettingsMessages();
     RegisterLeftMenuMessages();

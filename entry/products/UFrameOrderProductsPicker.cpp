@@ -16,6 +16,7 @@
 #include "ULocaleFormats.h"
 #include "ULocales.h"
 #include "UOrderProductsPickerRules.h"
+#include "UProductTableParts.h"
 #include "UStoreProductGroups.h"
 #include "UStoreProducts.h"
 #include "UStoreUsers.h"
@@ -53,21 +54,6 @@ constexpr int kEditorGap = 16;
 constexpr int kEmptyTextHeight = 28;
 constexpr int kEmptyButtonWidth = 200;
 constexpr int kEmptyButtonHeight = 44;
-
-// The table's columns: a margin, name, options, price, a margin.
-struct TGridColumn
-{
-    const char *Field;
-    const char *HeaderKey;
-    int Width;
-    TAlignment Alignment;
-};
-constexpr TGridColumn kGridColumns[] = {
-    {"margin-left", nullptr, 16, TAlignment::taLeftJustify},
-    {"name", "text.Stores.StoreProducts.Products.ProductName", 220, TAlignment::taLeftJustify},
-    {"optionCount", "text.Stores.StoreProducts.Commons.Option", 40, TAlignment::taCenter},
-    {"price", "text.Stores.StoreProducts.Products.ProductPrice", 74, TAlignment::taRightJustify},
-    {"margin-right", nullptr, 16, TAlignment::taLeftJustify}};
 
 int CurrentStoreIdOrZero()
 {
@@ -350,54 +336,19 @@ TFrameShowOrderProducts::TFrameShowOrderProducts(QWidget *AParent)
     setObjectName(QStringLiteral("FrameShowOrderProducts"));
     lblTitle = FrameParts::Label(this, "labels-subtitle1", "lblTitle");
     lblTitle->SetEllipsis(true);
-    tableProducts = new TFendixTableView(this);
-    tableProducts->setObjectName(QStringLiteral("tableProducts"));
-    tableProducts->SetStyleId(QStringLiteral("tables"));
-    tableProducts->SetShowHeader(true);
-    tableProducts->SetRowHeight(kGridRowHeight);
-    tableProducts->SetAutoFitWidth(true);
-    for (const TGridColumn &entry : kGridColumns) {
-        TTableColumn *column = tableProducts->Columns().Add();
-        column->SetFieldName(QLatin1String(entry.Field));
-        column->SetWidth(entry.Width);
-        column->SetMinWidth(1);
-        column->SetAlignment(entry.Alignment);
-        if (entry.HeaderKey != nullptr)
-            column->SetTextLocaleId(QLatin1String(entry.HeaderKey));
-        else
-            column->SetText(QStringLiteral(" ")); // a margin: no caption (not its field's name)
-    }
-    tableProducts->OnGetTableCellValue = [](QWidget *, void *AObject, const QString &AField,
-                                            TTableFieldType, int, int, TTableCellValue &AValue) {
-        const auto *product = static_cast<const TStoreProduct *>(AObject);
-        if (product == nullptr)
-            return;
-        if (AField == QLatin1String("name")) {
-            AValue.Value = product->GetName();
-        } else if (AField == QLatin1String("optionCount")) {
-            AValue.Value = QString::number(product->OptionMappings().Count());
-            AValue.Alignment = TAlignment::taCenter;
-        } else if (AField == QLatin1String("price")) {
-            AValue.Value = CurrencyText(product->GetPrice());
-            AValue.Alignment = TAlignment::taRightJustify;
-        }
-    };
+    tableProducts = ProductTableParts::MakeTable(
+        this, kGridRowHeight,
+        {{"margin-left", nullptr, 16, TAlignment::taLeftJustify},
+         {"name", "text.Stores.StoreProducts.Products.ProductName", 220, TAlignment::taLeftJustify},
+         {"optionCount", "text.Stores.StoreProducts.Commons.Option", 40, TAlignment::taCenter},
+         {"price", "text.Stores.StoreProducts.Products.ProductPrice", 74,
+          TAlignment::taRightJustify},
+         {"margin-right", nullptr, 16, TAlignment::taLeftJustify}});
+    ProductTableParts::ShowStoreProductCells(tableProducts);
     connect(tableProducts, &TFendixTableView::TableCellClick, this,
             [this](void *, int ARow, int, const QString &) { ClickRow(ARow); });
     panelPages = Make<TFendixPanel>(this, "panels-empty", "panelPages");
-    pageProduct = new TFendixPagination(panelPages);
-    pageProduct->setObjectName(QStringLiteral("pageProduct"));
-    pageProduct->SetStyleIdPagingButton(QStringLiteral("buttons-pagination-paging"));
-    pageProduct->SetStyleIdPagePanel(QStringLiteral("buttons-pagination-paging"));
-    pageProduct->SetStyleIdPageNumber(QStringLiteral("buttons-pagination"));
-    pageProduct->SetButtonWidth(32);
-    pageProduct->SetButtonMargin(6);
-    pageProduct->SetContentAlignment(TAlignment::taCenter);
-    pageProduct->SetImageCollection(EntryPictures());
-    pageProduct->SetImageIndexPrev(EntryPicture::kPrevious);
-    pageProduct->SetImageIndexPrevDisabled(EntryPicture::kPreviousDisabled);
-    pageProduct->SetImageIndexNext(EntryPicture::kNext);
-    pageProduct->SetImageIndexNextDisabled(EntryPicture::kNextDisabled);
+    pageProduct = ProductTableParts::MakePagination(panelPages);
     connect(pageProduct, &TFendixPagination::PageIndexChanged, this, [this](int APage) {
         if (APage != FPageIndex)
             ShowPage(APage);

@@ -1,0 +1,548 @@
+#include "UFrameEditStoreProduct.h"
+
+#include "UCategories.h"
+#include "UFendixButtons.h"
+#include "UFendixDropDownControlBoxes.h"
+#include "UFendixEditInputs.h"
+#include "UFendixEdits.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
+#include "UFrameParts.h"
+#include "UFrameStoreProductOptionsAreas.h"
+#include "UFrmStoreProductQuestions.h"
+#include "UFrmToastMessage.h"
+#include "ULifetimes.h"
+#include "ULocaleFormats.h"
+#include "ULocales.h"
+#include "UStoreProductEditorParts.h"
+#include "UStoreProductEditorRules.h"
+#include "UStoreProductGroups.h"
+#include "UStoreProducts.h"
+#include "UStoreUsers.h"
+#include "UStores.h"
+#include "UTypes.Messages.h"
+#include "UUsers.h"
+#include "UWindowMessageQueue.h"
+
+#include <QEvent>
+#include <QScopedValueRollback>
+
+namespace {
+
+using namespace StoreProductEditors;
+using namespace StoreProductEditorParts;
+
+// Design sizes.
+constexpr int kProductEditorSide = 24;
+constexpr int kProductEditorTitleTop = 20;
+constexpr int kProductEditorTitleHeight = 32;
+constexpr int kProductEditorBoxHeight = 56;
+constexpr int kProductEditorBoxGap = 12;
+constexpr int kProductEditorButtonHeight = 48;
+constexpr int kProductEditorButtonGap = 8;
+constexpr int kProductEditorBottom = 20;
+
+TFendixDropDownItemBox *ProductEditorChoice(QWidget *AParent, const char *AName,
+                                            const char *ATitleKey, const char *ADesignTitle)
+{
+    auto *box = FrameParts::Make<TFendixDropDownItemBox>(AParent, "dropdownboxes-large", AName);
+    box->SetTitleLocaleId(QLatin1String(ATitleKey));
+    box->SetTitleLabel(QString::fromUtf8(ADesignTitle));
+    box->SetTitleLabelPosition(TEditTitleLabelPosition::etlpIn);
+    box->SetShowHintLabel(false);
+    box->SetHintOnTitleLabel(true);
+    return box;
+}
+
+QString ProductNameHint(TNameCheck ACheck)
+{
+    switch (ACheck) {
+    case TNameCheck::ncEmpty:
+        return LocaleText(QStringLiteral("text.Stores.StoreProducts.Products.EmptyProductName"));
+    case TNameCheck::ncTooLong:
+        return FormatLocaleTexts(LocaleText(QStringLiteral(
+                                     "text.Stores.StoreProducts.Products.ProductNameMustBeWithin")),
+                                 {QString::number(kNameMaxLength)});
+    case TNameCheck::ncDuplicated:
+        return LocaleText(
+            QStringLiteral("text.Stores.StoreProducts.Products.DuplicatedProductName"));
+    case TNameCheck::ncValid:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+TFrameEditStoreProduct::TFrameEditStoreProduct(QWidget *AParent)
+    : TFendixFormBase(AParent), FProduct(std::make_unique<TStoreProduct>()),
+      FGroups(std::make_unique<TStoreProductGroupList>()),
+      FAllProducts(std::make_unique<TStoreProductList>())
+{
+    using FrameParts::Make;
+    setObjectName(QStringLiteral("FrameEditStoreProduct"));
+    panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
+    lblTitle = FrameParts::Label(panelMain, "labels-subtitle1", "lblTitle");
+    lblTitle->SetEllipsis(true);
+    edtName =
+        EditBox(panelMain, "edtName", "text.Stores.StoreProducts.Products.ProductName", "메뉴명");
+    edtPrice =
+        PriceBox(panelMain, "edtPrice", "text.Stores.StoreProducts.Products.ProductPrice", "금액");
+    edtPrice->InnerEdit()->installEventFilter(this);
+    dropGroup = ProductEditorChoice(panelMain, "dropGroup",
+                                    "text.Stores.StoreProducts.Commons.Group", "그룹");
+    dropCategory =
+        ProductEditorChoice(panelMain, "dropCategory",
+                            "text.Stores.StoreProducts.Commons.SelectCategory", "카테고리 선택");
+    panelOptions = Make<TFendixPanel>(panelMain, "panels-background", "panelOptions");
+    FFrameAddStoreProductOptions = CreateForm<TFrameAddStoreProductOptions>(panelOptions);
+    FFrameModifyStoreProductOptions = CreateForm<TFrameModifyStoreProductOptions>(panelOptions);
+    FFrameAddStoreProductOptions->hide();
+    FFrameModifyStoreProductOptions->hide();
+    btnDeleteProduct =
+        Make<TFendixButton>(panelMain, "buttons-outlined-large-primary", "btnDeleteProduct");
+    btnDeleteProduct->SetTextLocaleId(QStringLiteral("text.Commons.Delete"));
+    btnDeleteProduct->SetText(QStringLiteral("삭제"));
+    btnConfirm = Make<TFendixButton>(panelMain, "buttons-depressed-large-primary", "btnConfirm");
+
+    edtName->OnValidate = [this](QObject *, const QString &AText, bool &AValid) {
+        const TNameCheck check = CheckProductName(AText, *FAllProducts, FProductId);
+        AValid = check == TNameCheck::ncValid;
+        if (!AValid)
+            edtName->SetHintLabelInvalid(
+                TitledHint(QStringLiteral("text.Stores.StoreProducts.Products.ProductName"),
+                           ProductNameHint(check)));
+    };
+    edtPrice->OnValidate = [](QObject *, const QString &AText, bool &AValid) {
+        AValid = PriceOf(AText).has_value();
+    };
+    dropGroup->OnValidate = [this](QObject *, const QString &, bool &AValid) {
+        AValid = dropGroup->SelectedIndex() >= 0;
+        if (!AValid)
+            dropGroup->SetHintLabelInvalid(TitledHint(
+                QStringLiteral("text.Stores.StoreProducts.Commons.Group"),
+                LocaleText(QStringLiteral("text.Stores.StoreProducts.Products.EmptyGroupName"))));
+    };
+    dropCategory->OnValidate = [this](QObject *, const QString &, bool &AValid) {
+        AValid = dropCategory->SelectedIndex() >= 0;
+        if (!AValid)
+            dropCategory->SetHintLabelInvalid(
+                TitledHint(QStringLiteral("text.Stores.StoreProducts.Commons.SelectCategory"),
+                           LocaleText(QStringLiteral(
+                               "text.Stores.StoreProducts.Products.EmptyCategoryName"))));
+    };
+
+    connect(edtName, &TFendixEdit::Changed, this, [this] { NameChanged(); });
+    connect(edtPrice, &TFendixEdit::Changed, this, [this] { PriceChanged(); });
+    connect(dropGroup, &TFendixDropDownItemBox::DropDownItemSelected, this,
+            [this](int, TDropDownCollectionItem *AItem) {
+                if (FDataUpdating || FFilling || AItem == nullptr)
+                    return;
+                FProduct->SetGroupId(AItem->Data().toInt());
+                dropGroup->ForceValidState();
+                UpdateActions();
+            });
+    connect(dropCategory, &TFendixDropDownItemBox::DropDownItemSelected, this,
+            [this](int, TDropDownCollectionItem *AItem) {
+                if (FDataUpdating || FFilling || AItem == nullptr)
+                    return;
+                dropCategory->ForceValidState();
+                FProduct->SetCategoryId(CategoryIdOf(AItem->Text()));
+                UpdateActions();
+            });
+    connect(btnConfirm, &TFendixButton::Clicked, this, [this] { Save(); });
+    connect(btnDeleteProduct, &TFendixButton::Clicked, this, [this] { Delete(); });
+    for (TFrameStoreProductOptionsArea *area :
+         {static_cast<TFrameStoreProductOptionsArea *>(FFrameAddStoreProductOptions),
+          static_cast<TFrameStoreProductOptionsArea *>(FFrameModifyStoreProductOptions)})
+        connect(area, &TFrameStoreProductOptionsArea::OptionsSelected, this,
+                [this] { RefreshProductOptions(); });
+    UpdateActions();
+}
+
+TFrameEditStoreProduct::~TFrameEditStoreProduct() = default;
+
+void TFrameEditStoreProduct::SetDataUpdating(bool AValue)
+{
+    if (AValue == FDataUpdating)
+        return;
+    FDataUpdating = AValue;
+    UpdateActions();
+    emit DataUpdatingChanged(AValue);
+}
+
+bool TFrameEditStoreProduct::HasChanges() const
+{
+    return FProduct->GetEdited() || FGroupId != FProduct->GroupId();
+}
+
+void TFrameEditStoreProduct::RefreshProduct(int AProductId, int AGroupId)
+{
+    // Whoever opens another product asks first; an opening that did not keeps what is typed.
+    if (HasChanges() && !ConfirmDiscard())
+        return;
+    FProductId = AProductId;
+    FGroupId = AGroupId;
+    const quint64 serial = ++FReadSerial;
+    SetDataUpdating(true);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    const auto current = [this, alive, serial] { return alive.IsAlive() && serial == FReadSerial; };
+    const auto failed = [this, current](TObject *, int, const TGqlErrors &, const QString &) {
+        if (!current())
+            return;
+        SetDataUpdating(false);
+        Toast(QStringLiteral("errors.store-product.read-error"), TToastType::totWarning);
+    };
+    const auto readProduct = [this, current, failed] {
+        if (FProductId == 0) {
+            FEditType = TEditType::edtCreate;
+            ClearProduct();
+            FillForm();
+            SetDataUpdating(false);
+            return;
+        }
+        FProduct->ReadStoreProductAsync(
+            FProductId,
+            [this, current](TObject *) {
+                if (!current())
+                    return;
+                FEditType = TEditType::edtModify;
+                FillForm();
+                SetDataUpdating(false);
+            },
+            failed);
+    };
+    FGroups->ReadStoreProductGroupsAsync(
+        CurrentStoreId(),
+        [current, failed, readProduct](TObject *) {
+            if (!current())
+                return;
+            // The categories are the same for every store: read once, when first needed.
+            if (Categories().Initialized()) {
+                readProduct();
+                return;
+            }
+            Categories().Initialize(
+                [current, failed, readProduct](bool ASucceeded, const TGqlErrors &AErrors) {
+                    if (!current())
+                        return;
+                    if (ASucceeded)
+                        readProduct();
+                    else
+                        failed(nullptr, 0, AErrors, QString());
+                });
+        },
+        failed);
+}
+
+void TFrameEditStoreProduct::ClearProduct()
+{
+    FProduct = std::make_unique<TStoreProduct>();
+}
+
+int TFrameEditStoreProduct::CategoryIdOf(const QString &ACaption) const
+{
+    for (const TCategory *category : Categories())
+        if (CategoryCaption(category->GetCode()) == ACaption)
+            return category->GetCategoryId();
+    return 0;
+}
+
+void TFrameEditStoreProduct::FillCategories()
+{
+    dropCategory->Items().Clear();
+    for (const TCategory *category : Categories())
+        dropCategory->Items().Add()->SetText(CategoryCaption(category->GetCode()));
+}
+
+void TFrameEditStoreProduct::FillForm()
+{
+    const QScopedValueRollback filling(FFilling, true);
+    dropGroup->hide();
+    dropGroup->Items().Clear();
+    for (const TStoreProductGroup *group : *FGroups)
+        dropGroup->Items().Add(group->GetName(), -1, group->GetStoreProductGroupId());
+    edtName->SetText(QString());
+    edtPrice->SetText(QString());
+    FillCategories();
+    for (TFendixEdit *edit : {edtName, edtPrice})
+        edit->ForceValidState();
+    for (TFendixDropDownItemBox *box : {dropGroup, dropCategory})
+        box->ForceValidState();
+
+    if (const TStoreProductGroup *group = FGroups->GetStoreProductGroup(FGroupId);
+        FGroupId > 0 && group != nullptr) {
+        dropGroup->setVisible(!group->GetIsDefault());
+        for (int i = 0; i < dropGroup->Items().Count(); ++i)
+            if (dropGroup->Items().Items(i)->Text() == group->GetName()) {
+                dropGroup->SetSelectedIndex(i);
+                break;
+            }
+        FProduct->SetGroupId(FGroupId);
+    }
+    edtName->SetText(FProduct->GetName());
+    if (FEditType == TEditType::edtModify)
+        edtPrice->SetText(CurrencyText(FProduct->GetPrice()));
+    if (const TCategory *category = Categories().GetCategory(FProduct->GetCategoryId())) {
+        const QString caption = CategoryCaption(category->GetCode());
+        for (int i = 0; i < dropCategory->Items().Count(); ++i)
+            if (dropCategory->Items().Items(i)->Text() == caption) {
+                dropCategory->SetSelectedIndex(i);
+                break;
+            }
+    }
+    ShowOptions();
+    if (FEditType == TEditType::edtCreate) {
+        btnDeleteProduct->hide();
+        lblTitle->SetText(
+            LocaleText(QStringLiteral("text.Stores.StoreProducts.Products.TitleAddNewMenu")));
+        btnConfirm->SetText(
+            LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.CommitCreate")));
+    } else {
+        btnDeleteProduct->show();
+        lblTitle->SetText(FProduct->GetName());
+        btnConfirm->SetText(
+            LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.CommitModify")));
+    }
+    show();
+    LayOut();
+    if (edtName->isVisible())
+        edtName->InnerEdit()->setFocus(Qt::OtherFocusReason);
+    UpdateActions();
+}
+
+void TFrameEditStoreProduct::ShowOptions()
+{
+    if (FProduct->OptionMappings().Count() > 0) {
+        FFrameAddStoreProductOptions->hide();
+        FFrameModifyStoreProductOptions->show();
+        FFrameModifyStoreProductOptions->RefreshOptions(FProduct.get(), 0);
+    } else {
+        FFrameModifyStoreProductOptions->hide();
+        FFrameAddStoreProductOptions->show();
+        FFrameAddStoreProductOptions->RefreshProduct(FProduct.get());
+    }
+}
+
+void TFrameEditStoreProduct::RefreshProductOptions()
+{
+    ShowOptions();
+    UpdateActions();
+}
+
+void TFrameEditStoreProduct::NameChanged()
+{
+    if (FDataUpdating || FFilling)
+        return;
+    const QString text = edtName->Text();
+    // The box takes whole characters up to the limit; an emoji is never cut in half.
+    if (GraphemeCount(text) > kNameMaxLength) {
+        const QScopedValueRollback filling(FFilling, true);
+        edtName->SetText(GraphemeHead(text, kNameMaxLength));
+    }
+    edtName->ForceValidState();
+    FProduct->SetName(edtName->Text());
+    UpdateActions();
+}
+
+void TFrameEditStoreProduct::PriceChanged()
+{
+    if (FDataUpdating || FFilling)
+        return;
+    FProduct->SetPrice(PriceWhileTyping(edtPrice->Text()));
+    UpdateActions();
+}
+
+bool TFrameEditStoreProduct::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AWatched == edtPrice->InnerEdit() && !FDataUpdating) {
+        const QScopedValueRollback filling(FFilling, true);
+        PriceFocusChanged(edtPrice, AEvent);
+    }
+    return TFendixFormBase::eventFilter(AWatched, AEvent);
+}
+
+bool TFrameEditStoreProduct::CanSave() const
+{
+    if (FDataUpdating || isHidden() || !HasChanges())
+        return false;
+    if (!dropGroup->isHidden() && (!dropGroup->IsValid() || dropGroup->SelectedIndex() < 0))
+        return false;
+    if (edtName->Text().trimmed().isEmpty() || !edtName->IsValid())
+        return false;
+    if (edtPrice->Text().trimmed().isEmpty() || !edtPrice->IsValid()
+        || !PriceOf(edtPrice->Text()).has_value())
+        return false;
+    return dropCategory->IsValid() && dropCategory->SelectedIndex() >= 0;
+}
+
+void TFrameEditStoreProduct::UpdateActions()
+{
+    btnDeleteProduct->setEnabled(!FDataUpdating);
+    btnConfirm->setEnabled(CanSave());
+}
+
+void TFrameEditStoreProduct::Save()
+{
+    // A second press while the first save runs sends nothing.
+    if (!CanSave())
+        return;
+    SetDataUpdating(true);
+    FSaving = true;
+    const TEditType editType = FEditType;
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    const auto failed = [this, alive, editType](TObject *, int, const TGqlErrors &,
+                                                const QString &) {
+        if (!alive.IsAlive())
+            return;
+        FSaving = false;
+        SetDataUpdating(false);
+        Toast(QStringLiteral("errors.store-product.")
+                  + (editType == TEditType::edtModify ? QStringLiteral("update-error")
+                                                      : QStringLiteral("create-error")),
+              TToastType::totWarning);
+    };
+    FAllProducts->ReadStoreProductsAsync(
+        CurrentStoreId(), {}, 0, 0, {}, {},
+        [this, alive, editType, failed](TObject *) {
+            if (!alive.IsAlive())
+                return;
+            bool valid = true;
+            if (!dropGroup->isHidden())
+                valid = dropGroup->Validate() && valid;
+            valid = edtName->Validate() && valid;
+            valid = edtPrice->Validate() && valid;
+            valid = dropCategory->Validate() && valid;
+            if (!valid) {
+                FSaving = false;
+                SetDataUpdating(false);
+                return;
+            }
+            const TStoreProductGroup *group = nullptr;
+            if (dropGroup->SelectedIndex() >= 0 || FGroupId > 0)
+                for (const TStoreProductGroup *candidate : *FGroups)
+                    if (candidate->GetName() == dropGroup->Text()) {
+                        group = candidate;
+                        break;
+                    }
+            if (group != nullptr && (!dropGroup->isHidden() || group->GetIsDefault())) {
+                // A product already in the group is not linked to it twice.
+                if (!FProduct->GroupMappings().HasGroup(group->GetStoreProductGroupId()))
+                    FProduct->GroupMappings().AddGroup(FProduct->GetStoreProductId(), *group);
+                FProduct->SetGroupId(group->GetStoreProductGroupId());
+            }
+            FProduct->SetName(edtName->Text());
+            FProduct->SetPrice(PriceOf(edtPrice->Text()).value_or(0));
+            FProduct->SetProductType(TStoreProductType::sptFood);
+            FProduct->SetCategoryId(CategoryIdOf(dropCategory->Text()));
+            const int groupId = group != nullptr ? group->GetStoreProductGroupId() : 0;
+            FProduct->UpdateStoreProductAsync(
+                CurrentStoreId(),
+                [this, alive, editType, groupId](TObject *) {
+                    if (!alive.IsAlive())
+                        return;
+                    Toast(editType == TEditType::edtModify
+                              ? QStringLiteral("text.Stores.StoreProducts.Products.UpdateProduct")
+                              : QStringLiteral("text.Stores.StoreProducts.Products.CreateProduct"),
+                          TToastType::totInfo);
+                    const int productId = FProduct->GetStoreProductId();
+                    ClearProduct();
+                    FGroupId = 0;
+                    FSaving = false;
+                    SetDataUpdating(false);
+                    UmRefreshStoreProductGroups refresh;
+                    refresh.GroupId = groupId;
+                    refresh.SelectedProductId = productId;
+                    WindowMessages::Send(refresh);
+                },
+                failed);
+        },
+        failed);
+}
+
+void TFrameEditStoreProduct::Delete()
+{
+    if (FDataUpdating || FEditType != TEditType::edtModify)
+        return;
+    if (!TFrmDeleteStoreProduct::Execute(nullptr, FProduct->GetName()) || FDataUpdating)
+        return;
+    SetDataUpdating(true);
+    FSaving = true;
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    FProduct->DeleteStoreProductAsync(
+        [this, alive](TObject *) {
+            if (!alive.IsAlive())
+                return;
+            const int groupId = FGroupId;
+            FGroupId = 0;
+            ClearProduct();
+            FSaving = false;
+            UmRefreshStoreProductGroups refresh;
+            refresh.GroupId = groupId;
+            WindowMessages::Send(refresh);
+            SetDataUpdating(false);
+        },
+        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+            if (!alive.IsAlive())
+                return;
+            FSaving = false;
+            SetDataUpdating(false);
+            Toast(QStringLiteral("errors.store-product.delete-error"), TToastType::totWarning);
+        });
+}
+
+bool TFrameEditStoreProduct::ConfirmDiscard()
+{
+    // A save under way must find its editor: leaving waits for the reply.
+    if (FSaving)
+        return false;
+    if (HasChanges()) {
+        if (!TFrmConfirmDiscardChanges::Execute(
+                nullptr, LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.OnProduct"))))
+            return false;
+        hide();
+    }
+    ClearProduct();
+    FGroupId = 0;
+    UpdateActions();
+    return true;
+}
+
+void TFrameEditStoreProduct::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixFormBase::resizeEvent(AEvent);
+    LayOut();
+}
+
+void TFrameEditStoreProduct::LayOut()
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    panelMain->setGeometry(rect());
+    const int side = px(kProductEditorSide);
+    const int inner = qMax(0, width() - 2 * side);
+    int top = px(kProductEditorTitleTop);
+    lblTitle->setGeometry(side, top, inner, px(kProductEditorTitleHeight));
+    top += px(kProductEditorTitleHeight) + px(kProductEditorBoxGap);
+    for (QWidget *box : {static_cast<QWidget *>(edtName), static_cast<QWidget *>(edtPrice),
+                         static_cast<QWidget *>(dropGroup), static_cast<QWidget *>(dropCategory)}) {
+        if (box->isHidden() && box == dropGroup)
+            continue;
+        box->setGeometry(side, top, inner, px(kProductEditorBoxHeight));
+        top += px(kProductEditorBoxHeight) + px(kProductEditorBoxGap);
+    }
+    const int buttonsTop = height() - px(kProductEditorBottom) - px(kProductEditorButtonHeight);
+    panelOptions->setGeometry(side, top, inner,
+                              qMax(0, buttonsTop - px(kProductEditorBoxGap) - top));
+    for (QWidget *area : {static_cast<QWidget *>(FFrameAddStoreProductOptions),
+                          static_cast<QWidget *>(FFrameModifyStoreProductOptions)})
+        area->setGeometry(panelOptions->rect());
+    if (btnDeleteProduct->isHidden()) {
+        btnConfirm->setGeometry(side, buttonsTop, inner, px(kProductEditorButtonHeight));
+    } else {
+        const int half = (inner - px(kProductEditorButtonGap)) / 2;
+        btnDeleteProduct->setGeometry(side, buttonsTop, half, px(kProductEditorButtonHeight));
+        btnConfirm->setGeometry(side + inner - half, buttonsTop, half,
+                                px(kProductEditorButtonHeight));
+    }
+}

@@ -1,0 +1,330 @@
+#include "UFrameEditStoreProductOption.h"
+
+#include "UFendixButtons.h"
+#include "UFendixEditInputs.h"
+#include "UFendixEdits.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
+#include "UFrameParts.h"
+#include "UFrmStoreProductQuestions.h"
+#include "ULifetimes.h"
+#include "ULocaleFormats.h"
+#include "ULocales.h"
+#include "UStoreProductEditorParts.h"
+#include "UStoreProductEditorRules.h"
+#include "UStoreProductOptions.h"
+#include "UTypes.Messages.h"
+#include "UWindowMessageQueue.h"
+
+#include <QEvent>
+#include <QScopedValueRollback>
+
+namespace {
+
+// Design sizes.
+constexpr int kOptionEditorSide = 24;
+constexpr int kOptionEditorTitleTop = 20;
+constexpr int kOptionEditorTitleHeight = 32;
+constexpr int kOptionEditorBoxHeight = 56;
+constexpr int kOptionEditorBoxGap = 12;
+constexpr int kOptionEditorButtonHeight = 48;
+constexpr int kOptionEditorButtonGap = 8;
+constexpr int kOptionEditorBottom = 20;
+
+QString OptionNameHint(StoreProductEditors::TNameCheck ACheck)
+{
+    using StoreProductEditors::TNameCheck;
+    if (ACheck == TNameCheck::ncEmpty)
+        return LocaleText(QStringLiteral("text.Stores.StoreProducts.Options.EmptyOptionName"));
+    if (ACheck == TNameCheck::ncTooLong)
+        return FormatLocaleTexts(
+            LocaleText(QStringLiteral("text.Stores.StoreProducts.Options.OptionNameMustBeWithin")),
+            {QString::number(StoreProductEditors::kNameMaxLength)});
+    return {};
+}
+
+} // namespace
+
+TFrameEditStoreProductOption::TFrameEditStoreProductOption(QWidget *AParent)
+    : TFendixFormBase(AParent), FOption(std::make_unique<TStoreProductOption>())
+{
+    using FrameParts::Make;
+    using namespace StoreProductEditorParts;
+    setObjectName(QStringLiteral("FrameEditStoreProductOption"));
+    panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
+    lblTitle = FrameParts::Label(panelMain, "labels-subtitle1", "lblTitle");
+    lblTitle->SetEllipsis(true);
+    edtName = EditBox(panelMain, "edtName", "text.Stores.StoreProducts.Options.TitleOptionName",
+                      "옵션명");
+    edtPrice = PriceBox(panelMain, "edtPrice", "text.Stores.StoreProducts.Commons.Price", "금액");
+    edtPrice->InnerEdit()->installEventFilter(this);
+    btnDeleteProduct =
+        Make<TFendixButton>(panelMain, "buttons-outlined-large-primary", "btnDeleteProduct");
+    btnDeleteProduct->SetTextLocaleId(QStringLiteral("text.Commons.Delete"));
+    btnDeleteProduct->SetText(QStringLiteral("삭제"));
+    btnConfirm = Make<TFendixButton>(panelMain, "buttons-depressed-large-primary", "btnConfirm");
+
+    edtName->OnValidate = [this](QObject *, const QString &AText, bool &AValid) {
+        const StoreProductEditors::TNameCheck check = StoreProductEditors::CheckOptionName(AText);
+        AValid = check == StoreProductEditors::TNameCheck::ncValid;
+        if (!AValid)
+            edtName->SetHintLabelInvalid(
+                TitledHint(QStringLiteral("text.Stores.StoreProducts.Options.TitleOptionName"),
+                           OptionNameHint(check)));
+    };
+    edtPrice->OnValidate = [](QObject *, const QString &AText, bool &AValid) {
+        AValid = StoreProductEditors::PriceOf(AText).has_value();
+    };
+    connect(edtName, &TFendixEdit::Changed, this, [this] {
+        if (FDataUpdating || FFilling)
+            return;
+        const QString text = edtName->Text();
+        if (GraphemeCount(text) > StoreProductEditors::kNameMaxLength) {
+            const QScopedValueRollback filling(FFilling, true);
+            edtName->SetText(GraphemeHead(text, StoreProductEditors::kNameMaxLength));
+        }
+        edtName->ForceValidState();
+        FOption->SetName(edtName->Text());
+        UpdateActions();
+    });
+    connect(edtPrice, &TFendixEdit::Changed, this, [this] {
+        if (FDataUpdating || FFilling)
+            return;
+        FOption->SetPrice(StoreProductEditors::PriceWhileTyping(edtPrice->Text()));
+        UpdateActions();
+    });
+    connect(btnConfirm, &TFendixButton::Clicked, this, [this] { Save(); });
+    connect(btnDeleteProduct, &TFendixButton::Clicked, this, [this] { Delete(); });
+    UpdateActions();
+}
+
+TFrameEditStoreProductOption::~TFrameEditStoreProductOption() = default;
+
+void TFrameEditStoreProductOption::SetDataUpdating(bool AValue)
+{
+    if (AValue == FDataUpdating)
+        return;
+    FDataUpdating = AValue;
+    UpdateActions();
+    emit DataUpdatingChanged(AValue);
+}
+
+bool TFrameEditStoreProductOption::HasChanges() const
+{
+    return FOption->GetEdited();
+}
+
+void TFrameEditStoreProductOption::RefreshOption(int AOptionId)
+{
+    if (HasChanges() && !ConfirmDiscard())
+        return;
+    FOptionId = AOptionId;
+    const quint64 serial = ++FReadSerial;
+    if (FOptionId == 0) {
+        FEditType = TEditType::edtCreate;
+        ClearOption();
+        FillForm();
+        return;
+    }
+    SetDataUpdating(true);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    FOption->ReadStoreProductOptionAsync(
+        StoreProductEditorParts::CurrentStoreId(), FOptionId,
+        [this, alive, serial](TObject *) {
+            if (!alive.IsAlive() || serial != FReadSerial)
+                return;
+            FEditType = TEditType::edtModify;
+            FillForm();
+            SetDataUpdating(false);
+        },
+        [this, alive, serial](TObject *, int, const TGqlErrors &, const QString &) {
+            if (!alive.IsAlive() || serial != FReadSerial)
+                return;
+            SetDataUpdating(false);
+            hide();
+            StoreProductEditorParts::Toast(QStringLiteral("errors.store-option.read-error"),
+                                           TToastType::totWarning);
+        });
+}
+
+void TFrameEditStoreProductOption::ClearOption()
+{
+    FOption = std::make_unique<TStoreProductOption>();
+}
+
+void TFrameEditStoreProductOption::FillForm()
+{
+    const QScopedValueRollback filling(FFilling, true);
+    edtName->SetText(FOption->GetName());
+    edtPrice->SetText(FEditType == TEditType::edtCreate ? QString()
+                                                        : CurrencyText(FOption->GetPrice()));
+    for (TFendixEdit *edit : {edtName, edtPrice})
+        edit->ForceValidState();
+    if (FEditType == TEditType::edtCreate) {
+        btnDeleteProduct->hide();
+        lblTitle->SetText(
+            LocaleText(QStringLiteral("text.Stores.StoreProducts.Options.TitleAddNewOption")));
+        btnConfirm->SetText(
+            LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.CommitCreate")));
+    } else {
+        btnDeleteProduct->show();
+        lblTitle->SetText(FOption->GetName());
+        btnConfirm->SetText(
+            LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.CommitModify")));
+    }
+    show();
+    LayOut();
+    if (edtName->isVisible())
+        edtName->InnerEdit()->setFocus(Qt::OtherFocusReason);
+    UpdateActions();
+}
+
+bool TFrameEditStoreProductOption::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AWatched == edtPrice->InnerEdit() && !FDataUpdating) {
+        const QScopedValueRollback filling(FFilling, true);
+        StoreProductEditorParts::PriceFocusChanged(edtPrice, AEvent);
+    }
+    return TFendixFormBase::eventFilter(AWatched, AEvent);
+}
+
+bool TFrameEditStoreProductOption::CanSave() const
+{
+    if (FDataUpdating || isHidden() || !HasChanges())
+        return false;
+    if (edtName->Text().trimmed().isEmpty() || !edtName->IsValid())
+        return false;
+    return !edtPrice->Text().trimmed().isEmpty() && edtPrice->IsValid()
+           && StoreProductEditors::PriceOf(edtPrice->Text()).has_value();
+}
+
+void TFrameEditStoreProductOption::UpdateActions()
+{
+    btnDeleteProduct->setEnabled(!FDataUpdating);
+    btnConfirm->setEnabled(CanSave());
+}
+
+void TFrameEditStoreProductOption::Save()
+{
+    // A second press while the first save runs sends nothing.
+    if (!CanSave())
+        return;
+    SetDataUpdating(true);
+    const bool nameValid = edtName->Validate();
+    const bool valid = edtPrice->Validate() && nameValid;
+    if (!valid) {
+        SetDataUpdating(false);
+        return;
+    }
+    FSaving = true;
+    FOption->SetName(edtName->Text().trimmed());
+    FOption->SetPrice(StoreProductEditors::PriceOf(edtPrice->Text()).value_or(0));
+    const TEditType editType = FEditType;
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    FOption->UpdateStoreProductOptionAsync(
+        StoreProductEditorParts::CurrentStoreId(),
+        [this, alive, editType](TObject *) {
+            if (!alive.IsAlive())
+                return;
+            StoreProductEditorParts::Toast(
+                editType == TEditType::edtModify
+                    ? QStringLiteral("text.Stores.StoreProducts.Options.UpdateOption")
+                    : QStringLiteral("text.Stores.StoreProducts.Options.CreateOption"),
+                TToastType::totInfo);
+            const int optionId = FOption->GetStoreProductOptionId();
+            ClearOption();
+            FSaving = false;
+            SetDataUpdating(false);
+            UmRefreshStoreProducts refresh;
+            refresh.GroupId = -1;
+            refresh.SelectedProductId = optionId;
+            WindowMessages::Send(refresh);
+        },
+        [this, alive, editType](TObject *, int, const TGqlErrors &, const QString &) {
+            if (!alive.IsAlive())
+                return;
+            FSaving = false;
+            SetDataUpdating(false);
+            StoreProductEditorParts::Toast(QStringLiteral("errors.store-option.")
+                                               + (editType == TEditType::edtModify
+                                                      ? QStringLiteral("update-error")
+                                                      : QStringLiteral("create-error")),
+                                           TToastType::totWarning);
+        });
+}
+
+void TFrameEditStoreProductOption::Delete()
+{
+    if (FDataUpdating || FEditType != TEditType::edtModify)
+        return;
+    if (!TFrmDeleteStoreProduct::Execute(nullptr, FOption->GetName()) || FDataUpdating)
+        return;
+    SetDataUpdating(true);
+    FSaving = true;
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    FOption->DeleteStoreProductOptionAsync(
+        [this, alive](TObject *) {
+            if (!alive.IsAlive())
+                return;
+            ClearOption();
+            FSaving = false;
+            UmRefreshStoreProductGroups refresh;
+            refresh.GroupId = -1;
+            WindowMessages::Send(refresh);
+            SetDataUpdating(false);
+        },
+        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+            if (!alive.IsAlive())
+                return;
+            FSaving = false;
+            SetDataUpdating(false);
+            StoreProductEditorParts::Toast(QStringLiteral("errors.store-option.delete-error"),
+                                           TToastType::totWarning);
+        });
+}
+
+bool TFrameEditStoreProductOption::ConfirmDiscard()
+{
+    if (FSaving)
+        return false;
+    if (HasChanges()) {
+        if (!TFrmConfirmDiscardChanges::Execute(
+                nullptr, LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.OnOption"))))
+            return false;
+        hide();
+    }
+    ClearOption();
+    UpdateActions();
+    return true;
+}
+
+void TFrameEditStoreProductOption::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixFormBase::resizeEvent(AEvent);
+    LayOut();
+}
+
+void TFrameEditStoreProductOption::LayOut()
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    panelMain->setGeometry(rect());
+    const int side = px(kOptionEditorSide);
+    const int inner = qMax(0, width() - 2 * side);
+    int top = px(kOptionEditorTitleTop);
+    lblTitle->setGeometry(side, top, inner, px(kOptionEditorTitleHeight));
+    top += px(kOptionEditorTitleHeight) + px(kOptionEditorBoxGap);
+    for (TFendixEdit *box : {edtName, edtPrice}) {
+        box->setGeometry(side, top, inner, px(kOptionEditorBoxHeight));
+        top += px(kOptionEditorBoxHeight) + px(kOptionEditorBoxGap);
+    }
+    const int buttonsTop = height() - px(kOptionEditorBottom) - px(kOptionEditorButtonHeight);
+    if (btnDeleteProduct->isHidden()) {
+        btnConfirm->setGeometry(side, buttonsTop, inner, px(kOptionEditorButtonHeight));
+    } else {
+        const int half = (inner - px(kOptionEditorButtonGap)) / 2;
+        btnDeleteProduct->setGeometry(side, buttonsTop, half, px(kOptionEditorButtonHeight));
+        btnConfirm->setGeometry(side + inner - half, buttonsTop, half,
+                                px(kOptionEditorButtonHeight));
+    }
+}
