@@ -238,7 +238,11 @@ void TFrameEditStoreProduct::RefreshProduct(int AProductId, int AGroupId)
 
 void TFrameEditStoreProduct::ClearProduct()
 {
+    // A fresh record: a late reply for the old one finds it gone. The options area shows the
+    // working copy, never a freed one.
     FProduct = std::make_unique<TStoreProduct>();
+    FFrameAddStoreProductOptions->RefreshProduct(FProduct.get());
+    FFrameModifyStoreProductOptions->RefreshOptions(FProduct.get(), 0);
 }
 
 int TFrameEditStoreProduct::CategoryIdOf(const QString &ACaption) const

@@ -15,8 +15,8 @@
 #include "UFendixDropDownControlBoxes.h"
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
-#include "UFendixPanels.h"
 #include "UFendixPaginations.h"
+#include "UFendixPanels.h"
 #include "UFendixTableViews.h"
 #include "UFrameEditStoreProduct.h"
 #include "UFrameEditStoreProductOption.h"
@@ -57,7 +57,8 @@ protected:
         Table->setGeometry(0, 0, kEditorLeft, 728);
         Editor = TFendixFormBase::CreateForm<TFrameEditStoreProduct>(Host.get());
         OptionEditor = TFendixFormBase::CreateForm<TFrameEditStoreProductOption>(Host.get());
-        for (QWidget *editor : {static_cast<QWidget *>(Editor), static_cast<QWidget *>(OptionEditor)}) {
+        for (QWidget *editor :
+             {static_cast<QWidget *>(Editor), static_cast<QWidget *>(OptionEditor)}) {
             editor->setGeometry(kEditorLeft, 0, 1024 - kEditorLeft, 728);
             editor->hide();
         }
@@ -131,7 +132,8 @@ protected:
     // Text committed at once, as an input method delivers an emoji.
     static void Commit(TFendixEdit *ABox, const QString &AText)
     {
-        QTest::sendKeyEvent(QTest::Press, ABox->InnerEdit(), Qt::Key_unknown, AText, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Press, ABox->InnerEdit(), Qt::Key_unknown, AText,
+                            Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, ABox->InnerEdit(), Qt::Key_unknown, AText,
                             Qt::NoModifier);
     }
@@ -186,9 +188,9 @@ protected:
                                {"name", "옵션 " + std::to_string(i)},
                                {"price", 100 * i}});
         json menu = Menu();
-        Session.Server().Control("menu.replace", {{"groups", menu["groups"]},
-                                                  {"options", options},
-                                                  {"products", menu["products"]}});
+        Session.Server().Control(
+            "menu.replace",
+            {{"groups", menu["groups"]}, {"options", options}, {"products", menu["products"]}});
     }
 
     TStandInSession Session;
@@ -220,19 +222,18 @@ TEST_F(StoreProductEditors, ANewProductIsSavedOnlyWhenItsInputIsComplete)
          QStringLiteral("1,000원")},
         {"no price", QStringLiteral("반반치킨"), QString(), QString(), true, false,
          QStringLiteral("반반치킨"), QString()},
-        {"no category", QStringLiteral("반반치킨"), QString(), QStringLiteral("1000"), false,
-         false, QStringLiteral("반반치킨"), QStringLiteral("1,000원")},
+        {"no category", QStringLiteral("반반치킨"), QString(), QStringLiteral("1000"), false, false,
+         QStringLiteral("반반치킨"), QStringLiteral("1,000원")},
         {"complete", QStringLiteral("반반치킨"), QString(), QStringLiteral("12000"), true, true,
          QStringLiteral("반반치킨"), QStringLiteral("12,000원")},
         {"the box takes fifty characters", fifty + QStringLiteral("나"), QString(),
          QStringLiteral("1000"), true, true, fifty, QStringLiteral("1,000원")},
-        {"an emoji is never cut", fifty.left(48), thumb + thumb, QStringLiteral("1000"), true,
-         true, fifty.left(48) + thumb + thumb, QStringLiteral("1,000원")},
+        {"an emoji is never cut", fifty.left(48), thumb + thumb, QStringLiteral("1000"), true, true,
+         fifty.left(48) + thumb + thumb, QStringLiteral("1,000원")},
         {"an emoji past the limit is left out", fifty.left(49), thumb + thumb,
          QStringLiteral("1000"), true, true, fifty.left(49) + thumb, QStringLiteral("1,000원")},
-        {"at most seven digits", QStringLiteral("반반치킨"), QString(),
-         QStringLiteral("123456789"), true, true, QStringLiteral("반반치킨"),
-         QStringLiteral("1,234,567원")},
+        {"at most seven digits", QStringLiteral("반반치킨"), QString(), QStringLiteral("123456789"),
+         true, true, QStringLiteral("반반치킨"), QStringLiteral("1,234,567원")},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -309,8 +310,8 @@ TEST_F(StoreProductEditors, ASaveIsSentOnceWhileTheEditorIsBusyAndItsResultShows
     Session.Server().Control("delay",
                              {{"operationName", "updateStoreProductAndMapping"}, {"hold", true}});
     ClickOn(Editor->ConfirmButton());
-    ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return Session.Server().Control("held")["held"] == 1; }, 20000));
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Session.Server().Control("held")["held"] == 1; }, 20000));
     EXPECT_TRUE(Editor->DataUpdating());
     EXPECT_FALSE(Editor->ConfirmButton()->isEnabled());
     EXPECT_FALSE(Editor->DeleteButton()->isEnabled());
@@ -325,6 +326,9 @@ TEST_F(StoreProductEditors, ASaveIsSentOnceWhileTheEditorIsBusyAndItsResultShows
     // The page reloads on the product's group with the product selected.
     EXPECT_EQ(Refreshes, (std::vector<TRefresh>{{"groups", 2, 12}}));
     EXPECT_FALSE(Editor->HasChanges());
+    // The options area lays itself out again on the cleared product.
+    Editor->resize(Editor->width() - 20, Editor->height() - 20);
+    QApplication::processEvents();
 
     // A failed save keeps the form and says so.
     OpenProduct(12, 2);
@@ -392,7 +396,8 @@ TEST_F(StoreProductEditors, AProductInTheDefaultGroupIsSavedWithThatGroup)
     ASSERT_EQ(saved["groups"].size(), 1u);
     EXPECT_EQ(saved["groups"][0]["storeProductGroupId"], 1);
     EXPECT_EQ(Toast(), QStringLiteral("메뉴를 등록했어요."));
-    EXPECT_EQ(Refreshes, (std::vector<TRefresh>{{"groups", 1, saved["storeProductId"].get<int>()}}));
+    EXPECT_EQ(Refreshes,
+              (std::vector<TRefresh>{{"groups", 1, saved["storeProductId"].get<int>()}}));
 }
 
 TEST_F(StoreProductEditors, OptionsAreCreatedChangedAndDeleted)
@@ -471,8 +476,8 @@ TEST_F(StoreProductEditors, AProductsOptionsAreChosenInThePopupAndSavedWithIt)
         ClickOn(APopup->ConfirmButton());
     });
     ClickOn(Editor->AddOptionsFrame()->RegisterButton());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return chose && Editor->ModifyOptionsFrame()->isVisible(); },
-                                   20000));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return chose && Editor->ModifyOptionsFrame()->isVisible(); }, 20000));
     TFrameModifyStoreProductOptions *area = Editor->ModifyOptionsFrame();
     EXPECT_EQ(area->TitleLabel()->Text(), QStringLiteral("옵션 2개"));
     ASSERT_GE(area->Rows().size(), 2);
@@ -538,8 +543,8 @@ TEST_F(StoreProductEditors, ThePopupReusesItsRowsWhileScrollingOverManyOptions)
         ClickOn(APopup->ConfirmButton());
     });
     ClickOn(Editor->ModifyOptionsFrame()->SelectButton());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return scrolled && !Editor->ModifyOptionsFrame()->Reading(); },
-                                   20000));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return scrolled && !Editor->ModifyOptionsFrame()->Reading(); }, 20000));
     ClickOn(Editor->ConfirmButton());
     ASSERT_TRUE(WaitSaved(Editor));
     EXPECT_EQ(ServerProduct("양념치킨")["options"], json::array({21, 22, 225}));

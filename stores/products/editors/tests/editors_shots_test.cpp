@@ -80,9 +80,9 @@ TEST_P(StoreProductEditorShots, TheEditorsAndThePopupOnASmallAndALargeMonitor)
                                                    : "추가 옵션 " + std::to_string(i)},
                                    {"price", 500 * i}});
     menu["products"][0]["options"] = json::array({21, 22, 23, 201, 202, 203, 204, 205});
-    Session.Server().Control("menu.replace", {{"groups", menu["groups"]},
-                                              {"options", menu["options"]},
-                                              {"products", menu["products"]}});
+    Session.Server().Control(
+        "menu.replace",
+        {{"groups", menu["groups"]}, {"options", menu["options"]}, {"products", menu["products"]}});
     Host = MakeFrameHost(1024, 728);
     TFendixFormBase::SetMainForm(Host.get());
     auto *table = TFendixFormBase::CreateForm<TFrameShowStoreProductOptions>(Host.get());
@@ -113,10 +113,10 @@ TEST_P(StoreProductEditorShots, TheEditorsAndThePopupOnASmallAndALargeMonitor)
         Shoot(QStringLiteral("product_hint_") + size, Host.get());
 
         // The selection popup, scrolled half-way.
-        ShootPopup<TFrmSelectStoreProductOptions>(
-            QStringLiteral("select_") + size, [](TFrmSelectStoreProductOptions *APopup) {
-                APopup->ScrollTo(APopup->ScrollRange() / 2);
-            });
+        ShootPopup<TFrmSelectStoreProductOptions>(QStringLiteral("select_") + size,
+                                                  [](TFrmSelectStoreProductOptions *APopup) {
+                                                      APopup->ScrollTo(APopup->ScrollRange() / 2);
+                                                  });
         ClickOn(editor->ModifyOptionsFrame()->SelectButton());
         ASSERT_TRUE(
             ProcessEventsUntil([&] { return !editor->ModifyOptionsFrame()->Reading(); }, 20000));
@@ -126,9 +126,10 @@ TEST_P(StoreProductEditorShots, TheEditorsAndThePopupOnASmallAndALargeMonitor)
         // The question before the typed name is dropped.
         ShootPopup<TFrmConfirmDiscardChanges>(QStringLiteral("discard_") + size, nullptr);
         EXPECT_FALSE(editor->ConfirmDiscard());
-        editor->hide();
 
-        // A new product: no group, no options yet.
+        // A new product: no group, no options yet (the typed name let go first).
+        WhenShown<TFrmConfirmDiscardChanges>(
+            [](TFrmConfirmDiscardChanges *APopup) { ClickOn(APopup->ConfirmButton()); });
         editor->RefreshProduct(0, 0);
         ASSERT_TRUE(ProcessEventsUntil([&] { return !editor->DataUpdating(); }, 20000));
         Shoot(QStringLiteral("product_new_") + size, Host.get());
