@@ -255,7 +255,10 @@ int TFrameEditStoreProduct::CategoryIdOf(const QString &ACaption) const
 
 void TFrameEditStoreProduct::FillCategories()
 {
+    // The box's text follows its last choice until told there is none.
+    dropCategory->SetSelectedIndex(-1);
     dropCategory->Items().Clear();
+    dropCategory->SetText(QString());
     for (const TCategory *category : Categories())
         dropCategory->Items().Add()->SetText(CategoryCaption(category->GetCode()));
 }
@@ -264,7 +267,9 @@ void TFrameEditStoreProduct::FillForm()
 {
     const QScopedValueRollback filling(FFilling, true);
     dropGroup->hide();
+    dropGroup->SetSelectedIndex(-1);
     dropGroup->Items().Clear();
+    dropGroup->SetText(QString());
     for (const TStoreProductGroup *group : *FGroups)
         dropGroup->Items().Add(group->GetName(), -1, group->GetStoreProductGroupId());
     edtName->SetText(QString());

@@ -242,6 +242,7 @@ TEST_F(StoreProductEditors, ANewProductIsSavedOnlyWhenItsInputIsComplete)
         EXPECT_FALSE(Editor->GroupBox()->isVisible()) << "no group in the all-products view";
         EXPECT_FALSE(Editor->DeleteButton()->isVisible());
         EXPECT_FALSE(Editor->ConfirmButton()->isEnabled());
+        EXPECT_EQ(Editor->CategoryBox()->Text(), QString()) << "no category shown as chosen";
         if (!c.TypedName.isEmpty()) {
             TypeInto(Editor->NameEdit(), c.TypedName);
             if (!c.Committed.isEmpty())
