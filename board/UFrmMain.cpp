@@ -314,12 +314,9 @@ void TFrmMain::RegisterMessages()
         [this](UmShowAutoCompletedOrders &AMsg) { ShowAutoCompletedOrders(AMsg.OrderId); });
     RegisterPageMessages();
     RegisterModifyMessages();
-    LogNotBuiltMessages<UmRefreshStoreProductGroups, UmRefreshStoreProductsLeftMenu,
-                        UmRefreshStoreProducts, UmShowOrderAgencyProducts,
-                        UmSelectOrderAgencyProductGroup>("the product pages");
     RegisterProductPickerMessages();
     LogNotBuiltMessages<UmShowSurtaxDownload>("the VAT report download");
-    LogNotBuiltMessages<UmShowStoreProducts>("the menu pages");
+    RegisterStoreProductMessages();
     RegisterSalesMessages();
     RegisterSettingsMessages();
     RegisterLeftMenuMessages();

@@ -54,6 +54,12 @@ class TAlarmMessages;
 class TFrameCurrentOrders;
 class TFrameLeftMenu;
 class TFrameManageStores;
+class TFrameContentStoreProducts;
+class TFrameLeftMenuStoreProducts;
+class TFrameTitleBarStoreProducts;
+class TFrameContentOrderAgencyStoreProducts;
+class TFrameLeftMenuOrderAgencyProducts;
+class TFrameTitleBarOrderAgencyProducts;
 class TFrameSettingsMain;
 class ISeonPoCidControl;
 class TNewOrderSheetCache;
@@ -216,6 +222,28 @@ public:
     [[nodiscard]] TFrameTitleBarOrderProducts *OrderProductsTitleBar() const
     {
         return FFrameTitleBarOrderProducts;
+    }
+    // The store products page's three frames, made on its first opening (UmShowStoreProducts).
+    [[nodiscard]] TFrameContentStoreProducts *StoreProductsContent() const
+    {
+        return FFrameContentStoreProducts;
+    }
+    [[nodiscard]] TFrameLeftMenuStoreProducts *StoreProductsLeftMenu() const
+    {
+        return FFrameLeftMenuStoreProducts;
+    }
+    [[nodiscard]] TFrameTitleBarStoreProducts *StoreProductsTitleBar() const
+    {
+        return FFrameTitleBarStoreProducts;
+    }
+    // The platform menu import's frames, made on its first opening (UmShowOrderAgencyProducts).
+    [[nodiscard]] TFrameContentOrderAgencyStoreProducts *OrderAgencyProductsContent() const
+    {
+        return FFrameContentOrderAgencyStoreProducts;
+    }
+    [[nodiscard]] TFrameLeftMenuOrderAgencyProducts *OrderAgencyProductsLeftMenu() const
+    {
+        return FFrameLeftMenuOrderAgencyProducts;
     }
     // The completed-order detail page, made on first use.
     [[nodiscard]] TFrameCompletedOrderDetailMain *CompletedOrderDetailPage() const
@@ -423,6 +451,13 @@ private:
     // The picker's frames are made on their first use, then kept.
     void MakeOrderProductsPicker();
     [[nodiscard]] bool OrderProductsPickerOnTop() const;
+    // The store products page and the platform menu import (UFrmMain.StoreProducts.cpp).
+    void RegisterStoreProductMessages();
+    void ShowStoreProducts(const TStoreProductGroupParams &AParams);
+    void MakeStoreProductsPage();
+    [[nodiscard]] bool StoreProductsOnTop() const;
+    void ShowOrderAgencyProducts();
+    void SelectOrderAgencyProductGroup(int AGroup);
     // The modify-order page (UFrmMain.Modify.cpp).
     void RegisterModifyMessages();
     void ModifyOrderDetails(const UmModifyOrderDetails &AMsg);
@@ -607,6 +642,12 @@ private:
     TFrameTitleBarOrderProducts *FFrameTitleBarOrderProducts = nullptr;
     TFrameContentOrderProducts *FFrameContentOrderProducts = nullptr;
     TFrameModifyOrder *FFrameModifyOrder = nullptr;
+    TFrameLeftMenuStoreProducts *FFrameLeftMenuStoreProducts = nullptr;
+    TFrameTitleBarStoreProducts *FFrameTitleBarStoreProducts = nullptr;
+    TFrameContentStoreProducts *FFrameContentStoreProducts = nullptr;
+    TFrameLeftMenuOrderAgencyProducts *FFrameLeftMenuOrderAgencyProducts = nullptr;
+    TFrameTitleBarOrderAgencyProducts *FFrameTitleBarOrderAgencyProducts = nullptr;
+    TFrameContentOrderAgencyStoreProducts *FFrameContentOrderAgencyStoreProducts = nullptr;
     // The order the modify page edits (the picker and the price popup edit it too); a copy of
     // the board's, so that a read of the board never replaces it under the store's hands.
     std::unique_ptr<TOrder> FModifyOrder;

@@ -1,5 +1,7 @@
 #include "UStoreProductPages.h"
 
+#include "UStoreProductGroups.h"
+
 #include <algorithm>
 
 namespace StoreProductPages {
@@ -49,6 +51,20 @@ QPoint SummarySlot(int ASlot)
 {
     return QPoint(kSummaryLeft + (ASlot % kSummaryColumns) * kSummaryColumnStep,
                   (ASlot / kSummaryColumns) * kSummaryRowStep);
+}
+
+} // namespace StoreProductPages
+
+namespace StoreProductPages {
+
+QString GroupNameProblem(const QString &AName, int AGroupId, const TStoreProductGroupList &AGroups)
+{
+    if (AName.isEmpty())
+        return QStringLiteral("text.Stores.StoreProducts.Products.EmptyGroupName");
+    for (const TStoreProductGroup *group : AGroups)
+        if (group->GetStoreProductGroupId() != AGroupId && group->GetName() == AName)
+            return QStringLiteral("text.Stores.Groups.DuplicatedGroup");
+    return {};
 }
 
 } // namespace StoreProductPages

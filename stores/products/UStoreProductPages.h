@@ -37,3 +37,15 @@ inline constexpr int kSummaryColumns = 6;
 [[nodiscard]] QPoint SummarySlot(int ASlot);
 
 } // namespace StoreProductPages
+
+class TStoreProductGroupList;
+
+namespace StoreProductPages {
+
+// Why AName may not name the group AGroupId (0: a new group) among AGroups: the locale key of
+// the hint, empty when it may. Empty is refused; a name another group has exactly (letter case
+// counts) is refused; the group's own name is not a duplicate.
+[[nodiscard]] QString GroupNameProblem(const QString &AName, int AGroupId,
+                                       const TStoreProductGroupList &AGroups);
+
+} // namespace StoreProductPages

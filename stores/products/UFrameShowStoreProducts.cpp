@@ -1,0 +1,413 @@
+// The products table of the store products page.
+
+#include "UFrameStoreProducts.h"
+
+#include "UEntryPictures.h"
+#include "UFendixButtons.h"
+#include "UFendixLabels.h"
+#include "UFendixPaginations.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
+#include "UFendixTableViews.h"
+#include "UFrameNoResult.h"
+#include "UFrameNotificationParts.h"
+#include "UFrameParts.h"
+#include "UFrmStoreProductGroups.h"
+#include "UFrmToastMessage.h"
+#include "ULifetimes.h"
+#include "ULocaleFormats.h"
+#include "ULocales.h"
+#include "UStoreProductGroups.h"
+#include "UStoreProductPages.h"
+#include "UStoreProductPictures.h"
+#include "UStoreProducts.h"
+#include "UStores.h"
+#include "UTypes.Messages.h"
+#include "UUsers.h"
+#include "UWindowMessageQueue.h"
+
+namespace {
+
+// Design sizes at 96 DPI.
+constexpr int kProductsSide = 16;
+constexpr int kProductsTitleTop = 16;
+constexpr int kProductsTitleHeight = 32;
+constexpr int kProductsTitleMaxWidth = 230;
+constexpr int kProductsGroupButton = 32;
+constexpr int kProductsAddWidth = 112;
+constexpr int kProductsRowHeight = 44;
+constexpr int kProductsPagesHeight = 48;
+
+// The table's columns: a margin, name, options, price, a margin.
+struct TProductsColumn
+{
+    const char *Field;
+    const char *HeaderKey;
+    int Width;
+    TAlignment Alignment;
+};
+constexpr TProductsColumn kProductsColumns[] = {
+    {"margin-left", nullptr, 16, TAlignment::taLeftJustify},
+    {"name", "text.Stores.StoreProducts.Products.ProductName", 270, TAlignment::taLeftJustify},
+    {"optionCount", "text.Stores.StoreProducts.Commons.Option", 40, TAlignment::taCenter},
+    {"price", "text.Stores.StoreProducts.Products.ProductPrice", 74, TAlignment::taRightJustify},
+    {"margin-right", nullptr, 16, TAlignment::taLeftJustify}};
+
+TFendixButton *GroupButton(QWidget *AParent, const char *AName, int AImage)
+{
+    auto *button = FrameParts::Make<TFendixButton>(AParent, "buttons-noborder", AName);
+    button->SetImageCollection(StoreProductPictures());
+    button->SetImageIndex(AImage);
+    button->SetImageAlignment(TImageAlignment::iaCenter);
+    return button;
+}
+
+void SendRefreshGroups(int AGroupId)
+{
+    UmRefreshStoreProductGroups message;
+    message.GroupId = AGroupId;
+    message.SelectedProductId = 0;
+    WindowMessages::Send(message);
+}
+
+} // namespace
+
+TFrameShowStoreProducts::TFrameShowStoreProducts(QWidget *AParent)
+    : TFendixFormBase(AParent), FProducts(std::make_unique<TStoreProductList>())
+{
+    using FrameParts::Make;
+    setObjectName(QStringLiteral("FrameShowStoreProducts"));
+    lblTitle = FrameParts::Label(this, "labels-subtitle1", "lblTitle");
+    lblTitle->SetEllipsis(true);
+    lblTitle->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    btnModifyGroup = GroupButton(this, "btnModifyGroup", StoreProductPicture::kRename);
+    btnDeleteGroup = GroupButton(this, "btnDeleteGroup", StoreProductPicture::kDelete);
+    btnModifyGroup->hide();
+    btnDeleteGroup->hide();
+    btnAddProduct = Make<TFendixButton>(this, "buttons-outlined-medium-primary", "btnAddProduct");
+    btnAddProduct->SetTextLocaleId(QStringLiteral("text.Stores.StoreProducts.Products.AddMenu"));
+    btnAddProduct->SetText(QStringLiteral("메뉴 추가"));
+    tableProducts = new TFendixTableView(this);
+    tableProducts->setObjectName(QStringLiteral("tableProducts"));
+    tableProducts->SetStyleId(QStringLiteral("tables"));
+    tableProducts->SetShowHeader(true);
+    tableProducts->SetRowHeight(kProductsRowHeight);
+    tableProducts->SetAutoFitWidth(true);
+    for (const TProductsColumn &entry : kProductsColumns) {
+        TTableColumn *column = tableProducts->Columns().Add();
+        column->SetFieldName(QLatin1String(entry.Field));
+        column->SetWidth(entry.Width);
+        column->SetMinWidth(1);
+        column->SetAlignment(entry.Alignment);
+        if (entry.HeaderKey != nullptr)
+            column->SetTextLocaleId(QLatin1String(entry.HeaderKey));
+        else
+            column->SetText(QStringLiteral(" ")); // a margin: no caption
+    }
+    tableProducts->OnGetTableCellValue = [](QWidget *, void *AObject, const QString &AField,
+                                            TTableFieldType, int, int, TTableCellValue &AValue) {
+        const auto *product = static_cast<const TStoreProduct *>(AObject);
+        if (product == nullptr)
+            return;
+        if (AField == QLatin1String("name")) {
+            AValue.Value = product->GetName();
+        } else if (AField == QLatin1String("optionCount")) {
+            AValue.Value = QString::number(product->OptionMappings().Count());
+            AValue.Alignment = TAlignment::taCenter;
+        } else if (AField == QLatin1String("price")) {
+            AValue.Value = CurrencyText(product->GetPrice());
+            AValue.Alignment = TAlignment::taRightJustify;
+        }
+    };
+    connect(tableProducts, &TFendixTableView::TableCellClick, this,
+            [this](void *, int ARow, int, const QString &) { ClickRow(ARow); });
+    panelPages = Make<TFendixPanel>(this, "panels-empty", "panelPages");
+    pageProduct = new TFendixPagination(panelPages);
+    pageProduct->setObjectName(QStringLiteral("pageProduct"));
+    pageProduct->SetStyleIdPagingButton(QStringLiteral("buttons-pagination-paging"));
+    pageProduct->SetStyleIdPagePanel(QStringLiteral("buttons-pagination-paging"));
+    pageProduct->SetStyleIdPageNumber(QStringLiteral("buttons-pagination"));
+    pageProduct->SetButtonWidth(32);
+    pageProduct->SetButtonMargin(6);
+    pageProduct->SetContentAlignment(TAlignment::taCenter);
+    pageProduct->SetImageCollection(EntryPictures());
+    pageProduct->SetImageIndexPrev(EntryPicture::kPrevious);
+    pageProduct->SetImageIndexPrevDisabled(EntryPicture::kPreviousDisabled);
+    pageProduct->SetImageIndexNext(EntryPicture::kNext);
+    pageProduct->SetImageIndexNextDisabled(EntryPicture::kNextDisabled);
+    connect(pageProduct, &TFendixPagination::PageIndexChanged, this, [this](int APage) {
+        if (APage != FPageIndex && !FDataUpdating)
+            ShowPage(APage);
+    });
+    FFrameSkeleton = CreateForm<TFrameSkeletonRows>(this, kProductsRowHeight);
+    FFrameSkeleton->hide();
+    FFrameNoResult = CreateForm<TFrameNoResult>(this);
+    FFrameNoResult->hide();
+    tableProducts->hide();
+    panelPages->hide();
+    connect(btnAddProduct, &TFendixControl::Clicked, this, [this] {
+        if (!FDataUpdating)
+            emit EditProduct(FGroupId, 0);
+    });
+    connect(btnModifyGroup, &TFendixControl::Clicked, this, [this] { ModifyGroup(); });
+    connect(btnDeleteGroup, &TFendixControl::Clicked, this, [this] { DeleteGroup(); });
+}
+
+TFrameShowStoreProducts::~TFrameShowStoreProducts()
+{
+    tableProducts->ClearObjects();
+}
+
+TFrameShowStoreProducts *TFrameShowStoreProducts::Attach(QWidget *AParent)
+{
+    return CreateForm<TFrameShowStoreProducts>(AParent);
+}
+
+QWidget *TFrameShowStoreProducts::Skeleton() const
+{
+    return FFrameSkeleton;
+}
+
+void TFrameShowStoreProducts::ClearContents()
+{
+    tableProducts->hide();
+    panelPages->hide();
+    FFrameNoResult->hide();
+    tableProducts->ClearObjects();
+    FFilteredList.clear();
+    FPageList.clear();
+    FProducts->ClearList();
+    lblTitle->SetText({});
+    btnModifyGroup->hide();
+    btnDeleteGroup->hide();
+    FGroup.reset();
+    FPageCount = 0;
+    FPageIndex = -1;
+}
+
+void TFrameShowStoreProducts::ShowSkeleton()
+{
+    FFrameSkeleton->show();
+    FFrameSkeleton->raise();
+}
+
+void TFrameShowStoreProducts::HideSkeleton()
+{
+    FFrameSkeleton->hide();
+}
+
+void TFrameShowStoreProducts::SetDataUpdating(bool AValue)
+{
+    const bool changed = FDataUpdating != AValue;
+    FDataUpdating = AValue;
+    btnModifyGroup->setEnabled(!AValue);
+    btnDeleteGroup->setEnabled(!AValue);
+    btnAddProduct->setEnabled(!AValue);
+    tableProducts->setEnabled(!AValue);
+    pageProduct->setEnabled(!AValue);
+    if (changed)
+        emit DataUpdatingChanged(AValue);
+}
+
+void TFrameShowStoreProducts::RefreshProducts(int AGroupId, const TStoreProductGroup *AGroup,
+                                              int APageIndex, const QString &AKeyword,
+                                              int ASelectedProductId)
+{
+    ClearContents();
+    ShowSkeleton();
+    FGroupId = AGroupId;
+    if (AGroup != nullptr) {
+        FGroup = std::make_unique<TStoreProductGroup>();
+        FGroup->FromModel(*AGroup, TAssignOp::aoCopy);
+    }
+    FKeyword = AKeyword;
+    FSelectedProductId = ASelectedProductId;
+    const TStore *store = CurrentUser()->CurrentStore();
+    if (store == nullptr) {
+        HideSkeleton();
+        return;
+    }
+    const quint64 serial = ++FReadSerial;
+    SetDataUpdating(true);
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    FProducts->ReadStoreProductsAsync(
+        store->GetStoreId(), {}, 0, AGroupId > 0 ? AGroupId : 0, {QStringLiteral("storeProductId")},
+        {true},
+        [this, alive, serial, APageIndex](TObject *) {
+            if (!alive.IsAlive() || serial != FReadSerial)
+                return;
+            ShowResult(APageIndex);
+            HideSkeleton();
+            SetDataUpdating(false);
+        },
+        [this, alive, serial](TObject *, int, const TGqlErrors &, const QString &) {
+            if (!alive.IsAlive() || serial != FReadSerial)
+                return;
+            ClearContents();
+            HideSkeleton();
+            TFrmToastMessage::ShowToast(
+                nullptr, LocaleText(QStringLiteral("errors.store-product.read-error")),
+                TToastType::totWarning);
+            SetDataUpdating(false);
+        });
+}
+
+void TFrameShowStoreProducts::ShowProducts(const TStoreProductList &AProducts, int AGroupId,
+                                           const QString &AKeyword)
+{
+    ++FReadSerial; // a read under way is dropped
+    ClearContents();
+    HideSkeleton();
+    SetDataUpdating(false);
+    FGroupId = AGroupId;
+    FKeyword = AKeyword;
+    FProducts->FromModel(AProducts, TAssignOp::aoCopy);
+    ShowResult(0);
+}
+
+void TFrameShowStoreProducts::ShowResult(int APageIndex)
+{
+    QList<QString> names;
+    names.reserve(FProducts->Count());
+    for (const TStoreProduct *product : *FProducts)
+        names.append(product->GetName());
+    const QList<int> found = StoreProductPages::Matches(names, FKeyword);
+    FFilteredList.clear();
+    FFilteredList.reserve(found.size());
+    for (int index : found)
+        FFilteredList.append(FProducts->GetItem(index));
+
+    QString title;
+    const bool isGroup = FGroupId != 0 && FGroup != nullptr;
+    if (!FKeyword.isEmpty()) {
+        title = FormatLocaleTexts(
+            LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.SearchResult")),
+            {FKeyword, QString::number(FFilteredList.size())});
+    } else if (isGroup) {
+        title = FGroup->GetName();
+    } else {
+        title = FormatLocaleTexts(LocaleText(QStringLiteral("formats.all-product-count")),
+                                  {QString::number(FFilteredList.size())});
+    }
+    lblTitle->SetText(title);
+    const bool groupButtons = FKeyword.isEmpty() && isGroup && !FGroup->GetIsDefault();
+    btnModifyGroup->setVisible(groupButtons);
+    btnDeleteGroup->setVisible(groupButtons);
+
+    if (FProducts->Count() == 0) {
+        // Nothing at all: the editor opens for a new product at once.
+        LayOut();
+        emit EditProduct(FGroupId, 0);
+        return;
+    }
+    if (FFilteredList.isEmpty()) {
+        FFrameNoResult->RefreshResult(FKeyword);
+        FFrameNoResult->show();
+        LayOut();
+        return;
+    }
+    const int count = static_cast<int>(FFilteredList.size());
+    FPageCount = StoreProductPages::PageCount(count);
+    int selectedRow = -1;
+    for (int i = 0; i < count && FSelectedProductId > 0; ++i)
+        if (FFilteredList[i]->GetStoreProductId() == FSelectedProductId)
+            selectedRow = i;
+    ShowPage(StoreProductPages::PageToShow(APageIndex, count, selectedRow));
+}
+
+void TFrameShowStoreProducts::ShowPage(int APageIndex)
+{
+    if (APageIndex < 0 || APageIndex >= FPageCount)
+        return;
+    FPageIndex = APageIndex;
+    FPageList.clear();
+    const int first = APageIndex * StoreProductPages::kRowsPerPage;
+    const int last =
+        qMin(static_cast<int>(FFilteredList.size()), first + StoreProductPages::kRowsPerPage);
+    int focused = -1;
+    for (int i = first; i < last; ++i) {
+        if (FSelectedProductId > 0 && FFilteredList[i]->GetStoreProductId() == FSelectedProductId)
+            focused = i - first;
+        FPageList.append(const_cast<TStoreProduct *>(FFilteredList[i]));
+    }
+    // Setting the rows focuses nothing by itself: the editor opens on a click only.
+    tableProducts->SetObjects(&FPageList);
+    tableProducts->SetFocusedIndex(focused);
+    tableProducts->show();
+    pageProduct->SetPageCount(FPageCount);
+    pageProduct->SetPageIndex(FPageIndex);
+    panelPages->setVisible(FPageCount > 1);
+    LayOut();
+    tableProducts->Repaint();
+}
+
+QList<const TStoreProduct *> TFrameShowStoreProducts::PageProducts() const
+{
+    QList<const TStoreProduct *> page;
+    for (void *object : FPageList)
+        page.append(static_cast<const TStoreProduct *>(object));
+    return page;
+}
+
+void TFrameShowStoreProducts::ClickRow(int ARow)
+{
+    if (FDataUpdating || ARow < 0 || ARow >= FPageList.size())
+        return;
+    const auto *product = static_cast<const TStoreProduct *>(FPageList[ARow]);
+    FSelectedProductId = product->GetStoreProductId();
+    tableProducts->SetFocusedIndex(ARow);
+    emit EditProduct(FGroupId, FSelectedProductId);
+}
+
+void TFrameShowStoreProducts::ModifyGroup()
+{
+    if (FDataUpdating || FGroup == nullptr || FGroup->GetIsDefault())
+        return;
+    TStoreProductGroup group;
+    group.FromModel(*FGroup, TAssignOp::aoCopy);
+    if (TFrmEditStoreProductGroup::Execute(MainForm(), nullptr, TEditType::edtModify, group))
+        SendRefreshGroups(group.GetStoreProductGroupId());
+}
+
+void TFrameShowStoreProducts::DeleteGroup()
+{
+    if (FDataUpdating || FGroup == nullptr || FGroup->GetIsDefault())
+        return;
+    TStoreProductGroup group;
+    group.FromModel(*FGroup, TAssignOp::aoCopy);
+    if (TFrmDeleteStoreProductGroup::Execute(MainForm(), nullptr, group))
+        SendRefreshGroups(0);
+}
+
+void TFrameShowStoreProducts::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixFormBase::resizeEvent(AEvent);
+    LayOut();
+}
+
+void TFrameShowStoreProducts::LayOut()
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    const int side = px(kProductsSide);
+    const int inner = qMax(0, width() - 2 * side);
+    const int titleTop = px(kProductsTitleTop);
+    const int titleHeight = px(kProductsTitleHeight);
+    // A long title is cut at its room with an ellipsis; a short one keeps its width.
+    const int titleWidth = qMin(FrameParts::TextWidth(lblTitle), px(kProductsTitleMaxWidth));
+    lblTitle->setGeometry(side, titleTop, titleWidth, titleHeight);
+    const int button = px(kProductsGroupButton);
+    const int buttonTop = titleTop + (titleHeight - button) / 2;
+    btnModifyGroup->setGeometry(side + titleWidth + px(8), buttonTop, button, button);
+    btnDeleteGroup->setGeometry(side + titleWidth + px(8) + button, buttonTop, button, button);
+    const int addWidth = px(kProductsAddWidth);
+    btnAddProduct->setGeometry(side + inner - addWidth, titleTop, addWidth, titleHeight);
+    const int top = titleTop + titleHeight + px(12);
+    const int pages = px(kProductsPagesHeight);
+    const int body = qMax(0, height() - top - pages);
+    tableProducts->setGeometry(side, top, inner, body);
+    tableProducts->UpdateCells();
+    FFrameSkeleton->setGeometry(side, top, inner, body);
+    FFrameNoResult->setGeometry(side, top, inner, qMin(body, px(120)));
+    panelPages->setGeometry(side, top + body, inner, pages);
+    pageProduct->setGeometry(0, (pages - px(36)) / 2, inner, px(36));
+}

@@ -1,0 +1,561 @@
+// The store products page's left menu, title bar and content area (the products table lives in
+// UFrameShowStoreProducts.cpp).
+
+#include "UFrameStoreProducts.h"
+
+#include "UEntryPictures.h"
+#include "UFendixButtons.h"
+#include "UFendixEdits.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
+#include "UFrameEditStoreProduct.h"
+#include "UFrameEditStoreProductOption.h"
+#include "UFrameParts.h"
+#include "UFrameShowStoreProductOptions.h"
+#include "UFrmStoreProductGroups.h"
+#include "UFrmToastMessage.h"
+#include "ULifetimes.h"
+#include "ULocales.h"
+#include "UStoreProductGroups.h"
+#include "UStoreProductPages.h"
+#include "UStoreProductPictures.h"
+#include "UStoreUsers.h"
+#include "UStores.h"
+#include "UTypes.Messages.h"
+#include "UUsers.h"
+#include "UWindowMessageQueue.h"
+
+#include <QEvent>
+
+namespace {
+
+// Design sizes at 96 DPI.
+constexpr int kStoreMenuSide = 12;
+constexpr int kStoreMenuTitleTop = 16;
+constexpr int kStoreMenuTitleHeight = 24;
+constexpr int kStoreMenuButtonTop = 52; // "전체 메뉴"'s top
+constexpr int kStoreMenuButtonHeight = 44;
+constexpr int kStoreMenuButtonMargin = 8;
+constexpr int kStoreMenuPagesHeight = 44;
+constexpr int kStoreMenuPageButton = 32;
+constexpr int kStoreMenuAddHeight = 44;
+constexpr int kStoreMenuBottom = 16;
+constexpr int kStoreTitleSearchWidth = 320;
+constexpr int kStoreTitleSearchHeight = 40;
+constexpr int kStoreTitleImportWidth = 132;
+constexpr int kStoreContentEditWidth = 380;
+constexpr int kStoreContentGap = 16;
+
+TStore *ProductsStore()
+{
+    return CurrentUser()->CurrentStore();
+}
+
+TFendixButton *StorePageArrow(QWidget *AParent, const char *AName, int AImage, int ADisabled)
+{
+    auto *button = FrameParts::Make<TFendixButton>(AParent, "buttons-noborder", AName);
+    button->SetImageCollection(EntryPictures());
+    button->SetImageIndex(AImage);
+    button->SetImageIndexDisabled(ADisabled);
+    button->SetImageAlignment(TImageAlignment::iaCenter);
+    return button;
+}
+
+} // namespace
+
+// ---- The left menu ----------------------------------------------------------------------------
+
+TFrameLeftMenuStoreProducts::TFrameLeftMenuStoreProducts(QWidget *AParent)
+    : TFendixContentFrame(AParent), FGroups(std::make_unique<TStoreProductGroupList>())
+{
+    using FrameParts::Make;
+    setObjectName(QStringLiteral("FrameLeftMenuStoreProducts"));
+    // The page covers the main window's own left menu beneath it.
+    panelBack = Make<TFendixPanel>(this, "panels-background", "panelBack");
+    lblTitle = FrameParts::Label(this, "labels-body1-medium-black", "lblTitle",
+                                 "text.Stores.StoreProducts.Commons.Group", "그룹");
+    btnAll = Make<TFendixButton>(this, "buttons-tab-sidetab", "btnAll");
+    btnAll->SetButtonType(TFendixButtonType::fbtRadio);
+    btnAll->SetTextLocaleId(QStringLiteral("text.Stores.StoreProducts.Commons.AllMenus"));
+    btnAll->SetText(QStringLiteral("전체 메뉴"));
+    btnAll->SetChecked(true);
+    btnOptions = Make<TFendixButton>(this, "buttons-tab-sidetab", "btnOptions");
+    btnOptions->SetButtonType(TFendixButtonType::fbtRadio);
+    btnOptions->SetTextLocaleId(QStringLiteral("text.Stores.StoreProducts.Commons.Option"));
+    btnOptions->SetText(QStringLiteral("옵션"));
+    panelMain = Make<TFendixPanel>(this, "panels-empty", "panelMain");
+    panelPageButtons = Make<TFendixPanel>(this, "panels-empty", "panelPageButtons");
+    btnPrev = StorePageArrow(panelPageButtons, "btnPrev", EntryPicture::kPrevious,
+                             EntryPicture::kPreviousDisabled);
+    btnNext = StorePageArrow(panelPageButtons, "btnNext", EntryPicture::kNext,
+                             EntryPicture::kNextDisabled);
+    btnAddGroup = Make<TFendixButton>(this, "buttons-outlined-medium-primary", "btnAddGroup");
+    btnAddGroup->SetTextLocaleId(QStringLiteral("text.Stores.Groups.TitleAddGroup"));
+    btnAddGroup->SetText(QStringLiteral("그룹 추가"));
+    btnAddGroup->SetImageCollection(StoreProductPictures());
+    btnAddGroup->SetImageIndex(StoreProductPicture::kAdd);
+    panelMain->hide();
+    panelPageButtons->hide();
+    connect(btnAll, &TFendixControl::Clicked, this, [this] { SendLeftMenu(0); });
+    connect(btnOptions, &TFendixControl::Clicked, this, [this] { SendLeftMenu(-1); });
+    connect(btnPrev, &TFendixControl::Clicked, this, [this] {
+        if (!FDataUpdating && FPageIndex > 0)
+            RefreshContents(-2, FSelectedProductId, FPageIndex - 1, false, FKeyword);
+    });
+    connect(btnNext, &TFendixControl::Clicked, this, [this] {
+        if (!FDataUpdating && FPageIndex + 1 < FPageCount)
+            RefreshContents(-2, FSelectedProductId, FPageIndex + 1, false, FKeyword);
+    });
+    connect(btnAddGroup, &TFendixControl::Clicked, this, [this] { AddGroup(); });
+}
+
+TFrameLeftMenuStoreProducts::~TFrameLeftMenuStoreProducts() = default;
+
+TFrameLeftMenuStoreProducts *TFrameLeftMenuStoreProducts::Attach(QWidget *AParent)
+{
+    return CreateForm<TFrameLeftMenuStoreProducts>(AParent);
+}
+
+void TFrameLeftMenuStoreProducts::RefreshStoreProductGroups(int ASelectedGroupId,
+                                                            int ASelectedProductId,
+                                                            const QString &AKeyword)
+{
+    FSelectedGroupId = ASelectedGroupId >= -1 ? ASelectedGroupId : FSelectedGroupId;
+    FSelectedProductId = ASelectedProductId;
+    FKeyword = AKeyword;
+    const TStore *store = ProductsStore();
+    if (store == nullptr)
+        return;
+    const quint64 serial = ++FReadSerial;
+    FReading = true;
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    FGroups->ReadStoreProductGroupsAsync(
+        store->GetStoreId(),
+        [this, alive, serial](TObject *) {
+            if (!alive.IsAlive() || serial != FReadSerial)
+                return;
+            FReading = false;
+            UmRefreshStoreProductsLeftMenu message;
+            message.GroupId = FSelectedGroupId;
+            message.SelectedProductId = FSelectedProductId;
+            message.Keyword = FKeyword;
+            WindowMessages::Send(message);
+        },
+        [this, alive, serial](TObject *, int, const TGqlErrors &, const QString &) {
+            if (!alive.IsAlive() || serial != FReadSerial)
+                return;
+            FReading = false;
+            TFrmToastMessage::ShowToast(
+                nullptr, LocaleText(QStringLiteral("errors.store-product-group.read-error")),
+                TToastType::totWarning);
+        });
+}
+
+void TFrameLeftMenuStoreProducts::ShowGroups(const TStoreProductGroupList &AGroups)
+{
+    ++FReadSerial; // a read under way is dropped
+    FReading = false;
+    FGroups->FromModel(AGroups, TAssignOp::aoCopy);
+    RefreshContents(0, 0, 0, false, {});
+}
+
+TStoreProductGroup *TFrameLeftMenuStoreProducts::GetStoreProductGroup(int AGroupId) const
+{
+    return FGroups->GetStoreProductGroup(AGroupId);
+}
+
+void TFrameLeftMenuStoreProducts::SendLeftMenu(int AGroupId)
+{
+    // A second click while the page waits sends nothing.
+    if (FDataUpdating || FReading)
+        return;
+    UmRefreshStoreProductsLeftMenu message;
+    message.GroupId = AGroupId;
+    message.SelectedProductId = FSelectedProductId;
+    message.Keyword = FKeyword;
+    if (WindowMessages::Send(message) == 0)
+        // The content area kept its editor: the old selection is drawn again, without asking
+        // the content area a second time.
+        Draw();
+}
+
+void TFrameLeftMenuStoreProducts::RefreshContents(int ASelectedGroupId, int ASelectedProductId,
+                                                  int APageIndex, bool AMoveToCurrentGroupPage,
+                                                  const QString &AKeyword)
+{
+    panelMain->hide();
+    panelPageButtons->hide();
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    const int groupsTop =
+        px(kStoreMenuButtonTop) + 2 * (px(kStoreMenuButtonHeight) + px(kStoreMenuButtonMargin));
+    const int room = height() - groupsTop - px(kStoreMenuPagesHeight) - px(kStoreMenuAddHeight)
+                     - px(kStoreMenuBottom);
+    FGroupsPerPage = StoreProductPages::GroupsPerPage(room, px(kStoreMenuButtonHeight),
+                                                      px(kStoreMenuButtonMargin));
+    FPageCount = StoreProductPages::PageCount(FGroups->Count(), FGroupsPerPage);
+    FKeyword = AKeyword;
+    FSelectedProductId = ASelectedProductId;
+    if (ASelectedGroupId >= -1)
+        FSelectedGroupId = ASelectedGroupId;
+
+    // Only a selection that exists is announced.
+    if (FSelectedGroupId <= 0 || FGroups->GetStoreProductGroup(FSelectedGroupId) != nullptr) {
+        UmRefreshStoreProducts message;
+        message.GroupId = FSelectedGroupId;
+        message.SelectedProductId = FSelectedProductId;
+        message.Keyword = FKeyword;
+        WindowMessages::Send(message);
+    }
+
+    if (AMoveToCurrentGroupPage) {
+        int index = -1;
+        for (int i = 0; i < FGroups->Count(); ++i)
+            if (FGroups->GetItem(i)->GetStoreProductGroupId() == FSelectedGroupId)
+                index = i;
+        FPageIndex = FSelectedGroupId > 0 && index >= 0 ? index / FGroupsPerPage : 0;
+    } else if (APageIndex >= 0) {
+        FPageIndex = qMin(APageIndex, qMax(0, FPageCount - 1));
+    }
+    FPageIndex = qBound(0, FPageIndex, qMax(0, FPageCount - 1));
+    Draw();
+}
+
+void TFrameLeftMenuStoreProducts::Draw()
+{
+    panelPageButtons->setVisible(FPageCount > 1);
+    btnPrev->setEnabled(FPageIndex > 0);
+    btnNext->setEnabled(FPageIndex + 1 < FPageCount);
+    btnAll->SetChecked(FSelectedGroupId == 0);
+    btnOptions->SetChecked(FSelectedGroupId == -1);
+    const int first = FPageIndex * FGroupsPerPage;
+    const int shown = qBound(0, FGroups->Count() - first, FGroupsPerPage);
+    for (int i = 0; i < shown; ++i) {
+        if (i >= FButtonList.size()) {
+            auto *button =
+                FrameParts::Make<TFendixButton>(panelMain, "buttons-tab-sidetab", "btnGroup");
+            button->SetButtonType(TFendixButtonType::fbtRadio);
+            ApplyStyle(button, {});
+            connect(button, &TFendixControl::Clicked, this,
+                    [this, button] { SendLeftMenu(button->property("groupId").toInt()); });
+            FButtonList.append(button);
+        }
+        const TStoreProductGroup *group = FGroups->GetItem(first + i);
+        TFendixButton *button = FButtonList[i];
+        button->SetText(group->GetName());
+        button->setProperty("groupId", group->GetStoreProductGroupId());
+        button->SetChecked(group->GetStoreProductGroupId() == FSelectedGroupId);
+        button->setEnabled(!FDataUpdating);
+        button->show();
+    }
+    for (qsizetype i = shown; i < FButtonList.size(); ++i)
+        FButtonList[i]->hide();
+    panelMain->show();
+    LayOut();
+}
+
+void TFrameLeftMenuStoreProducts::SetDataUpdating(bool AValue)
+{
+    FDataUpdating = AValue;
+    for (QWidget *control : {static_cast<QWidget *>(btnAll), static_cast<QWidget *>(btnOptions),
+                             static_cast<QWidget *>(btnAddGroup), static_cast<QWidget *>(btnPrev),
+                             static_cast<QWidget *>(btnNext)})
+        control->setEnabled(!AValue);
+    if (!AValue) {
+        btnPrev->setEnabled(FPageIndex > 0);
+        btnNext->setEnabled(FPageIndex + 1 < FPageCount);
+    }
+    for (TFendixButton *button : FButtonList)
+        button->setEnabled(!AValue);
+}
+
+void TFrameLeftMenuStoreProducts::AddGroup()
+{
+    if (FDataUpdating || FReading)
+        return;
+    if (OnCanLeaveContent && !OnCanLeaveContent())
+        return;
+    TStoreProductGroup group;
+    if (!TFrmEditStoreProductGroup::Execute(MainForm(), nullptr, TEditType::edtCreate, group))
+        return;
+    // The new group becomes the selection.
+    UmRefreshStoreProductGroups message;
+    message.GroupId = group.GetStoreProductGroupId();
+    message.SelectedProductId = 0;
+    WindowMessages::Send(message);
+}
+
+QList<TFendixButton *> TFrameLeftMenuStoreProducts::ShownGroupButtons() const
+{
+    QList<TFendixButton *> shown;
+    for (TFendixButton *button : FButtonList)
+        if (!button->isHidden())
+            shown.append(button);
+    return shown;
+}
+
+void TFrameLeftMenuStoreProducts::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixContentFrame::resizeEvent(AEvent);
+    LayOut();
+}
+
+void TFrameLeftMenuStoreProducts::LayOut()
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    const int side = px(kStoreMenuSide);
+    const int inner = qMax(0, width() - 2 * side);
+    const int pitch = px(kStoreMenuButtonHeight) + px(kStoreMenuButtonMargin);
+    panelBack->setGeometry(rect());
+    lblTitle->setGeometry(side, px(kStoreMenuTitleTop), inner, px(kStoreMenuTitleHeight));
+    btnAll->setGeometry(side, px(kStoreMenuButtonTop), inner, px(kStoreMenuButtonHeight));
+    btnOptions->setGeometry(side, px(kStoreMenuButtonTop) + pitch, inner,
+                            px(kStoreMenuButtonHeight));
+    const int groupsTop = px(kStoreMenuButtonTop) + 2 * pitch;
+    const int addTop = height() - px(kStoreMenuBottom) - px(kStoreMenuAddHeight);
+    const int pagesTop = addTop - px(kStoreMenuPagesHeight);
+    panelMain->setGeometry(side, groupsTop, inner, qMax(0, pagesTop - groupsTop));
+    int y = 0;
+    for (TFendixButton *button : FButtonList) {
+        button->setGeometry(0, y, inner, px(kStoreMenuButtonHeight));
+        if (!button->isHidden())
+            y += pitch;
+    }
+    panelPageButtons->setGeometry(side, pagesTop, inner, px(kStoreMenuPagesHeight));
+    const int arrow = px(kStoreMenuPageButton);
+    const int arrowTop = (px(kStoreMenuPagesHeight) - arrow) / 2;
+    btnPrev->setGeometry(inner / 2 - arrow - px(4), arrowTop, arrow, arrow);
+    btnNext->setGeometry(inner / 2 + px(4), arrowTop, arrow, arrow);
+    btnAddGroup->setGeometry(side, addTop, inner, px(kStoreMenuAddHeight));
+}
+
+// ---- The title bar ----------------------------------------------------------------------------
+
+TFrameTitleBarStoreProducts::TFrameTitleBarStoreProducts(QWidget *AParent,
+                                                         std::uintptr_t AOwnerHandle)
+    : TFendixContentFrame(AParent), FOwnerHandle(AOwnerHandle)
+{
+    setObjectName(QStringLiteral("FrameTitleBarStoreProducts"));
+    panelBack = FrameParts::Make<TFendixPanel>(this, "panels-background", "panelBack");
+    edtKeyword = FrameParts::Make<TFendixEdit>(this, "edits-search", "edtKeyword");
+    edtKeyword->SetShowTitleLabel(false);
+    edtKeyword->SetShowHintLabel(false);
+    edtKeyword->SetKeyboardType(TKeyboardType::ktKorean);
+    edtKeyword->SetPlaceholder(
+        LocaleText(QStringLiteral("text.Orders.CreateOrders.SearchByMenuName")));
+    edtKeyword->InnerEdit()->installEventFilter(this);
+    connect(edtKeyword, &TFendixControl::KeyPressed, this, [this](int AKey) {
+        // Enter leaves the box, which searches.
+        if (AKey == Qt::Key_Return || AKey == Qt::Key_Enter)
+            setFocus(Qt::OtherFocusReason);
+    });
+    btnImport =
+        FrameParts::Make<TFendixButton>(this, "buttons-outlined-medium-primary", "btnImport");
+    btnImport->SetTextLocaleId(QStringLiteral("text.Commons.BringOrderAgencyProduct"));
+    btnImport->SetText(QStringLiteral("메뉴 불러오기"));
+    btnImport->hide();
+    connect(btnImport, &TFendixControl::Clicked, this, [this] {
+        if (!FDataUpdating)
+            WindowMessages::Send(UmShowOrderAgencyProducts());
+    });
+    setFocusPolicy(Qt::ClickFocus);
+    EnableDragBy(this);
+}
+
+TFrameTitleBarStoreProducts *TFrameTitleBarStoreProducts::Attach(QWidget *AParent,
+                                                                 std::uintptr_t AOwnerHandle)
+{
+    return CreateForm<TFrameTitleBarStoreProducts>(AParent, AOwnerHandle);
+}
+
+void TFrameTitleBarStoreProducts::RefreshContents(const QString &AKeyword)
+{
+    btnImport->hide();
+    if (edtKeyword->Text() != AKeyword)
+        edtKeyword->SetText(AKeyword);
+    const TStore *store = ProductsStore();
+    btnImport->setVisible(store != nullptr && store->GetStoreType() == TStoreType::stBrisdeck
+                          && store->OrderAgencyStores().Exists(QStringLiteral("imtsoft")));
+    // The search box takes the room the button leaves.
+    LayOut();
+}
+
+void TFrameTitleBarStoreProducts::SetDataUpdating(bool AValue)
+{
+    FDataUpdating = AValue;
+    btnImport->setEnabled(!AValue);
+}
+
+bool TFrameTitleBarStoreProducts::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AWatched == edtKeyword->InnerEdit() && AEvent->type() == QEvent::FocusOut)
+        KeywordLeft();
+    return TFendixContentFrame::eventFilter(AWatched, AEvent);
+}
+
+void TFrameTitleBarStoreProducts::KeywordLeft()
+{
+    UmRefreshStoreProductsLeftMenu message;
+    message.GroupId = -2; // keep the selection
+    message.SelectedProductId = 0;
+    message.Keyword = edtKeyword->Text();
+    WindowMessages::Send(message);
+}
+
+void TFrameTitleBarStoreProducts::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixContentFrame::resizeEvent(AEvent);
+    LayOut();
+}
+
+void TFrameTitleBarStoreProducts::LayOut()
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    const int h = px(kStoreTitleSearchHeight);
+    const int top = qMax(0, (height() - h) / 2);
+    panelBack->setGeometry(rect());
+    const int importWidth = px(kStoreTitleImportWidth);
+    const int importRoom = btnImport->isHidden() ? 0 : importWidth + px(16);
+    edtKeyword->setGeometry(
+        px(8), top, qMax(0, qMin(width() - px(16) - importRoom, px(kStoreTitleSearchWidth))), h);
+    btnImport->setGeometry(qMax(0, width() - importWidth - px(16)), top, importWidth, h);
+}
+
+// ---- The content area -------------------------------------------------------------------------
+
+TFrameContentStoreProducts::TFrameContentStoreProducts(QWidget *AParent,
+                                                       std::uintptr_t AOwnerHandle)
+    : TFendixContentFrame(AParent), FOwnerHandle(AOwnerHandle)
+{
+    setObjectName(QStringLiteral("FrameContentStoreProducts"));
+    // One back for the table, the gap and the editor.
+    panelBack = FrameParts::Make<TFendixPanel>(this, "panels-background", "panelBack");
+    panelContent = FrameParts::Make<TFendixPanel>(this, "panels-background", "panelContent");
+    panelEdit = FrameParts::Make<TFendixPanel>(this, "panels-background", "panelEdit");
+    FFrameShowStoreProducts = TFrameShowStoreProducts::Attach(panelContent);
+    FFrameShowStoreProducts->hide();
+    FFrameShowStoreProductOptions = CreateForm<TFrameShowStoreProductOptions>(panelContent);
+    FFrameShowStoreProductOptions->hide();
+    FFrameEditStoreProduct = CreateForm<TFrameEditStoreProduct>(panelEdit);
+    FFrameEditStoreProduct->hide();
+    FFrameEditStoreProductOption = CreateForm<TFrameEditStoreProductOption>(panelEdit);
+    FFrameEditStoreProductOption->hide();
+    panelEdit->hide();
+    const auto busy = [this](bool AValue) { SetDataUpdating(AValue); };
+    connect(FFrameShowStoreProducts, &TFrameShowStoreProducts::DataUpdatingChanged, this, busy);
+    connect(FFrameShowStoreProductOptions, &TFrameShowStoreProductOptions::DataUpdatingChanged,
+            this, busy);
+    connect(FFrameEditStoreProduct, &TFrameEditStoreProduct::DataUpdatingChanged, this, busy);
+    connect(FFrameEditStoreProductOption, &TFrameEditStoreProductOption::DataUpdatingChanged, this,
+            busy);
+    connect(FFrameShowStoreProducts, &TFrameShowStoreProducts::EditProduct, this,
+            [this](int AGroupId, int AProductId) { EditStoreProduct(AGroupId, AProductId); });
+    connect(FFrameShowStoreProductOptions, &TFrameShowStoreProductOptions::EditStoreProductOption,
+            this, [this](int AOptionId) { EditStoreProductOption(AOptionId); });
+}
+
+TFrameContentStoreProducts *TFrameContentStoreProducts::Attach(QWidget *AParent,
+                                                               std::uintptr_t AOwnerHandle)
+{
+    return CreateForm<TFrameContentStoreProducts>(AParent, AOwnerHandle);
+}
+
+void TFrameContentStoreProducts::ClearContents()
+{
+    FFrameShowStoreProducts->ClearContents();
+    FFrameShowStoreProducts->hide();
+    FFrameShowStoreProductOptions->ClearContents();
+    FFrameShowStoreProductOptions->hide();
+    FFrameEditStoreProduct->hide();
+    FFrameEditStoreProductOption->hide();
+    panelEdit->hide();
+}
+
+bool TFrameContentStoreProducts::ConfirmDiscard()
+{
+    // The product editor is asked first; a refusal stops there.
+    return FFrameEditStoreProduct->ConfirmDiscard()
+           && FFrameEditStoreProductOption->ConfirmDiscard();
+}
+
+void TFrameContentStoreProducts::RefreshContents(int AGroupId, const TStoreProductGroup *AGroup,
+                                                 const QString &AKeyword, int ASelectedProductId)
+{
+    if (!ConfirmDiscard())
+        return;
+    ClearContents();
+    // A selected row: its page; else the first.
+    const int page = ASelectedProductId > 0 ? -1 : 0;
+    LayOut();
+    if (AGroupId == -1) {
+        FFrameShowStoreProductOptions->show();
+        FFrameShowStoreProductOptions->RefreshOptions(ASelectedProductId, AKeyword, page);
+        return;
+    }
+    FFrameShowStoreProducts->show();
+    FFrameShowStoreProducts->RefreshProducts(AGroupId, AGroup, page, AKeyword, ASelectedProductId);
+}
+
+void TFrameContentStoreProducts::SetDataUpdating(bool AValue)
+{
+    if (FDataUpdating == AValue)
+        return;
+    FDataUpdating = AValue;
+    FFrameShowStoreProducts->SetDataUpdating(AValue);
+    FFrameShowStoreProductOptions->SetDataUpdating(AValue);
+    FFrameEditStoreProduct->SetDataUpdating(AValue);
+    FFrameEditStoreProductOption->SetDataUpdating(AValue);
+    emit DataUpdatingChanged(AValue);
+}
+
+bool TFrameContentStoreProducts::CanRemoveFrame()
+{
+    const TStore *store = ProductsStore();
+    const TStoreUser *storeUser = CurrentUser()->CurrentStoreUser();
+    if ((store != nullptr && store->GetStatus() == TStoresStatus::ssRejected)
+        || (storeUser != nullptr && storeUser->GetStatus() == TStoreUsersStatus::susRejected))
+        return true;
+    return ConfirmDiscard();
+}
+
+void TFrameContentStoreProducts::EditStoreProduct(int AGroupId, int AProductId)
+{
+    if (!CanRemoveFrame())
+        return;
+    FFrameEditStoreProduct->hide();
+    FFrameEditStoreProductOption->hide();
+    panelEdit->show();
+    LayOut();
+    FFrameEditStoreProduct->RefreshProduct(AProductId, AGroupId);
+}
+
+void TFrameContentStoreProducts::EditStoreProductOption(int AOptionId)
+{
+    if (!CanRemoveFrame())
+        return;
+    FFrameEditStoreProduct->hide();
+    FFrameEditStoreProductOption->hide();
+    panelEdit->show();
+    LayOut();
+    FFrameEditStoreProductOption->RefreshOption(AOptionId);
+}
+
+void TFrameContentStoreProducts::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixContentFrame::resizeEvent(AEvent);
+    LayOut();
+}
+
+void TFrameContentStoreProducts::LayOut()
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    const int editWidth = qMin(px(kStoreContentEditWidth), width() / 2);
+    const int tableWidth = qMax(0, width() - editWidth - px(kStoreContentGap));
+    panelBack->setGeometry(rect());
+    panelContent->setGeometry(0, 0, tableWidth, height());
+    FFrameShowStoreProducts->setGeometry(0, 0, tableWidth, height());
+    FFrameShowStoreProductOptions->setGeometry(0, 0, tableWidth, height());
+    panelEdit->setGeometry(width() - editWidth, 0, editWidth, height());
+    FFrameEditStoreProduct->setGeometry(0, 0, editWidth, height());
+    FFrameEditStoreProductOption->setGeometry(0, 0, editWidth, height());
+}

@@ -1,0 +1,281 @@
+#pragma once
+
+// The store products page: the three frames the main window pushes on its frame stack when the
+// store's menu is managed. The left menu pages through the store's groups beside "전체 메뉴" and
+// "옵션" and adds groups; the title bar searches by name and offers the platform menu import;
+// the content area shows the products table (or the options table) with the editors beside it.
+// No part calls another to change what is shown: a choice goes to the main window as a message
+// (UmRefreshStoreProductsLeftMenu, UmRefreshStoreProducts, UmRefreshStoreProductGroups), which
+// forwards it to the frame it concerns while the page is on top. Reads run on the model's
+// asynchronous operations; while one runs the page is busy and its buttons send nothing. A reply
+// after a newer read, or after the frame went, is dropped. GUI thread only.
+
+#include "UFendixFormBases.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TFendixButton;
+class TFendixEdit;
+class TFendixLabel;
+class TFendixPagination;
+class TFendixPanel;
+class TFendixTableView;
+class TFrameEditStoreProduct;
+class TFrameEditStoreProductOption;
+class TFrameNoResult;
+class TFrameShowStoreProductOptions;
+class TFrameSkeletonRows;
+class TStore;
+class TStoreProduct;
+class TStoreProductGroup;
+class TStoreProductGroupList;
+class TStoreProductList;
+
+// The left menu: "전체 메뉴", "옵션", one page of the store's groups (pooled radio buttons, with
+// previous and next when they do not fit) and the add-group button.
+class TFrameLeftMenuStoreProducts final : public TFendixContentFrame
+{
+    Q_OBJECT
+public:
+    explicit TFrameLeftMenuStoreProducts(QWidget *AParent);
+    ~TFrameLeftMenuStoreProducts() override;
+    [[nodiscard]] static TFrameLeftMenuStoreProducts *Attach(QWidget *AParent);
+
+    // Keeps the three values and reads the current store's groups; on arrival the main window
+    // is asked for the left menu with them (UmRefreshStoreProductsLeftMenu).
+    void RefreshStoreProductGroups(int ASelectedGroupId, int ASelectedProductId,
+                                   const QString &AKeyword);
+    // ASelectedGroupId -2 keeps the selection; APageIndex below 0 keeps the page unless
+    // AMoveToCurrentGroupPage moves to the selected group's page. Announces a selection that
+    // exists (UmRefreshStoreProducts).
+    void RefreshContents(int ASelectedGroupId, int ASelectedProductId, int APageIndex,
+                         bool AMoveToCurrentGroupPage, const QString &AKeyword);
+    // The group of that id in the menu's list; nullptr when none.
+    [[nodiscard]] TStoreProductGroup *GetStoreProductGroup(int AGroupId) const;
+    // While the page waits for the server its buttons are off.
+    void SetDataUpdating(bool AValue);
+    // Asked before a group is added: may the content area be left (unsaved editor input)?
+    std::function<bool()> OnCanLeaveContent;
+
+    [[nodiscard]] TFendixButton *AllButton() const { return btnAll; }
+    [[nodiscard]] TFendixButton *OptionsButton() const { return btnOptions; }
+    [[nodiscard]] TFendixButton *AddGroupButton() const { return btnAddGroup; }
+    [[nodiscard]] TFendixButton *PrevButton() const { return btnPrev; }
+    [[nodiscard]] TFendixButton *NextButton() const { return btnNext; }
+    [[nodiscard]] TFendixPanel *PagePanel() const { return panelPageButtons; }
+    [[nodiscard]] QList<TFendixButton *> ShownGroupButtons() const;
+    [[nodiscard]] int MadeButtonCount() const { return static_cast<int>(FButtonList.size()); }
+    [[nodiscard]] int SelectedGroupId() const { return FSelectedGroupId; }
+    [[nodiscard]] int SelectedProductId() const { return FSelectedProductId; }
+    [[nodiscard]] QString Keyword() const { return FKeyword; }
+    [[nodiscard]] int PageIndex() const { return FPageIndex; }
+    [[nodiscard]] int PageCount() const { return FPageCount; }
+    [[nodiscard]] int GroupsPerPage() const { return FGroupsPerPage; }
+    [[nodiscard]] bool Reading() const { return FReading; }
+    [[nodiscard]] const TStoreProductGroupList &Groups() const { return *FGroups; }
+    // Takes AGroups (copied) as the read would, without the server: for measurements.
+    void ShowGroups(const TStoreProductGroupList &AGroups);
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    void SendLeftMenu(int AGroupId);
+    void AddGroup();
+    void Draw();
+    void LayOut();
+
+    std::unique_ptr<TStoreProductGroupList> FGroups;
+    QList<TFendixButton *> FButtonList;
+    int FSelectedGroupId = 0;
+    int FSelectedProductId = 0;
+    QString FKeyword;
+    int FGroupsPerPage = 1;
+    int FPageCount = 0;
+    int FPageIndex = 0;
+    bool FReading = false;
+    bool FDataUpdating = false;
+    quint64 FReadSerial = 0;
+    TFendixPanel *panelBack;
+    TFendixLabel *lblTitle;
+    TFendixButton *btnAll;
+    TFendixButton *btnOptions;
+    TFendixPanel *panelMain;
+    TFendixPanel *panelPageButtons;
+    TFendixButton *btnPrev;
+    TFendixButton *btnNext;
+    TFendixButton *btnAddGroup;
+};
+
+// The title bar: the name search and the platform menu import. Leaving the search box (Enter
+// leaves it) asks for the left menu with the text, the selection kept.
+class TFrameTitleBarStoreProducts final : public TFendixContentFrame
+{
+    Q_OBJECT
+public:
+    TFrameTitleBarStoreProducts(QWidget *AParent, std::uintptr_t AOwnerHandle);
+    [[nodiscard]] static TFrameTitleBarStoreProducts *Attach(QWidget *AParent,
+                                                             std::uintptr_t AOwnerHandle);
+
+    // Puts AKeyword into the box; the import button shows for a Brisdeck store linked to the
+    // import platform.
+    void RefreshContents(const QString &AKeyword);
+    void SetDataUpdating(bool AValue);
+
+    [[nodiscard]] TFendixEdit *KeywordEdit() const { return edtKeyword; }
+    [[nodiscard]] TFendixButton *ImportButton() const { return btnImport; }
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
+private:
+    void KeywordLeft();
+    void LayOut();
+
+    std::uintptr_t FOwnerHandle;
+    bool FDataUpdating = false;
+    TFendixPanel *panelBack;
+    TFendixEdit *edtKeyword;
+    TFendixButton *btnImport;
+};
+
+// The products table: a group's (or all) products, ten a page, filtered by the keyword, with
+// the group's rename and delete buttons beside its title and "메뉴 추가".
+class TFrameShowStoreProducts final : public TFendixFormBase
+{
+    Q_OBJECT
+public:
+    explicit TFrameShowStoreProducts(QWidget *AParent);
+    ~TFrameShowStoreProducts() override;
+    [[nodiscard]] static TFrameShowStoreProducts *Attach(QWidget *AParent);
+
+    void ClearContents();
+    // Reads the products of AGroupId (0: all) and shows page APageIndex (below 0: the page of
+    // ASelectedProductId, else the first). AGroup is copied.
+    void RefreshProducts(int AGroupId, const TStoreProductGroup *AGroup, int APageIndex,
+                         const QString &AKeyword, int ASelectedProductId);
+    void SetDataUpdating(bool AValue);
+    void ShowSkeleton();
+    void HideSkeleton();
+    // Shows page APageIndex of the products found (the pager's choice).
+    void ShowPage(int APageIndex);
+    // Clicks row ARow of the page as a click on the table does.
+    void ClickRow(int ARow);
+    // Shows AProducts (copied) as the read would, without the server: for measurements.
+    void ShowProducts(const TStoreProductList &AProducts, int AGroupId, const QString &AKeyword);
+
+    [[nodiscard]] bool DataUpdating() const { return FDataUpdating; }
+    [[nodiscard]] TFendixLabel *TitleLabel() const { return lblTitle; }
+    [[nodiscard]] TFendixButton *ModifyGroupButton() const { return btnModifyGroup; }
+    [[nodiscard]] TFendixButton *DeleteGroupButton() const { return btnDeleteGroup; }
+    [[nodiscard]] TFendixButton *AddProductButton() const { return btnAddProduct; }
+    [[nodiscard]] TFendixTableView *Table() const { return tableProducts; }
+    [[nodiscard]] TFendixPagination *Pagination() const { return pageProduct; }
+    [[nodiscard]] TFendixPanel *PagePanel() const { return panelPages; }
+    [[nodiscard]] TFrameNoResult *NoResult() const { return FFrameNoResult; }
+    [[nodiscard]] QWidget *Skeleton() const;
+    [[nodiscard]] int PageIndex() const { return FPageIndex; }
+    [[nodiscard]] int PageCount() const { return FPageCount; }
+    [[nodiscard]] int GroupId() const { return FGroupId; }
+    [[nodiscard]] int SelectedProductId() const { return FSelectedProductId; }
+    [[nodiscard]] int FoundCount() const { return static_cast<int>(FFilteredList.size()); }
+    [[nodiscard]] QList<const TStoreProduct *> PageProducts() const;
+
+signals:
+    // Open the product editor on AProductId (0: a new product) of AGroupId.
+    void EditProduct(int AGroupId, int AProductId);
+    void DataUpdatingChanged(bool AValue);
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    void ShowResult(int APageIndex);
+    void ModifyGroup();
+    void DeleteGroup();
+    void LayOut();
+
+    int FGroupId = 0;
+    std::unique_ptr<TStoreProductGroup> FGroup;
+    std::unique_ptr<TStoreProductList> FProducts;
+    QList<const TStoreProduct *> FFilteredList;
+    QList<void *> FPageList;
+    QString FKeyword;
+    int FSelectedProductId = 0;
+    int FPageCount = 0;
+    int FPageIndex = -1;
+    bool FDataUpdating = false;
+    quint64 FReadSerial = 0;
+    TFendixLabel *lblTitle;
+    TFendixButton *btnModifyGroup;
+    TFendixButton *btnDeleteGroup;
+    TFendixButton *btnAddProduct;
+    TFendixTableView *tableProducts;
+    TFendixPanel *panelPages;
+    TFendixPagination *pageProduct;
+    TFrameSkeletonRows *FFrameSkeleton;
+    TFrameNoResult *FFrameNoResult;
+};
+
+// The content area: the products table (or the options table) and, at the right, the editor of
+// the row chosen. Before it shows anything else, or lets the page go, the editors are asked
+// whether their unsaved input may be dropped (the product editor first).
+class TFrameContentStoreProducts final : public TFendixContentFrame
+{
+    Q_OBJECT
+public:
+    TFrameContentStoreProducts(QWidget *AParent, std::uintptr_t AOwnerHandle);
+    [[nodiscard]] static TFrameContentStoreProducts *Attach(QWidget *AParent,
+                                                            std::uintptr_t AOwnerHandle);
+
+    void ClearContents();
+    // Shows AGroupId's products (-1: the options) once the editors let go of what they hold.
+    void RefreshContents(int AGroupId, const TStoreProductGroup *AGroup, const QString &AKeyword,
+                         int ASelectedProductId);
+    // The whole page is busy while any part of it waits for the server.
+    void SetDataUpdating(bool AValue);
+    [[nodiscard]] bool DataUpdating() const { return FDataUpdating; }
+    [[nodiscard]] bool CanRemoveFrame() override;
+    // Opens the product editor on AProductId (0: new) of AGroupId, or the option editor on
+    // AOptionId (0: new), once the editors let go of what they hold.
+    void EditStoreProduct(int AGroupId, int AProductId);
+    void EditStoreProductOption(int AOptionId);
+
+    [[nodiscard]] TFrameShowStoreProducts *ProductsTable() const { return FFrameShowStoreProducts; }
+    [[nodiscard]] TFrameShowStoreProductOptions *OptionsTable() const
+    {
+        return FFrameShowStoreProductOptions;
+    }
+    [[nodiscard]] TFrameEditStoreProduct *ProductEditor() const { return FFrameEditStoreProduct; }
+    [[nodiscard]] TFrameEditStoreProductOption *OptionEditor() const
+    {
+        return FFrameEditStoreProductOption;
+    }
+    [[nodiscard]] TFendixPanel *EditPanel() const { return panelEdit; }
+
+signals:
+    void DataUpdatingChanged(bool AValue);
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    [[nodiscard]] bool ConfirmDiscard();
+    void LayOut();
+
+    std::uintptr_t FOwnerHandle;
+    bool FDataUpdating = false;
+    TFendixPanel *panelBack;
+    TFendixPanel *panelContent;
+    TFendixPanel *panelEdit;
+    TFrameShowStoreProducts *FFrameShowStoreProducts;
+    TFrameShowStoreProductOptions *FFrameShowStoreProductOptions;
+    TFrameEditStoreProduct *FFrameEditStoreProduct;
+    TFrameEditStoreProductOption *FFrameEditStoreProductOption;
+};
