@@ -77,11 +77,10 @@ struct TFixture
                  {"price", 1000 + p * 10},
                  {"type", "FOOD"},
                  {"storeProductOptionMappings", mappings},
-                 {"storeProductGroupMappings",
-                  json::array({{{"storeProductGroupMappingId", p},
-                                {"storeProductGroupId", group},
-                                {"storeProductId", p},
-                                {"sort", p}}})}});
+                 {"storeProductGroupMappings", json::array({{{"storeProductGroupMappingId", p},
+                                                             {"storeProductGroupId", group},
+                                                             {"storeProductId", p},
+                                                             {"sort", p}}})}});
         }
         Reply = QString::fromStdString(products.dump());
         (void)Products.FromJsonString(Reply);
