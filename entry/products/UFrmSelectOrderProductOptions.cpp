@@ -4,6 +4,7 @@
 #include "UFendixCheckBoxes.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UFendixPooledRows.h"
 #include "UFendixScaling.h"
 #include "UFendixScrollBoxes.h"
 #include "UFrameParts.h"
@@ -11,12 +12,6 @@
 #include "UOrderProducts.h"
 #include "UStoreProductMappings.h"
 #include "UStoreProductOptions.h"
-
-#include <QMouseEvent>
-#include <QWheelEvent>
-
-#include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -146,15 +141,23 @@ TFrmSelectOrderProductOptions::TFrmSelectOrderProductOptions(
                                  "text.Orders.CreateOrders.SelectOption", "옵션 선택");
     lblTitle->SetAlignment(TAlignment::taCenter);
     sbOptions = Make<TFendixPanel>(panelMain, "panels-background", "sbOptions");
-    sbOptions->installEventFilter(this);
     sbVert = new TFendixScrollBar(Qt::Vertical, panelMain);
     sbVert->setObjectName(QStringLiteral("sbVert"));
     sbVert->SetStyleId(QStringLiteral("scrollbars"));
     sbVert->hide();
-    connect(sbVert, &QScrollBar::valueChanged, this, [this](int AValue) {
-        if (AValue != FScrollPosition)
-            ScrollTo(AValue);
-    });
+    FRows = new TFendixPooledRows(
+        sbOptions, sbVert,
+        [this](QWidget *ABox) -> QWidget * {
+            auto *row = CreateForm<TFrameSelectOrderProductOptionItem>(ABox);
+            connect(row, &TFrameSelectOrderProductOptionItem::Toggled, this,
+                    [this] { RowToggled(); });
+            return row;
+        },
+        [this](QWidget *ARow, int AIndex, bool) {
+            static_cast<TFrameSelectOrderProductOptionItem *>(ARow)->RefreshOption(
+                FProduct.get(), &FOptions.GetItem(AIndex)->Option());
+        });
+    FRows->SetGlideInterval(kGlideMs);
     btnCancel = Make<TFendixButton>(panelMain, "buttons-outlined-large-primary", "btnCancel");
     btnCancel->SetTextLocaleId(QStringLiteral("text.Commons.Cancel"));
     btnCancel->SetText(QStringLiteral("취소"));
@@ -166,8 +169,6 @@ TFrmSelectOrderProductOptions::TFrmSelectOrderProductOptions(
             [this] { SetModalResult(ModalResults::mrCancel); });
     EnableDragBy(panelTitle);
     EnableDragBy(lblTitle);
-    tmrScroll.setInterval(kGlideMs);
-    connect(&tmrScroll, &QTimer::timeout, this, [this] { ScrollTick(); });
     UpdateActions();
 }
 
@@ -196,80 +197,37 @@ bool TFrmSelectOrderProductOptions::Execute(TFendixFormAnalytic *ACaller,
     return result == ModalResults::mrOk;
 }
 
+int TFrmSelectOrderProductOptions::MadeRowCount() const
+{
+    return static_cast<int>(FRows->Rows().size());
+}
+
+int TFrmSelectOrderProductOptions::ScrollPosition() const
+{
+    return FRows->ScrollPosition();
+}
+
 int TFrmSelectOrderProductOptions::ScrollRange() const
 {
-    return qMax(0, FContentHeight - sbOptions->height());
+    return FRows->ScrollRange();
+}
+
+void TFrmSelectOrderProductOptions::ScrollTo(int APosition)
+{
+    FRows->ScrollTo(APosition);
 }
 
 void TFrmSelectOrderProductOptions::showEvent(QShowEvent *AEvent)
 {
     TFendixPopupForm::showEvent(AEvent);
-    Arrange();
-}
-
-void TFrmSelectOrderProductOptions::Arrange()
-{
-    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
-    const int count = FOptions.Count();
-    const int box = sbOptions->height();
-    FContentHeight = px(kRowTop) + count * px(kRowPitch) + px(kRowTop);
-    // The rows that fit the box, plus the one its lower edge cuts.
-    const int fit = px(kRowPitch) > 0 ? box / px(kRowPitch) + 2 : count;
-    FMaxCount = qMin(count, fit);
-    while (FFrameList.size() < FMaxCount) {
-        auto *row = CreateForm<TFrameSelectOrderProductOptionItem>(sbOptions);
-        row->installEventFilter(this);
-        for (QWidget *child : row->findChildren<QWidget *>())
-            child->installEventFilter(this);
-        connect(row, &TFrameSelectOrderProductOptionItem::Toggled, this, [this] { RowToggled(); });
-        FFrameList.append(row);
-    }
-    sbVert->setVisible(FContentHeight > box);
-    sbVert->SetPageSize(box);
-    sbVert->SetMax(qMax(0, FContentHeight - 1));
-    ScrollTo(FScrollPosition);
-}
-
-void TFrmSelectOrderProductOptions::ScrollTo(int APosition)
-{
-    FScrollPosition = qBound(0, APosition, ScrollRange());
-    if (sbVert->value() != FScrollPosition)
-        sbVert->setValue(FScrollPosition);
-    PlaceRows();
-}
-
-void TFrmSelectOrderProductOptions::PlaceRows()
-{
-    if (FMaxCount <= 0)
-        return;
-    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
-    const int pitch = px(kRowPitch);
-    const int first = qMax(0, (FScrollPosition - px(kRowTop)) / qMax(1, pitch));
-    const int rowWidth = qMax(0, sbOptions->width() - px(kChooserScrollWidth) - px(4));
-    for (int k = 0; k < FMaxCount; ++k) {
-        const int index = first + k;
-        TFrameSelectOrderProductOptionItem *row = FFrameList[index % FMaxCount];
-        if (index >= FOptions.Count()) {
-            row->hide();
-            continue;
-        }
-        const TStoreProductOptionMapping *mapping = FOptions.GetItem(index);
-        if (row->Option() != &mapping->Option())
-            row->RefreshOption(FProduct.get(), &mapping->Option());
-        row->setGeometry(0, px(kRowTop) + index * pitch - FScrollPosition, rowWidth,
-                         pitch - px(kRowGap));
-        row->show();
-    }
+    FRows->Arrange(FOptions.Count());
 }
 
 QList<TFrameSelectOrderProductOptionItem *> TFrmSelectOrderProductOptions::ShownRows() const
 {
     QList<TFrameSelectOrderProductOptionItem *> shown;
-    for (TFrameSelectOrderProductOptionItem *row : FFrameList)
-        if (!row->isHidden())
-            shown.append(row);
-    std::sort(shown.begin(), shown.end(),
-              [](const QWidget *A, const QWidget *B) { return A->y() < B->y(); });
+    for (QWidget *row : FRows->ShownRows())
+        shown.append(static_cast<TFrameSelectOrderProductOptionItem *>(row));
     return shown;
 }
 
@@ -294,60 +252,11 @@ void TFrmSelectOrderProductOptions::Confirm()
     SetModalResult(ModalResults::mrOk);
 }
 
-void TFrmSelectOrderProductOptions::ScrollTick()
-{
-    if (std::abs(FVelocity) > 5 && ScrollRange() > 0) {
-        const int before = FScrollPosition;
-        ScrollTo(FScrollPosition - FVelocity);
-        FVelocity = static_cast<int>(std::lround(FVelocity / 2.0));
-        if (before != FScrollPosition)
-            return;
-    }
-    FVelocity = 0;
-    tmrScroll.stop();
-}
-
-bool TFrmSelectOrderProductOptions::eventFilter(QObject *AWatched, QEvent *AEvent)
-{
-    switch (AEvent->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto *mouse = static_cast<QMouseEvent *>(AEvent);
-        if (mouse->button() == Qt::LeftButton) {
-            FDragging = true;
-            FPrevY = qRound(mouse->globalPosition().y());
-            FVelocity = 0;
-        }
-        break;
-    }
-    case QEvent::MouseMove: {
-        const auto *mouse = static_cast<QMouseEvent *>(AEvent);
-        if (FDragging && (mouse->buttons() & Qt::LeftButton)) {
-            const int y = qRound(mouse->globalPosition().y());
-            FVelocity += y - FPrevY;
-            FPrevY = y;
-            if (std::abs(FVelocity) > 1 && !tmrScroll.isActive())
-                tmrScroll.start();
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent *>(AEvent)->button() == Qt::LeftButton)
-            FDragging = false;
-        break;
-    case QEvent::Wheel:
-        ScrollTo(FScrollPosition - static_cast<QWheelEvent *>(AEvent)->angleDelta().y() / 6);
-        return true;
-    default:
-        break;
-    }
-    return TFendixPopupForm::eventFilter(AWatched, AEvent);
-}
-
 void TFrmSelectOrderProductOptions::resizeEvent(QResizeEvent *AEvent)
 {
     TFendixPopupForm::resizeEvent(AEvent);
     LayOut();
-    Arrange();
+    FRows->Arrange(FOptions.Count());
 }
 
 void TFrmSelectOrderProductOptions::LayOut()
@@ -364,6 +273,8 @@ void TFrmSelectOrderProductOptions::LayOut()
     sbOptions->setGeometry(side, top, qMax(0, w - 2 * side), box);
     sbVert->setGeometry(w - side - px(kChooserScrollWidth), top, px(kChooserScrollWidth), box);
     sbVert->raise();
+    FRows->SetGeometry(px(kRowTop), px(kRowPitch), px(kRowGap));
+    FRows->SetRightMargin(px(kChooserScrollWidth) + px(4));
     const int half = (w - 2 * side - px(kChooserButtonGap)) / 2;
     const int buttonTop = height() - buttons + (buttons - px(kChooserButtonHeight)) / 2;
     btnCancel->setGeometry(side, buttonTop, half, px(kChooserButtonHeight));

@@ -10,7 +10,6 @@
 #include "UFendixFormBases.h"
 
 #include <QList>
-#include <QTimer>
 
 #include <memory>
 
@@ -18,6 +17,7 @@ class TFendixButton;
 class TFendixCheckBox;
 class TFendixLabel;
 class TFendixPanel;
+class TFendixPooledRows;
 class TFendixScrollBar;
 class TOrderProduct;
 class TStoreProductOption;
@@ -75,10 +75,10 @@ public:
                         const TStoreProductOptionMappingList &AOptions, TOrderProduct &AProduct);
 
     // The row frames made (they fit the box; reused while scrolling).
-    [[nodiscard]] int MadeRowCount() const { return static_cast<int>(FFrameList.size()); }
+    [[nodiscard]] int MadeRowCount() const;
     // The rows shown now, top to bottom, with the option each shows.
     [[nodiscard]] QList<TFrameSelectOrderProductOptionItem *> ShownRows() const;
-    [[nodiscard]] int ScrollPosition() const { return FScrollPosition; }
+    [[nodiscard]] int ScrollPosition() const;
     [[nodiscard]] int ScrollRange() const;
     void ScrollTo(int APosition);
     [[nodiscard]] const TOrderProduct &WorkingLine() const { return *FProduct; }
@@ -90,13 +90,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
     void showEvent(QShowEvent *AEvent) override;
-    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
-    void Arrange();
-    void PlaceRows();
     void RowToggled();
-    void ScrollTick();
     void Confirm();
     void UpdateActions();
     void LayOut();
@@ -104,14 +100,7 @@ private:
     std::unique_ptr<TOrderProduct> FProduct;
     TOrderProduct *FOrgProduct;
     const TStoreProductOptionMappingList &FOptions;
-    QList<TFrameSelectOrderProductOptionItem *> FFrameList;
-    int FMaxCount = 0;
-    int FScrollPosition = 0;
-    int FContentHeight = 0;
-    int FPrevY = 0;
-    int FVelocity = 0;
-    bool FDragging = false;
-    QTimer tmrScroll;
+    TFendixPooledRows *FRows;
     TFendixPanel *panelMain;
     TFendixPanel *panelTitle;
     TFendixLabel *lblTitle;

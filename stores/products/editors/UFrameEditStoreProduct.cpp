@@ -238,7 +238,11 @@ void TFrameEditStoreProduct::RefreshProduct(int AProductId, int AGroupId)
 
 void TFrameEditStoreProduct::ClearProduct()
 {
+    // A fresh record: a late reply for the old one finds it gone. The options area shows the
+    // working copy, never a freed one.
     FProduct = std::make_unique<TStoreProduct>();
+    FFrameAddStoreProductOptions->RefreshProduct(FProduct.get());
+    FFrameModifyStoreProductOptions->RefreshOptions(FProduct.get(), 0);
 }
 
 int TFrameEditStoreProduct::CategoryIdOf(const QString &ACaption) const
@@ -251,7 +255,10 @@ int TFrameEditStoreProduct::CategoryIdOf(const QString &ACaption) const
 
 void TFrameEditStoreProduct::FillCategories()
 {
+    // The box's text follows its last choice until told there is none.
+    dropCategory->SetSelectedIndex(-1);
     dropCategory->Items().Clear();
+    dropCategory->SetText(QString());
     for (const TCategory *category : Categories())
         dropCategory->Items().Add()->SetText(CategoryCaption(category->GetCode()));
 }
@@ -260,7 +267,9 @@ void TFrameEditStoreProduct::FillForm()
 {
     const QScopedValueRollback filling(FFilling, true);
     dropGroup->hide();
+    dropGroup->SetSelectedIndex(-1);
     dropGroup->Items().Clear();
+    dropGroup->SetText(QString());
     for (const TStoreProductGroup *group : *FGroups)
         dropGroup->Items().Add(group->GetName(), -1, group->GetStoreProductGroupId());
     edtName->SetText(QString());

@@ -123,7 +123,7 @@ TFrameAddStoreProductOptions::TFrameAddStoreProductOptions(QWidget *AParent)
     using FrameParts::Make;
     setObjectName(QStringLiteral("FrameAddStoreProductOptions"));
     panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
-    lblDesc = FrameParts::Label(panelMain, "labels-body2-regular-grey", "lblDesc",
+    lblDesc = FrameParts::Label(panelMain, "labels-body2-medium-grey", "lblDesc",
                                 "text.Stores.StoreProducts.Options.EmptyProductOptions",
                                 "옵션을 등록하여 메뉴를 더 쉽게 선택하세요.");
     lblDesc->SetAlignment(TAlignment::taCenter);

@@ -242,6 +242,7 @@ TEST_F(StoreProductEditors, ANewProductIsSavedOnlyWhenItsInputIsComplete)
         EXPECT_FALSE(Editor->GroupBox()->isVisible()) << "no group in the all-products view";
         EXPECT_FALSE(Editor->DeleteButton()->isVisible());
         EXPECT_FALSE(Editor->ConfirmButton()->isEnabled());
+        EXPECT_EQ(Editor->CategoryBox()->Text(), QString()) << "no category shown as chosen";
         if (!c.TypedName.isEmpty()) {
             TypeInto(Editor->NameEdit(), c.TypedName);
             if (!c.Committed.isEmpty())
@@ -322,10 +323,13 @@ TEST_F(StoreProductEditors, ASaveIsSentOnceWhileTheEditorIsBusyAndItsResultShows
     ASSERT_TRUE(WaitSaved(Editor));
     EXPECT_EQ(Session.Variables("updateStoreProductAndMapping").size(), 1u);
     EXPECT_EQ(ServerProduct("후라이드치킨")["price"], 7500);
-    EXPECT_EQ(Toast(), QStringLiteral("메뉴를 수정했어요."));
+    EXPECT_EQ(Toast(), T("text.Stores.StoreProducts.Products.UpdateProduct"));
     // The page reloads on the product's group with the product selected.
     EXPECT_EQ(Refreshes, (std::vector<TRefresh>{{"groups", 2, 12}}));
     EXPECT_FALSE(Editor->HasChanges());
+    // The options area lays itself out again on the cleared product.
+    Editor->resize(Editor->width() - 20, Editor->height() - 20);
+    QApplication::processEvents();
 
     // A failed save keeps the form and says so.
     OpenProduct(12, 2);
@@ -334,7 +338,7 @@ TEST_F(StoreProductEditors, ASaveIsSentOnceWhileTheEditorIsBusyAndItsResultShows
                              {{"operationName", "updateStoreProductAndMapping"}, {"status", 500}});
     ClickOn(Editor->ConfirmButton());
     ASSERT_TRUE(WaitSaved(Editor));
-    EXPECT_EQ(Toast(), QStringLiteral("메뉴를 수정하지 못했어요. 잠시 후 다시 시도해 주세요."));
+    EXPECT_EQ(Toast(), T("errors.store-product.update-error"));
     EXPECT_EQ(Editor->PriceEdit()->Text(), QStringLiteral("8,000원"));
     EXPECT_TRUE(Editor->HasChanges());
     EXPECT_TRUE(Editor->ConfirmButton()->isEnabled());
@@ -392,7 +396,7 @@ TEST_F(StoreProductEditors, AProductInTheDefaultGroupIsSavedWithThatGroup)
     ASSERT_FALSE(saved.is_null());
     ASSERT_EQ(saved["groups"].size(), 1u);
     EXPECT_EQ(saved["groups"][0]["storeProductGroupId"], 1);
-    EXPECT_EQ(Toast(), QStringLiteral("메뉴를 등록했어요."));
+    EXPECT_EQ(Toast(), T("text.Stores.StoreProducts.Products.CreateProduct"));
     EXPECT_EQ(Refreshes,
               (std::vector<TRefresh>{{"groups", 1, saved["storeProductId"].get<int>()}}));
 }
@@ -418,7 +422,7 @@ TEST_F(StoreProductEditors, OptionsAreCreatedChangedAndDeleted)
         }
     ASSERT_NE(created, 0) << Menu()["options"].dump();
     EXPECT_EQ(Refreshes.back(), (TRefresh{"products", -1, created}));
-    EXPECT_EQ(Toast(), QStringLiteral("옵션을 등록했어요."));
+    EXPECT_EQ(Toast(), T("text.Stores.StoreProducts.Options.CreateOption"));
 
     // Changed.
     OpenOption(21);
@@ -429,7 +433,7 @@ TEST_F(StoreProductEditors, OptionsAreCreatedChangedAndDeleted)
     ASSERT_TRUE(ProcessEventsUntil([&] { return ServerOption(21)["price"] == 700; }, 20000));
     ASSERT_TRUE(ProcessEventsUntil([&] { return !OptionEditor->DataUpdating(); }, 20000));
     EXPECT_EQ(Refreshes.back(), (TRefresh{"products", -1, 21}));
-    EXPECT_EQ(Toast(), QStringLiteral("옵션을 수정했어요."));
+    EXPECT_EQ(Toast(), T("text.Stores.StoreProducts.Options.UpdateOption"));
 
     // Deleted after the question; the product that had it no longer has it.
     OpenOption(22);
@@ -602,7 +606,7 @@ TEST_F(StoreProductEditors, TheOptionsTableShowsTenRowsAPageAndTheSelectedOption
     Table->RefreshOptions(0, QString(), 0);
     ASSERT_TRUE(ProcessEventsUntil([&] { return !Table->DataUpdating(); }, 20000));
     EXPECT_TRUE(Table->PageList().isEmpty());
-    EXPECT_EQ(Toast(), QStringLiteral("옵션을 불러오지 못했어요."));
+    EXPECT_EQ(Toast(), T("errors.store-option.read-error"));
     EXPECT_TRUE(edited.empty());
 }
 

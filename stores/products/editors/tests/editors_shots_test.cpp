@@ -126,9 +126,10 @@ TEST_P(StoreProductEditorShots, TheEditorsAndThePopupOnASmallAndALargeMonitor)
         // The question before the typed name is dropped.
         ShootPopup<TFrmConfirmDiscardChanges>(QStringLiteral("discard_") + size, nullptr);
         EXPECT_FALSE(editor->ConfirmDiscard());
-        editor->hide();
 
-        // A new product: no group, no options yet.
+        // A new product: no group, no options yet (the typed name let go first).
+        WhenShown<TFrmConfirmDiscardChanges>(
+            [](TFrmConfirmDiscardChanges *APopup) { ClickOn(APopup->ConfirmButton()); });
         editor->RefreshProduct(0, 0);
         ASSERT_TRUE(ProcessEventsUntil([&] { return !editor->DataUpdating(); }, 20000));
         Shoot(QStringLiteral("product_new_") + size, Host.get());
