@@ -180,6 +180,8 @@ private:
     QList<int> FDropMinutes;
     bool FCanChangePickupWishAt = false;
     bool FCanChangeStoreDropExpectedAt = false;
+    // The store picked a row of the drop list itself (its first row is only a suggestion).
+    bool FDropChosen = false;
     bool FCanModifyState = true;
     bool FDataUpdating = false;
     bool FModifyCompleted = false;

@@ -310,6 +310,29 @@ TEST_F(ModifyOrderPage, ASaveWithoutChangesSendsNothing)
     EXPECT_FALSE(Page->Primary()->isEnabled());
 }
 
+TEST_F(ModifyOrderPage, AnOrderWithoutExpectedDropGetsOneOnlyWhenTheStorePicksIt)
+{
+    // The drop list starts on a suggested row; saving another change leaves the drop time unset.
+    OpenOrder(RunningOrder({{"storeDropExpectedAt", nullptr}}));
+    ASSERT_FALSE(Page->DropExpectedAt()->isHidden());
+    ASSERT_GE(Page->DropExpectedAt()->SelectedIndex(), 0);
+    EditMemo();
+    ASSERT_TRUE(WaitForIdle());
+    ClickOn(Page->Primary());
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(UpdatesSent(), std::vector<std::string>{"updateOrderStoreOrderMemo"});
+    EXPECT_TRUE(Session.ServerOrder(kOrderId)["storeDropExpectedAt"].is_null());
+
+    // A row the store picks is saved.
+    OpenOrder(RunningOrder({{"storeDropExpectedAt", nullptr}}));
+    Page->DropExpectedAt()->SelectDropDownItem(2);
+    ASSERT_TRUE(WaitForIdle());
+    ClickOn(Page->Primary());
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(UpdatesSent(), std::vector<std::string>{"updateOrderStoreDropExpectedAt"});
+    EXPECT_FALSE(Session.ServerOrder(kOrderId)["storeDropExpectedAt"].is_null());
+}
+
 TEST_F(ModifyOrderPage, ARefusalAtAnyUpdateLeavesThePageShowingWhatTheServerHolds)
 {
     struct TCase
