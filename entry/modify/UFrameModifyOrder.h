@@ -108,6 +108,7 @@ public:
     [[nodiscard]] TFendixButton *ModifyMenuButton() const { return btnModifyMenu; }
     [[nodiscard]] TFendixDropDownItemBox *PickupWishAt() const { return dropPickupWishAt; }
     [[nodiscard]] TFendixDropDownItemBox *DropExpectedAt() const { return dropDropExpectedAt; }
+    [[nodiscard]] TFrameDeliveryAgencyInfo *AgencyBox() const { return FFrameDeliveryAgencyInfo; }
     [[nodiscard]] TFendixLabel *CannotDeliveryText() const { return FQuote.lblCannotDelivery; }
     [[nodiscard]] TFendixPanel *SaveResult() const { return panelSaveResult; }
     [[nodiscard]] TFendixLabel *SaveResultText() const { return lblSaveResult; }
