@@ -1,5 +1,8 @@
 #include "UWebAddresses.h"
 
+#include "UFendixFormBases.h"
+#include "UFrmToastMessage.h"
+#include "ULocales.h"
 #include "ULoggers.h"
 
 #include <QDesktopServices>
@@ -54,10 +57,16 @@ bool OpenWebAddress(const QString &AAddress)
     }
     const QUrl url(AAddress.trimmed(), QUrl::StrictMode);
     const bool opened = Opener() ? Opener()(url) : QDesktopServices::openUrl(url);
-    if (!opened)
+    if (!opened) {
         LoggerHandler().Warn(QStringLiteral("WEB_ADDRESS_NOT_OPENED"),
                              QStringLiteral("the browser did not open ")
                                  + WebAddressForLog(AAddress));
+        // The store pressed something that was to open a page: say that nothing came of it.
+        TFrmToastMessage::ShowToast(
+            TFendixFormBase::MainForm(),
+            LocaleText(QStringLiteral("errors.common.WEB_ADDRESS_NOT_OPENED")),
+            TToastType::totWarning);
+    }
     return opened;
 }
 

@@ -234,8 +234,10 @@ void TFrameModifyOrder::ConnectControls()
             });
     connect(dropDropExpectedAt, &TFendixDropDownItemBox::DropDownItemSelected, this,
             [this](int, TDropDownCollectionItem *) {
-                if (!FFilling)
-                    DropChosen();
+                if (FFilling)
+                    return;
+                FDropChosen = true;
+                DropChosen();
             });
     connect(FQuote.FrameDeliveryCharge, &TFrameDeliveryChargeMain::FrameFoldChanged, this,
             [this](TFrameDeliveryChargeMain *, bool) { LayOut(); });
@@ -311,6 +313,7 @@ void TFrameModifyOrder::ClearEditors()
     FCanModifyState = true;
     FCanChangePickupWishAt = false;
     FCanChangeStoreDropExpectedAt = false;
+    FDropChosen = false;
     StopTimer();
     FFilling = false;
     LayOut();
@@ -545,6 +548,11 @@ void TFrameModifyOrder::ApplyDropChoice()
 {
     TOrder *order = Order();
     if (order == nullptr || !DropListShown())
+        return;
+    // An order without an expected drop time keeps none until the store picks one: the row
+    // the list starts on is a suggestion, not the store's word.
+    if (!FDropChosen && FOrgOrder->GetStoreDropExpectedAt() <= 0
+        && order->GetStoreDropExpectedAt() <= 0)
         return;
     const QString row = dropDropExpectedAt->Text();
     if (IsNoChangeRow(row)) {

@@ -108,6 +108,7 @@ public:
     [[nodiscard]] TFendixButton *ModifyMenuButton() const { return btnModifyMenu; }
     [[nodiscard]] TFendixDropDownItemBox *PickupWishAt() const { return dropPickupWishAt; }
     [[nodiscard]] TFendixDropDownItemBox *DropExpectedAt() const { return dropDropExpectedAt; }
+    [[nodiscard]] TFrameDeliveryAgencyInfo *AgencyBox() const { return FFrameDeliveryAgencyInfo; }
     [[nodiscard]] TFendixLabel *CannotDeliveryText() const { return FQuote.lblCannotDelivery; }
     [[nodiscard]] TFendixPanel *SaveResult() const { return panelSaveResult; }
     [[nodiscard]] TFendixLabel *SaveResultText() const { return lblSaveResult; }
@@ -180,6 +181,8 @@ private:
     QList<int> FDropMinutes;
     bool FCanChangePickupWishAt = false;
     bool FCanChangeStoreDropExpectedAt = false;
+    // The store picked a row of the drop list itself (its first row is only a suggestion).
+    bool FDropChosen = false;
     bool FCanModifyState = true;
     bool FDataUpdating = false;
     bool FModifyCompleted = false;

@@ -5,6 +5,7 @@
 #include "StandInSessions.h"
 #include "TestServer.h"
 #include "UDataAccess.GraphQLModules.h"
+#include "UDeliveryInfoPresentations.h"
 #include "UDeliveryQuoteSchedulers.h"
 #include "UFendixButtons.h"
 #include "UFendixDropDownControlBoxes.h"
@@ -12,6 +13,7 @@
 #include "UFendixLabels.h"
 #include "UFendixMemoEdits.h"
 #include "UFendixPanels.h"
+#include "UFrameDeliveryAgencyInfo.h"
 #include "UFrameModifyOrder.h"
 #include "UFrmToastMessage.h"
 #include "UModifyOrderRules.h"
@@ -310,6 +312,46 @@ TEST_F(ModifyOrderPage, ASaveWithoutChangesSendsNothing)
     EXPECT_FALSE(Page->Primary()->isEnabled());
 }
 
+TEST_F(ModifyOrderPage, TheQuoteNamesTheAgencyThatCarriesTheOrder)
+{
+    for (const char *agency : {"sennit", "qorvan", "marvento"}) {
+        SCOPED_TRACE(agency);
+        OpenOrder(RunningOrder({{"deliveries", json::array({{{"deliveryId", kDeliveryId},
+                                                             {"status", "ACCEPTED"},
+                                                             {"deliveryType", "AGENCY"},
+                                                             {"deliveryAgencyId", agency},
+                                                             {"createdAt", -4}}})}}));
+        ASSERT_TRUE(Page->CanModifyState());
+        EXPECT_EQ(Page->Order()->CurrentDelivery().GetDeliveryAgencyId(),
+                  QString::fromLatin1(agency));
+        EXPECT_EQ(Page->AgencyBox()->AgencyName(),
+                  T((std::string("agencies.deliveryAgencies.") + agency).c_str()));
+    }
+}
+
+TEST_F(ModifyOrderPage, AnOrderWithoutExpectedDropGetsOneOnlyWhenTheStorePicksIt)
+{
+    // The drop list starts on a suggested row; saving another change leaves the drop time unset.
+    OpenOrder(RunningOrder({{"storeDropExpectedAt", nullptr}}));
+    ASSERT_FALSE(Page->DropExpectedAt()->isHidden());
+    ASSERT_GE(Page->DropExpectedAt()->SelectedIndex(), 0);
+    EditMemo();
+    ASSERT_TRUE(WaitForIdle());
+    ClickOn(Page->Primary());
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(UpdatesSent(), std::vector<std::string>{"updateOrderStoreOrderMemo"});
+    EXPECT_TRUE(Session.ServerOrder(kOrderId)["storeDropExpectedAt"].is_null());
+
+    // A row the store picks is saved.
+    OpenOrder(RunningOrder({{"storeDropExpectedAt", nullptr}}));
+    Page->DropExpectedAt()->SelectDropDownItem(2);
+    ASSERT_TRUE(WaitForIdle());
+    ClickOn(Page->Primary());
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(UpdatesSent(), std::vector<std::string>{"updateOrderStoreDropExpectedAt"});
+    EXPECT_FALSE(Session.ServerOrder(kOrderId)["storeDropExpectedAt"].is_null());
+}
+
 TEST_F(ModifyOrderPage, ARefusalAtAnyUpdateLeavesThePageShowingWhatTheServerHolds)
 {
     struct TCase
@@ -448,6 +490,12 @@ TEST_F(ModifyOrderPage, AnImmediateReRequestSavesThenRequestsTheDeliveryAgain)
     ASSERT_EQ(SyncMessages.size(), 1u);
     EXPECT_NE(SyncMessages[0].find("DELIVERY_REQUEST_SUCCEED"), std::string::npos);
     EXPECT_EQ(GoneBack, 1);
+    // The store's own delivery reads back as such, not as an unknown agency.
+    const auto saved = Session.ReadOrder(kOrderId);
+    ASSERT_TRUE(saved);
+    const TDelivery &self = saved->CurrentDelivery();
+    EXPECT_EQ(self.GetDeliveryType(), TDeliveriesDeliveryType::ddtSelf);
+    EXPECT_EQ(BuildAgencyBox(self, saved.get()).Name, T("agencies.deliveryAgencies.self"));
 }
 
 TEST_F(ModifyOrderPage, TheUnchangedChoicesCountDownOnTheDueTimer)

@@ -460,6 +460,24 @@ TEST_F(SheetEditor, TheProgramsWindowsAnswerTheSheetsButtons)
     InstallSheetWindows(&Windows);
 }
 
+TEST_F(SheetEditor, ABrowserThatDoesNotOpenIsToldOnScreen)
+{
+    InstallSheetWindows(nullptr); // the program's windows
+    int tries = 0;
+    const TWebOpener previousOpener = InstallWebOpener([&tries](const QUrl &) {
+        ++tries;
+        return false;
+    });
+    Open(SheetJson(kAddress));
+    ClickOn(Editor->MapButton());
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(LogCount(QStringLiteral("WEB_ADDRESS_NOT_OPENED")), 1);
+    EXPECT_EQ(Toast(), T("errors.common.WEB_ADDRESS_NOT_OPENED"));
+    EXPECT_TRUE(Toast().contains(QStringLiteral("브라우저")));
+    InstallWebOpener(previousOpener);
+    InstallSheetWindows(&Windows);
+}
+
 TEST_F(SheetEditor, ASheetKeptWithAnAmountTooLongForTheEditorLoadsAndAsksForItAgain)
 {
     // Eight digits, as no editor takes them (a sheet kept from elsewhere).

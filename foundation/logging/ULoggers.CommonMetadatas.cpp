@@ -138,13 +138,15 @@ nlohmann::ordered_json TCommonMetaData::UserInfo() const
     std::optional<nlohmann::ordered_json> user = provider->UserJson();
     if (!user || !user->is_object())
         return nullptr;
-    TLogSecrets::RemoveSecretMembers(*user);
-    // Who signed in is told by the IDs; the person's name stays out of the logs.
-    if (const auto name = user->find("name"); name != user->end() && name->is_string())
-        *name = Utf8(TLogSecrets::MaskName(QString::fromStdString(name->get<std::string>())));
+    // Who signed in is told by the IDs only: the person's name, e-mail and phone, even masked,
+    // stay out of the logs.
+    nlohmann::ordered_json ids = nlohmann::ordered_json::object();
+    for (const char *key : {"userId", "loginId"})
+        if (const auto it = user->find(key); it != user->end() && !it->is_null())
+            ids[key] = *it;
     if (const std::optional<qint64> storeId = provider->CurrentStoreId())
-        (*user)["storeId"] = *storeId;
-    return std::move(*user);
+        ids["storeId"] = *storeId;
+    return ids;
 }
 
 nlohmann::ordered_json

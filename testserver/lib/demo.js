@@ -89,7 +89,7 @@ function demoOrder(n, kind, minutesAgo) {
         order.deliveries = [agencyDelivery(n, 'REJECTED', later, 'qorvan')];
         break;
     case 'self':
-        order.deliveries = [{ deliveryType: 'SELF', status: 'ACCEPTED', createdAt: -later,
+        order.deliveries = [{ deliveryType: 'SELF', deliveryAgencyId: 'self', status: 'ACCEPTED', createdAt: -later,
             dropImageUrl: dropPhotoUrl, deliveryStatuses: [{ status: 'ACCEPTED', changedAt: -later }] }];
         break;
     case 'hall':

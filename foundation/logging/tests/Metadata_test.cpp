@@ -60,10 +60,8 @@ TEST_F(MetadataTest, BaseObjectHasTargetVersionTimeAndUserInThatOrder)
 TEST_F(MetadataTest, UserInfoCarriesNoSecretAndEndsWithTheStoreId)
 {
     const auto user = CommonMetaData().MakeMetaData()["userInfo"];
-    EXPECT_EQ(Keys(user), (std::vector<std::string>{"userId", "loginId", "name",
-                                                    "userTermsAgreements", "storeId"}));
+    EXPECT_EQ(Keys(user), (std::vector<std::string>{"userId", "loginId", "storeId"}));
     EXPECT_EQ(user["storeId"], 42);
-    EXPECT_FALSE(user["userTermsAgreements"][0].contains("apiKey"));
     const std::string text = user.dump();
     for (const char *secret : {"eyJ.secret", "r-secret", "5e884898"})
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
@@ -287,14 +285,15 @@ TEST(LogSecrets, MasksPhonesAddressesNamesAndEmails)
     EXPECT_EQ(TLogSecrets::MaskEmail(QStringLiteral("no-at-sign")), QStringLiteral("***"));
 }
 
-TEST_F(MetadataTest, UserInfoShowsTheUsersNameEmailAndPhoneOnlyMasked)
+TEST_F(MetadataTest, UserInfoTellsTheUserByIdsOnlyWithoutNameEmailOrPhone)
 {
     FUser->Extra = {{"name", "김철수"}, {"email", "kim@example.com"}, {"phone", "010-1234-5678"}};
     const auto user = CommonMetaData().MakeMetaData()["userInfo"];
-    EXPECT_EQ(user["name"], "김**");
-    EXPECT_EQ(user["email"], "k***@example.com");
-    EXPECT_EQ(user["phone"], "010-****-5678");
+    EXPECT_EQ(Keys(user), (std::vector<std::string>{"userId", "loginId", "storeId"}));
     EXPECT_EQ(user["loginId"], "store01");
+    const std::string text = user.dump();
+    for (const char *personal : {"김", "kim", "1234", "5678", "010"})
+        EXPECT_EQ(text.find(personal), std::string::npos) << personal;
 }
 
 class LogScrubTest : public ::testing::Test

@@ -333,6 +333,8 @@ TEST_F(HalvoOrderTest, CreatesTheOrderAndReadsItOnTheWorker)
     EXPECT_TRUE(result.Exists);
     EXPECT_GE(order.GetOrderId(), 6001);
     EXPECT_EQ(order.GetOrderAgencyOrderId(), QStringLiteral("H-9001"));
+    // A relay order is the relay platform's: rider statuses go back to it for this id only.
+    EXPECT_EQ(order.GetOrderAgencyId(), QStringLiteral("halvo_delivery"));
     EXPECT_EQ(
         OnlyVariablesText("createHalvoOrder"),
         R"({"data":{"storeId":101,"AOrderNo":"H-9001","ARoadNameAddress":"서울특별시 강남구 테헤란로 152",)"

@@ -306,7 +306,7 @@ module.exports = (state, { fail, clone, registerControl }) => {
         const delivery = fullDelivery({
             createdAt: Date.now(),
             deliveryType: self ? 'SELF' : 'AGENCY',
-            deliveryAgencyId: self ? null : 'qorvan',
+            deliveryAgencyId: self ? 'self' : 'qorvan',
             pickupExpectedAt: conditions.pickupWishAt || Date.now() + 15 * MINUTE,
             ...extra,
         }, order);
@@ -441,6 +441,14 @@ module.exports = (state, { fail, clone, registerControl }) => {
             const { pickupExpectedMinutes, dropExpectedMinutes, ...quote } = fixture.quote;
             // On the server's clock (a pinned one when the tests pin it), as its replies say.
             const now = state.timestamp();
+            // A quote for an order that already has an agency delivery (a change, an addition)
+            // stays with that agency, as the server's does.
+            const sameOrderId = c.sameDeliveryAgencyInfo && c.sameDeliveryAgencyInfo.orderId;
+            const sameOrder = sameOrderId ? state.orders.find((o) => o.orderId === sameOrderId) : null;
+            const sameDelivery = sameOrder ? mainDelivery(sameOrder) : null;
+            if (sameDelivery && sameDelivery.deliveryType === 'AGENCY' && sameDelivery.deliveryAgencyId) {
+                quote.deliveryAgencyId = sameDelivery.deliveryAgencyId;
+            }
             return {
                 ...quote, isPossible: !reason, reason,
                 pickupExpectedAt: now + pickupExpectedMinutes * MINUTE, dropExpectedAt: now + dropExpectedMinutes * MINUTE,
@@ -582,7 +590,7 @@ module.exports = (state, { fail, clone, registerControl }) => {
             state.halvoNumbers.add(data.AOrderNo);
             const quantity = data.AQuantity || 1;
             const order = fullOrder({
-                storeId: data.storeId, orderAgencyId: 'halvo_v2', orderAgencyOrderId: data.AOrderNo,
+                storeId: data.storeId, orderAgencyId: 'halvo_delivery', orderAgencyOrderId: data.AOrderNo,
                 status: 'ACCEPTED', orderType: 'ACCEPTED_ORDER', createdAt: Date.now(),
                 dropRoadAddress: data.ARoadNameAddress ?? null, dropJibunAddress: data.AAddress ?? null,
                 dropAddressDetail: data.AAddressDetail ?? null, ordererPhone: data.APhoneNo ?? null,
