@@ -14,9 +14,9 @@ class AgenciesServerTest : public RecordsServerTest
 };
 
 // The server's order channels (fixtures/agencies) followed by the shipped table's other ones.
-const QStringList kMergedOrderIds{"marvento", "halvo_delivery", "yogiyo_delivery", "pos_nova",
-                                  "self",     "marvento_hub",   "halvo_v2",        "angelsoft",
-                                  "imtsoft",  "unknown"};
+const QStringList kMergedOrderIds{"marvento",     "halvo_delivery", "yogiyo_delivery", "pos_nova",
+                                  "halvo_v2",     "angelsoft",      "nhnpayco",        "self",
+                                  "marvento_hub", "imtsoft",        "unknown"};
 
 } // namespace
 
