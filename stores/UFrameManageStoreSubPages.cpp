@@ -2,6 +2,7 @@
 
 #include "UFendixLabels.h"
 #include "UFendixScaling.h"
+#include "UFrameManageStoreIntegrationsTab.h"
 #include "UFrameManageStoreProducts.h"
 #include "ULocales.h"
 #include "ULoggers.h"
@@ -70,8 +71,9 @@ TFrameManageStoreSubPage *MakeManageStoreSubPage(TStoreTab ATab, QWidget *AParen
     switch (ATab) {
     case TStoreTab::stProducts:
         return new TFrameManageStoreProducts(AParent);
-    case TStoreTab::stStore:
     case TStoreTab::stIntegrations:
+        return new TFrameManageStoreIntegrationsTab(AParent);
+    case TStoreTab::stStore:
     case TStoreTab::stIngredientOrigins:
     case TStoreTab::stOrderMemos:
     case TStoreTab::stRiderMessages:
