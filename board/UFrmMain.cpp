@@ -306,7 +306,7 @@ void TFrmMain::RegisterMessages()
     RegisterSessionMessages();
 
     RegisterStoreMessages();
-    LogNotBuiltMessages<UmAgencyMappingChanged>("the store integrations page");
+    RegisterIntegrationMessages();
     RegisterRelayMessages();
     RegisterSheetMessages();
     RegisterCallerIdMessages();

@@ -458,6 +458,11 @@ private:
     TLResult ShowSettingsMenu(int ATabIndex);
     // The store-management page and the store products pages (UFrmMain.Stores.cpp).
     void RegisterStoreMessages();
+    // UFrmMain.Integrations.cpp: the store's links to order platforms.
+    void RegisterIntegrationMessages();
+    void AgencyMappingChanged(const TUpdateOrderAgencyMappingStatusParams &AParams);
+    // The integrations tab follows the relay's connection when the store page is on top.
+    void RefreshRelayState();
     TLResult ShowManageStores(int ATabIndex);
     // A switch staff asked for on the store-management page ended (entered, or the current
     // store kept).
