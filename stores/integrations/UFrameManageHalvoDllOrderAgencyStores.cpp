@@ -33,7 +33,6 @@ constexpr int kRelayRowHeight = 48;
 const QString kAlarmCannotConnect = QStringLiteral("ALARMID_HALVO_APP_CANNOT_CONNECT");
 const QString kAlarmConnected = QStringLiteral("ALARMID_HALVO_APP_CONNECTED");
 
-
 void RemoveAlarm(const QString &AAlarmId)
 {
     UmRemoveAlarm message;
@@ -49,7 +48,6 @@ void RecordClientInfo()
         StoreClientInfoHistory()->CreateStoreClientInfoHistoryAtAsync(store->GetStoreId());
 }
 
-
 } // namespace
 
 TFrameManageHalvoDllOrderAgencyStores::TFrameManageHalvoDllOrderAgencyStores(QWidget *AParent)
@@ -62,9 +60,9 @@ TFrameManageHalvoDllOrderAgencyStores::TFrameManageHalvoDllOrderAgencyStores(QWi
     imgOrderAgencyLogo = MakeImage(this, "imgOrderAgencyLogo", QRect(kRelaySide, 52, 56, 56));
     lblOrderAgencyName = MakeLabel(this, "lblOrderAgencyName", QStringLiteral("labels-h2"), {},
                                    QRect(96, 52, 400, 30));
-    lblPrepareIntegrated = MakeLabel(this, "lblPrepareIntegrated",
-                                     QStringLiteral("labels-body2-medium-grey"), {},
-                                     QRect(96, 84, 500, 24));
+    lblPrepareIntegrated =
+        MakeLabel(this, "lblPrepareIntegrated", QStringLiteral("labels-body2-medium-grey"), {},
+                  QRect(96, 84, 500, 24));
     toggleIntegrate = MakeControl<TFendixToggleSwitch>(this, QStringLiteral("toggle-switches"),
                                                        QRect(0, 64, 60, 32));
     toggleIntegrate->setObjectName(QStringLiteral("toggleIntegrate"));
@@ -81,13 +79,15 @@ TFrameManageHalvoDllOrderAgencyStores::TFrameManageHalvoDllOrderAgencyStores(QWi
         TCheckRow &row = FRows[i];
         row.Check = MakeImage(panelContent, names[i][1], QRect(16, 12, 24, 24));
         row.Check->SetImageCollection(&IntegrationImages());
-        row.Caption = MakeLabel(panelContent, names[i][0], QStringLiteral("labels-body1-regular-black"),
-                                QString::fromLatin1(captions[i]), QRect(48, 12, 260, 24));
-        row.ErrorIcon = MakeLabel(panelContent, names[i][2], QStringLiteral("labels-captions-regular-red"),
-                                  {}, QRect(0, 12, 20, 24), TAlignment::taCenter,
-                                  QStringLiteral("!"));
-        row.Status = MakeLabel(panelContent, names[i][3], QStringLiteral("labels-captions-regular-grey"),
-                               {}, QRect(320, 12, 300, 24));
+        row.Caption =
+            MakeLabel(panelContent, names[i][0], QStringLiteral("labels-body1-regular-black"),
+                      QString::fromLatin1(captions[i]), QRect(48, 12, 260, 24));
+        row.ErrorIcon =
+            MakeLabel(panelContent, names[i][2], QStringLiteral("labels-captions-regular-red"), {},
+                      QRect(0, 12, 20, 24), TAlignment::taCenter, QStringLiteral("!"));
+        row.Status =
+            MakeLabel(panelContent, names[i][3], QStringLiteral("labels-captions-regular-grey"), {},
+                      QRect(320, 12, 300, 24));
     }
     connect(btnPrev, &TFendixControl::Clicked, this, [this] { emit PrevButtonClick(); });
     connect(toggleIntegrate, &TFendixCheckControl::Changed, this, [this] {
@@ -110,7 +110,8 @@ void TFrameManageHalvoDllOrderAgencyStores::ShowRow(int AIndex, TCheckState ASta
         row.Check->SetImageIndex(kCheckPendingImage);
         row.ErrorIcon->hide();
         Restyle(row.Status, QStringLiteral("labels-captions-regular-grey"));
-        row.Status->SetText(TextOf(QStringLiteral("text.Stores.StoreAgencies.HalvoDll.needConfirm")));
+        row.Status->SetText(
+            TextOf(QStringLiteral("text.Stores.StoreAgencies.HalvoDll.needConfirm")));
         break;
     case TCheckState::csGood:
         row.Check->SetImageIndex(kCheckGoodImage);
@@ -154,21 +155,22 @@ void TFrameManageHalvoDllOrderAgencyStores::RefreshContents(TStore *AStore,
     THalvoDllServiceHelper &relay = HalvoDllServiceHelper();
     if (FAwaitingConnect && relay.ConnectionStatus() == THalvoDllConnectionStatus::bcsConnected) {
         FAwaitingConnect = false;
-        ShowToast(TextOf(QStringLiteral("text.Stores.StoreAgencies.HalvoDll.ConnectSuccess")), false);
+        ShowToast(TextOf(QStringLiteral("text.Stores.StoreAgencies.HalvoDll.ConnectSuccess")),
+                  false);
     }
     const bool installed = relay.IsAppInstalled();
     const bool running = installed && relay.IsAppRunning();
-    const TRelayChecks checks =
-        RelayChecks(true, installed, running, RelayConnection());
+    const TRelayChecks checks = RelayChecks(true, installed, running, RelayConnection());
     ShowRow(0, checks.Installed,
             TextOf(QStringLiteral("text.Stores.StoreAgencies.HalvoDll.needInstallApplication")));
     ShowRow(1, checks.Running,
             TextOf(QStringLiteral("text.Stores.StoreAgencies.HalvoDll.needRunApplication")));
-    ShowRow(2, checks.Connected,
-            TextOf(QStringLiteral("text.Stores.StoreAgencies.HalvoDll.failedToConnectApplication"))
-                + u' '
-                + FormatOf(QStringLiteral("text.Stores.StoreAgencies.HalvoDll.subtitleContactHalvoCS"),
-                           {StringUtil().AsSeparatedPhoneNumber(AOrderAgency->GetOrderAgencyPhone())}));
+    ShowRow(
+        2, checks.Connected,
+        TextOf(QStringLiteral("text.Stores.StoreAgencies.HalvoDll.failedToConnectApplication"))
+            + u' '
+            + FormatOf(QStringLiteral("text.Stores.StoreAgencies.HalvoDll.subtitleContactHalvoCS"),
+                       {StringUtil().AsSeparatedPhoneNumber(AOrderAgency->GetOrderAgencyPhone())}));
 }
 
 void TFrameManageHalvoDllOrderAgencyStores::ToggleClicked()
@@ -236,9 +238,12 @@ void TFrameManageHalvoDllOrderAgencyStores::SwitchOff()
     THalvoDllServiceHelper &relay = HalvoDllServiceHelper();
     const THalvoConnectionResult last = relay.LastConnectionResult();
     relay.Disconnect();
-    ShowToast(TextOf(last == THalvoConnectionResult::bcrSuccess
-                     ? QStringLiteral("text.Stores.StoreAgencies.HalvoDll.disconnectAfterConnected")
-                     : QStringLiteral("text.Stores.StoreAgencies.HalvoDll.disconnectAfterNotConnect")), false);
+    ShowToast(
+        TextOf(
+            last == THalvoConnectionResult::bcrSuccess
+                ? QStringLiteral("text.Stores.StoreAgencies.HalvoDll.disconnectAfterConnected")
+                : QStringLiteral("text.Stores.StoreAgencies.HalvoDll.disconnectAfterNotConnect")),
+        false);
     AppSettings().Default().SetUseHalvo(false);
     AppSettings().Default().SaveSettingFile();
     RecordClientInfo();
@@ -266,8 +271,8 @@ void TFrameManageHalvoDllOrderAgencyStores::LayOut()
         if (row.State == TCheckState::csBad) {
             // A bad row's icon and text stand at the panel's right edge.
             const QFontMetrics metrics(row.Status->font());
-            const int textWidth = std::min(metrics.horizontalAdvance(row.Status->Text()) + px(4),
-                                           content - px(360));
+            const int textWidth =
+                std::min(metrics.horizontalAdvance(row.Status->Text()) + px(4), content - px(360));
             row.Status->setGeometry(content - px(16) - textWidth, top, textWidth, px(24));
             row.ErrorIcon->setGeometry(row.Status->x() - px(24), top, px(20), px(24));
         } else {

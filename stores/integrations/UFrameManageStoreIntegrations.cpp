@@ -48,8 +48,6 @@ constexpr int kLinkRowHeight = 64;
 constexpr int kLinkRowGap = 8;
 constexpr int kCheckListHeight = 96;
 
-
-
 // The program's record of AOrderAgencyId, or nullptr when the catalogue lacks it.
 TOrderAgency *CatalogueAgency(const QString &AOrderAgencyId)
 {
@@ -73,28 +71,28 @@ TFrameOrderAgencyItem::TFrameOrderAgencyItem(QWidget *AParent,
 {
     setObjectName(QStringLiteral("FrameOrderAgencyItem"));
     panelItem = MakeControl<TFendixPanel>(this, QStringLiteral("panels-outlined-grey"), QRect());
-    imgOrderAgencyLogo = MakeImage(this, "imgOrderAgencyLogo", QRect(16, 20, kPlatformRowLogo, kPlatformRowLogo));
+    imgOrderAgencyLogo =
+        MakeImage(this, "imgOrderAgencyLogo", QRect(16, 20, kPlatformRowLogo, kPlatformRowLogo));
     lblOrderAgencyName = MakeLabel(this, "lblOrderAgencyName", QStringLiteral("labels-subtitle1"),
                                    {}, QRect(80, 16, 400, 24));
     lblAgencyPhone = MakeLabel(this, "lblAgencyPhone", QStringLiteral("labels-body2-medium-grey"),
                                {}, QRect(80, 16, 140, 24));
-    lblIntegrationInfo01 = MakeLabel(this, "lblIntegrationInfo01",
-                                     QStringLiteral("labels-body3-light-black"), {},
-                                     QRect(80, 44, 600, 20));
-    lblIntegrationInfo02 = MakeLabel(this, "lblIntegrationInfo02",
-                                     QStringLiteral("labels-body3-light-black"), {},
-                                     QRect(80, 66, 600, 20));
-    lblIntegration = MakeLabel(this, "lblIntegration",
-                               QStringLiteral("labels-captions-regular-grey"), {},
-                               QRect(0, 0, 120, 24), TAlignment::taRightJustify,
-                               QStringLiteral("연결중"));
+    lblIntegrationInfo01 =
+        MakeLabel(this, "lblIntegrationInfo01", QStringLiteral("labels-body3-light-black"), {},
+                  QRect(80, 44, 600, 20));
+    lblIntegrationInfo02 =
+        MakeLabel(this, "lblIntegrationInfo02", QStringLiteral("labels-body3-light-black"), {},
+                  QRect(80, 66, 600, 20));
+    lblIntegration =
+        MakeLabel(this, "lblIntegration", QStringLiteral("labels-captions-regular-grey"), {},
+                  QRect(0, 0, 120, 24), TAlignment::taRightJustify, QStringLiteral("연결중"));
     imgLoading = new TFendixActivityIndicator(this);
     imgLoading->setObjectName(QStringLiteral("imgLoading"));
     imgLoading->SetSpeedMs(150);
     imgLoading->hide();
     btnManageIntegration = MakeButton(this, "btnManageIntegration",
-                                      QStringLiteral("buttons-outlined-primary-small-noborder"), {}, QRect(0, 0, 24, 24),
-                                      QStringLiteral(">"));
+                                      QStringLiteral("buttons-outlined-primary-small-noborder"), {},
+                                      QRect(0, 0, 24, 24), QStringLiteral(">"));
     for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -112,21 +110,25 @@ void TFrameOrderAgencyItem::RefreshItem(TStore *AStore, TOrderAgency *AOrderAgen
     imgOrderAgencyLogo->SetImageCollection(OrderAgencyLogoCollection());
     imgOrderAgencyLogo->SetImageIndex(AOrderAgency->ImageIndex());
     QString name = OrderAgencyDisplayName(*AOrderAgency);
-    lblAgencyPhone->SetText(
-        QStringLiteral("(%1)").arg(StringUtil().AsSeparatedPhoneNumber(AOrderAgency->GetOrderAgencyPhone())));
+    lblAgencyPhone->SetText(QStringLiteral("(%1)").arg(
+        StringUtil().AsSeparatedPhoneNumber(AOrderAgency->GetOrderAgencyPhone())));
     QString info01;
     QString info02;
     const bool mappable = AOrderAgency->GetIsClientMappable();
     if (!mappable && AOrderAgency->GetIsManageStoreOnOff()) {
-        info01 = TextOf(QStringLiteral("text.Stores.StoreAgencies.TitleManageIntegrationAndSoldOut"));
+        info01 =
+            TextOf(QStringLiteral("text.Stores.StoreAgencies.TitleManageIntegrationAndSoldOut"));
     } else if (mappable && !AOrderAgency->GetIsManageStoreOnOff()) {
         if (FOrderAgencyId == kHalvoDelivery) {
             name += TextOf(QStringLiteral("text.Stores.StoreAgencies.OrderAgencyHalvoDllDesc"));
-            info01 = TextOf(QStringLiteral("text.Stores.StoreAgencies.subtitleManageIntegrationHalvoDll"));
+            info01 = TextOf(
+                QStringLiteral("text.Stores.StoreAgencies.subtitleManageIntegrationHalvoDll"));
         } else if (FOrderAgencyId == kHalvoV2) {
             name += TextOf(QStringLiteral("text.Stores.StoreAgencies.OrderAgencyHalvoV2Desc"));
-            info01 = TextOf(QStringLiteral("text.Stores.StoreAgencies.subtitleManageIntegrationHalvoV2_01"));
-            info02 = TextOf(QStringLiteral("text.Stores.StoreAgencies.subtitleManageIntegrationHalvoV2_02"));
+            info01 = TextOf(
+                QStringLiteral("text.Stores.StoreAgencies.subtitleManageIntegrationHalvoV2_01"));
+            info02 = TextOf(
+                QStringLiteral("text.Stores.StoreAgencies.subtitleManageIntegrationHalvoV2_02"));
         } else {
             info01 = TextOf(QStringLiteral("text.Stores.StoreAgencies.TitleManageIntegration"));
         }
@@ -134,25 +136,27 @@ void TFrameOrderAgencyItem::RefreshItem(TStore *AStore, TOrderAgency *AOrderAgen
     lblOrderAgencyName->SetText(name);
     const bool linked = AStore->OrderAgencyStores().ExistsIntegrated(FOrderAgencyId);
     THalvoDllServiceHelper &relay = HalvoDllServiceHelper();
-    const TRowStatus status =
-        RowStatus(FOrderAgencyId, linked, AppSettings().Default().UseHalvo(),
-                  FOrderAgencyId == kHalvoDelivery ? RelayConnection() : 0);
+    const TRowStatus status = RowStatus(FOrderAgencyId, linked, AppSettings().Default().UseHalvo(),
+                                        FOrderAgencyId == kHalvoDelivery ? RelayConnection() : 0);
     imgLoading->hide();
     imgLoading->SetAnimating(false);
     switch (status) {
     case TRowStatus::rsIntegrated:
-        lblIntegration->SetText(TextOf(QStringLiteral("text.Stores.StoreAgencies.Commons.integrated")));
+        lblIntegration->SetText(
+            TextOf(QStringLiteral("text.Stores.StoreAgencies.Commons.integrated")));
         Restyle(lblIntegration, QStringLiteral("labels-captions-regular-green"));
         break;
     case TRowStatus::rsNotIntegrated:
-        lblIntegration->SetText(TextOf(QStringLiteral("text.Stores.StoreAgencies.Commons.notIntegrated")));
+        lblIntegration->SetText(
+            TextOf(QStringLiteral("text.Stores.StoreAgencies.Commons.notIntegrated")));
         Restyle(lblIntegration, QStringLiteral("labels-captions-regular-grey"));
         break;
     case TRowStatus::rsConnecting:
         info01 = FormatOf(
             QStringLiteral("text.Stores.StoreAgencies.titleManageIntegrationHalvoWhileConnecting"),
             {StringUtil().AsSeparatedPhoneNumber(AOrderAgency->GetOrderAgencyPhone())});
-        lblIntegration->SetText(TextOf(QStringLiteral("text.Stores.StoreAgencies.Commons.integrating")));
+        lblIntegration->SetText(
+            TextOf(QStringLiteral("text.Stores.StoreAgencies.Commons.integrating")));
         Restyle(lblIntegration, QStringLiteral("labels-captions-regular-grey"));
         imgLoading->show();
         imgLoading->SetAnimating(true);
@@ -174,10 +178,11 @@ void TFrameOrderAgencyItem::resizeEvent(QResizeEvent *AEvent)
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     panelItem->setGeometry(0, 0, width(), height() - px(1));
     const QFontMetrics metrics(lblOrderAgencyName->font());
-    const int nameWidth = std::min(metrics.horizontalAdvance(lblOrderAgencyName->Text()) + px(8),
-                                   width() - px(400));
+    const int nameWidth =
+        std::min(metrics.horizontalAdvance(lblOrderAgencyName->Text()) + px(8), width() - px(400));
     lblOrderAgencyName->setGeometry(px(80), px(16), std::max(px(40), nameWidth), px(24));
-    lblAgencyPhone->setGeometry(lblOrderAgencyName->geometry().right() + px(4), px(16), px(160), px(24));
+    lblAgencyPhone->setGeometry(lblOrderAgencyName->geometry().right() + px(4), px(16), px(160),
+                                px(24));
     lblIntegrationInfo01->setGeometry(px(80), px(44), width() - px(260), px(20));
     lblIntegrationInfo02->setGeometry(px(80), px(66), width() - px(260), px(20));
     btnManageIntegration->setGeometry(width() - px(40), (height() - px(24)) / 2, px(24), px(24));
@@ -204,19 +209,18 @@ TFrameOrderAgencyStoreItem::TFrameOrderAgencyStoreItem(QWidget *AParent,
 {
     setObjectName(QStringLiteral("FrameOrderAgencyStoreItem"));
     panelItem = MakeControl<TFendixPanel>(this, QStringLiteral("panels-outlined-grey"), QRect());
-    lblOrderAgencyStoreName = MakeLabel(this, "lblOrderAgencyStoreName",
-                                        QStringLiteral("labels-body1-regular-black"), {},
-                                        QRect(16, 0, 300, kLinkRowHeight));
+    lblOrderAgencyStoreName =
+        MakeLabel(this, "lblOrderAgencyStoreName", QStringLiteral("labels-body1-regular-black"), {},
+                  QRect(16, 0, 300, kLinkRowHeight));
     lblOrderAgencyStoreName->SetEllipsis(true);
     toggleStoreOpen = MakeControl<TFendixToggleSwitch>(this, QStringLiteral("toggle-switches"),
                                                        QRect(0, 0, 140, 32));
     toggleStoreOpen->setObjectName(QStringLiteral("toggleStoreOpen"));
     toggleStoreOpen->SetTextLocaleId(QStringLiteral("text.Stores.StoreAgencies.StoreOpened"));
     toggleStoreOpen->SetText(TextOf(QStringLiteral("text.Stores.StoreAgencies.StoreOpened")));
-    btnStopIntegration = MakeButton(this, "btnStopIntegration",
-                                    QStringLiteral("buttons-outlined-small-normal"),
-                                    QStringLiteral("text.Stores.StoreAgencies.StopIntegraion"),
-                                    QRect(0, 0, 96, 32));
+    btnStopIntegration =
+        MakeButton(this, "btnStopIntegration", QStringLiteral("buttons-outlined-small-normal"),
+                   QStringLiteral("text.Stores.StoreAgencies.StopIntegraion"), QRect(0, 0, 96, 32));
     connect(btnStopIntegration, &TFendixControl::Clicked, this, [this] { StopIntegration(); });
     connect(toggleStoreOpen, &TFendixCheckControl::Changed, this, [this] {
         if (FFilling || !FOrderAgencyStore)
@@ -233,7 +237,8 @@ void TFrameOrderAgencyStoreItem::RefreshItem(TStore *AStore, TOrderAgency *AOrde
     FStore = AStore;
     FOrderAgency = AOrderAgency;
     FOrderAgencyStore = AOrderAgencyStore;
-    if (!AOrderAgencyStore || AOrderAgencyStore->GetMappingStatus() != TAgencyMappingStatus::amsDone)
+    if (!AOrderAgencyStore
+        || AOrderAgencyStore->GetMappingStatus() != TAgencyMappingStatus::amsDone)
         return;
     FFilling = true;
     lblOrderAgencyStoreName->SetText(AOrderAgencyStore->GetOrderAgencyStoreName());
@@ -264,8 +269,8 @@ void TFrameOrderAgencyStoreItem::StopIntegration()
         FormatOf(QStringLiteral("text.Stores.StoreAgencies.Commons.titleStopIntegration"), {name}),
         FormatOf(QStringLiteral("text.Stores.StoreAgencies.Commons.subTitleStopIntegration"),
                  {FOrderAgencyStore->GetOrderAgencyStoreName(), name}),
-        {ModalResults::mrCancel, ModalResults::mrStopIntegration},
-        ModalResults::mrStopIntegration, TPopupMsgType::pmtInfo);
+        {ModalResults::mrCancel, ModalResults::mrStopIntegration}, ModalResults::mrStopIntegration,
+        TPopupMsgType::pmtInfo);
     if (answer != ModalResults::mrStopIntegration)
         return;
     const QString orderAgencyId = FOrderAgency->GetOrderAgencyId();
@@ -283,7 +288,8 @@ void TFrameOrderAgencyStoreItem::StopIntegration()
             },
             [alive, yogiyo](TObject *, int, const TGqlErrors &, const QString &) {
                 if (alive.IsAlive())
-                    ShowToast(TextOf(QStringLiteral("errors.yogiyo-mapping.de-intergrate-failed")), true);
+                    ShowToast(TextOf(QStringLiteral("errors.yogiyo-mapping.de-intergrate-failed")),
+                              true);
             });
         return;
     }
@@ -294,13 +300,17 @@ void TFrameOrderAgencyStoreItem::StopIntegration()
             if (!alive.IsAlive())
                 return;
             if (orderAgencyId == kAngelsoft)
-                ShowToast(TextOf(QStringLiteral("text.Stores.StoreAgencies.Angelsoft.DisconnectAngelsoft")), false);
+                ShowToast(TextOf(QStringLiteral(
+                              "text.Stores.StoreAgencies.Angelsoft.DisconnectAngelsoft")),
+                          false);
             owner->RefreshIntegrations();
         },
         [alive, link, name](TObject *, int, const TGqlErrors &, const QString &) {
             if (alive.IsAlive())
                 ShowToast(name + u' '
-                          + TextOf(QStringLiteral("text.Stores.StoreAgencies.errorDeintegrationFailed")), true);
+                              + TextOf(QStringLiteral(
+                                  "text.Stores.StoreAgencies.errorDeintegrationFailed")),
+                          true);
         });
 }
 
@@ -316,13 +326,12 @@ TFrameManageOrderAgencyStores::TFrameManageOrderAgencyStores(QWidget *AParent)
     imgOrderAgencyLogo = MakeImage(this, "imgOrderAgencyLogo", QRect(kPageSide, 52, 56, 56));
     lblOrderAgencyName = MakeLabel(this, "lblOrderAgencyName", QStringLiteral("labels-h2"), {},
                                    QRect(96, 52, 400, 30));
-    lblPrepareIntegrated = MakeLabel(this, "lblPrepareIntegrated",
-                                     QStringLiteral("labels-body2-medium-grey"), {},
-                                     QRect(96, 84, 500, 24));
-    btnAddIntegration = MakeButton(this, "btnAddIntegration",
-                                   QStringLiteral("buttons-depressed-medium-primary"),
-                                   QStringLiteral("text.Stores.StoreProducts.Commons.CommitCreate"),
-                                   QRect(0, 64, 120, 40));
+    lblPrepareIntegrated =
+        MakeLabel(this, "lblPrepareIntegrated", QStringLiteral("labels-body2-medium-grey"), {},
+                  QRect(96, 84, 500, 24));
+    btnAddIntegration = MakeButton(
+        this, "btnAddIntegration", QStringLiteral("buttons-depressed-medium-primary"),
+        QStringLiteral("text.Stores.StoreProducts.Commons.CommitCreate"), QRect(0, 64, 120, 40));
     btnAddIntegration->hide();
     panelCheckList = MakeControl<TFendixPanel>(this, QStringLiteral("panels-rounded"), QRect());
     panelCheckList->setObjectName(QStringLiteral("panelCheckList"));
@@ -330,17 +339,17 @@ TFrameManageOrderAgencyStores::TFrameManageOrderAgencyStores(QWidget *AParent)
                              QStringLiteral("labels-body3-light-black"), {}, QRect());
     lblCheckList->SetMultiLine(true);
     lblCheckList->SetVerticalAlignment(TVerticalAlignment::tlTop);
-    linkShowManual = MakeControl<TFendixLinkLabel>(panelCheckList, QStringLiteral("labels-captions-medium-primary-underline"), QRect());
+    linkShowManual = MakeControl<TFendixLinkLabel>(
+        panelCheckList, QStringLiteral("labels-captions-medium-primary-underline"), QRect());
     linkShowManual->setObjectName(QStringLiteral("linkShowManual"));
     linkShowManual->SetText(QStringLiteral("매뉴얼 보기"));
     linkShowManual->hide();
     panelCheckList->hide();
     panelStoreList = MakeControl<TFendixPanel>(this, QStringLiteral("panels-background"), QRect());
     panelStoreList->setObjectName(QStringLiteral("panelStoreList"));
-    lblStoreListTitle = MakeLabel(panelStoreList, "lblStoreListTitle",
-                                  QStringLiteral("labels-subtitle1"),
-                                  QStringLiteral("text.Stores.StoreAgencies.Commons.IntegratedStore"),
-                                  QRect(0, 0, 300, 28));
+    lblStoreListTitle = MakeLabel(
+        panelStoreList, "lblStoreListTitle", QStringLiteral("labels-subtitle1"),
+        QStringLiteral("text.Stores.StoreAgencies.Commons.IntegratedStore"), QRect(0, 0, 300, 28));
     sbMain = new QScrollArea(panelStoreList);
     sbMain->setObjectName(QStringLiteral("sbMain"));
     sbMain->setFrameShape(QFrame::NoFrame);
@@ -427,12 +436,14 @@ void TFrameManageOrderAgencyStores::ShowContents()
         break;
     case TAddButton::abConnect:
         btnAddIntegration->SetImageIndex(2);
-        btnAddIntegration->SetText(TextOf(QStringLiteral("text.Stores.StoreAgencies.Commons.notIntegrated")));
+        btnAddIntegration->SetText(
+            TextOf(QStringLiteral("text.Stores.StoreAgencies.Commons.notIntegrated")));
         btnAddIntegration->show();
         break;
     case TAddButton::abAdd:
         btnAddIntegration->SetImageIndex(1);
-        btnAddIntegration->SetText(TextOf(QStringLiteral("text.Stores.StoreProducts.Commons.CommitCreate")));
+        btnAddIntegration->SetText(
+            TextOf(QStringLiteral("text.Stores.StoreProducts.Commons.CommitCreate")));
         btnAddIntegration->show();
         break;
     }
@@ -451,7 +462,8 @@ void TFrameManageOrderAgencyStores::ShowContents()
 
     int row = 0;
     for (TOrderAgencyStore *link : links) {
-        if (link->GetOrderAgencyId() != id || link->GetMappingStatus() != TAgencyMappingStatus::amsDone)
+        if (link->GetOrderAgencyId() != id
+            || link->GetMappingStatus() != TAgencyMappingStatus::amsDone)
             continue;
         if (row >= FFrameList.size()) {
             auto *item = new TFrameOrderAgencyStoreItem(sbContent, this);
@@ -523,14 +535,15 @@ void TFrameManageOrderAgencyStores::AddIntegration()
     }
     TOrderAgencyStoreList found;
     TOrderAgencyStore chosen;
-    const bool linked = TFrmInputIntegrationForm01::Execute(this, FOrderAgency.get(), FStore.get(),
-                                                            &found)
-                        && TFrmInputIntegrationForm02::Execute(this, &found, &chosen)
-                        && TFrmInputIntegrationForm03::Execute(this, FOrderAgency.get(),
-                                                               FStore.get(), &chosen);
+    const bool linked =
+        TFrmInputIntegrationForm01::Execute(this, FOrderAgency.get(), FStore.get(), &found)
+        && TFrmInputIntegrationForm02::Execute(this, &found, &chosen)
+        && TFrmInputIntegrationForm03::Execute(this, FOrderAgency.get(), FStore.get(), &chosen);
     if (linked)
-        ShowToast(FormatOf(QStringLiteral("text.Stores.StoreAgencies.Commons.toastIntegrationSuccess"),
-                       {OrderAgencyDisplayName(*FOrderAgency)}), false);
+        ShowToast(
+            FormatOf(QStringLiteral("text.Stores.StoreAgencies.Commons.toastIntegrationSuccess"),
+                     {OrderAgencyDisplayName(*FOrderAgency)}),
+            false);
     RefreshIntegrations();
 }
 
@@ -630,9 +643,9 @@ void TFrameManageStoreIntegrations::RefreshItems()
     for (const TOrderAgency *agency : *FOrderAgencies) {
         const QString id = agency->GetOrderAgencyId();
         const TOrderAgency *known = CatalogueAgency(id);
-        server.append(TPlatformEntry{id, known ? known->GetIsClientMappable()
-                                               : agency->GetIsClientMappable(),
-                                     FStore->OrderAgencyStores().ExistsIntegrated(id)});
+        server.append(
+            TPlatformEntry{id, known ? known->GetIsClientMappable() : agency->GetIsClientMappable(),
+                           FStore->OrderAgencyStores().ExistsIntegrated(id)});
     }
     int row = 0;
     for (const QString &id : RowOrder(server)) {

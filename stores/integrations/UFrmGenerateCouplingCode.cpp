@@ -30,7 +30,6 @@ constexpr int kTickMs = 1000;
 // The countdown before the first code: ten minutes.
 constexpr qint64 kDesignCountdownMs = 10 * 60 * 1000;
 
-
 QString CountdownPrefix()
 {
     return TextOf(QStringLiteral("text.Stores.StoreAgencies.Angelsoft.ExpiredAt"),
@@ -51,10 +50,10 @@ TFrmGenerateCouplingCode::TFrmGenerateCouplingCode(const TCreateArgs &AArgs, TSt
                                           QRect(0, 0, kCodeWidth, kCodeHeight));
     EnableDragBy(panelMain);
     const int width = kCodeWidth - 2 * kCodeSide;
-    lblTitle = MakeLabel(panelMain, "lblTitle", QStringLiteral("labels-h2"),
-                         QStringLiteral("text.Stores.StoreAgencies.Common.TitleGenerateCouplingCode"),
-                         QRect(kCodeSide, 28, width, 30), TAlignment::taCenter,
-                         QStringLiteral("연결 번호 확인"));
+    lblTitle = MakeLabel(
+        panelMain, "lblTitle", QStringLiteral("labels-h2"),
+        QStringLiteral("text.Stores.StoreAgencies.Common.TitleGenerateCouplingCode"),
+        QRect(kCodeSide, 28, width, 30), TAlignment::taCenter, QStringLiteral("연결 번호 확인"));
     EnableDragBy(lblTitle);
     panelIntegrationNumber = MakeControl<TFendixPanel>(
         panelMain, QStringLiteral("panels-reservation-indicator"), QRect(kCodeSide, 76, width, 96));
@@ -70,14 +69,13 @@ TFrmGenerateCouplingCode::TFrmGenerateCouplingCode(const TCreateArgs &AArgs, TSt
         EnableDragBy(digit);
         FDigits.append(digit);
     }
-    lblExpiredAt = MakeLabel(panelIntegrationNumber, "lblExpiredAt",
-                             QStringLiteral("labels-captions-medium-primary"), {},
-                             QRect(0, 64, width, 24), TAlignment::taCenter,
-                             QStringLiteral("남은 시간 : 09:59"));
+    lblExpiredAt = MakeLabel(
+        panelIntegrationNumber, "lblExpiredAt", QStringLiteral("labels-captions-medium-primary"),
+        {}, QRect(0, 64, width, 24), TAlignment::taCenter, QStringLiteral("남은 시간 : 09:59"));
     const auto desc = [&](const char *AName, int ATop) {
-        TFendixLabel *label = MakeLabel(panelMain, AName, QStringLiteral("labels-body2-medium-grey"),
-                                        {}, QRect(kCodeSide, ATop, width, 40),
-                                        TAlignment::taCenter);
+        TFendixLabel *label =
+            MakeLabel(panelMain, AName, QStringLiteral("labels-body2-medium-grey"), {},
+                      QRect(kCodeSide, ATop, width, 40), TAlignment::taCenter);
         label->SetMultiLine(true);
         EnableDragBy(label);
         return label;
@@ -130,15 +128,17 @@ TModalResult TFrmGenerateCouplingCode::Open(TFendixFormAnalytic *ACaller, TStore
             *done = true;
             if (caller.isNull() || !alive.IsAlive())
                 return;
-            *result = ExecuteMade(MainForm(), caller, {AOrderAgencyId},
-                                  [AStore, record](const TCreateArgs &AArgs) -> TFendixPopupForm * {
-                                      return new TFrmGenerateCouplingCode(AArgs, AStore,
-                                                                          record.get());
-                                  });
+            *result =
+                ExecuteMade(MainForm(), caller, {AOrderAgencyId},
+                            [AStore, record](const TCreateArgs &AArgs) -> TFendixPopupForm * {
+                                return new TFrmGenerateCouplingCode(AArgs, AStore, record.get());
+                            });
         },
         [record, done](TObject *, int, const TGqlErrors &, const QString &) {
             *done = true;
-            ShowToast(TextOf(QStringLiteral("text.Stores.StoreAgencies.Commons.ErrorGenerateCouplingCode")), true);
+            ShowToast(TextOf(QStringLiteral(
+                          "text.Stores.StoreAgencies.Commons.ErrorGenerateCouplingCode")),
+                      true);
         });
     return *result;
 }
@@ -212,7 +212,9 @@ void TFrmGenerateCouplingCode::Regenerate()
                 return;
             FUpdating = false;
             ShowState(false);
-            ShowToast(TextOf(QStringLiteral("text.Stores.StoreAgencies.Commons.ErrorGenerateCouplingCode")), true);
+            ShowToast(TextOf(QStringLiteral(
+                          "text.Stores.StoreAgencies.Commons.ErrorGenerateCouplingCode")),
+                      true);
         });
 }
 
@@ -243,9 +245,10 @@ void TFrmGenerateCouplingCode::ShowState(bool AValid)
         Restyle(digit, AValid ? QStringLiteral("labels-h0") : QStringLiteral("labels-h0-grey"));
     Restyle(panelIntegrationNumber, AValid ? QStringLiteral("panels-reservation-indicator")
                                            : QStringLiteral("panels-rounded"));
-    btnCopy->SetText(AValid ? TextOf(QStringLiteral("text.Commons.Copy"), QStringLiteral("복사하기"))
-                            : TextOf(QStringLiteral("text.Stores.StoreAgencies.Commons.Regenerate"),
-                                     QStringLiteral("재발급하기")));
+    btnCopy->SetText(AValid
+                         ? TextOf(QStringLiteral("text.Commons.Copy"), QStringLiteral("복사하기"))
+                         : TextOf(QStringLiteral("text.Stores.StoreAgencies.Commons.Regenerate"),
+                                  QStringLiteral("재발급하기")));
 }
 
 void TFrmGenerateCouplingCode::closeEvent(QCloseEvent *AEvent)

@@ -59,7 +59,6 @@ QStringList CodesOf(const TGqlErrors &AErrors)
     return codes;
 }
 
-
 } // namespace
 
 // ---- The shared shape ----------------------------------------------------------------------
@@ -75,10 +74,10 @@ TIntegrationFormBase::TIntegrationFormBase(const TCreateArgs &AArgs, int AWidth,
     EnableDragBy(panelMain);
     lblTitle = MakeLabel(panelMain, "lblTitle", QStringLiteral("labels-h2"), {},
                          QRect(kFormSide, kFormTitleTop, AWidth - 2 * kFormSide, kFormTitleHeight));
-    lblSubTitle = MakeLabel(panelMain, "lblSubTitle", QStringLiteral("labels-body2-medium-grey"),
-                            {},
-                            QRect(kFormSide, kFormTitleTop + kFormTitleHeight + 4,
-                                  AWidth - 2 * kFormSide, kFormSubTitleHeight));
+    lblSubTitle =
+        MakeLabel(panelMain, "lblSubTitle", QStringLiteral("labels-body2-medium-grey"), {},
+                  QRect(kFormSide, kFormTitleTop + kFormTitleHeight + 4, AWidth - 2 * kFormSide,
+                        kFormSubTitleHeight));
     lblSubTitle->SetMultiLine(true);
     lblSubTitle->SetVerticalAlignment(TVerticalAlignment::tlTop);
     lblError = MakeLabel(panelMain, "lblError", QStringLiteral("labels-captions-regular-red"), {},
@@ -86,9 +85,9 @@ TIntegrationFormBase::TIntegrationFormBase(const TCreateArgs &AArgs, int AWidth,
     lblError->hide();
     btnCancel = MakeButton(panelMain, "btnCancel", QStringLiteral("buttons-outlined-large-primary"),
                            QStringLiteral("text.Commons.Cancel"), QRect(), QStringLiteral("취소"));
-    btnConfirm = MakeButton(panelMain, "btnConfirm",
-                            QStringLiteral("buttons-depressed-large-primary"),
-                            QString::fromLatin1(AConfirmKey), QRect());
+    btnConfirm =
+        MakeButton(panelMain, "btnConfirm", QStringLiteral("buttons-depressed-large-primary"),
+                   QString::fromLatin1(AConfirmKey), QRect());
     PlaceBottom(AHeight);
     connect(btnCancel, &TFendixControl::Clicked, this, [this] {
         if (!FUpdating)
@@ -157,8 +156,9 @@ TFrmInputIntegrationForm01::TFrmInputIntegrationForm01(const TCreateArgs &AArgs,
     edtBusinessNumber->InnerEdit()->installEventFilter(this);
     for (TFendixEdit *box : {edtBusinessName, edtBusinessNumber})
         connect(box, &TFendixEdit::Changed, this, [this] { UpdateActions(); });
-    lblTitle->SetText(FormatOf(QStringLiteral("text.Stores.StoreAgencies.TitleInputIntegrationForm01"),
-                               {DisplayName(FOrderAgency)}));
+    lblTitle->SetText(
+        FormatOf(QStringLiteral("text.Stores.StoreAgencies.TitleInputIntegrationForm01"),
+                 {DisplayName(FOrderAgency)}));
     lblSubTitle->SetText(
         FormatOf(QStringLiteral("text.Stores.StoreAgencies.SubTitleInputIntegrationForm01"),
                  {DisplayName(FOrderAgency)}));
@@ -247,8 +247,10 @@ void TFrmInputIntegrationForm01::Search()
             if (!alive.IsAlive())
                 return;
             SetUpdating(false);
-            ShowToast(FormatOf(QStringLiteral("text.Stores.StoreAgencies.ErrorReadIntegrationStores"),
-                           {DisplayName(FOrderAgency)}), true);
+            ShowToast(
+                FormatOf(QStringLiteral("text.Stores.StoreAgencies.ErrorReadIntegrationStores"),
+                         {DisplayName(FOrderAgency)}),
+                true);
         });
 }
 
@@ -262,9 +264,9 @@ TFrmConfirmIntegration::TFrmConfirmIntegration(const TCreateArgs &AArgs) : TFend
                                             QRect(0, 0, kConfirmWidth, kConfirmHeight));
     EnableDragBy(panel);
     const int width = kConfirmWidth - 2 * kFormSide;
-    lblTitle = MakeLabel(panel, "lblTitle", QStringLiteral("labels-h2"),
-                         AArgs.Data.value(0).toString(), QRect(kFormSide, 28, width, 30),
-                         TAlignment::taCenter);
+    lblTitle =
+        MakeLabel(panel, "lblTitle", QStringLiteral("labels-h2"), AArgs.Data.value(0).toString(),
+                  QRect(kFormSide, 28, width, 30), TAlignment::taCenter);
     lblDesc = MakeLabel(panel, "lblDesc", QStringLiteral("labels-body2-medium-grey"),
                         AArgs.Data.value(1).toString(), QRect(kFormSide, 64, width, 64),
                         TAlignment::taCenter);
@@ -274,9 +276,10 @@ TFrmConfirmIntegration::TFrmConfirmIntegration(const TCreateArgs &AArgs) : TFend
     btnCancel = MakeButton(panel, "btnCancel", QStringLiteral("buttons-outlined-large-primary"),
                            QStringLiteral("text.Commons.Cancel"),
                            QRect(kFormSide, top, half, kFormButtonHeight), QStringLiteral("취소"));
-    btnContinue = MakeButton(panel, "btnContinue", QStringLiteral("buttons-depressed-large-primary"),
-                             QStringLiteral("text.Commons.Continue"),
-                             QRect(kFormSide + half + kFormButtonGap, top, half, kFormButtonHeight));
+    btnContinue =
+        MakeButton(panel, "btnContinue", QStringLiteral("buttons-depressed-large-primary"),
+                   QStringLiteral("text.Commons.Continue"),
+                   QRect(kFormSide + half + kFormButtonGap, top, half, kFormButtonHeight));
     connect(btnCancel, &TFendixControl::Clicked, this,
             [this] { SetModalResult(ModalResults::mrCancel); });
     connect(btnContinue, &TFendixControl::Clicked, this,
@@ -292,8 +295,8 @@ bool TFrmConfirmIntegration::Execute(TFendixFormAnalytic *ACaller, const char *A
 
 // ---- Step 2 ----------------------------------------------------------------------------------
 
-TFrameInputIntegrationFormItem::TFrameInputIntegrationFormItem(QWidget *AParent,
-                                                               TFrmInputIntegrationForm02 *AOwnerForm)
+TFrameInputIntegrationFormItem::TFrameInputIntegrationFormItem(
+    QWidget *AParent, TFrmInputIntegrationForm02 *AOwnerForm)
     : TFendixContentFrame(AParent), FOwnerForm(AOwnerForm)
 {
     setObjectName(QStringLiteral("FrameInputIntegrationFormItem"));
@@ -303,18 +306,18 @@ TFrameInputIntegrationFormItem::TFrameInputIntegrationFormItem(QWidget *AParent,
     panelItem->setAttribute(Qt::WA_TransparentForMouseEvents);
     rdSelectStore = MakeControl<TFendixRadio>(this, QStringLiteral("radio"), QRect(14, 18, 24, 24));
     rdSelectStore->setObjectName(QStringLiteral("rdSelectStore"));
-    lblIntegrationCode = MakeLabel(this, "lblIntegrationCode",
-                                   QStringLiteral("labels-captions-regular-grey"), {},
-                                   QRect(48, 8, width - 150, 20));
+    lblIntegrationCode =
+        MakeLabel(this, "lblIntegrationCode", QStringLiteral("labels-captions-regular-grey"), {},
+                  QRect(48, 8, width - 150, 20));
     lblStoreName = MakeLabel(this, "lblStoreName", QStringLiteral("labels-body1-regular-black"), {},
                              QRect(48, 28, width - 150, 24));
     lblStoreName->SetEllipsis(true);
-    lblMappingStatus = MakeLabel(this, "lblMappingStatus",
-                                 QStringLiteral("labels-captions-regular-green"), {},
-                                 QRect(width - 100, 20, 88, 20), TAlignment::taRightJustify);
-    for (QWidget *label : {static_cast<QWidget *>(lblIntegrationCode),
-                           static_cast<QWidget *>(lblStoreName),
-                           static_cast<QWidget *>(lblMappingStatus)})
+    lblMappingStatus =
+        MakeLabel(this, "lblMappingStatus", QStringLiteral("labels-captions-regular-green"), {},
+                  QRect(width - 100, 20, 88, 20), TAlignment::taRightJustify);
+    for (QWidget *label :
+         {static_cast<QWidget *>(lblIntegrationCode), static_cast<QWidget *>(lblStoreName),
+          static_cast<QWidget *>(lblMappingStatus)})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(rdSelectStore, &TFendixRadio::CheckChanged, this, [this] {
         if (!FFilling && rdSelectStore->isVisible() && rdSelectStore->Checked())
@@ -326,8 +329,8 @@ void TFrameInputIntegrationFormItem::RefreshItem(const TOrderAgencyStore &AStore
 {
     FFilling = true;
     FOrderAgencyStoreId = AStore.GetOrderAgencyStoreId();
-    lblIntegrationCode->SetText(FormatOf(QStringLiteral("text.Stores.StoreAgencies.IntegrationCode"),
-                                         {FOrderAgencyStoreId}));
+    lblIntegrationCode->SetText(FormatOf(
+        QStringLiteral("text.Stores.StoreAgencies.IntegrationCode"), {FOrderAgencyStoreId}));
     lblStoreName->SetText(AStore.GetOrderAgencyStoreName());
     const TAgencyMappingStatus status = AStore.GetMappingStatus();
     if (IsLinkable(status)) {
@@ -376,34 +379,38 @@ TFrmInputIntegrationForm02::TFrmInputIntegrationForm02(const TCreateArgs &AArgs,
 {
     setObjectName(QStringLiteral("FrmInputIntegrationForm02"));
     const int height = FOrderAgencyStores && FOrderAgencyStores->Count() < 5 ? kForm02ShortHeight
-                                                                              : kForm02TallHeight;
+                                                                             : kForm02TallHeight;
     const int bottomMargin = height == kForm02ShortHeight ? 40 : 18;
     const int width = kFormWidth - 2 * kFormSide;
-    lblTitle->SetTextLocaleId(QStringLiteral("text.Stores.StoreAgencies.TitleInputIntegrationForm02"));
-    lblTitle->SetText(TextOf(QStringLiteral("text.Stores.StoreAgencies.TitleInputIntegrationForm02")));
+    lblTitle->SetTextLocaleId(
+        QStringLiteral("text.Stores.StoreAgencies.TitleInputIntegrationForm02"));
+    lblTitle->SetText(
+        TextOf(QStringLiteral("text.Stores.StoreAgencies.TitleInputIntegrationForm02")));
     btnConfirm->SetText(TextOf(QStringLiteral("text.Commons.Next"), QStringLiteral("다음")));
     const int listTop = kFormTitleTop + kFormTitleHeight + kFormSubTitleHeight;
     panelList = new QWidget(panelMain);
     panelList->setObjectName(QStringLiteral("panelList"));
     panelList->setGeometry(kFormSide, listTop, width, kPagePerCount * kForm02ItemPitch);
-    panelPaging = MakeControl<TFendixPanel>(panelMain, QStringLiteral("panels-background"),
-                                            QRect(kFormSide, listTop + kPagePerCount * kForm02ItemPitch,
-                                                  width, kForm02PagingHeight));
+    panelPaging = MakeControl<TFendixPanel>(
+        panelMain, QStringLiteral("panels-background"),
+        QRect(kFormSide, listTop + kPagePerCount * kForm02ItemPitch, width, kForm02PagingHeight));
     panelPaging->setObjectName(QStringLiteral("panelPaging"));
-    btnPrev = MakeButton(panelPaging, "btnPrev", QStringLiteral("buttons-outlined-small-normal"), {},
-                         QRect(width / 2 - 96, 0, 32, kForm02PagingHeight), QStringLiteral("<"));
+    btnPrev =
+        MakeButton(panelPaging, "btnPrev", QStringLiteral("buttons-outlined-small-normal"), {},
+                   QRect(width / 2 - 96, 0, 32, kForm02PagingHeight), QStringLiteral("<"));
     lblPaging = MakeLabel(panelPaging, "lblPaging", QStringLiteral("labels-body2-medium-black"), {},
                           QRect(width / 2 - 56, 0, 112, kForm02PagingHeight), TAlignment::taCenter);
-    btnNext = MakeButton(panelPaging, "btnNext", QStringLiteral("buttons-outlined-small-normal"), {},
-                         QRect(width / 2 + 64, 0, 32, kForm02PagingHeight), QStringLiteral(">"));
+    btnNext =
+        MakeButton(panelPaging, "btnNext", QStringLiteral("buttons-outlined-small-normal"), {},
+                   QRect(width / 2 + 64, 0, 32, kForm02PagingHeight), QStringLiteral(">"));
     const int bottomTop = height - kFormBottom - kFormButtonHeight;
-    panelSelectedStore = MakeControl<TFendixPanel>(
-        panelMain, QStringLiteral("panels-rounded"),
-        QRect(kFormSide, bottomTop - bottomMargin - 32 + 8, width, 32));
+    panelSelectedStore =
+        MakeControl<TFendixPanel>(panelMain, QStringLiteral("panels-rounded"),
+                                  QRect(kFormSide, bottomTop - bottomMargin - 32 + 8, width, 32));
     panelSelectedStore->setObjectName(QStringLiteral("panelSelectedStore"));
-    lblSelectStoreName = MakeLabel(panelSelectedStore, "lblSelectStoreName",
-                                   QStringLiteral("labels-body2-medium-primary"), {},
-                                   QRect(12, 0, width - 24, 32));
+    lblSelectStoreName =
+        MakeLabel(panelSelectedStore, "lblSelectStoreName",
+                  QStringLiteral("labels-body2-medium-primary"), {}, QRect(12, 0, width - 24, 32));
     lblSelectStoreName->SetEllipsis(true);
     panelSelectedStore->hide();
     connect(btnPrev, &TFendixControl::Clicked, this, [this] {
@@ -441,8 +448,7 @@ void TFrmInputIntegrationForm02::RefreshItems(int APageIndex)
         item->hide();
     panelSelectedStore->hide();
     const int count = FOrderAgencyStores ? FOrderAgencyStores->Count() : 0;
-    const TPaging paging =
-        PageOf(count, kPagePerCount, APageIndex < 0 ? FCurrentPage : APageIndex);
+    const TPaging paging = PageOf(count, kPagePerCount, APageIndex < 0 ? FCurrentPage : APageIndex);
     FPageCount = paging.PageCount;
     FCurrentPage = paging.Page;
     int linkable = 0;
@@ -469,7 +475,8 @@ void TFrmInputIntegrationForm02::RefreshItems(int APageIndex)
         item->show();
     }
     if (!FSelectedStoreId.isEmpty()) {
-        if (const TOrderAgencyStore *chosen = FOrderAgencyStores->GetOrderAgencyStore(FSelectedStoreId)) {
+        if (const TOrderAgencyStore *chosen =
+                FOrderAgencyStores->GetOrderAgencyStore(FSelectedStoreId)) {
             lblSelectStoreName->SetText(chosen->GetOrderAgencyStoreName());
             panelSelectedStore->show();
         }
@@ -512,7 +519,8 @@ TFrmInputIntegrationForm03::TFrmInputIntegrationForm03(const TCreateArgs &AArgs,
       FSelectedOrderAgencyStore(ASelectedOrderAgencyStore)
 {
     setObjectName(QStringLiteral("FrmInputIntegrationForm03"));
-    lblTitle->SetText(TextOf(QStringLiteral("text.Stores.StoreAgencies.TitleInputIntegrationForm03")));
+    lblTitle->SetText(
+        TextOf(QStringLiteral("text.Stores.StoreAgencies.TitleInputIntegrationForm03")));
     lblSubTitle->SetText(
         FormatOf(QStringLiteral("text.Stores.StoreAgencies.SubTitleInputIntegrationForm03"),
                  {DisplayName(FOrderAgency)}));
@@ -529,9 +537,9 @@ TFrmInputIntegrationForm03::TFrmInputIntegrationForm03(const TCreateArgs &AArgs,
     MakeLabel(panelMain, "lblDash02", QStringLiteral("labels-body1-regular-black"), {},
               QRect(kFormSide + 2 * part + dash, top, dash, kFormBoxHeight), TAlignment::taCenter,
               QStringLiteral("-"));
-    edtTailTelNumber = MakeBox(panelMain, "edtTailTelNumber", {},
-                               QRect(kFormSide + 2 * (part + dash), top, part, kFormBoxHeight), 4,
-                               true);
+    edtTailTelNumber =
+        MakeBox(panelMain, "edtTailTelNumber", {},
+                QRect(kFormSide + 2 * (part + dash), top, part, kFormBoxHeight), 4, true);
     edtAreaNumber->SetText(QStringLiteral("010"));
     for (TFendixEdit *box : {edtAreaNumber, edtMidTelNumber, edtTailTelNumber})
         connect(box, &TFendixEdit::Changed, this, [this] { UpdateActions(); });
@@ -582,7 +590,8 @@ void TFrmInputIntegrationForm03::Confirm()
         }
         HideError();
         ShowToast(FormatOf(QStringLiteral("text.Stores.StoreAgencies.errorIntegrationFailed"),
-                       {DisplayName(FOrderAgency)}), true);
+                           {DisplayName(FOrderAgency)}),
+                  true);
     };
     // A platform store the store had linked and paused is resumed, not requested again.
     const TOrderAgencyStore *own = FStore->OrderAgencyStores().GetOrderAgencyStore(platformStoreId);
@@ -593,7 +602,8 @@ void TFrmInputIntegrationForm03::Confirm()
             done, failed);
         return;
     }
-    const QString phone = edtAreaNumber->Text() + edtMidTelNumber->Text() + edtTailTelNumber->Text();
+    const QString phone =
+        edtAreaNumber->Text() + edtMidTelNumber->Text() + edtTailTelNumber->Text();
     FSelectedOrderAgencyStore->RequestOrderAgencyStoreMappingAsync(
         FStore->GetStoreId(), orderAgencyId, platformStoreId, phone, TAgencyMappingStatus::amsDone,
         done, failed);

@@ -154,7 +154,10 @@ public:
     [[nodiscard]] int CurrentPage() const { return FCurrentPage; }
     [[nodiscard]] int PageCount() const { return FPageCount; }
     [[nodiscard]] QString SelectedStoreId() const { return FSelectedStoreId; }
-    [[nodiscard]] const QList<TFrameInputIntegrationFormItem *> &Items() const { return FFrameList; }
+    [[nodiscard]] const QList<TFrameInputIntegrationFormItem *> &Items() const
+    {
+        return FFrameList;
+    }
     [[nodiscard]] TFendixLabel *PagingLabel() const { return lblPaging; }
     [[nodiscard]] TFendixPanel *PagingPanel() const { return panelPaging; }
     [[nodiscard]] TFendixButton *PrevButton() const { return btnPrev; }

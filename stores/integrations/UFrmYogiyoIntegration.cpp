@@ -44,7 +44,6 @@ constexpr int kMapHeight = 520;
 constexpr int kMapItemHeight = 60;
 constexpr int kMapPagingHeight = 36;
 
-
 } // namespace
 
 // ---- The area-code picker --------------------------------------------------------------------
@@ -64,12 +63,12 @@ TFrameSelectAreaNumber::TFrameSelectAreaNumber(QWidget *AParent) : TFendixConten
                          QStringLiteral("상점 전화의 지역번호를 선택합니다."));
     for (int i = 0; i < AreaCodes().size(); ++i) {
         const QString code = AreaCodes()[i];
-        TFendixButton *button = MakeButton(
-            panel, "btnAreaCode", QStringLiteral("buttons-outlined-small-normal"), {},
-            QRect(16 + (i % kPickerColumns) * (kPickerButton + 8),
-                  48 + (i / kPickerColumns) * (kPickerButtonHeight + 8), kPickerButton,
-                  kPickerButtonHeight),
-            code);
+        TFendixButton *button =
+            MakeButton(panel, "btnAreaCode", QStringLiteral("buttons-outlined-small-normal"), {},
+                       QRect(16 + (i % kPickerColumns) * (kPickerButton + 8),
+                             48 + (i / kPickerColumns) * (kPickerButtonHeight + 8), kPickerButton,
+                             kPickerButtonHeight),
+                       code);
         button->setObjectName(QStringLiteral("btnArea") + code);
         connect(button, &TFendixControl::Clicked, this, [this, code] { emit CodeSelected(code); });
         FButtons.append(button);
@@ -79,8 +78,9 @@ TFrameSelectAreaNumber::TFrameSelectAreaNumber(QWidget *AParent) : TFendixConten
 void TFrameSelectAreaNumber::RefreshCodes(const QString &ACurrent)
 {
     for (TFendixButton *button : FButtons)
-        Restyle(button, button->Text() == ACurrent ? QStringLiteral("buttons-depressed-small-primary")
-                                                   : QStringLiteral("buttons-outlined-small-normal"));
+        Restyle(button, button->Text() == ACurrent
+                            ? QStringLiteral("buttons-depressed-small-primary")
+                            : QStringLiteral("buttons-outlined-small-normal"));
 }
 
 TFendixButton *TFrameSelectAreaNumber::CodeButton(const QString &ACode) const
@@ -113,37 +113,41 @@ TFrmInputYogiyoStoreInfo::TFrmInputYogiyoStoreInfo(const TCreateArgs &AArgs, TSt
     lblDesc02 = MakeLabel(panelMain, "lblDesc02", QStringLiteral("labels-body2-medium-grey"),
                           QStringLiteral("text.Stores.StoreAgencies.Yogiyo.descInputYogiyoInfo02"),
                           QRect(kYogiyoSide, 78, width, 20));
-    lblPhoneTitle = MakeLabel(panelMain, "lblPhoneTitle", QStringLiteral("labels-body2-medium-black"),
-                              {}, QRect(kYogiyoSide, 108, 200, 20), TAlignment::taLeftJustify,
-                              QStringLiteral("상점 유선연락처"));
+    lblPhoneTitle =
+        MakeLabel(panelMain, "lblPhoneTitle", QStringLiteral("labels-body2-medium-black"), {},
+                  QRect(kYogiyoSide, 108, 200, 20), TAlignment::taLeftJustify,
+                  QStringLiteral("상점 유선연락처"));
     btnTooltip = MakeButton(panelMain, "btnTooltip",
                             QStringLiteral("buttons-outlined-primary-small-noborder"), {},
                             QRect(kYogiyoSide + 120, 106, 24, 24), QStringLiteral("?"));
     const int part = (width - 2 * 16) / 3;
-    edtAreaNumber = MakeBox(panelMain, "edtAreaNumber", {}, QRect(kYogiyoSide, 130, part - 28, kYogiyoBoxHeight),
-                            3, true);
+    edtAreaNumber = MakeBox(panelMain, "edtAreaNumber", {},
+                            QRect(kYogiyoSide, 130, part - 28, kYogiyoBoxHeight), 3, true);
     btnArea = MakeButton(panelMain, "btnArea", QStringLiteral("buttons-outlined-small-normal"), {},
                          QRect(kYogiyoSide + part - 26, 130 + (kYogiyoBoxHeight - 28) / 2, 26, 28),
                          QStringLiteral("▾"));
     MakeLabel(panelMain, "lblDash01", QStringLiteral("labels-body2-medium-black"), {},
-              QRect(kYogiyoSide + part, 130, 16, kYogiyoBoxHeight), TAlignment::taCenter, QStringLiteral("-"));
+              QRect(kYogiyoSide + part, 130, 16, kYogiyoBoxHeight), TAlignment::taCenter,
+              QStringLiteral("-"));
     edtMidTelNumber = MakeBox(panelMain, "edtMidTelNumber", {},
                               QRect(kYogiyoSide + part + 16, 130, part, kYogiyoBoxHeight), 4, true);
     MakeLabel(panelMain, "lblDash02", QStringLiteral("labels-body2-medium-black"), {},
               QRect(kYogiyoSide + 2 * part + 16, 130, 16, kYogiyoBoxHeight), TAlignment::taCenter,
               QStringLiteral("-"));
-    edtTailTelNumber = MakeBox(panelMain, "edtTailTelNumber", {},
-                               QRect(kYogiyoSide + 2 * part + 32, 130, part, kYogiyoBoxHeight), 4, true);
-    lblTooltip = MakeLabel(panelMain, "lblTooltip", QStringLiteral("labels-captions-regular-black"),
-                           QStringLiteral("text.Stores.StoreAgencies.Yogiyo.tooltipCanIntegrateByTelephoneNumber"),
-                           QRect(kYogiyoSide + 150, 104, 240, 28), TAlignment::taLeftJustify,
-                           QStringLiteral("유선 전화번호로만 연동할 수 있습니다."));
+    edtTailTelNumber =
+        MakeBox(panelMain, "edtTailTelNumber", {},
+                QRect(kYogiyoSide + 2 * part + 32, 130, part, kYogiyoBoxHeight), 4, true);
+    lblTooltip = MakeLabel(
+        panelMain, "lblTooltip", QStringLiteral("labels-captions-regular-black"),
+        QStringLiteral("text.Stores.StoreAgencies.Yogiyo.tooltipCanIntegrateByTelephoneNumber"),
+        QRect(kYogiyoSide + 150, 104, 240, 28), TAlignment::taLeftJustify,
+        QStringLiteral("유선 전화번호로만 연동할 수 있습니다."));
     lblTooltip->hide();
     MakeLabel(panelMain, "lblOwnerTitle", QStringLiteral("labels-body2-medium-black"),
               QStringLiteral("text.Stores.StoreAgencies.Yogiyo.inputStoreOwnerName"),
               QRect(kYogiyoSide, 186, width, 20));
-    edtOwnerName = MakeBox(panelMain, "edtOwnerName", {}, QRect(kYogiyoSide, 208, width, kYogiyoBoxHeight), 0,
-                           false);
+    edtOwnerName = MakeBox(panelMain, "edtOwnerName", {},
+                           QRect(kYogiyoSide, 208, width, kYogiyoBoxHeight), 0, false);
     MakeLabel(panelMain, "lblBizTitle", QStringLiteral("labels-body2-medium-black"),
               QStringLiteral("text.Stores.StoreAgencies.Yogiyo.inputStoreBizNumber"),
               QRect(kYogiyoSide, 264, width, 20));
@@ -152,33 +156,35 @@ TFrmInputYogiyoStoreInfo::TFrmInputYogiyoStoreInfo(const TCreateArgs &AArgs, TSt
     chkAgreeEula = MakeControl<TFendixCheckBox>(panelMain, QStringLiteral("checkboxes"),
                                                 QRect(kYogiyoSide, 348, 200, 24));
     chkAgreeEula->setObjectName(QStringLiteral("chkAgreeEula"));
-    chkAgreeEula->SetText(TextOf(QStringLiteral("text.Users.Accounts.checkAgreeMandatory"),
-                                 QStringLiteral("[필수]"))
-                          + u' ' + TextOf(QStringLiteral("text.Users.Accounts.agree"), QStringLiteral("동의")));
+    chkAgreeEula->SetText(
+        TextOf(QStringLiteral("text.Users.Accounts.checkAgreeMandatory"), QStringLiteral("[필수]"))
+        + u' ' + TextOf(QStringLiteral("text.Users.Accounts.agree"), QStringLiteral("동의")));
     linkEula = MakeControl<TFendixLinkLabel>(
         panelMain, QStringLiteral("labels-captions-medium-primary-underline"),
         QRect(kInputWidth - kYogiyoSide - 80, 348, 80, 24));
     linkEula->setObjectName(QStringLiteral("linkEula"));
-    linkEula->SetText(TextOf(QStringLiteral("text.Users.Accounts.checkAgreeEula"),
-                             QStringLiteral("이용 약관")));
+    linkEula->SetText(
+        TextOf(QStringLiteral("text.Users.Accounts.checkAgreeEula"), QStringLiteral("이용 약관")));
     lblError = MakeLabel(panelMain, "lblError", QStringLiteral("labels-captions-regular-red"), {},
                          QRect(kYogiyoSide, 384, width, 20));
     lblError->hide();
     const int half = (width - 8) / 2;
     const int top = kInputHeight - kYogiyoSide - kYogiyoButtonHeight;
-    btnCancel = MakeButton(panelMain, "btnCancel", QStringLiteral("buttons-outlined-large-primary"),
-                           QStringLiteral("text.Commons.Cancel"), QRect(kYogiyoSide, top, half, kYogiyoButtonHeight),
-                           QStringLiteral("취소"));
+    btnCancel =
+        MakeButton(panelMain, "btnCancel", QStringLiteral("buttons-outlined-large-primary"),
+                   QStringLiteral("text.Commons.Cancel"),
+                   QRect(kYogiyoSide, top, half, kYogiyoButtonHeight), QStringLiteral("취소"));
     btnNext = MakeButton(panelMain, "btnNext", QStringLiteral("buttons-depressed-large-primary"),
                          QStringLiteral("text.Commons.Next"),
-                         QRect(kYogiyoSide + half + 8, top, half, kYogiyoButtonHeight), QStringLiteral("다음"));
+                         QRect(kYogiyoSide + half + 8, top, half, kYogiyoButtonHeight),
+                         QStringLiteral("다음"));
     FFrameAreaNumber = new TFrameSelectAreaNumber(panelMain);
     FFrameAreaNumber->InitializeForm();
     FFrameAreaNumber->move(kYogiyoSide, kPickerTop);
     FFrameAreaNumber->hide();
 
-    for (TFendixEdit *box : {edtAreaNumber, edtMidTelNumber, edtTailTelNumber, edtOwnerName,
-                             edtBusinessNumber}) {
+    for (TFendixEdit *box :
+         {edtAreaNumber, edtMidTelNumber, edtTailTelNumber, edtOwnerName, edtBusinessNumber}) {
         connect(box, &TFendixEdit::Changed, this, [this] {
             lblError->hide();
             UpdateActions();
@@ -194,7 +200,8 @@ TFrmInputYogiyoStoreInfo::TFrmInputYogiyoStoreInfo(const TCreateArgs &AArgs, TSt
                 edtAreaNumber->SetText(ACode);
                 ClosePicker();
             });
-    connect(linkEula, &TFendixControl::Clicked, this, [this] { TFrmShowYogiyoEula::Execute(this); });
+    connect(linkEula, &TFendixControl::Clicked, this,
+            [this] { TFrmShowYogiyoEula::Execute(this); });
     connect(btnCancel, &TFendixControl::Clicked, this, [this] {
         if (!FUpdating)
             SetModalResult(ModalResults::mrCancel);
@@ -276,10 +283,10 @@ void TFrmInputYogiyoStoreInfo::UpdateActions()
                         && !edtTailTelNumber->Text().isEmpty() && !edtOwnerName->Text().isEmpty()
                         && !edtBusinessNumber->Text().isEmpty();
     btnNext->setEnabled(filled && chkAgreeEula->Checked() && !FUpdating);
-    for (QWidget *box : {static_cast<QWidget *>(edtAreaNumber), static_cast<QWidget *>(edtMidTelNumber),
-                         static_cast<QWidget *>(edtTailTelNumber), static_cast<QWidget *>(edtOwnerName),
-                         static_cast<QWidget *>(edtBusinessNumber),
-                         static_cast<QWidget *>(chkAgreeEula)})
+    for (QWidget *box :
+         {static_cast<QWidget *>(edtAreaNumber), static_cast<QWidget *>(edtMidTelNumber),
+          static_cast<QWidget *>(edtTailTelNumber), static_cast<QWidget *>(edtOwnerName),
+          static_cast<QWidget *>(edtBusinessNumber), static_cast<QWidget *>(chkAgreeEula)})
         box->setEnabled(!FUpdating);
 }
 
@@ -301,11 +308,13 @@ void TFrmInputYogiyoStoreInfo::Next()
         ShowError(error);
         return;
     }
-    const QString phone = edtAreaNumber->Text() + edtMidTelNumber->Text() + edtTailTelNumber->Text();
+    const QString phone =
+        edtAreaNumber->Text() + edtMidTelNumber->Text() + edtTailTelNumber->Text();
     if (FStore
         && YogiyoNeedsConfirmation(phone, FStore->GetPhone(), shownNumber,
                                    FStore->GetBusinessNumber())
-        && !TFrmConfirmIntegration::Execute(this, "text.Stores.StoreAgencies.TitleConfirmIntegration",
+        && !TFrmConfirmIntegration::Execute(this,
+                                            "text.Stores.StoreAgencies.TitleConfirmIntegration",
                                             "text.Stores.StoreAgencies.DescConfirmIntegration"))
         return;
     Search();
@@ -320,7 +329,8 @@ void TFrmInputYogiyoStoreInfo::Search()
     FYogiyoStores->ClearList();
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     FYogiyoStores->RequestYogiyoDeliveryStoresAsync(
-        FStore->GetStoreId(), StringUtil().AsSeparatedBizNumber(NumberDigits()), edtOwnerName->Text(),
+        FStore->GetStoreId(), StringUtil().AsSeparatedBizNumber(NumberDigits()),
+        edtOwnerName->Text(),
         edtAreaNumber->Text() + edtMidTelNumber->Text() + edtTailTelNumber->Text(),
         [this, alive](TObject *) {
             if (!alive.IsAlive())
@@ -363,8 +373,8 @@ TFrmShowYogiyoEula::TFrmShowYogiyoEula(const TCreateArgs &AArgs) : TFendixPopupF
     EnableDragBy(panel);
     lblTitle = MakeLabel(panel, "lblTitle", QStringLiteral("labels-subtitle1"),
                          QStringLiteral("text.Users.Accounts.checkAgreeEula"),
-                         QRect(kYogiyoSide, 20, kEulaWidth - 2 * kYogiyoSide, 28), TAlignment::taLeftJustify,
-                         QStringLiteral("이용 약관"));
+                         QRect(kYogiyoSide, 20, kEulaWidth - 2 * kYogiyoSide, 28),
+                         TAlignment::taLeftJustify, QStringLiteral("이용 약관"));
     sbEula = new QScrollArea(panel);
     sbEula->setObjectName(QStringLiteral("sbEula"));
     sbEula->setFrameShape(QFrame::NoFrame);
@@ -379,10 +389,11 @@ TFrmShowYogiyoEula::TFrmShowYogiyoEula(const TCreateArgs &AArgs) : TFendixPopupF
     sbEula->setWidget(content);
     btnClose = MakeButton(panel, "btnClose", QStringLiteral("buttons-depressed-large-primary"),
                           QStringLiteral("text.Commons.Close"),
-                          QRect(kYogiyoSide, kEulaHeight - kYogiyoSide - kYogiyoButtonHeight, kEulaWidth - 2 * kYogiyoSide,
-                                kYogiyoButtonHeight),
+                          QRect(kYogiyoSide, kEulaHeight - kYogiyoSide - kYogiyoButtonHeight,
+                                kEulaWidth - 2 * kYogiyoSide, kYogiyoButtonHeight),
                           QStringLiteral("닫기"));
-    connect(btnClose, &TFendixControl::Clicked, this, [this] { SetModalResult(ModalResults::mrOk); });
+    connect(btnClose, &TFendixControl::Clicked, this,
+            [this] { SetModalResult(ModalResults::mrOk); });
     connect(this, &TFendixFormBase::Shown, this, [this, content] {
         // The text measured with the label's font in its scaled width.
         const int width = ScaledPixels(this, kEulaTextWidth);
@@ -458,8 +469,9 @@ void TFrameYogiyoStoreItem::Map()
 {
     if (!FYogiyoStore || FUpdating || FOwnerForm->DataUpdating())
         return;
-    const TYogiyoAction action = YogiyoActionOf(FYogiyoStore->GetOrderAgencyMappedStoreId(),
-                                                FYogiyoStore->GetOrderAgencyMappingStatus(), FStoreId);
+    const TYogiyoAction action =
+        YogiyoActionOf(FYogiyoStore->GetOrderAgencyMappedStoreId(),
+                       FYogiyoStore->GetOrderAgencyMappingStatus(), FStoreId);
     if (action == TYogiyoAction::yaNone)
         return;
     SetBusy(true);
@@ -478,11 +490,13 @@ void TFrameYogiyoStoreItem::Map()
             return;
         SetBusy(false);
         owner->SetDataUpdating(false);
-        ShowToast(TextOf(QStringLiteral("text.Stores.StoreAgencies.Yogiyo.errorIntegrationRequestFailed")), true);
+        ShowToast(TextOf(QStringLiteral(
+                      "text.Stores.StoreAgencies.Yogiyo.errorIntegrationRequestFailed")),
+                  true);
     };
     if (action == TYogiyoAction::yaRequest)
-        FYogiyoStore->RequestOrderAgencyYogiyoDeliveryMappingAsync(FStoreId, FBusinessNumber,
-                                                                   FOwnerName, FPhone, done, failed);
+        FYogiyoStore->RequestOrderAgencyYogiyoDeliveryMappingAsync(
+            FStoreId, FBusinessNumber, FOwnerName, FPhone, done, failed);
     else
         FYogiyoStore->UpdateOrderAgencyYogiyoDeliveryMappingStatusAsync(
             FStoreId, FYogiyoStore->GetOrderAgencyStoreId(), TAgencyMappingStatus::amsDone, done,
@@ -513,19 +527,20 @@ TFrmMapYogiyoStores::TFrmMapYogiyoStores(const TCreateArgs &AArgs, TYogiyoStoreL
     panelListMain = MakeControl<TFendixPanel>(panelMain, QStringLiteral("panels-background"),
                                               QRect(kYogiyoSide, listTop, width, listHeight));
     panelListMain->setObjectName(QStringLiteral("panelListMain"));
-    panelPaging = MakeControl<TFendixPanel>(panelListMain, QStringLiteral("panels-background"),
-                                            QRect(0, listHeight - kMapPagingHeight, width,
-                                                  kMapPagingHeight));
+    panelPaging =
+        MakeControl<TFendixPanel>(panelListMain, QStringLiteral("panels-background"),
+                                  QRect(0, listHeight - kMapPagingHeight, width, kMapPagingHeight));
     panelPaging->setObjectName(QStringLiteral("panelPaging"));
-    btnPrev = MakeButton(panelPaging, "btnPrev", QStringLiteral("buttons-outlined-small-normal"), {},
-                         QRect(width / 2 - 96, 2, 32, 32), QStringLiteral("<"));
+    btnPrev = MakeButton(panelPaging, "btnPrev", QStringLiteral("buttons-outlined-small-normal"),
+                         {}, QRect(width / 2 - 96, 2, 32, 32), QStringLiteral("<"));
     lblPaging = MakeLabel(panelPaging, "lblPaging", QStringLiteral("labels-body2-medium-black"), {},
                           QRect(width / 2 - 56, 2, 112, 32), TAlignment::taCenter);
-    btnNext = MakeButton(panelPaging, "btnNext", QStringLiteral("buttons-outlined-small-normal"), {},
-                         QRect(width / 2 + 64, 2, 32, 32), QStringLiteral(">"));
+    btnNext = MakeButton(panelPaging, "btnNext", QStringLiteral("buttons-outlined-small-normal"),
+                         {}, QRect(width / 2 + 64, 2, 32, 32), QStringLiteral(">"));
     btnClose = MakeButton(panelMain, "btnClose", QStringLiteral("buttons-depressed-large-primary"),
                           QStringLiteral("text.Commons.Close"),
-                          QRect(kYogiyoSide, kMapHeight - kYogiyoSide - kYogiyoButtonHeight, width, kYogiyoButtonHeight),
+                          QRect(kYogiyoSide, kMapHeight - kYogiyoSide - kYogiyoButtonHeight, width,
+                                kYogiyoButtonHeight),
                           QStringLiteral("닫기"));
     FPagePerCount = std::max(1, (listHeight - kMapPagingHeight) / kMapItemHeight);
     connect(btnPrev, &TFendixControl::Clicked, this, [this] {

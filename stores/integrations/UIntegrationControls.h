@@ -39,8 +39,7 @@ TFendixLabel *MakeLabel(QWidget *AParent, const char *AName, const QString &ASty
                         TAlignment AAlignment = TAlignment::taLeftJustify,
                         const QString &ADesign = {});
 TFendixButton *MakeButton(QWidget *AParent, const char *AName, const QString &AStyleId,
-                          const QString &AKey, const QRect &AGeometry,
-                          const QString &ADesign = {});
+                          const QString &AKey, const QRect &AGeometry, const QString &ADesign = {});
 // A box with its title above; with ADigits only digits are typed and pasted.
 TFendixEdit *MakeBox(QWidget *AParent, const char *AName, const QString &ATitleKey,
                      const QRect &AGeometry, int AMaxLength, bool ADigits);

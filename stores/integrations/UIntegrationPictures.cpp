@@ -45,12 +45,15 @@ TFendixImageCollection &IntegrationImages()
     static TFendixImageCollection images;
     if (images.Count() == 0) {
         const QSize size(24, 24);
-        images.Add(QStringLiteral("check-pending"),
-                   DrawnPicture(size, [](QPainter &APainter) { DrawCheck(APainter, kCheckGrey, 0); }));
-        images.Add(QStringLiteral("check-good"),
-                   DrawnPicture(size, [](QPainter &APainter) { DrawCheck(APainter, kCheckGreen, 1); }));
-        images.Add(QStringLiteral("check-bad"),
-                   DrawnPicture(size, [](QPainter &APainter) { DrawCheck(APainter, kCheckRed, 2); }));
+        images.Add(QStringLiteral("check-pending"), DrawnPicture(size, [](QPainter &APainter) {
+                       DrawCheck(APainter, kCheckGrey, 0);
+                   }));
+        images.Add(QStringLiteral("check-good"), DrawnPicture(size, [](QPainter &APainter) {
+                       DrawCheck(APainter, kCheckGreen, 1);
+                   }));
+        images.Add(QStringLiteral("check-bad"), DrawnPicture(size, [](QPainter &APainter) {
+                       DrawCheck(APainter, kCheckRed, 2);
+                   }));
     }
     return images;
 }

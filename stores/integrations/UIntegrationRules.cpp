@@ -46,8 +46,7 @@ TAddButton AddButtonOf(const QString &AOrderAgencyId, bool AIsClientMappable, bo
 bool NeedsBusinessConfirmation(const QString &AName, const QString &ANumberDigits,
                                const QString &AStoreOwnerName, const QString &AStoreNumber)
 {
-    return AName != AStoreOwnerName
-           || ANumberDigits != StringUtil().RemoveNonNumeric(AStoreNumber);
+    return AName != AStoreOwnerName || ANumberDigits != StringUtil().RemoveNonNumeric(AStoreNumber);
 }
 
 QString BusinessNumberError(const QString &ADigits)
@@ -191,7 +190,8 @@ TYogiyoItemView YogiyoItemView(const QString &AMappedStoreId, TAgencyMappingStat
         if (mapped == own) {
             view.ShowButton = true;
         } else {
-            view.StatusKey = QStringLiteral("text.Stores.StoreAgencies.Commons.integratedByAnotherStore");
+            view.StatusKey =
+                QStringLiteral("text.Stores.StoreAgencies.Commons.integratedByAnotherStore");
             view.StatusStyle = QStringLiteral("labels-captions-regular-grey");
         }
         break;
@@ -200,7 +200,8 @@ TYogiyoItemView YogiyoItemView(const QString &AMappedStoreId, TAgencyMappingStat
             view.StatusKey = QStringLiteral("text.Stores.StoreAgencies.Commons.integrated");
             view.StatusStyle = QStringLiteral("labels-captions-regular-darkgreen");
         } else {
-            view.StatusKey = QStringLiteral("text.Stores.StoreAgencies.Commons.integratedByAnotherStore");
+            view.StatusKey =
+                QStringLiteral("text.Stores.StoreAgencies.Commons.integratedByAnotherStore");
             view.StatusStyle = QStringLiteral("labels-captions-regular-grey");
         }
         break;

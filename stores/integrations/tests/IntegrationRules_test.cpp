@@ -17,14 +17,16 @@ using S = TAgencyMappingStatus;
 TEST(IntegrationRules, TheFourFixedPlatformsComeFirstThenLinkedThenTheOtherMappableOnes)
 {
     const QList<TPlatformEntry> server{
-        {QStringLiteral("marvento"), false, false},  {QStringLiteral("alpha"), true, false},
-        {QStringLiteral("yogiyo_delivery"), true, true}, {QStringLiteral("beta"), true, true},
-        {QStringLiteral("pos"), false, true},        {QStringLiteral("gamma"), true, false},
+        {QStringLiteral("marvento"), false, false},
+        {QStringLiteral("alpha"), true, false},
+        {QStringLiteral("yogiyo_delivery"), true, true},
+        {QStringLiteral("beta"), true, true},
+        {QStringLiteral("pos"), false, true},
+        {QStringLiteral("gamma"), true, false},
         {QStringLiteral("beta"), true, true},
     };
-    EXPECT_EQ(RowOrder(server),
-              (QStringList{"halvo_v2", "halvo_delivery", "yogiyo_delivery", "nhnpayco", "beta",
-                           "alpha", "gamma"}));
+    EXPECT_EQ(RowOrder(server), (QStringList{"halvo_v2", "halvo_delivery", "yogiyo_delivery",
+                                             "nhnpayco", "beta", "alpha", "gamma"}));
     // Without a server list only the four fixed ones.
     EXPECT_EQ(RowOrder({}).size(), 4);
 }
@@ -66,7 +68,8 @@ TEST(IntegrationRules, TheLinkFormsChecksPagesAndErrorLines)
 {
     // Exactly the store's name and number search at once; anything else asks first.
     EXPECT_FALSE(NeedsBusinessConfirmation(QStringLiteral("김달베"), QStringLiteral("2345678901"),
-                                           QStringLiteral("김달베"), QStringLiteral("234-56-78901")));
+                                           QStringLiteral("김달베"),
+                                           QStringLiteral("234-56-78901")));
     EXPECT_TRUE(NeedsBusinessConfirmation(QStringLiteral("김달베 "), QStringLiteral("2345678901"),
                                           QStringLiteral("김달베"), QStringLiteral("2345678901")));
     EXPECT_TRUE(NeedsBusinessConfirmation(QStringLiteral("김달베"), QStringLiteral("2345678902"),
@@ -98,7 +101,8 @@ TEST(IntegrationRules, TheLinkFormsChecksPagesAndErrorLines)
               QStringLiteral("text.Stores.StoreAgencies.errorAlreadyMapped"));
     EXPECT_EQ(LinkErrorLine({QStringLiteral("INCORRECT_DATA")}),
               QStringLiteral("text.Stores.StoreAgencies.errorRequestIntegrationStores"));
-    EXPECT_EQ(LinkErrorLine({QStringLiteral("ETC")}), QStringLiteral("text.Stores.StoreAgencies.errorEtc"));
+    EXPECT_EQ(LinkErrorLine({QStringLiteral("ETC")}),
+              QStringLiteral("text.Stores.StoreAgencies.errorEtc"));
     EXPECT_FALSE(LinkErrorLine({QStringLiteral("NETWORK")}).has_value());
 }
 
@@ -110,10 +114,14 @@ TEST(IntegrationRules, TheStoresLandlineSplitsIntoTheThreeBoxesAndAMobileNumberN
         QStringList Parts;
     };
     const TCase cases[] = {
-        {"0223456789", {"02", "2345", "6789"}}, {"0311234567", {"031", "123", "4567"}},
-        {"021234567", {"02", "123", "4567"}},   {"07012345678", {"070", "1234", "5678"}},
-        {"01012345678", {"", "", ""}},          {"0161234567", {"", "", ""}},
-        {"12345", {"", "", ""}},                {"02-2345-6789", {"02", "2345", "6789"}},
+        {"0223456789", {"02", "2345", "6789"}},
+        {"0311234567", {"031", "123", "4567"}},
+        {"021234567", {"02", "123", "4567"}},
+        {"07012345678", {"070", "1234", "5678"}},
+        {"01012345678", {"", "", ""}},
+        {"0161234567", {"", "", ""}},
+        {"12345", {"", "", ""}},
+        {"02-2345-6789", {"02", "2345", "6789"}},
     };
     for (const TCase &c : cases)
         EXPECT_EQ(SplitStorePhone(QLatin1String(c.Phone)), c.Parts) << c.Phone;
@@ -129,11 +137,14 @@ TEST(IntegrationRules, TheYogiyoInputStopsAtTheFirstBrokenRule)
         const char *Area, *Middle, *Tail, *Owner, *Number, *Error;
     };
     const TCase cases[] = {
-        {"", "2345", "6789", "김달베", "234-56-78901", "text.Stores.StoreAgencies.InvalidPhoneNumber"},
+        {"", "2345", "6789", "김달베", "234-56-78901",
+         "text.Stores.StoreAgencies.InvalidPhoneNumber"},
         {"02", "23", "6789", "", "", "text.Stores.StoreAgencies.InvalidPhoneNumber"},
-        {"02", "234", "678", "김달베", "234-56-78901", "text.Stores.StoreAgencies.InvalidPhoneNumber"},
+        {"02", "234", "678", "김달베", "234-56-78901",
+         "text.Stores.StoreAgencies.InvalidPhoneNumber"},
         {"02", "234", "6789", "", "234-56-78901", "text.Stores.StoreAgencies.EmptyOwnerName"},
-        {"02", "2345", "6789", "김달베", "234-56-7890", "text.Stores.StoreAgencies.InvalidBizNumber"},
+        {"02", "2345", "6789", "김달베", "234-56-7890",
+         "text.Stores.StoreAgencies.InvalidBizNumber"},
         {"02", "2345", "6789", "김달베", "", "text.Stores.StoreAgencies.InvalidBizNumber"},
         {"02", "234", "6789", "김달베", "234-56-78901", ""},
     };
@@ -144,12 +155,15 @@ TEST(IntegrationRules, TheYogiyoInputStopsAtTheFirstBrokenRule)
                   QLatin1String(c.Error))
             << c.Area << '-' << c.Middle << '-' << c.Tail << ' ' << c.Number;
     // The same phone with another business number still asks.
-    EXPECT_TRUE(YogiyoNeedsConfirmation(QStringLiteral("0223456789"), QStringLiteral("02-2345-6789"),
-                                        QStringLiteral("234-56-78902"), QStringLiteral("2345678901")));
+    EXPECT_TRUE(
+        YogiyoNeedsConfirmation(QStringLiteral("0223456789"), QStringLiteral("02-2345-6789"),
+                                QStringLiteral("234-56-78902"), QStringLiteral("2345678901")));
     EXPECT_TRUE(YogiyoNeedsConfirmation(QStringLiteral("0312345678"), QStringLiteral("0223456789"),
-                                        QStringLiteral("234-56-78901"), QStringLiteral("2345678901")));
+                                        QStringLiteral("234-56-78901"),
+                                        QStringLiteral("2345678901")));
     EXPECT_FALSE(YogiyoNeedsConfirmation(QStringLiteral("0223456789"), QStringLiteral("0223456789"),
-                                         QStringLiteral("234-56-78901"), QStringLiteral("2345678901")));
+                                         QStringLiteral("234-56-78901"),
+                                         QStringLiteral("2345678901")));
 }
 
 TEST(IntegrationRules, AYogiyoStoreOffersConnectOrItsStatusAndConnectRequestsOrResumes)
@@ -167,12 +181,12 @@ TEST(IntegrationRules, AYogiyoStoreOffersConnectOrItsStatusAndConnectRequestsOrR
         {"S-1", S::amsDone, true, "", TYogiyoAction::yaRequest},
         {"S-1", S::amsPaused, true, "", TYogiyoAction::yaRequest},
         {"fendix104", S::amsPaused, true, "", TYogiyoAction::yaResume},
-        {"fendix999", S::amsPaused, false, "text.Stores.StoreAgencies.Commons.integratedByAnotherStore",
-         TYogiyoAction::yaNone},
+        {"fendix999", S::amsPaused, false,
+         "text.Stores.StoreAgencies.Commons.integratedByAnotherStore", TYogiyoAction::yaNone},
         {"fendix104", S::amsDone, false, "text.Stores.StoreAgencies.Commons.integrated",
          TYogiyoAction::yaNone},
-        {"fendix999", S::amsDone, false, "text.Stores.StoreAgencies.Commons.integratedByAnotherStore",
-         TYogiyoAction::yaNone},
+        {"fendix999", S::amsDone, false,
+         "text.Stores.StoreAgencies.Commons.integratedByAnotherStore", TYogiyoAction::yaNone},
         {"fendix999", S::amsAnotherFendixStoreMapped, false, "", TYogiyoAction::yaNone},
     };
     for (const TCase &c : cases) {

@@ -67,7 +67,8 @@ protected:
             AMain.ManageStoresPage()->SubPage(ManageStores::TStoreTab::stIntegrations));
         EXPECT_NE(tab, nullptr);
         TFrameManageStoreIntegrations *page = tab->Page();
-        EXPECT_TRUE(ProcessEventsUntil([page] { return !page->Reading() && !page->VisibleItems().isEmpty(); }));
+        EXPECT_TRUE(ProcessEventsUntil(
+            [page] { return !page->Reading() && !page->VisibleItems().isEmpty(); }));
         return page;
     }
     static TFrameOrderAgencyItem *Row(TFrameManageStoreIntegrations *APage, const char *AId)
@@ -81,9 +82,9 @@ protected:
     static bool StoreRoomJoined()
     {
         for (const auto &client : Server->Control("socketio.clients"))
-            if (client.value("namespace", std::string()) == "STORE_INFO"
-                && client.contains("rooms")
-                && std::find(client["rooms"].begin(), client["rooms"].end(), "104") != client["rooms"].end())
+            if (client.value("namespace", std::string()) == "STORE_INFO" && client.contains("rooms")
+                && std::find(client["rooms"].begin(), client["rooms"].end(), "104")
+                       != client["rooms"].end())
                 return true;
         return false;
     }
@@ -113,7 +114,10 @@ TEST_F(IntegrationsPage, ThePlatformRowsComeInTheirOrderWithTheirStatus)
     EXPECT_EQ(Row(page, "nhnpayco")->StatusLabel()->Text(), QStringLiteral("연결됨"));
     EXPECT_EQ(Row(page, "yogiyo_delivery")->StatusLabel()->Text(), QStringLiteral("연결하기"));
     EXPECT_EQ(Row(page, "halvo_delivery")->StatusLabel()->Text(), QStringLiteral("연결하기"));
-    EXPECT_TRUE(Row(page, "halvo_delivery")->NameLabel()->Text().endsWith(QStringLiteral("(주문 프로그램 연동)")));
+    EXPECT_TRUE(Row(page, "halvo_delivery")
+                    ->NameLabel()
+                    ->Text()
+                    .endsWith(QStringLiteral("(주문 프로그램 연동)")));
     // The coupling-code platform's row has two lines and is taller.
     EXPECT_FALSE(Row(page, "halvo_v2")->InfoLabel02()->Text().isEmpty());
     EXPECT_GT(Row(page, "halvo_v2")->height(), Row(page, "nhnpayco")->height());
@@ -121,8 +125,9 @@ TEST_F(IntegrationsPage, ThePlatformRowsComeInTheirOrderWithTheirStatus)
     // A read that fails shows the page's retry frame.
     Server->Control("fail", {{"operationName", "orderAgencies"}, {"status", 503}});
     page->RefreshStore(CurrentUser()->CurrentStore());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return main.ManageStoresPage()->TryRefreshFrame()->isVisible(); }))
-        << DumpLogs();
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return main.ManageStoresPage()->TryRefreshFrame()->isVisible();
+    })) << DumpLogs();
 }
 
 TEST_F(IntegrationsPage, APausedPlatformStoreIsResumedThroughTheThreeFormsAndALinkIsPaused)
@@ -168,7 +173,8 @@ TEST_F(IntegrationsPage, APausedPlatformStoreIsResumedThroughTheThreeFormsAndALi
                 EXPECT_TRUE(AForm->PagingPanel()->isVisible());
                 EXPECT_EQ(AForm->PagingLabel()->Text(), QStringLiteral("1 - 2"));
                 // Linked stores show their status and cannot be chosen: four can.
-                EXPECT_EQ(AForm->SubTitleLabel()->Text(), QStringLiteral("연결할 수 있는 상점이 4곳 있어요."));
+                EXPECT_EQ(AForm->SubTitleLabel()->Text(),
+                          QStringLiteral("연결할 수 있는 상점이 4곳 있어요."));
                 TFrameInputIntegrationFormItem *linked = AForm->Items()[0];
                 EXPECT_FALSE(linked->Radio()->isVisible());
                 EXPECT_EQ(linked->StatusLabel()->Text(), QStringLiteral("연결됨"));
@@ -180,21 +186,22 @@ TEST_F(IntegrationsPage, APausedPlatformStoreIsResumedThroughTheThreeFormsAndALi
                 EXPECT_EQ(AForm->SelectedStoreId(), QStringLiteral("P-402"));
                 ClickOn(AForm->NextButton());
                 EXPECT_EQ(AForm->CurrentPage(), 1);
-                EXPECT_EQ(AForm->Items()[1]->StatusLabel()->Text(), QStringLiteral("다른 상점에 연결됨"));
+                EXPECT_EQ(AForm->Items()[1]->StatusLabel()->Text(),
+                          QStringLiteral("다른 상점에 연결됨"));
                 ClickOn(AForm->PrevButton());
                 EXPECT_TRUE(AForm->Items()[1]->Radio()->Checked());
                 EXPECT_TRUE(AForm->SelectionPanel()->isVisible());
                 EXPECT_EQ(AForm->SelectionLabel()->Text(), QStringLiteral("페이코 브리스덱 2호"));
                 ClickOn(AForm->ConfirmButton());
             })
-        .OnWindow<TFrmInputIntegrationForm03>(QStringLiteral("step 3: the owner's mobile"),
-                                              [&](TFrmInputIntegrationForm03 *AForm) {
-                                                  EXPECT_EQ(AForm->AreaBox()->Text(), QStringLiteral("010"));
-                                                  EXPECT_FALSE(AForm->ConfirmButton()->isEnabled());
-                                                  TypeInto(AForm->MiddleBox(), QStringLiteral("1234"));
-                                                  TypeInto(AForm->TailBox(), QStringLiteral("5678"));
-                                                  ClickOn(AForm->ConfirmButton());
-                                              });
+        .OnWindow<TFrmInputIntegrationForm03>(
+            QStringLiteral("step 3: the owner's mobile"), [&](TFrmInputIntegrationForm03 *AForm) {
+                EXPECT_EQ(AForm->AreaBox()->Text(), QStringLiteral("010"));
+                EXPECT_FALSE(AForm->ConfirmButton()->isEnabled());
+                TypeInto(AForm->MiddleBox(), QStringLiteral("1234"));
+                TypeInto(AForm->TailBox(), QStringLiteral("5678"));
+                ClickOn(AForm->ConfirmButton());
+            });
     script.Start();
     ClickOn(frame->AddButton());
     ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString() << DumpLogs();
@@ -209,25 +216,27 @@ TEST_F(IntegrationsPage, APausedPlatformStoreIsResumedThroughTheThreeFormsAndALi
     ASSERT_EQ(resumed.size(), 1u);
     EXPECT_EQ(resumed[0]["conditions"]["orderAgencyStoreId"], "P-402");
     EXPECT_EQ(resumed[0]["data"]["mappingStatus"], "DONE");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame) && LinkNames(frame).size() == 2; }));
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return FrameShown(frame) && LinkNames(frame).size() == 2; }));
     EXPECT_EQ(ShownToast(), QStringLiteral("페이코 주문 상점을 연결했어요."));
 
     // A platform store not linked yet is requested with the owner's mobile.
     TUiScript request;
     request
-        .OnWindow<TFrmInputIntegrationForm01>(QStringLiteral("step 1"),
-                                              [](TFrmInputIntegrationForm01 *AForm) { ClickOn(AForm->ConfirmButton()); })
+        .OnWindow<TFrmInputIntegrationForm01>(
+            QStringLiteral("step 1"),
+            [](TFrmInputIntegrationForm01 *AForm) { ClickOn(AForm->ConfirmButton()); })
         .OnWindow<TFrmInputIntegrationForm02>(QStringLiteral("step 2"),
                                               [](TFrmInputIntegrationForm02 *AForm) {
                                                   ClickOn(AForm->Items()[2]);
                                                   ClickOn(AForm->ConfirmButton());
                                               })
-        .OnWindow<TFrmInputIntegrationForm03>(QStringLiteral("step 3"),
-                                              [](TFrmInputIntegrationForm03 *AForm) {
-                                                  TypeInto(AForm->MiddleBox(), QStringLiteral("9876"));
-                                                  TypeInto(AForm->TailBox(), QStringLiteral("5432"));
-                                                  ClickOn(AForm->ConfirmButton());
-                                              });
+        .OnWindow<TFrmInputIntegrationForm03>(
+            QStringLiteral("step 3"), [](TFrmInputIntegrationForm03 *AForm) {
+                TypeInto(AForm->MiddleBox(), QStringLiteral("9876"));
+                TypeInto(AForm->TailBox(), QStringLiteral("5432"));
+                ClickOn(AForm->ConfirmButton());
+            });
     request.Start();
     ClickOn(frame->AddButton());
     ASSERT_TRUE(request.RunToEnd()) << request.Stuck().toStdString() << DumpLogs();
@@ -235,7 +244,8 @@ TEST_F(IntegrationsPage, APausedPlatformStoreIsResumedThroughTheThreeFormsAndALi
     ASSERT_EQ(requested.size(), 1u);
     EXPECT_EQ(requested[0]["data"]["orderAgencyStoreId"], "P-403");
     EXPECT_EQ(requested[0]["data"]["ownerPhone"], "01098765432");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame) && LinkNames(frame).size() == 3; }));
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return FrameShown(frame) && LinkNames(frame).size() == 3; }));
 
     // Pausing a link: asked first, then the row goes.
     WhenShown<TFrmPopupMessage>([](TFrmPopupMessage *AQuestion) {
@@ -243,8 +253,9 @@ TEST_F(IntegrationsPage, APausedPlatformStoreIsResumedThroughTheThreeFormsAndALi
         ClickOn(AQuestion->Button2());
     });
     ClickOn(frame->VisibleItems()[0]->StopButton());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame) && LinkNames(frame).size() == 2; }))
-        << DumpLogs();
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return FrameShown(frame) && LinkNames(frame).size() == 2;
+    })) << DumpLogs();
     const auto paused = Variables("updateStoreMappingStatusToOrderAgency");
     ASSERT_EQ(paused.size(), 2u);
     EXPECT_EQ(paused[1]["data"]["mappingStatus"], "PAUSED");
@@ -317,7 +328,8 @@ TEST_F(IntegrationsPage, TheYogiyoLinkTakesTheTermsAndTheAreaCodeAndResumesItsPa
                 TypeInto(form->MiddleBox(), QStringLiteral("23"));
                 ClickOn(form->NextButton());
                 EXPECT_TRUE(form->ErrorLabel()->isVisible());
-                EXPECT_EQ(form->ErrorLabel()->Text(), QStringLiteral("상점 유선 전화번호를 바르게 입력해 주세요."));
+                EXPECT_EQ(form->ErrorLabel()->Text(),
+                          QStringLiteral("상점 유선 전화번호를 바르게 입력해 주세요."));
                 TypeInto(form->MiddleBox(), QStringLiteral("2345"));
                 ClickOn(form->NextButton());
             })
@@ -337,7 +349,8 @@ TEST_F(IntegrationsPage, TheYogiyoLinkTakesTheTermsAndTheAreaCodeAndResumesItsPa
             QStringLiteral("the list read again shows it linked"),
             [] {
                 auto *map = VisibleTopLevel<TFrmMapYogiyoStores>();
-                return map && !map->DataUpdating() && !map->VisibleItems()[0]->MapButton()->isVisible();
+                return map && !map->DataUpdating()
+                       && !map->VisibleItems()[0]->MapButton()->isVisible();
             },
             [&] {
                 auto *map = VisibleTopLevel<TFrmMapYogiyoStores>();
@@ -360,7 +373,8 @@ TEST_F(IntegrationsPage, TheYogiyoLinkTakesTheTermsAndTheAreaCodeAndResumesItsPa
     EXPECT_EQ(resumed[0]["orderAgencyStoreId"], "Y-104");
     EXPECT_EQ(resumed[0]["orderAgencyMappingStatus"], "DONE");
     // The frame shows the link now.
-    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame) && LinkNames(frame).size() == 1; }));
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return FrameShown(frame) && LinkNames(frame).size() == 1; }));
 }
 
 TEST_F(IntegrationsPage, ACouplingCodeCountsDownIsCopiedOnlyOnTheClickAndClosesWhenTheLinkIsMade)
@@ -394,7 +408,8 @@ TEST_F(IntegrationsPage, ACouplingCodeCountsDownIsCopiedOnlyOnTheClickAndClosesW
                 firstCode = popup->ShownCode();
                 EXPECT_EQ(firstCode.size(), 6);
                 EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
-                EXPECT_TRUE(popup->CountdownLabel()->Text().startsWith(QStringLiteral("남은 시간 : 00:0")));
+                EXPECT_TRUE(
+                    popup->CountdownLabel()->Text().startsWith(QStringLiteral("남은 시간 : 00:0")));
                 const QString shown = popup->CountdownLabel()->Text();
                 clock->Advance(1000);
                 EXPECT_NE(popup->CountdownLabel()->Text(), shown);
@@ -427,11 +442,13 @@ TEST_F(IntegrationsPage, ACouplingCodeCountsDownIsCopiedOnlyOnTheClickAndClosesW
                 clock.reset();
             })
         .Then(
-            QStringLiteral("the platform's program takes the code"), [] { return StoreRoomJoined(); },
+            QStringLiteral("the platform's program takes the code"),
+            [] { return StoreRoomJoined(); },
             [&] {
-                EXPECT_EQ(Server->Control("couplingCode.use", {{"storeId", kBrisdeckStoreId},
-                                                               {"orderAgencyId", "halvo_v2"},
-                                                               {"code", secondCode.toStdString()}})["linked"],
+                EXPECT_EQ(Server->Control("couplingCode.use",
+                                          {{"storeId", kBrisdeckStoreId},
+                                           {"orderAgencyId", "halvo_v2"},
+                                           {"code", secondCode.toStdString()}})["linked"],
                           true);
             })
         .Then(
@@ -443,9 +460,11 @@ TEST_F(IntegrationsPage, ACouplingCodeCountsDownIsCopiedOnlyOnTheClickAndClosesW
     EXPECT_EQ(copied, secondCode);
     EXPECT_NE(firstCode, secondCode);
     // The link made: the alarm, the store read again, the page shows the linked store.
-    EXPECT_NE(main.AlarmMessages().FindAlarm(QStringLiteral("HALVO_V2_STATUS_UPDATE"), QStringLiteral("1")),
+    EXPECT_NE(main.AlarmMessages().FindAlarm(QStringLiteral("HALVO_V2_STATUS_UPDATE"),
+                                             QStringLiteral("1")),
               nullptr);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return halvo->LinkedPanel()->isVisible(); })) << DumpLogs();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return halvo->LinkedPanel()->isVisible(); }))
+        << DumpLogs();
     EXPECT_FALSE(halvo->ConnectButton()->isVisible());
     EXPECT_EQ(halvo->LinkedStoreLabel()->Text(), QStringLiteral("달베노 브리스덱"));
     // No code reaches the log.
