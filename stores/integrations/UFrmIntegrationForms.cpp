@@ -304,8 +304,6 @@ TFrameInputIntegrationFormItem::TFrameInputIntegrationFormItem(
     panelItem = MakeControl<TFendixPanel>(this, QStringLiteral("panels-outlined-dark"),
                                           QRect(0, 0, width, kForm02ItemHeight));
     panelItem->setAttribute(Qt::WA_TransparentForMouseEvents);
-    rdSelectStore = MakeControl<TFendixRadio>(this, QStringLiteral("radio"), QRect(14, 18, 24, 24));
-    rdSelectStore->setObjectName(QStringLiteral("rdSelectStore"));
     lblIntegrationCode =
         MakeLabel(this, "lblIntegrationCode", QStringLiteral("labels-captions-regular-grey"), {},
                   QRect(48, 8, width - 150, 20));
@@ -315,6 +313,9 @@ TFrameInputIntegrationFormItem::TFrameInputIntegrationFormItem(
     lblMappingStatus =
         MakeLabel(this, "lblMappingStatus", QStringLiteral("labels-captions-regular-green"), {},
                   QRect(width - 100, 20, 88, 20), TAlignment::taRightJustify);
+    rdSelectStore = MakeControl<TFendixRadio>(this, QStringLiteral("radio"), QRect(14, 18, 24, 24));
+    rdSelectStore->setObjectName(QStringLiteral("rdSelectStore"));
+    rdSelectStore->SetShowText(false);
     for (QWidget *label :
          {static_cast<QWidget *>(lblIntegrationCode), static_cast<QWidget *>(lblStoreName),
           static_cast<QWidget *>(lblMappingStatus)})

@@ -161,7 +161,7 @@ TFrmInputYogiyoStoreInfo::TFrmInputYogiyoStoreInfo(const TCreateArgs &AArgs, TSt
         + u' ' + TextOf(QStringLiteral("text.Users.Accounts.agree"), QStringLiteral("동의")));
     linkEula = MakeControl<TFendixLinkLabel>(
         panelMain, QStringLiteral("labels-captions-medium-primary-underline"),
-        QRect(kInputWidth - kYogiyoSide - 80, 348, 80, 24));
+        QRect(kInputWidth - kYogiyoSide - 140, 348, 140, 24));
     linkEula->setObjectName(QStringLiteral("linkEula"));
     linkEula->SetText(
         TextOf(QStringLiteral("text.Users.Accounts.checkAgreeEula"), QStringLiteral("이용 약관")));

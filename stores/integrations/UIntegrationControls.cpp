@@ -57,7 +57,10 @@ TFendixEdit *MakeBox(QWidget *AParent, const char *AName, const QString &ATitleK
         box->SetTitleLocaleId(ATitleKey);
         box->SetTitleLabel(TextOf(ATitleKey));
         box->SetShowTitleLabel(true);
+    } else {
+        box->SetShowTitleLabel(false);
     }
+    box->SetShowHintLabel(false);
     if (AMaxLength > 0)
         box->SetMaxLength(AMaxLength);
     if (ADigits) {

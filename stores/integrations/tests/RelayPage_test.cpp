@@ -59,9 +59,8 @@ protected:
             << R"({"port-file":")" << (sDir / "Params.json").string()
             << R"(","read-timeout-ms":5,"pass-sleep-ms":1,"drain-read-ms":5,)"
             << R"("connect-timeout-ms":2000,"handshake-timeout-ms":20000,)"
-            << R"("init-pass-prefix":")" << kRelayPrefix << R"(","init-pass-word":")"
-            << kRelayWord << R"(","program-files-dir":")" << (sDir / "programs").string()
-            << R"("})";
+            << R"("init-pass-prefix":")" << kRelayPrefix << R"(","init-pass-word":")" << kRelayWord
+            << R"(","program-files-dir":")" << (sDir / "programs").string() << R"("})";
         // Read once, at the library's first export in this process.
         setenv("TASQUIN_SETTINGS", (sDir / "tasquin.json").c_str(), 1);
         // No app listens yet.
@@ -94,8 +93,7 @@ protected:
         if (!fs::exists(program))
             fs::copy_file("/bin/sleep", program);
         const std::string path = program.string();
-        char *arguments[] = {const_cast<char *>(path.c_str()), const_cast<char *>("3600"),
-                             nullptr};
+        char *arguments[] = {const_cast<char *>(path.c_str()), const_cast<char *>("3600"), nullptr};
         ASSERT_EQ(posix_spawn(&FRelayProgram, path.c_str(), nullptr, nullptr, arguments, environ),
                   0);
     }
