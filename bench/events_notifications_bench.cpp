@@ -40,11 +40,14 @@ struct TFixture
         const int store = CurrentUser()->CurrentStoreId();
         THistoryHandlers &histories = HistoryHandlers();
         for (int i = 0; i < kEntries; ++i) {
+            // Each alarm differs in its identifier: a history file is named by the digest of its
+            // text, so two alarms alike but for their time and made within one millisecond are
+            // one file, and the list would load fewer than were made.
             if (i % 5 == 4) {
                 histories.AlarmHandler().CreateAlarmHistory(
                     store, QStringLiteral("ALARMID_EXISTS_NEW_NOTICES"),
                     QStringLiteral("새 공지사항"), QStringLiteral("새 공지사항이 올라왔습니다."),
-                    TAlarmType::atInfo, UmShowNotice::Id, QStringLiteral("0"));
+                    TAlarmType::atInfo, UmShowNotice::Id, QString::number(i));
                 continue;
             }
             histories.StatusHandler().CreateStatusHistory(

@@ -1,7 +1,9 @@
 // The modify-order page on the main window against the stand-in, offscreen: the detail's
 // "주문 수정" stacks the page over the detail with the order read again, a saved memo goes to the
 // server and back to the detail, which reads the order again; the resolve guide's re-request
-// (result 506) opens the page in its re-request form; nothing of it is logged as not handled.
+// (result 506) opens the page in its re-request form; "메뉴 수정" leads through the products
+// picker and the price popup back to the page with the new lines and amount kept, and they are
+// saved; nothing of it is logged as not handled.
 
 #include "MainWindowTests.h"
 
@@ -12,11 +14,16 @@
 #include "UFendixButtons.h"
 #include "UFendixMemoEdits.h"
 #include "UFrameCurrentOrderDetailMain.h"
+#include "UFrameEditOrderProducts.h"
 #include "UFrameModifyOrder.h"
+#include "UFrameOrderProductsPicker.h"
 #include "UFrmMain.h"
+#include "UFrmModifyPrice.h"
 #include "UFrmToastMessage.h"
 #include "ULocales.h"
+#include "UOrderProducts.h"
 #include "UOrders.h"
+#include "UStoreProducts.h"
 #include "UWindowMessageQueue.h"
 
 #include <QTest>
@@ -114,5 +121,79 @@ TEST_F(ModifyOrderRoad, TheResolveGuidesReRequestOpensThePageToRequestAgain)
     ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(main); }, 10000));
     EXPECT_EQ(page->Order()->GetOrderId(), orderId);
     EXPECT_EQ(page->ModifyType(), TOrderModifyType::omtRequestDeliveryImmediatly);
+    TFrmToastMessage::FreeToast();
+}
+
+TEST_F(ModifyOrderRoad, ThePickerAndThePriceHandTheirChangeBackToThePageAndItIsSaved)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    const double orderId = DemoOrderId(main, QStringLiteral("DEMO-2"));
+    Modify(orderId, TOrderModifyType::omtNormal);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(main); }, 10000)) << DumpLogs();
+    TFrameModifyOrder *page = main.ModifyOrderPage();
+    const int linesBefore = page->Order()->OrderProducts().Count();
+    const std::int64_t amountBefore = page->Order()->GetActualPayPrice();
+
+    // "메뉴 수정": the picker over the page, with the order's lines.
+    ClickOn(page->ModifyMenuButton());
+    const auto gridFilled = [&] {
+        const TFrameContentOrderProducts *picker = main.OrderProductsPicker();
+        return picker != nullptr && main.IsTopPage(picker) && !picker->Grid()->Loading()
+               && !picker->Grid()->PageProducts().isEmpty();
+    };
+    ASSERT_TRUE(ProcessEventsUntil(gridFilled, 10000)) << DumpLogs();
+    ClickOn(main.OrderProductsGroupMenu()->ShownGroupButtons().at(1));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return gridFilled() && main.OrderProductsGroupMenu()->SelectedGroupId() == 2; },
+        10000));
+    TFrameShowOrderProducts *grid = main.OrderProductsPicker()->Grid();
+    const int productId = grid->PageProducts().front()->GetStoreProductId();
+    const std::int64_t price = grid->PageProducts().front()->GetPrice();
+    ASSERT_GT(price, 0);
+    grid->ClickRow(0);
+
+    // Finishing opens the price popup on the new amount; it is paid by card.
+    const std::int64_t newAmount = amountBefore + price;
+    std::int64_t shownAmount = -1;
+    WhenShown<TFrmModifyPrice>([&](TFrmModifyPrice *APopup) {
+        shownAmount = APopup->State().Amount();
+        ClickOn(APopup->KindButton(TPriceKind::pkCard));
+        ClickOn(APopup->ModifyButton());
+    });
+    ClickOn(main.OrderProductsPicker()->Editor()->FinishButton());
+    EXPECT_EQ(shownAmount, newAmount);
+
+    // Back on the same page, which keeps the change and compares against the order as read.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(main); }, 10000)) << DumpLogs();
+    EXPECT_EQ(main.ModifyOrderPage(), page);
+    EXPECT_EQ(page->Order()->OrderProducts().Count(), linesBefore + 1);
+    EXPECT_EQ(page->Order()->GetActualPayPrice(), newAmount);
+    EXPECT_EQ(page->OrgOrder()->GetActualPayPrice(), amountBefore);
+    EXPECT_TRUE(page->OrderEdited());
+    EXPECT_EQ(page->MenuCount()->Text(), QStringLiteral("메뉴 %1개").arg(linesBefore + 1));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->Primary()->isEnabled(); }, 10000))
+        << DumpLogs();
+
+    // Saved: one payment update carrying the new line and amount, nothing else.
+    ClickOn(page->Primary());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !main.IsTopPage(page); }, 10000)) << DumpLogs();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return GraphQLModule().RunningThreadCount() == 0; }));
+    const auto payments = Variables("updateOrderPaymentInfo");
+    ASSERT_EQ(payments.size(), 1u);
+    const nlohmann::ordered_json &data = payments[0]["data"];
+    EXPECT_EQ(data["actualPayPrice"], newAmount);
+    EXPECT_EQ(data["orderProducts"].size(), static_cast<std::size_t>(linesBefore + 1));
+    const auto &lines = data["orderProducts"];
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto &ALine) {
+        const auto id = ALine.find("storeProductId");
+        return id != ALine.end() && id->is_number_integer() && id->template get<int>() == productId;
+    })) << data.dump();
+    EXPECT_TRUE(Variables("updateOrderDropInfo").empty());
+    EXPECT_TRUE(Variables("updateOrderStoreOrderMemo").empty());
+    const auto unhandled = UnhandledMessages();
+    for (const char *name : {"UmShowOrderProductsPicker", "UmModifyOrderDetails"})
+        EXPECT_EQ(std::count(unhandled.begin(), unhandled.end(), QString::fromLatin1(name)), 0)
+            << name;
     TFrmToastMessage::FreeToast();
 }

@@ -10,6 +10,7 @@
 #include "WindowTests.h"
 
 #include "UFendixButtons.h"
+#include "UFendixEdits.h"
 #include "UFendixTabControls.h"
 #include "UFrameCreateOrder.h"
 #include "UFrameCreateOrdersMain.h"
@@ -21,6 +22,8 @@
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UStoreProducts.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -85,4 +88,34 @@ TEST_F(ProductsPicker, TheSheetsMenuButtonOpensThePickerAndFinishingReturnsTheLi
     EXPECT_EQ(sheet->OrderProducts().GetItem(0)->GetStoreProductId(), productId);
     EXPECT_EQ(sheet->OrderProducts().GetItem(0)->GetQuantity(), 2);
     EXPECT_EQ(sheet->GetActualPayPrice(), 2 * price);
+}
+
+TEST_F(ProductsPicker, ItsGroupMenuAndTitleBarHideWhatStandsUnderThem)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    OpenCreateOrders(main);
+    ClickOn(main.CreateOrdersPage()->Editor()->ShowMenu());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return GridFilled(main); }));
+
+    // The main window's left menu stays under the group menu: the group menu paints all of its
+    // area, so nothing of it shows through (a marker colour left anywhere would).
+    QWidget *groups = main.OrderProductsGroupMenu();
+    ASSERT_FALSE(groups->size().isEmpty());
+    QImage image(groups->size(), QImage::Format_ARGB32);
+    image.fill(Qt::magenta);
+    groups->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int marker = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            marker += image.pixel(x, y) == QColor(Qt::magenta).rgb() ? 1 : 0;
+    EXPECT_EQ(marker, 0);
+
+    // The search box stays inside the title bar's area, whatever room the title bar has.
+    TFrameTitleBarOrderProducts *title = main.OrderProductsTitleBar();
+    for (const int width : {title->width(), 200, 1200}) {
+        title->resize(width, title->height());
+        const QRect box = title->KeywordEdit()->geometry();
+        EXPECT_LE(box.right(), title->rect().right() - box.left()) << width;
+    }
 }

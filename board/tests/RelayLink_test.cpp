@@ -68,18 +68,7 @@ std::string LibraryPassPhrase()
 TAppJson Delivery(const std::string &AOrderNo, const std::string &AAmount = "18000",
                   const std::string &APhone = "050-7123-4567", int APaymentType = 1)
 {
-    return TAppJson{{"orderNo", AOrderNo},
-                    {"roadNameAddress", "서울특별시 중구 세종대로 110"},
-                    {"address", "서울특별시 중구 태평로1가 31"},
-                    {"addressDetail", "3층 301호"},
-                    {"phoneNo", APhone},
-                    {"latitude", "37.5663"},
-                    {"longitude", "126.9779"},
-                    {"title", "김치찌개 외 1건"},
-                    {"quantity", 2},
-                    {"amount", AAmount},
-                    {"paymentType", APaymentType},
-                    {"memo", "문 앞에 놓아 주세요"}};
+    return TFakeOrderApp::Delivery(AOrderNo, AAmount, APhone, APaymentType);
 }
 
 // The app's side of a rider key: deciphered with the environment's key and IV.

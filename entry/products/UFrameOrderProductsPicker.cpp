@@ -150,8 +150,10 @@ void TFrameTitleBarOrderProducts::resizeEvent(QResizeEvent *AEvent)
 {
     TFendixContentFrame::resizeEvent(AEvent);
     const int h = ScaledPixels(this, kTitleSearchHeight);
-    edtKeyword->setGeometry(ScaledPixels(this, 8), qMax(0, (height() - h) / 2),
-                            qMin(width(), ScaledPixels(this, kTitleSearchWidth)), h);
+    const int side = ScaledPixels(this, 8);
+    edtKeyword->setGeometry(side, qMax(0, (height() - h) / 2),
+                            qBound(0, width() - 2 * side, ScaledPixels(this, kTitleSearchWidth)),
+                            h);
 }
 
 // ---- The group menu ---------------------------------------------------------------------------
@@ -161,6 +163,7 @@ TFrameLeftMenuOrderProducts::TFrameLeftMenuOrderProducts(QWidget *AParent)
 {
     using FrameParts::Make;
     setObjectName(QStringLiteral("FrameLeftMenuOrderProducts"));
+    panelBackground = Make<TFendixPanel>(this, "panels-background", "panelBackground");
     lblTitle = FrameParts::Label(this, "labels-body1-medium-black", "lblTitle",
                                  "text.Stores.StoreProducts.Commons.Group", "그룹");
     btnAll = Make<TFendixButton>(this, "buttons-tab-sidetab", "btnAll");
@@ -319,6 +322,7 @@ void TFrameLeftMenuOrderProducts::LayOut()
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     const int side = px(kMenuSide);
     const int inner = qMax(0, width() - 2 * side);
+    panelBackground->setGeometry(rect());
     lblTitle->setGeometry(side, px(kMenuTitleTop), inner, px(kMenuTitleHeight));
     btnAll->setGeometry(side, px(kMenuButtonTop), inner, px(kMenuButtonHeight));
     const int pitch = px(kMenuButtonHeight) + px(kMenuButtonMargin);

@@ -107,6 +107,9 @@ private:
     int FGroupsPerPage = 1;
     int FPageCount = 0;
     int FPageIndex = 0;
+    // Under everything else, all of the frame: the main window's left menu stays in the left
+    // area under this menu and must not show through.
+    TFendixPanel *panelBackground;
     TFendixLabel *lblTitle;
     TFendixButton *btnAll;
     TFendixPanel *panelGroups;

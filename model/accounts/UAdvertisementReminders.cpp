@@ -145,8 +145,12 @@ QString TAdvertisementReminders::FilePath()
 void TAdvertisementReminders::ReadFromLocal()
 {
     const QString path = FilePath();
-    if (!QFile::exists(path))
+    // No file (never written, or deleted while the program runs) is no reminder: what an
+    // earlier read left in the list goes too.
+    if (!QFile::exists(path)) {
+        ClearList();
         return;
+    }
     try {
         const QByteArray text = ReadLocalFile(path);
         FromJson(ReadBoundedJson(text.toStdString()));

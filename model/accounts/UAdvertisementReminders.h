@@ -62,6 +62,7 @@ public:
     void FromJson(const nlohmann::ordered_json &AJson);
     [[nodiscard]] nlohmann::ordered_json ToJson() const;
 
+    // Replaces the list with the file's reminders; no file leaves the list empty.
     void ReadFromLocal();
     // Replaces the file atomically.
     void SaveToLocal() const;

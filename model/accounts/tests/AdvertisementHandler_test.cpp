@@ -220,6 +220,12 @@ TEST(AdvertisementReminders, SaveAndReadBackToTheMillisecond)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     EXPECT_TRUE(text.startsWith("{\n    \"advertisementReminders\": [")) << text.toStdString();
+    file.close();
+
+    // A file deleted while the program runs leaves no reminders behind in the list read before.
+    ASSERT_TRUE(QFile::remove(TAdvertisementReminders::FilePath()));
+    read.ReadFromLocal();
+    EXPECT_EQ(read.Count(), 0);
 }
 
 TEST(AdvertisementReminders, ReadsOnlyWhatHasTheRightKinds)

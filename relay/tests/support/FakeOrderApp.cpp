@@ -336,3 +336,20 @@ bool TFakeOrderApp::WaitForConnectionClosed(std::chrono::milliseconds ATimeout) 
     std::unique_lock lock(FLock);
     return FChanged.wait_for(lock, ATimeout, [&] { return FConnections > 0 && !FIsConnected; });
 }
+
+nlohmann::json TFakeOrderApp::Delivery(const std::string &AOrderNo, const std::string &AAmount,
+                                       const std::string &APhone, int APaymentType)
+{
+    return nlohmann::json{{"orderNo", AOrderNo},
+                          {"roadNameAddress", "서울특별시 중구 세종대로 110"},
+                          {"address", "서울특별시 중구 태평로1가 31"},
+                          {"addressDetail", "3층 301호"},
+                          {"phoneNo", APhone},
+                          {"latitude", "37.5663"},
+                          {"longitude", "126.9779"},
+                          {"title", "김치찌개 외 1건"},
+                          {"quantity", 2},
+                          {"amount", AAmount},
+                          {"paymentType", APaymentType},
+                          {"memo", "문 앞에 놓아 주세요"}};
+}

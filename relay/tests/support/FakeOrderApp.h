@@ -73,6 +73,13 @@ public:
     [[nodiscard]] bool
     WaitForConnectionClosed(std::chrono::milliseconds ATimeout = std::chrono::seconds(5)) const;
 
+    // The data of a handed-over delivery (CT_NEW_DELIVERY) to a fixed address, with these
+    // number, amount text, phone and payment type.
+    [[nodiscard]] static nlohmann::json Delivery(const std::string &AOrderNo,
+                                                 const std::string &AAmount = "18000",
+                                                 const std::string &APhone = "050-7123-4567",
+                                                 int APaymentType = 1);
+
     // The app's own cipher, for the tests that check the wire form.
     [[nodiscard]] static std::string Encipher(const std::string &APlain,
                                               const std::string &APassPhrase);
