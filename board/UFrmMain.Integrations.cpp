@@ -30,18 +30,23 @@ TAlarmParams MappingAlarm(const QString &AOrderAgencyId, const QString &AMapping
     alarm.AlarmType = TAlarmType::atInfo;
     if (AOrderAgencyId == kAngelsoft) {
         alarm.AlarmId = QStringLiteral("ALARMID_ANGELSOFT_MAPPING_SUCCESS");
-        alarm.Title = LocaleText(QStringLiteral("text.Stores.StoreAgencies.Angelsoft.IntegrationTitle"));
-        alarm.Text = LocaleText(QStringLiteral("text.Stores.StoreAgencies.Angelsoft.DescAngelsoft"));
+        alarm.Title =
+            LocaleText(QStringLiteral("text.Stores.StoreAgencies.Angelsoft.IntegrationTitle"));
+        alarm.Text =
+            LocaleText(QStringLiteral("text.Stores.StoreAgencies.Angelsoft.DescAngelsoft"));
         return alarm;
     }
     alarm.AlarmId = QStringLiteral("HALVO_V2_STATUS_UPDATE");
     if (AMappingStatus == QLatin1String("DONE")) {
-        alarm.Title = LocaleText(QStringLiteral("text.Stores.StoreAgencies.HalvoV2.AlarmTitleDone"));
+        alarm.Title =
+            LocaleText(QStringLiteral("text.Stores.StoreAgencies.HalvoV2.AlarmTitleDone"));
         alarm.Text = LocaleText(QStringLiteral("text.Stores.StoreAgencies.HalvoV2.AlarmDescDone"));
     } else if (AMappingStatus == QLatin1String("PAUSED")) {
         alarm.AlarmType = TAlarmType::atWarning;
-        alarm.Title = LocaleText(QStringLiteral("text.Stores.StoreAgencies.HalvoV2.AlarmTitlePaused"));
-        alarm.Text = LocaleText(QStringLiteral("text.Stores.StoreAgencies.HalvoV2.AlarmDescPaused"));
+        alarm.Title =
+            LocaleText(QStringLiteral("text.Stores.StoreAgencies.HalvoV2.AlarmTitlePaused"));
+        alarm.Text =
+            LocaleText(QStringLiteral("text.Stores.StoreAgencies.HalvoV2.AlarmDescPaused"));
     }
     return alarm;
 }

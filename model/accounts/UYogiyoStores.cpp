@@ -6,7 +6,6 @@
 #include "URecordOperations.h"
 #include "UReplyValues.h"
 
-
 TYogiyoStore::TYogiyoStore() : TFendixModelBase(ModelClass()) {}
 
 const TModelClass &TYogiyoStore::ModelClass()
@@ -46,9 +45,9 @@ bool Refused(const TGqlOperation &AOperation, const QString &ASeparator, const j
     const json *code = ReplyValues::NonNullMember(AResult, "code");
     const QString message = msg ? ReplyText(*msg) : QString();
     if (msg != nullptr)
-        LogGqlRequestError(AOperation,
-                           QStringLiteral("error occured from GraphQL query") + ASeparator + message,
-                           AContent);
+        LogGqlRequestError(
+            AOperation, QStringLiteral("error occured from GraphQL query") + ASeparator + message,
+            AContent);
     AErrors.Clear();
     AErrors.AddError({}, code ? ReplyText(*code) : QString(), message, AContent);
     return false;
@@ -65,9 +64,9 @@ void TYogiyoStore::RequestOrderAgencyYogiyoDeliveryMappingAsync(
     int AStoreId, const QString &ABusinessNumber, const QString &AOwnerName, const QString &APhone,
     TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
-    TGqlOperation op =
-        YogiyoOperation(TGqlOperationKind::gokMutation, "requestOrderAgencyYogiyoDeliveryMapping.gql",
-                        "TYogiyoStore.RequestOrderAgencyYogiyoDeliveryMappingAsync");
+    TGqlOperation op = YogiyoOperation(TGqlOperationKind::gokMutation,
+                                       "requestOrderAgencyYogiyoDeliveryMapping.gql",
+                                       "TYogiyoStore.RequestOrderAgencyYogiyoDeliveryMappingAsync");
     const QString mapped = GetOrderAgencyMappedStoreId();
     SetJsonPathValue(op.Variables, QStringLiteral("mappingInfoPayload.storeId"), AStoreId);
     SetJsonPathValue(op.Variables, QStringLiteral("mappingInfoPayload.businessNumber"),
@@ -80,13 +79,12 @@ void TYogiyoStore::RequestOrderAgencyYogiyoDeliveryMappingAsync(
                      GetOrderAgencyStoreName());
     SetJsonPathValue(op.Variables, QStringLiteral("mappingInfoPayload.orderAgencyMappedStoreId"),
                      mapped == QStringLiteral("null") ? QString() : mapped);
-    RunGqlOperationAsync(this, op,
-                         TGqlReadReply([op](const json &AResult, TGqlErrors &AErrors,
-                                            QString &AContent) {
-                             return IsSuccess(AResult)
-                                    || Refused(op, QStringLiteral("."), AResult, AErrors, AContent);
-                         }),
-                         std::move(AOnCompleted), std::move(AOnError));
+    RunGqlOperationAsync(
+        this, op, TGqlReadReply([op](const json &AResult, TGqlErrors &AErrors, QString &AContent) {
+            return IsSuccess(AResult)
+                   || Refused(op, QStringLiteral("."), AResult, AErrors, AContent);
+        }),
+        std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TYogiyoStore::UpdateOrderAgencyYogiyoDeliveryMappingStatusAsync(
@@ -99,21 +97,17 @@ void TYogiyoStore::UpdateOrderAgencyYogiyoDeliveryMappingStatusAsync(
     SetJsonPathValue(op.Variables, QStringLiteral("storeId"), AStoreId);
     SetJsonPathValue(op.Variables, QStringLiteral("orderAgencyStoreId"), AOrderAgencyStoreId);
     SetJsonPathValue(op.Variables, QStringLiteral("orderAgencyMappingStatus"), EnumToWire(AStatus));
-    RunGqlOperationAsync(this, op,
-                         TGqlReadReply([op](const json &AResult, TGqlErrors &AErrors,
-                                            QString &AContent) {
-                             return IsSuccess(AResult)
-                                    || Refused(op, QStringLiteral("."), AResult, AErrors, AContent);
-                         }),
-                         std::move(AOnCompleted), std::move(AOnError));
+    RunGqlOperationAsync(
+        this, op, TGqlReadReply([op](const json &AResult, TGqlErrors &AErrors, QString &AContent) {
+            return IsSuccess(AResult)
+                   || Refused(op, QStringLiteral("."), AResult, AErrors, AContent);
+        }),
+        std::move(AOnCompleted), std::move(AOnError));
 }
 
-void TYogiyoStoreList::RequestYogiyoDeliveryStoresAsync(int AStoreId,
-                                                        const QString &ABusinessNumber,
-                                                        const QString &AOwnerName,
-                                                        const QString &APhone,
-                                                        TOnQueryCompletedRef AOnCompleted,
-                                                        TOnQueryErrorRef AOnError)
+void TYogiyoStoreList::RequestYogiyoDeliveryStoresAsync(
+    int AStoreId, const QString &ABusinessNumber, const QString &AOwnerName, const QString &APhone,
+    TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     FStoreId = AStoreId;
     FBusinessNumber = ABusinessNumber;
