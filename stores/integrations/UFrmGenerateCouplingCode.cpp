@@ -56,7 +56,7 @@ TFrmGenerateCouplingCode::TFrmGenerateCouplingCode(const TCreateArgs &AArgs, TSt
         QRect(kCodeSide, 28, width, 30), TAlignment::taCenter, QStringLiteral("연결 번호 확인"));
     EnableDragBy(lblTitle);
     panelIntegrationNumber = MakeControl<TFendixPanel>(
-        panelMain, QStringLiteral("panels-reservation-indicator"), QRect(kCodeSide, 76, width, 96));
+        panelMain, QStringLiteral("panels-reservation-indicator"), QRect(kCodeSide, 76, width, 92));
     panelIntegrationNumber->setObjectName(QStringLiteral("panelIntegrationNumber"));
     EnableDragBy(panelIntegrationNumber);
     const int digitsLeft = (width - kCodeLength * kDigitWidth - (kCodeLength - 1) * kDigitGap) / 2;
@@ -64,14 +64,16 @@ TFrmGenerateCouplingCode::TFrmGenerateCouplingCode(const TCreateArgs &AArgs, TSt
         const QByteArray name = "lblNum0" + QByteArray::number(i + 1);
         TFendixLabel *digit =
             MakeLabel(panelIntegrationNumber, name.constData(), QStringLiteral("labels-h0"), {},
-                      QRect(digitsLeft + i * (kDigitWidth + kDigitGap), 12, kDigitWidth, 48),
+                      QRect(digitsLeft + i * (kDigitWidth + kDigitGap), 22, kDigitWidth, 48),
                       TAlignment::taCenter);
         EnableDragBy(digit);
         FDigits.append(digit);
     }
-    lblExpiredAt = MakeLabel(
-        panelIntegrationNumber, "lblExpiredAt", QStringLiteral("labels-captions-medium-primary"),
-        {}, QRect(0, 64, width, 24), TAlignment::taCenter, QStringLiteral("남은 시간 : 09:59"));
+    // Below the code's panel, on the popup's ground, where its colour reads in both states.
+    lblExpiredAt =
+        MakeLabel(panelMain, "lblExpiredAt", QStringLiteral("labels-captions-medium-primary"), {},
+                  QRect(kCodeSide, 176, width, 24), TAlignment::taCenter,
+                  QStringLiteral("남은 시간 : 09:59"));
     const auto desc = [&](const char *AName, int ATop) {
         TFendixLabel *label =
             MakeLabel(panelMain, AName, QStringLiteral("labels-body2-medium-grey"), {},
@@ -80,9 +82,9 @@ TFrmGenerateCouplingCode::TFrmGenerateCouplingCode(const TCreateArgs &AArgs, TSt
         EnableDragBy(label);
         return label;
     };
-    lblDesc01 = desc("lblDesc01", 184);
-    lblDesc02 = desc("lblDesc02", 228);
-    lblDesc03 = desc("lblDesc03", 272);
+    lblDesc01 = desc("lblDesc01", 208);
+    lblDesc02 = desc("lblDesc02", 248);
+    lblDesc03 = desc("lblDesc03", 288);
     const int half = (width - 8) / 2;
     const int top = kCodeHeight - 24 - 48;
     btnClose = MakeButton(panelMain, "btnClose", QStringLiteral("buttons-outlined-large-primary"),

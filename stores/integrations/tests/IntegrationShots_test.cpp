@@ -81,14 +81,16 @@ TEST_P(IntegrationShots, ThePagesFramesAndPopups)
         // The generic frame, its forms and the question.
         page->ShowOrderAgencyIntegration(QStringLiteral("nhnpayco"));
         TFrameManageOrderAgencyStores *frame = page->GenericFrame();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->Reading() && !frame->VisibleItems().isEmpty(); }));
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] { return !frame->Reading() && !frame->VisibleItems().isEmpty(); }));
         shoot("generic", &main);
         TUiScript forms;
         forms
             .OnWindow<TFrmInputIntegrationForm01>(QStringLiteral("form 1"),
                                                   [&](TFrmInputIntegrationForm01 *AForm) {
                                                       shoot("form01", AForm);
-                                                      TypeInto(AForm->NameBox(), QStringLiteral("김달베님"));
+                                                      TypeInto(AForm->NameBox(),
+                                                               QStringLiteral("김달베님"));
                                                       ClickOn(AForm->ConfirmButton());
                                                   })
             .OnWindow<TFrmConfirmIntegration>(QStringLiteral("question"),
@@ -102,12 +104,12 @@ TEST_P(IntegrationShots, ThePagesFramesAndPopups)
                                                       shoot("form02", AForm);
                                                       ClickOn(AForm->ConfirmButton());
                                                   })
-            .OnWindow<TFrmInputIntegrationForm03>(QStringLiteral("form 3"),
-                                                  [&](TFrmInputIntegrationForm03 *AForm) {
-                                                      TypeInto(AForm->MiddleBox(), QStringLiteral("1234"));
-                                                      shoot("form03", AForm);
-                                                      ClickOn(AForm->CancelButton());
-                                                  });
+            .OnWindow<TFrmInputIntegrationForm03>(
+                QStringLiteral("form 3"), [&](TFrmInputIntegrationForm03 *AForm) {
+                    TypeInto(AForm->MiddleBox(), QStringLiteral("1234"));
+                    shoot("form03", AForm);
+                    ClickOn(AForm->CancelButton());
+                });
         forms.Start();
         ClickOn(frame->AddButton());
         ASSERT_TRUE(forms.RunToEnd()) << forms.Stuck().toStdString();
@@ -116,7 +118,8 @@ TEST_P(IntegrationShots, ThePagesFramesAndPopups)
         ClickOn(frame->BackButton());
         ASSERT_TRUE(ProcessEventsUntil([&] { return !page->Reading(); }));
         page->ShowOrderAgencyIntegration(QStringLiteral("yogiyo_delivery"));
-        ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->Reading() && frame->AddButton()->isVisible(); }));
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] { return !frame->Reading() && frame->AddButton()->isVisible(); }));
         shoot("yogiyo_frame", &main);
         TUiScript yogiyo;
         yogiyo
@@ -136,7 +139,8 @@ TEST_P(IntegrationShots, ThePagesFramesAndPopups)
                                               ClickOn(ATerms->CloseButton());
                                           })
             .Then(
-                QStringLiteral("next"), [] { return VisibleTopLevel<TFrmShowYogiyoEula>() == nullptr; },
+                QStringLiteral("next"),
+                [] { return VisibleTopLevel<TFrmShowYogiyoEula>() == nullptr; },
                 [] { ClickOn(VisibleTopLevel<TFrmInputYogiyoStoreInfo>()->NextButton()); })
             .OnWindow<TFrmMapYogiyoStores>(QStringLiteral("map"), [&](TFrmMapYogiyoStores *AMap) {
                 shoot("yogiyo_map", AMap);
