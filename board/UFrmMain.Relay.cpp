@@ -98,9 +98,13 @@ THalvoDllServiceHelper::THandlers TFrmMain::RelayHandlers()
         if (alive.IsAlive())
             RelayConnected();
     };
-    handlers.OnConnectFailed = [](THalvoConnectionResult) {
-        // The store administration's relay state would be refreshed here; that page does not
-        // show the relay yet.
+    handlers.OnFirstAttemptConnected = [this, alive] {
+        if (alive.IsAlive())
+            RefreshRelayState();
+    };
+    handlers.OnConnectFailed = [this, alive](THalvoConnectionResult) {
+        if (alive.IsAlive())
+            RefreshRelayState();
     };
     handlers.OnConnectFinallyFailed = [this, alive](THalvoConnectionResult AResult) {
         if (alive.IsAlive())
@@ -139,6 +143,7 @@ void TFrmMain::RelayFirstAttemptFailed(THalvoConnectionResult AResult)
     LoggerHandler().Info(QStringLiteral("HALVO_DLL_CONNECT_FAILED"),
                          QStringLiteral("Failed to connect Halvo dll service. ")
                              + EnumToWire(AResult));
+    RefreshRelayState();
 }
 
 void TFrmMain::RelayConnected()
@@ -148,6 +153,7 @@ void TFrmMain::RelayConnected()
     RemoveAlarm(kAlarmCannotConnect);
     AddAlarm(RelayAlarm(kAlarmConnected, TAlarmType::atInfo,
                         "messages.halvoDllConnection.titleConnected", QString()));
+    RefreshRelayState();
 }
 
 void TFrmMain::RelayConnectFinallyFailed(THalvoConnectionResult AResult)
@@ -171,6 +177,7 @@ void TFrmMain::RelayConnectFinallyFailed(THalvoConnectionResult AResult)
     settings.SaveSettingFile();
     LoggerHandler().Info(QStringLiteral("HALVO_DLL_SWITCHED_OFF"),
                          QStringLiteral("the relay link was switched off after its retries"));
+    RefreshRelayState();
 }
 
 void TFrmMain::RelayConnectionClosed()
@@ -187,6 +194,7 @@ void TFrmMain::RelayConnectionClosed()
     LoggerHandler().Info(QStringLiteral("HALVO_DLL_CONNECTION_CLOSED"),
                          QStringLiteral("Halvo dll service connection closed."));
     HalvoDllServiceHelper().TryConnectAsync(RelayApiKey(), kRelayRetrySeconds, RelayHandlers());
+    RefreshRelayState();
 }
 
 void TFrmMain::RelayOrderNotCreated(const THalvoOrderOutcome &AOutcome)

@@ -277,7 +277,8 @@ void TFrmMain::BuildControls()
 // are only logged, so that a missing piece shows in the log instead of doing nothing silently.
 template <class... TMsgs> void TFrmMain::LogNotBuiltMessages(const char *AWhere)
 {
-    (FReceiver.On<TMsgs>([AWhere](TMsgs &) {
+    // Registered on the receiver itself: a message that is only logged has no handler yet.
+    (FReceiver.Inner().On<TMsgs>([AWhere](TMsgs &) {
         LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
                 QStringLiteral("%1 arrived; not built yet: %2")
                     .arg(QString::fromLatin1(MessageName(TMsgs::Id).data(),
@@ -306,7 +307,7 @@ void TFrmMain::RegisterMessages()
     RegisterSessionMessages();
 
     RegisterStoreMessages();
-    LogNotBuiltMessages<UmAgencyMappingChanged>("the store integrations page");
+    RegisterIntegrationMessages();
     RegisterRelayMessages();
     RegisterSheetMessages();
     RegisterCallerIdMessages();
@@ -321,7 +322,8 @@ void TFrmMain::RegisterMessages()
     RegisterLeftMenuMessages();
     RegisterNoticeWindowMessages();
     RegisterNoticeMessages();
-    HandleUpdateNotices(FReceiver, this);
+    HandleUpdateNotices(FReceiver.Inner(), this);
+    FReceiver.Registered<UmShowUpdates, UmShowMandatoryUpdates>();
     // The taskbar alert, the widget and the timed order notifications (UFrmMain.Attention.cpp).
     RegisterAttentionMessages();
     // The order actions' popups and the timed order notifications (UFrmMain.OrderActions.cpp).

@@ -5,6 +5,7 @@
 #include "UFendixFormBases.h"
 #include "UHalvoDllServices.h"
 #include "ULifetimes.h"
+#include "UMainWindowReceivers.h"
 #include "UNewOrderTimers.h"
 #include "UTypes.Messages.h"
 #include "UUpdateHandlers.h"
@@ -201,6 +202,8 @@ public:
     [[nodiscard]] TFrameSettingsMain *SettingsPage() const { return FFrameSettingsMain; }
     // The store-management page, made on its first opening (UmShowManageStores).
     [[nodiscard]] TFrameManageStores *ManageStoresPage() const { return FFrameManageStores; }
+    // A handler of the message AId is registered (the message table's test).
+    [[nodiscard]] bool HandlesMessage(TMessageId AId) const { return FReceiver.Handles(AId); }
     // The modify-order page, once made (UFrmMain.Modify.cpp).
     [[nodiscard]] TFrameModifyOrder *ModifyOrderPage() const { return FFrameModifyOrder; }
     // The current-order detail page and its title bar, made after the board's first read (or on
@@ -495,6 +498,11 @@ private:
     TLResult ShowSettingsMenu(int ATabIndex);
     // The store-management page and the store products pages (UFrmMain.Stores.cpp).
     void RegisterStoreMessages();
+    // UFrmMain.Integrations.cpp: the store's links to order platforms.
+    void RegisterIntegrationMessages();
+    void AgencyMappingChanged(const TUpdateOrderAgencyMappingStatusParams &AParams);
+    // The integrations tab follows the relay's connection when the store page is on top.
+    void RefreshRelayState();
     TLResult ShowManageStores(int ATabIndex);
     // A switch staff asked for on the store-management page ended (entered, or the current
     // store kept).
@@ -576,7 +584,7 @@ private:
     // needed shows the mandatory-update notice.
     void CheckUpdatesAfterReconnect();
 
-    TWindowMessageReceiver FReceiver;
+    TMainWindowReceiver FReceiver;
     // Attention: see MainFormActivated and FlashOrders.
     bool FMainFormActivated = false;
     std::vector<double> FFlashOrders;

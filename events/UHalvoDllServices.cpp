@@ -413,8 +413,13 @@ void THalvoDllServiceHelper::ConnectAsync(const QString &AApiKey, int ARetryLimi
 {
     StartRetryThread(AApiKey, std::move(AHandlers), [this, AApiKey, ARetryLimitSeconds] {
         const THalvoConnectionResult first = Attempt(AApiKey);
-        if (first == THalvoConnectionResult::bcrSuccess)
+        if (first == THalvoConnectionResult::bcrSuccess) {
+            Queue([](THalvoDllServiceHelper &AHelper) {
+                if (AHelper.FHandlers.OnFirstAttemptConnected)
+                    AHelper.FHandlers.OnFirstAttemptConnected();
+            });
             return;
+        }
         Queue([first](THalvoDllServiceHelper &AHelper) {
             if (AHelper.FHandlers.OnFirstAttemptFailed)
                 AHelper.FHandlers.OnFirstAttemptFailed(first);

@@ -95,6 +95,8 @@ public:
     {
         // The first attempt of ConnectAsync failed; the retries follow.
         std::function<void(THalvoConnectionResult)> OnFirstAttemptFailed;
+        // The first attempt of ConnectAsync connected.
+        std::function<void()> OnFirstAttemptConnected;
         // A retry succeeded.
         std::function<void()> OnConnected;
         std::function<void(THalvoConnectionResult)> OnConnectFailed;

@@ -63,15 +63,25 @@ bool ProcessTextNames(std::string_view AText, std::string_view AExeName)
 
 std::vector<std::string> ProcessTexts()
 {
+    return ProcessTextsUnder("/proc", getuid());
+}
+
+std::vector<std::string> ProcessTextsUnder(const std::string &AProcRoot, uid_t AUserId)
+{
     std::vector<std::string> texts;
-    DIR *proc = opendir("/proc");
+    DIR *proc = opendir(AProcRoot.c_str());
     if (!proc)
         return texts;
     while (const dirent *entry = readdir(proc)) {
         const std::string_view name = entry->d_name;
         if (name.empty() || name.find_first_not_of("0123456789") != std::string_view::npos)
             continue;
-        const std::string base = "/proc/" + std::string(name);
+        const std::string base = AProcRoot + "/" + std::string(name);
+        struct stat owner
+        {
+        };
+        if (stat(base.c_str(), &owner) != 0 || owner.st_uid != AUserId)
+            continue;
         std::array<char, 4096> target{};
         const ssize_t length = readlink((base + "/exe").c_str(), target.data(), target.size() - 1);
         if (length > 0)

@@ -2,6 +2,7 @@
 
 #include "UFendixLabels.h"
 #include "UFendixScaling.h"
+#include "UFrameManageStoreIntegrationsTab.h"
 #include "UFrameManageStoreListTabs.h"
 #include "UFrameManageStoreProducts.h"
 #include "UFrameShowStore.h"
@@ -100,12 +101,12 @@ TFrameManageStoreSubPage *MakeManageStoreSubPage(TStoreTab ATab, QWidget *AParen
         return new TFrameManageStoreProducts(AParent);
     case TStoreTab::stStore:
         return new TFrameManageStoreShowStore(AParent);
+    case TStoreTab::stIntegrations:
+        return new TFrameManageStoreIntegrationsTab(AParent);
     case TStoreTab::stIngredientOrigins:
     case TStoreTab::stOrderMemos:
     case TStoreTab::stRiderMessages:
         return new TFrameManageStoreListTab(ATab, AParent);
-    case TStoreTab::stIntegrations:
-        break;
     }
     return new TFrameManageStoreNotBuilt(ATab, AParent);
 }

@@ -5,6 +5,8 @@
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFendixTabControls.h"
+#include "UFrameManageStoreIntegrations.h"
+#include "UFrameManageStoreIntegrationsTab.h"
 #include "UFrameManageStoreSubPages.h"
 #include "UFrameTryRefresh.h"
 #include "UFrmAddStore.h"
@@ -218,6 +220,30 @@ bool TFrameManageStores::CanRemoveFrame()
 {
     const std::optional<TStoreTab> tab = ManageStores::TabOfIndex(GetCurrentTabIndex());
     return !tab || SubPage(*tab)->isHidden() || SubPage(*tab)->CanRemoveFrame();
+}
+
+void TFrameManageStores::RefreshHalvoDllConnectionStatus()
+{
+    if (auto *tab =
+            dynamic_cast<TFrameManageStoreIntegrationsTab *>(SubPage(TStoreTab::stIntegrations));
+        tab && tab->isVisible())
+        tab->Page()->RefreshHalvoDllConnectionStatus();
+}
+
+void TFrameManageStores::RefreshHalvoV2()
+{
+    if (auto *tab =
+            dynamic_cast<TFrameManageStoreIntegrationsTab *>(SubPage(TStoreTab::stIntegrations));
+        tab && tab->isVisible())
+        tab->Page()->RefreshHalvoV2();
+}
+
+void TFrameManageStores::RefreshAngelsoft()
+{
+    if (auto *tab =
+            dynamic_cast<TFrameManageStoreIntegrationsTab *>(SubPage(TStoreTab::stIntegrations));
+        tab && tab->isVisible())
+        tab->Page()->RefreshAngelsoft();
 }
 
 void TFrameManageStores::StoreItemChosen(int, TDropDownCollectionItem *AItem)

@@ -51,6 +51,11 @@ public:
     void ShowTryRefresh();
     // The active sub-page decides (unsaved input asks first).
     [[nodiscard]] bool CanRemoveFrame() override;
+    // The integrations tab, when it shows: the relay's connection changed; a coupling-code
+    // platform's link changed ("halvo_v2", "angelsoft").
+    void RefreshHalvoDllConnectionStatus();
+    void RefreshHalvoV2();
+    void RefreshAngelsoft();
     // The main window's answer to the switch this page asked for: entered, or the current store
     // kept.
     void StoreSwitchEnded(bool AEntered);

@@ -77,6 +77,8 @@ const QString kContactCenterPhone = QStringLiteral("general.contact-center-phone
 const QString kDefaultContactCenterPhone = QStringLiteral("1600-7316");
 const QString kSupportManualUrl = QStringLiteral("general.support-manual-url");
 const QString kSupportVideoUrl = QStringLiteral("general.support-video-url");
+const QString kAngelsoftManualUrl = QStringLiteral("general.angelsoft-manual-url");
+const QString kHalvoV2ManualUrl = QStringLiteral("general.halvo-v2-manual-url");
 const QString kSupportRemoteUrl = QStringLiteral("general.support-remote-url");
 const QString kStoreProgramSiteUrl = QStringLiteral("general.store-program-site-url");
 const QString kStoreProgramNoticeFirstAt = QStringLiteral("general.store-program-notice-first-at");
@@ -603,6 +605,18 @@ void TDefaultAppSetting::SetContactCenterPhone(const QString &AValue)
 QString TDefaultAppSetting::SupportManualUrl()
 {
     return ReadString(kSupportManualUrl, QStringLiteral("https://help.dalvenor.invalid/manual"));
+}
+
+QString TDefaultAppSetting::AngelsoftManualUrl()
+{
+    return ReadString(kAngelsoftManualUrl,
+                      QStringLiteral("https://help.dalvenor.invalid/manual/angelsoft"));
+}
+
+QString TDefaultAppSetting::HalvoV2ManualUrl()
+{
+    return ReadString(kHalvoV2ManualUrl,
+                      QStringLiteral("https://help.dalvenor.invalid/manual/halvo"));
 }
 
 QString TDefaultAppSetting::SupportVideoUrl()

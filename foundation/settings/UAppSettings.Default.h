@@ -116,6 +116,9 @@ public:
     // the remote-support site (opened over https only) and the store programme's site.
     [[nodiscard]] QString SupportManualUrl();
     [[nodiscard]] QString SupportVideoUrl();
+    // The order platforms' integration manuals (deployment values).
+    [[nodiscard]] QString AngelsoftManualUrl();
+    [[nodiscard]] QString HalvoV2ManualUrl();
     [[nodiscard]] QString SupportRemoteUrl();
     [[nodiscard]] QString StoreProgramSiteUrl();
     // When the store-program notice is due, first and again ("yyyy-MM-dd HH:mm", local time;

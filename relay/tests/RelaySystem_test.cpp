@@ -225,6 +225,30 @@ TEST(RelaySystem, RunningRelayProgramIsFound)
     EXPECT_TRUE(running);
 }
 
+TEST(RelaySystem, OnlyThisUsersProcessesCount)
+{
+    // Two processes as /proc shows them: one of this user, one of another user; each names the
+    // app by its executable link and its first argument.
+    const TTempDir proc;
+    for (const char *pid : {"4100", "4200"}) {
+        proc.Write(std::string(pid) + "/cmdline", std::string("C:/halvo/HalvoOrderWin.exe") + '\0');
+        fs::create_symlink("/opt/halvoOrdvane/HalvoOrderWin.exe", proc.Path() / pid / "exe");
+    }
+    proc.Write("self/cmdline", std::string("halvorelay.exe") + '\0');
+    const std::string root = proc.Path().string();
+    const uid_t me = getuid();
+    const std::vector<std::string> mine = ProcessTextsUnder(root, me);
+    EXPECT_EQ(mine.size(), 4u);
+    // Someone else's processes are never this user's app.
+    EXPECT_TRUE(ProcessTextsUnder(root, me + 1).empty());
+    if (me != 0)
+        GTEST_SKIP() << "a process folder of another owner needs root to make";
+    ASSERT_EQ(lchown((proc.Path() / "4200").c_str(), 65534, 65534), 0);
+    const std::vector<std::string> still = ProcessTextsUnder(root, me);
+    EXPECT_EQ(still.size(), 2u);
+    EXPECT_EQ(ProcessTextsUnder(root, 65534).size(), 2u);
+}
+
 TEST(RelaySystem, ActiveMacHasTheAppsForm)
 {
     const std::string mac = GetActiveMac();

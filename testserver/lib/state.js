@@ -37,6 +37,10 @@ function createState() {
         const agency = loadFixture('agencyStores.json');
         state.orderAgencyStores = agency.orderAgencyStores;
         state.deliveryAgencyStores = agency.deliveryAgencyStores;
+        // Coupling codes handed out ({storeId, orderAgencyId, code, expiredTime}) and how long
+        // a new one lives.
+        state.couplingCodes = [];
+        state.couplingCodeLifeMs = 10 * 60 * 1000;
         state.termsAndPolicies = loadFixture('termsAndPolicies.json');
         state.marvento = loadFixture('marventoAccounts.json');
         state.marventoTokens = new Map(); // token -> account
@@ -228,6 +232,36 @@ function createState() {
             for (const key of ['users', 'stores', 'storeUsers', 'orderAgencyStores', 'deliveryAgencyStores', 'termsAndPolicies']) {
                 if (Array.isArray(b[key])) state[key] = clone(b[key]);
             }
+            return { ok: true };
+        });
+        // The platform's program took a coupling code: {storeId, orderAgencyId, code}. A live
+        // code links the store (DONE) and the store's room hears
+        // ORDER_AGENCY_STORE_MAPPING_STATUS_UPDATED; a wrong or expired code changes nothing.
+        register('couplingCode.use', (b) => {
+            const now = Date.now() + (state.clockOffsetMs || 0);
+            const issued = state.couplingCodes.find((k) => k.storeId === b.storeId
+                && k.orderAgencyId === b.orderAgencyId && k.code === b.code && k.expiredTime > now);
+            if (!issued) return { linked: false };
+            state.couplingCodes = state.couplingCodes.filter((k) => k !== issued);
+            let link = state.orderAgencyStores.find((l) => l.storeId === b.storeId
+                && l.orderAgencyId === b.orderAgencyId);
+            if (!link) {
+                link = {
+                    orderAgencyId: b.orderAgencyId, orderAgencyStoreId: `${b.orderAgencyId}-${b.storeId}`,
+                    storeId: b.storeId, orderAgencyStoreName: (state.storeById(b.storeId) || {}).name || '',
+                    isOpened: true, mappingStatus: 'DONE', createdAt: now, updatedAt: now,
+                };
+                state.orderAgencyStores.push(link);
+            } else {
+                Object.assign(link, { mappingStatus: 'DONE', updatedAt: now });
+            }
+            const data = { storeId: b.storeId, orderAgencyId: b.orderAgencyId, mappingStatus: 'DONE' };
+            if (register.emitEvent) register.emitEvent('STORE_INFO', b.storeId, 'ORDER_AGENCY_STORE_MAPPING_STATUS_UPDATED', data);
+            return { linked: true };
+        });
+        // {lifeMs}: how long the next coupling codes live.
+        register('couplingCode.life', (b) => {
+            state.couplingCodeLifeMs = Number(b.lifeMs);
             return { ok: true };
         });
         register('data', () => ({

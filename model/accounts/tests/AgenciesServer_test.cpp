@@ -14,9 +14,9 @@ class AgenciesServerTest : public RecordsServerTest
 };
 
 // The server's order channels (fixtures/agencies) followed by the shipped table's other ones.
-const QStringList kMergedOrderIds{"marvento", "halvo_delivery", "yogiyo_delivery", "pos_nova",
-                                  "self",     "marvento_hub",   "halvo_v2",        "angelsoft",
-                                  "imtsoft",  "unknown"};
+const QStringList kMergedOrderIds{"marvento",     "halvo_delivery", "yogiyo_delivery", "pos_nova",
+                                  "halvo_v2",     "angelsoft",      "nhnpayco",        "self",
+                                  "marvento_hub", "imtsoft",        "unknown"};
 
 } // namespace
 
@@ -96,7 +96,7 @@ TEST_F(AgenciesServerTest, ReadCallsExactlyOneCallback)
     EXPECT_TRUE(probe.Completed);
     EXPECT_EQ(probe.Sender, &list);
     EXPECT_TRUE(list.Loaded());
-    EXPECT_EQ(list.Count(), 4) << "no local merge";
+    EXPECT_EQ(list.Count(), 7) << "no local merge";
 
     TProbe failed;
     FailNext("orderAgencies");
@@ -142,5 +142,5 @@ TEST_F(AgenciesServerTest, AsyncReadDoesNotMergeOrSetLoaded)
     orders.ReadOrderAgenciesAsync(orderProbe.OnCompleted(), orderProbe.OnError());
     ASSERT_TRUE(orderProbe.Wait());
     EXPECT_TRUE(orderProbe.Completed);
-    EXPECT_EQ(orders.Count(), 4);
+    EXPECT_EQ(orders.Count(), 7);
 }

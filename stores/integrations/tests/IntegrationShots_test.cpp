@@ -1,0 +1,190 @@
+// Pictures of the integrations tab, its frames and popups, in both style sets, at the main
+// window's smallest and a large size, to be looked at.
+
+#include "MainWindowTests.h"
+#include "StoreTestLinks.h"
+
+#include "EventWaits.h"
+#include "WindowTests.h"
+
+#include "UFendixButtons.h"
+#include "UFendixCheckBoxes.h"
+#include "UFendixEdits.h"
+#include "UFendixLinkLabels.h"
+#include "UFendixScreens.h"
+#include "UFrameManageHalvoDllOrderAgencyStores.h"
+#include "UFrameManageHalvoV2.h"
+#include "UFrameManageStoreIntegrations.h"
+#include "UFrameManageStoreIntegrationsTab.h"
+#include "UFrameManageStores.h"
+#include "UFrmGenerateCouplingCode.h"
+#include "UFrmIntegrationForms.h"
+#include "UFrmMain.h"
+#include "UFrmYogiyoIntegration.h"
+#include "UManageStoreRules.h"
+#include "UUsers.h"
+#include "UWindowMessageQueue.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TIntegrationShot
+{
+    const char *Size;
+    bool Minimum;
+    const char *Set;
+};
+
+class IntegrationShots : public TMainWindowTest,
+                         public ::testing::WithParamInterface<TIntegrationShot>
+{
+};
+
+TEST_P(IntegrationShots, ThePagesFramesAndPopups)
+{
+    const TIntegrationShot &shot = GetParam();
+    const TScopedProgramKitHost host([set = QString::fromLatin1(shot.Set)] { return set; });
+    LinkBrisdeckStore(*Server);
+    SignIn();
+    TTestScreens screens;
+    screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1080), 96}};
+    IFendixScreens *previous = InstallKitScreens(&screens);
+    {
+        TFrmMain main;
+        main.show();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
+        if (shot.Minimum)
+            main.resize(main.minimumSize());
+        else
+            main.setGeometry(QRect(0, 0, 1920, 1080));
+        UmChangeCurrentStore change;
+        static_cast<TCurrentStoreParams &>(change) = StoreReentryParams(104);
+        WindowMessages::Send(change);
+        ASSERT_TRUE(ProcessEventsUntil([] { return CurrentUser()->CurrentStoreId() == 104; }));
+        UmShowManageStores open;
+        open.MainContentIdentifier = 1;
+        ASSERT_EQ(WindowMessages::Send(open), 1);
+        auto *tab = dynamic_cast<TFrameManageStoreIntegrationsTab *>(
+            main.ManageStoresPage()->SubPage(ManageStores::TStoreTab::stIntegrations));
+        TFrameManageStoreIntegrations *page = tab->Page();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !page->VisibleItems().isEmpty(); }));
+        const QString size = QLatin1String(shot.Size);
+        const QString set = QString::fromLatin1(shot.Set);
+        const auto shoot = [&](const char *AName, QWidget *AWidget) {
+            ProcessEventsFor(50);
+            ShootWindow(QStringLiteral("integrations"), QLatin1String(AName) + u'_' + size, set,
+                        AWidget);
+        };
+        shoot("list", &main);
+
+        // The generic frame, its forms and the question.
+        page->ShowOrderAgencyIntegration(QStringLiteral("nhnpayco"));
+        TFrameManageOrderAgencyStores *frame = page->GenericFrame();
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] { return !frame->Reading() && !frame->VisibleItems().isEmpty(); }));
+        shoot("generic", &main);
+        TUiScript forms;
+        forms
+            .OnWindow<TFrmInputIntegrationForm01>(QStringLiteral("form 1"),
+                                                  [&](TFrmInputIntegrationForm01 *AForm) {
+                                                      shoot("form01", AForm);
+                                                      TypeInto(AForm->NameBox(),
+                                                               QStringLiteral("김달베님"));
+                                                      ClickOn(AForm->ConfirmButton());
+                                                  })
+            .OnWindow<TFrmConfirmIntegration>(QStringLiteral("question"),
+                                              [&](TFrmConfirmIntegration *AQuestion) {
+                                                  shoot("confirm", AQuestion);
+                                                  ClickOn(AQuestion->ContinueButton());
+                                              })
+            .OnWindow<TFrmInputIntegrationForm02>(QStringLiteral("form 2"),
+                                                  [&](TFrmInputIntegrationForm02 *AForm) {
+                                                      ClickOn(AForm->Items()[2]);
+                                                      shoot("form02", AForm);
+                                                      ClickOn(AForm->ConfirmButton());
+                                                  })
+            .OnWindow<TFrmInputIntegrationForm03>(
+                QStringLiteral("form 3"), [&](TFrmInputIntegrationForm03 *AForm) {
+                    TypeInto(AForm->MiddleBox(), QStringLiteral("1234"));
+                    shoot("form03", AForm);
+                    ClickOn(AForm->CancelButton());
+                });
+        forms.Start();
+        ClickOn(frame->AddButton());
+        ASSERT_TRUE(forms.RunToEnd()) << forms.Stuck().toStdString();
+
+        // The Yogiyo popups.
+        ClickOn(frame->BackButton());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !page->Reading(); }));
+        page->ShowOrderAgencyIntegration(QStringLiteral("yogiyo_delivery"));
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] { return !frame->Reading() && frame->AddButton()->isVisible(); }));
+        shoot("yogiyo_frame", &main);
+        TUiScript yogiyo;
+        yogiyo
+            .OnWindow<TFrmInputYogiyoStoreInfo>(QStringLiteral("input"),
+                                                [&](TFrmInputYogiyoStoreInfo *AForm) {
+                                                    ClickOn(AForm->AgreeBox());
+                                                    shoot("yogiyo_input", AForm);
+                                                    ClickOn(AForm->AreaButton());
+                                                    ClickOn(AForm->TooltipButton());
+                                                    shoot("yogiyo_area", AForm);
+                                                    ClickOn(AForm->AreaButton());
+                                                    ClickOn(AForm->EulaLink());
+                                                })
+            .OnWindow<TFrmShowYogiyoEula>(QStringLiteral("terms"),
+                                          [&](TFrmShowYogiyoEula *ATerms) {
+                                              shoot("yogiyo_terms", ATerms);
+                                              ClickOn(ATerms->CloseButton());
+                                          })
+            .Then(
+                QStringLiteral("next"),
+                [] { return VisibleTopLevel<TFrmShowYogiyoEula>() == nullptr; },
+                [] { ClickOn(VisibleTopLevel<TFrmInputYogiyoStoreInfo>()->NextButton()); })
+            .OnWindow<TFrmMapYogiyoStores>(QStringLiteral("map"), [&](TFrmMapYogiyoStores *AMap) {
+                shoot("yogiyo_map", AMap);
+                ClickOn(AMap->CloseButton());
+            });
+        yogiyo.Start();
+        ClickOn(frame->AddButton());
+        ASSERT_TRUE(yogiyo.RunToEnd()) << yogiyo.Stuck().toStdString();
+
+        // The coupling-code page and popup.
+        ClickOn(frame->BackButton());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !page->Reading(); }));
+        page->ShowOrderAgencyIntegration(QStringLiteral("halvo_v2"));
+        shoot("halvo_v2", &main);
+        TUiScript coupling;
+        coupling.Then(
+            QStringLiteral("code"),
+            [] {
+                auto *popup = VisibleTopLevel<TFrmGenerateCouplingCode>();
+                return popup && popup->IsValid();
+            },
+            [&] {
+                auto *popup = VisibleTopLevel<TFrmGenerateCouplingCode>();
+                shoot("coupling", popup);
+                ClickOn(popup->CloseButton());
+            });
+        coupling.Start();
+        ClickOn(page->HalvoV2Frame()->ConnectButton());
+        ASSERT_TRUE(coupling.RunToEnd()) << coupling.Stuck().toStdString();
+
+        // The relay platform's page, switched off.
+        page->ShowOrderAgencyIntegration(QStringLiteral("halvo_delivery"));
+        shoot("relay", &main);
+    }
+    InstallKitScreens(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, IntegrationShots,
+                         ::testing::Values(TIntegrationShot{"minimum", true, "default"},
+                                           TIntegrationShot{"minimum", true, "dark"},
+                                           TIntegrationShot{"large", false, "default"},
+                                           TIntegrationShot{"large", false, "dark"}),
+                         [](const ::testing::TestParamInfo<TIntegrationShot> &AInfo) {
+                             return std::string(AInfo.param.Size) + "_" + AInfo.param.Set;
+                         });
+
+} // namespace

@@ -1,0 +1,518 @@
+// The integrations tab in the signed-in main window on the stand-in, on the Brisdeck store (104):
+// its platform rows; the generic frame with its link rows, the three link forms (a paused link
+// resumed, a new one requested) and a link paused; the Yogiyo link with its terms, area codes
+// and mismatch question; the coupling code with its countdown on the due clock, the clipboard
+// and the platform's answer closing it; and the main window's reaction to a changed link.
+
+#include "MainWindowTests.h"
+#include "ManualDueClock.h"
+#include "StoreTestLinks.h"
+
+#include "EventWaits.h"
+#include "WindowTests.h"
+
+#include "UFendixButtons.h"
+#include "UFendixCheckBoxes.h"
+#include "UFendixEdits.h"
+#include "UFendixLabels.h"
+#include "UFendixLinkLabels.h"
+#include "UFendixPanels.h"
+#include "UFendixRadio.h"
+#include "UFrameManageHalvoV2.h"
+#include "UFrameManageStoreIntegrations.h"
+#include "UFrameManageStoreIntegrationsTab.h"
+#include "UFrameManageStores.h"
+#include "UFrameTryRefresh.h"
+#include "UFrmAlarmMessages.h"
+#include "UFrmGenerateCouplingCode.h"
+#include "UFrmIntegrationForms.h"
+#include "UFrmMain.h"
+#include "UFrmPopupMessage.h"
+#include "UFrmYogiyoIntegration.h"
+#include "UManageStoreRules.h"
+#include "UOrderAgencyStores.h"
+#include "UStores.h"
+#include "UUsers.h"
+#include "UWindowMessageQueue.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr int kBrisdeckStoreId = 104;
+
+class IntegrationsPage : public TMainWindowTest
+{
+protected:
+    // The demo window on the Brisdeck store with the integrations tab open.
+    TFrameManageStoreIntegrations *OpenIntegrations(TFrmMain &AMain)
+    {
+        LinkBrisdeckStore(*Server);
+        ShowDemoWindow(AMain);
+        UmChangeCurrentStore change;
+        static_cast<TCurrentStoreParams &>(change) = StoreReentryParams(kBrisdeckStoreId);
+        WindowMessages::Send(change);
+        EXPECT_TRUE(ProcessEventsUntil(
+            [] { return CurrentUser()->CurrentStoreId() == kBrisdeckStoreId; }, 20000));
+        UmShowManageStores open;
+        open.MainContentIdentifier = 1;
+        EXPECT_EQ(WindowMessages::Send(open), 1);
+        auto *tab = dynamic_cast<TFrameManageStoreIntegrationsTab *>(
+            AMain.ManageStoresPage()->SubPage(ManageStores::TStoreTab::stIntegrations));
+        EXPECT_NE(tab, nullptr);
+        TFrameManageStoreIntegrations *page = tab->Page();
+        EXPECT_TRUE(ProcessEventsUntil(
+            [page] { return !page->Reading() && !page->VisibleItems().isEmpty(); }));
+        return page;
+    }
+    static TFrameOrderAgencyItem *Row(TFrameManageStoreIntegrations *APage, const char *AId)
+    {
+        for (TFrameOrderAgencyItem *item : APage->VisibleItems())
+            if (item->OrderAgencyId() == QLatin1String(AId))
+                return item;
+        return nullptr;
+    }
+    // The live events of the Brisdeck store reach the window.
+    static bool StoreRoomJoined()
+    {
+        for (const auto &client : Server->Control("socketio.clients"))
+            if (client.value("namespace", std::string()) == "STORE_INFO" && client.contains("rooms")
+                && std::find(client["rooms"].begin(), client["rooms"].end(), "104")
+                       != client["rooms"].end())
+                return true;
+        return false;
+    }
+    static bool FrameShown(TFrameManageOrderAgencyStores *AFrame)
+    {
+        return AFrame->isVisible() && !AFrame->Reading();
+    }
+    static QStringList LinkNames(TFrameManageOrderAgencyStores *AFrame)
+    {
+        QStringList names;
+        for (TFrameOrderAgencyStoreItem *item : AFrame->VisibleItems())
+            names.append(item->NameLabel()->Text());
+        return names;
+    }
+};
+
+TEST_F(IntegrationsPage, ThePlatformRowsComeInTheirOrderWithTheirStatus)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    QStringList ids;
+    for (TFrameOrderAgencyItem *item : page->VisibleItems())
+        ids.append(item->OrderAgencyId());
+    EXPECT_EQ(ids, (QStringList{"halvo_v2", "halvo_delivery", "yogiyo_delivery", "nhnpayco",
+                                "angelsoft"}));
+    // Only the platform store linked now counts: the paused Yogiyo link does not.
+    EXPECT_EQ(Row(page, "nhnpayco")->StatusLabel()->Text(), QStringLiteral("연결됨"));
+    EXPECT_EQ(Row(page, "yogiyo_delivery")->StatusLabel()->Text(), QStringLiteral("연결하기"));
+    EXPECT_EQ(Row(page, "halvo_delivery")->StatusLabel()->Text(), QStringLiteral("연결하기"));
+    EXPECT_TRUE(Row(page, "halvo_delivery")
+                    ->NameLabel()
+                    ->Text()
+                    .endsWith(QStringLiteral("(주문 프로그램 연동)")));
+    // The coupling-code platform's row has two lines and is taller.
+    EXPECT_FALSE(Row(page, "halvo_v2")->InfoLabel02()->Text().isEmpty());
+    EXPECT_GT(Row(page, "halvo_v2")->height(), Row(page, "nhnpayco")->height());
+
+    // A read that fails shows the page's retry frame.
+    Server->Control("fail", {{"operationName", "orderAgencies"}, {"status", 503}});
+    page->RefreshStore(CurrentUser()->CurrentStore());
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return main.ManageStoresPage()->TryRefreshFrame()->isVisible();
+    })) << DumpLogs();
+}
+
+TEST_F(IntegrationsPage, APausedPlatformStoreIsResumedThroughTheThreeFormsAndALinkIsPaused)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    ClickOn(Row(page, "nhnpayco"));
+    TFrameManageOrderAgencyStores *frame = page->GenericFrame();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame); }));
+    EXPECT_EQ(LinkNames(frame), QStringList{QStringLiteral("페이코 브리스덱 1호")});
+    EXPECT_EQ(frame->AddButton()->Text(), QStringLiteral("추가하기"));
+
+    bool asked = false;
+    TUiScript script;
+    script
+        .OnWindow<TFrmInputIntegrationForm01>(
+            QStringLiteral("step 1: another name asks first"),
+            [&](TFrmInputIntegrationForm01 *AForm) {
+                EXPECT_EQ(AForm->NameBox()->Text(), QStringLiteral("김달베"));
+                EXPECT_EQ(AForm->NumberBox()->Text(), QStringLiteral("234-56-78901"));
+                EXPECT_EQ(AForm->TitleLabel()->Text(), QStringLiteral("페이코 주문 상점 찾기"));
+                TypeInto(AForm->NameBox(), QStringLiteral("김달베2"));
+                ClickOn(AForm->ConfirmButton());
+            })
+        .OnWindow<TFrmConfirmIntegration>(QStringLiteral("the question, cancelled"),
+                                          [&](TFrmConfirmIntegration *AQuestion) {
+                                              asked = true;
+                                              ClickOn(AQuestion->CancelButton());
+                                          })
+        .Then(
+            QStringLiteral("step 1 again: the store's own data search at once"),
+            [] { return VisibleTopLevel<TFrmConfirmIntegration>() == nullptr; },
+            [&] {
+                EXPECT_TRUE(Variables("requestStoresFromOrderAgency").empty());
+                auto *form = VisibleTopLevel<TFrmInputIntegrationForm01>();
+                TypeInto(form->NameBox(), QStringLiteral("김달베"));
+                ClickOn(form->ConfirmButton());
+            })
+        .OnWindow<TFrmInputIntegrationForm02>(
+            QStringLiteral("step 2: six stores on two pages"),
+            [&](TFrmInputIntegrationForm02 *AForm) {
+                EXPECT_EQ(AForm->PageCount(), 2);
+                EXPECT_TRUE(AForm->PagingPanel()->isVisible());
+                EXPECT_EQ(AForm->PagingLabel()->Text(), QStringLiteral("1 - 2"));
+                // Linked stores show their status and cannot be chosen: four can.
+                EXPECT_EQ(AForm->SubTitleLabel()->Text(),
+                          QStringLiteral("연결할 수 있는 상점이 4곳 있어요."));
+                TFrameInputIntegrationFormItem *linked = AForm->Items()[0];
+                EXPECT_FALSE(linked->Radio()->isVisible());
+                EXPECT_EQ(linked->StatusLabel()->Text(), QStringLiteral("연결됨"));
+                EXPECT_FALSE(AForm->ConfirmButton()->isEnabled());
+                ClickOn(linked);
+                EXPECT_TRUE(AForm->SelectedStoreId().isEmpty());
+                // The paused one, then page 2 and back: still chosen.
+                ClickOn(AForm->Items()[1]);
+                EXPECT_EQ(AForm->SelectedStoreId(), QStringLiteral("P-402"));
+                ClickOn(AForm->NextButton());
+                EXPECT_EQ(AForm->CurrentPage(), 1);
+                EXPECT_EQ(AForm->Items()[1]->StatusLabel()->Text(),
+                          QStringLiteral("다른 상점에 연결됨"));
+                ClickOn(AForm->PrevButton());
+                EXPECT_TRUE(AForm->Items()[1]->Radio()->Checked());
+                EXPECT_TRUE(AForm->SelectionPanel()->isVisible());
+                EXPECT_EQ(AForm->SelectionLabel()->Text(), QStringLiteral("페이코 브리스덱 2호"));
+                ClickOn(AForm->ConfirmButton());
+            })
+        .OnWindow<TFrmInputIntegrationForm03>(
+            QStringLiteral("step 3: the owner's mobile"), [&](TFrmInputIntegrationForm03 *AForm) {
+                EXPECT_EQ(AForm->AreaBox()->Text(), QStringLiteral("010"));
+                EXPECT_FALSE(AForm->ConfirmButton()->isEnabled());
+                TypeInto(AForm->MiddleBox(), QStringLiteral("1234"));
+                TypeInto(AForm->TailBox(), QStringLiteral("5678"));
+                ClickOn(AForm->ConfirmButton());
+            });
+    script.Start();
+    ClickOn(frame->AddButton());
+    ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString() << DumpLogs();
+    EXPECT_TRUE(asked);
+    const auto searched = Variables("requestStoresFromOrderAgency");
+    ASSERT_EQ(searched.size(), 1u);
+    EXPECT_EQ(searched[0]["conditions"]["businessNumber"], "2345678901");
+    EXPECT_EQ(searched[0]["conditions"]["orderAgencyId"], "nhnpayco");
+    // Resumed, not requested again.
+    EXPECT_TRUE(Variables("requestOrderAgencyStoreMapping").empty());
+    const auto resumed = Variables("updateStoreMappingStatusToOrderAgency");
+    ASSERT_EQ(resumed.size(), 1u);
+    EXPECT_EQ(resumed[0]["conditions"]["orderAgencyStoreId"], "P-402");
+    EXPECT_EQ(resumed[0]["data"]["mappingStatus"], "DONE");
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return FrameShown(frame) && LinkNames(frame).size() == 2; }));
+    EXPECT_EQ(ShownToast(), QStringLiteral("페이코 주문 상점을 연결했어요."));
+
+    // A platform store not linked yet is requested with the owner's mobile.
+    TUiScript request;
+    request
+        .OnWindow<TFrmInputIntegrationForm01>(
+            QStringLiteral("step 1"),
+            [](TFrmInputIntegrationForm01 *AForm) { ClickOn(AForm->ConfirmButton()); })
+        .OnWindow<TFrmInputIntegrationForm02>(QStringLiteral("step 2"),
+                                              [](TFrmInputIntegrationForm02 *AForm) {
+                                                  ClickOn(AForm->Items()[2]);
+                                                  ClickOn(AForm->ConfirmButton());
+                                              })
+        .OnWindow<TFrmInputIntegrationForm03>(
+            QStringLiteral("step 3"), [](TFrmInputIntegrationForm03 *AForm) {
+                TypeInto(AForm->MiddleBox(), QStringLiteral("9876"));
+                TypeInto(AForm->TailBox(), QStringLiteral("5432"));
+                ClickOn(AForm->ConfirmButton());
+            });
+    request.Start();
+    ClickOn(frame->AddButton());
+    ASSERT_TRUE(request.RunToEnd()) << request.Stuck().toStdString() << DumpLogs();
+    const auto requested = Variables("requestOrderAgencyStoreMapping");
+    ASSERT_EQ(requested.size(), 1u);
+    EXPECT_EQ(requested[0]["data"]["orderAgencyStoreId"], "P-403");
+    EXPECT_EQ(requested[0]["data"]["ownerPhone"], "01098765432");
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return FrameShown(frame) && LinkNames(frame).size() == 3; }));
+
+    // Pausing a link: asked first, then the row goes.
+    WhenShown<TFrmPopupMessage>([](TFrmPopupMessage *AQuestion) {
+        EXPECT_EQ(AQuestion->Title()->Text(), QStringLiteral("페이코 주문 연동을 끊을까요?"));
+        ClickOn(AQuestion->Button2());
+    });
+    ClickOn(frame->VisibleItems()[0]->StopButton());
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return FrameShown(frame) && LinkNames(frame).size() == 2;
+    })) << DumpLogs();
+    const auto paused = Variables("updateStoreMappingStatusToOrderAgency");
+    ASSERT_EQ(paused.size(), 2u);
+    EXPECT_EQ(paused[1]["data"]["mappingStatus"], "PAUSED");
+    EXPECT_EQ(paused[1]["conditions"]["orderAgencyStoreId"], "P-401");
+
+    // Back: the list, read again.
+    ClickOn(frame->BackButton());
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !page->Reading() && Row(page, "nhnpayco"); }));
+}
+
+TEST_F(IntegrationsPage, TheYogiyoLinkTakesTheTermsAndTheAreaCodeAndResumesItsPausedStore)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    ClickOn(Row(page, "yogiyo_delivery"));
+    TFrameManageOrderAgencyStores *frame = page->GenericFrame();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame); }));
+    // The paused link is no active link: the frame offers to connect.
+    EXPECT_TRUE(LinkNames(frame).isEmpty());
+    EXPECT_EQ(frame->AddButton()->Text(), QStringLiteral("연결하기"));
+
+    bool termsShown = false;
+    bool asked = false;
+    TUiScript script;
+    script
+        .OnWindow<TFrmInputYogiyoStoreInfo>(
+            QStringLiteral("the store's landline split, the agreement missing"),
+            [&](TFrmInputYogiyoStoreInfo *AForm) {
+                EXPECT_EQ(AForm->AreaBox()->Text(), QStringLiteral("02"));
+                EXPECT_EQ(AForm->MiddleBox()->Text(), QStringLiteral("2345"));
+                EXPECT_EQ(AForm->TailBox()->Text(), QStringLiteral("6789"));
+                EXPECT_EQ(AForm->NumberBox()->Text(), QStringLiteral("234-56-78901"));
+                EXPECT_FALSE(AForm->NextButton()->isEnabled());
+                ClickOn(AForm->EulaLink());
+            })
+        .OnWindow<TFrmShowYogiyoEula>(QStringLiteral("the terms"),
+                                      [&](TFrmShowYogiyoEula *ATerms) {
+                                          termsShown = ATerms->TextLabel()->Text().startsWith(
+                                              QStringLiteral("[자리표시 문서]"));
+                                          ClickOn(ATerms->CloseButton());
+                                      })
+        .Then(
+            QStringLiteral("another area code from the picker asks first"),
+            [] { return VisibleTopLevel<TFrmShowYogiyoEula>() == nullptr; },
+            [&] {
+                auto *form = VisibleTopLevel<TFrmInputYogiyoStoreInfo>();
+                ClickOn(form->AgreeBox());
+                EXPECT_TRUE(form->NextButton()->isEnabled());
+                ClickOn(form->AreaButton());
+                ASSERT_TRUE(form->AreaPicker()->isVisible());
+                ClickOn(form->AreaPicker()->CodeButton(QStringLiteral("031")));
+                EXPECT_FALSE(form->AreaPicker()->isVisible());
+                EXPECT_EQ(form->AreaBox()->Text(), QStringLiteral("031"));
+                ClickOn(form->NextButton());
+            })
+        .OnWindow<TFrmConfirmIntegration>(QStringLiteral("the mismatch question"),
+                                          [&](TFrmConfirmIntegration *AQuestion) {
+                                              asked = true;
+                                              ClickOn(AQuestion->CancelButton());
+                                          })
+        .Then(
+            QStringLiteral("a short middle part, then the store's own number"),
+            [] { return VisibleTopLevel<TFrmConfirmIntegration>() == nullptr; },
+            [&] {
+                auto *form = VisibleTopLevel<TFrmInputYogiyoStoreInfo>();
+                EXPECT_TRUE(Variables("requestYogiyoDeliveryStores").empty());
+                ClickOn(form->AreaButton());
+                ClickOn(form->AreaPicker()->CodeButton(QStringLiteral("02")));
+                TypeInto(form->MiddleBox(), QStringLiteral("23"));
+                ClickOn(form->NextButton());
+                EXPECT_TRUE(form->ErrorLabel()->isVisible());
+                EXPECT_EQ(form->ErrorLabel()->Text(),
+                          QStringLiteral("상점 유선 전화번호를 바르게 입력해 주세요."));
+                TypeInto(form->MiddleBox(), QStringLiteral("2345"));
+                ClickOn(form->NextButton());
+            })
+        .OnWindow<TFrmMapYogiyoStores>(
+            QStringLiteral("the stores found: resume the store's own paused one"),
+            [&](TFrmMapYogiyoStores *AMap) {
+                const QList<TFrameYogiyoStoreItem *> items = AMap->VisibleItems();
+                ASSERT_EQ(items.size(), 4);
+                EXPECT_TRUE(items[0]->MapButton()->isVisible());  // paused, this store's
+                EXPECT_TRUE(items[1]->MapButton()->isVisible());  // not linked
+                EXPECT_FALSE(items[2]->MapButton()->isVisible()); // another store's
+                EXPECT_EQ(items[2]->StatusLabel()->Text(), QStringLiteral("다른 상점에 연결됨"));
+                EXPECT_TRUE(items[3]->MapButton()->isVisible()); // an "S" link
+                ClickOn(items[0]->MapButton());
+            })
+        .Then(
+            QStringLiteral("the list read again shows it linked"),
+            [] {
+                auto *map = VisibleTopLevel<TFrmMapYogiyoStores>();
+                return map && !map->DataUpdating()
+                       && !map->VisibleItems()[0]->MapButton()->isVisible();
+            },
+            [&] {
+                auto *map = VisibleTopLevel<TFrmMapYogiyoStores>();
+                EXPECT_EQ(map->VisibleItems()[0]->StatusLabel()->Text(), QStringLiteral("연결됨"));
+                ClickOn(map->CloseButton());
+            });
+    script.Start();
+    ClickOn(frame->AddButton());
+    ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString() << DumpLogs();
+    EXPECT_TRUE(termsShown);
+    EXPECT_TRUE(asked);
+    const auto searched = Variables("requestYogiyoDeliveryStores");
+    ASSERT_EQ(searched.size(), 2u);
+    EXPECT_EQ(searched[0]["storeInfoPayload"]["phone"], "0223456789");
+    EXPECT_EQ(searched[0]["storeInfoPayload"]["businessNumber"], "234-56-78901");
+    EXPECT_EQ(searched[0]["storeInfoPayload"]["ownerName"], "김달베");
+    EXPECT_TRUE(Variables("requestOrderAgencyYogiyoDeliveryMapping").empty());
+    const auto resumed = Variables("updateOrderAgencyYogiyoDeliveryMappingStatus");
+    ASSERT_EQ(resumed.size(), 1u);
+    EXPECT_EQ(resumed[0]["orderAgencyStoreId"], "Y-104");
+    EXPECT_EQ(resumed[0]["orderAgencyMappingStatus"], "DONE");
+    // The frame shows the link now.
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return FrameShown(frame) && LinkNames(frame).size() == 1; }));
+}
+
+TEST_F(IntegrationsPage, ACouplingCodeCountsDownIsCopiedOnlyOnTheClickAndClosesWhenTheLinkIsMade)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    ClickOn(Row(page, "halvo_v2"));
+    TFrameManageHalvoV2 *halvo = page->HalvoV2Frame();
+    ASSERT_TRUE(halvo->isVisible());
+    EXPECT_TRUE(halvo->ConnectButton()->isVisible());
+    EXPECT_FALSE(halvo->LinkedPanel()->isVisible());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    Server->Control("couplingCode.life", {{"lifeMs", 3000}});
+
+    // The countdown on the due clock; the live events' connection needs the real one back.
+    std::optional<TManualDueClock> clock;
+    clock.emplace();
+    QString firstCode;
+    QString secondCode;
+    QString copied;
+    TUiScript script;
+    script
+        .Then(
+            QStringLiteral("the first code with its countdown"),
+            [] {
+                auto *popup = VisibleTopLevel<TFrmGenerateCouplingCode>();
+                return popup && popup->IsValid() && !popup->Updating();
+            },
+            [&] {
+                auto *popup = VisibleTopLevel<TFrmGenerateCouplingCode>();
+                firstCode = popup->ShownCode();
+                EXPECT_EQ(firstCode.size(), 6);
+                EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+                EXPECT_TRUE(
+                    popup->CountdownLabel()->Text().startsWith(QStringLiteral("남은 시간 : 00:0")));
+                const QString shown = popup->CountdownLabel()->Text();
+                clock->Advance(1000);
+                EXPECT_NE(popup->CountdownLabel()->Text(), shown);
+                // Closing is refused while a code is asked for: Esc changes nothing then.
+                for (int i = 0; i < 4; ++i)
+                    clock->Advance(1000);
+                EXPECT_FALSE(popup->IsValid());
+                EXPECT_TRUE(popup->CountdownLabel()->Text().endsWith(QStringLiteral("00:00")));
+                EXPECT_EQ(popup->CopyButton()->Text(), QStringLiteral("재발급하기"));
+                Server->Control("couplingCode.life", {{"lifeMs", 600000}});
+                ClickOn(popup->CopyButton());
+                EXPECT_TRUE(popup->Updating());
+                PressKey(popup, Qt::Key_Escape);
+                EXPECT_TRUE(popup->isVisible());
+            })
+        .Then(
+            QStringLiteral("a new code; copied on the click"),
+            [] {
+                auto *popup = VisibleTopLevel<TFrmGenerateCouplingCode>();
+                return popup && popup->IsValid() && !popup->Updating();
+            },
+            [&] {
+                auto *popup = VisibleTopLevel<TFrmGenerateCouplingCode>();
+                secondCode = popup->ShownCode();
+                EXPECT_TRUE(popup->CountdownLabel()->Text().contains(QStringLiteral("09:5")))
+                    << popup->CountdownLabel()->Text().toStdString();
+                EXPECT_EQ(popup->CopyButton()->Text(), QStringLiteral("복사하기"));
+                ClickOn(popup->CopyButton());
+                copied = QGuiApplication::clipboard()->text();
+                clock.reset();
+            })
+        .Then(
+            QStringLiteral("the platform's program takes the code"),
+            [] { return StoreRoomJoined(); },
+            [&] {
+                EXPECT_EQ(Server->Control("couplingCode.use",
+                                          {{"storeId", kBrisdeckStoreId},
+                                           {"orderAgencyId", "halvo_v2"},
+                                           {"code", secondCode.toStdString()}})["linked"],
+                          true);
+            })
+        .Then(
+            QStringLiteral("the server's event closed the popup"),
+            [] { return VisibleTopLevel<TFrmGenerateCouplingCode>() == nullptr; }, [] {});
+    script.Start();
+    ClickOn(halvo->ConnectButton());
+    ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString() << DumpLogs();
+    EXPECT_EQ(copied, secondCode);
+    EXPECT_NE(firstCode, secondCode);
+    // The link made: the alarm, the store read again, the page shows the linked store.
+    EXPECT_NE(main.AlarmMessages().FindAlarm(QStringLiteral("HALVO_V2_STATUS_UPDATE"),
+                                             QStringLiteral("1")),
+              nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return halvo->LinkedPanel()->isVisible(); }))
+        << DumpLogs();
+    EXPECT_FALSE(halvo->ConnectButton()->isVisible());
+    EXPECT_EQ(halvo->LinkedStoreLabel()->Text(), QStringLiteral("달베노 브리스덱"));
+    // No code reaches the log.
+    const std::string logs = DumpLogs();
+    EXPECT_EQ(logs.find(firstCode.toStdString()), std::string::npos);
+    EXPECT_EQ(logs.find(secondCode.toStdString()), std::string::npos);
+    const auto asked = Variables("generateCouplingCode");
+    ASSERT_GE(asked.size(), 3u);
+    EXPECT_EQ(asked[0]["conditions"]["orderAgencyId"], "halvo_v2");
+}
+
+TEST_F(IntegrationsPage, AChangedLinkRefreshesTheStoreAndOnlyTheCouplingPlatformsRaiseAnAlarm)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    struct TCase
+    {
+        const char *Platform;
+        const char *Status;
+        const char *AlarmId;
+        const char *Title;
+    };
+    const TCase cases[] = {
+        {"halvo_v2", "PAUSED", "HALVO_V2_STATUS_UPDATE", "할보 연동이 멈췄어요"},
+        {"angelsoft", "PAUSED", "ALARMID_ANGELSOFT_MAPPING_SUCCESS", "엔젤소프트와 연결되었어요"},
+        {"nhnpayco", "DONE", nullptr, nullptr},
+        {"angelsoft", "", nullptr, nullptr},
+    };
+    for (const TCase &c : cases) {
+        main.AlarmMessages().ClearAlarm();
+        const std::size_t reads = Variables("storeUsers").size();
+        UmAgencyMappingChanged changed;
+        changed.OrderAgencyId = QLatin1String(c.Platform);
+        changed.MappingStatus = QLatin1String(c.Status);
+        WindowMessages::Send(changed);
+        // The store is read again in every case.
+        EXPECT_TRUE(ProcessEventsUntil([&] { return Variables("storeUsers").size() > reads; }))
+            << c.Platform;
+        for (const char *id : {"HALVO_V2_STATUS_UPDATE", "ALARMID_ANGELSOFT_MAPPING_SUCCESS"}) {
+            TFrmAlarmMessage *alarm =
+                main.AlarmMessages().FindAlarm(QLatin1String(id), QStringLiteral("1"));
+            const bool expected = c.AlarmId && QLatin1String(c.AlarmId) == QLatin1String(id);
+            EXPECT_EQ(alarm != nullptr, expected) << c.Platform << ' ' << id;
+            if (alarm && expected)
+                EXPECT_EQ(alarm->Title()->Text(), QString::fromUtf8(c.Title));
+        }
+    }
+    EXPECT_TRUE(UnhandledMessages().empty());
+}
+
+} // namespace
