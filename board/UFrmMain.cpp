@@ -273,21 +273,6 @@ void TFrmMain::BuildControls()
     InitializePages();
 }
 
-// Messages whose work belongs to windows and pages that this build does not have yet: they
-// are only logged, so that a missing piece shows in the log instead of doing nothing silently.
-template <class... TMsgs> void TFrmMain::LogNotBuiltMessages(const char *AWhere)
-{
-    // Registered on the receiver itself: a message that is only logged has no handler yet.
-    (FReceiver.Inner().On<TMsgs>([AWhere](TMsgs &) {
-        LogInfo(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
-                QStringLiteral("%1 arrived; not built yet: %2")
-                    .arg(QString::fromLatin1(MessageName(TMsgs::Id).data(),
-                                             static_cast<qsizetype>(MessageName(TMsgs::Id).size())),
-                         QString::fromLatin1(AWhere)));
-    }),
-     ...);
-}
-
 void TFrmMain::RegisterMessages()
 {
     FReceiver.On<UmChangeCurrentStore>(

@@ -324,7 +324,6 @@ private:
     // The maximize button shows what it would do next.
     void WindowStateShown();
     // Handlers that only log that AWhere is not built yet.
-    template <class... TMsgs> void LogNotBuiltMessages(const char *AWhere);
 
     // Store choice and switch. Nothing here waits for the server: the agency lists and the
     // store links are read asynchronously while the window goes on answering (busy: the store

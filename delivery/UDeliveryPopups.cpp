@@ -11,76 +11,76 @@
 TModalResult TDeliveryPopupStandIns::RequestDelivery(TFendixFormAnalytic *, TOrder &AOrder,
                                                      TDelivery &ADelivery)
 {
-    return NotBuilt("TFrmRequestDelivery", AOrder, ADelivery);
+    return NotInstalled("TFrmRequestDelivery", AOrder, ADelivery);
 }
 
 TModalResult TDeliveryPopupStandIns::ChangeDelivery(TFendixFormAnalytic *, TOrder &AOrder,
                                                     TDelivery &ADelivery)
 {
-    return NotBuilt("TFrmChangeDelivery", AOrder, ADelivery);
+    return NotInstalled("TFrmChangeDelivery", AOrder, ADelivery);
 }
 
 TModalResult TDeliveryPopupStandIns::CancelDelivery(TOrder &AOrder, TDelivery &ADelivery)
 {
-    return NotBuilt("TFrmCancelDelivery", AOrder, ADelivery);
+    return NotInstalled("TFrmCancelDelivery", AOrder, ADelivery);
 }
 
 TModalResult TDeliveryPopupStandIns::CancelDeliveryForForDelivery(TOrder &AOrder,
                                                                   TDelivery &ADelivery)
 {
-    return NotBuilt("TFrmCancelDeliveryForForDelivery", AOrder, ADelivery);
+    return NotInstalled("TFrmCancelDeliveryForForDelivery", AOrder, ADelivery);
 }
 
 TModalResult TDeliveryPopupStandIns::ChangeToSelfDelivery(TOrder &AOrder, TDelivery &ADelivery)
 {
-    return NotBuilt("TFrmChangeToSelfDelivery", AOrder, ADelivery);
+    return NotInstalled("TFrmChangeToSelfDelivery", AOrder, ADelivery);
 }
 
 TModalResult TDeliveryPopupStandIns::ResolveDelivery(TOrder &AOrder, TDelivery &ADelivery)
 {
-    return NotBuilt("TFrmResolveDelivery", AOrder, ADelivery);
+    return NotInstalled("TFrmResolveDelivery", AOrder, ADelivery);
 }
 
 TModalResult TDeliveryPopupStandIns::ShowExtraCharge(TFendixFormAnalytic *, TOrder &AOrder)
 {
-    return NotBuilt("TFrmShowExtraCharge", AOrder, AOrder.CurrentDelivery());
+    return NotInstalled("TFrmShowExtraCharge", AOrder, AOrder.CurrentDelivery());
 }
 
 TModalResult TDeliveryPopupStandIns::CreateAdditionDeliveries(TOrder &AOrder, TDelivery &ADelivery)
 {
-    return NotBuilt("TFrmCreateAdditionDeliveries", AOrder, ADelivery);
+    return NotInstalled("TFrmCreateAdditionDeliveries", AOrder, ADelivery);
 }
 
 TModalResult TDeliveryPopupStandIns::RequestDeliveryAddition(TOrder &AOrder, TDelivery &ADelivery)
 {
-    return NotBuilt("TFrmRequestDeliveryAddition", AOrder, ADelivery);
+    return NotInstalled("TFrmRequestDeliveryAddition", AOrder, ADelivery);
 }
 
 TModalResult TDeliveryPopupStandIns::ShowRiderMessage(const TOrder &AOrder, double ADeliveryId)
 {
-    return NotBuilt("TFrmShowRiderMessage", AOrder.GetOrderId(), ADeliveryId);
+    return NotInstalled("TFrmShowRiderMessage", AOrder.GetOrderId(), ADeliveryId);
 }
 
 TModalResult TDeliveryPopupStandIns::ShowDeliveryDetail(TFendixFormAnalytic *, TOrder &AOrder,
                                                         TDelivery &ADelivery, bool)
 {
-    return NotBuilt("TFrmShowDeliveryDetail", AOrder, ADelivery);
+    return NotInstalled("TFrmShowDeliveryDetail", AOrder, ADelivery);
 }
 
-TModalResult TDeliveryPopupStandIns::NotBuilt(const char *APopup, const TOrder &AOrder,
-                                              const TDelivery &ADelivery)
+TModalResult TDeliveryPopupStandIns::NotInstalled(const char *APopup, const TOrder &AOrder,
+                                                  const TDelivery &ADelivery)
 {
-    return NotBuilt(APopup, AOrder.GetOrderId(), ADelivery.GetDeliveryId());
+    return NotInstalled(APopup, AOrder.GetOrderId(), ADelivery.GetDeliveryId());
 }
 
-TModalResult TDeliveryPopupStandIns::NotBuilt(const char *APopup, double AOrderId,
-                                              double ADeliveryId)
+TModalResult TDeliveryPopupStandIns::NotInstalled(const char *APopup, double AOrderId,
+                                                  double ADeliveryId)
 {
     const double orderId = AOrderId;
     const double deliveryId = ADeliveryId;
     LoggerHandler().Info(
-        QStringLiteral("DELIVERY_POPUP_NOT_BUILT"),
-        QStringLiteral("%1 was asked for order %2; not built yet, answered as closed")
+        QStringLiteral("DELIVERY_POPUP_NOT_INSTALLED"),
+        QStringLiteral("%1 was asked for order %2; no popups are installed, answered as closed")
             .arg(QLatin1String(APopup), QString::number(orderId, 'f', 0)),
         nlohmann::ordered_json{
             {"popup", APopup}, {"orderId", orderId}, {"deliveryId", deliveryId}});

@@ -69,9 +69,10 @@ public:
                                             TDelivery &ADelivery, bool AReadOnly) = 0;
 };
 
-// Every popup as a stand-in: it writes to the log that it was asked for
-// ("DELIVERY_POPUP_NOT_BUILT", ids only) and answers mrCancel. The program's popups derive from
-// it and take over the popups they have.
+// What answers while no popups are installed (code without the main window, such as tests of
+// the order actions): each popup asked for is written to the log ("DELIVERY_POPUP_NOT_INSTALLED",
+// ids only) and answered mrCancel. Test doubles derive from it and take over the popups they
+// script.
 class TDeliveryPopupStandIns : public IDeliveryPopups
 {
 public:
@@ -91,9 +92,9 @@ public:
                                     TDelivery &ADelivery, bool AReadOnly) override;
 
 protected:
-    static TModalResult NotBuilt(const char *APopup, const TOrder &AOrder,
-                                 const TDelivery &ADelivery);
-    static TModalResult NotBuilt(const char *APopup, double AOrderId, double ADeliveryId);
+    static TModalResult NotInstalled(const char *APopup, const TOrder &AOrder,
+                                     const TDelivery &ADelivery);
+    static TModalResult NotInstalled(const char *APopup, double AOrderId, double ADeliveryId);
 };
 
 // The rider chat of delivery ADeliveryId of AOrder as every order window opens it: the delivery

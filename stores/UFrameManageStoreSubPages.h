@@ -3,8 +3,7 @@
 // The sub-pages of the store-management page, one per tab, made once with the page and kept for
 // its life. Each shows the current store's data when its tab becomes active (RefreshStore) and
 // says through ReadFailed when its first read failed, upon which the page shows its retry frame
-// in its place. A tab whose sub-page this build lacks shows TFrameManageStoreNotBuilt, which says
-// so on the page and in the log. GUI thread only.
+// in its place. GUI thread only.
 
 #include "UFendixFormBases.h"
 #include "UManageStoreRules.h"
@@ -26,26 +25,6 @@ signals:
     void ReadFailed();
     // The tab changed the store: the main window makes it current again (read afresh).
     void StoreSwitchAsked(int AStoreId);
-};
-
-class TFrameManageStoreNotBuilt final : public TFrameManageStoreSubPage
-{
-    Q_OBJECT
-public:
-    TFrameManageStoreNotBuilt(ManageStores::TStoreTab ATab, QWidget *AParent);
-
-    // Logs "<TAB>_NOT_BUILT" (for example "INGREDIENT_ORIGINS_NOT_BUILT") once per opening.
-    void RefreshStore(TStore *AStore) override;
-
-    [[nodiscard]] QString LogCode() const;
-
-protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
-
-private:
-    ManageStores::TStoreTab FTab;
-    TFendixLabel *lblTitle;
-    TFendixLabel *lblDesc;
 };
 
 // The sub-page of ATab on AParent.

@@ -22,17 +22,6 @@
 
 #include <nlohmann/json.hpp>
 
-void LogOrderWindowNotBuilt(const char *ACode, const char *AWindow, double AOrderId,
-                            double ADeliveryId)
-{
-    LoggerHandler().Info(QString::fromLatin1(ACode),
-                         QStringLiteral("%1 was asked for order %2; not built yet")
-                             .arg(QLatin1String(AWindow), IdText(AOrderId)),
-                         nlohmann::ordered_json{{"popup", AWindow},
-                                                {"orderId", AOrderId},
-                                                {"deliveryId", ADeliveryId}});
-}
-
 TFrameCurrentOrderDetailMain::TFrameCurrentOrderDetailMain(QWidget *AParent,
                                                            std::uintptr_t AOwnerHandle)
     : TOrderDetailPage(AParent, AOwnerHandle, "panelDeliveryOption"),

@@ -12,11 +12,6 @@ class TFendixPanel;
 class TFrameCurrentOrderActions;
 class TFrameTitleBarCurrentOrderDetail;
 
-// A window of a later build that a detail page would open: the log names it and the ids, nothing
-// more (the order holds the customer's phone and address).
-void LogOrderWindowNotBuilt(const char *ACode, const char *AWindow, double AOrderId,
-                            double ADeliveryId);
-
 // The current-order detail page: one order of the board in full, with everything the store can
 // do with it. The main window pushes it over the board with its own title bar. It never patches
 // its order: each refresh reads the order whole from the server (TOrderDetailPage) and refills

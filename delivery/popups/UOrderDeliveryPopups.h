@@ -3,13 +3,12 @@
 // The delivery popups the program has, as the order actions reach them (IDeliveryPopups): the
 // request popup, the change popups (to the agency and to the store's own rider), the two cancel
 // confirmations, the resolve guide, the extra-charge question, the additional delivery's
-// question and request, the rider chat and the detail of one delivery; every other popup is
-// still answered by its stand-in. The main window installs them for its lifetime. GUI thread
-// only.
+// question and request, the rider chat and the detail of one delivery. The main window installs
+// them for its lifetime. GUI thread only.
 
 #include "UDeliveryPopups.h"
 
-class TOrderDeliveryPopups final : public TDeliveryPopupStandIns
+class TOrderDeliveryPopups final : public IDeliveryPopups
 {
 public:
     TModalResult RequestDelivery(TFendixFormAnalytic *ACaller, TOrder &AOrder,

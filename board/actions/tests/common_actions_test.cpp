@@ -336,7 +336,7 @@ TEST_F(AcceptFlow, TheDeliveryPopupsStandInsAnswerAsClosed)
     const auto completed = [&](TOrder &, TDelivery &) { calls.push_back("completed"); };
     const auto canceled = [&](TOrder &, TDelivery &) { calls.push_back("canceled"); };
     const auto orderCanceled = [&](TOrder &) { calls.push_back("orderCanceled"); };
-    const int before = LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT"));
+    const int before = LogCount(QStringLiteral("DELIVERY_POPUP_NOT_INSTALLED"));
     EXPECT_TRUE(CommonOrderActionsUIHandler().HandleRequestDelivery(
         nullptr, copy, &copy->CurrentDelivery(), completed, canceled));
     EXPECT_TRUE(CommonOrderActionsUIHandler().HandleChangeDelivery(
@@ -353,7 +353,7 @@ TEST_F(AcceptFlow, TheDeliveryPopupsStandInsAnswerAsClosed)
         nullptr, copy, &copy->CurrentDelivery(), completed, orderCanceled, canceled));
     EXPECT_EQ(calls, (std::vector<std::string>{"canceled", "canceled", "canceled", "completed",
                                                "completed"}));
-    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), before + 5);
+    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_INSTALLED")), before + 5);
     EXPECT_TRUE(Session.Variables("deliveryAgencyCallCenterHubPhone").empty());
     // A delivery of an agency the store has a contract with: its hub phone is read first, into
     // the contract.
@@ -383,7 +383,7 @@ TEST_F(AcceptFlow, TheDeliveryPopupsStandInsAnswerAsClosed)
     // frees itself at once.
     TCommonOrderActionsUIHandler &flows = CommonOrderActionsUIHandler();
     calls.clear();
-    const int popups = LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT"));
+    const int popups = LogCount(QStringLiteral("DELIVERY_POPUP_NOT_INSTALLED"));
     for (const bool withOrder : {false, true}) {
         SCOPED_TRACE(withOrder ? "NoDelivery" : "NoOrder");
         const std::shared_ptr<TOrder> given = withOrder ? copy : nullptr;
@@ -395,7 +395,7 @@ TEST_F(AcceptFlow, TheDeliveryPopupsStandInsAnswerAsClosed)
                                                  canceled));
     }
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), popups);
+    EXPECT_EQ(LogCount(QStringLiteral("DELIVERY_POPUP_NOT_INSTALLED")), popups);
 }
 
 } // namespace

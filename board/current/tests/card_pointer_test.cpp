@@ -108,7 +108,7 @@ TEST_F(CardPointerTest, TheButtonsPressRunsItsActionAndOpensNothing)
     ASSERT_NE(action, nullptr);
     std::vector<TRefreshOrderParams> refreshes;
     Main.On<UmRefreshOrders>([&](UmRefreshOrders &AMsg) { refreshes.push_back(AMsg); });
-    const int before = Logs().Count(QStringLiteral("DELIVERY_POPUP_NOT_BUILT"));
+    const int before = Logs().Count(QStringLiteral("DELIVERY_POPUP_NOT_INSTALLED"));
     std::vector<TOrderCardAction> requested;
     QObject::connect(Card.get(), &TFrameOrderDetail::ActionRequested,
                      [&](double AOrderId, TOrderCardAction AAction) {
@@ -119,7 +119,7 @@ TEST_F(CardPointerTest, TheButtonsPressRunsItsActionAndOpensNothing)
     EXPECT_EQ(requested, std::vector<TOrderCardAction>{TOrderCardAction::actRequestDelivery});
     // The request popup is asked for (without a main window its stand-in answers as closed), and
     // the order is read again with its deliveries; the order's own page stays shut.
-    EXPECT_EQ(Logs().Count(QStringLiteral("DELIVERY_POPUP_NOT_BUILT")), before + 1);
+    EXPECT_EQ(Logs().Count(QStringLiteral("DELIVERY_POPUP_NOT_INSTALLED")), before + 1);
     ASSERT_EQ(refreshes.size(), 1u);
     EXPECT_EQ(refreshes[0].OrderId, 42);
     EXPECT_EQ(refreshes[0].QueryId, QStringLiteral("order_deliveries.gql"));
