@@ -4,6 +4,7 @@
 
 #include "UFrmMain.h"
 
+#include "UFendixPanels.h"
 #include "UFrameOrderAgencyStoreProducts.h"
 #include "UFrameStoreProducts.h"
 #include "UOrderAgencyStores.h"
