@@ -12,6 +12,7 @@
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameLeftMenu.h"
+#include "UFrameManageStores.h"
 #include "UFrameSettingsMain.h"
 #include "UFrameStacks.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
@@ -141,6 +142,8 @@ void TFrmMain::AfterRemovePage(TFrameSet *ANewTop)
         orders.OrderId = 0;
         orders.ForceRefresh = false;
         WindowMessages::Send(orders);
+    } else if (content != nullptr && content == FFrameManageStores) {
+        FFrameManageStores->ShownAgain();
     }
     FContents->verticalScrollBar()->setRange(0, 0);
     FContents->verticalScrollBar()->setValue(0);

@@ -206,6 +206,14 @@ void TFrameManageStores::ShowActiveSubPage()
     page->RefreshStore(CurrentUser()->CurrentStore());
 }
 
+void TFrameManageStores::ShownAgain()
+{
+    if (ManageStores::TabOfIndex(GetCurrentTabIndex()) != TStoreTab::stProducts)
+        return;
+    if (TFrameManageStoreSubPage *page = SubPage(TStoreTab::stProducts); !page->isHidden())
+        page->RefreshStore(CurrentUser()->CurrentStore());
+}
+
 void TFrameManageStores::ShowTryRefresh()
 {
     for (TFrameManageStoreSubPage *page : FSubPages)

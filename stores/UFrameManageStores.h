@@ -56,6 +56,9 @@ public:
     void RefreshHalvoDllConnectionStatus();
     void RefreshHalvoV2();
     void RefreshAngelsoft();
+    // Back on top after a page pushed over it closed: the menu tab, when it shows, reads its
+    // summary again (the products page may have changed the products or groups).
+    void ShownAgain();
     // The main window's answer to the switch this page asked for: entered, or the current store
     // kept.
     void StoreSwitchEnded(bool AEntered);

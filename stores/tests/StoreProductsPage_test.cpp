@@ -116,6 +116,24 @@ protected:
     static json MenuOnServer() { return Server->Control("menu", json::object()); }
 };
 
+// The products page's back arrow shows the menu tab again with its summary read afresh: a group
+// deleted or added on the products page is never left listed as it was.
+TEST_F(StoreProductsPage, TheMenuTabReadsItsSummaryAgainAfterTheProductsPage)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_NE(OpenFromMenuTab(main, 2), nullptr) << DumpLogs();
+    const std::size_t groupReads = Variables("storeProductGroups").size();
+    ClickOn(main.BackButton());
+    ASSERT_TRUE(main.IsTopPage(main.ManageStoresPage()));
+    auto *tab = dynamic_cast<TFrameManageStoreProducts *>(
+        main.ManageStoresPage()->SubPage(TStoreTab::stProducts));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] { return Variables("storeProductGroups").size() > groupReads && tab->GroupsShown(); },
+        10000));
+}
+
 TEST_F(StoreProductsPage, TheMenuTabsButtonsOpenThePageOnTheirGroup)
 {
     TFrmMain main;
