@@ -434,8 +434,12 @@ TEST_F(IntegrationsPage, ACouplingCodeCountsDownIsCopiedOnlyOnTheClickAndClosesW
             [&] {
                 auto *popup = VisibleTopLevel<TFrmGenerateCouplingCode>();
                 secondCode = popup->ShownCode();
-                EXPECT_TRUE(popup->CountdownLabel()->Text().contains(QStringLiteral("09:5")))
-                    << popup->CountdownLabel()->Text().toStdString();
+                // A fresh ten-minute code: a whole 10:00 when the server's answer took under a
+                // second, else a few seconds less.
+                const QString left = popup->CountdownLabel()->Text();
+                EXPECT_TRUE(left.contains(QStringLiteral("10:00"))
+                            || left.contains(QStringLiteral("09:5")))
+                    << left.toStdString();
                 EXPECT_EQ(popup->CopyButton()->Text(), QStringLiteral("복사하기"));
                 ClickOn(popup->CopyButton());
                 copied = QGuiApplication::clipboard()->text();
