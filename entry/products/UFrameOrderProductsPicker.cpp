@@ -66,18 +66,6 @@ void PickerWarning(const char *AKey)
     TFrmToastMessage::ShowToast(nullptr, LocaleText(QLatin1String(AKey)), TToastType::totWarning);
 }
 
-TFendixButton *PageArrow(QWidget *AParent, const char *AName, int AImage)
-{
-    auto *button = FrameParts::Make<TFendixButton>(AParent, "buttons-noborder", AName);
-    button->SetImageCollection(EntryPictures());
-    button->SetImageIndex(AImage);
-    button->SetImageIndexDisabled(AImage == EntryPicture::kPrevious
-                                      ? EntryPicture::kPreviousDisabled
-                                      : EntryPicture::kNextDisabled);
-    button->SetImageAlignment(TImageAlignment::iaCenter);
-    return button;
-}
-
 } // namespace
 
 // ---- The title bar ----------------------------------------------------------------------------
@@ -158,8 +146,12 @@ TFrameLeftMenuOrderProducts::TFrameLeftMenuOrderProducts(QWidget *AParent)
     btnAll->SetChecked(true);
     panelGroups = Make<TFendixPanel>(this, "panels-empty", "panelGroups");
     panelPages = Make<TFendixPanel>(this, "panels-empty", "panelPages");
-    btnPrev = PageArrow(panelPages, "btnPrev", EntryPicture::kPrevious);
-    btnNext = PageArrow(panelPages, "btnNext", EntryPicture::kNext);
+    btnPrev = ProductTableParts::MakePageArrow(panelPages, "btnPrev", EntryPicture::kPrevious,
+                                               EntryPicture::kPreviousDisabled);
+    btnNext = ProductTableParts::MakePageArrow(panelPages, "btnNext", EntryPicture::kNext,
+                                               EntryPicture::kNextDisabled);
+    FGroupButtons = std::make_unique<ProductTableParts::TGroupButtons>(
+        this, panelGroups, [this](int AGroupId) { SendLeftMenu(AGroupId); });
     panelGroups->hide();
     panelPages->hide();
     connect(btnAll, &TFendixControl::Clicked, this, [this] { SendLeftMenu(0); });
@@ -245,11 +237,7 @@ void TFrameLeftMenuOrderProducts::RefreshContents(int ASelectedGroupId, const QS
     }
 
     if (AMoveToCurrentGroupPage) {
-        int index = -1;
-        for (int i = 0; i < FGroups->Count(); ++i)
-            if (FGroups->GetItem(i)->GetStoreProductGroupId() == FSelectedGroupId)
-                index = i;
-        FPageIndex = index >= 0 ? index / FGroupsPerPage : 0;
+        FPageIndex = ProductTableParts::GroupPageIndex(*FGroups, FSelectedGroupId, FGroupsPerPage);
     } else if (APageIndex >= 0) {
         FPageIndex = qMin(APageIndex, qMax(0, FPageCount - 1));
     }
@@ -263,38 +251,19 @@ void TFrameLeftMenuOrderProducts::Draw()
     btnPrev->setEnabled(FPageIndex > 0);
     btnNext->setEnabled(FPageIndex + 1 < FPageCount);
     btnAll->SetChecked(FSelectedGroupId == 0);
-    const int first = FPageIndex * FGroupsPerPage;
-    const int shown = qBound(0, FGroups->Count() - first, FGroupsPerPage);
-    for (int i = 0; i < shown; ++i) {
-        if (i >= FButtonList.size()) {
-            auto *button =
-                FrameParts::Make<TFendixButton>(panelGroups, "buttons-tab-sidetab", "btnGroup");
-            button->SetButtonType(TFendixButtonType::fbtRadio);
-            ApplyStyle(button, {});
-            connect(button, &TFendixControl::Clicked, this,
-                    [this, button] { SendLeftMenu(button->property("groupId").toInt()); });
-            FButtonList.append(button);
-        }
-        const TStoreProductGroup *group = FGroups->GetItem(first + i);
-        TFendixButton *button = FButtonList[i];
-        button->SetText(group->GetName());
-        button->setProperty("groupId", group->GetStoreProductGroupId());
-        button->SetChecked(group->GetStoreProductGroupId() == FSelectedGroupId);
-        button->show();
-    }
-    for (qsizetype i = shown; i < FButtonList.size(); ++i)
-        FButtonList[i]->hide();
+    FGroupButtons->Show(*FGroups, FPageIndex * FGroupsPerPage, FGroupsPerPage, FSelectedGroupId);
     panelGroups->show();
     LayOut();
 }
 
 QList<TFendixButton *> TFrameLeftMenuOrderProducts::ShownGroupButtons() const
 {
-    QList<TFendixButton *> shown;
-    for (TFendixButton *button : FButtonList)
-        if (!button->isHidden())
-            shown.append(button);
-    return shown;
+    return FGroupButtons->Shown();
+}
+
+int TFrameLeftMenuOrderProducts::MadeButtonCount() const
+{
+    return FGroupButtons->MadeCount();
 }
 
 void TFrameLeftMenuOrderProducts::resizeEvent(QResizeEvent *AEvent)
@@ -315,12 +284,7 @@ void TFrameLeftMenuOrderProducts::LayOut()
     const int groupsTop = px(kMenuButtonTop) + pitch;
     const int pages = px(kMenuPagePanelHeight);
     panelGroups->setGeometry(side, groupsTop, inner, qMax(0, height() - groupsTop - pages));
-    int y = 0;
-    for (TFendixButton *button : FButtonList) {
-        button->setGeometry(0, y, inner, px(kMenuButtonHeight));
-        if (!button->isHidden())
-            y += pitch;
-    }
+    FGroupButtons->LayOut(inner, px(kMenuButtonHeight), pitch);
     panelPages->setGeometry(side, height() - pages, inner, pages);
     const int arrow = px(kMenuPageButton);
     btnPrev->setGeometry(inner / 2 - arrow - px(4), (pages - arrow) / 2, arrow, arrow);
@@ -330,7 +294,8 @@ void TFrameLeftMenuOrderProducts::LayOut()
 // ---- The product grid -------------------------------------------------------------------------
 
 TFrameShowOrderProducts::TFrameShowOrderProducts(QWidget *AParent)
-    : TFendixFormBase(AParent), FProducts(std::make_unique<TStoreProductList>())
+    : TFendixFormBase(AParent), FProducts(std::make_unique<TStoreProductList>()),
+      FPage(std::make_unique<ProductTableParts::TProductPage>())
 {
     using FrameParts::Make;
     setObjectName(QStringLiteral("FrameShowOrderProducts"));
@@ -379,7 +344,7 @@ void TFrameShowOrderProducts::ClearContents()
     tableProducts->ClearObjects();
     FSelectedProductId = 0;
     FFilteredList.clear();
-    FPageList.clear();
+    FPage->Clear();
     lblTitle->SetText({});
     FPageIndex = -1;
     FPageCount = 0;
@@ -469,38 +434,22 @@ void TFrameShowOrderProducts::ShowPage(int APageIndex)
     if (APageIndex < 0 || APageIndex >= FPageCount)
         return;
     FPageIndex = APageIndex;
-    FPageList.clear();
-    const int first = APageIndex * kProductsPerPage;
-    const int last = qMin(static_cast<int>(FFilteredList.size()), first + kProductsPerPage);
-    int focused = -1;
-    for (int i = first; i < last; ++i) {
-        if (FFilteredList[i]->GetStoreProductId() == FSelectedProductId)
-            focused = i - first;
-        FPageList.append(const_cast<TStoreProduct *>(FFilteredList[i]));
-    }
-    tableProducts->SetObjects(&FPageList);
-    tableProducts->SetFocusedIndex(focused);
-    tableProducts->show();
-    pageProduct->SetPageCount(FPageCount);
-    pageProduct->SetPageIndex(FPageIndex);
-    panelPages->setVisible(FPageCount > 1);
+    FPage->Show(tableProducts, pageProduct, panelPages, FFilteredList, FPageIndex, kProductsPerPage,
+                FPageCount, FSelectedProductId);
     LayOut();
     tableProducts->Repaint();
 }
 
 QList<const TStoreProduct *> TFrameShowOrderProducts::PageProducts() const
 {
-    QList<const TStoreProduct *> page;
-    for (void *object : FPageList)
-        page.append(static_cast<const TStoreProduct *>(object));
-    return page;
+    return FPage->Products();
 }
 
 void TFrameShowOrderProducts::ClickRow(int ARow)
 {
-    if (ARow < 0 || ARow >= FPageList.size())
+    const TStoreProduct *product = FPage->Product(ARow);
+    if (product == nullptr)
         return;
-    const auto *product = static_cast<const TStoreProduct *>(FPageList[ARow]);
     FSelectedProductId = product->GetStoreProductId();
     tableProducts->SetFocusedIndex(ARow);
     emit AddOrderProduct(*product);

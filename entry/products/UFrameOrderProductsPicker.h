@@ -30,6 +30,10 @@ class TOrder;
 class TStoreProduct;
 class TStoreProductGroupList;
 class TStoreProductList;
+namespace ProductTableParts {
+class TGroupButtons;
+class TProductPage;
+} // namespace ProductTableParts
 enum class TEditType : int;
 enum class TOrderModifyType : int;
 
@@ -82,7 +86,7 @@ public:
     // The group buttons shown now, top to bottom.
     [[nodiscard]] QList<TFendixButton *> ShownGroupButtons() const;
     // Group buttons made so far (shown or kept for reuse).
-    [[nodiscard]] int MadeButtonCount() const { return static_cast<int>(FButtonList.size()); }
+    [[nodiscard]] int MadeButtonCount() const;
     [[nodiscard]] int SelectedGroupId() const { return FSelectedGroupId; }
     [[nodiscard]] int PageIndex() const { return FPageIndex; }
     [[nodiscard]] int PageCount() const { return FPageCount; }
@@ -101,7 +105,7 @@ private:
     void LayOut();
 
     std::unique_ptr<TStoreProductGroupList> FGroups;
-    QList<TFendixButton *> FButtonList;
+    std::unique_ptr<ProductTableParts::TGroupButtons> FGroupButtons;
     int FSelectedGroupId = 0;
     QString FKeyword;
     int FGroupsPerPage = 1;
@@ -170,7 +174,7 @@ private:
 
     std::unique_ptr<TStoreProductList> FProducts;
     QList<const TStoreProduct *> FFilteredList;
-    QList<void *> FPageList;
+    std::unique_ptr<ProductTableParts::TProductPage> FPage;
     int FGroupId = 0;
     QString FGroupName;
     QString FKeyword;

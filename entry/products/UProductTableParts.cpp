@@ -1,10 +1,16 @@
 #include "UProductTableParts.h"
 
 #include "UEntryPictures.h"
+#include "UFendixButtons.h"
+#include "UFendixFormBases.h"
 #include "UFendixPaginations.h"
 #include "UFendixTableViews.h"
+#include "UFrameParts.h"
 #include "ULocaleFormats.h"
+#include "UStoreProductGroups.h"
 #include "UStoreProducts.h"
+
+#include <utility>
 
 namespace ProductTableParts {
 
@@ -66,6 +72,125 @@ TFendixPagination *MakePagination(QWidget *AParent)
     pager->SetImageIndexNext(EntryPicture::kNext);
     pager->SetImageIndexNextDisabled(EntryPicture::kNextDisabled);
     return pager;
+}
+
+} // namespace ProductTableParts
+
+namespace ProductTableParts {
+
+void TProductPage::Show(TFendixTableView *ATable, TFendixPagination *APager, QWidget *APagePanel,
+                        const QList<const TStoreProduct *> &AFound, int APageIndex,
+                        int ARowsPerPage, int APageCount, int ASelectedProductId)
+{
+    FRows.clear();
+    const int first = APageIndex * ARowsPerPage;
+    const int last = qMin(static_cast<int>(AFound.size()), first + ARowsPerPage);
+    int focused = -1;
+    for (int i = first; i < last; ++i) {
+        if (ASelectedProductId > 0 && AFound[i]->GetStoreProductId() == ASelectedProductId)
+            focused = i - first;
+        FRows.append(const_cast<TStoreProduct *>(AFound[i]));
+    }
+    // Setting the rows focuses nothing by itself: only the selected product's row is focused.
+    ATable->SetObjects(&FRows);
+    ATable->SetFocusedIndex(focused);
+    ATable->show();
+    APager->SetPageCount(APageCount);
+    APager->SetPageIndex(APageIndex);
+    APagePanel->setVisible(APageCount > 1);
+}
+
+const TStoreProduct *TProductPage::Product(int ARow) const
+{
+    if (ARow < 0 || ARow >= FRows.size())
+        return nullptr;
+    return static_cast<const TStoreProduct *>(FRows[ARow]);
+}
+
+QList<const TStoreProduct *> TProductPage::Products() const
+{
+    QList<const TStoreProduct *> page;
+    page.reserve(FRows.size());
+    for (void *object : FRows)
+        page.append(static_cast<const TStoreProduct *>(object));
+    return page;
+}
+
+TFendixButton *MakePageArrow(QWidget *AParent, const char *AName, int AImage, int AImageDisabled)
+{
+    auto *button = FrameParts::Make<TFendixButton>(AParent, "buttons-noborder", AName);
+    button->SetImageCollection(EntryPictures());
+    button->SetImageIndex(AImage);
+    button->SetImageIndexDisabled(AImageDisabled);
+    button->SetImageAlignment(TImageAlignment::iaCenter);
+    return button;
+}
+
+TGroupButtons::TGroupButtons(TFendixFormBase *AForm, QWidget *APanel,
+                             std::function<void(int)> AOnClicked)
+    : FForm(AForm), FPanel(APanel), FOnClicked(std::move(AOnClicked))
+{
+}
+
+void TGroupButtons::Show(const TStoreProductGroupList &AGroups, int AFirst, int ACount,
+                         int ASelectedGroupId, bool AEnabled)
+{
+    const int shown = qBound(0, AGroups.Count() - AFirst, ACount);
+    for (int i = 0; i < shown; ++i) {
+        if (i >= FButtons.size()) {
+            auto *button =
+                FrameParts::Make<TFendixButton>(FPanel, "buttons-tab-sidetab", "btnGroup");
+            button->SetButtonType(TFendixButtonType::fbtRadio);
+            FForm->ApplyStyle(button, {});
+            QObject::connect(button, &TFendixControl::Clicked, FForm,
+                             [this, button] { FOnClicked(button->property("groupId").toInt()); });
+            FButtons.append(button);
+        }
+        const TStoreProductGroup *group = AGroups.GetItem(AFirst + i);
+        TFendixButton *button = FButtons[i];
+        button->SetText(group->GetName());
+        button->setProperty("groupId", group->GetStoreProductGroupId());
+        button->SetChecked(group->GetStoreProductGroupId() == ASelectedGroupId);
+        button->setEnabled(AEnabled);
+        button->show();
+    }
+    for (qsizetype i = shown; i < FButtons.size(); ++i)
+        FButtons[i]->hide();
+}
+
+void TGroupButtons::SetEnabled(bool AValue)
+{
+    for (TFendixButton *button : FButtons)
+        button->setEnabled(AValue);
+}
+
+void TGroupButtons::LayOut(int AWidthPx, int AHeightPx, int APitchPx)
+{
+    int y = 0;
+    for (TFendixButton *button : FButtons) {
+        button->setGeometry(0, y, AWidthPx, AHeightPx);
+        if (!button->isHidden())
+            y += APitchPx;
+    }
+}
+
+QList<TFendixButton *> TGroupButtons::Shown() const
+{
+    QList<TFendixButton *> shown;
+    for (TFendixButton *button : FButtons)
+        if (!button->isHidden())
+            shown.append(button);
+    return shown;
+}
+
+int GroupPageIndex(const TStoreProductGroupList &AGroups, int AGroupId, int APerPage)
+{
+    if (AGroupId <= 0 || APerPage <= 0)
+        return 0;
+    for (int i = 0; i < AGroups.Count(); ++i)
+        if (AGroups.GetItem(i)->GetStoreProductGroupId() == AGroupId)
+            return i / APerPage;
+    return 0;
 }
 
 } // namespace ProductTableParts

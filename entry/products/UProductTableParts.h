@@ -1,16 +1,24 @@
 #pragma once
 
-// The parts the menu tables share (the order products picker's grid, the store products page's
-// tables, the platform menu import's table): the table with its columns, the cells of a store
-// product, and the pager under a table. GUI thread only.
+// The parts the menu pages share (the order products picker, the store products page with its
+// options table, the platform menu import): the table with its columns, the cells of a store
+// product, a page of products in the table with the pager under it, and the left menu's page
+// arrows and pooled group buttons. GUI thread only.
 
 #include "UComponentUtils.h"
 
+#include <QList>
+
+#include <functional>
 #include <initializer_list>
 
 class QWidget;
+class TFendixButton;
+class TFendixFormBase;
 class TFendixPagination;
 class TFendixTableView;
+class TStoreProduct;
+class TStoreProductGroupList;
 
 namespace ProductTableParts {
 
@@ -31,5 +39,65 @@ struct TColumn
 void ShowStoreProductCells(TFendixTableView *ATable);
 // The pager "pageProduct" with the page arrows.
 [[nodiscard]] TFendixPagination *MakePagination(QWidget *AParent);
+
+// A page of products shown in a table with its pager: the page's rows are kept here, as the
+// table reads them by pointer (not owned: they point into the found list).
+class TProductPage final
+{
+public:
+    // Puts page APageIndex of AFound (ARowsPerPage a page, APageCount pages) into ATable and
+    // shows it, the row of ASelectedProductId (when above 0) focused and nothing else; the
+    // pager shows the page, its panel APagePanel only with more than one page.
+    void Show(TFendixTableView *ATable, TFendixPagination *APager, QWidget *APagePanel,
+              const QList<const TStoreProduct *> &AFound, int APageIndex, int ARowsPerPage,
+              int APageCount, int ASelectedProductId);
+    void Clear() { FRows.clear(); }
+    // The product of row ARow of the page, or nullptr.
+    [[nodiscard]] const TStoreProduct *Product(int ARow) const;
+    // The page's products, top to bottom.
+    [[nodiscard]] QList<const TStoreProduct *> Products() const;
+
+private:
+    QList<void *> FRows;
+};
+
+// A left-menu page arrow "btnPrev" / "btnNext": AImage, AImageDisabled while it is disabled.
+[[nodiscard]] TFendixButton *MakePageArrow(QWidget *AParent, const char *AName, int AImage,
+                                           int AImageDisabled);
+
+// The left menu's group buttons: radio buttons "btnGroup" on APanel, one per group of the page
+// shown, made as a page needs them and reused. A click hands the button's group id to
+// AOnClicked. AForm styles the buttons it makes.
+class TGroupButtons final
+{
+public:
+    TGroupButtons(TFendixFormBase *AForm, QWidget *APanel, std::function<void(int)> AOnClicked);
+    // The buttons' clicks reach this object: it stays where it was made.
+    TGroupButtons(const TGroupButtons &) = delete;
+    TGroupButtons &operator=(const TGroupButtons &) = delete;
+
+    // Shows the groups AFirst .. AFirst + ACount - 1 of AGroups (within the list), the one of
+    // ASelectedGroupId checked, each enabled as AEnabled; hides the buttons left over.
+    void Show(const TStoreProductGroupList &AGroups, int AFirst, int ACount, int ASelectedGroupId,
+              bool AEnabled = true);
+    void SetEnabled(bool AValue);
+    // Stacks the buttons from the panel's top, AWidthPx wide and AHeightPx high, APitchPx apart
+    // (only the shown ones take room).
+    void LayOut(int AWidthPx, int AHeightPx, int APitchPx);
+    // The buttons shown now, top to bottom.
+    [[nodiscard]] QList<TFendixButton *> Shown() const;
+    // Buttons made so far (shown or kept for reuse).
+    [[nodiscard]] int MadeCount() const { return static_cast<int>(FButtons.size()); }
+
+private:
+    TFendixFormBase *FForm;
+    QWidget *FPanel;
+    std::function<void(int)> FOnClicked;
+    QList<TFendixButton *> FButtons;
+};
+
+// The page of the left menu that holds the group AGroupId, APerPage groups a page; 0 when the
+// group is not among AGroups.
+[[nodiscard]] int GroupPageIndex(const TStoreProductGroupList &AGroups, int AGroupId, int APerPage);
 
 } // namespace ProductTableParts

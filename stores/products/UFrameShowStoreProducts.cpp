@@ -59,7 +59,8 @@ void SendRefreshGroups(int AGroupId)
 } // namespace
 
 TFrameShowStoreProducts::TFrameShowStoreProducts(QWidget *AParent)
-    : TFendixFormBase(AParent), FProducts(std::make_unique<TStoreProductList>())
+    : TFendixFormBase(AParent), FProducts(std::make_unique<TStoreProductList>()),
+      FPage(std::make_unique<ProductTableParts::TProductPage>())
 {
     using FrameParts::Make;
     setObjectName(QStringLiteral("FrameShowStoreProducts"));
@@ -126,7 +127,7 @@ void TFrameShowStoreProducts::ClearContents()
     FFrameNoResult->hide();
     tableProducts->ClearObjects();
     FFilteredList.clear();
-    FPageList.clear();
+    FPage->Clear();
     FProducts->ClearList();
     lblTitle->SetText({});
     btnModifyGroup->hide();
@@ -271,40 +272,22 @@ void TFrameShowStoreProducts::ShowPage(int APageIndex)
     if (APageIndex < 0 || APageIndex >= FPageCount)
         return;
     FPageIndex = APageIndex;
-    FPageList.clear();
-    const int first = APageIndex * StoreProductPages::kRowsPerPage;
-    const int last =
-        qMin(static_cast<int>(FFilteredList.size()), first + StoreProductPages::kRowsPerPage);
-    int focused = -1;
-    for (int i = first; i < last; ++i) {
-        if (FSelectedProductId > 0 && FFilteredList[i]->GetStoreProductId() == FSelectedProductId)
-            focused = i - first;
-        FPageList.append(const_cast<TStoreProduct *>(FFilteredList[i]));
-    }
-    // Setting the rows focuses nothing by itself: the editor opens on a click only.
-    tableProducts->SetObjects(&FPageList);
-    tableProducts->SetFocusedIndex(focused);
-    tableProducts->show();
-    pageProduct->SetPageCount(FPageCount);
-    pageProduct->SetPageIndex(FPageIndex);
-    panelPages->setVisible(FPageCount > 1);
+    FPage->Show(tableProducts, pageProduct, panelPages, FFilteredList, FPageIndex,
+                StoreProductPages::kRowsPerPage, FPageCount, FSelectedProductId);
     LayOut();
     tableProducts->Repaint();
 }
 
 QList<const TStoreProduct *> TFrameShowStoreProducts::PageProducts() const
 {
-    QList<const TStoreProduct *> page;
-    for (void *object : FPageList)
-        page.append(static_cast<const TStoreProduct *>(object));
-    return page;
+    return FPage->Products();
 }
 
 void TFrameShowStoreProducts::ClickRow(int ARow)
 {
-    if (FDataUpdating || ARow < 0 || ARow >= FPageList.size())
+    const TStoreProduct *product = FPage->Product(ARow);
+    if (FDataUpdating || product == nullptr)
         return;
-    const auto *product = static_cast<const TStoreProduct *>(FPageList[ARow]);
     FSelectedProductId = product->GetStoreProductId();
     tableProducts->SetFocusedIndex(ARow);
     emit EditProduct(FGroupId, FSelectedProductId);

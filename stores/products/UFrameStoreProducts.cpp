@@ -17,6 +17,7 @@
 #include "UFrmToastMessage.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
+#include "UProductTableParts.h"
 #include "UStoreProductGroups.h"
 #include "UStoreProductPages.h"
 #include "UStoreProductPictures.h"
@@ -52,16 +53,6 @@ TStore *ProductsStore()
     return CurrentUser()->CurrentStore();
 }
 
-TFendixButton *StorePageArrow(QWidget *AParent, const char *AName, int AImage, int ADisabled)
-{
-    auto *button = FrameParts::Make<TFendixButton>(AParent, "buttons-noborder", AName);
-    button->SetImageCollection(EntryPictures());
-    button->SetImageIndex(AImage);
-    button->SetImageIndexDisabled(ADisabled);
-    button->SetImageAlignment(TImageAlignment::iaCenter);
-    return button;
-}
-
 } // namespace
 
 // ---- The left menu ----------------------------------------------------------------------------
@@ -86,10 +77,12 @@ TFrameLeftMenuStoreProducts::TFrameLeftMenuStoreProducts(QWidget *AParent)
     btnOptions->SetText(QStringLiteral("옵션"));
     panelMain = Make<TFendixPanel>(this, "panels-empty", "panelMain");
     panelPageButtons = Make<TFendixPanel>(this, "panels-empty", "panelPageButtons");
-    btnPrev = StorePageArrow(panelPageButtons, "btnPrev", EntryPicture::kPrevious,
-                             EntryPicture::kPreviousDisabled);
-    btnNext = StorePageArrow(panelPageButtons, "btnNext", EntryPicture::kNext,
-                             EntryPicture::kNextDisabled);
+    btnPrev = ProductTableParts::MakePageArrow(panelPageButtons, "btnPrev", EntryPicture::kPrevious,
+                                               EntryPicture::kPreviousDisabled);
+    btnNext = ProductTableParts::MakePageArrow(panelPageButtons, "btnNext", EntryPicture::kNext,
+                                               EntryPicture::kNextDisabled);
+    FGroupButtons = std::make_unique<ProductTableParts::TGroupButtons>(
+        this, panelMain, [this](int AGroupId) { SendLeftMenu(AGroupId); });
     btnAddGroup = Make<TFendixButton>(this, "buttons-outlined-medium-primary", "btnAddGroup");
     btnAddGroup->SetTextLocaleId(QStringLiteral("text.Stores.Groups.TitleAddGroup"));
     btnAddGroup->SetText(QStringLiteral("그룹 추가"));
@@ -209,11 +202,7 @@ void TFrameLeftMenuStoreProducts::RefreshContents(int ASelectedGroupId, int ASel
     }
 
     if (AMoveToCurrentGroupPage) {
-        int index = -1;
-        for (int i = 0; i < FGroups->Count(); ++i)
-            if (FGroups->GetItem(i)->GetStoreProductGroupId() == FSelectedGroupId)
-                index = i;
-        FPageIndex = FSelectedGroupId > 0 && index >= 0 ? index / FGroupsPerPage : 0;
+        FPageIndex = ProductTableParts::GroupPageIndex(*FGroups, FSelectedGroupId, FGroupsPerPage);
     } else if (APageIndex >= 0) {
         FPageIndex = qMin(APageIndex, qMax(0, FPageCount - 1));
     }
@@ -228,28 +217,8 @@ void TFrameLeftMenuStoreProducts::Draw()
     btnNext->setEnabled(FPageIndex + 1 < FPageCount);
     btnAll->SetChecked(FSelectedGroupId == 0);
     btnOptions->SetChecked(FSelectedGroupId == -1);
-    const int first = FPageIndex * FGroupsPerPage;
-    const int shown = qBound(0, FGroups->Count() - first, FGroupsPerPage);
-    for (int i = 0; i < shown; ++i) {
-        if (i >= FButtonList.size()) {
-            auto *button =
-                FrameParts::Make<TFendixButton>(panelMain, "buttons-tab-sidetab", "btnGroup");
-            button->SetButtonType(TFendixButtonType::fbtRadio);
-            ApplyStyle(button, {});
-            connect(button, &TFendixControl::Clicked, this,
-                    [this, button] { SendLeftMenu(button->property("groupId").toInt()); });
-            FButtonList.append(button);
-        }
-        const TStoreProductGroup *group = FGroups->GetItem(first + i);
-        TFendixButton *button = FButtonList[i];
-        button->SetText(group->GetName());
-        button->setProperty("groupId", group->GetStoreProductGroupId());
-        button->SetChecked(group->GetStoreProductGroupId() == FSelectedGroupId);
-        button->setEnabled(!FDataUpdating);
-        button->show();
-    }
-    for (qsizetype i = shown; i < FButtonList.size(); ++i)
-        FButtonList[i]->hide();
+    FGroupButtons->Show(*FGroups, FPageIndex * FGroupsPerPage, FGroupsPerPage, FSelectedGroupId,
+                        !FDataUpdating);
     panelMain->show();
     LayOut();
 }
@@ -265,8 +234,7 @@ void TFrameLeftMenuStoreProducts::SetDataUpdating(bool AValue)
         btnPrev->setEnabled(FPageIndex > 0);
         btnNext->setEnabled(FPageIndex + 1 < FPageCount);
     }
-    for (TFendixButton *button : FButtonList)
-        button->setEnabled(!AValue);
+    FGroupButtons->SetEnabled(!AValue);
 }
 
 void TFrameLeftMenuStoreProducts::AddGroup()
@@ -287,11 +255,12 @@ void TFrameLeftMenuStoreProducts::AddGroup()
 
 QList<TFendixButton *> TFrameLeftMenuStoreProducts::ShownGroupButtons() const
 {
-    QList<TFendixButton *> shown;
-    for (TFendixButton *button : FButtonList)
-        if (!button->isHidden())
-            shown.append(button);
-    return shown;
+    return FGroupButtons->Shown();
+}
+
+int TFrameLeftMenuStoreProducts::MadeButtonCount() const
+{
+    return FGroupButtons->MadeCount();
 }
 
 void TFrameLeftMenuStoreProducts::resizeEvent(QResizeEvent *AEvent)
@@ -315,12 +284,7 @@ void TFrameLeftMenuStoreProducts::LayOut()
     const int addTop = height() - px(kStoreMenuBottom) - px(kStoreMenuAddHeight);
     const int pagesTop = addTop - px(kStoreMenuPagesHeight);
     panelMain->setGeometry(side, groupsTop, inner, qMax(0, pagesTop - groupsTop));
-    int y = 0;
-    for (TFendixButton *button : FButtonList) {
-        button->setGeometry(0, y, inner, px(kStoreMenuButtonHeight));
-        if (!button->isHidden())
-            y += pitch;
-    }
+    FGroupButtons->LayOut(inner, px(kStoreMenuButtonHeight), pitch);
     panelPageButtons->setGeometry(side, pagesTop, inner, px(kStoreMenuPagesHeight));
     const int arrow = px(kStoreMenuPageButton);
     const int arrowTop = (px(kStoreMenuPagesHeight) - arrow) / 2;

@@ -35,6 +35,10 @@ class TStoreProduct;
 class TStoreProductGroup;
 class TStoreProductGroupList;
 class TStoreProductList;
+namespace ProductTableParts {
+class TGroupButtons;
+class TProductPage;
+} // namespace ProductTableParts
 
 // The left menu: "전체 메뉴", "옵션", one page of the store's groups (pooled radio buttons, with
 // previous and next when they do not fit) and the add-group button.
@@ -69,7 +73,7 @@ public:
     [[nodiscard]] TFendixButton *NextButton() const { return btnNext; }
     [[nodiscard]] TFendixPanel *PagePanel() const { return panelPageButtons; }
     [[nodiscard]] QList<TFendixButton *> ShownGroupButtons() const;
-    [[nodiscard]] int MadeButtonCount() const { return static_cast<int>(FButtonList.size()); }
+    [[nodiscard]] int MadeButtonCount() const;
     [[nodiscard]] int SelectedGroupId() const { return FSelectedGroupId; }
     [[nodiscard]] int SelectedProductId() const { return FSelectedProductId; }
     [[nodiscard]] QString Keyword() const { return FKeyword; }
@@ -91,7 +95,7 @@ private:
     void LayOut();
 
     std::unique_ptr<TStoreProductGroupList> FGroups;
-    QList<TFendixButton *> FButtonList;
+    std::unique_ptr<ProductTableParts::TGroupButtons> FGroupButtons;
     int FSelectedGroupId = 0;
     int FSelectedProductId = 0;
     QString FKeyword;
@@ -205,7 +209,7 @@ private:
     std::unique_ptr<TStoreProductGroup> FGroup;
     std::unique_ptr<TStoreProductList> FProducts;
     QList<const TStoreProduct *> FFilteredList;
-    QList<void *> FPageList;
+    std::unique_ptr<ProductTableParts::TProductPage> FPage;
     QString FKeyword;
     int FSelectedProductId = 0;
     int FPageCount = 0;
