@@ -294,57 +294,57 @@ void TFrameLeftMenuOrderProducts::LayOut()
 // ---- The product grid -------------------------------------------------------------------------
 
 TFrameShowOrderProducts::TFrameShowOrderProducts(QWidget *AParent)
-    : TFendixFormBase(AParent), FProducts(std::make_unique<TStoreProductList>()),
-      FPage(std::make_unique<ProductTableParts::TProductPage>())
+    : TFendixFormBase(AParent), FProducts(std::make_unique<TStoreProductList>())
 {
     using FrameParts::Make;
     setObjectName(QStringLiteral("FrameShowOrderProducts"));
     lblTitle = FrameParts::Label(this, "labels-subtitle1", "lblTitle");
     lblTitle->SetEllipsis(true);
-    tableProducts = ProductTableParts::MakeTable(
+    FArea = std::make_unique<ProductTableParts::TProductTableArea>(
         this, kGridRowHeight,
-        {{"margin-left", nullptr, 16, TAlignment::taLeftJustify},
-         {"name", "text.Stores.StoreProducts.Products.ProductName", 220, TAlignment::taLeftJustify},
-         {"optionCount", "text.Stores.StoreProducts.Commons.Option", 40, TAlignment::taCenter},
-         {"price", "text.Stores.StoreProducts.Products.ProductPrice", 74,
-          TAlignment::taRightJustify},
-         {"margin-right", nullptr, 16, TAlignment::taLeftJustify}});
-    ProductTableParts::ShowStoreProductCells(tableProducts);
-    connect(tableProducts, &TFendixTableView::TableCellClick, this,
+        std::initializer_list<ProductTableParts::TColumn>{
+            {"margin-left", nullptr, 16, TAlignment::taLeftJustify},
+            {"name", "text.Stores.StoreProducts.Products.ProductName", 220,
+             TAlignment::taLeftJustify},
+            {"optionCount", "text.Stores.StoreProducts.Commons.Option", 40, TAlignment::taCenter},
+            {"price", "text.Stores.StoreProducts.Products.ProductPrice", 74,
+             TAlignment::taRightJustify},
+            {"margin-right", nullptr, 16, TAlignment::taLeftJustify}});
+    connect(FArea->Table(), &TFendixTableView::TableCellClick, this,
             [this](void *, int ARow, int, const QString &) { ClickRow(ARow); });
-    panelPages = Make<TFendixPanel>(this, "panels-empty", "panelPages");
-    pageProduct = ProductTableParts::MakePagination(panelPages);
-    connect(pageProduct, &TFendixPagination::PageIndexChanged, this, [this](int APage) {
+    connect(FArea->Pager(), &TFendixPagination::PageIndexChanged, this, [this](int APage) {
         if (APage != FPageIndex)
             ShowPage(APage);
     });
-    FFrameSkeleton = CreateForm<TFrameSkeletonRows>(this, kGridRowHeight);
-    FFrameSkeleton->hide();
-    FFrameNoResult = CreateForm<TFrameNoResult>(this);
-    FFrameNoResult->hide();
-    tableProducts->hide();
-    panelPages->hide();
 }
 
-TFrameShowOrderProducts::~TFrameShowOrderProducts()
+TFrameShowOrderProducts::~TFrameShowOrderProducts() = default;
+
+TFendixTableView *TFrameShowOrderProducts::Table() const
 {
-    tableProducts->ClearObjects();
+    return FArea->Table();
+}
+
+TFendixPagination *TFrameShowOrderProducts::Pagination() const
+{
+    return FArea->Pager();
+}
+
+TFrameNoResult *TFrameShowOrderProducts::NoResult() const
+{
+    return FArea->NoResult();
 }
 
 QWidget *TFrameShowOrderProducts::Skeleton() const
 {
-    return FFrameSkeleton;
+    return FArea->Skeleton();
 }
 
 void TFrameShowOrderProducts::ClearContents()
 {
-    tableProducts->hide();
-    panelPages->hide();
-    FFrameNoResult->hide();
-    tableProducts->ClearObjects();
+    FArea->Clear();
     FSelectedProductId = 0;
     FFilteredList.clear();
-    FPage->Clear();
     lblTitle->SetText({});
     FPageIndex = -1;
     FPageCount = 0;
@@ -357,14 +357,13 @@ void TFrameShowOrderProducts::RefreshProducts(int AGroupId, const QString &AGrou
     const int selected = FSelectedProductId;
     ClearContents();
     FSelectedProductId = selected;
-    FFrameSkeleton->show();
-    FFrameSkeleton->raise();
+    FArea->ShowSkeleton();
     FGroupId = AGroupId;
     FGroupName = AGroupName;
     FKeyword = AKeyword;
     const int storeId = CurrentStoreIdOrZero();
     if (storeId <= 0) {
-        FFrameSkeleton->hide();
+        FArea->HideSkeleton();
         return;
     }
     FLoading = true;
@@ -376,19 +375,19 @@ void TFrameShowOrderProducts::RefreshProducts(int AGroupId, const QString &AGrou
                 return;
             FLoading = false;
             if (FGroupId == 0 && FProducts->Count() == 0) {
-                FFrameSkeleton->hide();
+                FArea->HideSkeleton();
                 emit NoProducts();
                 return;
             }
             Fill(APageIndex);
-            FFrameSkeleton->hide();
+            FArea->HideSkeleton();
         },
         [this, readId](TObject *, int, const TGqlErrors &, const QString &) {
             if (readId != FReadId)
                 return;
             FLoading = false;
             ClearContents();
-            FFrameSkeleton->hide();
+            FArea->HideSkeleton();
             PickerWarning("errors.store-product.read-error");
         });
 }
@@ -401,7 +400,7 @@ void TFrameShowOrderProducts::ShowProducts(const TStoreProductList &AProducts, i
     const int selected = FSelectedProductId;
     ClearContents();
     FSelectedProductId = selected;
-    FFrameSkeleton->hide();
+    FArea->HideSkeleton();
     FGroupId = AGroupId;
     FGroupName = AGroupName;
     FKeyword = AKeyword;
@@ -418,14 +417,10 @@ void TFrameShowOrderProducts::Fill(int APageIndex)
         OrderProductsPicker::PageCount(static_cast<int>(FFilteredList.size()), kProductsPerPage);
     FPageIndex = ProductPageIndex(FFilteredList, APageIndex, FSelectedProductId);
     if (FPageIndex < 0) {
-        tableProducts->hide();
-        panelPages->hide();
-        FFrameNoResult->RefreshResult(FKeyword);
-        FFrameNoResult->show();
+        FArea->ShowNoResult(FKeyword);
         LayOut();
         return;
     }
-    FFrameNoResult->hide();
     ShowPage(FPageIndex);
 }
 
@@ -434,24 +429,23 @@ void TFrameShowOrderProducts::ShowPage(int APageIndex)
     if (APageIndex < 0 || APageIndex >= FPageCount)
         return;
     FPageIndex = APageIndex;
-    FPage->Show(tableProducts, pageProduct, panelPages, FFilteredList, FPageIndex, kProductsPerPage,
-                FPageCount, FSelectedProductId);
+    FArea->ShowPage(FFilteredList, FPageIndex, kProductsPerPage, FPageCount, FSelectedProductId);
     LayOut();
-    tableProducts->Repaint();
+    FArea->Table()->Repaint();
 }
 
 QList<const TStoreProduct *> TFrameShowOrderProducts::PageProducts() const
 {
-    return FPage->Products();
+    return FArea->Products();
 }
 
 void TFrameShowOrderProducts::ClickRow(int ARow)
 {
-    const TStoreProduct *product = FPage->Product(ARow);
+    const TStoreProduct *product = FArea->Product(ARow);
     if (product == nullptr)
         return;
     FSelectedProductId = product->GetStoreProductId();
-    tableProducts->SetFocusedIndex(ARow);
+    FArea->Table()->SetFocusedIndex(ARow);
     emit AddOrderProduct(*product);
 }
 
@@ -475,15 +469,8 @@ void TFrameShowOrderProducts::LayOut()
     const int side = px(kGridSide);
     const int inner = qMax(0, width() - 2 * side);
     lblTitle->setGeometry(side, px(kGridTitleTop), inner, px(kGridTitleHeight));
-    const int top = px(kGridTitleTop) + px(kGridTitleHeight) + px(8);
-    const int pages = px(kGridPagesHeight);
-    const int body = qMax(0, height() - top - pages);
-    tableProducts->setGeometry(side, top, inner, body);
-    tableProducts->UpdateCells();
-    FFrameSkeleton->setGeometry(side, top, inner, body);
-    FFrameNoResult->setGeometry(side, top, inner, qMin(body, px(120)));
-    panelPages->setGeometry(side, top + body, inner, pages);
-    pageProduct->setGeometry(0, (pages - px(36)) / 2, inner, px(36));
+    FArea->LayOut(side, px(kGridTitleTop) + px(kGridTitleHeight) + px(8), inner, height(),
+                  px(kGridPagesHeight));
 }
 
 // ---- The content area -------------------------------------------------------------------------

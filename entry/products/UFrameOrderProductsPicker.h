@@ -25,14 +25,13 @@ class TFendixPanel;
 class TFendixTableView;
 class TFrameEditOrderProducts;
 class TFrameNoResult;
-class TFrameSkeletonRows;
 class TOrder;
 class TStoreProduct;
 class TStoreProductGroupList;
 class TStoreProductList;
 namespace ProductTableParts {
 class TGroupButtons;
-class TProductPage;
+class TProductTableArea;
 } // namespace ProductTableParts
 enum class TEditType : int;
 enum class TOrderModifyType : int;
@@ -140,9 +139,9 @@ public:
 
     [[nodiscard]] bool Loading() const { return FLoading; }
     [[nodiscard]] TFendixLabel *TitleLabel() const { return lblTitle; }
-    [[nodiscard]] TFendixTableView *Table() const { return tableProducts; }
-    [[nodiscard]] TFendixPagination *Pagination() const { return pageProduct; }
-    [[nodiscard]] TFrameNoResult *NoResult() const { return FFrameNoResult; }
+    [[nodiscard]] TFendixTableView *Table() const;
+    [[nodiscard]] TFendixPagination *Pagination() const;
+    [[nodiscard]] TFrameNoResult *NoResult() const;
     [[nodiscard]] QWidget *Skeleton() const;
     [[nodiscard]] int PageIndex() const { return FPageIndex; }
     [[nodiscard]] int PageCount() const { return FPageCount; }
@@ -174,7 +173,6 @@ private:
 
     std::unique_ptr<TStoreProductList> FProducts;
     QList<const TStoreProduct *> FFilteredList;
-    std::unique_ptr<ProductTableParts::TProductPage> FPage;
     int FGroupId = 0;
     QString FGroupName;
     QString FKeyword;
@@ -184,11 +182,8 @@ private:
     bool FLoading = false;
     int FReadId = 0;
     TFendixLabel *lblTitle;
-    TFendixTableView *tableProducts;
-    TFendixPanel *panelPages;
-    TFendixPagination *pageProduct;
-    TFrameSkeletonRows *FFrameSkeleton;
-    TFrameNoResult *FFrameNoResult;
+    // The table, its pager, skeleton and no-result line.
+    std::unique_ptr<ProductTableParts::TProductTableArea> FArea;
 };
 
 // The content area: the grid beside the editor, or the empty state.

@@ -4,7 +4,11 @@
 #include "UFendixButtons.h"
 #include "UFendixFormBases.h"
 #include "UFendixPaginations.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
 #include "UFendixTableViews.h"
+#include "UFrameNoResult.h"
+#include "UFrameNotificationParts.h"
 #include "UFrameParts.h"
 #include "ULocaleFormats.h"
 #include "UStoreProductGroups.h"
@@ -78,9 +82,39 @@ TFendixPagination *MakePagination(QWidget *AParent)
 
 namespace ProductTableParts {
 
-void TProductPage::Show(TFendixTableView *ATable, TFendixPagination *APager, QWidget *APagePanel,
-                        const QList<const TStoreProduct *> &AFound, int APageIndex,
-                        int ARowsPerPage, int APageCount, int ASelectedProductId)
+TProductTableArea::TProductTableArea(TFendixFormBase *AForm, int ARowHeightPx,
+                                     std::initializer_list<TColumn> AColumns)
+    : FForm(AForm)
+{
+    FTable = MakeTable(AForm, ARowHeightPx, AColumns);
+    ShowStoreProductCells(FTable);
+    FPagePanel = FrameParts::Make<TFendixPanel>(AForm, "panels-empty", "panelPages");
+    FPager = MakePagination(FPagePanel);
+    FSkeleton = TFendixFormBase::CreateForm<TFrameSkeletonRows>(AForm, ARowHeightPx);
+    FSkeleton->hide();
+    FNoResult = TFendixFormBase::CreateForm<TFrameNoResult>(AForm);
+    FNoResult->hide();
+    FTable->hide();
+    FPagePanel->hide();
+}
+
+TProductTableArea::~TProductTableArea()
+{
+    // The table must not read the page's rows while it goes.
+    FTable->ClearObjects();
+}
+
+void TProductTableArea::Clear()
+{
+    FTable->hide();
+    FPagePanel->hide();
+    FNoResult->hide();
+    FTable->ClearObjects();
+    FRows.clear();
+}
+
+void TProductTableArea::ShowPage(const QList<const TStoreProduct *> &AFound, int APageIndex,
+                                 int ARowsPerPage, int APageCount, int ASelectedProductId)
 {
     FRows.clear();
     const int first = APageIndex * ARowsPerPage;
@@ -92,22 +126,54 @@ void TProductPage::Show(TFendixTableView *ATable, TFendixPagination *APager, QWi
         FRows.append(const_cast<TStoreProduct *>(AFound[i]));
     }
     // Setting the rows focuses nothing by itself: only the selected product's row is focused.
-    ATable->SetObjects(&FRows);
-    ATable->SetFocusedIndex(focused);
-    ATable->show();
-    APager->SetPageCount(APageCount);
-    APager->SetPageIndex(APageIndex);
-    APagePanel->setVisible(APageCount > 1);
+    FTable->SetObjects(&FRows);
+    FTable->SetFocusedIndex(focused);
+    FTable->show();
+    FNoResult->hide();
+    FPager->SetPageCount(APageCount);
+    FPager->SetPageIndex(APageIndex);
+    FPagePanel->setVisible(APageCount > 1);
 }
 
-const TStoreProduct *TProductPage::Product(int ARow) const
+void TProductTableArea::ShowNoResult(const QString &AKeyword)
+{
+    FTable->hide();
+    FPagePanel->hide();
+    FNoResult->RefreshResult(AKeyword);
+    FNoResult->show();
+}
+
+void TProductTableArea::ShowSkeleton()
+{
+    FSkeleton->show();
+    FSkeleton->raise();
+}
+
+void TProductTableArea::HideSkeleton()
+{
+    FSkeleton->hide();
+}
+
+void TProductTableArea::LayOut(int ALeft, int ATop, int AWidth, int ABottom, int APagesPx)
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(FForm, ADesign); };
+    const int body = qMax(0, ABottom - ATop - APagesPx);
+    FTable->setGeometry(ALeft, ATop, AWidth, body);
+    FTable->UpdateCells();
+    FSkeleton->setGeometry(ALeft, ATop, AWidth, body);
+    FNoResult->setGeometry(ALeft, ATop, AWidth, qMin(body, px(120)));
+    FPagePanel->setGeometry(ALeft, ATop + body, AWidth, APagesPx);
+    FPager->setGeometry(0, (APagesPx - px(36)) / 2, AWidth, px(36));
+}
+
+const TStoreProduct *TProductTableArea::Product(int ARow) const
 {
     if (ARow < 0 || ARow >= FRows.size())
         return nullptr;
     return static_cast<const TStoreProduct *>(FRows[ARow]);
 }
 
-QList<const TStoreProduct *> TProductPage::Products() const
+QList<const TStoreProduct *> TProductTableArea::Products() const
 {
     QList<const TStoreProduct *> page;
     page.reserve(FRows.size());

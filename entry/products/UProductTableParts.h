@@ -16,7 +16,10 @@ class QWidget;
 class TFendixButton;
 class TFendixFormBase;
 class TFendixPagination;
+class TFendixPanel;
 class TFendixTableView;
+class TFrameNoResult;
+class TFrameSkeletonRows;
 class TStoreProduct;
 class TStoreProductGroupList;
 
@@ -40,24 +43,53 @@ void ShowStoreProductCells(TFendixTableView *ATable);
 // The pager "pageProduct" with the page arrows.
 [[nodiscard]] TFendixPagination *MakePagination(QWidget *AParent);
 
-// A page of products shown in a table with its pager: the page's rows are kept here, as the
-// table reads them by pointer (not owned: they point into the found list).
-class TProductPage final
+// The products table of a menu page with what stands in its place: the table "tableProducts"
+// of store products (ARowHeightPx rows, AColumns), the pager "pageProduct" on its panel
+// "panelPages" under it, the skeleton rows shown while a read runs and the no-result line, all
+// made hidden on AForm. The shown page's rows are kept here, as the table reads them by pointer
+// (not owned: they point into the found list given). The widgets belong to AForm; this object
+// lives no longer than they do.
+class TProductTableArea final
 {
 public:
-    // Puts page APageIndex of AFound (ARowsPerPage a page, APageCount pages) into ATable and
-    // shows it, the row of ASelectedProductId (when above 0) focused and nothing else; the
-    // pager shows the page, its panel APagePanel only with more than one page.
-    void Show(TFendixTableView *ATable, TFendixPagination *APager, QWidget *APagePanel,
-              const QList<const TStoreProduct *> &AFound, int APageIndex, int ARowsPerPage,
-              int APageCount, int ASelectedProductId);
-    void Clear() { FRows.clear(); }
+    TProductTableArea(TFendixFormBase *AForm, int ARowHeightPx,
+                      std::initializer_list<TColumn> AColumns);
+    ~TProductTableArea();
+    TProductTableArea(const TProductTableArea &) = delete;
+    TProductTableArea &operator=(const TProductTableArea &) = delete;
+
+    // Hides the table, the pager and the no-result line and forgets the page.
+    void Clear();
+    // Puts page APageIndex of AFound (ARowsPerPage a page, APageCount pages) into the table and
+    // shows it, the row of ASelectedProductId (when above 0) focused and nothing else; the pager
+    // shows the page, its panel only with more than one page.
+    void ShowPage(const QList<const TStoreProduct *> &AFound, int APageIndex, int ARowsPerPage,
+                  int APageCount, int ASelectedProductId);
+    // The no-result line for AKeyword in place of the table.
+    void ShowNoResult(const QString &AKeyword);
+    void ShowSkeleton();
+    void HideSkeleton();
+    // Places the table area at (ALeft, ATop), AWidth wide, down to ABottom, the pager's panel
+    // APagesPx high at the bottom.
+    void LayOut(int ALeft, int ATop, int AWidth, int ABottom, int APagesPx);
     // The product of row ARow of the page, or nullptr.
     [[nodiscard]] const TStoreProduct *Product(int ARow) const;
     // The page's products, top to bottom.
     [[nodiscard]] QList<const TStoreProduct *> Products() const;
 
+    [[nodiscard]] TFendixTableView *Table() const { return FTable; }
+    [[nodiscard]] TFendixPanel *PagePanel() const { return FPagePanel; }
+    [[nodiscard]] TFendixPagination *Pager() const { return FPager; }
+    [[nodiscard]] TFrameSkeletonRows *Skeleton() const { return FSkeleton; }
+    [[nodiscard]] TFrameNoResult *NoResult() const { return FNoResult; }
+
 private:
+    TFendixFormBase *FForm;
+    TFendixTableView *FTable;
+    TFendixPanel *FPagePanel;
+    TFendixPagination *FPager;
+    TFrameSkeletonRows *FSkeleton;
+    TFrameNoResult *FNoResult;
     QList<void *> FRows;
 };
 

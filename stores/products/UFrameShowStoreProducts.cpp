@@ -59,8 +59,7 @@ void SendRefreshGroups(int AGroupId)
 } // namespace
 
 TFrameShowStoreProducts::TFrameShowStoreProducts(QWidget *AParent)
-    : TFendixFormBase(AParent), FProducts(std::make_unique<TStoreProductList>()),
-      FPage(std::make_unique<ProductTableParts::TProductPage>())
+    : TFendixFormBase(AParent), FProducts(std::make_unique<TStoreProductList>())
 {
     using FrameParts::Make;
     setObjectName(QStringLiteral("FrameShowStoreProducts"));
@@ -74,29 +73,22 @@ TFrameShowStoreProducts::TFrameShowStoreProducts(QWidget *AParent)
     btnAddProduct = Make<TFendixButton>(this, "buttons-outlined-medium-primary", "btnAddProduct");
     btnAddProduct->SetTextLocaleId(QStringLiteral("text.Stores.StoreProducts.Products.AddMenu"));
     btnAddProduct->SetText(QStringLiteral("메뉴 추가"));
-    tableProducts = ProductTableParts::MakeTable(
+    FArea = std::make_unique<ProductTableParts::TProductTableArea>(
         this, kProductsRowHeight,
-        {{"margin-left", nullptr, 16, TAlignment::taLeftJustify},
-         {"name", "text.Stores.StoreProducts.Products.ProductName", 270, TAlignment::taLeftJustify},
-         {"optionCount", "text.Stores.StoreProducts.Commons.Option", 40, TAlignment::taCenter},
-         {"price", "text.Stores.StoreProducts.Products.ProductPrice", 74,
-          TAlignment::taRightJustify},
-         {"margin-right", nullptr, 16, TAlignment::taLeftJustify}});
-    ProductTableParts::ShowStoreProductCells(tableProducts);
-    connect(tableProducts, &TFendixTableView::TableCellClick, this,
+        std::initializer_list<ProductTableParts::TColumn>{
+            {"margin-left", nullptr, 16, TAlignment::taLeftJustify},
+            {"name", "text.Stores.StoreProducts.Products.ProductName", 270,
+             TAlignment::taLeftJustify},
+            {"optionCount", "text.Stores.StoreProducts.Commons.Option", 40, TAlignment::taCenter},
+            {"price", "text.Stores.StoreProducts.Products.ProductPrice", 74,
+             TAlignment::taRightJustify},
+            {"margin-right", nullptr, 16, TAlignment::taLeftJustify}});
+    connect(FArea->Table(), &TFendixTableView::TableCellClick, this,
             [this](void *, int ARow, int, const QString &) { ClickRow(ARow); });
-    panelPages = Make<TFendixPanel>(this, "panels-empty", "panelPages");
-    pageProduct = ProductTableParts::MakePagination(panelPages);
-    connect(pageProduct, &TFendixPagination::PageIndexChanged, this, [this](int APage) {
+    connect(FArea->Pager(), &TFendixPagination::PageIndexChanged, this, [this](int APage) {
         if (APage != FPageIndex && !FDataUpdating)
             ShowPage(APage);
     });
-    FFrameSkeleton = CreateForm<TFrameSkeletonRows>(this, kProductsRowHeight);
-    FFrameSkeleton->hide();
-    FFrameNoResult = CreateForm<TFrameNoResult>(this);
-    FFrameNoResult->hide();
-    tableProducts->hide();
-    panelPages->hide();
     connect(btnAddProduct, &TFendixControl::Clicked, this, [this] {
         if (!FDataUpdating)
             emit EditProduct(FGroupId, 0);
@@ -105,29 +97,42 @@ TFrameShowStoreProducts::TFrameShowStoreProducts(QWidget *AParent)
     connect(btnDeleteGroup, &TFendixControl::Clicked, this, [this] { DeleteGroup(); });
 }
 
-TFrameShowStoreProducts::~TFrameShowStoreProducts()
-{
-    tableProducts->ClearObjects();
-}
+TFrameShowStoreProducts::~TFrameShowStoreProducts() = default;
 
 TFrameShowStoreProducts *TFrameShowStoreProducts::Attach(QWidget *AParent)
 {
     return CreateForm<TFrameShowStoreProducts>(AParent);
 }
 
+TFendixTableView *TFrameShowStoreProducts::Table() const
+{
+    return FArea->Table();
+}
+
+TFendixPagination *TFrameShowStoreProducts::Pagination() const
+{
+    return FArea->Pager();
+}
+
+TFendixPanel *TFrameShowStoreProducts::PagePanel() const
+{
+    return FArea->PagePanel();
+}
+
+TFrameNoResult *TFrameShowStoreProducts::NoResult() const
+{
+    return FArea->NoResult();
+}
+
 QWidget *TFrameShowStoreProducts::Skeleton() const
 {
-    return FFrameSkeleton;
+    return FArea->Skeleton();
 }
 
 void TFrameShowStoreProducts::ClearContents()
 {
-    tableProducts->hide();
-    panelPages->hide();
-    FFrameNoResult->hide();
-    tableProducts->ClearObjects();
+    FArea->Clear();
     FFilteredList.clear();
-    FPage->Clear();
     FProducts->ClearList();
     lblTitle->SetText({});
     btnModifyGroup->hide();
@@ -139,13 +144,12 @@ void TFrameShowStoreProducts::ClearContents()
 
 void TFrameShowStoreProducts::ShowSkeleton()
 {
-    FFrameSkeleton->show();
-    FFrameSkeleton->raise();
+    FArea->ShowSkeleton();
 }
 
 void TFrameShowStoreProducts::HideSkeleton()
 {
-    FFrameSkeleton->hide();
+    FArea->HideSkeleton();
 }
 
 void TFrameShowStoreProducts::SetDataUpdating(bool AValue)
@@ -155,8 +159,8 @@ void TFrameShowStoreProducts::SetDataUpdating(bool AValue)
     btnModifyGroup->setEnabled(!AValue);
     btnDeleteGroup->setEnabled(!AValue);
     btnAddProduct->setEnabled(!AValue);
-    tableProducts->setEnabled(!AValue);
-    pageProduct->setEnabled(!AValue);
+    FArea->Table()->setEnabled(!AValue);
+    FArea->Pager()->setEnabled(!AValue);
     if (changed)
         emit DataUpdatingChanged(AValue);
 }
@@ -253,8 +257,7 @@ void TFrameShowStoreProducts::ShowResult(int APageIndex)
         return;
     }
     if (FFilteredList.isEmpty()) {
-        FFrameNoResult->RefreshResult(FKeyword);
-        FFrameNoResult->show();
+        FArea->ShowNoResult(FKeyword);
         LayOut();
         return;
     }
@@ -272,24 +275,24 @@ void TFrameShowStoreProducts::ShowPage(int APageIndex)
     if (APageIndex < 0 || APageIndex >= FPageCount)
         return;
     FPageIndex = APageIndex;
-    FPage->Show(tableProducts, pageProduct, panelPages, FFilteredList, FPageIndex,
-                StoreProductPages::kRowsPerPage, FPageCount, FSelectedProductId);
+    FArea->ShowPage(FFilteredList, FPageIndex, StoreProductPages::kRowsPerPage, FPageCount,
+                    FSelectedProductId);
     LayOut();
-    tableProducts->Repaint();
+    FArea->Table()->Repaint();
 }
 
 QList<const TStoreProduct *> TFrameShowStoreProducts::PageProducts() const
 {
-    return FPage->Products();
+    return FArea->Products();
 }
 
 void TFrameShowStoreProducts::ClickRow(int ARow)
 {
-    const TStoreProduct *product = FPage->Product(ARow);
+    const TStoreProduct *product = FArea->Product(ARow);
     if (FDataUpdating || product == nullptr)
         return;
     FSelectedProductId = product->GetStoreProductId();
-    tableProducts->SetFocusedIndex(ARow);
+    FArea->Table()->SetFocusedIndex(ARow);
     emit EditProduct(FGroupId, FSelectedProductId);
 }
 
@@ -335,13 +338,5 @@ void TFrameShowStoreProducts::LayOut()
     btnDeleteGroup->setGeometry(side + titleWidth + px(8) + button, buttonTop, button, button);
     const int addWidth = px(kProductsAddWidth);
     btnAddProduct->setGeometry(side + inner - addWidth, titleTop, addWidth, titleHeight);
-    const int top = titleTop + titleHeight + px(12);
-    const int pages = px(kProductsPagesHeight);
-    const int body = qMax(0, height() - top - pages);
-    tableProducts->setGeometry(side, top, inner, body);
-    tableProducts->UpdateCells();
-    FFrameSkeleton->setGeometry(side, top, inner, body);
-    FFrameNoResult->setGeometry(side, top, inner, qMin(body, px(120)));
-    panelPages->setGeometry(side, top + body, inner, pages);
-    pageProduct->setGeometry(0, (pages - px(36)) / 2, inner, px(36));
+    FArea->LayOut(side, titleTop + titleHeight + px(12), inner, height(), px(kProductsPagesHeight));
 }

@@ -29,7 +29,6 @@ class TFrameEditStoreProduct;
 class TFrameEditStoreProductOption;
 class TFrameNoResult;
 class TFrameShowStoreProductOptions;
-class TFrameSkeletonRows;
 class TStore;
 class TStoreProduct;
 class TStoreProductGroup;
@@ -37,7 +36,7 @@ class TStoreProductGroupList;
 class TStoreProductList;
 namespace ProductTableParts {
 class TGroupButtons;
-class TProductPage;
+class TProductTableArea;
 } // namespace ProductTableParts
 
 // The left menu: "전체 메뉴", "옵션", one page of the store's groups (pooled radio buttons, with
@@ -179,10 +178,10 @@ public:
     [[nodiscard]] TFendixButton *ModifyGroupButton() const { return btnModifyGroup; }
     [[nodiscard]] TFendixButton *DeleteGroupButton() const { return btnDeleteGroup; }
     [[nodiscard]] TFendixButton *AddProductButton() const { return btnAddProduct; }
-    [[nodiscard]] TFendixTableView *Table() const { return tableProducts; }
-    [[nodiscard]] TFendixPagination *Pagination() const { return pageProduct; }
-    [[nodiscard]] TFendixPanel *PagePanel() const { return panelPages; }
-    [[nodiscard]] TFrameNoResult *NoResult() const { return FFrameNoResult; }
+    [[nodiscard]] TFendixTableView *Table() const;
+    [[nodiscard]] TFendixPagination *Pagination() const;
+    [[nodiscard]] TFendixPanel *PagePanel() const;
+    [[nodiscard]] TFrameNoResult *NoResult() const;
     [[nodiscard]] QWidget *Skeleton() const;
     [[nodiscard]] int PageIndex() const { return FPageIndex; }
     [[nodiscard]] int PageCount() const { return FPageCount; }
@@ -209,7 +208,6 @@ private:
     std::unique_ptr<TStoreProductGroup> FGroup;
     std::unique_ptr<TStoreProductList> FProducts;
     QList<const TStoreProduct *> FFilteredList;
-    std::unique_ptr<ProductTableParts::TProductPage> FPage;
     QString FKeyword;
     int FSelectedProductId = 0;
     int FPageCount = 0;
@@ -220,11 +218,8 @@ private:
     TFendixButton *btnModifyGroup;
     TFendixButton *btnDeleteGroup;
     TFendixButton *btnAddProduct;
-    TFendixTableView *tableProducts;
-    TFendixPanel *panelPages;
-    TFendixPagination *pageProduct;
-    TFrameSkeletonRows *FFrameSkeleton;
-    TFrameNoResult *FFrameNoResult;
+    // The table, its pager, skeleton and no-result line.
+    std::unique_ptr<ProductTableParts::TProductTableArea> FArea;
 };
 
 // The content area: the products table (or the options table) and, at the right, the editor of
