@@ -294,60 +294,24 @@ void TFrameLeftMenuOrderProducts::LayOut()
 // ---- The product grid -------------------------------------------------------------------------
 
 TFrameShowOrderProducts::TFrameShowOrderProducts(QWidget *AParent)
-    : TFendixFormBase(AParent), FProducts(std::make_unique<TStoreProductList>())
+    : TFrameProductTable(
+        AParent, "FrameShowOrderProducts", kGridRowHeight, kProductsPerPage,
+        {{"margin-left", nullptr, 16, TAlignment::taLeftJustify},
+         {"name", "text.Stores.StoreProducts.Products.ProductName", 220, TAlignment::taLeftJustify},
+         {"optionCount", "text.Stores.StoreProducts.Commons.Option", 40, TAlignment::taCenter},
+         {"price", "text.Stores.StoreProducts.Products.ProductPrice", 74,
+          TAlignment::taRightJustify},
+         {"margin-right", nullptr, 16, TAlignment::taLeftJustify}})
 {
-    using FrameParts::Make;
-    setObjectName(QStringLiteral("FrameShowOrderProducts"));
-    lblTitle = FrameParts::Label(this, "labels-subtitle1", "lblTitle");
-    lblTitle->SetEllipsis(true);
-    FArea = std::make_unique<ProductTableParts::TProductTableArea>(
-        this, kGridRowHeight,
-        std::initializer_list<ProductTableParts::TColumn>{
-            {"margin-left", nullptr, 16, TAlignment::taLeftJustify},
-            {"name", "text.Stores.StoreProducts.Products.ProductName", 220,
-             TAlignment::taLeftJustify},
-            {"optionCount", "text.Stores.StoreProducts.Commons.Option", 40, TAlignment::taCenter},
-            {"price", "text.Stores.StoreProducts.Products.ProductPrice", 74,
-             TAlignment::taRightJustify},
-            {"margin-right", nullptr, 16, TAlignment::taLeftJustify}});
-    connect(FArea->Table(), &TFendixTableView::TableCellClick, this,
-            [this](void *, int ARow, int, const QString &) { ClickRow(ARow); });
-    connect(FArea->Pager(), &TFendixPagination::PageIndexChanged, this, [this](int APage) {
-        if (APage != FPageIndex)
-            ShowPage(APage);
-    });
 }
 
 TFrameShowOrderProducts::~TFrameShowOrderProducts() = default;
 
-TFendixTableView *TFrameShowOrderProducts::Table() const
-{
-    return FArea->Table();
-}
-
-TFendixPagination *TFrameShowOrderProducts::Pagination() const
-{
-    return FArea->Pager();
-}
-
-TFrameNoResult *TFrameShowOrderProducts::NoResult() const
-{
-    return FArea->NoResult();
-}
-
-QWidget *TFrameShowOrderProducts::Skeleton() const
-{
-    return FArea->Skeleton();
-}
-
 void TFrameShowOrderProducts::ClearContents()
 {
-    FArea->Clear();
+    ClearTable();
     FSelectedProductId = 0;
-    FFilteredList.clear();
     lblTitle->SetText({});
-    FPageIndex = -1;
-    FPageCount = 0;
 }
 
 void TFrameShowOrderProducts::RefreshProducts(int AGroupId, const QString &AGroupName,
@@ -424,21 +388,6 @@ void TFrameShowOrderProducts::Fill(int APageIndex)
     ShowPage(FPageIndex);
 }
 
-void TFrameShowOrderProducts::ShowPage(int APageIndex)
-{
-    if (APageIndex < 0 || APageIndex >= FPageCount)
-        return;
-    FPageIndex = APageIndex;
-    FArea->ShowPage(FFilteredList, FPageIndex, kProductsPerPage, FPageCount, FSelectedProductId);
-    LayOut();
-    FArea->Table()->Repaint();
-}
-
-QList<const TStoreProduct *> TFrameShowOrderProducts::PageProducts() const
-{
-    return FArea->Products();
-}
-
 void TFrameShowOrderProducts::ClickRow(int ARow)
 {
     const TStoreProduct *product = FArea->Product(ARow);
@@ -455,12 +404,6 @@ bool TFrameShowOrderProducts::CanRemoveFrame()
         return false;
     ClearContents();
     return true;
-}
-
-void TFrameShowOrderProducts::resizeEvent(QResizeEvent *AEvent)
-{
-    TFendixFormBase::resizeEvent(AEvent);
-    LayOut();
 }
 
 void TFrameShowOrderProducts::LayOut()

@@ -10,6 +10,7 @@
 // reply after a frame went is dropped. GUI thread only.
 
 #include "UFendixFormBases.h"
+#include "UProductTableParts.h"
 
 #include <QList>
 #include <QString>
@@ -20,19 +21,12 @@
 class TFendixButton;
 class TFendixEdit;
 class TFendixLabel;
-class TFendixPagination;
 class TFendixPanel;
-class TFendixTableView;
 class TFrameEditOrderProducts;
-class TFrameNoResult;
 class TOrder;
 class TStoreProduct;
 class TStoreProductGroupList;
 class TStoreProductList;
-namespace ProductTableParts {
-class TGroupButtons;
-class TProductTableArea;
-} // namespace ProductTableParts
 enum class TEditType : int;
 enum class TOrderModifyType : int;
 
@@ -122,7 +116,7 @@ private:
 };
 
 // The product grid: a page of 10 products of a group (or of all), filtered by the keyword.
-class TFrameShowOrderProducts final : public TFendixFormBase
+class TFrameShowOrderProducts final : public TFrameProductTable
 {
     Q_OBJECT
 public:
@@ -138,23 +132,12 @@ public:
     [[nodiscard]] bool CanRemoveFrame();
 
     [[nodiscard]] bool Loading() const { return FLoading; }
-    [[nodiscard]] TFendixLabel *TitleLabel() const { return lblTitle; }
-    [[nodiscard]] TFendixTableView *Table() const;
-    [[nodiscard]] TFendixPagination *Pagination() const;
-    [[nodiscard]] TFrameNoResult *NoResult() const;
-    [[nodiscard]] QWidget *Skeleton() const;
-    [[nodiscard]] int PageIndex() const { return FPageIndex; }
-    [[nodiscard]] int PageCount() const { return FPageCount; }
-    [[nodiscard]] int SelectedProductId() const { return FSelectedProductId; }
-    // The products of the page shown, top to bottom.
-    [[nodiscard]] QList<const TStoreProduct *> PageProducts() const;
     // Shows AProducts (copied) as the read of AGroupId's products would, without the server:
     // for measurements and pictures.
     void ShowProducts(const TStoreProductList &AProducts, int AGroupId, const QString &AGroupName,
                       const QString &AKeyword);
-    // Clicks the row ARow of the page, as a click on the table does.
-    void ClickRow(int ARow);
-    void ShowPage(int APageIndex);
+    // Hands the product of row ARow to the editor.
+    void ClickRow(int ARow) override;
 
 signals:
     // A product of the grid was clicked (the grid's record: valid during the call).
@@ -163,27 +146,14 @@ signals:
     void NoProducts();
 
 protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
+    void LayOut() override;
 
 private:
-    void Arrived(int AReadId);
-    void Failed(int AReadId);
     void Fill(int APageIndex);
-    void LayOut();
 
-    std::unique_ptr<TStoreProductList> FProducts;
-    QList<const TStoreProduct *> FFilteredList;
-    int FGroupId = 0;
     QString FGroupName;
-    QString FKeyword;
-    int FSelectedProductId = 0;
-    int FPageCount = 0;
-    int FPageIndex = -1;
     bool FLoading = false;
     int FReadId = 0;
-    TFendixLabel *lblTitle;
-    // The table, its pager, skeleton and no-result line.
-    std::unique_ptr<ProductTableParts::TProductTableArea> FArea;
 };
 
 // The content area: the grid beside the editor, or the empty state.

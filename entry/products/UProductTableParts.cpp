@@ -2,7 +2,7 @@
 
 #include "UEntryPictures.h"
 #include "UFendixButtons.h"
-#include "UFendixFormBases.h"
+#include "UFendixLabels.h"
 #include "UFendixPaginations.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
@@ -260,3 +260,79 @@ int GroupPageIndex(const TStoreProductGroupList &AGroups, int AGroupId, int APer
 }
 
 } // namespace ProductTableParts
+
+// ---- The products table frame -------------------------------------------------------------------
+
+TFrameProductTable::TFrameProductTable(QWidget *AParent, const char *AName, int ARowHeightPx,
+                                       int ARowsPerPage,
+                                       std::initializer_list<ProductTableParts::TColumn> AColumns)
+    : TFendixFormBase(AParent), FProducts(std::make_unique<TStoreProductList>()),
+      FRowsPerPage(ARowsPerPage)
+{
+    setObjectName(QLatin1String(AName));
+    lblTitle = FrameParts::Label(this, "labels-subtitle1", "lblTitle");
+    lblTitle->SetEllipsis(true);
+    FArea = std::make_unique<ProductTableParts::TProductTableArea>(this, ARowHeightPx, AColumns);
+    connect(FArea->Table(), &TFendixTableView::TableCellClick, this,
+            [this](void *, int ARow, int, const QString &) { ClickRow(ARow); });
+    connect(FArea->Pager(), &TFendixPagination::PageIndexChanged, this, [this](int APage) {
+        if (APage != FPageIndex && !Busy())
+            ShowPage(APage);
+    });
+}
+
+TFrameProductTable::~TFrameProductTable() = default;
+
+TFendixTableView *TFrameProductTable::Table() const
+{
+    return FArea->Table();
+}
+
+TFendixPagination *TFrameProductTable::Pagination() const
+{
+    return FArea->Pager();
+}
+
+TFendixPanel *TFrameProductTable::PagePanel() const
+{
+    return FArea->PagePanel();
+}
+
+TFrameNoResult *TFrameProductTable::NoResult() const
+{
+    return FArea->NoResult();
+}
+
+QWidget *TFrameProductTable::Skeleton() const
+{
+    return FArea->Skeleton();
+}
+
+QList<const TStoreProduct *> TFrameProductTable::PageProducts() const
+{
+    return FArea->Products();
+}
+
+void TFrameProductTable::ClearTable()
+{
+    FArea->Clear();
+    FFilteredList.clear();
+    FPageCount = 0;
+    FPageIndex = -1;
+}
+
+void TFrameProductTable::ShowPage(int APageIndex)
+{
+    if (APageIndex < 0 || APageIndex >= FPageCount)
+        return;
+    FPageIndex = APageIndex;
+    FArea->ShowPage(FFilteredList, FPageIndex, FRowsPerPage, FPageCount, FSelectedProductId);
+    LayOut();
+    FArea->Table()->Repaint();
+}
+
+void TFrameProductTable::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixFormBase::resizeEvent(AEvent);
+    LayOut();
+}

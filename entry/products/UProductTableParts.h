@@ -6,15 +6,17 @@
 // arrows and pooled group buttons. GUI thread only.
 
 #include "UComponentUtils.h"
+#include "UFendixFormBases.h"
 
 #include <QList>
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 class QWidget;
 class TFendixButton;
-class TFendixFormBase;
+class TFendixLabel;
 class TFendixPagination;
 class TFendixPanel;
 class TFendixTableView;
@@ -22,6 +24,7 @@ class TFrameNoResult;
 class TFrameSkeletonRows;
 class TStoreProduct;
 class TStoreProductGroupList;
+class TStoreProductList;
 
 namespace ProductTableParts {
 
@@ -133,3 +136,58 @@ private:
 [[nodiscard]] int GroupPageIndex(const TStoreProductGroupList &AGroups, int AGroupId, int APerPage);
 
 } // namespace ProductTableParts
+
+// The products table frame of a menu page: its title "lblTitle", the table area, and the
+// products read with those a keyword keeps (found), shown a page at a time; the pager turns
+// the page unless the frame is busy. What a read shows and what a row click does belong to the
+// page. GUI thread only.
+class TFrameProductTable : public TFendixFormBase
+{
+    Q_OBJECT
+public:
+    ~TFrameProductTable() override;
+
+    // Shows page APageIndex of the products found (the pager's choice).
+    void ShowPage(int APageIndex);
+    // Clicks row ARow of the page as a click on the table does.
+    virtual void ClickRow(int ARow) = 0;
+
+    [[nodiscard]] TFendixLabel *TitleLabel() const { return lblTitle; }
+    [[nodiscard]] TFendixTableView *Table() const;
+    [[nodiscard]] TFendixPagination *Pagination() const;
+    [[nodiscard]] TFendixPanel *PagePanel() const;
+    [[nodiscard]] TFrameNoResult *NoResult() const;
+    [[nodiscard]] QWidget *Skeleton() const;
+    [[nodiscard]] int PageIndex() const { return FPageIndex; }
+    [[nodiscard]] int PageCount() const { return FPageCount; }
+    [[nodiscard]] int SelectedProductId() const { return FSelectedProductId; }
+    [[nodiscard]] int FoundCount() const { return static_cast<int>(FFilteredList.size()); }
+    // The products of the page shown, top to bottom.
+    [[nodiscard]] QList<const TStoreProduct *> PageProducts() const;
+
+protected:
+    // AName: the frame's object name; rows ARowHeightPx high (design), ARowsPerPage a page.
+    TFrameProductTable(QWidget *AParent, const char *AName, int ARowHeightPx, int ARowsPerPage,
+                       std::initializer_list<ProductTableParts::TColumn> AColumns);
+
+    // Empties the table and forgets what was found.
+    void ClearTable();
+    // True while the frame waits: the pager turns nothing then.
+    [[nodiscard]] virtual bool Busy() const { return false; }
+    virtual void LayOut() = 0;
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+    std::unique_ptr<TStoreProductList> FProducts;
+    QList<const TStoreProduct *> FFilteredList;
+    QString FKeyword;
+    int FGroupId = 0;
+    int FSelectedProductId = 0;
+    int FPageCount = 0;
+    int FPageIndex = -1;
+    TFendixLabel *lblTitle;
+    // The table, its pager, skeleton and no-result line.
+    std::unique_ptr<ProductTableParts::TProductTableArea> FArea;
+
+private:
+    int FRowsPerPage;
+};

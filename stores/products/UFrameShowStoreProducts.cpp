@@ -59,12 +59,16 @@ void SendRefreshGroups(int AGroupId)
 } // namespace
 
 TFrameShowStoreProducts::TFrameShowStoreProducts(QWidget *AParent)
-    : TFendixFormBase(AParent), FProducts(std::make_unique<TStoreProductList>())
+    : TFrameProductTable(
+        AParent, "FrameShowStoreProducts", kProductsRowHeight, StoreProductPages::kRowsPerPage,
+        {{"margin-left", nullptr, 16, TAlignment::taLeftJustify},
+         {"name", "text.Stores.StoreProducts.Products.ProductName", 270, TAlignment::taLeftJustify},
+         {"optionCount", "text.Stores.StoreProducts.Commons.Option", 40, TAlignment::taCenter},
+         {"price", "text.Stores.StoreProducts.Products.ProductPrice", 74,
+          TAlignment::taRightJustify},
+         {"margin-right", nullptr, 16, TAlignment::taLeftJustify}})
 {
     using FrameParts::Make;
-    setObjectName(QStringLiteral("FrameShowStoreProducts"));
-    lblTitle = FrameParts::Label(this, "labels-subtitle1", "lblTitle");
-    lblTitle->SetEllipsis(true);
     lblTitle->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     btnModifyGroup = GroupButton(this, "btnModifyGroup", StoreProductPicture::kRename);
     btnDeleteGroup = GroupButton(this, "btnDeleteGroup", StoreProductPicture::kDelete);
@@ -73,22 +77,6 @@ TFrameShowStoreProducts::TFrameShowStoreProducts(QWidget *AParent)
     btnAddProduct = Make<TFendixButton>(this, "buttons-outlined-medium-primary", "btnAddProduct");
     btnAddProduct->SetTextLocaleId(QStringLiteral("text.Stores.StoreProducts.Products.AddMenu"));
     btnAddProduct->SetText(QStringLiteral("메뉴 추가"));
-    FArea = std::make_unique<ProductTableParts::TProductTableArea>(
-        this, kProductsRowHeight,
-        std::initializer_list<ProductTableParts::TColumn>{
-            {"margin-left", nullptr, 16, TAlignment::taLeftJustify},
-            {"name", "text.Stores.StoreProducts.Products.ProductName", 270,
-             TAlignment::taLeftJustify},
-            {"optionCount", "text.Stores.StoreProducts.Commons.Option", 40, TAlignment::taCenter},
-            {"price", "text.Stores.StoreProducts.Products.ProductPrice", 74,
-             TAlignment::taRightJustify},
-            {"margin-right", nullptr, 16, TAlignment::taLeftJustify}});
-    connect(FArea->Table(), &TFendixTableView::TableCellClick, this,
-            [this](void *, int ARow, int, const QString &) { ClickRow(ARow); });
-    connect(FArea->Pager(), &TFendixPagination::PageIndexChanged, this, [this](int APage) {
-        if (APage != FPageIndex && !FDataUpdating)
-            ShowPage(APage);
-    });
     connect(btnAddProduct, &TFendixControl::Clicked, this, [this] {
         if (!FDataUpdating)
             emit EditProduct(FGroupId, 0);
@@ -104,42 +92,14 @@ TFrameShowStoreProducts *TFrameShowStoreProducts::Attach(QWidget *AParent)
     return CreateForm<TFrameShowStoreProducts>(AParent);
 }
 
-TFendixTableView *TFrameShowStoreProducts::Table() const
-{
-    return FArea->Table();
-}
-
-TFendixPagination *TFrameShowStoreProducts::Pagination() const
-{
-    return FArea->Pager();
-}
-
-TFendixPanel *TFrameShowStoreProducts::PagePanel() const
-{
-    return FArea->PagePanel();
-}
-
-TFrameNoResult *TFrameShowStoreProducts::NoResult() const
-{
-    return FArea->NoResult();
-}
-
-QWidget *TFrameShowStoreProducts::Skeleton() const
-{
-    return FArea->Skeleton();
-}
-
 void TFrameShowStoreProducts::ClearContents()
 {
-    FArea->Clear();
-    FFilteredList.clear();
+    ClearTable();
     FProducts->ClearList();
     lblTitle->SetText({});
     btnModifyGroup->hide();
     btnDeleteGroup->hide();
     FGroup.reset();
-    FPageCount = 0;
-    FPageIndex = -1;
 }
 
 void TFrameShowStoreProducts::ShowSkeleton()
@@ -270,22 +230,6 @@ void TFrameShowStoreProducts::ShowResult(int APageIndex)
     ShowPage(StoreProductPages::PageToShow(APageIndex, count, selectedRow));
 }
 
-void TFrameShowStoreProducts::ShowPage(int APageIndex)
-{
-    if (APageIndex < 0 || APageIndex >= FPageCount)
-        return;
-    FPageIndex = APageIndex;
-    FArea->ShowPage(FFilteredList, FPageIndex, StoreProductPages::kRowsPerPage, FPageCount,
-                    FSelectedProductId);
-    LayOut();
-    FArea->Table()->Repaint();
-}
-
-QList<const TStoreProduct *> TFrameShowStoreProducts::PageProducts() const
-{
-    return FArea->Products();
-}
-
 void TFrameShowStoreProducts::ClickRow(int ARow)
 {
     const TStoreProduct *product = FArea->Product(ARow);
@@ -314,12 +258,6 @@ void TFrameShowStoreProducts::DeleteGroup()
     group.FromModel(*FGroup, TAssignOp::aoCopy);
     if (TFrmDeleteStoreProductGroup::Execute(MainForm(), nullptr, group))
         SendRefreshGroups(0);
-}
-
-void TFrameShowStoreProducts::resizeEvent(QResizeEvent *AEvent)
-{
-    TFendixFormBase::resizeEvent(AEvent);
-    LayOut();
 }
 
 void TFrameShowStoreProducts::LayOut()

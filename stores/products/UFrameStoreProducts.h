@@ -11,6 +11,7 @@
 // after a newer read, or after the frame went, is dropped. GUI thread only.
 
 #include "UFendixFormBases.h"
+#include "UProductTableParts.h"
 
 #include <QList>
 #include <QString>
@@ -22,22 +23,14 @@
 class TFendixButton;
 class TFendixEdit;
 class TFendixLabel;
-class TFendixPagination;
 class TFendixPanel;
-class TFendixTableView;
 class TFrameEditStoreProduct;
 class TFrameEditStoreProductOption;
-class TFrameNoResult;
 class TFrameShowStoreProductOptions;
 class TStore;
-class TStoreProduct;
 class TStoreProductGroup;
 class TStoreProductGroupList;
 class TStoreProductList;
-namespace ProductTableParts {
-class TGroupButtons;
-class TProductTableArea;
-} // namespace ProductTableParts
 
 // The left menu: "전체 메뉴", "옵션", one page of the store's groups (pooled radio buttons, with
 // previous and next when they do not fit) and the add-group button.
@@ -150,7 +143,7 @@ private:
 
 // The products table: a group's (or all) products, ten a page, filtered by the keyword, with
 // the group's rename and delete buttons beside its title and "메뉴 추가".
-class TFrameShowStoreProducts final : public TFendixFormBase
+class TFrameShowStoreProducts final : public TFrameProductTable
 {
     Q_OBJECT
 public:
@@ -166,29 +159,16 @@ public:
     void SetDataUpdating(bool AValue);
     void ShowSkeleton();
     void HideSkeleton();
-    // Shows page APageIndex of the products found (the pager's choice).
-    void ShowPage(int APageIndex);
-    // Clicks row ARow of the page as a click on the table does.
-    void ClickRow(int ARow);
+    // Opens the product editor on row ARow (not while the page waits).
+    void ClickRow(int ARow) override;
     // Shows AProducts (copied) as the read would, without the server: for measurements.
     void ShowProducts(const TStoreProductList &AProducts, int AGroupId, const QString &AKeyword);
 
     [[nodiscard]] bool DataUpdating() const { return FDataUpdating; }
-    [[nodiscard]] TFendixLabel *TitleLabel() const { return lblTitle; }
     [[nodiscard]] TFendixButton *ModifyGroupButton() const { return btnModifyGroup; }
     [[nodiscard]] TFendixButton *DeleteGroupButton() const { return btnDeleteGroup; }
     [[nodiscard]] TFendixButton *AddProductButton() const { return btnAddProduct; }
-    [[nodiscard]] TFendixTableView *Table() const;
-    [[nodiscard]] TFendixPagination *Pagination() const;
-    [[nodiscard]] TFendixPanel *PagePanel() const;
-    [[nodiscard]] TFrameNoResult *NoResult() const;
-    [[nodiscard]] QWidget *Skeleton() const;
-    [[nodiscard]] int PageIndex() const { return FPageIndex; }
-    [[nodiscard]] int PageCount() const { return FPageCount; }
     [[nodiscard]] int GroupId() const { return FGroupId; }
-    [[nodiscard]] int SelectedProductId() const { return FSelectedProductId; }
-    [[nodiscard]] int FoundCount() const { return static_cast<int>(FFilteredList.size()); }
-    [[nodiscard]] QList<const TStoreProduct *> PageProducts() const;
 
 signals:
     // Open the product editor on AProductId (0: a new product) of AGroupId.
@@ -196,30 +176,20 @@ signals:
     void DataUpdatingChanged(bool AValue);
 
 protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
+    [[nodiscard]] bool Busy() const override { return FDataUpdating; }
+    void LayOut() override;
 
 private:
     void ShowResult(int APageIndex);
     void ModifyGroup();
     void DeleteGroup();
-    void LayOut();
 
-    int FGroupId = 0;
     std::unique_ptr<TStoreProductGroup> FGroup;
-    std::unique_ptr<TStoreProductList> FProducts;
-    QList<const TStoreProduct *> FFilteredList;
-    QString FKeyword;
-    int FSelectedProductId = 0;
-    int FPageCount = 0;
-    int FPageIndex = -1;
     bool FDataUpdating = false;
     quint64 FReadSerial = 0;
-    TFendixLabel *lblTitle;
     TFendixButton *btnModifyGroup;
     TFendixButton *btnDeleteGroup;
     TFendixButton *btnAddProduct;
-    // The table, its pager, skeleton and no-result line.
-    std::unique_ptr<ProductTableParts::TProductTableArea> FArea;
 };
 
 // The content area: the products table (or the options table) and, at the right, the editor of
