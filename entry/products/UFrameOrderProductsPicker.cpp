@@ -1,6 +1,5 @@
 #include "UFrameOrderProductsPicker.h"
 
-#include "UEntryPictures.h"
 #include "UFendixButtons.h"
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
@@ -75,18 +74,7 @@ TFrameTitleBarOrderProducts::TFrameTitleBarOrderProducts(QWidget *AParent,
     : TFendixContentFrame(AParent), FOwnerHandle(AOwnerHandle)
 {
     setObjectName(QStringLiteral("FrameTitleBarOrderProducts"));
-    edtKeyword = FrameParts::Make<TFendixEdit>(this, "edits-search", "edtKeyword");
-    edtKeyword->SetShowTitleLabel(false);
-    edtKeyword->SetShowHintLabel(false);
-    edtKeyword->SetKeyboardType(TKeyboardType::ktKorean);
-    edtKeyword->SetPlaceholder(
-        LocaleText(QStringLiteral("text.Orders.CreateOrders.SearchByMenuName")));
-    edtKeyword->InnerEdit()->installEventFilter(this);
-    connect(edtKeyword, &TFendixControl::KeyPressed, this, [this](int AKey) {
-        // Enter leaves the edit, which searches.
-        if (AKey == Qt::Key_Return || AKey == Qt::Key_Enter)
-            setFocus(Qt::OtherFocusReason);
-    });
+    edtKeyword = ProductTableParts::MakeKeywordEdit(this);
     setFocusPolicy(Qt::ClickFocus);
     EnableDragBy(this);
 }
@@ -133,28 +121,9 @@ void TFrameTitleBarOrderProducts::resizeEvent(QResizeEvent *AEvent)
 // ---- The group menu ---------------------------------------------------------------------------
 
 TFrameLeftMenuOrderProducts::TFrameLeftMenuOrderProducts(QWidget *AParent)
-    : TFendixContentFrame(AParent), FGroups(std::make_unique<TStoreProductGroupList>())
+    : TFrameProductGroupMenu(
+        AParent, {"FrameLeftMenuOrderProducts", "panelBackground", "panelGroups", "panelPages"})
 {
-    using FrameParts::Make;
-    setObjectName(QStringLiteral("FrameLeftMenuOrderProducts"));
-    panelBackground = Make<TFendixPanel>(this, "panels-background", "panelBackground");
-    lblTitle = FrameParts::Label(this, "labels-body1-medium-black", "lblTitle",
-                                 "text.Stores.StoreProducts.Commons.Group", "그룹");
-    btnAll = Make<TFendixButton>(this, "buttons-tab-sidetab", "btnAll");
-    btnAll->SetButtonType(TFendixButtonType::fbtRadio);
-    btnAll->SetText(QStringLiteral("전체 메뉴"));
-    btnAll->SetChecked(true);
-    panelGroups = Make<TFendixPanel>(this, "panels-empty", "panelGroups");
-    panelPages = Make<TFendixPanel>(this, "panels-empty", "panelPages");
-    btnPrev = ProductTableParts::MakePageArrow(panelPages, "btnPrev", EntryPicture::kPrevious,
-                                               EntryPicture::kPreviousDisabled);
-    btnNext = ProductTableParts::MakePageArrow(panelPages, "btnNext", EntryPicture::kNext,
-                                               EntryPicture::kNextDisabled);
-    FGroupButtons = std::make_unique<ProductTableParts::TGroupButtons>(
-        this, panelGroups, [this](int AGroupId) { SendLeftMenu(AGroupId); });
-    panelGroups->hide();
-    panelPages->hide();
-    connect(btnAll, &TFendixControl::Clicked, this, [this] { SendLeftMenu(0); });
     // A page turn only redraws the menu: the grid keeps what it shows.
     connect(btnPrev, &TFendixControl::Clicked, this, [this] {
         if (FPageIndex > 0) {
@@ -236,39 +205,13 @@ void TFrameLeftMenuOrderProducts::RefreshContents(int ASelectedGroupId, const QS
         WindowMessages::Send(message);
     }
 
-    if (AMoveToCurrentGroupPage) {
-        FPageIndex = ProductTableParts::GroupPageIndex(*FGroups, FSelectedGroupId, FGroupsPerPage);
-    } else if (APageIndex >= 0) {
-        FPageIndex = qMin(APageIndex, qMax(0, FPageCount - 1));
-    }
-    FPageIndex = qBound(0, FPageIndex, qMax(0, FPageCount - 1));
+    MovePage(APageIndex, AMoveToCurrentGroupPage);
     Draw();
 }
 
 void TFrameLeftMenuOrderProducts::Draw()
 {
-    panelPages->setVisible(FPageCount > 1);
-    btnPrev->setEnabled(FPageIndex > 0);
-    btnNext->setEnabled(FPageIndex + 1 < FPageCount);
-    btnAll->SetChecked(FSelectedGroupId == 0);
-    FGroupButtons->Show(*FGroups, FPageIndex * FGroupsPerPage, FGroupsPerPage, FSelectedGroupId);
-    panelGroups->show();
-    LayOut();
-}
-
-QList<TFendixButton *> TFrameLeftMenuOrderProducts::ShownGroupButtons() const
-{
-    return FGroupButtons->Shown();
-}
-
-int TFrameLeftMenuOrderProducts::MadeButtonCount() const
-{
-    return FGroupButtons->MadeCount();
-}
-
-void TFrameLeftMenuOrderProducts::resizeEvent(QResizeEvent *AEvent)
-{
-    TFendixContentFrame::resizeEvent(AEvent);
+    DrawGroups();
     LayOut();
 }
 
@@ -277,14 +220,14 @@ void TFrameLeftMenuOrderProducts::LayOut()
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     const int side = px(kMenuSide);
     const int inner = qMax(0, width() - 2 * side);
-    panelBackground->setGeometry(rect());
+    panelBack->setGeometry(rect());
     lblTitle->setGeometry(side, px(kMenuTitleTop), inner, px(kMenuTitleHeight));
     btnAll->setGeometry(side, px(kMenuButtonTop), inner, px(kMenuButtonHeight));
     const int pitch = px(kMenuButtonHeight) + px(kMenuButtonMargin);
     const int groupsTop = px(kMenuButtonTop) + pitch;
     const int pages = px(kMenuPagePanelHeight);
     panelGroups->setGeometry(side, groupsTop, inner, qMax(0, height() - groupsTop - pages));
-    FGroupButtons->LayOut(inner, px(kMenuButtonHeight), pitch);
+    LayOutGroups(inner, px(kMenuButtonHeight), pitch);
     panelPages->setGeometry(side, height() - pages, inner, pages);
     const int arrow = px(kMenuPageButton);
     btnPrev->setGeometry(inner / 2 - arrow - px(4), (pages - arrow) / 2, arrow, arrow);

@@ -58,7 +58,7 @@ private:
 
 // The group menu: "all" and one page of the store's groups, with previous and next when they do
 // not fit. Group buttons are made as a page needs them and reused.
-class TFrameLeftMenuOrderProducts final : public TFendixContentFrame
+class TFrameLeftMenuOrderProducts final : public TFrameProductGroupMenu
 {
     Q_OBJECT
 public:
@@ -72,47 +72,16 @@ public:
     // AMoveToCurrentGroupPage moves to the selected group's page.
     void RefreshContents(int ASelectedGroupId, const QString &AKeyword, int APageIndex,
                          bool AMoveToCurrentGroupPage);
-
-    [[nodiscard]] TFendixButton *AllButton() const { return btnAll; }
-    [[nodiscard]] TFendixButton *PrevButton() const { return btnPrev; }
-    [[nodiscard]] TFendixButton *NextButton() const { return btnNext; }
-    // The group buttons shown now, top to bottom.
-    [[nodiscard]] QList<TFendixButton *> ShownGroupButtons() const;
-    // Group buttons made so far (shown or kept for reuse).
-    [[nodiscard]] int MadeButtonCount() const;
-    [[nodiscard]] int SelectedGroupId() const { return FSelectedGroupId; }
-    [[nodiscard]] int PageIndex() const { return FPageIndex; }
-    [[nodiscard]] int PageCount() const { return FPageCount; }
-    [[nodiscard]] int GroupsPerPage() const { return FGroupsPerPage; }
-    [[nodiscard]] const TStoreProductGroupList &Groups() const { return *FGroups; }
     // Takes AGroups (copied) as the read of the store's groups would, without the server: for
     // measurements and pictures.
     void ShowGroups(const TStoreProductGroupList &AGroups);
 
 protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
+    void SendLeftMenu(int AGroupId) override;
+    void LayOut() override;
 
 private:
-    void SendLeftMenu(int AGroupId);
     void Draw();
-    void LayOut();
-
-    std::unique_ptr<TStoreProductGroupList> FGroups;
-    std::unique_ptr<ProductTableParts::TGroupButtons> FGroupButtons;
-    int FSelectedGroupId = 0;
-    QString FKeyword;
-    int FGroupsPerPage = 1;
-    int FPageCount = 0;
-    int FPageIndex = 0;
-    // Under everything else, all of the frame: the main window's left menu stays in the left
-    // area under this menu and must not show through.
-    TFendixPanel *panelBackground;
-    TFendixLabel *lblTitle;
-    TFendixButton *btnAll;
-    TFendixPanel *panelGroups;
-    TFendixPanel *panelPages;
-    TFendixButton *btnPrev;
-    TFendixButton *btnNext;
 };
 
 // The product grid: a page of 10 products of a group (or of all), filtered by the keyword.

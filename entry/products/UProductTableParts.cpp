@@ -2,6 +2,7 @@
 
 #include "UEntryPictures.h"
 #include "UFendixButtons.h"
+#include "UFendixEdits.h"
 #include "UFendixLabels.h"
 #include "UFendixPaginations.h"
 #include "UFendixPanels.h"
@@ -11,6 +12,7 @@
 #include "UFrameNotificationParts.h"
 #include "UFrameParts.h"
 #include "ULocaleFormats.h"
+#include "ULocales.h"
 #include "UStoreProductGroups.h"
 #include "UStoreProducts.h"
 
@@ -182,6 +184,21 @@ QList<const TStoreProduct *> TProductTableArea::Products() const
     return page;
 }
 
+TFendixEdit *MakeKeywordEdit(TFendixFormBase *AFrame)
+{
+    auto *edit = FrameParts::Make<TFendixEdit>(AFrame, "edits-search", "edtKeyword");
+    edit->SetShowTitleLabel(false);
+    edit->SetShowHintLabel(false);
+    edit->SetKeyboardType(TKeyboardType::ktKorean);
+    edit->SetPlaceholder(LocaleText(QStringLiteral("text.Orders.CreateOrders.SearchByMenuName")));
+    edit->InnerEdit()->installEventFilter(AFrame);
+    QObject::connect(edit, &TFendixControl::KeyPressed, AFrame, [AFrame](int AKey) {
+        if (AKey == Qt::Key_Return || AKey == Qt::Key_Enter)
+            AFrame->setFocus(Qt::OtherFocusReason);
+    });
+    return edit;
+}
+
 TFendixButton *MakePageArrow(QWidget *AParent, const char *AName, int AImage, int AImageDisabled)
 {
     auto *button = FrameParts::Make<TFendixButton>(AParent, "buttons-noborder", AName);
@@ -334,5 +351,80 @@ void TFrameProductTable::ShowPage(int APageIndex)
 void TFrameProductTable::resizeEvent(QResizeEvent *AEvent)
 {
     TFendixFormBase::resizeEvent(AEvent);
+    LayOut();
+}
+
+// ---- The left menu ------------------------------------------------------------------------------
+
+TFrameProductGroupMenu::TFrameProductGroupMenu(QWidget *AParent, const TNames &ANames)
+    : TFendixContentFrame(AParent), FGroups(std::make_unique<TStoreProductGroupList>())
+{
+    using FrameParts::Make;
+    setObjectName(QLatin1String(ANames.Frame));
+    panelBack = Make<TFendixPanel>(this, "panels-background", ANames.Back);
+    lblTitle = FrameParts::Label(this, "labels-body1-medium-black", "lblTitle",
+                                 "text.Stores.StoreProducts.Commons.Group", "그룹");
+    btnAll = Make<TFendixButton>(this, "buttons-tab-sidetab", "btnAll");
+    btnAll->SetButtonType(TFendixButtonType::fbtRadio);
+    btnAll->SetText(QStringLiteral("전체 메뉴"));
+    btnAll->SetChecked(true);
+    panelGroups = Make<TFendixPanel>(this, "panels-empty", ANames.Groups);
+    panelPages = Make<TFendixPanel>(this, "panels-empty", ANames.Pages);
+    btnPrev = ProductTableParts::MakePageArrow(panelPages, "btnPrev", EntryPicture::kPrevious,
+                                               EntryPicture::kPreviousDisabled);
+    btnNext = ProductTableParts::MakePageArrow(panelPages, "btnNext", EntryPicture::kNext,
+                                               EntryPicture::kNextDisabled);
+    FGroupButtons = std::make_unique<ProductTableParts::TGroupButtons>(
+        this, panelGroups, [this](int AGroupId) { SendLeftMenu(AGroupId); });
+    panelGroups->hide();
+    panelPages->hide();
+    connect(btnAll, &TFendixControl::Clicked, this, [this] { SendLeftMenu(0); });
+}
+
+TFrameProductGroupMenu::~TFrameProductGroupMenu() = default;
+
+QList<TFendixButton *> TFrameProductGroupMenu::ShownGroupButtons() const
+{
+    return FGroupButtons->Shown();
+}
+
+int TFrameProductGroupMenu::MadeButtonCount() const
+{
+    return FGroupButtons->MadeCount();
+}
+
+void TFrameProductGroupMenu::MovePage(int APageIndex, bool AMoveToCurrentGroupPage)
+{
+    if (AMoveToCurrentGroupPage)
+        FPageIndex = ProductTableParts::GroupPageIndex(*FGroups, FSelectedGroupId, FGroupsPerPage);
+    else if (APageIndex >= 0)
+        FPageIndex = qMin(APageIndex, qMax(0, FPageCount - 1));
+    FPageIndex = qBound(0, FPageIndex, qMax(0, FPageCount - 1));
+}
+
+void TFrameProductGroupMenu::DrawGroups(bool AEnabled)
+{
+    panelPages->setVisible(FPageCount > 1);
+    btnPrev->setEnabled(FPageIndex > 0);
+    btnNext->setEnabled(FPageIndex + 1 < FPageCount);
+    btnAll->SetChecked(FSelectedGroupId == 0);
+    FGroupButtons->Show(*FGroups, FPageIndex * FGroupsPerPage, FGroupsPerPage, FSelectedGroupId,
+                        AEnabled);
+    panelGroups->show();
+}
+
+void TFrameProductGroupMenu::SetGroupButtonsEnabled(bool AValue)
+{
+    FGroupButtons->SetEnabled(AValue);
+}
+
+void TFrameProductGroupMenu::LayOutGroups(int AWidthPx, int AHeightPx, int APitchPx)
+{
+    FGroupButtons->LayOut(AWidthPx, AHeightPx, APitchPx);
+}
+
+void TFrameProductGroupMenu::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixContentFrame::resizeEvent(AEvent);
     LayOut();
 }

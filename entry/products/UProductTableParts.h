@@ -16,9 +16,11 @@
 
 class QWidget;
 class TFendixButton;
+class TFendixEdit;
 class TFendixLabel;
 class TFendixPagination;
 class TFendixPanel;
+class TFendixContentFrame;
 class TFendixTableView;
 class TFrameNoResult;
 class TFrameSkeletonRows;
@@ -95,6 +97,11 @@ private:
     TFrameNoResult *FNoResult;
     QList<void *> FRows;
 };
+
+// The title bar's search box "edtKeyword" on AFrame, for menu names on the Korean keyboard.
+// Enter moves the focus to AFrame, which leaves the box; AFrame's event filter sees the inner
+// edit's events (a search runs when the box is left).
+[[nodiscard]] TFendixEdit *MakeKeywordEdit(TFendixFormBase *AFrame);
 
 // A left-menu page arrow "btnPrev" / "btnNext": AImage, AImageDisabled while it is disabled.
 [[nodiscard]] TFendixButton *MakePageArrow(QWidget *AParent, const char *AName, int AImage,
@@ -190,4 +197,73 @@ protected:
 
 private:
     int FRowsPerPage;
+};
+
+// The left menu of a menu page: the title "그룹", "전체 메뉴" (btnAll), one page of the store's
+// groups (pooled radio buttons on the groups' panel) and the page arrows on the pages' panel,
+// shown only when the groups do not fit. Reading the groups, what a click asks for and how a
+// page turns belong to the page. GUI thread only.
+class TFrameProductGroupMenu : public TFendixContentFrame
+{
+    Q_OBJECT
+public:
+    ~TFrameProductGroupMenu() override;
+
+    [[nodiscard]] TFendixButton *AllButton() const { return btnAll; }
+    [[nodiscard]] TFendixButton *PrevButton() const { return btnPrev; }
+    [[nodiscard]] TFendixButton *NextButton() const { return btnNext; }
+    // The group buttons shown now, top to bottom.
+    [[nodiscard]] QList<TFendixButton *> ShownGroupButtons() const;
+    // Group buttons made so far (shown or kept for reuse).
+    [[nodiscard]] int MadeButtonCount() const;
+    [[nodiscard]] int SelectedGroupId() const { return FSelectedGroupId; }
+    [[nodiscard]] int PageIndex() const { return FPageIndex; }
+    [[nodiscard]] int PageCount() const { return FPageCount; }
+    [[nodiscard]] int GroupsPerPage() const { return FGroupsPerPage; }
+    [[nodiscard]] const TStoreProductGroupList &Groups() const { return *FGroups; }
+
+protected:
+    // The object names of the frame, its back panel (under everything, all of the frame: the
+    // main window's left menu beneath must not show through), the groups' and the pages' panels.
+    struct TNames
+    {
+        const char *Frame;
+        const char *Back;
+        const char *Groups;
+        const char *Pages;
+    };
+    TFrameProductGroupMenu(QWidget *AParent, const TNames &ANames);
+
+    // A group button (or "전체 메뉴": 0) was clicked.
+    virtual void SendLeftMenu(int AGroupId) = 0;
+    virtual void LayOut() = 0;
+    // The page shown after a request: the selected group's page when AMoveToCurrentGroupPage,
+    // else APageIndex when it is not negative, the current one otherwise; within the pages.
+    void MovePage(int APageIndex, bool AMoveToCurrentGroupPage);
+    // Shows the page FPageIndex: the arrows, the check of "전체 메뉴" and the group buttons (each
+    // enabled as AEnabled).
+    void DrawGroups(bool AEnabled = true);
+    // Every group button made, shown or not.
+    void SetGroupButtonsEnabled(bool AValue);
+    // Places the group buttons in the groups' panel, AWidthPx wide, AHeightPx high, APitchPx
+    // apart.
+    void LayOutGroups(int AWidthPx, int AHeightPx, int APitchPx);
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+    std::unique_ptr<TStoreProductGroupList> FGroups;
+    int FSelectedGroupId = 0;
+    QString FKeyword;
+    int FGroupsPerPage = 1;
+    int FPageCount = 0;
+    int FPageIndex = 0;
+    TFendixPanel *panelBack;
+    TFendixLabel *lblTitle;
+    TFendixButton *btnAll;
+    TFendixPanel *panelGroups;
+    TFendixPanel *panelPages;
+    TFendixButton *btnPrev;
+    TFendixButton *btnNext;
+
+private:
+    std::unique_ptr<ProductTableParts::TGroupButtons> FGroupButtons;
 };

@@ -34,7 +34,7 @@ class TStoreProductList;
 
 // The left menu: "전체 메뉴", "옵션", one page of the store's groups (pooled radio buttons, with
 // previous and next when they do not fit) and the add-group button.
-class TFrameLeftMenuStoreProducts final : public TFendixContentFrame
+class TFrameLeftMenuStoreProducts final : public TFrameProductGroupMenu
 {
     Q_OBJECT
 public:
@@ -58,53 +58,29 @@ public:
     // Asked before a group is added: may the content area be left (unsaved editor input)?
     std::function<bool()> OnCanLeaveContent;
 
-    [[nodiscard]] TFendixButton *AllButton() const { return btnAll; }
     [[nodiscard]] TFendixButton *OptionsButton() const { return btnOptions; }
     [[nodiscard]] TFendixButton *AddGroupButton() const { return btnAddGroup; }
-    [[nodiscard]] TFendixButton *PrevButton() const { return btnPrev; }
-    [[nodiscard]] TFendixButton *NextButton() const { return btnNext; }
-    [[nodiscard]] TFendixPanel *PagePanel() const { return panelPageButtons; }
-    [[nodiscard]] QList<TFendixButton *> ShownGroupButtons() const;
-    [[nodiscard]] int MadeButtonCount() const;
-    [[nodiscard]] int SelectedGroupId() const { return FSelectedGroupId; }
+    [[nodiscard]] TFendixPanel *PagePanel() const { return panelPages; }
     [[nodiscard]] int SelectedProductId() const { return FSelectedProductId; }
     [[nodiscard]] QString Keyword() const { return FKeyword; }
-    [[nodiscard]] int PageIndex() const { return FPageIndex; }
-    [[nodiscard]] int PageCount() const { return FPageCount; }
-    [[nodiscard]] int GroupsPerPage() const { return FGroupsPerPage; }
     [[nodiscard]] bool Reading() const { return FReading; }
-    [[nodiscard]] const TStoreProductGroupList &Groups() const { return *FGroups; }
     // Takes AGroups (copied) as the read would, without the server: for measurements.
     void ShowGroups(const TStoreProductGroupList &AGroups);
 
 protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
+    // A second click while the page waits sends nothing.
+    void SendLeftMenu(int AGroupId) override;
+    void LayOut() override;
 
 private:
-    void SendLeftMenu(int AGroupId);
     void AddGroup();
     void Draw();
-    void LayOut();
 
-    std::unique_ptr<TStoreProductGroupList> FGroups;
-    std::unique_ptr<ProductTableParts::TGroupButtons> FGroupButtons;
-    int FSelectedGroupId = 0;
     int FSelectedProductId = 0;
-    QString FKeyword;
-    int FGroupsPerPage = 1;
-    int FPageCount = 0;
-    int FPageIndex = 0;
     bool FReading = false;
     bool FDataUpdating = false;
     quint64 FReadSerial = 0;
-    TFendixPanel *panelBack;
-    TFendixLabel *lblTitle;
-    TFendixButton *btnAll;
     TFendixButton *btnOptions;
-    TFendixPanel *panelMain;
-    TFendixPanel *panelPageButtons;
-    TFendixButton *btnPrev;
-    TFendixButton *btnNext;
     TFendixButton *btnAddGroup;
 };
 
