@@ -14,8 +14,10 @@
 #include "UFendixDropDownControlBoxes.h"
 #include "UFendixDropDownControls.h"
 #include "UFendixLabels.h"
+#include "UFendixMemoEdits.h"
 #include "UFendixScreens.h"
 #include "UFendixTabControls.h"
+#include "UFrameManageStoreIngredientOrigins.h"
 #include "UFrameManageStoreListTabs.h"
 #include "UFrameManageStoreOrderMemos.h"
 #include "UFrameManageStoreProducts.h"
@@ -269,6 +271,70 @@ TEST_F(ManageStoresPage, ASwitchEntersTheChosenStoreAndMakesTheRelayLinkWhereItL
     EXPECT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
     AppSettings().Default().SetUseHalvo(relay);
     AppSettings().Default().SaveSettingFile();
+}
+
+TEST_F(ManageStoresPage, UnsavedOriginTextIsAskedAboutBeforeAnotherTabOrStoreTakesItsPlace)
+{
+    LinkBrisdeckStore(*Server);
+    SignIn();
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_EQ(Open(3), 1);
+    TFrameManageStores *page = main.ManageStoresPage();
+    auto *tab =
+        dynamic_cast<TFrameManageStoreListTab *>(page->SubPage(TStoreTab::stIngredientOrigins));
+    ASSERT_NE(tab, nullptr);
+    auto *origins = dynamic_cast<TFrameManageStoreIngredientOrigins *>(tab->Page());
+    ASSERT_NE(origins, nullptr);
+    const QString stored = CurrentUser()->CurrentStore()->GetCountryOfOrigin();
+    ClickOn(origins->ModifyButton());
+    TypeInto(origins->OriginsEdit(), QStringLiteral("쌀: 국내산"));
+    // The header's choice as a click makes it (the memo tab may sit on the header's next page).
+    TFendixTabHeader *header = page->TabHeader();
+    const auto clickTab = [header](int ATab) { header->SetActiveTabIndex(ATab); };
+    int asked = 0;
+    const auto answer = [&asked](bool ADiscard) {
+        WhenShown<TFrmPopupMessage>([&asked, ADiscard](TFrmPopupMessage *APopup) {
+            ++asked;
+            ClickOn(ADiscard ? APopup->Button2() : APopup->Button1());
+        });
+    };
+    const auto keptEditing = [&] {
+        EXPECT_EQ(page->GetCurrentTabIndex(), 3);
+        EXPECT_TRUE(tab->isVisible());
+        EXPECT_TRUE(origins->IsEditing());
+        EXPECT_EQ(origins->OriginsEdit()->Text(), QStringLiteral("쌀: 국내산"));
+    };
+
+    // "취소" keeps the tab and the text: for another tab, the same tab and another store.
+    answer(false);
+    clickTab(4);
+    EXPECT_EQ(asked, 1);
+    keptEditing();
+    answer(false);
+    clickTab(3);
+    EXPECT_EQ(asked, 2);
+    keptEditing();
+    answer(false);
+    page->StoreDropDown()->SetSelectedIndex(DropDownIndexOf(page, 104));
+    EXPECT_EQ(asked, 3);
+    EXPECT_FALSE(page->SwitchRunning());
+    EXPECT_EQ(page->StoreDropDown()->SelectedIndex(), DropDownIndexOf(page, kBoardStoreId));
+    keptEditing();
+
+    // Discarding opens the chosen tab; nothing was saved.
+    answer(true);
+    clickTab(4);
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(page->GetCurrentTabIndex(), 4);
+    EXPECT_TRUE(page->SubPage(TStoreTab::stOrderMemos)->isVisible());
+    EXPECT_FALSE(origins->IsEditing());
+    EXPECT_EQ(CurrentUser()->CurrentStore()->GetCountryOfOrigin(), stored);
+    EXPECT_TRUE(Variables("updateStore").empty());
+    // Back on the origins tab without an edit: nothing is asked.
+    clickTab(3);
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(origins->OriginsEdit()->Text(), stored);
 }
 
 } // namespace
