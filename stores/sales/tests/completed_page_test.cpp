@@ -170,7 +170,7 @@ TEST_F(CompletedOrdersPage, TabsCountAndPageThroughTheOrders)
     EXPECT_EQ(Page->StatusButton(TStatusPage::spAll)->Text(), QStringLiteral("전체 27"));
     // Newest first: the canceled ones of ten o'clock lead, on a light red row.
     EXPECT_EQ(Page->Orders().GetItem(0)->GetOrderId(), 6503);
-    EXPECT_EQ(RowBackColor(*Page->Orders().GetItem(0)), QColor(255, 235, 235));
+    EXPECT_EQ(RowBackColor(*Page->Orders().GetItem(0), false), QColor(255, 235, 235));
 
     WaitShown([this] { Page->Pagination()->SetPageIndex(2); });
     EXPECT_EQ(Page->PageIndex(), 2);
@@ -369,6 +369,23 @@ TEST_P(CompletedOrdersPictures, PagesSmallAndLarge)
     Session.SeedOrders(orders);
     Open();
     const QString set = QString::fromLatin1(GetParam());
+    // The rows take the set's own colours: down the left margin of the rows no white on the dark
+    // set, and the canceled row a red tint on both.
+    {
+        const QImage table = Page->Table()->grab().toImage();
+        int white = 0;
+        int red = 0;
+        for (int y = 0; y < table.height(); ++y) {
+            const QColor pixel = table.pixelColor(2, y);
+            white += pixel.lightness() > 240 ? 1 : 0;
+            red += pixel.red() - pixel.green() >= 15 ? 1 : 0;
+        }
+        if (set == QLatin1String("dark"))
+            EXPECT_EQ(white, 0);
+        else
+            EXPECT_GT(white, 0);
+        EXPECT_GT(red, 0);
+    }
     ShootWindow(QStringLiteral("stores_sales"), QStringLiteral("completed_small"), set,
                 MainForm.get());
     MainForm->resize(1600, 1000);
