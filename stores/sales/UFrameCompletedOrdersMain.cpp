@@ -708,12 +708,22 @@ void TFrameCompletedOrdersMain::LayOut()
     FFrameDownloadExcel->FitToFace();
 
     // The table is as tall as its header and rows (it sizes itself to them at its width); its
-    // box and what stands below follow it.
+    // box and what stands below follow it. When the page is too low for them (a full HD monitor
+    // with the notices open), the notes and the pages stay at the page's bottom and the rows
+    // scroll within the room left above them.
     const int contentTop = s(kTitleTop) + titleHeight + s(12);
+    const int room = std::max(height() - contentTop - s(8) - s(kBottomHeight) - s(16),
+                              s(kHeaderHeight) + 2 * s(kTableRowHeight));
+    tableOrders->SetAutoHeight(true);
     tableOrders->setGeometry(0, 0, inner, tableOrders->height());
+    if (tableOrders->height() > room) {
+        tableOrders->SetAutoHeight(false);
+        tableOrders->setGeometry(0, 0, inner, room);
+    }
     const int tableHeight = tableOrders->height();
     panelContent->setGeometry(s(kSide), contentTop, inner, tableHeight);
-    panelSkeleton->setGeometry(s(kSide), contentTop, inner, s(kTableRowHeight) * kItemCount);
+    panelSkeleton->setGeometry(s(kSide), contentTop, inner,
+                               std::min(s(kTableRowHeight) * kItemCount, room));
     SalesPageParts::LayOutSkeletonRows(panelSkeleton, inner, s(kTableRowHeight), s(12));
     const int noResultTop = contentTop + s(kHeaderHeight);
     panelNoResult->setGeometry(s(kSide), noResultTop, inner, s(240));

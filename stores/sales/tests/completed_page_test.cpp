@@ -9,6 +9,7 @@
 #include "UFendixLabels.h"
 #include "UFendixPaginations.h"
 #include "UFendixPanels.h"
+#include "UFendixScrollBoxes.h"
 #include "UFendixTableViews.h"
 #include "UFinishedOrderStats.h"
 #include "UFrameCompletedOrdersMain.h"
@@ -340,6 +341,22 @@ TEST_F(CompletedOrdersPage, TheTitleRowAndTheTenRowsFitAtEveryWidth)
         EXPECT_LE(table->geometry().bottom(), box->height() - 1);
         EXPECT_LE(inPage(box).bottom(), inPage(Page->Pagination()).top());
         EXPECT_GT(inPage(box).top(), excel.bottom());
+    }
+    // A page too low for ten rows (a full HD monitor with the notices open): the notes and the
+    // pages stay on the page, under the box, and the rows scroll within it.
+    for (const int height : {700, 520}) {
+        SCOPED_TRACE(height);
+        MainForm->resize(1024, height);
+        Page->setGeometry(0, 0, 1024, height);
+        QCoreApplication::processEvents();
+        const QWidget *table = Page->Table();
+        const QWidget *box = table->parentWidget();
+        const QRect pages = inPage(Page->Pagination());
+        EXPECT_TRUE(Page->Pagination()->isVisible());
+        EXPECT_LE(pages.bottom(), Page->height() - 1);
+        EXPECT_LE(inPage(box).bottom(), pages.top());
+        EXPECT_LE(table->geometry().bottom(), box->height() - 1);
+        EXPECT_TRUE(Page->Table()->VerticalBar()->isVisible());
     }
 }
 
