@@ -2,7 +2,8 @@
 // store, offscreen with real clicks: the left menu's tabs open them as the only page, the sales
 // button pushes the sales page, a row opens the completed-order detail over the page, and the
 // branded-balance alarm's day opens the history on that day. No message of theirs is left
-// unhandled.
+// unhandled. On a full HD monitor the pages are scaled once and keep their page buttons on the
+// window.
 
 #include "MainWindowTests.h"
 
@@ -10,6 +11,7 @@
 #include "UConvertUtils.h"
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
+#include "UFendixPaginations.h"
 #include "UFendixTabControls.h"
 #include "UFrameCompletedOrderDetailMain.h"
 #include "UFrameCompletedOrdersMain.h"
@@ -30,6 +32,9 @@
 #include <QFileDialog>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +90,45 @@ TEST_F(SalesRoad, MenuTabsOpenTheCompletedOrdersSalesAndBalancePages)
         EXPECT_NE(message, QStringLiteral("UmShowCompletedOrderMenu"));
         EXPECT_NE(message, QStringLiteral("UmShowStoreDepositMenu"));
     }
+}
+
+// On a full HD monitor (scale 1.48): every label of the sales page draws at the page's scale (its
+// blocks are scaled once, with the page), and the completed-orders page keeps its pages on the
+// window with a month's orders.
+TEST_F(SalesRoad, OnAFullHdMonitorThePagesAreScaledOnceAndKeepTheirPagesOnTheWindow)
+{
+    TDesignSizeScreens monitors;
+    monitors.Screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1080), 96}};
+    Server->Control("demo.seed", {{"count", 12}});
+    SignIn();
+    TFrmMain main;
+    main.show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
+    EXPECT_EQ(WindowMessages::Send(UmShowCompletedOrderMenu()), 1);
+    TFrameCompletedOrdersMain *page = main.CompletedOrdersPage();
+    ASSERT_TRUE(ProcessEventsUntil([page] { return page->PagesShown() > 0; }));
+    const int shown = page->PagesShown();
+    ClickOn(page->PeriodButton(CompletedOrders::TPeriodButton::pbOneMonth));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->PagesShown() > shown; }));
+    ASSERT_GT(page->PageCount(), 1) << "the demo store's month holds more than ten orders";
+    const QRect pages(page->Pagination()->mapTo(&main, QPoint(0, 0)), page->Pagination()->size());
+    EXPECT_TRUE(page->Pagination()->isVisible());
+    EXPECT_LE(pages.bottom(), main.height() - 1);
+
+    ClickOn(page->DetailIncomeButton());
+    TFrameDetailSalesMain *sales = main.DetailSalesPage();
+    ASSERT_NE(sales, nullptr);
+    QCoreApplication::processEvents();
+    // Every label draws at the page's scale: none was scaled a second time.
+    const double scale = ScaleFactorOf(sales);
+    int labels = 0;
+    for (const TFendixLabel *label : sales->findChildren<TFendixLabel *>()) {
+        if (!label->isVisible())
+            continue;
+        ++labels;
+        EXPECT_NEAR(ScaleFactorOf(label), scale, 0.01) << label->objectName().toStdString();
+    }
+    EXPECT_GT(labels, 10);
 }
 
 } // namespace

@@ -34,6 +34,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 namespace {
 
 using ManageStores::TStoreTab;
@@ -271,6 +274,35 @@ TEST_F(ManageStoresPage, ASwitchEntersTheChosenStoreAndMakesTheRelayLinkWhereItL
     EXPECT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
     AppSettings().Default().SetUseHalvo(relay);
     AppSettings().Default().SaveSettingFile();
+}
+
+// On a full HD monitor (scale 1.48) the origins, memos and rider-message tabs are scaled once,
+// with the page: their labels draw at the page's scale.
+TEST_F(ManageStoresPage, OnAFullHdMonitorTheListTabsAreScaledOnce)
+{
+    TDesignSizeScreens monitors;
+    monitors.Screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1080), 96}};
+    SignIn();
+    TFrmMain main;
+    main.show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
+    for (const TStoreTab tab :
+         {TStoreTab::stIngredientOrigins, TStoreTab::stOrderMemos, TStoreTab::stRiderMessages}) {
+        SCOPED_TRACE(static_cast<int>(tab));
+        ASSERT_EQ(Open(static_cast<int>(tab)), 1);
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        TFrameManageStores *page = main.ManageStoresPage();
+        const double scale = ScaleFactorOf(page);
+        int labels = 0;
+        for (const TFendixLabel *label : page->SubPage(tab)->findChildren<TFendixLabel *>()) {
+            if (!label->isVisible())
+                continue;
+            ++labels;
+            EXPECT_NEAR(ScaleFactorOf(label), scale, 0.01) << label->objectName().toStdString();
+        }
+        EXPECT_GT(labels, 0);
+    }
 }
 
 TEST_F(ManageStoresPage, UnsavedOriginTextIsAskedAboutBeforeAnotherTabOrStoreTakesItsPlace)
