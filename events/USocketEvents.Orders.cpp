@@ -209,8 +209,8 @@ void TSocketEvent::DownloadStatusPrepared(TEventPayload &APayload)
     const bool success = APayload.Boolean("isSuccess");
     const QString fileName = APayload.Text("downloadFileName");
     const QString url = APayload.Text("downloadUrl");
-    if (FRepeated)
-        return;
+    // The main window fetches only the awaited file, once: an announcement alike the last one is
+    // the same workbook asked for again, and goes on.
     if (success) {
         UmDownloadExcel download;
         download.URL = url;
@@ -218,6 +218,8 @@ void TSocketEvent::DownloadStatusPrepared(TEventPayload &APayload)
         WindowMessages::Send(download);
         return;
     }
+    if (FRepeated)
+        return;
     if (TFendixFormBase *main = TFendixFormBase::MainForm())
         TFrmPopupMessage::ShowPopup(
             main, nullptr, OrderText("text.Orders.CompletedOrders.TitleDownloadExcelFailed"),

@@ -79,10 +79,16 @@ bool OpenLocalFile(const QString &APath)
     }
     const QUrl url = QUrl::fromLocalFile(APath);
     const bool opened = Opener() ? Opener()(url) : QDesktopServices::openUrl(url);
-    if (!opened)
+    if (!opened) {
         LoggerHandler().Warn(QStringLiteral("LOCAL_FILE_NOT_OPENED"),
                              QStringLiteral("the desktop did not open ")
                                  + QFileInfo(APath).fileName());
+        // The file is saved; staff waiting for it to open hear that they must open it themselves.
+        TFrmToastMessage::ShowToast(
+            TFendixFormBase::MainForm(),
+            LocaleText(QStringLiteral("errors.common.LOCAL_FILE_NOT_OPENED")),
+            TToastType::totWarning);
+    }
     return opened;
 }
 

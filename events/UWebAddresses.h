@@ -18,7 +18,8 @@
 bool OpenWebAddress(const QString &AAddress);
 
 // Opens the local file APath (a file the program has just saved) with the desktop's program for
-// it, through the same installed opener; false, and logged, when it is missing or not opened.
+// it, through the same installed opener; false, and logged, when it is missing or not opened (the
+// latter is also told on screen: the file stays saved).
 bool OpenLocalFile(const QString &APath);
 
 using TWebOpener = std::function<bool(const QUrl &)>;

@@ -197,6 +197,8 @@ TFrmShowDeliveryAgency::TFrmShowDeliveryAgency(const TCreateArgs &AArgs,
         QStringLiteral("text.Commons.DeliveryAgencyReadFailTemporaryError02"));
     bevelExtraCharge = Make<TFendixBevel>(panelMain, "bevels-grey", "bevelExtraCharge");
     FFrameConditions = new TFrameDeliveryConditionsMain(panelMain);
+    // Made while the popup is built: the popup's creation scales it with the popup, once.
+    FFrameConditions->InitializeForm();
     connect(FFrameConditions, &TFrameDeliveryConditionsMain::FrameFoldChanged, this,
             [this](bool) { LayOut(); });
     panelCallCenter = Make<TFendixPanel>(panelMain, "panels-background", "panelCallCenter");

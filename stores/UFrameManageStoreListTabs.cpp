@@ -24,6 +24,8 @@ TFrameManageStoreListTab::TFrameManageStoreListTab(ManageStores::TStoreTab ATab,
     : TFrameManageStoreSubPage(AParent), FPage(MakeStoreListPage(ATab, this))
 {
     setObjectName(FPage->objectName() + QStringLiteral("Tab"));
+    // Made while the tab is built: the tab's creation scales it with the tab, once.
+    FPage->InitializeForm();
     connect(FPage, &TFrameStoreListPage::ReadFailed, this, &TFrameManageStoreSubPage::ReadFailed);
 }
 

@@ -94,6 +94,11 @@ TFrameManageStores::TFrameManageStores(QWidget *AParent, std::uintptr_t AOwnerHa
     FTryRefresh->hide();
 
     tabStoreMenu->SetActiveTabIndex(0);
+    // A tab whose sub-page holds unsaved work (the origin text, a product being edited) asks
+    // before another tab, or the same one afresh, takes its place.
+    tabStoreMenu->OnBeforeTabChange = [this](QObject *, int, int, bool &ACanChange) {
+        ACanChange = CanRemoveFrame();
+    };
     connect(tabStoreMenu, &TFendixTabHeader::TabChanged, this, [this](int, int) { TabChanged(); });
     connect(dropSelectStore, &TFendixDropDownItemBox::DropDownItemSelected, this,
             [this](int AIndex, TDropDownCollectionItem *AItem) {
@@ -281,7 +286,8 @@ void TFrameManageStores::AddStore()
 
 void TFrameManageStores::AskStoreSwitch(int AStoreId)
 {
-    if (FSwitchRunning) {
+    // The switch shows the new store's sub-page: unsaved work on the shown one is asked about.
+    if (FSwitchRunning || !CanRemoveFrame()) {
         SelectStoreSilently(FSelectedStoreId);
         return;
     }

@@ -2,14 +2,17 @@
 // store, offscreen with real clicks: the left menu's tabs open them as the only page, the sales
 // button pushes the sales page, a row opens the completed-order detail over the page, and the
 // branded-balance alarm's day opens the history on that day. No message of theirs is left
-// unhandled.
+// unhandled. The Excel road end to end: asked, announced on the order room, fetched, saved where
+// the dialog says and handed to the desktop, which staff hear of when it cannot open the file.
 
 #include "MainWindowTests.h"
 
 #include "EventWaits.h"
 #include "UConvertUtils.h"
+#include "UDownloadOrders.h"
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
+#include "UFendixPaginations.h"
 #include "UFendixTabControls.h"
 #include "UFrameCompletedOrderDetailMain.h"
 #include "UFrameCompletedOrdersMain.h"
@@ -20,6 +23,7 @@
 #include "UFrmMain.h"
 #include "UFrmPopupMessage.h"
 #include "ULeftMenuPresentations.h"
+#include "ULocales.h"
 #include "UOrderLists.h"
 #include "UWebAddresses.h"
 #include "UWindowMessageQueue.h"
@@ -30,6 +34,9 @@
 #include <QFileDialog>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +92,121 @@ TEST_F(SalesRoad, MenuTabsOpenTheCompletedOrdersSalesAndBalancePages)
         EXPECT_NE(message, QStringLiteral("UmShowCompletedOrderMenu"));
         EXPECT_NE(message, QStringLiteral("UmShowStoreDepositMenu"));
     }
+}
+
+// On a full HD monitor (scale 1.48): every label of the sales page draws at the page's scale (its
+// blocks are scaled once, with the page), and the completed-orders page keeps its pages on the
+// window with a month's orders.
+TEST_F(SalesRoad, OnAFullHdMonitorThePagesAreScaledOnceAndKeepTheirPagesOnTheWindow)
+{
+    TDesignSizeScreens monitors;
+    monitors.Screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1080), 96}};
+    Server->Control("demo.seed", {{"count", 12}});
+    SignIn();
+    TFrmMain main;
+    main.show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
+    EXPECT_EQ(WindowMessages::Send(UmShowCompletedOrderMenu()), 1);
+    TFrameCompletedOrdersMain *page = main.CompletedOrdersPage();
+    ASSERT_TRUE(ProcessEventsUntil([page] { return page->PagesShown() > 0; }));
+    const int shown = page->PagesShown();
+    ClickOn(page->PeriodButton(CompletedOrders::TPeriodButton::pbOneMonth));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->PagesShown() > shown; }));
+    ASSERT_GT(page->PageCount(), 1) << "the demo store's month holds more than ten orders";
+    const QRect pages(page->Pagination()->mapTo(&main, QPoint(0, 0)), page->Pagination()->size());
+    EXPECT_TRUE(page->Pagination()->isVisible());
+    EXPECT_LE(pages.bottom(), main.height() - 1);
+
+    ClickOn(page->DetailIncomeButton());
+    TFrameDetailSalesMain *sales = main.DetailSalesPage();
+    ASSERT_NE(sales, nullptr);
+    QCoreApplication::processEvents();
+    // Every label draws at the page's scale: none was scaled a second time.
+    const double scale = ScaleFactorOf(sales);
+    int labels = 0;
+    for (const TFendixLabel *label : sales->findChildren<TFendixLabel *>()) {
+        if (!label->isVisible())
+            continue;
+        ++labels;
+        EXPECT_NEAR(ScaleFactorOf(label), scale, 0.01) << label->objectName().toStdString();
+    }
+    EXPECT_GT(labels, 10);
+}
+
+// The Excel road: the control asks, the stand-in prepares and announces the file on the order
+// room, the main window fetches it over HTTPS, tells the control, saves it where the dialog
+// says and hands the workbook to the desktop.
+TEST_F(SalesRoad, ExcelFileIsFetchedSavedAndOpenedAfterItsAnnouncement)
+{
+    TFrmMain main;
+    // The demo window has joined the store's rooms, the order room among them.
+    ShowDemoWindow(main);
+    EXPECT_EQ(WindowMessages::Send(UmShowCompletedOrderMenu()), 1);
+    TFrameCompletedOrdersMain *page = main.CompletedOrdersPage();
+    ASSERT_TRUE(ProcessEventsUntil([page] { return page->PagesShown() > 0; }));
+    QTemporaryDir folder;
+    std::vector<QUrl> opened;
+    bool opens = true;
+    const TWebOpener previous = InstallWebOpener([&opened, &opens](const QUrl &AUrl) {
+        opened.push_back(AUrl);
+        return opens;
+    });
+    const auto restore = qScopeGuard([&previous] { InstallWebOpener(previous); });
+    TFrameDownloadExcel *excel = page->DownloadExcel();
+    // The stand-in leaves the announcement to the test, which makes it once the control waits
+    // for the file, as the server does once the file is ready.
+    Server->Control("excelAnnouncements", {{"held", true}});
+    // Asks for the file and saves it as AName in the test's folder; returns the offered name.
+    const auto download = [&](const QString &AName) {
+        QString offered;
+        WhenShown<TFrmDownloadExcel>(
+            [](TFrmDownloadExcel *APopup) { ClickOn(APopup->DownloadButton()); });
+        excel->actDownloadExcelExecute();
+        EXPECT_TRUE(ProcessEventsUntil([&] { return excel->IsDownloading(); }));
+        // The file the server named in its reply, which the control now waits for.
+        const std::string name = excel->Download().GetDownloadFileName().toStdString();
+        Server->Control(
+            "socketio.emit",
+            {{"namespace", "ORDER_INFO"},
+             {"room", "101"},
+             {"event", "DOWNLOAD_STATUS_PREPARED"},
+             {"data",
+              {{"isSuccess", true},
+               {"downloadFileName", name},
+               {"downloadUrl", Server->BaseUrl().toStdString() + "/downloads/" + name}}}});
+        WhenShown<QFileDialog>([&](QFileDialog *ADialog) {
+            // In the program's language, in the home or downloads folder, not the working one.
+            EXPECT_EQ(ADialog->labelText(QFileDialog::Accept), QStringLiteral("저장"));
+            EXPECT_EQ(ADialog->windowTitle(), QStringLiteral("다른 이름으로 저장"));
+            EXPECT_NE(ADialog->directory().absolutePath(), QDir::currentPath());
+            offered = ADialog->selectedFiles().value(0);
+            ADialog->selectFile(folder.filePath(AName));
+            QMetaObject::invokeMethod(ADialog, "accept", Qt::DirectConnection);
+        });
+        const std::size_t before = opened.size();
+        EXPECT_TRUE(ProcessEventsUntil([&] { return opened.size() > before; })) << DumpLogs();
+        return offered;
+    };
+
+    const QString offered = download(QStringLiteral("saved.xlsx"));
+    EXPECT_FALSE(excel->IsDownloading());
+    EXPECT_TRUE(QFileInfo(offered).fileName().startsWith(QStringLiteral("orders-101-")));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(folder.filePath(QStringLiteral("saved.xlsx"))));
+    QFile saved(folder.filePath(QStringLiteral("saved.xlsx")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().startsWith("PK\x03\x04"
+                                           "dalvenor-standin-workbook:orders-101-"));
+    EXPECT_EQ(LogCount(QStringLiteral("LOCAL_FILE_NOT_OPENED")), 0);
+
+    // A desktop without a program for workbooks: the file is saved, and staff are told that it
+    // did not open.
+    opens = false;
+    download(QStringLiteral("again.xlsx"));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("again.xlsx"))));
+    EXPECT_EQ(ShownToast(), LocaleText(QStringLiteral("errors.common.LOCAL_FILE_NOT_OPENED")));
+    EXPECT_EQ(LogCount(QStringLiteral("LOCAL_FILE_NOT_OPENED")), 1);
 }
 
 } // namespace

@@ -218,9 +218,11 @@ bool IsHallOrPacking(const TOrder &AOrder)
 
 } // namespace
 
-QColor RowBackColor(const TOrder &AOrder)
+QColor RowBackColor(const TOrder &AOrder, bool ADarkSet)
 {
-    return IsCanceled(AOrder) ? QColor(255, 235, 235) : QColor(Qt::white);
+    if (!IsCanceled(AOrder))
+        return {};
+    return ADarkSet ? QColor(74, 42, 46) : QColor(255, 235, 235);
 }
 
 QString PayPriceText(const TOrder &AOrder)

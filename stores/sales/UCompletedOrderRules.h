@@ -77,7 +77,9 @@ enum class TSelectDateCheck { sdcAccepted, sdcTooLong, sdcTooEarly };
 
 // ---- The table's cells ---------------------------------------------------------------------
 
-[[nodiscard]] QColor RowBackColor(const TOrder &AOrder);
+// A canceled order's row is tinted red (a dark red on the dark set); other rows keep the table's
+// own row colour (an invalid colour).
+[[nodiscard]] QColor RowBackColor(const TOrder &AOrder, bool ADarkSet);
 // "결제 금액": "-" for a canceled order, the order's amount for hall and packing, else what the
 // finished deliveries took ("* " before it when it differs from the order's).
 [[nodiscard]] QString PayPriceText(const TOrder &AOrder);

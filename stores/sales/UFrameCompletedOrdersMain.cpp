@@ -56,9 +56,6 @@ constexpr int kBadgeGap = 4;
 constexpr int kPeriodGroup = 61;
 constexpr int kStatusGroup = 62;
 
-const QColor kTextBlack(17, 17, 17);
-const QColor kTextGrey(102, 102, 102);
-
 struct TBadgeLook
 {
     QColor Back;
@@ -76,7 +73,7 @@ TBadgeLook BadgeLook(const QString &AText)
     if (AText == LocaleText(QStringLiteral("text.Orders.Commons.Reservation")))
         return {QColor(30, 136, 229), Qt::white};
     if (AText == LocaleText(QStringLiteral("text.Orders.Commons.autoCompleted")))
-        return {QColor(238, 238, 238), kTextGrey};
+        return {QColor(238, 238, 238), QColor(102, 102, 102)};
     return {QColor(237, 231, 246), QColor(94, 53, 177)};
 }
 
@@ -236,14 +233,14 @@ void TFrameCompletedOrdersMain::BuildTable()
         const TOrder *order = OrderOfRow(ARow);
         if (order == nullptr)
             return;
-        AValue.BackColor = RowBackColor(*order);
+        AValue.BackColor = RowBackColor(*order, SalesPageParts::IsDarkSet());
         if (AField == QLatin1String("actualPayPrice")) {
             AValue.Value = PayPriceText(*order);
-            AValue.TextColor = kTextBlack;
+            AValue.TextColor = SalesPageParts::TextBlack();
             AValue.Alignment = TAlignment::taCenter;
         } else if (AField == QLatin1String("deliveryCharge")) {
             AValue.Value = DeliveryChargeText(*order);
-            AValue.TextColor = kTextBlack;
+            AValue.TextColor = SalesPageParts::TextBlack();
             AValue.Alignment = TAlignment::taCenter;
         } else if (AField == QLatin1String("orderAgencyId")) {
             const TOrderAgency *agency = OrderAgencies().GetOrderAgency(ChannelAgencyIdOf(*order));
@@ -280,7 +277,9 @@ void TFrameCompletedOrdersMain::DrawOrderCell(const TOrder &AOrder, const QStrin
 {
     const double scale = ScaleFactorOf(tableOrders);
     APainter.save();
-    APainter.fillRect(ACell, RowBackColor(AOrder));
+    // The table filled the cell with its own row colour; a canceled order tints it.
+    if (const QColor back = RowBackColor(AOrder, SalesPageParts::IsDarkSet()); back.isValid())
+        APainter.fillRect(ACell, back);
     QFont font(QStringLiteral("Noto Sans CJK KR"));
     font.setPixelSize(std::max(1, qRound(13 * scale)));
     APainter.setFont(font);
@@ -288,18 +287,18 @@ void TFrameCompletedOrdersMain::DrawOrderCell(const TOrder &AOrder, const QStrin
     const double line = metrics.height();
     if (AField == QLatin1String("orderedAt")) {
         const TDateTime at = AOrder.GetCreatedAt();
-        APainter.setPen(kTextBlack);
+        APainter.setPen(SalesPageParts::TextBlack());
         const QRectF upper(ACell.left(), ACell.center().y() - line, ACell.width(), line);
         APainter.drawText(
             upper, Qt::AlignCenter,
             FormatDateTimeWith(QStringLiteral("MM-dd"), at, QLatin1Char('-'), QLatin1Char(':')));
-        APainter.setPen(kTextGrey);
+        APainter.setPen(SalesPageParts::TextGrey());
         APainter.drawText(
             upper.translated(0, line), Qt::AlignCenter,
             FormatDateTimeWith(QStringLiteral("HH:nn"), at, QLatin1Char('-'), QLatin1Char(':')));
     } else if (AField == QLatin1String("paymentType")) {
         const TPaymentCell cell = PaymentCellOf(AOrder);
-        APainter.setPen(kTextBlack);
+        APainter.setPen(SalesPageParts::TextBlack());
         if (cell.Sub.isEmpty()) {
             APainter.drawText(ACell, Qt::AlignCenter, cell.Main);
         } else {
@@ -308,7 +307,7 @@ void TFrameCompletedOrdersMain::DrawOrderCell(const TOrder &AOrder, const QStrin
             QFont small = font;
             small.setPixelSize(std::max(1, qRound(11 * scale)));
             APainter.setFont(small);
-            APainter.setPen(kTextGrey);
+            APainter.setPen(SalesPageParts::TextGrey());
             APainter.drawText(
                 upper.translated(0, line), Qt::AlignCenter,
                 QFontMetricsF(small).elidedText(cell.Sub, Qt::ElideRight, ACell.width()));
@@ -342,7 +341,7 @@ void TFrameCompletedOrdersMain::DrawOrderCell(const TOrder &AOrder, const QStrin
         }
         const QRectF textRect(ACell.left(), textTop, ACell.width() - 4 * scale, line);
         const QString number = WaitingNumberText(AOrder);
-        APainter.setPen(kTextBlack);
+        APainter.setPen(SalesPageParts::TextBlack());
         if (AOrder.GetServeType() == TOrdersServeType::ostHall
             || AOrder.GetServeType() == TOrdersServeType::ostPacking) {
             APainter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
@@ -359,7 +358,7 @@ void TFrameCompletedOrdersMain::DrawOrderCell(const TOrder &AOrder, const QStrin
             const QString sub = AOrder.GetShortDropAddressSub(type);
             if (shown == main && !sub.isEmpty()) {
                 const double used = metrics.horizontalAdvance(main + QLatin1Char(' '));
-                APainter.setPen(kTextGrey);
+                APainter.setPen(SalesPageParts::TextGrey());
                 APainter.drawText(
                     textRect.adjusted(used, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                     metrics.elidedText(QStringLiteral("(") + sub + QStringLiteral(")"),
@@ -709,12 +708,22 @@ void TFrameCompletedOrdersMain::LayOut()
     FFrameDownloadExcel->FitToFace();
 
     // The table is as tall as its header and rows (it sizes itself to them at its width); its
-    // box and what stands below follow it.
+    // box and what stands below follow it. When the page is too low for them (a full HD monitor
+    // with the notices open), the notes and the pages stay at the page's bottom and the rows
+    // scroll within the room left above them.
     const int contentTop = s(kTitleTop) + titleHeight + s(12);
+    const int room = std::max(height() - contentTop - s(8) - s(kBottomHeight) - s(16),
+                              s(kHeaderHeight) + 2 * s(kTableRowHeight));
+    tableOrders->SetAutoHeight(true);
     tableOrders->setGeometry(0, 0, inner, tableOrders->height());
+    if (tableOrders->height() > room) {
+        tableOrders->SetAutoHeight(false);
+        tableOrders->setGeometry(0, 0, inner, room);
+    }
     const int tableHeight = tableOrders->height();
     panelContent->setGeometry(s(kSide), contentTop, inner, tableHeight);
-    panelSkeleton->setGeometry(s(kSide), contentTop, inner, s(kTableRowHeight) * kItemCount);
+    panelSkeleton->setGeometry(s(kSide), contentTop, inner,
+                               std::min(s(kTableRowHeight) * kItemCount, room));
     SalesPageParts::LayOutSkeletonRows(panelSkeleton, inner, s(kTableRowHeight), s(12));
     const int noResultTop = contentTop + s(kHeaderHeight);
     panelNoResult->setGeometry(s(kSide), noResultTop, inner, s(240));

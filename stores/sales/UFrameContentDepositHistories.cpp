@@ -50,23 +50,6 @@ constexpr int kDepTableRow = 44;
 constexpr int kDepHeader = 40;
 constexpr int kDepGroup = 63;
 
-// Near-black and grey on the light set; their light counterparts on the dark one, whose rows
-// are dark.
-bool IsDarkSet()
-{
-    return KitHost().StyleName() == QLatin1String("dark");
-}
-
-QColor DepBlack()
-{
-    return IsDarkSet() ? QColor(238, 238, 238) : QColor(17, 17, 17);
-}
-
-QColor DepGrey()
-{
-    return IsDarkSet() ? QColor(170, 170, 170) : QColor(102, 102, 102);
-}
-
 const QColor kDepBlue(0, 114, 255);
 const QColor kDepRed(255, 82, 82);
 
@@ -237,7 +220,7 @@ void TFrameContentDepositHistories::BuildTable()
         if (ARow < 0 || ARow >= rows.Count())
             return;
         const TDeliveryAgencyDepositHistoryDetail *row = rows.GetItem(ARow);
-        AValue.TextColor = DepBlack();
+        AValue.TextColor = SalesPageParts::TextBlack();
         if (AField == QLatin1String("category")) {
             AValue.Value = LocaleText(QStringLiteral("text.marvomoneyHistories.fendixCategories.")
                                       + EnumToWire(row->GetCategory()));
@@ -291,11 +274,11 @@ void TFrameContentDepositHistories::DrawCell(int ARow, const QString &AField, QP
     if (AField == QLatin1String("historyDate")) {
         const double line = metrics.height();
         const QRectF upper(ACell.left(), ACell.center().y() - line, ACell.width(), line);
-        APainter.setPen(DepGrey());
+        APainter.setPen(SalesPageParts::TextGrey());
         APainter.drawText(upper, Qt::AlignCenter,
                           FormatDateTimeWith(QStringLiteral("MM-dd"), row->GetCreatedAt(),
                                              QLatin1Char('-'), QLatin1Char(':')));
-        APainter.setPen(DepBlack());
+        APainter.setPen(SalesPageParts::TextBlack());
         APainter.drawText(upper.translated(0, line), Qt::AlignCenter,
                           FormatDateTimeWith(QStringLiteral("HH:nn:ss"), row->GetCreatedAt(),
                                              QLatin1Char('-'), QLatin1Char(':')));
@@ -303,7 +286,7 @@ void TFrameContentDepositHistories::DrawCell(int ARow, const QString &AField, QP
         const double amount = row->GetTransactionAmount();
         const QString unit = LocaleText(QStringLiteral("text.marvomoneyHistories.marvomoneyUnit"));
         const double unitWidth = metrics.horizontalAdvance(unit);
-        APainter.setPen(DepBlack());
+        APainter.setPen(SalesPageParts::TextBlack());
         APainter.drawText(ACell, Qt::AlignRight | Qt::AlignVCenter, unit);
         APainter.setPen(amount < 0 ? kDepRed : kDepBlue);
         APainter.drawText(ACell.adjusted(0, 0, -unitWidth, 0), Qt::AlignRight | Qt::AlignVCenter,

@@ -341,6 +341,11 @@ TFrameDetailSalesMain::TFrameDetailSalesMain(QWidget *AParent) : TFendixContentF
     panelEmpty->hide();
     panelContentRight = Make<TFendixPanel>(this, "panels-background", "panelContentRight");
     FDeliveryFee = new TFrameDetailSalesDelivery(panelContentRight);
+    // Made while the page is built: the page's creation scales them with the page, once (left to
+    // their first show, they would be scaled a second time).
+    for (TFendixFormBase *block :
+         std::initializer_list<TFendixFormBase *>{FPacking, FHall, FDelivery, FDeliveryFee})
+        block->InitializeForm();
     panelResult = Make<TFendixPanel>(this, "panels-rounded-light-grey", "panelResult");
     const auto resultLabel = [this](const char *AName, const char *AKey, const char *AStyle) {
         auto *label = FrameParts::Label(panelResult, AStyle, AName, AKey);

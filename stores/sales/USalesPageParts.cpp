@@ -2,6 +2,7 @@
 
 #include "UFendixButtons.h"
 #include "UFendixDropDownControlBoxes.h"
+#include "UFendixKitHost.h"
 #include "UFendixPanels.h"
 #include "UFendixTableViews.h"
 #include "UFrameParts.h"
@@ -10,6 +11,21 @@
 namespace SalesPageParts {
 
 using CompletedOrders::TPeriodButton;
+
+bool IsDarkSet()
+{
+    return KitHost().StyleName() == QLatin1String("dark");
+}
+
+QColor TextBlack()
+{
+    return IsDarkSet() ? QColor(238, 238, 238) : QColor(17, 17, 17);
+}
+
+QColor TextGrey()
+{
+    return IsDarkSet() ? QColor(170, 170, 170) : QColor(102, 102, 102);
+}
 
 TPeriodButtons::TPeriodButtons(QWidget *AParent, int ARadioGroup,
                                const std::array<TCaption, 4> &ACaptions)

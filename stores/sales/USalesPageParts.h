@@ -42,6 +42,12 @@ private:
     std::array<TFendixButton *, 4> FButtons{};
 };
 
+// Whether the dark style set is in use; the drawn cells' near-black and grey texts, light on the
+// dark set, whose rows are dark.
+[[nodiscard]] bool IsDarkSet();
+[[nodiscard]] QColor TextBlack();
+[[nodiscard]] QColor TextGrey();
+
 // A single-choice box of the filter row with its items, the first chosen.
 [[nodiscard]] TFendixDropDownItemBox *ChoiceBox(QWidget *AParent, const char *AName,
                                                 std::initializer_list<const char *> AItems);

@@ -1,7 +1,11 @@
 #include "UWorkbookFiles.h"
 
+#include "ULocales.h"
+
+#include <QDir>
 #include <QFileDialog>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 QString AskWorkbookPath(QWidget *AParent, const char *AObjectName, const QString &AFileName)
 {
@@ -13,6 +17,20 @@ QString AskWorkbookPath(QWidget *AParent, const char *AObjectName, const QString
     dialog.setNameFilters(
         {QStringLiteral("Excel Files (*.xlsx)"), QStringLiteral("All Files (*.*)")});
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    // The program's own dialog speaks the program's language (Qt's translations are not
+    // shipped), and opens in the downloads folder rather than wherever the program was started.
+    const auto text = [](const char *AKey) {
+        return LocaleText(QStringLiteral("text.Commons.SaveDialog.") + QLatin1String(AKey));
+    };
+    dialog.setWindowTitle(text("Title"));
+    dialog.setLabelText(QFileDialog::LookIn, text("LookIn"));
+    dialog.setLabelText(QFileDialog::FileName, text("FileName"));
+    dialog.setLabelText(QFileDialog::FileType, text("FileType"));
+    dialog.setLabelText(QFileDialog::Accept, text("Accept"));
+    dialog.setLabelText(QFileDialog::Reject, text("Reject"));
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    dialog.setDirectory(!downloads.isEmpty() && QDir(downloads).exists() ? downloads
+                                                                         : QDir::homePath());
     dialog.selectFile(AFileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();

@@ -14,8 +14,10 @@
 #include "UFendixDropDownControlBoxes.h"
 #include "UFendixDropDownControls.h"
 #include "UFendixLabels.h"
+#include "UFendixMemoEdits.h"
 #include "UFendixScreens.h"
 #include "UFendixTabControls.h"
+#include "UFrameManageStoreIngredientOrigins.h"
 #include "UFrameManageStoreListTabs.h"
 #include "UFrameManageStoreOrderMemos.h"
 #include "UFrameManageStoreProducts.h"
@@ -31,6 +33,9 @@
 #include "UWindowMessageQueue.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -269,6 +274,99 @@ TEST_F(ManageStoresPage, ASwitchEntersTheChosenStoreAndMakesTheRelayLinkWhereItL
     EXPECT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), kBoardStoreId);
     AppSettings().Default().SetUseHalvo(relay);
     AppSettings().Default().SaveSettingFile();
+}
+
+// On a full HD monitor (scale 1.48) the origins, memos and rider-message tabs are scaled once,
+// with the page: their labels draw at the page's scale.
+TEST_F(ManageStoresPage, OnAFullHdMonitorTheListTabsAreScaledOnce)
+{
+    TDesignSizeScreens monitors;
+    monitors.Screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1080), 96}};
+    SignIn();
+    TFrmMain main;
+    main.show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
+    for (const TStoreTab tab :
+         {TStoreTab::stIngredientOrigins, TStoreTab::stOrderMemos, TStoreTab::stRiderMessages}) {
+        SCOPED_TRACE(static_cast<int>(tab));
+        ASSERT_EQ(Open(static_cast<int>(tab)), 1);
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        TFrameManageStores *page = main.ManageStoresPage();
+        const double scale = ScaleFactorOf(page);
+        int labels = 0;
+        for (const TFendixLabel *label : page->SubPage(tab)->findChildren<TFendixLabel *>()) {
+            if (!label->isVisible())
+                continue;
+            ++labels;
+            EXPECT_NEAR(ScaleFactorOf(label), scale, 0.01) << label->objectName().toStdString();
+        }
+        EXPECT_GT(labels, 0);
+    }
+}
+
+TEST_F(ManageStoresPage, UnsavedOriginTextIsAskedAboutBeforeAnotherTabOrStoreTakesItsPlace)
+{
+    LinkBrisdeckStore(*Server);
+    SignIn();
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_EQ(Open(3), 1);
+    TFrameManageStores *page = main.ManageStoresPage();
+    auto *tab =
+        dynamic_cast<TFrameManageStoreListTab *>(page->SubPage(TStoreTab::stIngredientOrigins));
+    ASSERT_NE(tab, nullptr);
+    auto *origins = dynamic_cast<TFrameManageStoreIngredientOrigins *>(tab->Page());
+    ASSERT_NE(origins, nullptr);
+    const QString stored = CurrentUser()->CurrentStore()->GetCountryOfOrigin();
+    ClickOn(origins->ModifyButton());
+    TypeInto(origins->OriginsEdit(), QStringLiteral("쌀: 국내산"));
+    // The header's choice as a click makes it (the memo tab may sit on the header's next page).
+    TFendixTabHeader *header = page->TabHeader();
+    const auto clickTab = [header](int ATab) { header->SetActiveTabIndex(ATab); };
+    int asked = 0;
+    const auto answer = [&asked](bool ADiscard) {
+        WhenShown<TFrmPopupMessage>([&asked, ADiscard](TFrmPopupMessage *APopup) {
+            ++asked;
+            ClickOn(ADiscard ? APopup->Button2() : APopup->Button1());
+        });
+    };
+    const auto keptEditing = [&] {
+        EXPECT_EQ(page->GetCurrentTabIndex(), 3);
+        EXPECT_TRUE(tab->isVisible());
+        EXPECT_TRUE(origins->IsEditing());
+        EXPECT_EQ(origins->OriginsEdit()->Text(), QStringLiteral("쌀: 국내산"));
+    };
+
+    // "취소" keeps the tab and the text: for another tab, the same tab and another store.
+    answer(false);
+    clickTab(4);
+    EXPECT_EQ(asked, 1);
+    keptEditing();
+    answer(false);
+    clickTab(3);
+    EXPECT_EQ(asked, 2);
+    keptEditing();
+    answer(false);
+    page->StoreDropDown()->SetSelectedIndex(DropDownIndexOf(page, 104));
+    EXPECT_EQ(asked, 3);
+    EXPECT_FALSE(page->SwitchRunning());
+    EXPECT_EQ(page->StoreDropDown()->SelectedIndex(), DropDownIndexOf(page, kBoardStoreId));
+    keptEditing();
+
+    // Discarding opens the chosen tab; nothing was saved.
+    answer(true);
+    clickTab(4);
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(page->GetCurrentTabIndex(), 4);
+    EXPECT_TRUE(page->SubPage(TStoreTab::stOrderMemos)->isVisible());
+    EXPECT_FALSE(origins->IsEditing());
+    EXPECT_EQ(CurrentUser()->CurrentStore()->GetCountryOfOrigin(), stored);
+    EXPECT_TRUE(Variables("updateStore").empty());
+    // Back on the origins tab without an edit: nothing is asked.
+    clickTab(3);
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(origins->OriginsEdit()->Text(), stored);
 }
 
 } // namespace

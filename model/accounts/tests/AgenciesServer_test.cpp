@@ -80,8 +80,11 @@ TEST_F(AgenciesServerTest, DeliveryListKeepsTheServerOrderThenTheTable)
     for (const TDeliveryAgency *agency : list)
         ids << agency->GetDeliveryAgencyId();
     EXPECT_EQ(ids, (QStringList{"marvento", "sennit", "rapidgo", "qorvan", "self", "unknown"}));
+    // A null phone reads as none; the demo store's agencies each have their customer centre.
     EXPECT_TRUE(
-        list.GetDeliveryAgency(QStringLiteral("sennit"))->GetDeliveryAgencyPhone().isEmpty());
+        list.GetDeliveryAgency(QStringLiteral("rapidgo"))->GetDeliveryAgencyPhone().isEmpty());
+    EXPECT_EQ(list.GetDeliveryAgency(QStringLiteral("sennit"))->GetDeliveryAgencyPhone(),
+              QStringLiteral("1600-0202"));
     EXPECT_TRUE(list.GetDeliveryAgency(QStringLiteral("marvento"))->GetIsReservationPossible());
     EXPECT_EQ(list.GetDeliveryAgency(QStringLiteral("rapidgo"))->AgencyName(),
               QStringLiteral("RapidGo"));

@@ -9,6 +9,7 @@
 #include "UFendixLabels.h"
 #include "UFendixPaginations.h"
 #include "UFendixPanels.h"
+#include "UFendixScrollBoxes.h"
 #include "UFendixTableViews.h"
 #include "UFinishedOrderStats.h"
 #include "UFrameCompletedOrdersMain.h"
@@ -170,7 +171,7 @@ TEST_F(CompletedOrdersPage, TabsCountAndPageThroughTheOrders)
     EXPECT_EQ(Page->StatusButton(TStatusPage::spAll)->Text(), QStringLiteral("전체 27"));
     // Newest first: the canceled ones of ten o'clock lead, on a light red row.
     EXPECT_EQ(Page->Orders().GetItem(0)->GetOrderId(), 6503);
-    EXPECT_EQ(RowBackColor(*Page->Orders().GetItem(0)), QColor(255, 235, 235));
+    EXPECT_EQ(RowBackColor(*Page->Orders().GetItem(0), false), QColor(255, 235, 235));
 
     WaitShown([this] { Page->Pagination()->SetPageIndex(2); });
     EXPECT_EQ(Page->PageIndex(), 2);
@@ -341,6 +342,22 @@ TEST_F(CompletedOrdersPage, TheTitleRowAndTheTenRowsFitAtEveryWidth)
         EXPECT_LE(inPage(box).bottom(), inPage(Page->Pagination()).top());
         EXPECT_GT(inPage(box).top(), excel.bottom());
     }
+    // A page too low for ten rows (a full HD monitor with the notices open): the notes and the
+    // pages stay on the page, under the box, and the rows scroll within it.
+    for (const int height : {700, 520}) {
+        SCOPED_TRACE(height);
+        MainForm->resize(1024, height);
+        Page->setGeometry(0, 0, 1024, height);
+        QCoreApplication::processEvents();
+        const QWidget *table = Page->Table();
+        const QWidget *box = table->parentWidget();
+        const QRect pages = inPage(Page->Pagination());
+        EXPECT_TRUE(Page->Pagination()->isVisible());
+        EXPECT_LE(pages.bottom(), Page->height() - 1);
+        EXPECT_LE(inPage(box).bottom(), pages.top());
+        EXPECT_LE(table->geometry().bottom(), box->height() - 1);
+        EXPECT_TRUE(Page->Table()->VerticalBar()->isVisible());
+    }
 }
 
 // ---- Pictures -----------------------------------------------------------------------------------
@@ -369,6 +386,23 @@ TEST_P(CompletedOrdersPictures, PagesSmallAndLarge)
     Session.SeedOrders(orders);
     Open();
     const QString set = QString::fromLatin1(GetParam());
+    // The rows take the set's own colours: down the left margin of the rows no white on the dark
+    // set, and the canceled row a red tint on both.
+    {
+        const QImage table = Page->Table()->grab().toImage();
+        int white = 0;
+        int red = 0;
+        for (int y = 0; y < table.height(); ++y) {
+            const QColor pixel = table.pixelColor(2, y);
+            white += pixel.lightness() > 240 ? 1 : 0;
+            red += pixel.red() - pixel.green() >= 15 ? 1 : 0;
+        }
+        if (set == QLatin1String("dark"))
+            EXPECT_EQ(white, 0);
+        else
+            EXPECT_GT(white, 0);
+        EXPECT_GT(red, 0);
+    }
     ShootWindow(QStringLiteral("stores_sales"), QStringLiteral("completed_small"), set,
                 MainForm.get());
     MainForm->resize(1600, 1000);

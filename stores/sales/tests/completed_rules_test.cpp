@@ -179,7 +179,9 @@ TEST_F(CompletedTexts, CellsShowWhatTheRidersTookAndCanceledOrdersShowDashes)
         "FINISHED", 23000, json::array({Delivery(8001, "DROP_FINISHED", 20000, 4000)})));
     EXPECT_EQ(PayPriceText(*finished), QStringLiteral("* 20,000원"));
     EXPECT_EQ(DeliveryChargeText(*finished), QStringLiteral("4,000원"));
-    EXPECT_EQ(RowBackColor(*finished), QColor(Qt::white));
+    // A finished row keeps the table's own colour, light or dark.
+    EXPECT_FALSE(RowBackColor(*finished, false).isValid());
+    EXPECT_FALSE(RowBackColor(*finished, true).isValid());
 
     const auto same = MakeOrder(DeliveryOrder(
         "FINISHED", 20000, json::array({Delivery(8001, "DROP_FINISHED", 20000, 4000)})));
@@ -196,7 +198,8 @@ TEST_F(CompletedTexts, CellsShowWhatTheRidersTookAndCanceledOrdersShowDashes)
         DeliveryOrder("CANCELED", 20000, json::array({Delivery(8001, "CANCELED", 0, 0)})));
     EXPECT_EQ(PayPriceText(*canceled), QStringLiteral("-"));
     EXPECT_EQ(DeliveryChargeText(*canceled), QStringLiteral("-"));
-    EXPECT_EQ(RowBackColor(*canceled), QColor(255, 235, 235));
+    EXPECT_EQ(RowBackColor(*canceled, false), QColor(255, 235, 235));
+    EXPECT_LT(RowBackColor(*canceled, true).lightness(), 80) << "a dark red on the dark set";
     EXPECT_EQ(BadgesOf(*canceled).value(0), T("text.Commons.Cancel"));
 
     json hallJson = DeliveryOrder("FINISHED", 15000, json::array());
