@@ -275,6 +275,20 @@ void TFrmMain::BuildControls()
 
 void TFrmMain::RegisterMessages()
 {
+    // A message no handler takes answers 0 and is otherwise lost: its sender's mistake (a
+    // number the window's table does not hold, a handler registered nowhere) shows in the log.
+    FReceiver.Inner().SetObserver([this](TMessageId AId, bool AIsPosted) {
+        if (FReceiver.Inner().HasHandler(AId))
+            return;
+        const std::string_view name = MessageName(AId);
+        LoggerHandler().Warn(
+            QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED"),
+            QStringLiteral("%1 arrived (%2) with no handler")
+                .arg(name.empty()
+                         ? QStringLiteral("0x%1").arg(AId, 0, 16)
+                         : QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
+                     AIsPosted ? QStringLiteral("posted") : QStringLiteral("sent")));
+    });
     FReceiver.On<UmChangeCurrentStore>(
         [this](UmChangeCurrentStore &AMsg) { return ChangeCurrentStore(AMsg); });
     // The same store entry: one at a time, answered once the server has.

@@ -74,6 +74,9 @@ public:
             }};
     }
 
+    // A handler of AId is registered.
+    [[nodiscard]] bool HasHandler(TMessageId AId) const { return FHandlers.contains(AId); }
+
     // Called before the handler for every message that arrives (number, posted or sent), for
     // the main window's message log and for tests.
     void SetObserver(std::function<void(TMessageId AId, bool AIsPosted)> AObserver)

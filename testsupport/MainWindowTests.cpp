@@ -60,6 +60,10 @@ void TMainWindowTest::SetUp()
 
 void TMainWindowTest::TearDown()
 {
+    if (FShotScreensInstalled)
+        InstallKitScreens(FScreensBefore);
+    FShotScreensInstalled = false;
+    FShotHost.reset();
     ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
     // Live events a test's window left unhandled (the program's queues outlive every window of
     // the process) would reach the next test's window as if its store had sent them.
@@ -300,8 +304,38 @@ std::vector<QString> TMainWindowTest::UnhandledMessages() const
     std::vector<QString> names;
     const auto entries = Logs->Logger().Entries();
     for (std::size_t i = FLogStart; i < entries.size(); ++i)
-        if (entries[i].Code == QLatin1String("MAINWINDOW_MESSAGE_NOT_HANDLED")
-            && entries[i].Message.startsWith(QLatin1String("Um")))
+        if (entries[i].Code == QLatin1String("MAINWINDOW_MESSAGE_NOT_HANDLED"))
             names.push_back(entries[i].Message.section(QLatin1Char(' '), 0, 0));
     return names;
+}
+
+std::string MainWindowShotName(const ::testing::TestParamInfo<TMainWindowShot> &AInfo)
+{
+    return std::string(AInfo.param.Size) + "_" + AInfo.param.Set;
+}
+
+std::unique_ptr<TFrmMain> TMainWindowTest::ShowShotWindow(const TMainWindowShot &AShot)
+{
+    FShotHost = std::make_unique<TScopedProgramKitHost>(
+        [set = QString::fromLatin1(AShot.Set)] { return set; });
+    SignIn();
+    FShotScreens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1080), 96}};
+    if (!FShotScreensInstalled)
+        FScreensBefore = InstallKitScreens(&FShotScreens);
+    FShotScreensInstalled = true;
+    auto main = std::make_unique<TFrmMain>();
+    main->show();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return BoardComplete(*main); })) << "board not read";
+    if (AShot.Minimum)
+        main->resize(main->minimumSize());
+    else
+        main->setGeometry(QRect(0, 0, 1920, 1080));
+    return main;
+}
+
+QImage TMainWindowTest::ShootShot(const QString &AFolder, const QString &AName,
+                                  const TMainWindowShot &AShot, QWidget *AWidget)
+{
+    return ShootWindow(AFolder, AName + QLatin1Char('_') + QLatin1String(AShot.Size),
+                       QString::fromLatin1(AShot.Set), AWidget);
 }

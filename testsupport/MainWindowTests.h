@@ -4,11 +4,14 @@
 // fixture whose suite runs one stand-in, the program's data folder in a temporary folder (one for
 // the process, as the settings are read once) and the program's logger captured; each test
 // starts on a reset stand-in, signs in as the start does and shows or starts the main window on
-// the demo store.
+// the demo store. Picture tests of the main window run through ShowShotWindow, over the sizes and
+// style sets of MainWindowShots().
 
 #include "CapturingLogger.h"
 #include "TestServer.h"
+#include "WindowTests.h"
 
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -23,6 +26,25 @@
 class TFrameOrderDetail;
 class TFrmMain;
 enum class TOrderGroupType : int;
+
+// A picture of the main window: at its minimum size ("minimum") or filling a large screen
+// ("large"), in a shipped style set.
+struct TMainWindowShot
+{
+    const char *Size;
+    bool Minimum;
+    const char *Set;
+};
+// Both sizes in both sets, for INSTANTIATE_TEST_SUITE_P(Sizes, Suite, MainWindowShots(),
+// MainWindowShotName).
+[[nodiscard]] inline auto MainWindowShots()
+{
+    return ::testing::Values(
+        TMainWindowShot{"minimum", true, "default"}, TMainWindowShot{"minimum", true, "dark"},
+        TMainWindowShot{"large", false, "default"}, TMainWindowShot{"large", false, "dark"});
+}
+[[nodiscard]] std::string
+MainWindowShotName(const ::testing::TestParamInfo<TMainWindowShot> &AInfo);
 
 class TMainWindowTest : public ::testing::Test
 {
@@ -78,11 +100,27 @@ protected:
     // What was logged since the test began: every entry, and how many of one code.
     [[nodiscard]] std::string DumpLogs() const;
     [[nodiscard]] int LogCount(const QString &ACode) const;
-    // The messages the main window logged as not handled yet, in order ("UmLogOut", ...).
+    // The messages that reached the main window with no handler since the test began, in order
+    // of arrival: their names ("UmLogOut", ...), or "0x" and the number of one without a name.
     [[nodiscard]] std::vector<QString> UnhandledMessages() const;
+
+    // A picture test's window, once the test has seeded the stand-in: the program's own kit
+    // host on AShot's style set, the sign-in, a main window shown on one 1920 x 1080 screen at
+    // 96 DPI with its board read, then at AShot's size. The host and the screen stay until the
+    // test ends; the window goes first.
+    [[nodiscard]] std::unique_ptr<TFrmMain> ShowShotWindow(const TMainWindowShot &AShot);
+    // AWidget as it shows now, saved as <AFolder>_shot_<AName>_<size>_<set>.png.
+    static QImage ShootShot(const QString &AFolder, const QString &AName,
+                            const TMainWindowShot &AShot, QWidget *AWidget);
 
     inline static std::unique_ptr<QTemporaryDir> Home;
     inline static std::unique_ptr<TScopedCapturingLogger> Logs;
     inline static std::shared_ptr<TTestServer> Server;
     std::size_t FLogStart = 0;
+
+private:
+    std::unique_ptr<TScopedProgramKitHost> FShotHost;
+    TTestScreens FShotScreens;
+    IFendixScreens *FScreensBefore = nullptr;
+    bool FShotScreensInstalled = false;
 };

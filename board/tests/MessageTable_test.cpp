@@ -3,6 +3,7 @@
 
 #include "MainWindowTests.h"
 
+#include "EventWaits.h"
 #include "UFrmMain.h"
 #include "UTypes.Messages.h"
 #include "UWindowMessages.h"
@@ -112,6 +113,25 @@ TEST_F(MessageTable, EveryMessageNumberReachesItsHandler)
     // Numbers are not shared.
     for (std::size_t i = 1; i < std::size(kMessageTable); ++i)
         EXPECT_LT(kMessageTable[i - 1].Number, kMessageTable[i].Number) << kMessageTable[i].Name;
+}
+
+// A number outside the window's table, as a sender that got it wrong would send it.
+struct UmNotInTheTable final : TWindowMessage<WM_APP + 0x3F00>
+{
+};
+
+// A message that reaches no handler answers 0 and is logged by name (or number), sent or posted,
+// which is what the test kit's UnhandledMessages reads; a handled one is not.
+TEST_F(MessageTable, AMessageNoHandlerTakesIsLogged)
+{
+    TFrmMain main;
+    EXPECT_EQ(WindowMessages::Send(UmNotInTheTable()), 0);
+    WindowMessages::Send(UmCloseChildForms());
+    ASSERT_TRUE(WindowMessages::Post(UmNotInTheTable()));
+    ASSERT_TRUE(ProcessEventsUntil([this] { return UnhandledMessages().size() >= 2; }));
+    EXPECT_EQ(UnhandledMessages(),
+              (std::vector<QString>{QStringLiteral("0xbf00"), QStringLiteral("0xbf00")}));
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED")), 2);
 }
 
 } // namespace

@@ -538,14 +538,7 @@ TEST_F(PagesTest, AReplyForAnOrderThePageNoLongerShowsIsDropped)
 // and a packing order, in both style sets, at the window's minimum size and filling a large
 // screen: "board_detail_<order>_<size>_<set>.png" in the build folder, to be looked at (under
 // Xvfb for the real fonts).
-struct TDetailShot
-{
-    const char *Size;
-    bool Minimum;
-    const char *Set;
-};
-
-class DetailPageShots : public PagesTest, public ::testing::WithParamInterface<TDetailShot>
+class DetailPageShots : public PagesTest, public ::testing::WithParamInterface<TMainWindowShot>
 {
 protected:
     // The stand-in's partial order form: times in minutes from now.
@@ -582,8 +575,7 @@ protected:
 
 TEST_P(DetailPageShots, EachKindOfOrder)
 {
-    const TDetailShot &shot = GetParam();
-    const TScopedProgramKitHost host([set = QString::fromLatin1(shot.Set)] { return set; });
+    const TMainWindowShot &shot = GetParam();
     const json allocated = {
         {"deliveryAgencyId", "qorvan"},
         {"deliveryType", "AGENCY"},
@@ -604,18 +596,9 @@ TEST_P(DetailPageShots, EachKindOfOrder)
                          json::array({allocated})),
                ShotOrder("SHOT-hall", "ACCEPTED", "STORE_ORDER", "HALL", json::array()),
                ShotOrder("SHOT-packing", "ACCEPTED", "STORE_ORDER", "PACKING", json::array())})}});
-    SignIn();
-    TTestScreens screens;
-    screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1080), 96}};
-    IFendixScreens *previous = InstallKitScreens(&screens);
     {
-        TFrmMain main;
-        main.show();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
-        if (shot.Minimum)
-            main.resize(main.minimumSize());
-        else
-            main.setGeometry(QRect(0, 0, 1920, 1080));
+        const std::unique_ptr<TFrmMain> shown = ShowShotWindow(shot);
+        TFrmMain &main = *shown;
         for (const char *kind : {"new", "delivery", "hall", "packing"}) {
             const double id = DemoOrderId(main, QStringLiteral("SHOT-") + QLatin1String(kind));
             ASSERT_GT(id, 0) << kind;
@@ -633,17 +616,9 @@ TEST_P(DetailPageShots, EachKindOfOrder)
             EXPECT_TRUE(main.GoBack());
         }
     }
-    InstallKitScreens(previous);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DetailPageShots,
-                         ::testing::Values(TDetailShot{"minimum", true, "default"},
-                                           TDetailShot{"minimum", true, "dark"},
-                                           TDetailShot{"large", false, "default"},
-                                           TDetailShot{"large", false, "dark"}),
-                         [](const ::testing::TestParamInfo<TDetailShot> &AInfo) {
-                             return std::string(AInfo.param.Size) + "_" + AInfo.param.Set;
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, DetailPageShots, MainWindowShots(), MainWindowShotName);
 
 } // namespace
 

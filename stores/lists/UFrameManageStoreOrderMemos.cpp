@@ -37,20 +37,11 @@ constexpr int kMemosMaxWidth = 880;
 constexpr int kMemosButtonWidth = 128;
 constexpr int kMemosSmallButton = 64;
 
-constexpr int kEditWidth = 460;
-constexpr int kEditSide = 24;
-constexpr int kEditBoxTop = 112;
-constexpr int kEditBoxHeight = 96;
-constexpr int kEditNoteTop = kEditBoxTop + kEditBoxHeight + 6;
-constexpr int kEditNoteHeight = 20;
-constexpr int kEditUntactTop = kEditNoteTop + kEditNoteHeight + 12;
+// The popup's room under the counter: the check box, and the explanation under it.
+constexpr int kEditUntactGap = 12;
 constexpr int kEditUntactHeight = 28;
-// The explanation opens under the check box, in the room above the buttons.
-constexpr int kEditToolTipTop = kEditUntactTop + kEditUntactHeight + 6;
+constexpr int kEditToolTipGap = 6;
 constexpr int kEditToolTipHeight = 34;
-constexpr int kEditButtonTop = kEditToolTipTop + kEditToolTipHeight + 16;
-constexpr int kEditButtonHeight = 56;
-constexpr int kEditHeight = kEditButtonTop + kEditButtonHeight + kEditSide;
 
 const QString kMemoKeys = QStringLiteral("text.Stores.StoreOrderMemos.");
 
@@ -63,20 +54,15 @@ QString MemoKey(const char *AName)
 
 // ---- A row -----------------------------------------------------------------------------------
 
-TFrameStoreOrderMemoItem::TFrameStoreOrderMemoItem(QWidget *AParent) : TFendixFormBase(AParent)
+TFrameStoreOrderMemoItem::TFrameStoreOrderMemoItem(QWidget *AParent)
+    : TStoreListRow(AParent, "lblContent", "text.Stores.StoreOrderMemos.Modify")
 {
     setObjectName(QStringLiteral("FrameStoreOrderMemoItem"));
-    panelItem = Make<TFendixPanel>(this, "panels-rounded-light-grey", "panelItem");
     panelUntact = Make<TFendixPanel>(panelItem, "panels-rounded-faded-green", "panelUntact");
     lblUntact = FrameParts::Label(panelUntact, "labels-captions-regular-darkgreen", "lblUntact",
                                   "text.Stores.StoreOrderMemos.ForUntact", "비대면");
     lblUntact->SetAlignment(TAlignment::taCenter);
     lblUntact->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    lblContent = FrameParts::Label(panelItem, "labels-body1-regular-black", "lblContent");
-    lblContent->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    lblContent->SetEllipsis(true);
-    btnModify = StoreListParts::Button(panelItem, "buttons-outlined-small-normal", "btnModify",
-                                       "text.Stores.StoreOrderMemos.Modify", "수정");
     btnDelete = StoreListParts::Button(panelItem, "buttons-outlined-small-negative", "btnDelete",
                                        "text.Stores.StoreOrderMemos.Delete", "삭제");
     // The move buttons carry drawn arrows as their text: the kit has no arrow pictures.
@@ -84,22 +70,6 @@ TFrameStoreOrderMemoItem::TFrameStoreOrderMemoItem(QWidget *AParent) : TFendixFo
         StoreListParts::Button(panelItem, "buttons-outlined-small-normal", "btnPrev", "", "▲");
     btnNext =
         StoreListParts::Button(panelItem, "buttons-outlined-small-normal", "btnNext", "", "▼");
-    connect(btnModify, &TFendixButton::Clicked, this, [this] {
-        if (FMemo != nullptr)
-            emit ModifyClicked(FMemo);
-    });
-    connect(btnDelete, &TFendixButton::Clicked, this, [this] {
-        if (FMemo != nullptr)
-            emit DeleteClicked(FMemo);
-    });
-    connect(btnPrev, &TFendixButton::Clicked, this, [this] {
-        if (FMemo != nullptr)
-            emit MoveClicked(FMemo, true);
-    });
-    connect(btnNext, &TFendixButton::Clicked, this, [this] {
-        if (FMemo != nullptr)
-            emit MoveClicked(FMemo, false);
-    });
 }
 
 void TFrameStoreOrderMemoItem::RefreshContents(TPredefinedOrderMemo *AMemo, bool AChangingOrder,
@@ -118,16 +88,9 @@ void TFrameStoreOrderMemoItem::RefreshContents(TPredefinedOrderMemo *AMemo, bool
     LayOut();
 }
 
-void TFrameStoreOrderMemoItem::resizeEvent(QResizeEvent *AEvent)
-{
-    TFendixFormBase::resizeEvent(AEvent);
-    LayOut();
-}
-
 void TFrameStoreOrderMemoItem::LayOut()
 {
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
-    panelItem->setGeometry(rect());
     const int buttonTop = px(10);
     const int buttonHeight = std::max(0, height() - px(20));
     const int small = px(kMemosSmallButton);
@@ -147,7 +110,7 @@ void TFrameStoreOrderMemoItem::LayOut()
         lblUntact->setGeometry(0, 0, px(52), px(24));
         left += px(52) + px(8);
     }
-    lblContent->setGeometry(left, 0, std::max(0, textRight - left), height());
+    PlaceText(left, textRight);
 }
 
 // ---- The page --------------------------------------------------------------------------------
@@ -219,7 +182,7 @@ void TFrameManageStoreOrderMemos::RefreshContents()
         [this, alive, list](TObject *) {
             if (!alive.IsAlive())
                 return;
-            ++FReadsEnded;
+            ReadEnded();
             FMemos = list;
             FChangingOrder = false;
             SortMemos();
@@ -228,7 +191,7 @@ void TFrameManageStoreOrderMemos::RefreshContents()
         [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
             if (!alive.IsAlive())
                 return;
-            ++FReadsEnded;
+            ReadEnded();
             emit ReadFailed();
         });
 }
@@ -251,26 +214,29 @@ void TFrameManageStoreOrderMemos::ShowMemos()
     btnCancelOrder->setEnabled(!FSaving);
     lblNotFound->setVisible(count == 0);
     boxMemos->setVisible(count > 0);
-    FRowCount = count;
-    while (static_cast<int>(FFrameList.size()) < count) {
+    const auto make = [this] {
         auto *row = new TFrameStoreOrderMemoItem(panelMemos);
         row->InitializeForm();
-        connect(row, &TFrameStoreOrderMemoItem::ModifyClicked, this,
-                [this](TPredefinedOrderMemo *AMemo) { Modify(AMemo); });
-        connect(row, &TFrameStoreOrderMemoItem::DeleteClicked, this,
-                [this](TPredefinedOrderMemo *AMemo) { Delete(AMemo); });
-        connect(row, &TFrameStoreOrderMemoItem::MoveClicked, this,
-                [this](TPredefinedOrderMemo *AMemo, bool AUp) { ChangeSort(AMemo, AUp); });
-        FFrameList.push_back(row);
-    }
-    for (int i = 0; i < static_cast<int>(FFrameList.size()); ++i) {
-        TFrameStoreOrderMemoItem *row = FFrameList[static_cast<std::size_t>(i)];
-        row->setVisible(i < count);
-        if (i < count)
-            row->RefreshContents(FMemos->GetItem(i), FChangingOrder, i == 0, i == count - 1);
+        const auto onMemo = [this, row](TFendixButton *AButton, auto AAct) {
+            connect(AButton, &TFendixButton::Clicked, this, [row, AAct] {
+                if (row->Memo() != nullptr)
+                    AAct(row->Memo());
+            });
+        };
+        onMemo(row->ModifyButton(), [this](TPredefinedOrderMemo *AMemo) { Modify(AMemo); });
+        onMemo(row->DeleteButton(), [this](TPredefinedOrderMemo *AMemo) { Delete(AMemo); });
+        onMemo(row->UpButton(), [this](TPredefinedOrderMemo *AMemo) { ChangeSort(AMemo, true); });
+        onMemo(row->DownButton(),
+               [this](TPredefinedOrderMemo *AMemo) { ChangeSort(AMemo, false); });
+        return row;
+    };
+    FFrameList.Show(count, make, [this, count](TFrameStoreOrderMemoItem *ARow, int AIndex) {
+        if (AIndex >= 0)
+            ARow->RefreshContents(FMemos->GetItem(AIndex), FChangingOrder, AIndex == 0,
+                                  AIndex == count - 1);
         else
-            row->RefreshContents(nullptr, false, true, true);
-    }
+            ARow->RefreshContents(nullptr, false, true, true);
+    });
     LayOut();
 }
 
@@ -391,7 +357,7 @@ void TFrameManageStoreOrderMemos::Delete(TPredefinedOrderMemo *AMemo)
 
 std::vector<TFrameStoreOrderMemoItem *> TFrameManageStoreOrderMemos::Rows() const
 {
-    return {FFrameList.begin(), FFrameList.begin() + FRowCount};
+    return FFrameList.Shown();
 }
 
 void TFrameManageStoreOrderMemos::resizeEvent(QResizeEvent *AEvent)
@@ -424,82 +390,76 @@ void TFrameManageStoreOrderMemos::LayOut()
     const int listTop = px(kMemosListTop);
     const int listHeight = std::max(0, height() - listTop - px(16));
     boxMemos->setGeometry(left, listTop, inner, listHeight);
-    const int rowsHeight =
-        FRowCount > 0 ? px(kMemosRowStep) * (FRowCount - 1) + px(kMemosRowHeight) : 0;
+    const int rows = FFrameList.Count();
+    const int rowsHeight = rows > 0 ? px(kMemosRowStep) * (rows - 1) + px(kMemosRowHeight) : 0;
     const int rowWidth =
         inner - (rowsHeight > listHeight ? boxMemos->verticalScrollBar()->sizeHint().width() : 0);
     panelMemos->resize(rowWidth, rowsHeight);
-    for (int i = 0; i < FRowCount; ++i)
-        FFrameList[static_cast<std::size_t>(i)]->setGeometry(0, i * px(kMemosRowStep), rowWidth,
-                                                             px(kMemosRowHeight));
+    FFrameList.Place(0, 0, rowWidth, px(kMemosRowHeight), px(kMemosRowStep));
     lblNotFound->setGeometry(left, listTop + px(80), inner, px(32));
 }
 
 // ---- The edit popup --------------------------------------------------------------------------
 
+namespace {
+
+TFrmStoreListTextPopup::TLook MemoLook(bool AAdding)
+{
+    TFrmStoreListTextPopup::TLook look;
+    look.Width = 460;
+    look.BoxHeight = 96;
+    // The buttons stand 16 under the explanation, 8 closer than under a counter.
+    look.ExtraHeight =
+        kEditUntactGap + kEditUntactHeight + kEditToolTipGap + kEditToolTipHeight - 8;
+    look.TitleKey = MemoKey(AAdding ? "TitleAddStoreOrderMemo" : "TitleModifyStoreOrderMemo");
+    look.DescKey = MemoKey(AAdding ? "DescAddStoreOrderMemo" : "DescModifyStoreOrderMemo");
+    look.ErrorKey = MemoKey("errorOver40");
+    look.ConfirmKey = MemoKey(AAdding ? "Add" : "ConfirmModify");
+    return look;
+}
+
+} // namespace
+
 TFrmEditStoreOrderMemo::TFrmEditStoreOrderMemo(const TCreateArgs &AArgs,
                                                const TPredefinedOrderMemo *AMemo)
-    : TFendixPopupForm(AArgs), FMemo(std::make_shared<TPredefinedOrderMemo>()),
-      FAdding(AMemo == nullptr)
+    : TFrmStoreListTextPopup(AArgs, MemoLook(AMemo == nullptr)),
+      FMemo(std::make_shared<TPredefinedOrderMemo>()), FAdding(AMemo == nullptr)
 {
     setObjectName(QStringLiteral("FrmEditStoreOrderMemo"));
     if (AMemo != nullptr)
         FMemo->FromModel(*AMemo, TAssignOp::aoCopy);
-    panelMain = AddPopupPanel(this, kEditWidth, kEditHeight);
-    constexpr int inner = kEditWidth - 2 * kEditSide;
-    AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-h1"),
-                  MemoKey(FAdding ? "TitleAddStoreOrderMemo" : "TitleModifyStoreOrderMemo"),
-                  QRect(kEditSide, 28, inner, 32), TAlignment::taCenter, false, this);
-    AddPopupLabel(panelMain, "lblDesc", QStringLiteral("labels-body1-regular-grey"),
-                  MemoKey(FAdding ? "DescAddStoreOrderMemo" : "DescModifyStoreOrderMemo"),
-                  QRect(kEditSide, 66, inner, 24), TAlignment::taCenter, false, this);
+    const QRect box = BoxRect();
+    const int inner = box.width();
     AddPopupLabel(panelMain, "lblEditTitle", QStringLiteral("labels-captions-medium-black"),
                   MemoKey(FAdding ? "StoreOrderMemoToAdd" : "StoreOrderMemo"),
-                  QRect(kEditSide, kEditBoxTop - 22, inner, 20), TAlignment::taLeftJustify);
+                  QRect(box.left(), box.top() - 22, inner, 20), TAlignment::taLeftJustify);
     memoStoreOrderMemo = Make<TFendixMemoEdit>(panelMain, "edits-memo", "memoStoreOrderMemo");
     memoStoreOrderMemo->SetAllowReturn(false);
-    memoStoreOrderMemo->setGeometry(kEditSide, kEditBoxTop, inner, kEditBoxHeight);
-    imgError = new TFendixImage(panelMain);
-    imgError->setObjectName(QStringLiteral("imgError"));
-    imgError->SetImage(StoreListParts::ErrorIcon(16));
-    imgError->setGeometry(kEditSide, kEditNoteTop + 2, 16, 16);
-    lblError = AddPopupLabel(panelMain, "lblError", QStringLiteral("labels-captions-regular-red"),
-                             MemoKey("errorOver40"),
-                             QRect(kEditSide + 22, kEditNoteTop, inner - 92, kEditNoteHeight),
-                             TAlignment::taLeftJustify);
-    lblCount =
-        AddPopupLabel(panelMain, "lblCount", QStringLiteral("labels-captions-regular-grey"),
-                      QString(), QRect(kEditSide + inner - 70, kEditNoteTop, 70, kEditNoteHeight),
-                      TAlignment::taRightJustify);
+    memoStoreOrderMemo->setGeometry(box);
+    const int untactTop = ExtraTop() + kEditUntactGap;
     chkForUntact =
         FrameParts::CheckBox(panelMain, "chkForUntact",
                              "text.Stores.StoreOrderMemos.ForUntactRequest", "비대면 배달 요청");
-    chkForUntact->move(kEditSide, kEditUntactTop);
+    chkForUntact->move(box.left(), untactTop);
     imgInfo = new TFendixImage(panelMain);
     imgInfo->setObjectName(QStringLiteral("imgInfo"));
     imgInfo->SetImage(StoreListParts::InfoIcon(18));
-    imgInfo->setGeometry(kEditSide + 150, kEditUntactTop + 5, 18, 18);
+    imgInfo->setGeometry(box.left() + 150, untactTop + 5, 18, 18);
+    // The explanation opens under the check box, in the room above the buttons.
     panelToolTip = Make<TFendixPanel>(panelMain, "panels-tooltip", "panelToolTip");
     auto *lblToolTip = FrameParts::Label(panelToolTip, "labels-captions-regular-white",
                                          "lblToolTip", "text.Stores.StoreOrderMemos.DescUntact",
                                          "선결제인 경우 자동으로 비대면 배달 요청으로 설정됩니다.");
     lblToolTip->SetAlignment(TAlignment::taCenter);
     lblToolTip->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    panelToolTip->setGeometry(kEditSide, kEditToolTipTop, inner, kEditToolTipHeight);
+    panelToolTip->setGeometry(box.left(), untactTop + kEditUntactHeight + kEditToolTipGap, inner,
+                              kEditToolTipHeight);
     lblToolTip->setGeometry(0, 0, inner, kEditToolTipHeight);
     panelToolTip->hide();
-    const TPopupButtonPair buttons =
-        AddPopupButtonPair(panelMain, QRect(kEditSide, kEditButtonTop, inner, kEditButtonHeight), 8,
-                           "btnCancel", QStringLiteral("text.Commons.Cancel"), "btnConfirm",
-                           MemoKey(FAdding ? "Add" : "ConfirmModify"));
-    btnCancel = buttons.Second;
-    btnConfirm = buttons.Main;
 
     memoStoreOrderMemo->SetText(FAdding ? QString() : FMemo->GetContent());
     chkForUntact->SetChecked(!FAdding && FMemo->GetIsUntact());
     imgInfo->setVisible(chkForUntact->Checked());
-    imgError->hide();
-    lblError->hide();
     TextChanged();
     connect(memoStoreOrderMemo, &TFendixMemoEdit::Changed, this, [this] { TextChanged(); });
     connect(chkForUntact, &TFendixCheckBox::Changed, this, [this] {
@@ -509,11 +469,6 @@ TFrmEditStoreOrderMemo::TFrmEditStoreOrderMemo(const TCreateArgs &AArgs,
     });
     connect(imgInfo, &TFendixImage::Clicked, this,
             [this] { panelToolTip->setVisible(panelToolTip->isHidden()); });
-    connect(btnCancel, &TFendixButton::Clicked, this, [this] {
-        if (!FUpdating)
-            SetModalResult(ModalResults::mrCancel);
-    });
-    connect(btnConfirm, &TFendixButton::Clicked, this, [this] { ConfirmClicked(); });
     panelMain->installEventFilter(this);
 }
 
@@ -533,7 +488,7 @@ bool TFrmEditStoreOrderMemo::eventFilter(QObject *AWatched, QEvent *AEvent)
     // A press anywhere else in the popup puts the explanation away.
     if (AEvent->type() == QEvent::MouseButtonPress && AWatched == panelMain)
         panelToolTip->hide();
-    return TFendixPopupForm::eventFilter(AWatched, AEvent);
+    return TFrmStoreListTextPopup::eventFilter(AWatched, AEvent);
 }
 
 void TFrmEditStoreOrderMemo::TextChanged()
@@ -545,51 +500,28 @@ void TFrmEditStoreOrderMemo::TextChanged()
         memoStoreOrderMemo->SetText(check.Text);
         memoStoreOrderMemo->SetSelStart(static_cast<int>(check.Text.size()));
     }
-    lblCount->SetText(check.Counter);
-    StoreListParts::Restyle(lblCount, check.AtLimit
-                                          ? QStringLiteral("labels-captions-regular-red")
-                                          : QStringLiteral("labels-captions-regular-grey"));
-    lblError->setVisible(check.AtLimit);
-    imgError->setVisible(check.AtLimit);
-    btnConfirm->setEnabled(check.CanConfirm && !FUpdating);
+    ShowCheck(check, check.AtLimit);
 }
 
 void TFrmEditStoreOrderMemo::ConfirmClicked()
 {
     const StoreLists::TTextCheck check = StoreLists::CheckMemoText(memoStoreOrderMemo->Text());
-    if (FUpdating || !check.CanConfirm)
+    if (IsUpdating() || !check.CanConfirm)
         return;
-    FUpdating = true;
-    btnConfirm->setEnabled(false);
-    btnCancel->setEnabled(false);
     FMemo->SetContent(check.Text);
     FMemo->SetIsUntact(chkForUntact->Checked());
     const bool adding = FAdding;
-    const TLifetimeToken alive = TLifetimeToken::Of(this);
-    const auto ended = [this, alive, adding](bool ASaved) {
-        if (!alive.IsAlive())
-            return;
-        FUpdating = false;
-        btnCancel->setEnabled(true);
-        TextChanged();
-        if (!ASaved) {
-            StoreListParts::ShowToast(
-                MemoKey(adding ? "FailedToAddStoreOrderMemo" : "FailedToModifyStoreOrderMemo"),
-                TToastType::totWarning);
-            return;
-        }
-        StoreListParts::ShowToast(
-            MemoKey(adding ? "successAddStoreOrderMemo" : "successModifyStoreOrderMemo"),
-            TToastType::totInfo);
-        SetModalResult(ModalResults::mrOk);
-    };
     const std::shared_ptr<TPredefinedOrderMemo> memo = FMemo;
-    const auto done = [ended, memo](TObject *) { ended(true); };
-    const auto failed = [ended, memo](TObject *, int, const TGqlErrors &, const QString &) {
-        ended(false);
-    };
-    if (adding)
-        memo->CreatePredefinedOrderMemoAsync(CurrentUser()->CurrentStoreId(), done, failed);
-    else
-        memo->UpdatePredefinedOrderMemoAsync(done, failed);
+    Save(
+        [adding, memo](const TSaveEnded &AEnded) {
+            const auto done = [AEnded, memo](TObject *) { AEnded(true); };
+            const auto failed = [AEnded, memo](TObject *, int, const TGqlErrors &,
+                                               const QString &) { AEnded(false); };
+            if (adding)
+                memo->CreatePredefinedOrderMemoAsync(CurrentUser()->CurrentStoreId(), done, failed);
+            else
+                memo->UpdatePredefinedOrderMemoAsync(done, failed);
+        },
+        MemoKey(adding ? "FailedToAddStoreOrderMemo" : "FailedToModifyStoreOrderMemo"),
+        MemoKey(adding ? "successAddStoreOrderMemo" : "successModifyStoreOrderMemo"));
 }

@@ -23,40 +23,31 @@ class TFendixScrollBox;
 class TPredefinedOrderMemo;
 class TPredefinedOrderMemoList;
 
-class TFrameStoreOrderMemoItem final : public TFendixFormBase
+// A memo's row: the "비대면" badge for a contactless memo, "수정" and "삭제", or in the reorder
+// mode the moves up and down.
+class TFrameStoreOrderMemoItem final : public TStoreListRow
 {
     Q_OBJECT
 public:
     explicit TFrameStoreOrderMemoItem(QWidget *AParent);
 
+    // AMemo null: a hidden row.
     void RefreshContents(TPredefinedOrderMemo *AMemo, bool AChangingOrder, bool AIsFirstMemo,
                          bool AIsLastMemo);
     [[nodiscard]] TPredefinedOrderMemo *Memo() const { return FMemo; }
-    [[nodiscard]] TFendixLabel *ContentLabel() const { return lblContent; }
     [[nodiscard]] TFendixPanel *UntactBadge() const { return panelUntact; }
-    [[nodiscard]] TFendixButton *ModifyButton() const { return btnModify; }
     [[nodiscard]] TFendixButton *DeleteButton() const { return btnDelete; }
     [[nodiscard]] TFendixButton *UpButton() const { return btnPrev; }
     [[nodiscard]] TFendixButton *DownButton() const { return btnNext; }
 
-signals:
-    void ModifyClicked(TPredefinedOrderMemo *AMemo);
-    void DeleteClicked(TPredefinedOrderMemo *AMemo);
-    void MoveClicked(TPredefinedOrderMemo *AMemo, bool AUp);
-
 protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
+    void LayOut() override;
 
 private:
-    void LayOut();
-
     TPredefinedOrderMemo *FMemo = nullptr;
     bool FChangingOrder = false;
-    TFendixPanel *panelItem;
     TFendixPanel *panelUntact;
     TFendixLabel *lblUntact;
-    TFendixLabel *lblContent;
-    TFendixButton *btnModify;
     TFendixButton *btnDelete;
     TFendixButton *btnPrev;
     TFendixButton *btnNext;
@@ -89,7 +80,6 @@ public:
     [[nodiscard]] TFendixButton *CancelOrderButton() const { return btnCancelOrder; }
     [[nodiscard]] TFendixButton *SaveChangesButton() const { return btnSaveChanges; }
     [[nodiscard]] TFendixLabel *NotFoundLabel() const { return lblNotFound; }
-    [[nodiscard]] int ReadsEnded() const { return FReadsEnded; }
     [[nodiscard]] bool IsSaving() const { return FSaving; }
 
 protected:
@@ -105,9 +95,7 @@ private:
     std::shared_ptr<TPredefinedOrderMemoList> FMemos;
     bool FChangingOrder = false;
     bool FSaving = false;
-    int FReadsEnded = 0;
-    std::vector<TFrameStoreOrderMemoItem *> FFrameList;
-    int FRowCount = 0;
+    TStoreListRows<TFrameStoreOrderMemoItem> FFrameList;
     TFendixPanel *panelMain;
     TFendixLabel *lblDesc;
     TFendixPanel *panelActions1;
@@ -122,10 +110,10 @@ private:
     TFendixLabel *lblNotFound;
 };
 
-// Adds a memo (AMemo null) or rewords one: the text (at most 40 characters, the counter red with
-// the warning at 40), "비대면 배달 요청" with its explanation, saved on the server at once.
-// Saved: mrOk; a failed save keeps it open. GUI thread only.
-class TFrmEditStoreOrderMemo final : public TFendixPopupForm
+// Adds a memo (AMemo null) or rewords one: the text (at most 40 characters, wrapped over the
+// box's lines, the counter red with the warning at 40), "비대면 배달 요청" with its explanation,
+// saved on the server at once. Saved: mrOk; a failed save keeps it open. GUI thread only.
+class TFrmEditStoreOrderMemo final : public TFrmStoreListTextPopup
 {
     Q_OBJECT
 public:
@@ -135,33 +123,21 @@ public:
     static bool Execute(const TPredefinedOrderMemo *AMemo);
 
     [[nodiscard]] TFendixMemoEdit *Edit() const { return memoStoreOrderMemo; }
-    [[nodiscard]] TFendixLabel *CountLabel() const { return lblCount; }
-    [[nodiscard]] TFendixLabel *ErrorLabel() const { return lblError; }
     [[nodiscard]] TFendixCheckBox *UntactBox() const { return chkForUntact; }
     [[nodiscard]] TFendixImage *InfoImage() const { return imgInfo; }
     [[nodiscard]] TFendixPanel *ToolTip() const { return panelToolTip; }
-    [[nodiscard]] TFendixButton *ConfirmButton() const { return btnConfirm; }
-    [[nodiscard]] TFendixButton *CancelButton() const { return btnCancel; }
 
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+    void TextChanged() override;
+    void ConfirmClicked() override;
 
 private:
-    void TextChanged();
-    void ConfirmClicked();
-
     // Its own copy, shared with a save under way (the record must outlive its request).
     std::shared_ptr<TPredefinedOrderMemo> FMemo;
     bool FAdding = true;
-    bool FUpdating = false;
-    TFendixPanel *panelMain;
     TFendixMemoEdit *memoStoreOrderMemo;
-    TFendixLabel *lblCount;
-    TFendixImage *imgError;
-    TFendixLabel *lblError;
     TFendixCheckBox *chkForUntact;
     TFendixImage *imgInfo;
     TFendixPanel *panelToolTip;
-    TFendixButton *btnCancel;
-    TFendixButton *btnConfirm;
 };

@@ -30,52 +30,30 @@ constexpr int kMessagesMaxWidth = 720;
 constexpr int kMessagesModifyWidth = 72;
 constexpr int kMessagesErrorTop = 160;
 
-constexpr int kModifyWidth = 440;
-constexpr int kModifySide = 24;
-constexpr int kModifyEditTop = 112;
-constexpr int kModifyEditHeight = 48;
-constexpr int kModifyNoteTop = kModifyEditTop + kModifyEditHeight + 6;
-constexpr int kModifyNoteHeight = 20;
-constexpr int kModifyButtonTop = kModifyNoteTop + kModifyNoteHeight + 24;
-constexpr int kModifyButtonHeight = 56;
-constexpr int kModifyHeight = kModifyButtonTop + kModifyButtonHeight + kModifySide;
-
 } // namespace
 
 // ---- A row -----------------------------------------------------------------------------------
 
 TFrameManageStorePredefinedRiderMessageItem::TFrameManageStorePredefinedRiderMessageItem(
     QWidget *AParent)
-    : TFendixFormBase(AParent)
+    : TStoreListRow(AParent, "lblMessage", "text.Commons.Modify")
 {
     setObjectName(QStringLiteral("FrameManageStorePredefinedRiderMessageItem"));
-    panelItem = Make<TFendixPanel>(this, "panels-rounded-light-grey", "panelItem");
-    lblMessage = FrameParts::Label(panelItem, "labels-body1-regular-black", "lblMessage");
-    lblMessage->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    lblMessage->SetEllipsis(true);
-    btnModify = StoreListParts::Button(panelItem, "buttons-outlined-small-normal", "btnModify",
-                                       "text.Commons.Modify", "수정");
-    connect(btnModify, &TFendixButton::Clicked, this, [this] {
-        if (FMessage != nullptr)
-            emit ModifyClicked(FMessage);
-    });
 }
 
 void TFrameManageStorePredefinedRiderMessageItem::RefreshContents(
     TStorePredefinedRiderMessage *AMessage)
 {
     FMessage = AMessage;
-    lblMessage->SetText(AMessage ? AMessage->GetContent() : QString());
+    lblContent->SetText(AMessage ? AMessage->GetContent() : QString());
 }
 
-void TFrameManageStorePredefinedRiderMessageItem::resizeEvent(QResizeEvent *AEvent)
+void TFrameManageStorePredefinedRiderMessageItem::LayOut()
 {
-    TFendixFormBase::resizeEvent(AEvent);
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
-    panelItem->setGeometry(rect());
     const int buttonWidth = px(kMessagesModifyWidth);
     btnModify->setGeometry(width() - px(12) - buttonWidth, px(10), buttonWidth, height() - px(20));
-    lblMessage->setGeometry(px(20), 0, std::max(0, btnModify->x() - px(32)), height());
+    PlaceText(px(20), btnModify->x() - px(12));
 }
 
 // ---- The page --------------------------------------------------------------------------------
@@ -113,16 +91,14 @@ void TFrameManageStorePredefinedRiderMessages::RefreshStore(TStore *)
 
 void TFrameManageStorePredefinedRiderMessages::RefreshContents()
 {
-    for (auto *row : FFrameList)
-        row->hide();
-    FRowCount = 0;
+    FFrameList.HideAll();
     // A list of its own for each read: a read still running fills the list it was given.
     auto list = std::make_shared<TStorePredefinedRiderMessages>();
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     const auto ended = [this, alive, list](const char *AErrorKey) {
         if (!alive.IsAlive())
             return;
-        ++FReadsEnded;
+        ReadEnded();
         if (AErrorKey != nullptr) {
             ShowError(AErrorKey);
             return;
@@ -146,19 +122,19 @@ void TFrameManageStorePredefinedRiderMessages::ShowMessages()
 {
     panelError->hide();
     panelMain->show();
-    FRowCount = FMessages->Count();
-    while (static_cast<int>(FFrameList.size()) < FRowCount) {
+    const auto make = [this] {
         auto *row = new TFrameManageStorePredefinedRiderMessageItem(panelMain);
         row->InitializeForm();
-        connect(row, &TFrameManageStorePredefinedRiderMessageItem::ModifyClicked, this,
-                [this](TStorePredefinedRiderMessage *AMessage) { Modify(AMessage); });
-        FFrameList.push_back(row);
-    }
-    for (int i = 0; i < static_cast<int>(FFrameList.size()); ++i) {
-        TFrameManageStorePredefinedRiderMessageItem *row = FFrameList[static_cast<std::size_t>(i)];
-        row->RefreshContents(i < FRowCount ? FMessages->GetItem(i) : nullptr);
-        row->setVisible(i < FRowCount);
-    }
+        connect(row->ModifyButton(), &TFendixButton::Clicked, this, [this, row] {
+            if (row->Message() != nullptr)
+                Modify(row->Message());
+        });
+        return row;
+    };
+    FFrameList.Show(FMessages->Count(), make,
+                    [this](TFrameManageStorePredefinedRiderMessageItem *ARow, int AIndex) {
+                        ARow->RefreshContents(AIndex >= 0 ? FMessages->GetItem(AIndex) : nullptr);
+                    });
     LayOut();
 }
 
@@ -183,7 +159,7 @@ void TFrameManageStorePredefinedRiderMessages::Modify(TStorePredefinedRiderMessa
 std::vector<TFrameManageStorePredefinedRiderMessageItem *>
 TFrameManageStorePredefinedRiderMessages::Rows() const
 {
-    return {FFrameList.begin(), FFrameList.begin() + FRowCount};
+    return FFrameList.Shown();
 }
 
 void TFrameManageStorePredefinedRiderMessages::resizeEvent(QResizeEvent *AEvent)
@@ -199,12 +175,8 @@ void TFrameManageStorePredefinedRiderMessages::LayOut()
     panelError->setGeometry(rect());
     const int inner = std::min(width() - 2 * px(kMessagesSide), px(kMessagesMaxWidth));
     lblDesc->setGeometry(px(kMessagesSide), px(kMessagesTop), inner, px(kMessagesDescHeight));
-    int top = px(kMessagesListTop);
-    for (int i = 0; i < FRowCount; ++i) {
-        FFrameList[static_cast<std::size_t>(i)]->setGeometry(px(kMessagesSide), top, inner,
-                                                             px(kMessagesRowHeight));
-        top += px(kMessagesRowHeight + kMessagesRowGap);
-    }
+    FFrameList.Place(px(kMessagesSide), px(kMessagesListTop), inner, px(kMessagesRowHeight),
+                     px(kMessagesRowHeight + kMessagesRowGap));
     const int line = px(32);
     lblErrorDesc01->setGeometry(0, px(kMessagesErrorTop), width(), line);
     lblErrorDesc02->setGeometry(0, px(kMessagesErrorTop) + line + px(4), width(), line);
@@ -214,50 +186,35 @@ void TFrameManageStorePredefinedRiderMessages::LayOut()
 
 // ---- The modify popup ------------------------------------------------------------------------
 
+namespace {
+
+TFrmStoreListTextPopup::TLook MessageLook()
+{
+    TFrmStoreListTextPopup::TLook look;
+    look.Width = 440;
+    look.BoxHeight = 48;
+    look.TitleKey = QStringLiteral("text.Messages.ModifyMessage");
+    look.DescKey = QStringLiteral("text.Messages.DescModifyMessage");
+    look.ErrorKey = QStringLiteral("text.Messages.ErrorOver15");
+    look.ConfirmName = "btnModify";
+    look.ConfirmKey = QStringLiteral("text.Messages.Modify");
+    return look;
+}
+
+} // namespace
+
 TFrmModifyStorePredefinedRiderMessage::TFrmModifyStorePredefinedRiderMessage(
     const TCreateArgs &AArgs, TStorePredefinedRiderMessage *AMessage)
-    : TFendixPopupForm(AArgs), FMessage(AMessage)
+    : TFrmStoreListTextPopup(AArgs, MessageLook()), FMessage(AMessage)
 {
     setObjectName(QStringLiteral("FrmModifyStorePredefinedRiderMessage"));
-    panelMain = AddPopupPanel(this, kModifyWidth, kModifyHeight);
-    constexpr int inner = kModifyWidth - 2 * kModifySide;
-    AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-h1"),
-                  QStringLiteral("text.Messages.ModifyMessage"), QRect(kModifySide, 28, inner, 32),
-                  TAlignment::taCenter, false, this);
-    AddPopupLabel(panelMain, "lblDesc", QStringLiteral("labels-body1-regular-grey"),
-                  QStringLiteral("text.Messages.DescModifyMessage"),
-                  QRect(kModifySide, 66, inner, 24), TAlignment::taCenter, false, this);
     edtRiderMessage = Make<TFendixEdit>(panelMain, "edits", "edtRiderMessage");
     edtRiderMessage->SetShowTitleLabel(false);
     edtRiderMessage->SetShowHintLabel(false);
-    edtRiderMessage->setGeometry(kModifySide, kModifyEditTop, inner, kModifyEditHeight);
-    imgError = new TFendixImage(panelMain);
-    imgError->setObjectName(QStringLiteral("imgError"));
-    imgError->SetImage(StoreListParts::ErrorIcon(16));
-    imgError->setGeometry(kModifySide, kModifyNoteTop + 2, 16, 16);
-    lblError = AddPopupLabel(panelMain, "lblError", QStringLiteral("labels-captions-regular-red"),
-                             QStringLiteral("text.Messages.ErrorOver15"),
-                             QRect(kModifySide + 22, kModifyNoteTop, inner - 92, kModifyNoteHeight),
-                             TAlignment::taLeftJustify);
-    lblCount = AddPopupLabel(panelMain, "lblCount", QStringLiteral("labels-captions-regular-grey"),
-                             QString(),
-                             QRect(kModifySide + inner - 70, kModifyNoteTop, 70, kModifyNoteHeight),
-                             TAlignment::taRightJustify);
-    const TPopupButtonPair buttons = AddPopupButtonPair(
-        panelMain, QRect(kModifySide, kModifyButtonTop, inner, kModifyButtonHeight), 8, "btnCancel",
-        QStringLiteral("text.Commons.Cancel"), "btnModify", QStringLiteral("text.Messages.Modify"));
-    btnCancel = buttons.Second;
-    btnModify = buttons.Main;
+    edtRiderMessage->setGeometry(BoxRect());
     edtRiderMessage->SetText(FMessage ? FMessage->GetContent() : QString());
-    imgError->hide();
-    lblError->hide();
     TextChanged();
     connect(edtRiderMessage, &TFendixEdit::Changed, this, [this] { TextChanged(); });
-    connect(btnCancel, &TFendixButton::Clicked, this, [this] {
-        if (!FUpdating)
-            SetModalResult(ModalResults::mrCancel);
-    });
-    connect(btnModify, &TFendixButton::Clicked, this, [this] { ModifyClicked(); });
 }
 
 bool TFrmModifyStorePredefinedRiderMessage::Execute(TStorePredefinedRiderMessage *AMessage)
@@ -272,45 +229,29 @@ bool TFrmModifyStorePredefinedRiderMessage::Execute(TStorePredefinedRiderMessage
 void TFrmModifyStorePredefinedRiderMessage::TextChanged()
 {
     const StoreLists::TTextCheck check = StoreLists::CheckRiderMessageText(edtRiderMessage->Text());
-    lblCount->SetText(check.Counter);
-    StoreListParts::Restyle(lblCount, check.Over ? QStringLiteral("labels-captions-regular-red")
-                                                 : QStringLiteral("labels-captions-regular-grey"));
-    lblError->setVisible(check.Over);
-    imgError->setVisible(check.Over);
-    btnModify->setEnabled(check.CanConfirm && !FUpdating);
+    ShowCheck(check, check.Over);
 }
 
-void TFrmModifyStorePredefinedRiderMessage::ModifyClicked()
+void TFrmModifyStorePredefinedRiderMessage::ConfirmClicked()
 {
     const StoreLists::TTextCheck check = StoreLists::CheckRiderMessageText(edtRiderMessage->Text());
-    if (FUpdating || FMessage == nullptr || !check.CanConfirm)
+    if (IsUpdating() || FMessage == nullptr || !check.CanConfirm)
         return;
-    FUpdating = true;
-    btnModify->setEnabled(false);
-    btnCancel->setEnabled(false);
-    const TLifetimeToken alive = TLifetimeToken::Of(this);
-    const auto ended = [this, alive](bool ASaved) {
-        if (!alive.IsAlive())
-            return;
-        FUpdating = false;
-        btnCancel->setEnabled(true);
-        TextChanged();
-        if (!ASaved) {
-            StoreListParts::ShowToast(QStringLiteral("text.Stores.storePredefinedRiderMessages."
-                                                     "errorCannotUpdatePredefinedRiderMessages"),
-                                      TToastType::totWarning);
-            return;
-        }
-        SetModalResult(ModalResults::mrOk);
-        StoreListParts::ShowToast(QStringLiteral("text.Stores.storePredefinedRiderMessages."
-                                                 "successUpdatePredefinedRiderMessages"),
-                                  TToastType::totInfo);
-    };
     // A record of the request's own: it must outlive the request, the popup may not.
     auto record = std::make_shared<TStorePredefinedRiderMessage>();
     record->FromModel(*FMessage, TAssignOp::aoCopy);
-    record->UpdateStorePredefinedRiderMessageAsync(
-        CurrentUser()->CurrentStoreId(), record->GetStorePredefinedRiderMessageId(),
-        edtRiderMessage->Text().trimmed(), [ended, record](TObject *) { ended(true); },
-        [ended, record](TObject *, int, const TGqlErrors &, const QString &) { ended(false); });
+    const QString text = edtRiderMessage->Text().trimmed();
+    Save(
+        [record, text](const TSaveEnded &AEnded) {
+            record->UpdateStorePredefinedRiderMessageAsync(
+                CurrentUser()->CurrentStoreId(), record->GetStorePredefinedRiderMessageId(), text,
+                [AEnded, record](TObject *) { AEnded(true); },
+                [AEnded, record](TObject *, int, const TGqlErrors &, const QString &) {
+                    AEnded(false);
+                });
+        },
+        QStringLiteral("text.Stores.storePredefinedRiderMessages."
+                       "errorCannotUpdatePredefinedRiderMessages"),
+        QStringLiteral("text.Stores.storePredefinedRiderMessages."
+                       "successUpdatePredefinedRiderMessages"));
 }

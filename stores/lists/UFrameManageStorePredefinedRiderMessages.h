@@ -20,28 +20,22 @@ class TFendixPanel;
 class TStorePredefinedRiderMessage;
 class TStorePredefinedRiderMessages;
 
-class TFrameManageStorePredefinedRiderMessageItem final : public TFendixFormBase
+// A message's row: its text and "수정".
+class TFrameManageStorePredefinedRiderMessageItem final : public TStoreListRow
 {
     Q_OBJECT
 public:
     explicit TFrameManageStorePredefinedRiderMessageItem(QWidget *AParent);
 
+    // AMessage null: a hidden row.
     void RefreshContents(TStorePredefinedRiderMessage *AMessage);
     [[nodiscard]] TStorePredefinedRiderMessage *Message() const { return FMessage; }
-    [[nodiscard]] TFendixLabel *TextLabel() const { return lblMessage; }
-    [[nodiscard]] TFendixButton *ModifyButton() const { return btnModify; }
-
-signals:
-    void ModifyClicked(TStorePredefinedRiderMessage *AMessage);
 
 protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
+    void LayOut() override;
 
 private:
     TStorePredefinedRiderMessage *FMessage = nullptr;
-    TFendixPanel *panelItem;
-    TFendixLabel *lblMessage;
-    TFendixButton *btnModify;
 };
 
 class TFrameManageStorePredefinedRiderMessages final : public TFrameStoreListPage
@@ -60,7 +54,6 @@ public:
     [[nodiscard]] std::vector<TFrameManageStorePredefinedRiderMessageItem *> Rows() const;
     [[nodiscard]] TFendixPanel *ErrorPanel() const { return panelError; }
     [[nodiscard]] TFendixButton *RefreshButton() const { return btnRefresh; }
-    [[nodiscard]] int ReadsEnded() const { return FReadsEnded; }
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
@@ -72,9 +65,7 @@ private:
     void LayOut();
 
     std::shared_ptr<TStorePredefinedRiderMessages> FMessages;
-    std::vector<TFrameManageStorePredefinedRiderMessageItem *> FFrameList;
-    int FRowCount = 0;
-    int FReadsEnded = 0;
+    TStoreListRows<TFrameManageStorePredefinedRiderMessageItem> FFrameList;
     TFendixPanel *panelMain;
     TFendixLabel *lblDesc;
     TFendixPanel *panelError;
@@ -86,7 +77,7 @@ private:
 // Rewords one message: the counter of characters without the blanks at both ends, the error from
 // the 16th, "수정하기" while 1 to 15 remain. Saved: closes with mrOk; a failed save keeps it open
 // with the typed text. GUI thread only.
-class TFrmModifyStorePredefinedRiderMessage final : public TFendixPopupForm
+class TFrmModifyStorePredefinedRiderMessage final : public TFrmStoreListTextPopup
 {
     Q_OBJECT
 public:
@@ -96,23 +87,12 @@ public:
     static bool Execute(TStorePredefinedRiderMessage *AMessage);
 
     [[nodiscard]] TFendixEdit *Edit() const { return edtRiderMessage; }
-    [[nodiscard]] TFendixLabel *CountLabel() const { return lblCount; }
-    [[nodiscard]] TFendixLabel *ErrorLabel() const { return lblError; }
-    [[nodiscard]] TFendixButton *ModifyButton() const { return btnModify; }
-    [[nodiscard]] TFendixButton *CancelButton() const { return btnCancel; }
-    [[nodiscard]] bool IsUpdating() const { return FUpdating; }
+
+protected:
+    void TextChanged() override;
+    void ConfirmClicked() override;
 
 private:
-    void TextChanged();
-    void ModifyClicked();
-
     TStorePredefinedRiderMessage *FMessage = nullptr;
-    bool FUpdating = false;
-    TFendixPanel *panelMain;
     TFendixEdit *edtRiderMessage;
-    TFendixLabel *lblCount;
-    TFendixImage *imgError;
-    TFendixLabel *lblError;
-    TFendixButton *btnCancel;
-    TFendixButton *btnModify;
 };

@@ -54,38 +54,101 @@ TAddStore::TAddStore() : StoreList(std::make_unique<TStoreList>()) {}
 
 TAddStore::~TAddStore() = default;
 
+// ---- What both steps are ---------------------------------------------------------------------
+
+TFrmAddStoreStep::TFrmAddStoreStep(const TCreateArgs &AArgs, const TLook &ALook)
+    : TFendixPopupForm(AArgs)
+{
+    FAddStore = dynamic_cast<TAddStore *>(Objects().value(0));
+    panelMain = AddPopupPanel(this, kAddWidth, ALook.Height);
+    MakeTextLabel(panelMain, QStringLiteral("labels-subtitle1"), ALook.TitleKey, ALook.Title,
+                  TAlignment::taCenter);
+    MakeWrappedLabel(panelMain, QStringLiteral("labels-captions-regular-grey"), ALook.SubtitleKey,
+                     ALook.Subtitle, TAlignment::taCenter);
+}
+
+TFendixButton *TFrmAddStoreStep::AddButtons(const char *AMainName, const QString &AMainKey)
+{
+    const TPopupButtonPair buttons = AddPopupButtonPair(
+        panelMain,
+        QRect(kAddSide, height() - kAddSide - kAddButtonHeight, kAddWidth - 2 * kAddSide,
+              kAddButtonHeight),
+        12, "btnCancel", QStringLiteral("text.Commons.Cancel"), AMainName, AMainKey);
+    btnCancel = buttons.Second;
+    connect(btnCancel, &TFendixControl::Clicked, this,
+            [this] { SetModalResult(ModalResults::mrCancel); });
+    return buttons.Main;
+}
+
+void TFrmAddStoreStep::UpdateActions()
+{
+    btnCancel->setEnabled(!FUpdating);
+}
+
+void TFrmAddStoreStep::closeEvent(QCloseEvent *AEvent)
+{
+    if (FUpdating) {
+        AEvent->ignore();
+        return;
+    }
+    TFendixPopupForm::closeEvent(AEvent);
+}
+
+void TFrmAddStoreStep::Call(
+    const std::function<void(TOnQueryCompletedRef, TOnQueryErrorRef)> &AStart,
+    const std::function<void()> &AOnDone, const QString &AFailedKey)
+{
+    FUpdating = true;
+    UpdateActions();
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    AStart(
+        [this, alive, AOnDone](TObject *) {
+            if (!alive.IsAlive())
+                return;
+            FUpdating = false;
+            UpdateActions();
+            AOnDone();
+        },
+        [this, alive, AFailedKey](TObject *, int, const TGqlErrors &, const QString &) {
+            if (!alive.IsAlive())
+                return;
+            FUpdating = false;
+            UpdateActions();
+            TFrmToastMessage::ShowToast(nullptr, LocaleText(AFailedKey), TToastType::totWarning);
+        });
+}
+
 // ---- Step 1 -----------------------------------------------------------------------------------
 
-TFrmAddStore01::TFrmAddStore01(const TCreateArgs &AArgs) : TFendixPopupForm(AArgs)
+namespace {
+
+TFrmAddStoreStep::TLook Step1Look()
+{
+    const int width = kAddWidth - 2 * kAddSide;
+    return {kAddStep1Height, QRect(kAddSide, 32, width, 28), QRect(kAddSide, 64, width, 40),
+            QStringLiteral("text.Stores.Commons.AddStore01Title"),
+            QStringLiteral("text.Stores.Commons.AddStore01SubTitle")};
+}
+
+} // namespace
+
+TFrmAddStore01::TFrmAddStore01(const TCreateArgs &AArgs) : TFrmAddStoreStep(AArgs, Step1Look())
 {
     setObjectName(QStringLiteral("FrmAddStore01"));
-    FAddStore = dynamic_cast<TAddStore *>(Objects().value(0));
-    auto *panel = AddPopupPanel(this, kAddWidth, kAddStep1Height);
     const int width = kAddWidth - 2 * kAddSide;
-    MakeTextLabel(panel, QStringLiteral("labels-subtitle1"),
-                  QStringLiteral("text.Stores.Commons.AddStore01Title"),
-                  QRect(kAddSide, 32, width, 28), TAlignment::taCenter);
-    MakeWrappedLabel(panel, QStringLiteral("labels-captions-regular-grey"),
-                     QStringLiteral("text.Stores.Commons.AddStore01SubTitle"),
-                     QRect(kAddSide, 64, width, 40), TAlignment::taCenter);
     edtBusinessNumber =
-        MakeDigitsBox(panel, QStringLiteral("text.Stores.StoreInfos.StoreBusinessNumber"),
+        MakeDigitsBox(panelMain, QStringLiteral("text.Stores.StoreInfos.StoreBusinessNumber"),
                       QRect(kAddSide, 124, width, kAddBoxHeight), 12);
     edtBusinessNumber->setObjectName(QStringLiteral("edtBusinessNumber"));
-    edtStoreNumber = MakeDigitsBox(panel, QStringLiteral("text.Stores.StoreInfos.StorePhoneNumber"),
-                                   QRect(kAddSide, 124 + 72, width, kAddBoxHeight), 14);
+    edtStoreNumber =
+        MakeDigitsBox(panelMain, QStringLiteral("text.Stores.StoreInfos.StorePhoneNumber"),
+                      QRect(kAddSide, 124 + 72, width, kAddBoxHeight), 14);
     edtStoreNumber->setObjectName(QStringLiteral("edtStoreNumber"));
-    lblError = MakeTextLabel(panel, QStringLiteral("labels-captions-regular-red"), {},
+    lblError = MakeTextLabel(panelMain, QStringLiteral("labels-captions-regular-red"), {},
                              QRect(kAddSide, 124 + 2 * 72, width, 20), TAlignment::taCenter);
     lblError->setObjectName(QStringLiteral("lblError"));
     lblError->hide();
-    const TPopupButtonPair buttons = AddPopupButtonPair(
-        panel,
-        QRect(kAddSide, kAddStep1Height - kAddSide - kAddButtonHeight, width, kAddButtonHeight), 12,
-        "btnCancel", QStringLiteral("text.Commons.Cancel"), "btnNext",
-        QStringLiteral("text.Commons.Next"));
-    btnCancel = buttons.Second;
-    btnNext = buttons.Main;
+    btnNext = AddButtons("btnNext", QStringLiteral("text.Commons.Next"));
 
     SetBoxRule(edtBusinessNumber, [](const QString &AText) {
         if (AText.isEmpty())
@@ -111,8 +174,6 @@ TFrmAddStore01::TFrmAddStore01(const TCreateArgs &AArgs) : TFendixPopupForm(AArg
         connect(box, &TFendixEdit::Changed, this, [this] { UpdateActions(); });
     OnBoxEnter(edtStoreNumber, [this] { Next(); });
     connect(btnNext, &TFendixControl::Clicked, this, [this] { Next(); });
-    connect(btnCancel, &TFendixControl::Clicked, this,
-            [this] { SetModalResult(ModalResults::mrCancel); });
     UpdateActions();
 }
 
@@ -123,40 +184,29 @@ QString TFrmAddStore01::ErrorText() const
 
 void TFrmAddStore01::UpdateActions()
 {
+    TFrmAddStoreStep::UpdateActions();
     btnNext->setEnabled(!edtBusinessNumber->Text().isEmpty() && !edtStoreNumber->Text().isEmpty()
-                        && !FUpdating);
-    btnCancel->setEnabled(!FUpdating);
-}
-
-void TFrmAddStore01::closeEvent(QCloseEvent *AEvent)
-{
-    if (FUpdating) {
-        AEvent->ignore();
-        return;
-    }
-    TFendixPopupForm::closeEvent(AEvent);
+                        && !Updating());
 }
 
 void TFrmAddStore01::Next()
 {
-    if (FUpdating || FAddStore == nullptr || !btnNext->isEnabled())
+    if (Updating() || FAddStore == nullptr || !btnNext->isEnabled())
         return;
     lblError->hide();
     const bool biz = edtBusinessNumber->Validate();
     const bool phone = edtStoreNumber->Validate();
     if (!biz || !phone)
         return;
-    FUpdating = true;
-    UpdateActions();
-    const TLifetimeToken alive = TLifetimeToken::Of(this);
-    FAddStore->StoreList->ReadStoresByBusinessNumberAndPhoneAsync(
-        TStoresStatus::ssNone, StringUtil().RemoveNonNumeric(edtBusinessNumber->Text()),
-        StringUtil().RemoveNonNumeric(edtStoreNumber->Text()), {}, {},
-        [this, alive](TObject *) {
-            if (!alive.IsAlive())
-                return;
-            FUpdating = false;
-            UpdateActions();
+    TStoreList *stores = FAddStore->StoreList.get();
+    const QString business = StringUtil().RemoveNonNumeric(edtBusinessNumber->Text());
+    const QString phoneNumber = StringUtil().RemoveNonNumeric(edtStoreNumber->Text());
+    Call(
+        [stores, business, phoneNumber](TOnQueryCompletedRef ADone, TOnQueryErrorRef AFailed) {
+            stores->ReadStoresByBusinessNumberAndPhoneAsync(TStoresStatus::ssNone, business,
+                                                            phoneNumber, {}, {}, ADone, AFailed);
+        },
+        [this] {
             if (FAddStore->StoreList->Count() == 0) {
                 lblError->SetText(
                     LocaleText(QStringLiteral("text.Stores.Commons.emptyStoreSearchResult")));
@@ -165,15 +215,7 @@ void TFrmAddStore01::Next()
             }
             SetModalResult(ModalResults::mrOk);
         },
-        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
-            if (!alive.IsAlive())
-                return;
-            FUpdating = false;
-            UpdateActions();
-            TFrmToastMessage::ShowToast(
-                nullptr, LocaleText(QStringLiteral("text.Stores.Commons.ErrorCannotLoadStoreInfo")),
-                TToastType::totWarning);
-        });
+        QStringLiteral("text.Stores.Commons.ErrorCannotLoadStoreInfo"));
 }
 
 // ---- Step 2 -----------------------------------------------------------------------------------
@@ -250,29 +292,41 @@ void TFrameAddStoreItem::resizeEvent(QResizeEvent *AEvent)
     lblAddress->setGeometry(textLeft, h / 2, width() - textLeft - h / 4, h * 3 / 8);
 }
 
-TFrmAddStore02::TFrmAddStore02(const TCreateArgs &AArgs) : TFendixPopupForm(AArgs)
+namespace {
+
+// Up to four stores the list fits without paging: the popup is lower.
+bool FitsOnePage(const TFendixPopupForm::TCreateArgs &AArgs)
+{
+    const auto *flow = dynamic_cast<TAddStore *>(AArgs.Objects.value(0));
+    return (flow ? flow->StoreList->Count() : 0) < 5;
+}
+
+TFrmAddStoreStep::TLook Step2Look(bool ASmall)
+{
+    const int width = kAddWidth - 2 * kAddSide;
+    return {ASmall ? kAddSmallHeight : kAddLargeHeight, QRect(kAddSide, 28, width, 28),
+            QRect(kAddSide, 58, width, 36),
+            QStringLiteral("text.Stores.Commons.TitleSelectStoreToAdd"),
+            QStringLiteral("text.Stores.Commons.AddStore02SubTitle")};
+}
+
+} // namespace
+
+TFrmAddStore02::TFrmAddStore02(const TCreateArgs &AArgs)
+    : TFrmAddStoreStep(AArgs, Step2Look(FitsOnePage(AArgs)))
 {
     setObjectName(QStringLiteral("FrmAddStore02"));
-    FAddStore = dynamic_cast<TAddStore *>(Objects().value(0));
     const int found = FAddStore ? FAddStore->StoreList->Count() : 0;
-    const bool small = found < 5;
-    const int height = small ? kAddSmallHeight : kAddLargeHeight;
+    const bool small = FitsOnePage(AArgs);
     const int margin = small ? kAddSmallMargin : kAddLargeMargin;
-    auto *panel = AddPopupPanel(this, kAddWidth, height);
     const int width = kAddWidth - 2 * kAddSide;
-    MakeTextLabel(panel, QStringLiteral("labels-subtitle1"),
-                  QStringLiteral("text.Stores.Commons.TitleSelectStoreToAdd"),
-                  QRect(kAddSide, 28, width, 28), TAlignment::taCenter);
-    MakeWrappedLabel(panel, QStringLiteral("labels-captions-regular-grey"),
-                     QStringLiteral("text.Stores.Commons.AddStore02SubTitle"),
-                     QRect(kAddSide, 58, width, 36), TAlignment::taCenter);
     const int listHeight = 3 * kAddItemPitch + kAddItemHeight;
-    panelList = MakeControl<TFendixPanel>(panel, QStringLiteral("panels-background"),
+    panelList = MakeControl<TFendixPanel>(panelMain, QStringLiteral("panels-background"),
                                           QRect(kAddSide, kAddListTop, width, listHeight));
     panelList->setObjectName(QStringLiteral("panelList"));
     int top = kAddListTop + listHeight + margin;
     panelPaging = MakeControl<TFendixPanel>(
-        panel, QStringLiteral("panels-background"),
+        panelMain, QStringLiteral("panels-background"),
         QRect(kAddSide, kAddListTop + listHeight + 8, width, kAddPagingHeight));
     panelPaging->setObjectName(QStringLiteral("panelPaging"));
     btnPrev = MakeControl<TFendixButton>(panelPaging, QStringLiteral("buttons-pagination"),
@@ -288,19 +342,14 @@ TFrmAddStore02::TFrmAddStore02(const TCreateArgs &AArgs) : TFendixPopupForm(AArg
     btnNext->SetText(QStringLiteral(">"));
     if (!small)
         top += kAddPagingHeight;
-    panelSelectStore = MakeControl<TFendixPanel>(panel, QStringLiteral("panels-background"),
+    panelSelectStore = MakeControl<TFendixPanel>(panelMain, QStringLiteral("panels-background"),
                                                  QRect(kAddSide, top, width, 24));
     panelSelectStore->setObjectName(QStringLiteral("panelSelectStore"));
     lblSelectStoreName =
         MakeTextLabel(panelSelectStore, QStringLiteral("labels-captions-medium-primary"), {},
                       QRect(0, 0, width, 24), TAlignment::taCenter);
     panelSelectStore->hide();
-    const TPopupButtonPair buttons = AddPopupButtonPair(
-        panel, QRect(kAddSide, height - kAddSide - kAddButtonHeight, width, kAddButtonHeight), 12,
-        "btnCancel", QStringLiteral("text.Commons.Cancel"), "btnConfirm",
-        QStringLiteral("text.Commons.Confirm"));
-    btnCancel = buttons.Second;
-    btnConfirm = buttons.Main;
+    btnConfirm = AddButtons("btnConfirm", QStringLiteral("text.Commons.Confirm"));
 
     for (int i = 0; i < StoreRules::kStoresPerPage; ++i) {
         auto *item = new TFrameAddStoreItem(panelList);
@@ -319,8 +368,6 @@ TFrmAddStore02::TFrmAddStore02(const TCreateArgs &AArgs) : TFendixPopupForm(AArg
             RefreshItems(FCurrentPageIndex + 1);
     });
     connect(btnConfirm, &TFendixControl::Clicked, this, [this] { Confirm(); });
-    connect(btnCancel, &TFendixControl::Clicked, this,
-            [this] { SetModalResult(ModalResults::mrCancel); });
     RefreshItems(0);
 }
 
@@ -380,45 +427,23 @@ void TFrmAddStore02::StoreSelected(int AStoreId)
 
 void TFrmAddStore02::UpdateActions()
 {
+    TFrmAddStoreStep::UpdateActions();
     btnPrev->setEnabled(FCurrentPageIndex > 0);
     btnNext->setEnabled(FCurrentPageIndex + 1 < FPageCount);
-    btnConfirm->setEnabled(FAddStore != nullptr && FAddStore->SelectedStoreId > 0 && !FUpdating);
-    btnCancel->setEnabled(!FUpdating);
-}
-
-void TFrmAddStore02::closeEvent(QCloseEvent *AEvent)
-{
-    if (FUpdating) {
-        AEvent->ignore();
-        return;
-    }
-    TFendixPopupForm::closeEvent(AEvent);
+    btnConfirm->setEnabled(FAddStore != nullptr && FAddStore->SelectedStoreId > 0 && !Updating());
 }
 
 void TFrmAddStore02::Confirm()
 {
-    if (FUpdating || FAddStore == nullptr || FAddStore->SelectedStoreId <= 0)
+    if (Updating() || FAddStore == nullptr || FAddStore->SelectedStoreId <= 0)
         return;
-    FUpdating = true;
-    UpdateActions();
-    const TLifetimeToken alive = TLifetimeToken::Of(this);
-    CurrentUser()->CreateStoreUserAsync(
-        FAddStore->SelectedStoreId,
-        [this, alive](TObject *) {
-            if (!alive.IsAlive())
-                return;
-            FUpdating = false;
-            SetModalResult(ModalResults::mrOk);
+    const int storeId = FAddStore->SelectedStoreId;
+    Call(
+        [storeId](TOnQueryCompletedRef ADone, TOnQueryErrorRef AFailed) {
+            CurrentUser()->CreateStoreUserAsync(storeId, ADone, AFailed);
         },
-        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
-            if (!alive.IsAlive())
-                return;
-            FUpdating = false;
-            UpdateActions();
-            TFrmToastMessage::ShowToast(nullptr,
-                                        LocaleText(QStringLiteral("errors.stores.create-error")),
-                                        TToastType::totWarning);
-        });
+        [this] { SetModalResult(ModalResults::mrOk); },
+        QStringLiteral("errors.stores.create-error"));
 }
 
 // ---- The flow ---------------------------------------------------------------------------------

@@ -7,8 +7,10 @@
 // for the switch to it. GUI thread only.
 
 #include "UFendixFormBases.h"
+#include "UTypes.Model.h"
 
 #include <QObject>
+#include <QRect>
 
 #include <functional>
 #include <memory>
@@ -31,31 +33,66 @@ public:
     std::unique_ptr<TStoreList> StoreList;
 };
 
-// Step 1: business number and phone. Objects: [the TAddStore]. mrOk when stores were found.
-class TFrmAddStore01 final : public TFendixPopupForm
+// What both steps are: a popup of the flow (Objects: [the TAddStore]) with its title and
+// subtitle and, at the bottom, "취소" and its main button. While a step's server call runs both
+// buttons wait and the popup does not close; a failed call says so in a warning toast.
+class TFrmAddStoreStep : public TFendixPopupForm
+{
+    Q_OBJECT
+public:
+    [[nodiscard]] bool Updating() const { return FUpdating; }
+
+    // The popup's height and the design rectangles of the title and the subtitle's two lines.
+    struct TLook
+    {
+        int Height = 0;
+        QRect Title;
+        QRect Subtitle;
+        QString TitleKey;
+        QString SubtitleKey;
+    };
+
+    TFendixButton *btnCancel = nullptr;
+
+protected:
+    TFrmAddStoreStep(const TCreateArgs &AArgs, const TLook &ALook);
+
+    // The bottom row, made after the step's own controls (the order of the focus): "취소" and
+    // the main button AMainName with the text of AMainKey, which it returns.
+    TFendixButton *AddButtons(const char *AMainName, const QString &AMainKey);
+
+    // The buttons' state (the base's part: "취소" while nothing runs).
+    virtual void UpdateActions();
+    // Runs AStart's server call with the buttons waiting: AOnDone after it worked, the warning
+    // toast of AFailedKey after it failed.
+    void Call(const std::function<void(TOnQueryCompletedRef, TOnQueryErrorRef)> &AStart,
+              const std::function<void()> &AOnDone, const QString &AFailedKey);
+    void closeEvent(QCloseEvent *AEvent) override;
+
+    TFendixPanel *panelMain;
+    TAddStore *FAddStore = nullptr;
+
+private:
+    bool FUpdating = false;
+};
+
+// Step 1: business number and phone. mrOk when stores were found.
+class TFrmAddStore01 final : public TFrmAddStoreStep
 {
     Q_OBJECT
 public:
     explicit TFrmAddStore01(const TCreateArgs &AArgs);
 
     void Next();
-    [[nodiscard]] bool Updating() const { return FUpdating; }
     [[nodiscard]] QString ErrorText() const;
 
     TFendixEdit *edtBusinessNumber;
     TFendixEdit *edtStoreNumber;
     TFendixLabel *lblError;
     TFendixButton *btnNext;
-    TFendixButton *btnCancel;
 
 protected:
-    void closeEvent(QCloseEvent *AEvent) override;
-
-private:
-    void UpdateActions();
-
-    TAddStore *FAddStore = nullptr;
-    bool FUpdating = false;
+    void UpdateActions() override;
 };
 
 // One store of step 2's list.
@@ -90,8 +127,8 @@ private:
     TFendixRadio *rdSelectStore;
 };
 
-// Step 2: the stores found, four to a page. Objects: [the TAddStore]. mrOk once linked.
-class TFrmAddStore02 final : public TFendixPopupForm
+// Step 2: the stores found, four to a page. mrOk once linked.
+class TFrmAddStore02 final : public TFrmAddStoreStep
 {
     Q_OBJECT
 public:
@@ -115,20 +152,16 @@ public:
     TFendixPanel *panelSelectStore;
     TFendixLabel *lblSelectStoreName;
     TFendixButton *btnConfirm;
-    TFendixButton *btnCancel;
 
 protected:
-    void closeEvent(QCloseEvent *AEvent) override;
+    void UpdateActions() override;
 
 private:
     void StoreSelected(int AStoreId);
-    void UpdateActions();
 
-    TAddStore *FAddStore = nullptr;
     QList<TFrameAddStoreItem *> FFrameList;
     int FPageCount = 0;
     int FCurrentPageIndex = 0;
-    bool FUpdating = false;
 };
 
 // The whole flow from the store-management page's add entry: AOnDone gets the id of the store

@@ -375,33 +375,17 @@ namespace {
 
 // ---- Pictures --------------------------------------------------------------------------------
 
-struct TManageShot
-{
-    const char *Size;
-    bool Minimum;
-    const char *Set;
-};
-
-class ManageStoresShots : public TMainWindowTest, public ::testing::WithParamInterface<TManageShot>
+class ManageStoresShots : public TMainWindowTest,
+                          public ::testing::WithParamInterface<TMainWindowShot>
 {
 };
 
 TEST_P(ManageStoresShots, TheTabsTheStoreListAndTheRetryFrame)
 {
-    const TManageShot &shot = GetParam();
-    const TScopedProgramKitHost host([set = QString::fromLatin1(shot.Set)] { return set; });
-    SignIn();
-    TTestScreens screens;
-    screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1080), 96}};
-    IFendixScreens *previous = InstallKitScreens(&screens);
+    const TMainWindowShot &shot = GetParam();
     {
-        TFrmMain main;
-        main.show();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
-        if (shot.Minimum)
-            main.resize(main.minimumSize());
-        else
-            main.setGeometry(QRect(0, 0, 1920, 1080));
+        const std::unique_ptr<TFrmMain> shown = ShowShotWindow(shot);
+        TFrmMain &main = *shown;
         UmShowManageStores open;
         open.MainContentIdentifier = 4;
         ASSERT_EQ(WindowMessages::Send(open), 1);
@@ -430,16 +414,8 @@ TEST_P(ManageStoresShots, TheTabsTheStoreListAndTheRetryFrame)
         ProcessEventsFor(50);
         ShootWindow(QStringLiteral("stores"), QStringLiteral("menu_tab_") + size, set, &main);
     }
-    InstallKitScreens(previous);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ManageStoresShots,
-                         ::testing::Values(TManageShot{"minimum", true, "default"},
-                                           TManageShot{"minimum", true, "dark"},
-                                           TManageShot{"large", false, "default"},
-                                           TManageShot{"large", false, "dark"}),
-                         [](const ::testing::TestParamInfo<TManageShot> &AInfo) {
-                             return std::string(AInfo.param.Size) + "_" + AInfo.param.Set;
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, ManageStoresShots, MainWindowShots(), MainWindowShotName);
 
 } // namespace

@@ -703,35 +703,18 @@ namespace {
 
 // ---- Pictures --------------------------------------------------------------------------------
 
-struct TProductsShot
-{
-    const char *Size;
-    bool Minimum;
-    const char *Set;
-};
-
 class StoreProductsShots : public TMainWindowTest,
-                           public ::testing::WithParamInterface<TProductsShot>
+                           public ::testing::WithParamInterface<TMainWindowShot>
 {
 };
 
 TEST_P(StoreProductsShots, ThePageTheGroupPopupsAndTheImport)
 {
-    const TProductsShot &shot = GetParam();
-    const TScopedProgramKitHost host([set = QString::fromLatin1(shot.Set)] { return set; });
+    const TMainWindowShot &shot = GetParam();
     LinkBrisdeckStore(*Server);
-    SignIn();
-    TTestScreens screens;
-    screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1080), 96}};
-    IFendixScreens *previous = InstallKitScreens(&screens);
     {
-        TFrmMain main;
-        main.show();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
-        if (shot.Minimum)
-            main.resize(main.minimumSize());
-        else
-            main.setGeometry(QRect(0, 0, 1920, 1080));
+        const std::unique_ptr<TFrmMain> shown = ShowShotWindow(shot);
+        TFrmMain &main = *shown;
         const QString size = QLatin1String(shot.Size);
         const QString set = QString::fromLatin1(shot.Set);
         const auto wait = [&] {
@@ -802,16 +785,8 @@ TEST_P(StoreProductsShots, ThePageTheGroupPopupsAndTheImport)
         ProcessEventsFor(300);
         ShootWindow(QStringLiteral("stores"), QStringLiteral("import_") + size, set, &main);
     }
-    InstallKitScreens(previous);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, StoreProductsShots,
-                         ::testing::Values(TProductsShot{"minimum", true, "default"},
-                                           TProductsShot{"minimum", true, "dark"},
-                                           TProductsShot{"large", false, "default"},
-                                           TProductsShot{"large", false, "dark"}),
-                         [](const ::testing::TestParamInfo<TProductsShot> &AInfo) {
-                             return std::string(AInfo.param.Size) + "_" + AInfo.param.Set;
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, StoreProductsShots, MainWindowShots(), MainWindowShotName);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -24,6 +25,13 @@ TFendixBaseMemoEdit::TFendixBaseMemoEdit(TFendixMemoEdit *AOwner) : TFendixInner
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     document()->setDocumentMargin(0);
+    // The text wraps at the box's width and never scrolls sideways: a line's last glyph or a
+    // trailing blank may reach a pixel or two past the edge, and the caret after it would shift
+    // the whole text left, cutting off its first characters.
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int AMaximum) {
+        if (AMaximum != 0 && lineWrapMode() == QPlainTextEdit::WidgetWidth)
+            horizontalScrollBar()->setRange(0, 0);
+    });
 }
 
 void TFendixBaseMemoEdit::keyPressEvent(QKeyEvent *AEvent)

@@ -29,35 +29,18 @@
 
 namespace {
 
-struct TIntegrationShot
-{
-    const char *Size;
-    bool Minimum;
-    const char *Set;
-};
-
 class IntegrationShots : public TMainWindowTest,
-                         public ::testing::WithParamInterface<TIntegrationShot>
+                         public ::testing::WithParamInterface<TMainWindowShot>
 {
 };
 
 TEST_P(IntegrationShots, ThePagesFramesAndPopups)
 {
-    const TIntegrationShot &shot = GetParam();
-    const TScopedProgramKitHost host([set = QString::fromLatin1(shot.Set)] { return set; });
+    const TMainWindowShot &shot = GetParam();
     LinkBrisdeckStore(*Server);
-    SignIn();
-    TTestScreens screens;
-    screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1080), 96}};
-    IFendixScreens *previous = InstallKitScreens(&screens);
     {
-        TFrmMain main;
-        main.show();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
-        if (shot.Minimum)
-            main.resize(main.minimumSize());
-        else
-            main.setGeometry(QRect(0, 0, 1920, 1080));
+        const std::unique_ptr<TFrmMain> shown = ShowShotWindow(shot);
+        TFrmMain &main = *shown;
         UmChangeCurrentStore change;
         static_cast<TCurrentStoreParams &>(change) = StoreReentryParams(104);
         WindowMessages::Send(change);
@@ -175,16 +158,8 @@ TEST_P(IntegrationShots, ThePagesFramesAndPopups)
         page->ShowOrderAgencyIntegration(QStringLiteral("halvo_delivery"));
         shoot("relay", &main);
     }
-    InstallKitScreens(previous);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, IntegrationShots,
-                         ::testing::Values(TIntegrationShot{"minimum", true, "default"},
-                                           TIntegrationShot{"minimum", true, "dark"},
-                                           TIntegrationShot{"large", false, "default"},
-                                           TIntegrationShot{"large", false, "dark"}),
-                         [](const ::testing::TestParamInfo<TIntegrationShot> &AInfo) {
-                             return std::string(AInfo.param.Size) + "_" + AInfo.param.Set;
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, IntegrationShots, MainWindowShots(), MainWindowShotName);
 
 } // namespace

@@ -32,9 +32,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -93,7 +95,7 @@ protected:
     {
         std::vector<QString> rows;
         for (const TFrameStoreOrderMemoItem *row : Page->Rows())
-            rows.push_back(row->ContentLabel()->Text());
+            rows.push_back(row->TextLabel()->Text());
         return rows;
     }
     void AddOnServer(const QString &AContent)
@@ -298,16 +300,16 @@ TEST_F(RiderMessagePage, TheModifyPopupSendsTheTrimmedTextOfAtMostFifteen)
             TypeInto(APopup->Edit(), Repeat(QStringLiteral("가"), 16));
             EXPECT_EQ(APopup->CountLabel()->Text(), QStringLiteral("16/15"));
             EXPECT_TRUE(APopup->ErrorLabel()->isVisible());
-            EXPECT_FALSE(APopup->ModifyButton()->isEnabled());
+            EXPECT_FALSE(APopup->ConfirmButton()->isEnabled());
             TypeInto(APopup->Edit(), QStringLiteral("   "));
-            EXPECT_FALSE(APopup->ModifyButton()->isEnabled()) << "blanks only";
+            EXPECT_FALSE(APopup->ConfirmButton()->isEnabled()) << "blanks only";
             TypeInto(APopup->Edit(), QStringLiteral("  ") + Repeat(QStringLiteral("나"), 15)
                                          + QStringLiteral("  "));
             EXPECT_EQ(APopup->CountLabel()->Text(), QStringLiteral("15/15"));
             EXPECT_FALSE(APopup->ErrorLabel()->isVisible());
-            EXPECT_TRUE(APopup->ModifyButton()->isEnabled());
+            EXPECT_TRUE(APopup->ConfirmButton()->isEnabled());
             checked = true;
-            ClickOn(APopup->ModifyButton());
+            ClickOn(APopup->ConfirmButton());
         });
     Refresh([this] { ClickOn(Page->Rows()[1]->ModifyButton()); });
     ASSERT_TRUE(checked);
@@ -569,6 +571,71 @@ TEST_P(ListPictures, PagesAndPopups)
             ClickOn(APopup->ConfirmButton());
         });
         EXPECT_TRUE(TFrmSetPrintIngredient::Execute() == false);
+    }
+}
+
+// The characters of AMemo's text that do not show in its box (their positions): starting left
+// of it (the text scrolled sideways), at or past its right edge, or below its last line.
+std::vector<int> CharactersOutside(TFendixMemoEdit *AMemo)
+{
+    QPlainTextEdit *inner = AMemo->InnerMemo();
+    const QRect shown = inner->viewport()->rect();
+    const QString text = inner->toPlainText();
+    std::vector<int> outside;
+    QTextCursor cursor(inner->document());
+    for (int i = 0; i < text.size(); ++i) {
+        // A blank at the end of a wrapped line hangs past the edge unseen.
+        if (text[i].isSpace())
+            continue;
+        cursor.setPosition(i);
+        const QRect at = inner->cursorRect(cursor);
+        if (at.left() < shown.left() || at.left() >= shown.right() || at.bottom() > shown.bottom())
+            outside.push_back(i);
+    }
+    return outside;
+}
+
+// A memo of the most characters the popup takes shows whole while it is edited: its lines wrap
+// inside the box, however the text breaks.
+TEST_P(ListPictures, AMemoOfFortyCharactersShowsWholeWhileEdited)
+{
+    const QString set = QString::fromLatin1(GetParam());
+    const std::vector<std::pair<const char *, QString>> memos = {
+        {"words", Repeat(QStringLiteral("문 앞에 두고 "), 6)},
+        {"one_word", Repeat(QStringLiteral("가나다라마바사아자차"), 4)},
+        {"wide", Repeat(QStringLiteral("ＷＭ"), 20)},
+    };
+    for (const auto &memo : memos) {
+        const char *name = memo.first;
+        const QString &text = memo.second;
+        bool checked = false;
+        WhenShown<TFrmEditStoreOrderMemo>([&](TFrmEditStoreOrderMemo *APopup) {
+            TypeInto(APopup->Edit(), text);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(APopup->Edit()->Text().size(), 40) << name;
+            EXPECT_EQ(CharactersOutside(APopup->Edit()), std::vector<int>()) << name;
+            ShootWindow(QStringLiteral("stores_lists"),
+                        QStringLiteral("memo_edit_full_") + QLatin1String(name), set, APopup);
+            checked = true;
+            ClickOn(APopup->CancelButton());
+        });
+        TFrmEditStoreOrderMemo::Execute(nullptr);
+        EXPECT_TRUE(checked) << name;
+
+        // The same memo reworded: the popup opens with it.
+        TPredefinedOrderMemo saved;
+        saved.SetContent(text.left(40));
+        checked = false;
+        WhenShown<TFrmEditStoreOrderMemo>([&](TFrmEditStoreOrderMemo *APopup) {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(CharactersOutside(APopup->Edit()), std::vector<int>()) << name;
+            ShootWindow(QStringLiteral("stores_lists"),
+                        QStringLiteral("memo_modify_full_") + QLatin1String(name), set, APopup);
+            checked = true;
+            ClickOn(APopup->CancelButton());
+        });
+        TFrmEditStoreOrderMemo::Execute(&saved);
+        EXPECT_TRUE(checked) << name;
     }
 }
 

@@ -402,6 +402,66 @@ TEST_F(StorePage, AStoreIsFoundPagedLinkedAndEnteredAfterANewSignInWithTheRefres
     EXPECT_FALSE(main.IsTerminating());
 }
 
+// Each step of adding a store waits on its server call (its buttons, and closing, refused
+// meanwhile) and stays open when the call fails, with the warning; a search that finds nothing
+// says so under the boxes.
+TEST_F(StorePage, AnAddStoreStepWaitsOnItsCallAndStaysOpenWhenItFails)
+{
+    SignIn();
+    TFrmMain main;
+    ShowDemoWindow(main);
+    TAddStore flow;
+    WhenShown<TFrmAddStore01>([&](TFrmAddStore01 *A) {
+        TypeInto(A->edtBusinessNumber, QStringLiteral("2208512345"));
+        TypeInto(A->edtStoreNumber, QStringLiteral("0312223333"));
+        Server->Control("delay",
+                        {{"operationName", "storesByBusinessNumberAndPhone"}, {"hold", true}});
+        ClickOn(A->btnNext);
+        EXPECT_TRUE(A->Updating());
+        EXPECT_FALSE(A->btnNext->isEnabled());
+        EXPECT_FALSE(A->btnCancel->isEnabled());
+        A->close();
+        EXPECT_TRUE(A->isVisible());
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] { return Server->Control("held")["held"].get<int>() == 1; }, 20000));
+        Server->Control("release");
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !A->Updating(); }, 20000));
+        EXPECT_EQ(A->ErrorText(),
+                  LocaleText(QStringLiteral("text.Stores.Commons.emptyStoreSearchResult")));
+        EXPECT_TRUE(A->btnCancel->isEnabled());
+
+        Server->Control("fail",
+                        {{"operationName", "storesByBusinessNumberAndPhone"}, {"status", 500}});
+        ClickOn(A->btnNext);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !A->Updating(); }, 20000));
+        EXPECT_EQ(ShownToast(),
+                  LocaleText(QStringLiteral("text.Stores.Commons.ErrorCannotLoadStoreInfo")));
+        EXPECT_TRUE(A->isVisible());
+        EXPECT_TRUE(A->btnNext->isEnabled());
+        ClickOn(A->btnCancel);
+    });
+    EXPECT_FALSE(TFendixPopupForm::Execute<TFrmAddStore01>(&main, nullptr, {}, {&flow}));
+
+    // A store the server does not know: the link is refused.
+    ASSERT_TRUE(flow.StoreList->FromJson(json::array({{{"storeId", 999},
+                                                       {"name", "없는 가게"},
+                                                       {"status", "APPROVED"},
+                                                       {"roadAddress", "서울특별시 중구 1"}}})));
+    WhenShown<TFrmAddStore02>([&](TFrmAddStore02 *A) {
+        ClickOn(A->Items()[0]);
+        ASSERT_TRUE(A->btnConfirm->isEnabled());
+        ClickOn(A->btnConfirm);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !A->Updating(); }, 20000));
+        EXPECT_EQ(ShownToast(), LocaleText(QStringLiteral("errors.stores.create-error")));
+        EXPECT_TRUE(A->isVisible());
+        EXPECT_TRUE(A->btnConfirm->isEnabled());
+        EXPECT_TRUE(A->btnCancel->isEnabled());
+        ClickOn(A->btnCancel);
+    });
+    EXPECT_FALSE(TFendixPopupForm::Execute<TFrmAddStore02>(&main, nullptr, {}, {&flow}));
+    EXPECT_EQ(Variables("createStoreUser").size(), 1u);
+}
+
 TEST_F(StorePage, AWithdrawalRunsFromTheAgencyChoiceThroughTheCodeAndAmountToItsResult)
 {
     UsePayingMarvento();

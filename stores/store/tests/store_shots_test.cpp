@@ -34,14 +34,7 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-struct TStoreShot
-{
-    const char *Size;
-    bool Minimum;
-    const char *Set;
-};
-
-class StoreShots : public TMainWindowTest, public ::testing::WithParamInterface<TStoreShot>
+class StoreShots : public TMainWindowTest, public ::testing::WithParamInterface<TMainWindowShot>
 {
 protected:
     // Runs AOpen, which shows a popup of type T; the popup is pictured (after AReady) and closed.
@@ -49,7 +42,7 @@ protected:
     void ShootPopup(const QString &AName, const std::function<void()> &AOpen,
                     const std::function<void(T *)> &AReady = {})
     {
-        const TStoreShot &shot = GetParam();
+        const TMainWindowShot &shot = GetParam();
         bool shot_taken = false;
         WhenShown<T>([&](T *APopup) {
             if (AReady)
@@ -68,20 +61,10 @@ protected:
 
 TEST_P(StoreShots, TheStorePageAndItsPopups)
 {
-    const TStoreShot &shot = GetParam();
-    const TScopedProgramKitHost host([set = QString::fromLatin1(shot.Set)] { return set; });
-    SignIn();
-    TTestScreens screens;
-    screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1080), 96}};
-    IFendixScreens *previous = InstallKitScreens(&screens);
+    const TMainWindowShot &shot = GetParam();
     {
-        TFrmMain main;
-        main.show();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
-        if (shot.Minimum)
-            main.resize(main.minimumSize());
-        else
-            main.setGeometry(QRect(0, 0, 1920, 1080));
+        const std::unique_ptr<TFrmMain> shown = ShowShotWindow(shot);
+        TFrmMain &main = *shown;
         UmShowManageStores open;
         open.MainContentIdentifier = 0;
         ASSERT_EQ(WindowMessages::Send(open), 1);
@@ -177,16 +160,8 @@ TEST_P(StoreShots, TheStorePageAndItsPopups)
             TFrmWithdrawGuide::Execute(&main, page, Withdraw::kQorvan);
         });
     }
-    InstallKitScreens(previous);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, StoreShots,
-                         ::testing::Values(TStoreShot{"minimum", true, "default"},
-                                           TStoreShot{"minimum", true, "dark"},
-                                           TStoreShot{"large", false, "default"},
-                                           TStoreShot{"large", false, "dark"}),
-                         [](const ::testing::TestParamInfo<TStoreShot> &AInfo) {
-                             return std::string(AInfo.param.Size) + "_" + AInfo.param.Set;
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, StoreShots, MainWindowShots(), MainWindowShotName);
 
 } // namespace
