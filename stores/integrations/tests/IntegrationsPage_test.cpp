@@ -37,6 +37,7 @@
 #include "UWindowMessageQueue.h"
 
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,12 @@ QColor StyleTextColor(const char *AStyleId)
     label.SetStyleId(QString::fromLatin1(AStyleId));
     ApplyStyle(&label, {});
     return label.CurrentTextColor();
+}
+
+// The label shows its whole text on one line.
+bool ShowsWholeText(const TFendixLabel *ALabel)
+{
+    return QFontMetrics(ALabel->font()).horizontalAdvance(ALabel->Text()) <= ALabel->width();
 }
 
 class IntegrationsPage : public TMainWindowTest
@@ -209,6 +216,9 @@ TEST_F(IntegrationsPage, APausedPlatformStoreIsResumedThroughTheThreeFormsAndALi
                 EXPECT_EQ(another->StatusLabel()->Text(), QStringLiteral("다른 상점에 연결됨"));
                 EXPECT_EQ(another->StatusLabel()->CurrentTextColor(),
                           StyleTextColor("labels-captions-regular-grey"));
+                EXPECT_TRUE(ShowsWholeText(another->StatusLabel()));
+                EXPECT_LE(another->NameLabel()->geometry().right(),
+                          another->StatusLabel()->geometry().left());
                 ClickOn(AForm->PrevButton());
                 EXPECT_TRUE(AForm->Items()[1]->Radio()->Checked());
                 EXPECT_TRUE(AForm->SelectionPanel()->isVisible());
