@@ -18,7 +18,6 @@
 #include "UFendixLinkLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixRadio.h"
-#include "UFendixStyleApply.h"
 #include "UFrameManageHalvoV2.h"
 #include "UFrameManageStoreIntegrations.h"
 #include "UFrameManageStoreIntegrationsTab.h"
@@ -48,15 +47,6 @@
 namespace {
 
 constexpr int kBrisdeckStoreId = 104;
-
-// The text colour a label of AStyleId has in the current style set.
-QColor StyleTextColor(const char *AStyleId)
-{
-    TFendixLabel label;
-    label.SetStyleId(QString::fromLatin1(AStyleId));
-    ApplyStyle(&label, {});
-    return label.CurrentTextColor();
-}
 
 // The label shows its whole text on one line.
 bool ShowsWholeText(const TFendixLabel *ALabel)
