@@ -5,7 +5,9 @@
 #include "UFendixEdits.h"
 #include "UFendixFormBases.h"
 #include "UFendixKitProgramHost.h"
+#include "UFendixLabels.h"
 #include "UFendixMemoEdits.h"
+#include "UFendixStyleApply.h"
 #include "UFendixStyles.h"
 #include "UGuiThreadCalls.h"
 
@@ -64,6 +66,14 @@ TScopedProgramKitHost::~TScopedProgramKitHost()
     FreeFendixStyles();
     InstallKitHost(FPrevious);
     ProgramKitHost().SetSettingReaders({});
+}
+
+QColor StyleTextColor(const char *AStyleId)
+{
+    TFendixLabel label;
+    label.SetStyleId(QString::fromLatin1(AStyleId));
+    ApplyStyle(&label, {});
+    return label.CurrentTextColor();
 }
 
 TDesignSizeScreens::TDesignSizeScreens() : FPrevious(InstallKitScreens(&Screens))

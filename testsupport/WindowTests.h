@@ -122,6 +122,9 @@ private:
     IFendixKitHost *FPrevious;
 };
 
+// The text colour a label of the style AStyleId has in the current style set.
+[[nodiscard]] QColor StyleTextColor(const char *AStyleId);
+
 // Screens the tests choose.
 class TTestScreens final : public IFendixScreens
 {

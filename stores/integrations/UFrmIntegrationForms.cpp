@@ -42,6 +42,7 @@ constexpr int kForm02TallHeight = 546;
 constexpr int kForm02ItemHeight = 60;
 constexpr int kForm02ItemPitch = 68;
 constexpr int kForm02PagingHeight = 32;
+constexpr int kForm02StatusWidth = 140;
 constexpr int kConfirmWidth = 360;
 constexpr int kConfirmHeight = 220;
 
@@ -312,7 +313,8 @@ TFrameInputIntegrationFormItem::TFrameInputIntegrationFormItem(
     lblStoreName->SetEllipsis(true);
     lblMappingStatus =
         MakeLabel(this, "lblMappingStatus", QStringLiteral("labels-captions-regular-green"), {},
-                  QRect(width - 100, 20, 88, 20), TAlignment::taRightJustify);
+                  QRect(width - kForm02StatusWidth - 12, 20, kForm02StatusWidth, 20),
+                  TAlignment::taRightJustify);
     rdSelectStore = MakeControl<TFendixRadio>(this, QStringLiteral("radio"), QRect(14, 18, 24, 24));
     rdSelectStore->setObjectName(QStringLiteral("rdSelectStore"));
     rdSelectStore->SetShowText(false);
@@ -354,6 +356,12 @@ void TFrameInputIntegrationFormItem::RefreshItem(const TOrderAgencyStore &AStore
         Restyle(lblStoreName, QStringLiteral("labels-body1-regular-gray"));
         Restyle(panelItem, QStringLiteral("panels-store-product-item-disabled"));
     }
+    // The name keeps clear of the status at the right.
+    const int width = kFormWidth - 2 * kFormSide;
+    const int nameWidth = IsLinkable(status) ? width - 150 : width - kForm02StatusWidth - 12 - 56;
+    const QRect name = lblStoreName->geometry();
+    lblStoreName->setGeometry(name.left(), name.top(), ScaledPixels(this, nameWidth),
+                              name.height());
     FFilling = false;
 }
 

@@ -76,10 +76,14 @@ TFendixEdit *MakeBox(QWidget *AParent, const char *AName, const QString &ATitleK
 
 void Restyle(QWidget *AControl, const QString &AStyleId)
 {
-    if (auto *control = dynamic_cast<TFendixControl *>(AControl)) {
+    // Labels are graphic controls, not kit controls: each keeps its own style id.
+    if (auto *control = dynamic_cast<TFendixControl *>(AControl))
         control->SetStyleId(AStyleId);
-        ApplyStyle(AControl, {});
-    }
+    else if (auto *label = dynamic_cast<TFendixLabel *>(AControl))
+        label->SetStyleId(AStyleId);
+    else
+        return;
+    ApplyStyle(AControl, {});
 }
 
 TFendixImage *MakeImage(QWidget *AParent, const char *AName, const QRect &AGeometry)

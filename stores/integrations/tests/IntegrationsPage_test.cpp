@@ -36,6 +36,7 @@
 #include "UWindowMessageQueue.h"
 
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -47,9 +48,17 @@ namespace {
 
 constexpr int kBrisdeckStoreId = 104;
 
+// The label shows its whole text on one line.
+bool ShowsWholeText(const TFendixLabel *ALabel)
+{
+    return QFontMetrics(ALabel->font()).horizontalAdvance(ALabel->Text()) <= ALabel->width();
+}
+
 class IntegrationsPage : public TMainWindowTest
 {
 protected:
+    // The program's own style set, so that a restyled control shows its colours.
+    const TScopedProgramKitHost FHost{[] { return QStringLiteral("default"); }};
     // The demo window on the Brisdeck store with the integrations tab open.
     TFrameManageStoreIntegrations *OpenIntegrations(TFrmMain &AMain)
     {
@@ -114,6 +123,13 @@ TEST_F(IntegrationsPage, ThePlatformRowsComeInTheirOrderWithTheirStatus)
     EXPECT_EQ(Row(page, "nhnpayco")->StatusLabel()->Text(), QStringLiteral("연결됨"));
     EXPECT_EQ(Row(page, "yogiyo_delivery")->StatusLabel()->Text(), QStringLiteral("연결하기"));
     EXPECT_EQ(Row(page, "halvo_delivery")->StatusLabel()->Text(), QStringLiteral("연결하기"));
+    // A link made reads green, none grey.
+    EXPECT_NE(StyleTextColor("labels-captions-regular-green"),
+              StyleTextColor("labels-captions-regular-grey"));
+    EXPECT_EQ(Row(page, "nhnpayco")->StatusLabel()->CurrentTextColor(),
+              StyleTextColor("labels-captions-regular-green"));
+    EXPECT_EQ(Row(page, "yogiyo_delivery")->StatusLabel()->CurrentTextColor(),
+              StyleTextColor("labels-captions-regular-grey"));
     EXPECT_TRUE(Row(page, "halvo_delivery")
                     ->NameLabel()
                     ->Text()
@@ -186,8 +202,13 @@ TEST_F(IntegrationsPage, APausedPlatformStoreIsResumedThroughTheThreeFormsAndALi
                 EXPECT_EQ(AForm->SelectedStoreId(), QStringLiteral("P-402"));
                 ClickOn(AForm->NextButton());
                 EXPECT_EQ(AForm->CurrentPage(), 1);
-                EXPECT_EQ(AForm->Items()[1]->StatusLabel()->Text(),
-                          QStringLiteral("다른 상점에 연결됨"));
+                TFrameInputIntegrationFormItem *another = AForm->Items()[1];
+                EXPECT_EQ(another->StatusLabel()->Text(), QStringLiteral("다른 상점에 연결됨"));
+                EXPECT_EQ(another->StatusLabel()->CurrentTextColor(),
+                          StyleTextColor("labels-captions-regular-grey"));
+                EXPECT_TRUE(ShowsWholeText(another->StatusLabel()));
+                EXPECT_LE(another->NameLabel()->geometry().right(),
+                          another->StatusLabel()->geometry().left());
                 ClickOn(AForm->PrevButton());
                 EXPECT_TRUE(AForm->Items()[1]->Radio()->Checked());
                 EXPECT_TRUE(AForm->SelectionPanel()->isVisible());
@@ -355,6 +376,8 @@ TEST_F(IntegrationsPage, TheYogiyoLinkTakesTheTermsAndTheAreaCodeAndResumesItsPa
             [&] {
                 auto *map = VisibleTopLevel<TFrmMapYogiyoStores>();
                 EXPECT_EQ(map->VisibleItems()[0]->StatusLabel()->Text(), QStringLiteral("연결됨"));
+                EXPECT_EQ(map->VisibleItems()[0]->StatusLabel()->CurrentTextColor(),
+                          StyleTextColor("labels-captions-regular-darkgreen"));
                 ClickOn(map->CloseButton());
             });
     script.Start();
@@ -418,6 +441,9 @@ TEST_F(IntegrationsPage, ACouplingCodeCountsDownIsCopiedOnlyOnTheClickAndClosesW
                     clock->Advance(1000);
                 EXPECT_FALSE(popup->IsValid());
                 EXPECT_TRUE(popup->CountdownLabel()->Text().endsWith(QStringLiteral("00:00")));
+                EXPECT_EQ(popup->CountdownLabel()->CurrentTextColor(),
+                          StyleTextColor("labels-captions-medium-red"));
+                EXPECT_EQ(popup->Digit(0)->CurrentTextColor(), StyleTextColor("labels-h0-grey"));
                 EXPECT_EQ(popup->CopyButton()->Text(), QStringLiteral("재발급하기"));
                 Server->Control("couplingCode.life", {{"lifeMs", 600000}});
                 ClickOn(popup->CopyButton());

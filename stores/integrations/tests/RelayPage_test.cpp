@@ -118,6 +118,7 @@ protected:
 TEST_F(RelayPage, TheChecksFollowTheAppAndTheSwitchTurnsTheRelayOnAndOff)
 {
     using C = TCheckState;
+    const TScopedProgramKitHost host([] { return QStringLiteral("default"); });
     // The store has no relay link yet: switching on makes it first.
     LinkBrisdeckStore(*Server);
     Server->Control("seed", {{"orderAgencyStores", nlohmann::ordered_json::array()}});
@@ -151,12 +152,16 @@ TEST_F(RelayPage, TheChecksFollowTheAppAndTheSwitchTurnsTheRelayOnAndOff)
     EXPECT_EQ(page->InstalledRow().Status->Text(),
               QStringLiteral("할보 주문 프로그램을 설치해 주세요."));
     EXPECT_TRUE(page->InstalledRow().ErrorIcon->isVisible());
+    EXPECT_EQ(page->InstalledRow().Status->CurrentTextColor(),
+              StyleTextColor("labels-captions-regular-red"));
 
     // Installed, not running.
     fs::create_directories(sDir / "programs/halvoOrdvane");
     std::ofstream(sDir / "programs/halvoOrdvane/HalvoOrderWin.exe") << "x";
     ASSERT_TRUE(ProcessEventsUntil([&] { return page->RunningRow().State == C::csBad; }));
     EXPECT_EQ(page->InstalledRow().State, C::csGood);
+    EXPECT_EQ(page->InstalledRow().Status->CurrentTextColor(),
+              StyleTextColor("labels-captions-regular-green"));
 
     // Running, but the app does not answer: the relay keeps trying.
     StartRelayProgram();
