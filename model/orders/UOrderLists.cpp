@@ -332,10 +332,15 @@ TOrderComparer::TOrderComparer(const QString &AFieldName, const QString &ASecond
 {
 }
 
+TOrderComparer TOrderComparer::OneField(const QString &AFieldName, bool AAscend)
+{
+    return TOrderComparer(AFieldName, QString(), !AAscend);
+}
+
 int TOrderComparer::Compare(const TOrder &ALeft, const TOrder &ARight) const
 {
     const int first = SortValue(ALeft, FFieldName).Compare(SortValue(ARight, FFieldName));
-    if (first != 0)
+    if (first != 0 || FSecondFieldName.isEmpty())
         return Ordered(first, FAscend);
     return Ordered(SortValue(ALeft, FSecondFieldName).Compare(SortValue(ARight, FSecondFieldName)),
                    FAscend);

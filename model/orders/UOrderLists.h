@@ -106,6 +106,8 @@ class TOrderComparer final
 {
 public:
     TOrderComparer(const QString &AFieldName, const QString &ASecondFieldName, bool AAscend);
+    // The order of TOrderReferList's one-field sort (ascending when AAscend).
+    [[nodiscard]] static TOrderComparer OneField(const QString &AFieldName, bool AAscend);
 
     // <0: ALeft first; 0: equal on both fields; >0: ARight first.
     [[nodiscard]] int Compare(const TOrder &ALeft, const TOrder &ARight) const;
