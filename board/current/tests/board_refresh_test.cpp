@@ -72,19 +72,25 @@ json Board()
     return orders;
 }
 
-// Delivery AId of an order's several: the first is its main delivery, the others are added.
-json AddedDelivery(int AId)
-{
-    return Delivery(AId, "ACCEPTED", "AGENCY",
-                    AId % 10 == 0 ? json::object() : json{{"additionType", "OVERLOAD"}});
-}
-
 // Replaces the content of order AId as a read of the whole order does.
 void Reread(TOrderList &AOrders, double AId, const json &AOrder)
 {
     TOrder *order = AOrders.GetOrder(AId);
     ASSERT_NE(order, nullptr) << AId;
     ASSERT_TRUE(order->FromJson(OrderJson(With(AOrder, {{"orderId", AId}}))));
+}
+
+// Order AId with five deliveries: its main delivery and four added ones.
+void RereadWithFiveDeliveries(TOrderList &AOrders, int AId)
+{
+    json deliveries = json::array();
+    for (int i = 0; i < 5; ++i)
+        deliveries.push_back(
+            Delivery(AId * 10 + i, "ACCEPTED", "AGENCY",
+                     i == 0 ? json::object() : json{{"additionType", "OVERLOAD"}}));
+    Reread(AOrders, AId,
+           With(kAccepted,
+                {{"createdAt", UnixMs(At(9, 0) + AId / 1440.0)}, {"deliveries", deliveries}}));
 }
 
 // A placed card: its order, place and the texts it shows.
@@ -327,15 +333,8 @@ INSTANTIATE_TEST_SUITE_P(
                      kMiddle, -1, false, 3},
         // Several deliveries: its card grows by the strip, the cards below move.
         TRefreshCase{"CardGrows", 31,
-                     [](TOrderList &AOrders) {
-                         json deliveries = json::array();
-                         for (int i = 0; i < 5; ++i)
-                             deliveries.push_back(AddedDelivery(310 + i));
-                         Reread(AOrders, 31,
-                                With(kAccepted, {{"createdAt", UnixMs(At(9, 0) + 31 / 1440.0)},
-                                                 {"deliveries", deliveries}}));
-                     },
-                     kMiddle, -1, false, 3},
+                     [](TOrderList &AOrders) { RereadWithFiveDeliveries(AOrders, 31); }, kMiddle,
+                     -1, false, 3},
         // The same time as the order next to it: equal times keep the board's list order, so
         // the two change places (newest first) or stay (oldest first).
         TRefreshCase{
@@ -451,12 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBatchCase{"TheSecondNamedGrows",
                    [](TOrderList &AOrders) {
                        AOrders.GetOrder(28)->SetStatus(TOrdersStatus::osPrepared);
-                       json deliveries = json::array();
-                       for (int i = 0; i < 5; ++i)
-                           deliveries.push_back(AddedDelivery(320 + i));
-                       Reread(AOrders, 32,
-                              With(kAccepted, {{"createdAt", UnixMs(At(9, 0) + 32 / 1440.0)},
-                                               {"deliveries", deliveries}}));
+                       RereadWithFiveDeliveries(AOrders, 32);
                    },
                    {28, 32}},
         // Every named order leaves the waiting receipt tab's count.
