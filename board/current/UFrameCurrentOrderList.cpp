@@ -195,7 +195,7 @@ void TFrameCurrentOrderList::RefreshOrders(bool AOrderAscend, int ATabIndex, dou
         for (const TOrder *order : orders)
             FFilteredStates.push_back(TOrderBoardState::Of(*order));
     }
-    if (ATargetOrderId == 0 || !sameView || !AreGroupsKept(changed, allTab, endOfToday))
+    if (ATargetOrderId == 0 || !sameView || !RegroupChanged(changed, allTab, endOfToday))
         Regroup(allTab, endOfToday);
     // Read for this refresh only: the next one brings its own.
     FFilteredStates.clear();
@@ -240,8 +240,8 @@ TOrderComparer TFrameCurrentOrderList::GroupOrder(int AGroup) const
     return TOrderComparer::OneField(QStringLiteral("orderProceedAt"), FOrderAscend);
 }
 
-bool TFrameCurrentOrderList::AreGroupsKept(const std::vector<double> &AChangedOrderIds,
-                                           bool AAllTab, TDateTime AEndOfToday) const
+bool TFrameCurrentOrderList::RegroupChanged(const std::vector<double> &AChangedOrderIds,
+                                            bool AAllTab, TDateTime AEndOfToday)
 {
     // The same orders in the same places, none freed since (a freed one leaves the list of the
     // grouped orders, not their ids), and the same day.
@@ -266,31 +266,44 @@ bool TFrameCurrentOrderList::AreGroupsKept(const std::vector<double> &AChangedOr
         TOrder *order = orders[i];
         const std::optional<TOrderGroupType> group =
             OrderGroupOf(FFilteredStates[i], *order, AAllTab, AEndOfToday);
-        int listedIn = -1;
+        const int to = group ? Index(*group) : -1;
+        int from = -1;
         std::size_t at = 0;
-        for (int g = 0; g < kGroupCount && listedIn < 0; ++g) {
+        for (int g = 0; g < kGroupCount && from < 0; ++g) {
             const std::vector<TOrder *> &list = FLists[g].Orders();
             const auto found = std::find(list.begin(), list.end(), order);
             if (found != list.end()) {
-                listedIn = g;
+                from = g;
                 at = static_cast<std::size_t>(found - list.begin());
             }
         }
-        if (listedIn != (group ? Index(*group) : -1))
-            return false;
-        if (listedIn < 0)
-            continue;
-        // Its own values alone changed: it stands in its place when it still comes after the
-        // order above it and before the one below.
-        const std::vector<TOrder *> &list = FLists[listedIn].Orders();
-        const TOrderComparer comparer = GroupOrder(listedIn);
-        const auto precedes = [&](const TOrder *AFirst, const TOrder *ASecond) {
-            const int compared = comparer.Compare(*AFirst, *ASecond);
-            return compared < 0 || (compared == 0 && rankOf(AFirst) < rankOf(ASecond));
+        const auto precedesIn = [&](int AGroup) {
+            return [comparer = GroupOrder(AGroup), &rankOf](const TOrder *AFirst,
+                                                            const TOrder *ASecond) {
+                const int compared = comparer.Compare(*AFirst, *ASecond);
+                return compared < 0 || (compared == 0 && rankOf(AFirst) < rankOf(ASecond));
+            };
         };
-        if ((at > 0 && !precedes(list[at - 1], order))
-            || (at + 1 < list.size() && !precedes(order, list[at + 1])))
-            return false;
+        if (from >= 0 && from == to) {
+            // Its own values alone changed: it stands in its place when it still comes after
+            // the order above it and before the one below.
+            const std::vector<TOrder *> &list = FLists[from].Orders();
+            const auto precedes = precedesIn(from);
+            if ((at == 0 || precedes(list[at - 1], order))
+                && (at + 1 == list.size() || precedes(order, list[at + 1])))
+                continue;
+        }
+        if (from >= 0) {
+            FLists[from].Remove(order);
+            --FGroupedCount;
+        }
+        if (to >= 0) {
+            // Where the sort would put it among the others, which stay sorted.
+            const std::vector<TOrder *> &list = FLists[to].Orders();
+            const auto place = std::lower_bound(list.begin(), list.end(), order, precedesIn(to));
+            FLists[to].Insert(static_cast<int>(place - list.begin()), order);
+            ++FGroupedCount;
+        }
     }
     return true;
 }

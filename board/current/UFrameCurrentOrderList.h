@@ -125,10 +125,11 @@ private:
     void WatchDrags(QWidget *AWidget);
     // Sorts the filtered orders into the groups.
     void Regroup(bool AAllTab, TDateTime AEndOfToday);
-    // The groups of the last Regroup still hold for the filtered orders after only the orders
-    // with AChangedOrderIds changed.
-    [[nodiscard]] bool AreGroupsKept(const std::vector<double> &AChangedOrderIds, bool AAllTab,
-                                     TDateTime AEndOfToday) const;
+    // After only the orders with AChangedOrderIds changed: moves each of them that left its
+    // group or its place there to where Regroup would put it. False, with the groups left as
+    // they may be, when the same orders are no longer shown in the same places (Regroup then).
+    [[nodiscard]] bool RegroupChanged(const std::vector<double> &AChangedOrderIds, bool AAllTab,
+                                      TDateTime AEndOfToday);
     // The order of group AGroup's sort.
     [[nodiscard]] TOrderComparer GroupOrder(int AGroup) const;
 

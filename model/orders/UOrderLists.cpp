@@ -233,6 +233,15 @@ void TOrderReferList::Add(TOrder *AOrder)
     FGuards.push_back(AOrder->LifetimeToken());
 }
 
+void TOrderReferList::Insert(int AIndex, TOrder *AOrder)
+{
+    Prune();
+    if (AIndex < 0 || static_cast<std::size_t>(AIndex) > FOrders.size())
+        throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
+    FOrders.insert(FOrders.begin() + AIndex, AOrder);
+    FGuards.insert(FGuards.begin() + AIndex, AOrder->LifetimeToken());
+}
+
 bool TOrderReferList::Remove(TOrder *AOrder)
 {
     Prune();

@@ -66,6 +66,8 @@ class TOrderReferList final
 {
 public:
     void Add(TOrder *AOrder);
+    // Before the reference at AIndex (at the end when AIndex is Count()).
+    void Insert(int AIndex, TOrder *AOrder);
     // Takes the first reference to AOrder out; false when there is none.
     bool Remove(TOrder *AOrder);
     void Clear();
