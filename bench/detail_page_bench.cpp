@@ -7,6 +7,10 @@
 //   refilled, the page painted), beside the same read.
 // - the first opening apart from the later ones, each beyond its own read: the page is made a
 //   moment after the board's first read, and DALVENOR_BENCH_OPEN_AT_ONCE=1 opens it before that.
+//   The stand-in answers its first read of an order slowly (node's first run of the query): one
+//   read of the order before the first opening keeps that out of it, unless
+//   DALVENOR_BENCH_COLD_SERVER=1. Beside the wall-clock times, the main thread's own CPU time of
+//   each opening (the program's part, whatever the server takes).
 // Prints the figures; the target is under 100 ms beside the read, and a first opening under
 // 50 ms beyond it.
 
@@ -27,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,6 +49,14 @@ constexpr double kFirstOpenTargetMs = 50;
 double MsSince(const QElapsedTimer &AClock)
 {
     return static_cast<double>(AClock.nsecsElapsed()) / 1e6;
+}
+
+// The calling thread's CPU time in ms.
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // The stand-in's partial form (times in minutes from now): a delivery order with kLines lines,
@@ -129,6 +142,25 @@ public:
     }
 
 private:
+    // The order's read alone (the GraphQL round trip of order.gql), in ms; none when it failed
+    // or never came.
+    static std::optional<double> ReadAlone(double AOrderId)
+    {
+        auto order = std::make_shared<TOrder>();
+        bool done = false;
+        bool ok = false;
+        QElapsedTimer clock;
+        clock.start();
+        order->ReadOrderAsync(
+            QStringLiteral("order.gql"), kBoardStoreId, AOrderId, false,
+            [&done, &ok](TObject *) { done = ok = true; },
+            [&done](TObject *, int, const TGqlErrors &, const QString &) { done = true; });
+        ProcessEventsUntil([&] { return done; }, 5000);
+        if (!ok)
+            return std::nullopt;
+        return MsSince(clock);
+    }
+
     void Measure(TFrmMain &AMain)
     {
         const double orderId = DemoOrderId(AMain, QStringLiteral("BENCH-1"));
@@ -148,10 +180,16 @@ private:
         std::optional<double> firstOpenBeyondRead;
         std::vector<double> laterOpenBeyondRead;
         std::vector<double> refreshBeyondRead;
+        // The main thread's CPU time of each opening, the first apart.
+        std::optional<double> firstOpenCpu;
+        std::vector<double> laterOpenCpu;
+        if (qEnvironmentVariableIntValue("DALVENOR_BENCH_COLD_SERVER") != 1)
+            (void)ReadAlone(orderId);
         for (int i = 0; i < kSamples; ++i) {
             // The open, from the board.
             QElapsedTimer clock;
             clock.start();
+            const double cpuStart = ThreadCpuMs();
             UmShowCurrentOrderDetail show;
             show.OrderId = orderId;
             WindowMessages::Send(show);
@@ -160,6 +198,7 @@ private:
                 continue;
             AMain.render(&frame);
             open.push_back(MsSince(clock));
+            const double openCpu = ThreadCpuMs() - cpuStart;
 
             // An event about the order: the open page reads it again.
             const int shown = page->RepliesShown();
@@ -174,19 +213,17 @@ private:
             refresh.push_back(MsSince(clock));
 
             // The same order's read alone.
-            auto order = std::make_shared<TOrder>();
-            bool done = false;
-            clock.restart();
-            order->ReadOrderAsync(
-                QStringLiteral("order.gql"), kBoardStoreId, orderId, false,
-                [&done](TObject *) { done = true; },
-                [&done](TObject *, int, const TGqlErrors &, const QString &) { done = true; });
-            ProcessEventsUntil([&] { return done; }, 5000);
-            readOnly.push_back(MsSince(clock));
-            if (!firstOpenBeyondRead)
+            const std::optional<double> read = ReadAlone(orderId);
+            if (!read)
+                continue;
+            readOnly.push_back(*read);
+            if (!firstOpenBeyondRead) {
                 firstOpenBeyondRead = open.back() - readOnly.back();
-            else
+                firstOpenCpu = openCpu;
+            } else {
                 laterOpenBeyondRead.push_back(open.back() - readOnly.back());
+                laterOpenCpu.push_back(openCpu);
+            }
             refreshBeyondRead.push_back(refresh.back() - readOnly.back());
 
             // Back to the board, which is read again, before the next open.
@@ -221,6 +258,12 @@ private:
                         *firstOpenBeyondRead, Percentile(laterOpenBeyondRead, 0.5),
                         Percentile(laterOpenBeyondRead, 0.99), Percentile(refreshBeyondRead, 0.5),
                         kFirstOpenTargetMs);
+        if (firstOpenCpu && !laterOpenCpu.empty())
+            std::printf("main thread's CPU of an opening: first %.1f ms, later median %.1f ms "
+                        "(%.1f-%.1f)\n",
+                        *firstOpenCpu, Percentile(laterOpenCpu, 0.5),
+                        *std::min_element(laterOpenCpu.begin(), laterOpenCpu.end()),
+                        *std::max_element(laterOpenCpu.begin(), laterOpenCpu.end()));
     }
 };
 

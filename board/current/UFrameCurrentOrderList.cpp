@@ -14,6 +14,8 @@
 #include <QWheelEvent>
 #include <QtMath>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -150,7 +152,8 @@ int TFrameCurrentOrderList::ViewportHeight() const
     return FSbOrderList->height();
 }
 
-void TFrameCurrentOrderList::RefreshOrders(bool AOrderAscend, int ATabIndex, double ATargetOrderId)
+void TFrameCurrentOrderList::RefreshOrders(bool AOrderAscend, int ATabIndex, double ATargetOrderId,
+                                           const std::vector<double> &AChangedOrderIds)
 {
     // The cards still missing are made as the groups need them.
     FTmrPrepare.stop();
@@ -161,8 +164,14 @@ void TFrameCurrentOrderList::RefreshOrders(bool AOrderAscend, int ATabIndex, dou
     const bool sameView = ATabIndex == FTabIndex && AOrderAscend == FOrderAscend;
     FOrderAscend = AOrderAscend;
     FTabIndex = ATabIndex;
-    for (TOrderReferList &list : FLists)
-        list.Clear();
+    const std::vector<double> changed = AChangedOrderIds.empty() && ATargetOrderId != 0
+                                            ? std::vector<double>{ATargetOrderId}
+                                            : AChangedOrderIds;
+    // After a full read any order may have changed in place.
+    if (ATargetOrderId == 0)
+        FCardHeights.Clear();
+    else
+        FCardHeights.Forget(changed);
     const bool allTab = ATabIndex == 0;
     const auto title = [allTab](const char *AKey) {
         return allTab ? LocaleText(QLatin1String(AKey)) : QString();
@@ -186,24 +195,117 @@ void TFrameCurrentOrderList::RefreshOrders(bool AOrderAscend, int ATabIndex, dou
         for (const TOrder *order : orders)
             FFilteredStates.push_back(TOrderBoardState::Of(*order));
     }
-    for (std::size_t i = 0; i < orders.size(); ++i) {
-        if (const std::optional<TOrderGroupType> group =
-                OrderGroupOf(FFilteredStates[i], *orders[i], allTab, endOfToday))
-            FLists[Index(*group)].Add(orders[i]);
-    }
+    if (ATargetOrderId == 0 || !sameView || !RegroupChanged(changed, allTab, endOfToday))
+        Regroup(allTab, endOfToday);
     // Read for this refresh only: the next one brings its own.
     FFilteredStates.clear();
+    const bool refillAll = ATargetOrderId == 0 || !sameView;
+    const bool visibleOnly = std::exchange(FFillVisibleFirst, false) && refillAll;
+    Rearrange(true, refillAll, ATargetOrderId, visibleOnly);
+    if (visibleOnly)
+        FTmrFillRest.start();
+}
+
+void TFrameCurrentOrderList::Regroup(bool AAllTab, TDateTime AEndOfToday)
+{
+    for (TOrderReferList &list : FLists)
+        list.Clear();
+    FGroupedOrders.Clear();
+    FGroupedIds.clear();
+    FGroupedCount = 0;
+    FGroupedEndOfToday = AEndOfToday;
+    const std::vector<TOrder *> &orders = FFilteredOrders.Orders();
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+        FGroupedOrders.Add(orders[i]);
+        FGroupedIds.push_back(orders[i]->GetOrderId());
+        if (const std::optional<TOrderGroupType> group =
+                OrderGroupOf(FFilteredStates[i], *orders[i], AAllTab, AEndOfToday)) {
+            FLists[Index(*group)].Add(orders[i]);
+            ++FGroupedCount;
+        }
+    }
     for (int i = 0; i < kGroupCount; ++i) {
         if (i == Index(TOrderGroupType::ogtReserved))
             FLists[i].Sort(QStringLiteral("dropWishAt"), QStringLiteral("createdAt"), FOrderAscend);
         else
             FLists[i].Sort(QStringLiteral("orderProceedAt"), FOrderAscend);
     }
-    const bool refillAll = ATargetOrderId == 0 || !sameView;
-    const bool visibleOnly = std::exchange(FFillVisibleFirst, false) && refillAll;
-    Rearrange(true, refillAll, ATargetOrderId, visibleOnly);
-    if (visibleOnly)
-        FTmrFillRest.start();
+}
+
+TOrderComparer TFrameCurrentOrderList::GroupOrder(int AGroup) const
+{
+    if (AGroup == Index(TOrderGroupType::ogtReserved))
+        return TOrderComparer(QStringLiteral("dropWishAt"), QStringLiteral("createdAt"),
+                              FOrderAscend);
+    return TOrderComparer::OneField(QStringLiteral("orderProceedAt"), FOrderAscend);
+}
+
+bool TFrameCurrentOrderList::RegroupChanged(const std::vector<double> &AChangedOrderIds,
+                                            bool AAllTab, TDateTime AEndOfToday)
+{
+    // The same orders in the same places, none freed since (a freed one leaves the list of the
+    // grouped orders, not their ids), and the same day.
+    const std::vector<TOrder *> &orders = FFilteredOrders.Orders();
+    if (FGroupedCount < 0 || AEndOfToday != FGroupedEndOfToday
+        || FGroupedIds.size() != orders.size() || FGroupedOrders.Orders() != orders)
+        return false;
+    int listed = 0;
+    for (const TOrderReferList &list : FLists)
+        listed += list.Count();
+    if (listed != FGroupedCount)
+        return false;
+    // The sort keeps the filtered order among equal values: a place is its rank.
+    const auto rankOf = [&orders](const TOrder *AOrder) {
+        return std::find(orders.begin(), orders.end(), AOrder) - orders.begin();
+    };
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+        // An order's id changes only with a full read, which regroups.
+        if (std::find(AChangedOrderIds.begin(), AChangedOrderIds.end(), FGroupedIds[i])
+            == AChangedOrderIds.end())
+            continue;
+        TOrder *order = orders[i];
+        const std::optional<TOrderGroupType> group =
+            OrderGroupOf(FFilteredStates[i], *order, AAllTab, AEndOfToday);
+        const int to = group ? Index(*group) : -1;
+        int from = -1;
+        std::size_t at = 0;
+        for (int g = 0; g < kGroupCount && from < 0; ++g) {
+            const std::vector<TOrder *> &list = FLists[g].Orders();
+            const auto found = std::find(list.begin(), list.end(), order);
+            if (found != list.end()) {
+                from = g;
+                at = static_cast<std::size_t>(found - list.begin());
+            }
+        }
+        const auto precedesIn = [&](int AGroup) {
+            return [comparer = GroupOrder(AGroup), &rankOf](const TOrder *AFirst,
+                                                            const TOrder *ASecond) {
+                const int compared = comparer.Compare(*AFirst, *ASecond);
+                return compared < 0 || (compared == 0 && rankOf(AFirst) < rankOf(ASecond));
+            };
+        };
+        if (from >= 0 && from == to) {
+            // Its own values alone changed: it stands in its place when it still comes after
+            // the order above it and before the one below.
+            const std::vector<TOrder *> &list = FLists[from].Orders();
+            const auto precedes = precedesIn(from);
+            if ((at == 0 || precedes(list[at - 1], order))
+                && (at + 1 == list.size() || precedes(order, list[at + 1])))
+                continue;
+        }
+        if (from >= 0) {
+            FLists[from].Remove(order);
+            --FGroupedCount;
+        }
+        if (to >= 0) {
+            // Where the sort would put it among the others, which stay sorted.
+            const std::vector<TOrder *> &list = FLists[to].Orders();
+            const auto place = std::lower_bound(list.begin(), list.end(), order, precedesIn(to));
+            FLists[to].Insert(static_cast<int>(place - list.begin()), order);
+            ++FGroupedCount;
+        }
+    }
+    return true;
 }
 
 void TFrameCurrentOrderList::LayoutBox()
@@ -228,7 +330,7 @@ void TFrameCurrentOrderList::Rearrange(bool ALayout, bool ARefillAll, double ATa
     if (ALayout) {
         FTotalHeight = 0;
         for (TFrameOrderGroup *group : FGroups) {
-            group->CalculateSize();
+            group->CalculateSize(FCardHeights);
             FTotalHeight += group->GroupHeight();
         }
         FMovingBar = true;
@@ -275,6 +377,7 @@ void TFrameCurrentOrderList::PlaceCards(bool ARefillAll, double ATargetOrderId, 
 void TFrameCurrentOrderList::RefreshOrderGroups(const std::vector<TOrderGroupType> &AGroups,
                                                 double AOrderId)
 {
+    FCardHeights.Forget({AOrderId});
     for (TOrderGroupType group : AGroups)
         Group(group)->RefreshFrames(false, AOrderId);
 }
@@ -284,6 +387,10 @@ void TFrameCurrentOrderList::ClearOrders()
     FTmrFillRest.stop();
     for (TFrameOrderGroup *group : FGroups)
         group->ClearOrders();
+    FCardHeights.Clear();
+    FGroupedOrders.Clear();
+    FGroupedIds.clear();
+    FGroupedCount = -1;
     // The main window replaces its orders after this: no reference may outlive them.
     FFilteredOrders.Clear();
 }

@@ -6,6 +6,7 @@
 // only.
 
 #include "UFendixFormBases.h"
+#include "UOrderCardPresentations.h"
 #include "UOrderLists.h"
 #include "UTypes.Orders.h"
 
@@ -62,13 +63,18 @@ public:
 
     // Regroups, sorts and redraws. ATabIndex is the page's active tab (0: all). ATargetOrderId:
     // the one order that changed since the last refresh (0: any may have, as after a full
-    // read). With a target, only the cards that now show another order and the target's card
-    // are filled again; cards that only moved are moved.
-    void RefreshOrders(bool AOrderAscend, int ATabIndex, double ATargetOrderId);
+    // read); AChangedOrderIds, when given, every order that changed (the target among them).
+    // With a target, only the cards that now show another order and the target's card are
+    // filled again; cards that only moved are moved. The groups are kept as they are when the
+    // same orders are shown and every changed one stays in its group and its place there; only
+    // the changed orders' cards are measured again.
+    void RefreshOrders(bool AOrderAscend, int ATabIndex, double ATargetOrderId,
+                       const std::vector<double> &AChangedOrderIds = {});
     // Lays out the groups (measured again when forced) and lets each place its cards; forced,
     // every placed card is filled again.
     void RearrangeFrames(bool AForceRefresh, double ATargetOrderId);
-    // Redraws in place the card of AOrderId in each named group.
+    // Redraws in place the card of AOrderId in each named group (its height is measured again
+    // at the next layout).
     void RefreshOrderGroups(const std::vector<TOrderGroupType> &AGroups, double AOrderId);
     // Stops the cards' timers and forgets every order reference.
     void ClearOrders();
@@ -117,6 +123,15 @@ private:
     void MoveBy(int AMove);
     [[nodiscard]] int ClampedMove(int AStep) const;
     void WatchDrags(QWidget *AWidget);
+    // Sorts the filtered orders into the groups.
+    void Regroup(bool AAllTab, TDateTime AEndOfToday);
+    // After only the orders with AChangedOrderIds changed: moves each of them that left its
+    // group or its place there to where Regroup would put it. False, with the groups left as
+    // they may be, when the same orders are no longer shown in the same places (Regroup then).
+    [[nodiscard]] bool RegroupChanged(const std::vector<double> &AChangedOrderIds, bool AAllTab,
+                                      TDateTime AEndOfToday);
+    // The order of group AGroup's sort.
+    [[nodiscard]] TOrderComparer GroupOrder(int AGroup) const;
 
     QWidget *FSbOrderList;
     TFendixScrollBar *FSbVert;
@@ -141,4 +156,11 @@ private:
     std::vector<TOrderBoardState> FFilteredStates;
     std::array<TOrderReferList, kGroupCount> FLists;
     std::array<TFrameOrderGroup *, kGroupCount> FGroups{};
+    TOrderCardHeights FCardHeights;
+    // What the last Regroup sorted: the filtered orders (those freed since drop out) and their
+    // ids, how many it put in groups and the end of the day it read the reservations by.
+    TOrderReferList FGroupedOrders;
+    std::vector<double> FGroupedIds;
+    int FGroupedCount = -1;
+    TDateTime FGroupedEndOfToday = 0;
 };

@@ -321,9 +321,12 @@ void TFrameCurrentOrders::ReadAllStates(const TOrderList &AOrders)
     const int count = AOrders.Count();
     FStates.resize(static_cast<std::size_t>(count));
     FStatedOrders.assign(AOrders.begin(), AOrders.end());
+    FStatedIds.resize(static_cast<std::size_t>(count));
     FCounts.fill(0);
     for (int i = 0; i < count; ++i) {
-        FStates[i] = TOrderBoardState::Of(*AOrders.GetItem(i));
+        const TOrder *order = AOrders.GetItem(i);
+        FStates[i] = TOrderBoardState::Of(*order);
+        FStatedIds[i] = order->GetOrderId();
         ++FCounts[FStates[i].CountedTab];
     }
 }
@@ -338,7 +341,7 @@ bool TFrameCurrentOrders::ReadChangedStates(const TOrderList &AOrders,
     for (const double id : AOrderIds) {
         // Every order with the id: the list may hold an id twice, and a full pass reads both.
         for (std::size_t i = 0; i < FStatedOrders.size(); ++i) {
-            if (FStatedOrders[i]->GetOrderId() != id)
+            if (FStatedIds[i] != id)
                 continue;
             --FCounts[FStates[i].CountedTab];
             FStates[i] = TOrderBoardState::Of(*FStatedOrders[i]);
@@ -357,6 +360,7 @@ void TFrameCurrentOrders::RefreshOrders(TOrderList *AOrders, double ATargetOrder
     if (AOrders->Count() == 0) {
         FStates.clear();
         FStatedOrders.clear();
+        FStatedIds.clear();
         FCounts.fill(0);
         SetTabTexts(nullptr);
         FFrameCurrentOrderList->FilteredOrders().Clear();
@@ -398,7 +402,7 @@ void TFrameCurrentOrders::RefreshOrders(TOrderList *AOrders, double ATargetOrder
     FFrameCurrentOrderList->show();
     // The list is redrawn before anything paints again, so the skeleton would never show in
     // between: it is only taken away (a full read shows it while the read runs).
-    FFrameCurrentOrderList->RefreshOrders(FOrderAscend, tab, ATargetOrderId);
+    FFrameCurrentOrderList->RefreshOrders(FOrderAscend, tab, ATargetOrderId, AChangedOrderIds);
     HideSkeleton();
 }
 

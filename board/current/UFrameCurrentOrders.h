@@ -150,7 +150,7 @@ private:
     TFrameSkeletonOrderList *FFrameSkeleton;
     TFrameNoOrder *FFrameNoOrder;
     TFrameCurrentOrderList *FFrameCurrentOrderList;
-    // Reads every order's rules and counts them (FStates, FStatedOrders, FCounts).
+    // Reads every order's rules and counts them (FStates, FStatedOrders, FStatedIds, FCounts).
     void ReadAllStates(const TOrderList &AOrders);
     // Reads again the rules of the named orders only; false when the list no longer holds the
     // orders it held at the last refresh, in the same places (nothing is changed then).
@@ -161,5 +161,7 @@ private:
     // order of the list, and the counts of those rules.
     std::vector<TOrderBoardState> FStates;
     std::vector<const TOrder *> FStatedOrders;
+    // Their ids as read then: an order's id changes only with a full read.
+    std::vector<double> FStatedIds;
     TCurrentOrderCounts FCounts{};
 };

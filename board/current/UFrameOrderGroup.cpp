@@ -56,17 +56,18 @@ void TFrameOrderGroup::Initialize(const QString &AName)
                                  : qRound(12 * scale) + qRound((kTitleHeightPx + 12) * scale);
 }
 
-void TFrameOrderGroup::CalculateSize()
+void TFrameOrderGroup::CalculateSize(TOrderCardHeights &AHeights)
 {
     const double scale = EffectiveScaleFactor(this);
-    const int n = FOrderList->Count();
+    const std::vector<TOrder *> &orders = FOrderList->Orders();
+    const int n = static_cast<int>(orders.size());
     FTops.resize(n);
     FHeights.resize(n);
     FBottoms.resize(n);
     int top = FTopMargin;
     for (int i = 0; i < n; ++i) {
         FTops[i] = top;
-        FHeights[i] = qRound(OrderCardHeight(*FOrderList->GetItem(i)) * scale);
+        FHeights[i] = qRound(AHeights.Of(*orders[i]) * scale);
         FBottoms[i] = top + FHeights[i];
         top = FBottoms[i];
     }

@@ -19,6 +19,7 @@ class TFendixLabel;
 class TFendixPanel;
 class TFrameOrderDetail;
 class TOrder;
+class TOrderCardHeights;
 class TOrderReferList;
 
 class TFrameOrderGroup final : public TFendixFormBase
@@ -36,8 +37,9 @@ public:
 
     // Sets the title (none when empty) and the space above the first card.
     void Initialize(const QString &AName);
-    // The tops, heights and bottoms of the cards and the group's height.
-    void CalculateSize();
+    // The tops, heights and bottoms of the cards and the group's height, each card's height as
+    // AHeights keeps it.
+    void CalculateSize(TOrderCardHeights &AHeights);
     // Grows the pool for the orders and the view's height, then places and refills the cards
     // with ATop the group coordinate at the top of the visible area. AVisibleOnly places only the
     // cards the view shows (a later call places the others).

@@ -479,6 +479,35 @@ int OrderCardHeight(TOrder &AOrder)
     return 112 + DeliveriesStripHeight(AOrder.Deliveries().GetListSortedByStatus()->Count());
 }
 
+int TOrderCardHeights::Of(TOrder &AOrder)
+{
+    const auto found = FEntries.find(&AOrder);
+    if (found != FEntries.end() && found->second.Alive.IsAlive())
+        return found->second.HeightPx;
+    const int height = OrderCardHeight(AOrder);
+    FEntries.insert_or_assign(&AOrder, TEntry{AOrder.LifetimeToken(), height});
+    FOrdersOfId[AOrder.GetOrderId()].push_back(&AOrder);
+    return height;
+}
+
+void TOrderCardHeights::Forget(const std::vector<double> &AOrderIds)
+{
+    for (const double id : AOrderIds) {
+        const auto orders = FOrdersOfId.find(id);
+        if (orders == FOrdersOfId.end())
+            continue;
+        for (const TOrder *order : orders->second)
+            FEntries.erase(order);
+        FOrdersOfId.erase(orders);
+    }
+}
+
+void TOrderCardHeights::Clear()
+{
+    FEntries.clear();
+    FOrdersOfId.clear();
+}
+
 QString AcceptedTimeText(const TOrder &AOrder, TDateTime ANow)
 {
     if (AOrder.IsFutureReservationOrder()) {

@@ -15,6 +15,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 class TOrder;
 
@@ -124,6 +126,30 @@ struct TOrderCardView
 [[nodiscard]] int OrderCardHeight(TOrder &AOrder);
 // Rows of the deliveries strip and its height at 96 DPI for ACount deliveries.
 [[nodiscard]] int DeliveriesStripHeight(int ACount);
+
+// Each order's card height as OrderCardHeight last measured it, for the board's layout after
+// every refresh (the measure sorts the order's deliveries). An entry holds while its order
+// lives and until its id is forgotten: whoever changes an order's deliveries forgets its id, or
+// clears the whole.
+class TOrderCardHeights final
+{
+public:
+    [[nodiscard]] int Of(TOrder &AOrder);
+    // Drops the entries of the orders with these ids.
+    void Forget(const std::vector<double> &AOrderIds);
+    void Clear();
+
+private:
+    struct TEntry
+    {
+        // Another order may later live at a freed order's address.
+        TLifetimeToken Alive;
+        int HeightPx = 0;
+    };
+    std::unordered_map<const TOrder *, TEntry> FEntries;
+    // The orders measured under each id: forgetting an id touches only its own.
+    std::unordered_map<double, std::vector<const TOrder *>> FOrdersOfId;
+};
 
 // Fills the view of AOrder. A failure while choosing the presentation gives the fallback
 // presentation at 112 px; one while building the address leaves the lines as far as they got.

@@ -233,6 +233,15 @@ void TOrderReferList::Add(TOrder *AOrder)
     FGuards.push_back(AOrder->LifetimeToken());
 }
 
+void TOrderReferList::Insert(int AIndex, TOrder *AOrder)
+{
+    Prune();
+    if (AIndex < 0 || static_cast<std::size_t>(AIndex) > FOrders.size())
+        throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
+    FOrders.insert(FOrders.begin() + AIndex, AOrder);
+    FGuards.insert(FGuards.begin() + AIndex, AOrder->LifetimeToken());
+}
+
 bool TOrderReferList::Remove(TOrder *AOrder)
 {
     Prune();
@@ -332,10 +341,15 @@ TOrderComparer::TOrderComparer(const QString &AFieldName, const QString &ASecond
 {
 }
 
+TOrderComparer TOrderComparer::OneField(const QString &AFieldName, bool AAscend)
+{
+    return TOrderComparer(AFieldName, QString(), !AAscend);
+}
+
 int TOrderComparer::Compare(const TOrder &ALeft, const TOrder &ARight) const
 {
     const int first = SortValue(ALeft, FFieldName).Compare(SortValue(ARight, FFieldName));
-    if (first != 0)
+    if (first != 0 || FSecondFieldName.isEmpty())
         return Ordered(first, FAscend);
     return Ordered(SortValue(ALeft, FSecondFieldName).Compare(SortValue(ARight, FSecondFieldName)),
                    FAscend);

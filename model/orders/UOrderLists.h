@@ -66,6 +66,8 @@ class TOrderReferList final
 {
 public:
     void Add(TOrder *AOrder);
+    // Before the reference at AIndex (at the end when AIndex is Count()).
+    void Insert(int AIndex, TOrder *AOrder);
     // Takes the first reference to AOrder out; false when there is none.
     bool Remove(TOrder *AOrder);
     void Clear();
@@ -106,6 +108,8 @@ class TOrderComparer final
 {
 public:
     TOrderComparer(const QString &AFieldName, const QString &ASecondFieldName, bool AAscend);
+    // The order of TOrderReferList's one-field sort (ascending when AAscend).
+    [[nodiscard]] static TOrderComparer OneField(const QString &AFieldName, bool AAscend);
 
     // <0: ALeft first; 0: equal on both fields; >0: ARight first.
     [[nodiscard]] int Compare(const TOrder &ALeft, const TOrder &ARight) const;

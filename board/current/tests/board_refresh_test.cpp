@@ -80,6 +80,19 @@ void Reread(TOrderList &AOrders, double AId, const json &AOrder)
     ASSERT_TRUE(order->FromJson(OrderJson(With(AOrder, {{"orderId", AId}}))));
 }
 
+// Order AId with five deliveries: its main delivery and four added ones.
+void RereadWithFiveDeliveries(TOrderList &AOrders, int AId)
+{
+    json deliveries = json::array();
+    for (int i = 0; i < 5; ++i)
+        deliveries.push_back(
+            Delivery(AId * 10 + i, "ACCEPTED", "AGENCY",
+                     i == 0 ? json::object() : json{{"additionType", "OVERLOAD"}}));
+    Reread(AOrders, AId,
+           With(kAccepted,
+                {{"createdAt", UnixMs(At(9, 0) + AId / 1440.0)}, {"deliveries", deliveries}}));
+}
+
 // A placed card: its order, place and the texts it shows.
 std::string CardLine(const TFrameOrderDetail &ACard)
 {
@@ -166,9 +179,9 @@ void PrintTo(const TRefreshCase &ACase, std::ostream *AOut)
 class TwoPagesTest : public BoardTest
 {
 protected:
-    void MakePages(int AScrollTop)
+    void MakePages(int AScrollTop, const json &ABoard = Board())
     {
-        ASSERT_TRUE(Orders.FromJson(Board()));
+        ASSERT_TRUE(Orders.FromJson(ABoard));
         for (auto *page : {&Refreshed, &Rebuilt}) {
             page->reset(TFrameCurrentOrders::Create(nullptr, &Orders));
             (*page)->resize(1100, 700);
@@ -320,15 +333,22 @@ INSTANTIATE_TEST_SUITE_P(
                      kMiddle, -1, false, 3},
         // Several deliveries: its card grows by the strip, the cards below move.
         TRefreshCase{"CardGrows", 31,
-                     [](TOrderList &AOrders) {
-                         json deliveries = json::array();
-                         for (int i = 0; i < 5; ++i)
-                             deliveries.push_back(Delivery(310 + i, "ACCEPTED"));
-                         Reread(AOrders, 31,
-                                With(kAccepted, {{"createdAt", UnixMs(At(9, 0) + 31 / 1440.0)},
-                                                 {"deliveries", deliveries}}));
-                     },
-                     kMiddle, -1, false, 3},
+                     [](TOrderList &AOrders) { RereadWithFiveDeliveries(AOrders, 31); }, kMiddle,
+                     -1, false, 3},
+        // The same time as the order next to it: equal times keep the board's list order, so
+        // the two change places (newest first) or stay (oldest first).
+        TRefreshCase{
+            "TiesTheOrderNextToIt", 3,
+            [](TOrderList &AOrders) {
+                Reread(AOrders, 3, With(kAccepted, {{"createdAt", UnixMs(At(8, 0) + 4 / 1440.0)}}));
+            },
+            kMiddle, -1, false, 3},
+        TRefreshCase{
+            "TiesTheOrderNextToItOldestFirst", 4,
+            [](TOrderList &AOrders) {
+                Reread(AOrders, 4, With(kAccepted, {{"createdAt", UnixMs(At(8, 0) + 3 / 1440.0)}}));
+            },
+            0, -1, true},
         // Far below the view: no card shows it, none is filled.
         TRefreshCase{
             "BelowTheView", 2,
@@ -397,6 +417,11 @@ TEST_P(BoardBatchRefreshTest, ShowsWhatAFullRebuildShows)
     const TBatchCase &change = GetParam();
     change.Change(Orders);
     Refreshed->RefreshOrders(&Orders, change.Named.front(), change.Named);
+    // The main window fills the other named orders' cards again where they stand.
+    for (std::size_t i = 1; i < change.Named.size(); ++i)
+        Refreshed->RefreshOrderGroups({G::ogtWaitingReceipt, G::ogtResolve, G::ogtReceipted,
+                                       G::ogtAllocated, G::ogtPickuped, G::ogtReserved},
+                                      change.Named[i]);
     Rebuilt->RefreshOrders(&Orders, 0);
     EXPECT_EQ(Picture(*Refreshed), Picture(*Rebuilt));
 
@@ -421,6 +446,13 @@ INSTANTIATE_TEST_SUITE_P(
                        AOrders.GetOrder(37)->SetStatus(TOrdersStatus::osCanceled);
                    },
                    {28, 33, 37}},
+        // The second named order gets several deliveries: its card grows as well.
+        TBatchCase{"TheSecondNamedGrows",
+                   [](TOrderList &AOrders) {
+                       AOrders.GetOrder(28)->SetStatus(TOrdersStatus::osPrepared);
+                       RereadWithFiveDeliveries(AOrders, 32);
+                   },
+                   {28, 32}},
         // Every named order leaves the waiting receipt tab's count.
         TBatchCase{"SeveralLeave",
                    [](TOrderList &AOrders) {
@@ -443,6 +475,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TBatchCase> &AInfo) {
         return std::string(AInfo.param.Name);
     });
+
+// Past midnight a refresh after one order changed groups the orders as a rebuild does: the
+// reservation due tomorrow is due today now and joins the group on the all tab. Orders whose
+// state runs with the clock are left out (the page reads again only the named order's), and
+// only the groups and places are compared: a card left in place keeps the texts of its last
+// fill.
+TEST_F(TwoPagesTest, AfterMidnightARefreshGroupsAsARebuildDoes)
+{
+    const auto groups = [](TFrameCurrentOrders &APage) {
+        std::istringstream picture(Picture(APage));
+        std::string out;
+        for (std::string line; std::getline(picture, line);) {
+            if (line.rfind("  card ", 0) != 0)
+                out += line + "\n";
+        }
+        return out;
+    };
+    const json board =
+        json::array({OrderJson(With(kAccepted, {{"orderId", 1}, {"createdAt", UnixMs(At(8, 0))}})),
+                     OrderJson(With(kAccepted, {{"orderId", 2}, {"createdAt", UnixMs(At(8, 1))}})),
+                     OrderJson({{"orderId", 42},
+                                {"status", "ACCEPTED"},
+                                {"isReservation", true},
+                                {"dropWishAt", UnixMs(At(19, 0, 0, 2))},
+                                {"deliveries", json::array({Delivery(42, "ACCEPTED")})}})});
+    MakePages(0, board);
+    ASSERT_FALSE(Refreshed->OrderList()->GroupList(G::ogtReserved).Exists(42));
+    Clock->Set(At(0, 0, 30, 2));
+    Orders.GetOrder(2)->SetStatus(TOrdersStatus::osPrepared);
+    Refreshed->RefreshOrders(&Orders, 2);
+    Rebuilt->RefreshOrders(&Orders, 0);
+    EXPECT_EQ(groups(*Refreshed), groups(*Rebuilt));
+    EXPECT_TRUE(Refreshed->OrderList()->GroupList(G::ogtReserved).Exists(42));
+}
 
 } // namespace
 
