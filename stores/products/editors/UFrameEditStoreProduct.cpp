@@ -247,7 +247,7 @@ void TFrameEditStoreProduct::ClearProduct()
 
 int TFrameEditStoreProduct::CategoryIdOf(const QString &ACaption) const
 {
-    for (const TCategory *category : Categories())
+    for (const TCategory *category : ListedCategories(Categories()))
         if (CategoryCaption(category->GetCode()) == ACaption)
             return category->GetCategoryId();
     return 0;
@@ -259,7 +259,7 @@ void TFrameEditStoreProduct::FillCategories()
     dropCategory->SetSelectedIndex(-1);
     dropCategory->Items().Clear();
     dropCategory->SetText(QString());
-    for (const TCategory *category : Categories())
+    for (const TCategory *category : ListedCategories(Categories()))
         dropCategory->Items().Add()->SetText(CategoryCaption(category->GetCode()));
 }
 
@@ -293,7 +293,9 @@ void TFrameEditStoreProduct::FillForm()
     edtName->SetText(FProduct->GetName());
     if (FEditType == TEditType::edtModify)
         edtPrice->SetText(CurrencyText(FProduct->GetPrice()));
-    if (const TCategory *category = Categories().GetCategory(FProduct->GetCategoryId())) {
+    // A category of a code the program does not know is not offered: none is shown chosen.
+    if (const TCategory *category = Categories().GetCategory(FProduct->GetCategoryId());
+        category != nullptr && category->HasKnownCode()) {
         const QString caption = CategoryCaption(category->GetCode());
         for (int i = 0; i < dropCategory->Items().Count(); ++i)
             if (dropCategory->Items().Items(i)->Text() == caption) {

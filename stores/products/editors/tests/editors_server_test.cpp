@@ -278,6 +278,40 @@ TEST_F(StoreProductEditors, ANewProductIsSavedOnlyWhenItsInputIsComplete)
         << "created without a group id";
 }
 
+// The stand-in's categories hold one of a code the program does not know: the box offers each
+// category once and never that one as a second "편의점 / 기타"; a product in it shows no category
+// and is saved only once one is chosen.
+TEST_F(StoreProductEditors, TheCategoryBoxOffersEachCategoryOnce)
+{
+    json menu = Menu();
+    for (json &product : menu["products"])
+        if (product["storeProductId"] == 13)
+            product["categoryId"] = 14; // "VEGAN_DISH"
+    Session.Server().Control(
+        "menu.replace",
+        {{"groups", menu["groups"]}, {"options", menu["options"]}, {"products", menu["products"]}});
+
+    OpenNewProduct();
+    QStringList captions;
+    for (int i = 0; i < Editor->CategoryBox()->Items().Count(); ++i)
+        captions.append(Editor->CategoryBox()->Items().Items(i)->Text());
+    EXPECT_EQ(captions, QStringList({QStringLiteral("치킨"), QStringLiteral("중국집"),
+                                     QStringLiteral("피자"), QStringLiteral("한식"),
+                                     QStringLiteral("분식"), QStringLiteral("편의점 / 기타")}));
+
+    OpenProduct(13, 3);
+    EXPECT_EQ(Editor->CategoryBox()->SelectedIndex(), -1);
+    EXPECT_EQ(Editor->CategoryBox()->Text(), QString());
+    Type(Editor->PriceEdit(), QStringLiteral("3500"));
+    EXPECT_FALSE(Editor->ConfirmButton()->isEnabled()) << "no category chosen";
+    ChooseCategory(Editor, QStringLiteral("편의점 / 기타"));
+    ASSERT_TRUE(Editor->ConfirmButton()->isEnabled());
+    ClickOn(Editor->ConfirmButton());
+    ASSERT_TRUE(WaitSaved(Editor));
+    EXPECT_EQ(ServerProduct("감자튀김")["categoryId"], 12);
+    EXPECT_EQ(ServerProduct("감자튀김")["price"], 3500);
+}
+
 TEST_F(StoreProductEditors, ADuplicateNameShowsItsHintAndSendsNothing)
 {
     OpenProduct(12, 2);
