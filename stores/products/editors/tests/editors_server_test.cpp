@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -310,6 +311,40 @@ TEST_F(StoreProductEditors, TheCategoryBoxOffersEachCategoryOnce)
     ASSERT_TRUE(WaitSaved(Editor));
     EXPECT_EQ(ServerProduct("감자튀김")["categoryId"], 12);
     EXPECT_EQ(ServerProduct("감자튀김")["price"], 3500);
+}
+
+// A short editor (a small window, the notice cards above the page) scrolls its boxes above its
+// buttons: the buttons never cover a box, and a product's options show at least one whole row.
+TEST_F(StoreProductEditors, AShortEditorScrollsItsBoxesAboveItsButtons)
+{
+    const auto inEditor = [this](const QWidget *AWidget) {
+        return QRect(AWidget->mapTo(Editor, QPoint(0, 0)), AWidget->size());
+    };
+    for (const int height : {728, 420, 240}) {
+        SCOPED_TRACE(height);
+        Editor->setGeometry(kEditorLeft, 0, 1024 - kEditorLeft, height);
+        OpenProduct(11, 2); // two options
+        const auto *scroll = Editor->findChild<QScrollArea *>(QStringLiteral("sbFields"));
+        const QRect shown = scroll != nullptr ? inEditor(scroll->viewport()) : Editor->rect();
+        for (const QWidget *button : {static_cast<QWidget *>(Editor->DeleteButton()),
+                                      static_cast<QWidget *>(Editor->ConfirmButton())}) {
+            EXPECT_TRUE(Editor->rect().contains(inEditor(button)));
+            for (const QWidget *box : {static_cast<QWidget *>(Editor->NameEdit()),
+                                       static_cast<QWidget *>(Editor->PriceEdit()),
+                                       static_cast<QWidget *>(Editor->GroupBox()),
+                                       static_cast<QWidget *>(Editor->CategoryBox())})
+                EXPECT_FALSE(inEditor(box).intersected(shown).intersects(inEditor(button)))
+                    << box->objectName().toStdString() << " under "
+                    << button->objectName().toStdString();
+        }
+        const TFrameModifyStoreProductOptions *area = Editor->ModifyOptionsFrame();
+        ASSERT_TRUE(area->isVisible());
+        EXPECT_EQ(area->TitleLabel()->Text(), QStringLiteral("옵션 2개"));
+        ASSERT_FALSE(area->Rows().isEmpty());
+        const QWidget *row = area->Rows().first();
+        EXPECT_TRUE(row->isVisible());
+        EXPECT_TRUE(row->parentWidget()->rect().contains(row->geometry())) << "the row is cut";
+    }
 }
 
 TEST_F(StoreProductEditors, ADuplicateNameShowsItsHintAndSendsNothing)
