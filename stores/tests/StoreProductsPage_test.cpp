@@ -221,6 +221,34 @@ TEST_F(StoreProductsPage, AGroupIsAddedUnderANameNoOtherGroupHas)
               QStringLiteral("음료"));
 }
 
+// The name typed into the group popup shows whole: its title stands above the box, not inside
+// it taking the room of the name.
+TEST_F(StoreProductsPage, TheGroupPopupKeepsItsBoxForTheName)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_NE(OpenFromMenuTab(main, 0), nullptr) << DumpLogs();
+    bool looked = false;
+    WhenShown<TFrmEditStoreProductGroup>([&looked](TFrmEditStoreProductGroup *APopup) {
+        TFendixEdit *box = APopup->NameEdit();
+        TypeInto(box, QStringLiteral("음료 세트"));
+        const QWidget *inner = box->InnerEdit();
+        EXPECT_GE(inner->height(), QFontMetrics(inner->font()).height())
+            << "the name is cut: " << inner->height() << " high";
+        const TFendixLabel *title = box->TitleLabelControl();
+        EXPECT_TRUE(title->isVisible());
+        const QRect titleRect(title->mapTo(APopup, QPoint(0, 0)), title->size());
+        const QRect innerRect(inner->mapTo(APopup, QPoint(0, 0)), inner->size());
+        EXPECT_FALSE(titleRect.intersects(innerRect)) << "the title covers the name";
+        EXPECT_LE(titleRect.bottom(), box->mapTo(APopup, QPoint(0, 0)).y());
+        looked = true;
+        ClickOn(APopup->CancelButton());
+    });
+    ClickOn(main.StoreProductsLeftMenu()->AddGroupButton());
+    EXPECT_TRUE(looked);
+    EXPECT_TRUE(Variables("createStoreProductGroup").empty());
+}
+
 TEST_F(StoreProductsPage, AGroupIsRenamedButNotToAnotherGroupsName)
 {
     TFrmMain main;
