@@ -11,6 +11,7 @@
 
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
+#include "UFendixDropDownControlBoxes.h"
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
@@ -778,6 +779,25 @@ TEST_P(StoreProductsShots, ThePageTheGroupPopupsAndTheImport)
         ASSERT_TRUE(wait());
         ProcessEventsFor(100);
         ShootWindow(QStringLiteral("stores"), QStringLiteral("products_page_") + size, set, &main);
+        // The product editor's category list, open.
+        TFendixDropDownItemBox *categories =
+            main.StoreProductsContent()->ProductEditor()->CategoryBox();
+        categories->SetOpened(true);
+        ProcessEventsFor(100);
+        ShootWindow(QStringLiteral("stores"), QStringLiteral("category_list_") + size, set, &main);
+        categories->SetOpened(false);
+        // A product with two options.
+        UmShowStoreProducts chicken;
+        chicken.GroupId = 2;
+        WindowMessages::Send(chicken);
+        ASSERT_TRUE(wait());
+        main.StoreProductsContent()->ProductsTable()->ClickRow(0);
+        ASSERT_TRUE(wait());
+        ProcessEventsFor(100);
+        ShootWindow(QStringLiteral("stores"), QStringLiteral("product_options_") + size, set,
+                    &main);
+        WindowMessages::Send(open);
+        ASSERT_TRUE(wait());
         // A search that finds nothing.
         TypeInto(main.StoreProductsTitleBar()->KeywordEdit(), QStringLiteral("없는 메뉴"));
         LeaveBox(main.StoreProductsTitleBar()->KeywordEdit());
