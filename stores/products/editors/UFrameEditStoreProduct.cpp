@@ -298,18 +298,10 @@ void TFrameEditStoreProduct::FillForm()
             }
     }
     ShowOptions();
-    if (FEditType == TEditType::edtCreate) {
-        btnDeleteProduct->hide();
-        lblTitle->SetText(
-            LocaleText(QStringLiteral("text.Stores.StoreProducts.Products.TitleAddNewMenu")));
-        btnConfirm->SetText(
-            LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.CommitCreate")));
-    } else {
-        btnDeleteProduct->show();
-        lblTitle->SetText(FProduct->GetName());
-        btnConfirm->SetText(
-            LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.CommitModify")));
-    }
+    TEditorColumn::ShowEditType(
+        FEditType == TEditType::edtCreate,
+        QStringLiteral("text.Stores.StoreProducts.Products.TitleAddNewMenu"), FProduct->GetName(),
+        lblTitle, btnDeleteProduct, btnConfirm);
     show();
     LayOut();
     if (edtName->isVisible())

@@ -152,18 +152,10 @@ void TFrameEditStoreProductOption::FillForm()
                                                         : CurrencyText(FOption->GetPrice()));
     for (TFendixEdit *edit : {edtName, edtPrice})
         edit->ForceValidState();
-    if (FEditType == TEditType::edtCreate) {
-        btnDeleteProduct->hide();
-        lblTitle->SetText(
-            LocaleText(QStringLiteral("text.Stores.StoreProducts.Options.TitleAddNewOption")));
-        btnConfirm->SetText(
-            LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.CommitCreate")));
-    } else {
-        btnDeleteProduct->show();
-        lblTitle->SetText(FOption->GetName());
-        btnConfirm->SetText(
-            LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.CommitModify")));
-    }
+    StoreProductEditorParts::TEditorColumn::ShowEditType(
+        FEditType == TEditType::edtCreate,
+        QStringLiteral("text.Stores.StoreProducts.Options.TitleAddNewOption"), FOption->GetName(),
+        lblTitle, btnDeleteProduct, btnConfirm);
     show();
     LayOut();
     if (edtName->isVisible())

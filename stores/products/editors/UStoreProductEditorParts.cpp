@@ -132,6 +132,17 @@ bool PriceFocusChanged(TFendixEdit *ABox, const QEvent *AEvent)
     return false;
 }
 
+void TEditorColumn::ShowEditType(bool ACreating, const QString &ANewTitleKey, const QString &AName,
+                                 TFendixLabel *ATitle, TFendixButton *ADelete,
+                                 TFendixButton *AConfirm)
+{
+    ADelete->setVisible(!ACreating);
+    ATitle->SetText(ACreating ? LocaleText(ANewTitleKey) : AName);
+    AConfirm->SetText(
+        LocaleText(ACreating ? QStringLiteral("text.Stores.StoreProducts.Commons.CommitCreate")
+                             : QStringLiteral("text.Stores.StoreProducts.Commons.CommitModify")));
+}
+
 QString TitledHint(const QString &ATitleKey, const QString &AHint)
 {
     return LocaleText(ATitleKey) + QStringLiteral(" - ") + AHint;

@@ -40,6 +40,10 @@ public:
     // least AAreaMinimum design pixels.
     void LayOut(TFendixLabel *ATitle, std::initializer_list<QWidget *> ABoxes, QWidget *AArea,
                 int AAreaMinimum, TFendixButton *ADelete, TFendixButton *AConfirm);
+    // The title and the buttons of a new record (titled by the locale key ANewTitleKey, no
+    // delete button, "create") or of the record named AName ("modify").
+    static void ShowEditType(bool ACreating, const QString &ANewTitleKey, const QString &AName,
+                             TFendixLabel *ATitle, TFendixButton *ADelete, TFendixButton *AConfirm);
 
 private:
     QWidget *FFrame;
