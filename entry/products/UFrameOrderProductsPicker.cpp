@@ -1,6 +1,5 @@
 #include "UFrameOrderProductsPicker.h"
 
-#include "UEntryPictures.h"
 #include "UFendixButtons.h"
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
@@ -66,18 +65,6 @@ void PickerWarning(const char *AKey)
     TFrmToastMessage::ShowToast(nullptr, LocaleText(QLatin1String(AKey)), TToastType::totWarning);
 }
 
-TFendixButton *PageArrow(QWidget *AParent, const char *AName, int AImage)
-{
-    auto *button = FrameParts::Make<TFendixButton>(AParent, "buttons-noborder", AName);
-    button->SetImageCollection(EntryPictures());
-    button->SetImageIndex(AImage);
-    button->SetImageIndexDisabled(AImage == EntryPicture::kPrevious
-                                      ? EntryPicture::kPreviousDisabled
-                                      : EntryPicture::kNextDisabled);
-    button->SetImageAlignment(TImageAlignment::iaCenter);
-    return button;
-}
-
 } // namespace
 
 // ---- The title bar ----------------------------------------------------------------------------
@@ -87,18 +74,7 @@ TFrameTitleBarOrderProducts::TFrameTitleBarOrderProducts(QWidget *AParent,
     : TFendixContentFrame(AParent), FOwnerHandle(AOwnerHandle)
 {
     setObjectName(QStringLiteral("FrameTitleBarOrderProducts"));
-    edtKeyword = FrameParts::Make<TFendixEdit>(this, "edits-search", "edtKeyword");
-    edtKeyword->SetShowTitleLabel(false);
-    edtKeyword->SetShowHintLabel(false);
-    edtKeyword->SetKeyboardType(TKeyboardType::ktKorean);
-    edtKeyword->SetPlaceholder(
-        LocaleText(QStringLiteral("text.Orders.CreateOrders.SearchByMenuName")));
-    edtKeyword->InnerEdit()->installEventFilter(this);
-    connect(edtKeyword, &TFendixControl::KeyPressed, this, [this](int AKey) {
-        // Enter leaves the edit, which searches.
-        if (AKey == Qt::Key_Return || AKey == Qt::Key_Enter)
-            setFocus(Qt::OtherFocusReason);
-    });
+    edtKeyword = ProductTableParts::MakeKeywordEdit(this);
     setFocusPolicy(Qt::ClickFocus);
     EnableDragBy(this);
 }
@@ -145,24 +121,9 @@ void TFrameTitleBarOrderProducts::resizeEvent(QResizeEvent *AEvent)
 // ---- The group menu ---------------------------------------------------------------------------
 
 TFrameLeftMenuOrderProducts::TFrameLeftMenuOrderProducts(QWidget *AParent)
-    : TFendixContentFrame(AParent), FGroups(std::make_unique<TStoreProductGroupList>())
+    : TFrameProductGroupMenu(
+        AParent, {"FrameLeftMenuOrderProducts", "panelBackground", "panelGroups", "panelPages"})
 {
-    using FrameParts::Make;
-    setObjectName(QStringLiteral("FrameLeftMenuOrderProducts"));
-    panelBackground = Make<TFendixPanel>(this, "panels-background", "panelBackground");
-    lblTitle = FrameParts::Label(this, "labels-body1-medium-black", "lblTitle",
-                                 "text.Stores.StoreProducts.Commons.Group", "그룹");
-    btnAll = Make<TFendixButton>(this, "buttons-tab-sidetab", "btnAll");
-    btnAll->SetButtonType(TFendixButtonType::fbtRadio);
-    btnAll->SetText(QStringLiteral("전체 메뉴"));
-    btnAll->SetChecked(true);
-    panelGroups = Make<TFendixPanel>(this, "panels-empty", "panelGroups");
-    panelPages = Make<TFendixPanel>(this, "panels-empty", "panelPages");
-    btnPrev = PageArrow(panelPages, "btnPrev", EntryPicture::kPrevious);
-    btnNext = PageArrow(panelPages, "btnNext", EntryPicture::kNext);
-    panelGroups->hide();
-    panelPages->hide();
-    connect(btnAll, &TFendixControl::Clicked, this, [this] { SendLeftMenu(0); });
     // A page turn only redraws the menu: the grid keeps what it shows.
     connect(btnPrev, &TFendixControl::Clicked, this, [this] {
         if (FPageIndex > 0) {
@@ -244,62 +205,13 @@ void TFrameLeftMenuOrderProducts::RefreshContents(int ASelectedGroupId, const QS
         WindowMessages::Send(message);
     }
 
-    if (AMoveToCurrentGroupPage) {
-        int index = -1;
-        for (int i = 0; i < FGroups->Count(); ++i)
-            if (FGroups->GetItem(i)->GetStoreProductGroupId() == FSelectedGroupId)
-                index = i;
-        FPageIndex = index >= 0 ? index / FGroupsPerPage : 0;
-    } else if (APageIndex >= 0) {
-        FPageIndex = qMin(APageIndex, qMax(0, FPageCount - 1));
-    }
-    FPageIndex = qBound(0, FPageIndex, qMax(0, FPageCount - 1));
+    MovePage(APageIndex, AMoveToCurrentGroupPage);
     Draw();
 }
 
 void TFrameLeftMenuOrderProducts::Draw()
 {
-    panelPages->setVisible(FPageCount > 1);
-    btnPrev->setEnabled(FPageIndex > 0);
-    btnNext->setEnabled(FPageIndex + 1 < FPageCount);
-    btnAll->SetChecked(FSelectedGroupId == 0);
-    const int first = FPageIndex * FGroupsPerPage;
-    const int shown = qBound(0, FGroups->Count() - first, FGroupsPerPage);
-    for (int i = 0; i < shown; ++i) {
-        if (i >= FButtonList.size()) {
-            auto *button =
-                FrameParts::Make<TFendixButton>(panelGroups, "buttons-tab-sidetab", "btnGroup");
-            button->SetButtonType(TFendixButtonType::fbtRadio);
-            ApplyStyle(button, {});
-            connect(button, &TFendixControl::Clicked, this,
-                    [this, button] { SendLeftMenu(button->property("groupId").toInt()); });
-            FButtonList.append(button);
-        }
-        const TStoreProductGroup *group = FGroups->GetItem(first + i);
-        TFendixButton *button = FButtonList[i];
-        button->SetText(group->GetName());
-        button->setProperty("groupId", group->GetStoreProductGroupId());
-        button->SetChecked(group->GetStoreProductGroupId() == FSelectedGroupId);
-        button->show();
-    }
-    for (qsizetype i = shown; i < FButtonList.size(); ++i)
-        FButtonList[i]->hide();
-    panelGroups->show();
-    LayOut();
-}
-
-QList<TFendixButton *> TFrameLeftMenuOrderProducts::ShownGroupButtons() const
-{
-    QList<TFendixButton *> shown;
-    for (TFendixButton *button : FButtonList)
-        if (!button->isHidden())
-            shown.append(button);
-    return shown;
-}
-
-void TFrameLeftMenuOrderProducts::resizeEvent(QResizeEvent *AEvent)
-{
-    TFendixContentFrame::resizeEvent(AEvent);
+    DrawGroups();
     LayOut();
 }
 
@@ -308,19 +220,14 @@ void TFrameLeftMenuOrderProducts::LayOut()
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     const int side = px(kMenuSide);
     const int inner = qMax(0, width() - 2 * side);
-    panelBackground->setGeometry(rect());
+    panelBack->setGeometry(rect());
     lblTitle->setGeometry(side, px(kMenuTitleTop), inner, px(kMenuTitleHeight));
     btnAll->setGeometry(side, px(kMenuButtonTop), inner, px(kMenuButtonHeight));
     const int pitch = px(kMenuButtonHeight) + px(kMenuButtonMargin);
     const int groupsTop = px(kMenuButtonTop) + pitch;
     const int pages = px(kMenuPagePanelHeight);
     panelGroups->setGeometry(side, groupsTop, inner, qMax(0, height() - groupsTop - pages));
-    int y = 0;
-    for (TFendixButton *button : FButtonList) {
-        button->setGeometry(0, y, inner, px(kMenuButtonHeight));
-        if (!button->isHidden())
-            y += pitch;
-    }
+    LayOutGroups(inner, px(kMenuButtonHeight), pitch);
     panelPages->setGeometry(side, height() - pages, inner, pages);
     const int arrow = px(kMenuPageButton);
     btnPrev->setGeometry(inner / 2 - arrow - px(4), (pages - arrow) / 2, arrow, arrow);
@@ -330,59 +237,24 @@ void TFrameLeftMenuOrderProducts::LayOut()
 // ---- The product grid -------------------------------------------------------------------------
 
 TFrameShowOrderProducts::TFrameShowOrderProducts(QWidget *AParent)
-    : TFendixFormBase(AParent), FProducts(std::make_unique<TStoreProductList>())
-{
-    using FrameParts::Make;
-    setObjectName(QStringLiteral("FrameShowOrderProducts"));
-    lblTitle = FrameParts::Label(this, "labels-subtitle1", "lblTitle");
-    lblTitle->SetEllipsis(true);
-    tableProducts = ProductTableParts::MakeTable(
-        this, kGridRowHeight,
+    : TFrameProductTable(
+        AParent, "FrameShowOrderProducts", kGridRowHeight, kProductsPerPage,
         {{"margin-left", nullptr, 16, TAlignment::taLeftJustify},
          {"name", "text.Stores.StoreProducts.Products.ProductName", 220, TAlignment::taLeftJustify},
          {"optionCount", "text.Stores.StoreProducts.Commons.Option", 40, TAlignment::taCenter},
          {"price", "text.Stores.StoreProducts.Products.ProductPrice", 74,
           TAlignment::taRightJustify},
-         {"margin-right", nullptr, 16, TAlignment::taLeftJustify}});
-    ProductTableParts::ShowStoreProductCells(tableProducts);
-    connect(tableProducts, &TFendixTableView::TableCellClick, this,
-            [this](void *, int ARow, int, const QString &) { ClickRow(ARow); });
-    panelPages = Make<TFendixPanel>(this, "panels-empty", "panelPages");
-    pageProduct = ProductTableParts::MakePagination(panelPages);
-    connect(pageProduct, &TFendixPagination::PageIndexChanged, this, [this](int APage) {
-        if (APage != FPageIndex)
-            ShowPage(APage);
-    });
-    FFrameSkeleton = CreateForm<TFrameSkeletonRows>(this, kGridRowHeight);
-    FFrameSkeleton->hide();
-    FFrameNoResult = CreateForm<TFrameNoResult>(this);
-    FFrameNoResult->hide();
-    tableProducts->hide();
-    panelPages->hide();
+         {"margin-right", nullptr, 16, TAlignment::taLeftJustify}})
+{
 }
 
-TFrameShowOrderProducts::~TFrameShowOrderProducts()
-{
-    tableProducts->ClearObjects();
-}
-
-QWidget *TFrameShowOrderProducts::Skeleton() const
-{
-    return FFrameSkeleton;
-}
+TFrameShowOrderProducts::~TFrameShowOrderProducts() = default;
 
 void TFrameShowOrderProducts::ClearContents()
 {
-    tableProducts->hide();
-    panelPages->hide();
-    FFrameNoResult->hide();
-    tableProducts->ClearObjects();
+    ClearTable();
     FSelectedProductId = 0;
-    FFilteredList.clear();
-    FPageList.clear();
     lblTitle->SetText({});
-    FPageIndex = -1;
-    FPageCount = 0;
 }
 
 void TFrameShowOrderProducts::RefreshProducts(int AGroupId, const QString &AGroupName,
@@ -392,14 +264,13 @@ void TFrameShowOrderProducts::RefreshProducts(int AGroupId, const QString &AGrou
     const int selected = FSelectedProductId;
     ClearContents();
     FSelectedProductId = selected;
-    FFrameSkeleton->show();
-    FFrameSkeleton->raise();
+    FArea->ShowSkeleton();
     FGroupId = AGroupId;
     FGroupName = AGroupName;
     FKeyword = AKeyword;
     const int storeId = CurrentStoreIdOrZero();
     if (storeId <= 0) {
-        FFrameSkeleton->hide();
+        FArea->HideSkeleton();
         return;
     }
     FLoading = true;
@@ -411,19 +282,19 @@ void TFrameShowOrderProducts::RefreshProducts(int AGroupId, const QString &AGrou
                 return;
             FLoading = false;
             if (FGroupId == 0 && FProducts->Count() == 0) {
-                FFrameSkeleton->hide();
+                FArea->HideSkeleton();
                 emit NoProducts();
                 return;
             }
             Fill(APageIndex);
-            FFrameSkeleton->hide();
+            FArea->HideSkeleton();
         },
         [this, readId](TObject *, int, const TGqlErrors &, const QString &) {
             if (readId != FReadId)
                 return;
             FLoading = false;
             ClearContents();
-            FFrameSkeleton->hide();
+            FArea->HideSkeleton();
             PickerWarning("errors.store-product.read-error");
         });
 }
@@ -436,7 +307,7 @@ void TFrameShowOrderProducts::ShowProducts(const TStoreProductList &AProducts, i
     const int selected = FSelectedProductId;
     ClearContents();
     FSelectedProductId = selected;
-    FFrameSkeleton->hide();
+    FArea->HideSkeleton();
     FGroupId = AGroupId;
     FGroupName = AGroupName;
     FKeyword = AKeyword;
@@ -453,56 +324,20 @@ void TFrameShowOrderProducts::Fill(int APageIndex)
         OrderProductsPicker::PageCount(static_cast<int>(FFilteredList.size()), kProductsPerPage);
     FPageIndex = ProductPageIndex(FFilteredList, APageIndex, FSelectedProductId);
     if (FPageIndex < 0) {
-        tableProducts->hide();
-        panelPages->hide();
-        FFrameNoResult->RefreshResult(FKeyword);
-        FFrameNoResult->show();
+        FArea->ShowNoResult(FKeyword);
         LayOut();
         return;
     }
-    FFrameNoResult->hide();
     ShowPage(FPageIndex);
-}
-
-void TFrameShowOrderProducts::ShowPage(int APageIndex)
-{
-    if (APageIndex < 0 || APageIndex >= FPageCount)
-        return;
-    FPageIndex = APageIndex;
-    FPageList.clear();
-    const int first = APageIndex * kProductsPerPage;
-    const int last = qMin(static_cast<int>(FFilteredList.size()), first + kProductsPerPage);
-    int focused = -1;
-    for (int i = first; i < last; ++i) {
-        if (FFilteredList[i]->GetStoreProductId() == FSelectedProductId)
-            focused = i - first;
-        FPageList.append(const_cast<TStoreProduct *>(FFilteredList[i]));
-    }
-    tableProducts->SetObjects(&FPageList);
-    tableProducts->SetFocusedIndex(focused);
-    tableProducts->show();
-    pageProduct->SetPageCount(FPageCount);
-    pageProduct->SetPageIndex(FPageIndex);
-    panelPages->setVisible(FPageCount > 1);
-    LayOut();
-    tableProducts->Repaint();
-}
-
-QList<const TStoreProduct *> TFrameShowOrderProducts::PageProducts() const
-{
-    QList<const TStoreProduct *> page;
-    for (void *object : FPageList)
-        page.append(static_cast<const TStoreProduct *>(object));
-    return page;
 }
 
 void TFrameShowOrderProducts::ClickRow(int ARow)
 {
-    if (ARow < 0 || ARow >= FPageList.size())
+    const TStoreProduct *product = FArea->Product(ARow);
+    if (product == nullptr)
         return;
-    const auto *product = static_cast<const TStoreProduct *>(FPageList[ARow]);
     FSelectedProductId = product->GetStoreProductId();
-    tableProducts->SetFocusedIndex(ARow);
+    FArea->Table()->SetFocusedIndex(ARow);
     emit AddOrderProduct(*product);
 }
 
@@ -514,27 +349,14 @@ bool TFrameShowOrderProducts::CanRemoveFrame()
     return true;
 }
 
-void TFrameShowOrderProducts::resizeEvent(QResizeEvent *AEvent)
-{
-    TFendixFormBase::resizeEvent(AEvent);
-    LayOut();
-}
-
 void TFrameShowOrderProducts::LayOut()
 {
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     const int side = px(kGridSide);
     const int inner = qMax(0, width() - 2 * side);
     lblTitle->setGeometry(side, px(kGridTitleTop), inner, px(kGridTitleHeight));
-    const int top = px(kGridTitleTop) + px(kGridTitleHeight) + px(8);
-    const int pages = px(kGridPagesHeight);
-    const int body = qMax(0, height() - top - pages);
-    tableProducts->setGeometry(side, top, inner, body);
-    tableProducts->UpdateCells();
-    FFrameSkeleton->setGeometry(side, top, inner, body);
-    FFrameNoResult->setGeometry(side, top, inner, qMin(body, px(120)));
-    panelPages->setGeometry(side, top + body, inner, pages);
-    pageProduct->setGeometry(0, (pages - px(36)) / 2, inner, px(36));
+    FArea->LayOut(side, px(kGridTitleTop) + px(kGridTitleHeight) + px(8), inner, height(),
+                  px(kGridPagesHeight));
 }
 
 // ---- The content area -------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 // reply after a frame went is dropped. GUI thread only.
 
 #include "UFendixFormBases.h"
+#include "UProductTableParts.h"
 
 #include <QList>
 #include <QString>
@@ -20,12 +21,8 @@
 class TFendixButton;
 class TFendixEdit;
 class TFendixLabel;
-class TFendixPagination;
 class TFendixPanel;
-class TFendixTableView;
 class TFrameEditOrderProducts;
-class TFrameNoResult;
-class TFrameSkeletonRows;
 class TOrder;
 class TStoreProduct;
 class TStoreProductGroupList;
@@ -61,7 +58,7 @@ private:
 
 // The group menu: "all" and one page of the store's groups, with previous and next when they do
 // not fit. Group buttons are made as a page needs them and reused.
-class TFrameLeftMenuOrderProducts final : public TFendixContentFrame
+class TFrameLeftMenuOrderProducts final : public TFrameProductGroupMenu
 {
     Q_OBJECT
 public:
@@ -75,51 +72,20 @@ public:
     // AMoveToCurrentGroupPage moves to the selected group's page.
     void RefreshContents(int ASelectedGroupId, const QString &AKeyword, int APageIndex,
                          bool AMoveToCurrentGroupPage);
-
-    [[nodiscard]] TFendixButton *AllButton() const { return btnAll; }
-    [[nodiscard]] TFendixButton *PrevButton() const { return btnPrev; }
-    [[nodiscard]] TFendixButton *NextButton() const { return btnNext; }
-    // The group buttons shown now, top to bottom.
-    [[nodiscard]] QList<TFendixButton *> ShownGroupButtons() const;
-    // Group buttons made so far (shown or kept for reuse).
-    [[nodiscard]] int MadeButtonCount() const { return static_cast<int>(FButtonList.size()); }
-    [[nodiscard]] int SelectedGroupId() const { return FSelectedGroupId; }
-    [[nodiscard]] int PageIndex() const { return FPageIndex; }
-    [[nodiscard]] int PageCount() const { return FPageCount; }
-    [[nodiscard]] int GroupsPerPage() const { return FGroupsPerPage; }
-    [[nodiscard]] const TStoreProductGroupList &Groups() const { return *FGroups; }
     // Takes AGroups (copied) as the read of the store's groups would, without the server: for
     // measurements and pictures.
     void ShowGroups(const TStoreProductGroupList &AGroups);
 
 protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
+    void SendLeftMenu(int AGroupId) override;
+    void LayOut() override;
 
 private:
-    void SendLeftMenu(int AGroupId);
     void Draw();
-    void LayOut();
-
-    std::unique_ptr<TStoreProductGroupList> FGroups;
-    QList<TFendixButton *> FButtonList;
-    int FSelectedGroupId = 0;
-    QString FKeyword;
-    int FGroupsPerPage = 1;
-    int FPageCount = 0;
-    int FPageIndex = 0;
-    // Under everything else, all of the frame: the main window's left menu stays in the left
-    // area under this menu and must not show through.
-    TFendixPanel *panelBackground;
-    TFendixLabel *lblTitle;
-    TFendixButton *btnAll;
-    TFendixPanel *panelGroups;
-    TFendixPanel *panelPages;
-    TFendixButton *btnPrev;
-    TFendixButton *btnNext;
 };
 
 // The product grid: a page of 10 products of a group (or of all), filtered by the keyword.
-class TFrameShowOrderProducts final : public TFendixFormBase
+class TFrameShowOrderProducts final : public TFrameProductTable
 {
     Q_OBJECT
 public:
@@ -135,23 +101,12 @@ public:
     [[nodiscard]] bool CanRemoveFrame();
 
     [[nodiscard]] bool Loading() const { return FLoading; }
-    [[nodiscard]] TFendixLabel *TitleLabel() const { return lblTitle; }
-    [[nodiscard]] TFendixTableView *Table() const { return tableProducts; }
-    [[nodiscard]] TFendixPagination *Pagination() const { return pageProduct; }
-    [[nodiscard]] TFrameNoResult *NoResult() const { return FFrameNoResult; }
-    [[nodiscard]] QWidget *Skeleton() const;
-    [[nodiscard]] int PageIndex() const { return FPageIndex; }
-    [[nodiscard]] int PageCount() const { return FPageCount; }
-    [[nodiscard]] int SelectedProductId() const { return FSelectedProductId; }
-    // The products of the page shown, top to bottom.
-    [[nodiscard]] QList<const TStoreProduct *> PageProducts() const;
     // Shows AProducts (copied) as the read of AGroupId's products would, without the server:
     // for measurements and pictures.
     void ShowProducts(const TStoreProductList &AProducts, int AGroupId, const QString &AGroupName,
                       const QString &AKeyword);
-    // Clicks the row ARow of the page, as a click on the table does.
-    void ClickRow(int ARow);
-    void ShowPage(int APageIndex);
+    // Hands the product of row ARow to the editor.
+    void ClickRow(int ARow) override;
 
 signals:
     // A product of the grid was clicked (the grid's record: valid during the call).
@@ -160,31 +115,14 @@ signals:
     void NoProducts();
 
 protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
+    void LayOut() override;
 
 private:
-    void Arrived(int AReadId);
-    void Failed(int AReadId);
     void Fill(int APageIndex);
-    void LayOut();
 
-    std::unique_ptr<TStoreProductList> FProducts;
-    QList<const TStoreProduct *> FFilteredList;
-    QList<void *> FPageList;
-    int FGroupId = 0;
     QString FGroupName;
-    QString FKeyword;
-    int FSelectedProductId = 0;
-    int FPageCount = 0;
-    int FPageIndex = -1;
     bool FLoading = false;
     int FReadId = 0;
-    TFendixLabel *lblTitle;
-    TFendixTableView *tableProducts;
-    TFendixPanel *panelPages;
-    TFendixPagination *pageProduct;
-    TFrameSkeletonRows *FFrameSkeleton;
-    TFrameNoResult *FFrameNoResult;
 };
 
 // The content area: the grid beside the editor, or the empty state.

@@ -59,12 +59,16 @@ void SendRefreshGroups(int AGroupId)
 } // namespace
 
 TFrameShowStoreProducts::TFrameShowStoreProducts(QWidget *AParent)
-    : TFendixFormBase(AParent), FProducts(std::make_unique<TStoreProductList>())
+    : TFrameProductTable(
+        AParent, "FrameShowStoreProducts", kProductsRowHeight, StoreProductPages::kRowsPerPage,
+        {{"margin-left", nullptr, 16, TAlignment::taLeftJustify},
+         {"name", "text.Stores.StoreProducts.Products.ProductName", 270, TAlignment::taLeftJustify},
+         {"optionCount", "text.Stores.StoreProducts.Commons.Option", 40, TAlignment::taCenter},
+         {"price", "text.Stores.StoreProducts.Products.ProductPrice", 74,
+          TAlignment::taRightJustify},
+         {"margin-right", nullptr, 16, TAlignment::taLeftJustify}})
 {
     using FrameParts::Make;
-    setObjectName(QStringLiteral("FrameShowStoreProducts"));
-    lblTitle = FrameParts::Label(this, "labels-subtitle1", "lblTitle");
-    lblTitle->SetEllipsis(true);
     lblTitle->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     btnModifyGroup = GroupButton(this, "btnModifyGroup", StoreProductPicture::kRename);
     btnDeleteGroup = GroupButton(this, "btnDeleteGroup", StoreProductPicture::kDelete);
@@ -73,29 +77,6 @@ TFrameShowStoreProducts::TFrameShowStoreProducts(QWidget *AParent)
     btnAddProduct = Make<TFendixButton>(this, "buttons-outlined-medium-primary", "btnAddProduct");
     btnAddProduct->SetTextLocaleId(QStringLiteral("text.Stores.StoreProducts.Products.AddMenu"));
     btnAddProduct->SetText(QStringLiteral("메뉴 추가"));
-    tableProducts = ProductTableParts::MakeTable(
-        this, kProductsRowHeight,
-        {{"margin-left", nullptr, 16, TAlignment::taLeftJustify},
-         {"name", "text.Stores.StoreProducts.Products.ProductName", 270, TAlignment::taLeftJustify},
-         {"optionCount", "text.Stores.StoreProducts.Commons.Option", 40, TAlignment::taCenter},
-         {"price", "text.Stores.StoreProducts.Products.ProductPrice", 74,
-          TAlignment::taRightJustify},
-         {"margin-right", nullptr, 16, TAlignment::taLeftJustify}});
-    ProductTableParts::ShowStoreProductCells(tableProducts);
-    connect(tableProducts, &TFendixTableView::TableCellClick, this,
-            [this](void *, int ARow, int, const QString &) { ClickRow(ARow); });
-    panelPages = Make<TFendixPanel>(this, "panels-empty", "panelPages");
-    pageProduct = ProductTableParts::MakePagination(panelPages);
-    connect(pageProduct, &TFendixPagination::PageIndexChanged, this, [this](int APage) {
-        if (APage != FPageIndex && !FDataUpdating)
-            ShowPage(APage);
-    });
-    FFrameSkeleton = CreateForm<TFrameSkeletonRows>(this, kProductsRowHeight);
-    FFrameSkeleton->hide();
-    FFrameNoResult = CreateForm<TFrameNoResult>(this);
-    FFrameNoResult->hide();
-    tableProducts->hide();
-    panelPages->hide();
     connect(btnAddProduct, &TFendixControl::Clicked, this, [this] {
         if (!FDataUpdating)
             emit EditProduct(FGroupId, 0);
@@ -104,47 +85,31 @@ TFrameShowStoreProducts::TFrameShowStoreProducts(QWidget *AParent)
     connect(btnDeleteGroup, &TFendixControl::Clicked, this, [this] { DeleteGroup(); });
 }
 
-TFrameShowStoreProducts::~TFrameShowStoreProducts()
-{
-    tableProducts->ClearObjects();
-}
+TFrameShowStoreProducts::~TFrameShowStoreProducts() = default;
 
 TFrameShowStoreProducts *TFrameShowStoreProducts::Attach(QWidget *AParent)
 {
     return CreateForm<TFrameShowStoreProducts>(AParent);
 }
 
-QWidget *TFrameShowStoreProducts::Skeleton() const
-{
-    return FFrameSkeleton;
-}
-
 void TFrameShowStoreProducts::ClearContents()
 {
-    tableProducts->hide();
-    panelPages->hide();
-    FFrameNoResult->hide();
-    tableProducts->ClearObjects();
-    FFilteredList.clear();
-    FPageList.clear();
+    ClearTable();
     FProducts->ClearList();
     lblTitle->SetText({});
     btnModifyGroup->hide();
     btnDeleteGroup->hide();
     FGroup.reset();
-    FPageCount = 0;
-    FPageIndex = -1;
 }
 
 void TFrameShowStoreProducts::ShowSkeleton()
 {
-    FFrameSkeleton->show();
-    FFrameSkeleton->raise();
+    FArea->ShowSkeleton();
 }
 
 void TFrameShowStoreProducts::HideSkeleton()
 {
-    FFrameSkeleton->hide();
+    FArea->HideSkeleton();
 }
 
 void TFrameShowStoreProducts::SetDataUpdating(bool AValue)
@@ -154,8 +119,8 @@ void TFrameShowStoreProducts::SetDataUpdating(bool AValue)
     btnModifyGroup->setEnabled(!AValue);
     btnDeleteGroup->setEnabled(!AValue);
     btnAddProduct->setEnabled(!AValue);
-    tableProducts->setEnabled(!AValue);
-    pageProduct->setEnabled(!AValue);
+    FArea->Table()->setEnabled(!AValue);
+    FArea->Pager()->setEnabled(!AValue);
     if (changed)
         emit DataUpdatingChanged(AValue);
 }
@@ -252,8 +217,7 @@ void TFrameShowStoreProducts::ShowResult(int APageIndex)
         return;
     }
     if (FFilteredList.isEmpty()) {
-        FFrameNoResult->RefreshResult(FKeyword);
-        FFrameNoResult->show();
+        FArea->ShowNoResult(FKeyword);
         LayOut();
         return;
     }
@@ -266,47 +230,13 @@ void TFrameShowStoreProducts::ShowResult(int APageIndex)
     ShowPage(StoreProductPages::PageToShow(APageIndex, count, selectedRow));
 }
 
-void TFrameShowStoreProducts::ShowPage(int APageIndex)
-{
-    if (APageIndex < 0 || APageIndex >= FPageCount)
-        return;
-    FPageIndex = APageIndex;
-    FPageList.clear();
-    const int first = APageIndex * StoreProductPages::kRowsPerPage;
-    const int last =
-        qMin(static_cast<int>(FFilteredList.size()), first + StoreProductPages::kRowsPerPage);
-    int focused = -1;
-    for (int i = first; i < last; ++i) {
-        if (FSelectedProductId > 0 && FFilteredList[i]->GetStoreProductId() == FSelectedProductId)
-            focused = i - first;
-        FPageList.append(const_cast<TStoreProduct *>(FFilteredList[i]));
-    }
-    // Setting the rows focuses nothing by itself: the editor opens on a click only.
-    tableProducts->SetObjects(&FPageList);
-    tableProducts->SetFocusedIndex(focused);
-    tableProducts->show();
-    pageProduct->SetPageCount(FPageCount);
-    pageProduct->SetPageIndex(FPageIndex);
-    panelPages->setVisible(FPageCount > 1);
-    LayOut();
-    tableProducts->Repaint();
-}
-
-QList<const TStoreProduct *> TFrameShowStoreProducts::PageProducts() const
-{
-    QList<const TStoreProduct *> page;
-    for (void *object : FPageList)
-        page.append(static_cast<const TStoreProduct *>(object));
-    return page;
-}
-
 void TFrameShowStoreProducts::ClickRow(int ARow)
 {
-    if (FDataUpdating || ARow < 0 || ARow >= FPageList.size())
+    const TStoreProduct *product = FArea->Product(ARow);
+    if (FDataUpdating || product == nullptr)
         return;
-    const auto *product = static_cast<const TStoreProduct *>(FPageList[ARow]);
     FSelectedProductId = product->GetStoreProductId();
-    tableProducts->SetFocusedIndex(ARow);
+    FArea->Table()->SetFocusedIndex(ARow);
     emit EditProduct(FGroupId, FSelectedProductId);
 }
 
@@ -330,12 +260,6 @@ void TFrameShowStoreProducts::DeleteGroup()
         SendRefreshGroups(0);
 }
 
-void TFrameShowStoreProducts::resizeEvent(QResizeEvent *AEvent)
-{
-    TFendixFormBase::resizeEvent(AEvent);
-    LayOut();
-}
-
 void TFrameShowStoreProducts::LayOut()
 {
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
@@ -352,13 +276,5 @@ void TFrameShowStoreProducts::LayOut()
     btnDeleteGroup->setGeometry(side + titleWidth + px(8) + button, buttonTop, button, button);
     const int addWidth = px(kProductsAddWidth);
     btnAddProduct->setGeometry(side + inner - addWidth, titleTop, addWidth, titleHeight);
-    const int top = titleTop + titleHeight + px(12);
-    const int pages = px(kProductsPagesHeight);
-    const int body = qMax(0, height() - top - pages);
-    tableProducts->setGeometry(side, top, inner, body);
-    tableProducts->UpdateCells();
-    FFrameSkeleton->setGeometry(side, top, inner, body);
-    FFrameNoResult->setGeometry(side, top, inner, qMin(body, px(120)));
-    panelPages->setGeometry(side, top + body, inner, pages);
-    pageProduct->setGeometry(0, (pages - px(36)) / 2, inner, px(36));
+    FArea->LayOut(side, titleTop + titleHeight + px(12), inner, height(), px(kProductsPagesHeight));
 }

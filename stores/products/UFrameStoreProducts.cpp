@@ -3,7 +3,6 @@
 
 #include "UFrameStoreProducts.h"
 
-#include "UEntryPictures.h"
 #include "UFendixButtons.h"
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
@@ -17,6 +16,7 @@
 #include "UFrmToastMessage.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
+#include "UProductTableParts.h"
 #include "UStoreProductGroups.h"
 #include "UStoreProductPages.h"
 #include "UStoreProductPictures.h"
@@ -52,52 +52,25 @@ TStore *ProductsStore()
     return CurrentUser()->CurrentStore();
 }
 
-TFendixButton *StorePageArrow(QWidget *AParent, const char *AName, int AImage, int ADisabled)
-{
-    auto *button = FrameParts::Make<TFendixButton>(AParent, "buttons-noborder", AName);
-    button->SetImageCollection(EntryPictures());
-    button->SetImageIndex(AImage);
-    button->SetImageIndexDisabled(ADisabled);
-    button->SetImageAlignment(TImageAlignment::iaCenter);
-    return button;
-}
-
 } // namespace
 
 // ---- The left menu ----------------------------------------------------------------------------
 
 TFrameLeftMenuStoreProducts::TFrameLeftMenuStoreProducts(QWidget *AParent)
-    : TFendixContentFrame(AParent), FGroups(std::make_unique<TStoreProductGroupList>())
+    : TFrameProductGroupMenu(
+        AParent, {"FrameLeftMenuStoreProducts", "panelBack", "panelMain", "panelPageButtons"})
 {
     using FrameParts::Make;
-    setObjectName(QStringLiteral("FrameLeftMenuStoreProducts"));
-    // The page covers the main window's own left menu beneath it.
-    panelBack = Make<TFendixPanel>(this, "panels-background", "panelBack");
-    lblTitle = FrameParts::Label(this, "labels-body1-medium-black", "lblTitle",
-                                 "text.Stores.StoreProducts.Commons.Group", "그룹");
-    btnAll = Make<TFendixButton>(this, "buttons-tab-sidetab", "btnAll");
-    btnAll->SetButtonType(TFendixButtonType::fbtRadio);
     btnAll->SetTextLocaleId(QStringLiteral("text.Stores.StoreProducts.Commons.AllMenus"));
-    btnAll->SetText(QStringLiteral("전체 메뉴"));
-    btnAll->SetChecked(true);
     btnOptions = Make<TFendixButton>(this, "buttons-tab-sidetab", "btnOptions");
     btnOptions->SetButtonType(TFendixButtonType::fbtRadio);
     btnOptions->SetTextLocaleId(QStringLiteral("text.Stores.StoreProducts.Commons.Option"));
     btnOptions->SetText(QStringLiteral("옵션"));
-    panelMain = Make<TFendixPanel>(this, "panels-empty", "panelMain");
-    panelPageButtons = Make<TFendixPanel>(this, "panels-empty", "panelPageButtons");
-    btnPrev = StorePageArrow(panelPageButtons, "btnPrev", EntryPicture::kPrevious,
-                             EntryPicture::kPreviousDisabled);
-    btnNext = StorePageArrow(panelPageButtons, "btnNext", EntryPicture::kNext,
-                             EntryPicture::kNextDisabled);
     btnAddGroup = Make<TFendixButton>(this, "buttons-outlined-medium-primary", "btnAddGroup");
     btnAddGroup->SetTextLocaleId(QStringLiteral("text.Stores.Groups.TitleAddGroup"));
     btnAddGroup->SetText(QStringLiteral("그룹 추가"));
     btnAddGroup->SetImageCollection(StoreProductPictures());
     btnAddGroup->SetImageIndex(StoreProductPicture::kAdd);
-    panelMain->hide();
-    panelPageButtons->hide();
-    connect(btnAll, &TFendixControl::Clicked, this, [this] { SendLeftMenu(0); });
     connect(btnOptions, &TFendixControl::Clicked, this, [this] { SendLeftMenu(-1); });
     connect(btnPrev, &TFendixControl::Clicked, this, [this] {
         if (!FDataUpdating && FPageIndex > 0)
@@ -184,8 +157,8 @@ void TFrameLeftMenuStoreProducts::RefreshContents(int ASelectedGroupId, int ASel
                                                   int APageIndex, bool AMoveToCurrentGroupPage,
                                                   const QString &AKeyword)
 {
-    panelMain->hide();
-    panelPageButtons->hide();
+    panelGroups->hide();
+    panelPages->hide();
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     const int groupsTop =
         px(kStoreMenuButtonTop) + 2 * (px(kStoreMenuButtonHeight) + px(kStoreMenuButtonMargin));
@@ -208,49 +181,14 @@ void TFrameLeftMenuStoreProducts::RefreshContents(int ASelectedGroupId, int ASel
         WindowMessages::Send(message);
     }
 
-    if (AMoveToCurrentGroupPage) {
-        int index = -1;
-        for (int i = 0; i < FGroups->Count(); ++i)
-            if (FGroups->GetItem(i)->GetStoreProductGroupId() == FSelectedGroupId)
-                index = i;
-        FPageIndex = FSelectedGroupId > 0 && index >= 0 ? index / FGroupsPerPage : 0;
-    } else if (APageIndex >= 0) {
-        FPageIndex = qMin(APageIndex, qMax(0, FPageCount - 1));
-    }
-    FPageIndex = qBound(0, FPageIndex, qMax(0, FPageCount - 1));
+    MovePage(APageIndex, AMoveToCurrentGroupPage);
     Draw();
 }
 
 void TFrameLeftMenuStoreProducts::Draw()
 {
-    panelPageButtons->setVisible(FPageCount > 1);
-    btnPrev->setEnabled(FPageIndex > 0);
-    btnNext->setEnabled(FPageIndex + 1 < FPageCount);
-    btnAll->SetChecked(FSelectedGroupId == 0);
     btnOptions->SetChecked(FSelectedGroupId == -1);
-    const int first = FPageIndex * FGroupsPerPage;
-    const int shown = qBound(0, FGroups->Count() - first, FGroupsPerPage);
-    for (int i = 0; i < shown; ++i) {
-        if (i >= FButtonList.size()) {
-            auto *button =
-                FrameParts::Make<TFendixButton>(panelMain, "buttons-tab-sidetab", "btnGroup");
-            button->SetButtonType(TFendixButtonType::fbtRadio);
-            ApplyStyle(button, {});
-            connect(button, &TFendixControl::Clicked, this,
-                    [this, button] { SendLeftMenu(button->property("groupId").toInt()); });
-            FButtonList.append(button);
-        }
-        const TStoreProductGroup *group = FGroups->GetItem(first + i);
-        TFendixButton *button = FButtonList[i];
-        button->SetText(group->GetName());
-        button->setProperty("groupId", group->GetStoreProductGroupId());
-        button->SetChecked(group->GetStoreProductGroupId() == FSelectedGroupId);
-        button->setEnabled(!FDataUpdating);
-        button->show();
-    }
-    for (qsizetype i = shown; i < FButtonList.size(); ++i)
-        FButtonList[i]->hide();
-    panelMain->show();
+    DrawGroups(!FDataUpdating);
     LayOut();
 }
 
@@ -265,8 +203,7 @@ void TFrameLeftMenuStoreProducts::SetDataUpdating(bool AValue)
         btnPrev->setEnabled(FPageIndex > 0);
         btnNext->setEnabled(FPageIndex + 1 < FPageCount);
     }
-    for (TFendixButton *button : FButtonList)
-        button->setEnabled(!AValue);
+    SetGroupButtonsEnabled(!AValue);
 }
 
 void TFrameLeftMenuStoreProducts::AddGroup()
@@ -285,21 +222,6 @@ void TFrameLeftMenuStoreProducts::AddGroup()
     WindowMessages::Send(message);
 }
 
-QList<TFendixButton *> TFrameLeftMenuStoreProducts::ShownGroupButtons() const
-{
-    QList<TFendixButton *> shown;
-    for (TFendixButton *button : FButtonList)
-        if (!button->isHidden())
-            shown.append(button);
-    return shown;
-}
-
-void TFrameLeftMenuStoreProducts::resizeEvent(QResizeEvent *AEvent)
-{
-    TFendixContentFrame::resizeEvent(AEvent);
-    LayOut();
-}
-
 void TFrameLeftMenuStoreProducts::LayOut()
 {
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
@@ -314,14 +236,9 @@ void TFrameLeftMenuStoreProducts::LayOut()
     const int groupsTop = px(kStoreMenuButtonTop) + 2 * pitch;
     const int addTop = height() - px(kStoreMenuBottom) - px(kStoreMenuAddHeight);
     const int pagesTop = addTop - px(kStoreMenuPagesHeight);
-    panelMain->setGeometry(side, groupsTop, inner, qMax(0, pagesTop - groupsTop));
-    int y = 0;
-    for (TFendixButton *button : FButtonList) {
-        button->setGeometry(0, y, inner, px(kStoreMenuButtonHeight));
-        if (!button->isHidden())
-            y += pitch;
-    }
-    panelPageButtons->setGeometry(side, pagesTop, inner, px(kStoreMenuPagesHeight));
+    panelGroups->setGeometry(side, groupsTop, inner, qMax(0, pagesTop - groupsTop));
+    LayOutGroups(inner, px(kStoreMenuButtonHeight), pitch);
+    panelPages->setGeometry(side, pagesTop, inner, px(kStoreMenuPagesHeight));
     const int arrow = px(kStoreMenuPageButton);
     const int arrowTop = (px(kStoreMenuPagesHeight) - arrow) / 2;
     btnPrev->setGeometry(inner / 2 - arrow - px(4), arrowTop, arrow, arrow);
@@ -337,18 +254,7 @@ TFrameTitleBarStoreProducts::TFrameTitleBarStoreProducts(QWidget *AParent,
 {
     setObjectName(QStringLiteral("FrameTitleBarStoreProducts"));
     panelBack = FrameParts::Make<TFendixPanel>(this, "panels-background", "panelBack");
-    edtKeyword = FrameParts::Make<TFendixEdit>(this, "edits-search", "edtKeyword");
-    edtKeyword->SetShowTitleLabel(false);
-    edtKeyword->SetShowHintLabel(false);
-    edtKeyword->SetKeyboardType(TKeyboardType::ktKorean);
-    edtKeyword->SetPlaceholder(
-        LocaleText(QStringLiteral("text.Orders.CreateOrders.SearchByMenuName")));
-    edtKeyword->InnerEdit()->installEventFilter(this);
-    connect(edtKeyword, &TFendixControl::KeyPressed, this, [this](int AKey) {
-        // Enter leaves the box, which searches.
-        if (AKey == Qt::Key_Return || AKey == Qt::Key_Enter)
-            setFocus(Qt::OtherFocusReason);
-    });
+    edtKeyword = ProductTableParts::MakeKeywordEdit(this);
     btnImport =
         FrameParts::Make<TFendixButton>(this, "buttons-outlined-medium-primary", "btnImport");
     btnImport->SetTextLocaleId(QStringLiteral("text.Commons.BringOrderAgencyProduct"));

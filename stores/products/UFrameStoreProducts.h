@@ -11,6 +11,7 @@
 // after a newer read, or after the frame went, is dropped. GUI thread only.
 
 #include "UFendixFormBases.h"
+#include "UProductTableParts.h"
 
 #include <QList>
 #include <QString>
@@ -22,23 +23,18 @@
 class TFendixButton;
 class TFendixEdit;
 class TFendixLabel;
-class TFendixPagination;
 class TFendixPanel;
-class TFendixTableView;
 class TFrameEditStoreProduct;
 class TFrameEditStoreProductOption;
-class TFrameNoResult;
 class TFrameShowStoreProductOptions;
-class TFrameSkeletonRows;
 class TStore;
-class TStoreProduct;
 class TStoreProductGroup;
 class TStoreProductGroupList;
 class TStoreProductList;
 
 // The left menu: "전체 메뉴", "옵션", one page of the store's groups (pooled radio buttons, with
 // previous and next when they do not fit) and the add-group button.
-class TFrameLeftMenuStoreProducts final : public TFendixContentFrame
+class TFrameLeftMenuStoreProducts final : public TFrameProductGroupMenu
 {
     Q_OBJECT
 public:
@@ -62,53 +58,29 @@ public:
     // Asked before a group is added: may the content area be left (unsaved editor input)?
     std::function<bool()> OnCanLeaveContent;
 
-    [[nodiscard]] TFendixButton *AllButton() const { return btnAll; }
     [[nodiscard]] TFendixButton *OptionsButton() const { return btnOptions; }
     [[nodiscard]] TFendixButton *AddGroupButton() const { return btnAddGroup; }
-    [[nodiscard]] TFendixButton *PrevButton() const { return btnPrev; }
-    [[nodiscard]] TFendixButton *NextButton() const { return btnNext; }
-    [[nodiscard]] TFendixPanel *PagePanel() const { return panelPageButtons; }
-    [[nodiscard]] QList<TFendixButton *> ShownGroupButtons() const;
-    [[nodiscard]] int MadeButtonCount() const { return static_cast<int>(FButtonList.size()); }
-    [[nodiscard]] int SelectedGroupId() const { return FSelectedGroupId; }
+    [[nodiscard]] TFendixPanel *PagePanel() const { return panelPages; }
     [[nodiscard]] int SelectedProductId() const { return FSelectedProductId; }
     [[nodiscard]] QString Keyword() const { return FKeyword; }
-    [[nodiscard]] int PageIndex() const { return FPageIndex; }
-    [[nodiscard]] int PageCount() const { return FPageCount; }
-    [[nodiscard]] int GroupsPerPage() const { return FGroupsPerPage; }
     [[nodiscard]] bool Reading() const { return FReading; }
-    [[nodiscard]] const TStoreProductGroupList &Groups() const { return *FGroups; }
     // Takes AGroups (copied) as the read would, without the server: for measurements.
     void ShowGroups(const TStoreProductGroupList &AGroups);
 
 protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
+    // A second click while the page waits sends nothing.
+    void SendLeftMenu(int AGroupId) override;
+    void LayOut() override;
 
 private:
-    void SendLeftMenu(int AGroupId);
     void AddGroup();
     void Draw();
-    void LayOut();
 
-    std::unique_ptr<TStoreProductGroupList> FGroups;
-    QList<TFendixButton *> FButtonList;
-    int FSelectedGroupId = 0;
     int FSelectedProductId = 0;
-    QString FKeyword;
-    int FGroupsPerPage = 1;
-    int FPageCount = 0;
-    int FPageIndex = 0;
     bool FReading = false;
     bool FDataUpdating = false;
     quint64 FReadSerial = 0;
-    TFendixPanel *panelBack;
-    TFendixLabel *lblTitle;
-    TFendixButton *btnAll;
     TFendixButton *btnOptions;
-    TFendixPanel *panelMain;
-    TFendixPanel *panelPageButtons;
-    TFendixButton *btnPrev;
-    TFendixButton *btnNext;
     TFendixButton *btnAddGroup;
 };
 
@@ -147,7 +119,7 @@ private:
 
 // The products table: a group's (or all) products, ten a page, filtered by the keyword, with
 // the group's rename and delete buttons beside its title and "메뉴 추가".
-class TFrameShowStoreProducts final : public TFendixFormBase
+class TFrameShowStoreProducts final : public TFrameProductTable
 {
     Q_OBJECT
 public:
@@ -163,29 +135,16 @@ public:
     void SetDataUpdating(bool AValue);
     void ShowSkeleton();
     void HideSkeleton();
-    // Shows page APageIndex of the products found (the pager's choice).
-    void ShowPage(int APageIndex);
-    // Clicks row ARow of the page as a click on the table does.
-    void ClickRow(int ARow);
+    // Opens the product editor on row ARow (not while the page waits).
+    void ClickRow(int ARow) override;
     // Shows AProducts (copied) as the read would, without the server: for measurements.
     void ShowProducts(const TStoreProductList &AProducts, int AGroupId, const QString &AKeyword);
 
     [[nodiscard]] bool DataUpdating() const { return FDataUpdating; }
-    [[nodiscard]] TFendixLabel *TitleLabel() const { return lblTitle; }
     [[nodiscard]] TFendixButton *ModifyGroupButton() const { return btnModifyGroup; }
     [[nodiscard]] TFendixButton *DeleteGroupButton() const { return btnDeleteGroup; }
     [[nodiscard]] TFendixButton *AddProductButton() const { return btnAddProduct; }
-    [[nodiscard]] TFendixTableView *Table() const { return tableProducts; }
-    [[nodiscard]] TFendixPagination *Pagination() const { return pageProduct; }
-    [[nodiscard]] TFendixPanel *PagePanel() const { return panelPages; }
-    [[nodiscard]] TFrameNoResult *NoResult() const { return FFrameNoResult; }
-    [[nodiscard]] QWidget *Skeleton() const;
-    [[nodiscard]] int PageIndex() const { return FPageIndex; }
-    [[nodiscard]] int PageCount() const { return FPageCount; }
     [[nodiscard]] int GroupId() const { return FGroupId; }
-    [[nodiscard]] int SelectedProductId() const { return FSelectedProductId; }
-    [[nodiscard]] int FoundCount() const { return static_cast<int>(FFilteredList.size()); }
-    [[nodiscard]] QList<const TStoreProduct *> PageProducts() const;
 
 signals:
     // Open the product editor on AProductId (0: a new product) of AGroupId.
@@ -193,34 +152,20 @@ signals:
     void DataUpdatingChanged(bool AValue);
 
 protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
+    [[nodiscard]] bool Busy() const override { return FDataUpdating; }
+    void LayOut() override;
 
 private:
     void ShowResult(int APageIndex);
     void ModifyGroup();
     void DeleteGroup();
-    void LayOut();
 
-    int FGroupId = 0;
     std::unique_ptr<TStoreProductGroup> FGroup;
-    std::unique_ptr<TStoreProductList> FProducts;
-    QList<const TStoreProduct *> FFilteredList;
-    QList<void *> FPageList;
-    QString FKeyword;
-    int FSelectedProductId = 0;
-    int FPageCount = 0;
-    int FPageIndex = -1;
     bool FDataUpdating = false;
     quint64 FReadSerial = 0;
-    TFendixLabel *lblTitle;
     TFendixButton *btnModifyGroup;
     TFendixButton *btnDeleteGroup;
     TFendixButton *btnAddProduct;
-    TFendixTableView *tableProducts;
-    TFendixPanel *panelPages;
-    TFendixPagination *pageProduct;
-    TFrameSkeletonRows *FFrameSkeleton;
-    TFrameNoResult *FFrameNoResult;
 };
 
 // The content area: the products table (or the options table) and, at the right, the editor of

@@ -1,12 +1,15 @@
 // The picker's decisions without widgets: group pages, product pages and the keyword, the
 // quantity buttons, and what finishing writes into a sheet or into the copy a changed order's
-// price popup opens on (its payment kind kept).
+// price popup opens on (its payment kind kept); the page of the menu pages' left menu that
+// holds a group.
 
 #include "support/OrderWindowTestSupport.h"
 
 #include "ULocaleFormats.h"
 #include "UOrderProductsPickerRules.h"
 #include "UOrders.h"
+#include "UProductTableParts.h"
+#include "UStoreProductGroups.h"
 #include "UStoreProducts.h"
 
 #include <gtest/gtest.h>
@@ -174,4 +177,25 @@ TEST_F(PickerRules, AChangedOrdersCopyKeepsItsPaymentKind)
         EXPECT_EQ(copy.GetPaymentCashPrice(), c.CashAfter);
         EXPECT_EQ(order->GetActualPayPrice(), c.Prepaid + c.Card + c.Cash) << "the order waits";
     }
+}
+
+TEST_F(PickerRules, AMenuMovesToThePageThatHoldsTheSelectedGroup)
+{
+    // Groups 11..27 (seventeen), five a page.
+    json list = json::array();
+    for (int id = 11; id <= 27; ++id)
+        list.push_back({{"storeProductGroupId", id}, {"storeId", 101}, {"name", "그룹"}});
+    TStoreProductGroupList groups;
+    ASSERT_TRUE(groups.FromJsonString(QString::fromStdString(list.dump())));
+    struct TCase
+    {
+        int GroupId;
+        int PerPage;
+        int Page;
+    };
+    for (const TCase &c :
+         {TCase{11, 5, 0}, TCase{15, 5, 0}, TCase{16, 5, 1}, TCase{27, 5, 3}, TCase{27, 1, 16},
+          TCase{0, 5, 0}, TCase{-1, 5, 0}, TCase{99, 5, 0}, TCase{20, 0, 0}})
+        EXPECT_EQ(ProductTableParts::GroupPageIndex(groups, c.GroupId, c.PerPage), c.Page)
+            << "group " << c.GroupId << ", " << c.PerPage << " a page";
 }

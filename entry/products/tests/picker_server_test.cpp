@@ -284,10 +284,10 @@ TEST_F(PickerServer, ALinesOptionsAreChosenInTheChooser)
             EXPECT_EQ(rows[0]->NameLabel()->Text(), QStringLiteral("치즈"));
             EXPECT_FALSE(AChooser->ConfirmButton()->isEnabled());
             ClickOn(rows[0]->NameLabel());
-            EXPECT_TRUE(rows[0]->Checked());
+            EXPECT_TRUE(rows[0]->GetChecked());
             EXPECT_TRUE(AChooser->ConfirmButton()->isEnabled());
             ClickOn(rows[0]->CheckBox());
-            EXPECT_FALSE(rows[0]->Checked());
+            EXPECT_FALSE(rows[0]->GetChecked());
             EXPECT_FALSE(AChooser->ConfirmButton()->isEnabled()) << "back as the line was";
             ClickOn(rows[1]->NameLabel());
             chosen = true;
