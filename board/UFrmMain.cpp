@@ -880,6 +880,7 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
             boardCleared = true;
         }
         user->SetCurrentStore(store);
+        ShowStoreLabel();
     }
     if (!user->CurrentStore())
         return 0;
@@ -952,6 +953,7 @@ void TFrmMain::ClearStoreData()
     FSingleReads.clear();
     FFullReadOwed = false;
     FFullReadOwedForced = false;
+    FBoardCounted = false;
     ClearPreDeliveryQuotes();
     if (FFullReadRunning)
         SetFullReadRunning(false);
@@ -1085,6 +1087,7 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted,
             // reply, and its card follows it then (see RefreshOneOrder).
             ++FListGeneration;
             std::erase_if(FSingleReads, [](const auto &AEntry) { return !AEntry.second.NewOrder; });
+            FBoardCounted = true;
             EnqueueMissingPreDeliveryQuotes();
             FCurrentOrdersPage->ResetErrorFrame();
             if (AOnCompleted)
@@ -1343,6 +1346,17 @@ void TFrmMain::NewOrderTimerFired()
         PlayEventSound(TSoundEffectType::sftOrderCreated);
 }
 
+void TFrmMain::ShowStoreLabel()
+{
+    const TStore *store = CurrentUser()->CurrentStore();
+    QString text = store ? store->GetName() : QString();
+    // The board's own count (its "all" tab): an order the board no longer shows, such as one
+    // rejected when its time ran out, is not counted.
+    if (FBoardCounted)
+        text += QStringLiteral(" · ") + QString::number(FOrderTally.CountedCount());
+    FStatusLabel->SetText(text);
+}
+
 void TFrmMain::RescanAfterReply(double ATargetOrderId)
 {
     if (!FRescanPending && !HandOverPool().IsDeliveringAnswers()) {
@@ -1394,11 +1408,7 @@ void TFrmMain::RescanCurrentOrders(double ATargetOrderId,
     FNewOrderTimer.Recount(FPrevAcceptableOrderCount, FAcceptableOrderCount);
     UmRefreshLeftMenu menu;
     WindowMessages::Send(menu);
-    // The board's own count (its "all" tab): an order the board no longer shows, such as one
-    // rejected when its time ran out, is not counted.
-    FStatusLabel->SetText(QStringLiteral("%1 · %2").arg(
-        CurrentUser()->CurrentStore() ? CurrentUser()->CurrentStore()->GetName() : QString(),
-        QString::number(FOrderTally.CountedCount())));
+    ShowStoreLabel();
     FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), ATargetOrderId, AChangedOrderIds);
     if (isWhole)
         OrderNotificationHandler().SynchronizeCurrentOrders(*FCurrentOrders);

@@ -355,6 +355,10 @@ private:
     // The steps once the links are read: the store current, its orders, menu, rooms.
     TLResult ApplyStoreUsers(const TCurrentStoreParams &AParams);
     void ClearStoreData();
+    // The title bar's store label: the current store's name, and the board's count once a full
+    // read has brought the store's orders (before it, a count of what single reads brought would
+    // be wrong).
+    void ShowStoreLabel();
     [[nodiscard]] bool IsStoreApproved() const;
     [[nodiscard]] int CurrentStoreId() const;
 
@@ -750,6 +754,8 @@ private:
     // A full read was asked while single reads ran (forced: whatever page is on top).
     bool FFullReadOwed = false;
     bool FFullReadOwedForced = false;
+    // A full read has brought the current store's orders since it was entered.
+    bool FBoardCounted = false;
     quint64 FNextReadId = 0;
     // A recount is due at the end of the replies being delivered, for these orders' cards (or
     // every card).

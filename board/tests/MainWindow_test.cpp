@@ -1171,6 +1171,53 @@ TEST_F(MainWindowServerTest, TheStoreLabelCountsTheBoardsOrders)
                   + QString::number(onBoard));
 }
 
+// The label names the store entered at once, and counts only what a full read of its orders
+// brought: a store switch never leaves the old store's name, and an order read alone while the
+// board is not read (another page on top) is not the store's count.
+TEST_F(MainWindowServerTest, TheStoreLabelNamesTheStoreEnteredAndCountsOnlyAFullRead)
+{
+    Server->Control("demo.seed", {{"count", 12}});
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    const QString home = QStringLiteral("달베노 치킨 본점");
+    ASSERT_TRUE(main.StoreLabelText().startsWith(home + QStringLiteral(" · ")))
+        << main.StoreLabelText().toStdString();
+
+    // Another store (ended: its orders are not read).
+    UmChangeCurrentStore away;
+    static_cast<TCurrentStoreParams &>(away) = StoreEntryParams(103);
+    ASSERT_EQ(WindowMessages::Send(away), 1);
+    ASSERT_TRUE(ProcessEventsUntil([] { return CurrentUser()->CurrentStoreId() == 103; }));
+    EXPECT_EQ(main.StoreLabelText(), QStringLiteral("달베노 분식"));
+
+    // Back, with the store administration on top: the board is not read meanwhile.
+    UmShowManageStores manage;
+    manage.MainContentIdentifier = 0;
+    ASSERT_EQ(WindowMessages::Send(manage), 1);
+    UmChangeCurrentStore back;
+    static_cast<TCurrentStoreParams &>(back) = StoreEntryParams(kBoardStoreId);
+    ASSERT_EQ(WindowMessages::Send(back), 1);
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return CurrentUser()->CurrentStoreId() == kBoardStoreId; }));
+    ASSERT_TRUE(
+        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+    EXPECT_EQ(main.StoreLabelText(), home);
+    const double pushed = PushOrder();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.CurrentOrders().Exists(pushed); }));
+    ASSERT_EQ(main.CurrentOrders().Count(), 1);
+    EXPECT_EQ(main.StoreLabelText(), home) << "one order read alone is not the store's count";
+
+    // The board again: read in full and counted.
+    ASSERT_EQ(WindowMessages::Send(UmShowCurrentOrderMenu()), 1);
+    WindowMessages::Send(UmRefreshOrders());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.CurrentOrders().Count() > 1; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !main.StoreLabelText().endsWith(home); }));
+    EXPECT_EQ(main.StoreLabelText(),
+              home + QStringLiteral(" · ")
+                  + QString::number(CountCurrentOrders(main.CurrentOrders())[0]));
+}
+
 // A restart logs out and closes as the close button does, then ends the message loop once; the
 // main block starts the program again afterwards.
 TEST_F(MainWindowServerTest, ARestartLogsOutClosesAndEndsTheLoopOnce)

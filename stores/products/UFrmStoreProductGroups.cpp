@@ -86,6 +86,8 @@ TFrmEditStoreProductGroup::TFrmEditStoreProductGroup(const TCreateArgs &AArgs,
     edtGroupName->setObjectName(QStringLiteral("edtGroupName"));
     edtGroupName->SetStyleId(QStringLiteral("edits"));
     edtGroupName->SetTitleLabel(LocaleText(QStringLiteral("text.Stores.Groups.GroupName")));
+    // The title stands above the box, the hint under it: the box keeps its height for the name.
+    edtGroupName->SetTitleLabelPosition(TEditTitleLabelPosition::etlpOut);
     edtGroupName->SetShowTitleLabel(true);
     edtGroupName->SetShowHintLabel(true);
     edtGroupName->SetKeyboardType(TKeyboardType::ktKorean);

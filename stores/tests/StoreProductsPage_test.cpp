@@ -11,6 +11,7 @@
 
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
+#include "UFendixDropDownControlBoxes.h"
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
@@ -219,6 +220,34 @@ TEST_F(StoreProductsPage, AGroupIsAddedUnderANameNoOtherGroupHas)
     EXPECT_TRUE(menu->ShownGroupButtons().back()->Checked());
     EXPECT_EQ(main.StoreProductsContent()->ProductsTable()->TitleLabel()->Text(),
               QStringLiteral("음료"));
+}
+
+// The name typed into the group popup shows whole: its title stands above the box, not inside
+// it taking the room of the name.
+TEST_F(StoreProductsPage, TheGroupPopupKeepsItsBoxForTheName)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_NE(OpenFromMenuTab(main, 0), nullptr) << DumpLogs();
+    bool looked = false;
+    WhenShown<TFrmEditStoreProductGroup>([&looked](TFrmEditStoreProductGroup *APopup) {
+        TFendixEdit *box = APopup->NameEdit();
+        TypeInto(box, QStringLiteral("음료 세트"));
+        const QWidget *inner = box->InnerEdit();
+        EXPECT_GE(inner->height(), QFontMetrics(inner->font()).height())
+            << "the name is cut: " << inner->height() << " high";
+        const TFendixLabel *title = box->TitleLabelControl();
+        EXPECT_TRUE(title->isVisible());
+        const QRect titleRect(title->mapTo(APopup, QPoint(0, 0)), title->size());
+        const QRect innerRect(inner->mapTo(APopup, QPoint(0, 0)), inner->size());
+        EXPECT_FALSE(titleRect.intersects(innerRect)) << "the title covers the name";
+        EXPECT_LE(titleRect.bottom(), box->mapTo(APopup, QPoint(0, 0)).y());
+        looked = true;
+        ClickOn(APopup->CancelButton());
+    });
+    ClickOn(main.StoreProductsLeftMenu()->AddGroupButton());
+    EXPECT_TRUE(looked);
+    EXPECT_TRUE(Variables("createStoreProductGroup").empty());
 }
 
 TEST_F(StoreProductsPage, AGroupIsRenamedButNotToAnotherGroupsName)
@@ -733,6 +762,25 @@ TEST_P(StoreProductsShots, ThePageTheGroupPopupsAndTheImport)
         ASSERT_TRUE(wait());
         ProcessEventsFor(100);
         ShootWindow(QStringLiteral("stores"), QStringLiteral("products_page_") + size, set, &main);
+        // The product editor's category list, open.
+        TFendixDropDownItemBox *categories =
+            main.StoreProductsContent()->ProductEditor()->CategoryBox();
+        categories->SetOpened(true);
+        ProcessEventsFor(100);
+        ShootWindow(QStringLiteral("stores"), QStringLiteral("category_list_") + size, set, &main);
+        categories->SetOpened(false);
+        // A product with two options.
+        UmShowStoreProducts chicken;
+        chicken.GroupId = 2;
+        WindowMessages::Send(chicken);
+        ASSERT_TRUE(wait());
+        main.StoreProductsContent()->ProductsTable()->ClickRow(0);
+        ASSERT_TRUE(wait());
+        ProcessEventsFor(100);
+        ShootWindow(QStringLiteral("stores"), QStringLiteral("product_options_") + size, set,
+                    &main);
+        WindowMessages::Send(open);
+        ASSERT_TRUE(wait());
         // A search that finds nothing.
         TypeInto(main.StoreProductsTitleBar()->KeywordEdit(), QStringLiteral("없는 메뉴"));
         LeaveBox(main.StoreProductsTitleBar()->KeywordEdit());

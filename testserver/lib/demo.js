@@ -8,10 +8,19 @@
 //   demo.seed {count?}      replaces the orders with a generated board of <count> orders
 //   demo.pushOrder {count?} adds new orders awaiting acceptance and announces each on the
 //                           store's "ORDER_INFO" room
+//   demo.linkBrisdeck {}    links the demo user to the Brisdeck store 104 (approved), whose
+//                           imtsoft menu the platform menu import compares with its own; the
+//                           store drop-down's "add store" links it too
 // With --demo, new orders left unanswered past their acceptance window are rejected, identity
-// verifications of mobile numbers finish at once and new store links are approved at once.
+// verifications of mobile numbers finish at once and new store links are approved at once; the
+// demo store has a group of 25 items, so that the products page turns its pages.
 
 const kStoreId = 101;
+const kDemoUserId = 1;
+const kBrisdeckStoreId = 104;
+// The demo store's longer group: more items than the products page shows at once.
+const kLongGroupId = 40;
+const kLongGroupSize = 25;
 const kMenus = [['양념치킨', 18000], ['후라이드치킨', 17000], ['간장치킨', 19000], ['치즈볼', 5000],
     ['떡볶이', 9000], ['순대', 7000], ['콜라 1.25L', 2500]];
 const kStreets = [['테헤란로', '역삼동'], ['강남대로', '서초동'], ['선릉로', '대치동'], ['도산대로', '신사동']];
@@ -153,6 +162,31 @@ function pastStatistics(orders, now) {
     }));
 }
 
+function longGroup() {
+    const snacks = ['떡볶이', '순대', '튀김', '김밥', '라볶이', '쫄면', '어묵', '만두', '우동'];
+    const products = [];
+    for (let i = 0; i < kLongGroupSize; i++) {
+        products.push({
+            storeProductId: 5001 + i, storeId: kStoreId, categoryId: 7,
+            name: `${snacks[i % snacks.length]} ${Math.floor(i / snacks.length) + 1}호`,
+            price: 3000 + (i % 6) * 500, type: 'FOOD', options: i % 4 === 0 ? [21] : [],
+            groups: [{ storeProductGroupId: kLongGroupId, sort: i }],
+        });
+    }
+    return {
+        groups: [{ storeProductGroupId: kLongGroupId, storeId: kStoreId, name: '분식', sort: 3, isDefault: false }],
+        products,
+    };
+}
+
+// The demo user's link to the Brisdeck store, added once; false when it was there.
+function linkBrisdeck(state) {
+    if (state.storeUsers.some((l) => l.userId === kDemoUserId && l.storeId === kBrisdeckStoreId)) return false;
+    state.storeUsers.push({ userId: kDemoUserId, storeId: kBrisdeckStoreId, status: 'APPROVED',
+        createdAt: 1706745600000, updatedAt: 1706745600000 });
+    return true;
+}
+
 function attachDemo(state, registerControl, options) {
     if (options.port > 0) dropPhotoUrl = `https://127.0.0.1:${options.port}/static/drop-images/door.png`;
     let pushed = 0;
@@ -235,8 +269,12 @@ function attachDemo(state, registerControl, options) {
         // owner's or the operator's approval), so that the board opens on it.
         state.demoIdentities = true;
         state.approvesLinks = true;
+        const demoMenu = () => {
+            if (state.addToMenu) state.addToMenu(longGroup());
+        };
         seedBoard(options.demoOrders);
         demoAgency();
+        demoMenu();
         // A reset of the stand-in brings the demo board back too.
         const baseReset = state.reset;
         state.reset = () => {
@@ -244,7 +282,13 @@ function attachDemo(state, registerControl, options) {
             state.approvesLinks = true;
             seedBoard(options.demoOrders);
             demoAgency();
+            demoMenu();
         };
+        registerControl('demo.linkBrisdeck', () => {
+            const linked = linkBrisdeck(state);
+            state.changed();
+            return { linked };
+        });
         if (options.demoInterval > 0) {
             setInterval(() => {
                 push(1);

@@ -557,6 +557,10 @@ TFendixDropDownControl::TFendixDropDownControl(QWidget *AParent) : TFendixAnimat
     FDropDownPanel = new TFendixDropDownItemsPanel(this);
     FDropDownPanel->SetDropDownCount(8);
     FDropDownPanel->SetRowHeight(36);
+    // The list draws as the style sets draw drop-down lists (their font and row colours) unless
+    // the window names styles of its own; unstyled, its rows took the platform's small font.
+    FDropDownPanel->SetStyleId(QStringLiteral("dropdownpanels"));
+    FDropDownPanel->ItemsContainer()->SetStyleId(QStringLiteral("dropdownitems"));
     FTitleLabel = new TFendixLabel(nullptr);
     FTitleLabel->hide();
     connect(FTitleLabel, &TFendixLabel::Clicked, this, [this] { Click(); });

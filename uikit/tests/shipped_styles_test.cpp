@@ -1,5 +1,7 @@
 #include "support/KitTestSupport.h"
 
+#include "UFendixDropDownControlBoxes.h"
+#include "UFendixDropDownControls.h"
 #include "UFendixStyleApply.h"
 #include "UFendixStyleKeys.h"
 #include "UFendixStyles.h"
@@ -427,5 +429,28 @@ TEST_F(ShippedStyles, TheAttentionCardKeepsTheNormalCardsShape)
                     FendixStyles().GetStyle(name, QString::fromLatin1(normal))->GetInteger(key))
                     << set << ": " << attention << ": " << path;
             }
+    }
+}
+
+// A drop-down box whose window names no styles for its list draws the list as both sets draw
+// drop-down lists: their font (not the platform's small one) and their row colours.
+TEST_F(ShippedStyles, ADropDownListTakesTheSetsListStyleByDefault)
+{
+    TFendixStyles &styles = FendixStyles();
+    for (const char *set : {"default", "dark"}) {
+        SCOPED_TRACE(set);
+        const QString name = QString::fromLatin1(set);
+        QWidget root;
+        auto *box = new TFendixDropDownItemBox(&root);
+        box->SetStyleId(QStringLiteral("dropdownboxes-large"));
+        ApplyStyle(&root, name);
+        const TStyleItem *rows = styles.GetStyle(name, QStringLiteral("dropdownitems"));
+        ASSERT_NE(rows, nullptr);
+        const TFendixDropDownItemsContainer *list = box->DropDownPanel()->ItemsContainer();
+        EXPECT_EQ(list->font().pixelSize(), rows->GetString(QStringLiteral("font.height")).toInt());
+        EXPECT_EQ(list->ColorsBack().Checked(),
+                  QColor(rows->GetString(QStringLiteral("colors.back.checked"))));
+        EXPECT_EQ(list->ColorsText().Checked(),
+                  QColor(rows->GetString(QStringLiteral("colors.text.checked"))));
     }
 }

@@ -33,6 +33,12 @@ TCategoryCode TCategory::GetCode() const
     return ServerEnum<TCategoryCode>(FieldAt(kCode), "TCategory.code");
 }
 
+bool TCategory::HasKnownCode() const
+{
+    const QString text = GetString(kCode);
+    return text == EnumToWire(WireToEnum<TCategoryCode>(text));
+}
+
 TGqlOperation TCategoryList::ReadOperation(const QString &AGroup, const QString &ALabel,
                                            const QList<int> &ACategoryIds, bool AIsUsedOnly) const
 {

@@ -23,6 +23,8 @@ public:
     [[nodiscard]] int GetCategoryId() const { return GetInt(kCategoryId); }
     // A text outside the twelve wire strings (case counts), or none, reads as ccEtc.
     [[nodiscard]] TCategoryCode GetCode() const;
+    // The code is one of the twelve wire strings itself, not a text read as ccEtc.
+    [[nodiscard]] bool HasKnownCode() const;
     [[nodiscard]] bool GetIsUsed() const { return GetBool(kIsUsed); }
     [[nodiscard]] TDateTime GetCreatedAt() const { return GetDateTime(kCreatedAt); }
     [[nodiscard]] TDateTime GetUpdatedAt() const { return GetDateTime(kUpdatedAt); }

@@ -33,15 +33,8 @@ namespace {
 using namespace StoreProductEditors;
 using namespace StoreProductEditorParts;
 
-// Design sizes.
-constexpr int kProductEditorSide = 24;
-constexpr int kProductEditorTitleTop = 20;
-constexpr int kProductEditorTitleHeight = 32;
-constexpr int kProductEditorBoxHeight = 56;
-constexpr int kProductEditorBoxGap = 12;
-constexpr int kProductEditorButtonHeight = 48;
-constexpr int kProductEditorButtonGap = 8;
-constexpr int kProductEditorBottom = 20;
+// The options area keeps room for its title, one row and its page buttons (design pixels).
+constexpr int kOptionsAreaMinimum = 40 + 45 + 40;
 
 TFendixDropDownItemBox *ProductEditorChoice(QWidget *AParent, const char *AName,
                                             const char *ATitleKey, const char *ADesignTitle)
@@ -78,33 +71,34 @@ QString ProductNameHint(TNameCheck ACheck)
 TFrameEditStoreProduct::TFrameEditStoreProduct(QWidget *AParent)
     : TFendixFormBase(AParent), FProduct(std::make_unique<TStoreProduct>()),
       FGroups(std::make_unique<TStoreProductGroupList>()),
-      FAllProducts(std::make_unique<TStoreProductList>())
+      FAllProducts(std::make_unique<TStoreProductList>()), FColumn(this)
 {
     using FrameParts::Make;
     setObjectName(QStringLiteral("FrameEditStoreProduct"));
-    panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
-    lblTitle = FrameParts::Label(panelMain, "labels-subtitle1", "lblTitle");
+    TFendixPanel *panelFields = FColumn.Fields();
+    lblTitle = FrameParts::Label(panelFields, "labels-subtitle1", "lblTitle");
     lblTitle->SetEllipsis(true);
     edtName =
-        EditBox(panelMain, "edtName", "text.Stores.StoreProducts.Products.ProductName", "메뉴명");
-    edtPrice =
-        PriceBox(panelMain, "edtPrice", "text.Stores.StoreProducts.Products.ProductPrice", "금액");
+        EditBox(panelFields, "edtName", "text.Stores.StoreProducts.Products.ProductName", "메뉴명");
+    edtPrice = PriceBox(panelFields, "edtPrice", "text.Stores.StoreProducts.Products.ProductPrice",
+                        "금액");
     edtPrice->InnerEdit()->installEventFilter(this);
-    dropGroup = ProductEditorChoice(panelMain, "dropGroup",
+    dropGroup = ProductEditorChoice(panelFields, "dropGroup",
                                     "text.Stores.StoreProducts.Commons.Group", "그룹");
     dropCategory =
-        ProductEditorChoice(panelMain, "dropCategory",
+        ProductEditorChoice(panelFields, "dropCategory",
                             "text.Stores.StoreProducts.Commons.SelectCategory", "카테고리 선택");
-    panelOptions = Make<TFendixPanel>(panelMain, "panels-background", "panelOptions");
+    panelOptions = Make<TFendixPanel>(panelFields, "panels-background", "panelOptions");
     FFrameAddStoreProductOptions = CreateForm<TFrameAddStoreProductOptions>(panelOptions);
     FFrameModifyStoreProductOptions = CreateForm<TFrameModifyStoreProductOptions>(panelOptions);
     FFrameAddStoreProductOptions->hide();
     FFrameModifyStoreProductOptions->hide();
     btnDeleteProduct =
-        Make<TFendixButton>(panelMain, "buttons-outlined-large-primary", "btnDeleteProduct");
+        Make<TFendixButton>(FColumn.Main(), "buttons-outlined-large-primary", "btnDeleteProduct");
     btnDeleteProduct->SetTextLocaleId(QStringLiteral("text.Commons.Delete"));
     btnDeleteProduct->SetText(QStringLiteral("삭제"));
-    btnConfirm = Make<TFendixButton>(panelMain, "buttons-depressed-large-primary", "btnConfirm");
+    btnConfirm =
+        Make<TFendixButton>(FColumn.Main(), "buttons-depressed-large-primary", "btnConfirm");
 
     edtName->OnValidate = [this](QObject *, const QString &AText, bool &AValid) {
         const TNameCheck check = CheckProductName(AText, *FAllProducts, FProductId);
@@ -247,7 +241,7 @@ void TFrameEditStoreProduct::ClearProduct()
 
 int TFrameEditStoreProduct::CategoryIdOf(const QString &ACaption) const
 {
-    for (const TCategory *category : Categories())
+    for (const TCategory *category : ListedCategories(Categories()))
         if (CategoryCaption(category->GetCode()) == ACaption)
             return category->GetCategoryId();
     return 0;
@@ -259,7 +253,7 @@ void TFrameEditStoreProduct::FillCategories()
     dropCategory->SetSelectedIndex(-1);
     dropCategory->Items().Clear();
     dropCategory->SetText(QString());
-    for (const TCategory *category : Categories())
+    for (const TCategory *category : ListedCategories(Categories()))
         dropCategory->Items().Add()->SetText(CategoryCaption(category->GetCode()));
 }
 
@@ -293,7 +287,9 @@ void TFrameEditStoreProduct::FillForm()
     edtName->SetText(FProduct->GetName());
     if (FEditType == TEditType::edtModify)
         edtPrice->SetText(CurrencyText(FProduct->GetPrice()));
-    if (const TCategory *category = Categories().GetCategory(FProduct->GetCategoryId())) {
+    // A category of a code the program does not know is not offered: none is shown chosen.
+    if (const TCategory *category = Categories().GetCategory(FProduct->GetCategoryId());
+        category != nullptr && category->HasKnownCode()) {
         const QString caption = CategoryCaption(category->GetCode());
         for (int i = 0; i < dropCategory->Items().Count(); ++i)
             if (dropCategory->Items().Items(i)->Text() == caption) {
@@ -302,18 +298,10 @@ void TFrameEditStoreProduct::FillForm()
             }
     }
     ShowOptions();
-    if (FEditType == TEditType::edtCreate) {
-        btnDeleteProduct->hide();
-        lblTitle->SetText(
-            LocaleText(QStringLiteral("text.Stores.StoreProducts.Products.TitleAddNewMenu")));
-        btnConfirm->SetText(
-            LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.CommitCreate")));
-    } else {
-        btnDeleteProduct->show();
-        lblTitle->SetText(FProduct->GetName());
-        btnConfirm->SetText(
-            LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.CommitModify")));
-    }
+    TEditorColumn::ShowEditType(
+        FEditType == TEditType::edtCreate,
+        QStringLiteral("text.Stores.StoreProducts.Products.TitleAddNewMenu"), FProduct->GetName(),
+        lblTitle, btnDeleteProduct, btnConfirm);
     show();
     LayOut();
     if (edtName->isVisible())
@@ -526,32 +514,9 @@ void TFrameEditStoreProduct::resizeEvent(QResizeEvent *AEvent)
 
 void TFrameEditStoreProduct::LayOut()
 {
-    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
-    panelMain->setGeometry(rect());
-    const int side = px(kProductEditorSide);
-    const int inner = qMax(0, width() - 2 * side);
-    int top = px(kProductEditorTitleTop);
-    lblTitle->setGeometry(side, top, inner, px(kProductEditorTitleHeight));
-    top += px(kProductEditorTitleHeight) + px(kProductEditorBoxGap);
-    for (QWidget *box : {static_cast<QWidget *>(edtName), static_cast<QWidget *>(edtPrice),
-                         static_cast<QWidget *>(dropGroup), static_cast<QWidget *>(dropCategory)}) {
-        if (box->isHidden() && box == dropGroup)
-            continue;
-        box->setGeometry(side, top, inner, px(kProductEditorBoxHeight));
-        top += px(kProductEditorBoxHeight) + px(kProductEditorBoxGap);
-    }
-    const int buttonsTop = height() - px(kProductEditorBottom) - px(kProductEditorButtonHeight);
-    panelOptions->setGeometry(side, top, inner,
-                              qMax(0, buttonsTop - px(kProductEditorBoxGap) - top));
+    FColumn.LayOut(lblTitle, {edtName, edtPrice, dropGroup, dropCategory}, panelOptions,
+                   kOptionsAreaMinimum, btnDeleteProduct, btnConfirm);
     for (QWidget *area : {static_cast<QWidget *>(FFrameAddStoreProductOptions),
                           static_cast<QWidget *>(FFrameModifyStoreProductOptions)})
         area->setGeometry(panelOptions->rect());
-    if (btnDeleteProduct->isHidden()) {
-        btnConfirm->setGeometry(side, buttonsTop, inner, px(kProductEditorButtonHeight));
-    } else {
-        const int half = (inner - px(kProductEditorButtonGap)) / 2;
-        btnDeleteProduct->setGeometry(side, buttonsTop, half, px(kProductEditorButtonHeight));
-        btnConfirm->setGeometry(side + inner - half, buttonsTop, half,
-                                px(kProductEditorButtonHeight));
-    }
 }

@@ -10,6 +10,7 @@
 // its data. GUI thread only.
 
 #include "UFendixFormBases.h"
+#include "UStoreProductEditorParts.h"
 #include "UTypes.Windows.h"
 
 #include <memory>
@@ -103,7 +104,7 @@ private:
     // Which opening the answers belong to: a newer RefreshProduct drops the older one's.
     quint64 FReadSerial = 0;
 
-    TFendixPanel *panelMain;
+    StoreProductEditorParts::TEditorColumn FColumn;
     TFendixLabel *lblTitle;
     TFendixEdit *edtName;
     TFendixEdit *edtPrice;

@@ -22,16 +22,6 @@
 
 namespace {
 
-// Design sizes.
-constexpr int kOptionEditorSide = 24;
-constexpr int kOptionEditorTitleTop = 20;
-constexpr int kOptionEditorTitleHeight = 32;
-constexpr int kOptionEditorBoxHeight = 56;
-constexpr int kOptionEditorBoxGap = 12;
-constexpr int kOptionEditorButtonHeight = 48;
-constexpr int kOptionEditorButtonGap = 8;
-constexpr int kOptionEditorBottom = 20;
-
 QString OptionNameHint(StoreProductEditors::TNameCheck ACheck)
 {
     using StoreProductEditors::TNameCheck;
@@ -47,23 +37,24 @@ QString OptionNameHint(StoreProductEditors::TNameCheck ACheck)
 } // namespace
 
 TFrameEditStoreProductOption::TFrameEditStoreProductOption(QWidget *AParent)
-    : TFendixFormBase(AParent), FOption(std::make_unique<TStoreProductOption>())
+    : TFendixFormBase(AParent), FOption(std::make_unique<TStoreProductOption>()), FColumn(this)
 {
     using FrameParts::Make;
     using namespace StoreProductEditorParts;
     setObjectName(QStringLiteral("FrameEditStoreProductOption"));
-    panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
-    lblTitle = FrameParts::Label(panelMain, "labels-subtitle1", "lblTitle");
+    TFendixPanel *panelFields = FColumn.Fields();
+    lblTitle = FrameParts::Label(panelFields, "labels-subtitle1", "lblTitle");
     lblTitle->SetEllipsis(true);
-    edtName = EditBox(panelMain, "edtName", "text.Stores.StoreProducts.Options.TitleOptionName",
+    edtName = EditBox(panelFields, "edtName", "text.Stores.StoreProducts.Options.TitleOptionName",
                       "옵션명");
-    edtPrice = PriceBox(panelMain, "edtPrice", "text.Stores.StoreProducts.Commons.Price", "금액");
+    edtPrice = PriceBox(panelFields, "edtPrice", "text.Stores.StoreProducts.Commons.Price", "금액");
     edtPrice->InnerEdit()->installEventFilter(this);
     btnDeleteProduct =
-        Make<TFendixButton>(panelMain, "buttons-outlined-large-primary", "btnDeleteProduct");
+        Make<TFendixButton>(FColumn.Main(), "buttons-outlined-large-primary", "btnDeleteProduct");
     btnDeleteProduct->SetTextLocaleId(QStringLiteral("text.Commons.Delete"));
     btnDeleteProduct->SetText(QStringLiteral("삭제"));
-    btnConfirm = Make<TFendixButton>(panelMain, "buttons-depressed-large-primary", "btnConfirm");
+    btnConfirm =
+        Make<TFendixButton>(FColumn.Main(), "buttons-depressed-large-primary", "btnConfirm");
 
     edtName->OnValidate = [this](QObject *, const QString &AText, bool &AValid) {
         const StoreProductEditors::TNameCheck check = StoreProductEditors::CheckOptionName(AText);
@@ -161,18 +152,10 @@ void TFrameEditStoreProductOption::FillForm()
                                                         : CurrencyText(FOption->GetPrice()));
     for (TFendixEdit *edit : {edtName, edtPrice})
         edit->ForceValidState();
-    if (FEditType == TEditType::edtCreate) {
-        btnDeleteProduct->hide();
-        lblTitle->SetText(
-            LocaleText(QStringLiteral("text.Stores.StoreProducts.Options.TitleAddNewOption")));
-        btnConfirm->SetText(
-            LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.CommitCreate")));
-    } else {
-        btnDeleteProduct->show();
-        lblTitle->SetText(FOption->GetName());
-        btnConfirm->SetText(
-            LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.CommitModify")));
-    }
+    StoreProductEditorParts::TEditorColumn::ShowEditType(
+        FEditType == TEditType::edtCreate,
+        QStringLiteral("text.Stores.StoreProducts.Options.TitleAddNewOption"), FOption->GetName(),
+        lblTitle, btnDeleteProduct, btnConfirm);
     show();
     LayOut();
     if (edtName->isVisible())
@@ -307,24 +290,5 @@ void TFrameEditStoreProductOption::resizeEvent(QResizeEvent *AEvent)
 
 void TFrameEditStoreProductOption::LayOut()
 {
-    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
-    panelMain->setGeometry(rect());
-    const int side = px(kOptionEditorSide);
-    const int inner = qMax(0, width() - 2 * side);
-    int top = px(kOptionEditorTitleTop);
-    lblTitle->setGeometry(side, top, inner, px(kOptionEditorTitleHeight));
-    top += px(kOptionEditorTitleHeight) + px(kOptionEditorBoxGap);
-    for (TFendixEdit *box : {edtName, edtPrice}) {
-        box->setGeometry(side, top, inner, px(kOptionEditorBoxHeight));
-        top += px(kOptionEditorBoxHeight) + px(kOptionEditorBoxGap);
-    }
-    const int buttonsTop = height() - px(kOptionEditorBottom) - px(kOptionEditorButtonHeight);
-    if (btnDeleteProduct->isHidden()) {
-        btnConfirm->setGeometry(side, buttonsTop, inner, px(kOptionEditorButtonHeight));
-    } else {
-        const int half = (inner - px(kOptionEditorButtonGap)) / 2;
-        btnDeleteProduct->setGeometry(side, buttonsTop, half, px(kOptionEditorButtonHeight));
-        btnConfirm->setGeometry(side + inner - half, buttonsTop, half,
-                                px(kOptionEditorButtonHeight));
-    }
+    FColumn.LayOut(lblTitle, {edtName, edtPrice}, nullptr, 0, btnDeleteProduct, btnConfirm);
 }

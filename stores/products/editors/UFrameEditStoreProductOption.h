@@ -8,6 +8,7 @@
 // TFendixFormBase::CreateForm<TFrameEditStoreProductOption>(parent). GUI thread only.
 
 #include "UFendixFormBases.h"
+#include "UStoreProductEditorParts.h"
 #include "UTypes.Windows.h"
 
 #include <memory>
@@ -67,7 +68,7 @@ private:
     bool FFilling = false;
     quint64 FReadSerial = 0;
 
-    TFendixPanel *panelMain;
+    StoreProductEditorParts::TEditorColumn FColumn;
     TFendixLabel *lblTitle;
     TFendixEdit *edtName;
     TFendixEdit *edtPrice;

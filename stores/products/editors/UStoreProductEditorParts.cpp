@@ -1,6 +1,11 @@
 #include "UStoreProductEditorParts.h"
 
+#include "UFendixButtons.h"
 #include "UFendixEdits.h"
+#include "UFendixLabels.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
+#include "UFendixScrollBoxes.h"
 #include "UFrameParts.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
@@ -12,6 +17,77 @@
 #include <QEvent>
 
 namespace StoreProductEditorParts {
+
+namespace {
+
+// Design sizes of the column.
+constexpr int kColumnSide = 24;
+constexpr int kColumnTitleTop = 20;
+constexpr int kColumnTitleHeight = 32;
+constexpr int kColumnBoxHeight = 56;
+constexpr int kColumnGap = 12;
+constexpr int kColumnButtonHeight = 48;
+constexpr int kColumnButtonGap = 8;
+constexpr int kColumnBottom = 20;
+
+} // namespace
+
+TEditorColumn::TEditorColumn(QWidget *AFrame)
+    : FFrame(AFrame),
+      FMain(FrameParts::Make<TFendixPanel>(AFrame, "panels-background", "panelMain"))
+{
+    FBox = new TFendixScrollBox(FMain);
+    FBox->setObjectName(QStringLiteral("sbFields"));
+    FBox->setFrameShape(QFrame::NoFrame);
+    FBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FBox->setWidgetResizable(false);
+    FFields = FrameParts::Make<TFendixPanel>(nullptr, "panels-background", "panelFields");
+    FBox->setWidget(FFields);
+}
+
+void TEditorColumn::LayOut(TFendixLabel *ATitle, std::initializer_list<QWidget *> ABoxes,
+                           QWidget *AArea, int AAreaMinimum, TFendixButton *ADelete,
+                           TFendixButton *AConfirm)
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(FFrame, ADesign); };
+    FMain->setGeometry(FFrame->rect());
+    const int side = px(kColumnSide);
+    const int inner = qMax(0, FFrame->width() - 2 * side);
+    const int buttonHeight = px(kColumnButtonHeight);
+    const int buttonsTop = qMax(0, FFrame->height() - px(kColumnBottom) - buttonHeight);
+    if (ADelete->isHidden()) {
+        AConfirm->setGeometry(side, buttonsTop, inner, buttonHeight);
+    } else {
+        const int half = (inner - px(kColumnButtonGap)) / 2;
+        ADelete->setGeometry(side, buttonsTop, half, buttonHeight);
+        AConfirm->setGeometry(side + inner - half, buttonsTop, half, buttonHeight);
+    }
+
+    // The fields end a gap above the buttons; what they need beyond that scrolls.
+    const int boxHeight = qMax(0, buttonsTop - px(kColumnGap));
+    int needed = px(kColumnTitleTop) + px(kColumnTitleHeight) + px(kColumnGap);
+    for (const QWidget *box : ABoxes)
+        if (!box->isHidden())
+            needed += px(kColumnBoxHeight) + px(kColumnGap);
+    if (AArea != nullptr)
+        needed += px(AAreaMinimum);
+    const bool scrolls = needed > boxHeight;
+    const int barWidth = scrolls ? FBox->verticalScrollBar()->sizeHint().width() : 0;
+    FBox->setGeometry(0, 0, FFrame->width(), boxHeight);
+    FFields->setGeometry(0, 0, qMax(0, FFrame->width() - barWidth), qMax(boxHeight, needed));
+    const int fieldsInner = qMax(0, FFields->width() - 2 * side);
+    int top = px(kColumnTitleTop);
+    ATitle->setGeometry(side, top, fieldsInner, px(kColumnTitleHeight));
+    top += px(kColumnTitleHeight) + px(kColumnGap);
+    for (QWidget *box : ABoxes) {
+        if (box->isHidden())
+            continue;
+        box->setGeometry(side, top, fieldsInner, px(kColumnBoxHeight));
+        top += px(kColumnBoxHeight) + px(kColumnGap);
+    }
+    if (AArea != nullptr)
+        AArea->setGeometry(side, top, fieldsInner, qMax(0, FFields->height() - top));
+}
 
 TFendixEdit *EditBox(QWidget *AParent, const char *AName, const char *ATitleKey,
                      const char *ADesignTitle)
@@ -54,6 +130,17 @@ bool PriceFocusChanged(TFendixEdit *ABox, const QEvent *AEvent)
         return true;
     }
     return false;
+}
+
+void TEditorColumn::ShowEditType(bool ACreating, const QString &ANewTitleKey, const QString &AName,
+                                 TFendixLabel *ATitle, TFendixButton *ADelete,
+                                 TFendixButton *AConfirm)
+{
+    ADelete->setVisible(!ACreating);
+    ATitle->SetText(ACreating ? LocaleText(ANewTitleKey) : AName);
+    AConfirm->SetText(
+        LocaleText(ACreating ? QStringLiteral("text.Stores.StoreProducts.Commons.CommitCreate")
+                             : QStringLiteral("text.Stores.StoreProducts.Commons.CommitModify")));
 }
 
 QString TitledHint(const QString &ATitleKey, const QString &AHint)

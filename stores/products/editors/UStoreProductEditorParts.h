@@ -1,19 +1,56 @@
 #pragma once
 
-// Parts the menu editors share: their edit boxes (title inside, hint on the title), the price
-// box that shows bare digits while typed in and the won amount otherwise, the hint text of an
-// invalid box, the current store and the toasts. GUI thread only.
+// Parts the menu editors share: their column (the boxes above, the buttons under them), their
+// edit boxes (title inside, hint on the title), the price box that shows bare digits while typed
+// in and the won amount otherwise, the hint text of an invalid box, the current store and the
+// toasts. GUI thread only.
 
 #include "UFrmToastMessage.h"
 
 #include <QObject>
 #include <QString>
 
+#include <initializer_list>
+
 class QEvent;
+class TFendixButton;
 class TFendixEdit;
+class TFendixLabel;
+class TFendixPanel;
+class TFendixScrollBox;
 class QWidget;
 
 namespace StoreProductEditorParts {
+
+// The column of an editor over the whole of its frame: the fields (a title, boxes one under
+// another, then an area that takes the room left) in a scroll box, and under them the delete and
+// confirm buttons side by side (confirm alone while delete is hidden). A frame shorter than the
+// fields need scrolls them: the buttons stay in view and never cover a box.
+class TEditorColumn
+{
+public:
+    // The background panel over AFrame, with the scroll box of the fields on it.
+    explicit TEditorColumn(QWidget *AFrame);
+    // The parent of the buttons.
+    [[nodiscard]] TFendixPanel *Main() const { return FMain; }
+    // The parent of the title, the boxes and the area.
+    [[nodiscard]] TFendixPanel *Fields() const { return FFields; }
+    [[nodiscard]] TFendixScrollBox *Box() const { return FBox; }
+    // Lays the column out on the frame; a hidden box takes no room. AArea (none: null) gets at
+    // least AAreaMinimum design pixels.
+    void LayOut(TFendixLabel *ATitle, std::initializer_list<QWidget *> ABoxes, QWidget *AArea,
+                int AAreaMinimum, TFendixButton *ADelete, TFendixButton *AConfirm);
+    // The title and the buttons of a new record (titled by the locale key ANewTitleKey, no
+    // delete button, "create") or of the record named AName ("modify").
+    static void ShowEditType(bool ACreating, const QString &ANewTitleKey, const QString &AName,
+                             TFendixLabel *ATitle, TFendixButton *ADelete, TFendixButton *AConfirm);
+
+private:
+    QWidget *FFrame;
+    TFendixPanel *FMain;
+    TFendixScrollBox *FBox;
+    TFendixPanel *FFields;
+};
 
 // An edit box of the editors named AName, titled by the locale key ATitleKey (ADesignTitle
 // while the key has no text).

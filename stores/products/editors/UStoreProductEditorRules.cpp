@@ -1,5 +1,6 @@
 #include "UStoreProductEditorRules.h"
 
+#include "UCategories.h"
 #include "UFendixEditInputs.h"
 #include "UStoreProductMappings.h"
 #include "UStoreProducts.h"
@@ -64,6 +65,20 @@ QString PriceForEditing(const QString &AText)
 QString CategoryCaption(TCategoryCode ACode)
 {
     return CategoryLabel(ACode);
+}
+
+QList<const TCategory *> ListedCategories(const TCategoryList &ACategories)
+{
+    QList<const TCategory *> listed;
+    for (const TCategory *category : ACategories) {
+        if (!category->HasKnownCode())
+            continue;
+        const TCategoryCode code = category->GetCode();
+        if (std::none_of(listed.cbegin(), listed.cend(),
+                         [code](const TCategory *AListed) { return AListed->GetCode() == code; }))
+            listed.append(category);
+    }
+    return listed;
 }
 
 QList<int> MappedOptionIds(const TStoreProductOptionMappingList &AMappings)

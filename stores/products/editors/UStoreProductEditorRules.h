@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class TCategory;
+class TCategoryList;
 class TStoreProductList;
 class TStoreProductOptionMappingList;
 
@@ -43,6 +45,9 @@ enum class TNameCheck { ncValid, ncEmpty, ncTooLong, ncDuplicated };
 
 // The caption of a category in the category box.
 [[nodiscard]] QString CategoryCaption(TCategoryCode ACode);
+// The categories the category box offers, in list order: one for each code, and none whose code
+// the program does not know (it would read as another code and show that code's caption twice).
+[[nodiscard]] QList<const TCategory *> ListedCategories(const TCategoryList &ACategories);
 
 // The option ids of the visible links, ascending.
 [[nodiscard]] QList<int> MappedOptionIds(const TStoreProductOptionMappingList &AMappings);

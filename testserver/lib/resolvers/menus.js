@@ -65,6 +65,12 @@ module.exports = (state, { fail, clone, registerControl }) => {
         refusedReads.set(operation, left - 1);
         throw fail('INTERNAL_SERVER_ERROR', `${operation} refused by the test`);
     };
+    // More of the fixture's form added to the menu (the demo's longer group).
+    state.addToMenu = (more) => {
+        menu.groups.push(...(more.groups || []).map(stamp));
+        menu.options.push(...(more.options || []).map(stamp));
+        menu.products.push(...(more.products || []).map(stampProduct));
+    };
     // The demo store's statistics of its past days.
     state.setFinishedOrders = (orders) => {
         menu.finishedOrders = orders;

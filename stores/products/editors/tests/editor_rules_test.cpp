@@ -1,7 +1,9 @@
 // What the menu editors decide without widgets: the name checks (whole characters, an emoji
 // counted once; the duplicate rule of a product), the digits of a price and its limit, and
-// whether an option selection differs from the product's.
+// whether an option selection differs from the product's, and the categories the category box
+// offers.
 
+#include "UCategories.h"
 #include "UStoreProductEditorRules.h"
 #include "UStoreProductMappings.h"
 #include "UStoreProductOptions.h"
@@ -105,6 +107,31 @@ TEST(StoreProductEditorRules, ASelectionChangesOnlyWithOtherOptions)
     working.DeleteOption(22);
     working.AddOption(11, option(23));
     EXPECT_TRUE(SelectionChanged(working, original)) << "one option replaced by another";
+}
+
+// The server may send a code the program does not know (it reads as "ETC") or a code twice: the
+// box offers each caption once, the first category of a known code.
+TEST(StoreProductEditorRules, TheCategoryBoxOffersEachKnownCodeOnce)
+{
+    TCategoryList categories;
+    categories.FromJson(nlohmann::ordered_json::array({
+        {{"categoryId", 1}, {"code", "CHICKEN"}, {"isUsed", true}},
+        {{"categoryId", 12}, {"code", "ETC"}, {"isUsed", true}},
+        {{"categoryId", 13}, {"code", "etc"}, {"isUsed", true}},        // case counts
+        {{"categoryId", 14}, {"code", "VEGAN_DISH"}, {"isUsed", true}}, // not one of ours
+        {{"categoryId", 15}, {"code", "ETC"}, {"isUsed", true}},        // the same code again
+        {{"categoryId", 7}, {"code", "SNACK"}, {"isUsed", true}},
+        {{"categoryId", 16}, {"code", ""}, {"isUsed", true}},
+    }));
+    QList<int> ids;
+    QStringList captions;
+    for (const TCategory *category : ListedCategories(categories)) {
+        ids.append(category->GetCategoryId());
+        captions.append(CategoryCaption(category->GetCode()));
+    }
+    EXPECT_EQ(ids, QList<int>({1, 12, 7}));
+    EXPECT_EQ(captions, QStringList({QStringLiteral("치킨"), QStringLiteral("편의점 / 기타"),
+                                     QStringLiteral("분식")}));
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -276,6 +277,74 @@ TEST_F(StoreProductEditors, ANewProductIsSavedOnlyWhenItsInputIsComplete)
                   "storeProductGroupId", json()),
               json())
         << "created without a group id";
+}
+
+// The stand-in's categories hold one of a code the program does not know: the box offers each
+// category once and never that one as a second "편의점 / 기타"; a product in it shows no category
+// and is saved only once one is chosen.
+TEST_F(StoreProductEditors, TheCategoryBoxOffersEachCategoryOnce)
+{
+    json menu = Menu();
+    for (json &product : menu["products"])
+        if (product["storeProductId"] == 13)
+            product["categoryId"] = 14; // "VEGAN_DISH"
+    Session.Server().Control(
+        "menu.replace",
+        {{"groups", menu["groups"]}, {"options", menu["options"]}, {"products", menu["products"]}});
+
+    OpenNewProduct();
+    QStringList captions;
+    for (int i = 0; i < Editor->CategoryBox()->Items().Count(); ++i)
+        captions.append(Editor->CategoryBox()->Items().Items(i)->Text());
+    EXPECT_EQ(captions, QStringList({QStringLiteral("치킨"), QStringLiteral("중국집"),
+                                     QStringLiteral("피자"), QStringLiteral("한식"),
+                                     QStringLiteral("분식"), QStringLiteral("편의점 / 기타")}));
+
+    OpenProduct(13, 3);
+    EXPECT_EQ(Editor->CategoryBox()->SelectedIndex(), -1);
+    EXPECT_EQ(Editor->CategoryBox()->Text(), QString());
+    Type(Editor->PriceEdit(), QStringLiteral("3500"));
+    EXPECT_FALSE(Editor->ConfirmButton()->isEnabled()) << "no category chosen";
+    ChooseCategory(Editor, QStringLiteral("편의점 / 기타"));
+    ASSERT_TRUE(Editor->ConfirmButton()->isEnabled());
+    ClickOn(Editor->ConfirmButton());
+    ASSERT_TRUE(WaitSaved(Editor));
+    EXPECT_EQ(ServerProduct("감자튀김")["categoryId"], 12);
+    EXPECT_EQ(ServerProduct("감자튀김")["price"], 3500);
+}
+
+// A short editor (a small window, the notice cards above the page) scrolls its boxes above its
+// buttons: the buttons never cover a box, and a product's options show at least one whole row.
+TEST_F(StoreProductEditors, AShortEditorScrollsItsBoxesAboveItsButtons)
+{
+    const auto inEditor = [this](const QWidget *AWidget) {
+        return QRect(AWidget->mapTo(Editor, QPoint(0, 0)), AWidget->size());
+    };
+    for (const int height : {728, 420, 240}) {
+        SCOPED_TRACE(height);
+        Editor->setGeometry(kEditorLeft, 0, 1024 - kEditorLeft, height);
+        OpenProduct(11, 2); // two options
+        const auto *scroll = Editor->findChild<QScrollArea *>(QStringLiteral("sbFields"));
+        const QRect shown = scroll != nullptr ? inEditor(scroll->viewport()) : Editor->rect();
+        for (const QWidget *button : {static_cast<QWidget *>(Editor->DeleteButton()),
+                                      static_cast<QWidget *>(Editor->ConfirmButton())}) {
+            EXPECT_TRUE(Editor->rect().contains(inEditor(button)));
+            for (const QWidget *box : {static_cast<QWidget *>(Editor->NameEdit()),
+                                       static_cast<QWidget *>(Editor->PriceEdit()),
+                                       static_cast<QWidget *>(Editor->GroupBox()),
+                                       static_cast<QWidget *>(Editor->CategoryBox())})
+                EXPECT_FALSE(inEditor(box).intersected(shown).intersects(inEditor(button)))
+                    << box->objectName().toStdString() << " under "
+                    << button->objectName().toStdString();
+        }
+        const TFrameModifyStoreProductOptions *area = Editor->ModifyOptionsFrame();
+        ASSERT_TRUE(area->isVisible());
+        EXPECT_EQ(area->TitleLabel()->Text(), QStringLiteral("옵션 2개"));
+        ASSERT_FALSE(area->Rows().isEmpty());
+        const QWidget *row = area->Rows().first();
+        EXPECT_TRUE(row->isVisible());
+        EXPECT_TRUE(row->parentWidget()->rect().contains(row->geometry())) << "the row is cut";
+    }
 }
 
 TEST_F(StoreProductEditors, ADuplicateNameShowsItsHintAndSendsNothing)
