@@ -8,11 +8,14 @@
 #include "UFendixPanels.h"
 #include "UFrameCompletedOrderDetailMain.h"
 #include "UFrameCompletedOrdersMain.h"
+#include "UFrameCreateOrder.h"
 #include "UFrameCreateOrdersMain.h"
+#include "UFrameCurrentOrderActions.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameLeftMenu.h"
 #include "UFrameManageStores.h"
+#include "UFrameModifyOrder.h"
 #include "UFrameSettingsMain.h"
 #include "UFrameStacks.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
@@ -22,6 +25,8 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <algorithm>
 
 void TFrmMain::InitializePages()
 {
@@ -213,4 +218,26 @@ void TFrmMain::ShowCompletedOrderDetail(double AOrderId, bool AReadOnly)
     FFrameTitleBarOrderInfo->RefreshOrders(nullptr);
     PushPage(nullptr, FFrameTitleBarOrderInfo, FFrameCompletedOrderDetailMain);
     FFrameCompletedOrderDetailMain->RefreshOrder(AOrderId, AReadOnly);
+}
+
+int TFrmMain::FootKeptFree(int ALeft, int ARight) const
+{
+    QRect foot; // screen coordinates
+    const auto add = [&foot](const QWidget *AWidget) {
+        if (AWidget != nullptr && AWidget->isVisible() && AWidget->height() > 0)
+            foot |= QRect(AWidget->mapToGlobal(QPoint(0, 0)), AWidget->size());
+    };
+    if (IsTopPage(CurrentOrderDetailPage())) {
+        add(CurrentOrderDetailPage()->Actions());
+    } else if (IsTopPage(CreateOrdersPage())) {
+        add(CreateOrdersPage()->Editor()->Primary());
+        add(CreateOrdersPage()->Editor()->Secondary());
+    } else if (IsTopPage(ModifyOrderPage())) {
+        add(ModifyOrderPage()->Primary());
+        add(ModifyOrderPage()->Secondary());
+    }
+    if (foot.isEmpty() || foot.right() < ALeft || foot.left() >= ARight)
+        return 0;
+    const QRect frame = frameGeometry();
+    return std::max(0, frame.top() + frame.height() - foot.top());
 }

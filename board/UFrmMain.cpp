@@ -27,6 +27,7 @@
 #include "UFrmPopupMessage.h"
 #include "UFrmRefreshAgenciesInfo.h"
 #include "UFrmShowUpdates.h"
+#include "UFrmStatusMessage.h"
 #include "UFrmToastMessage.h"
 #include "UFrmWidget.h"
 #include "UGuiThreadCalls.h"
@@ -139,6 +140,10 @@ TFrmMain::TFrmMain(QWidget *AParent)
         FPanelAlarmRoom->setFixedHeight(AHeight);
         FPanelAlarmRoom->setVisible(AHeight > 0);
     };
+    // The status popups stand over the page's foot but never over its buttons (cleared on
+    // destruction).
+    TFrmStatusMessage::SetFootKeptFree(
+        [this](int ALeft, int ARight) { return FootKeptFree(ALeft, ARight); });
 
     FSocket->SetName(QStringLiteral("Socket"));
     FSocket->SetSocketIoVersion(TSocketIoVersion::siv4);
@@ -177,6 +182,7 @@ TFrmMain::~TFrmMain()
     // A worker waiting for a renewal is answered: nobody will renew any more.
     AccessTokenRenewed(false);
     FAlarmMessages.reset();
+    TFrmStatusMessage::SetFootKeptFree({});
     // Without the window the widget has nothing to stand in for.
     if (TFrmWidget *widget = TFrmWidget::Instance())
         widget->DeactivateWidget();

@@ -197,6 +197,11 @@ public:
     [[nodiscard]] int PageCount() const;
     // The board is the page shown (the top page, or the stack is empty).
     [[nodiscard]] bool BoardShown() const;
+    // How much of the window's foot, in pixels above its bottom edge, a popup spanning
+    // ALeft..ARight (screen x, right edge excluded) leaves free so as not to cover the buttons at
+    // the foot of the page on top (the detail's action bar, the create and modify buttons); 0
+    // when it covers none.
+    [[nodiscard]] int FootKeptFree(int ALeft, int ARight) const;
     [[nodiscard]] TFendixButton *BackButton() const { return FBtnPrev; }
     // The settings page, made on its first opening (UmShowSettingsMenu).
     [[nodiscard]] TFrameSettingsMain *SettingsPage() const { return FFrameSettingsMain; }

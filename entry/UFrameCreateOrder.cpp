@@ -15,6 +15,7 @@
 #include "UFendixMemoEdits.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFendixScrollBoxes.h"
 #include "UFrameDeliveryAgencyInfo.h"
 #include "UFrameDeliveryCharges.h"
 #include "UFrameParts.h"
@@ -65,6 +66,7 @@ constexpr int kButtonHeight = 56;
 constexpr int kButtonWidth = 200;
 constexpr int kPickupPanelHeight = 48;
 constexpr int kCannotHeight = 40;
+constexpr int kScrollBarWidth = 8;
 
 } // namespace
 
@@ -103,21 +105,44 @@ void TFrameCreateOrder::BuildControls()
 {
     using FrameParts::Make;
     panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
+    sbColumns = new TFendixScrollBox(panelMain);
+    sbColumns->setObjectName(QStringLiteral("sbColumns"));
+    sbColumns->setFrameShape(QFrame::NoFrame);
+    sbColumns->setWidgetResizable(false);
+    sbColumns->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sbColumns->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sbColumns->viewport()->setAutoFillBackground(false);
+    panelColumns = new QWidget;
+    panelColumns->setObjectName(QStringLiteral("panelColumns"));
+    sbColumns->setWidget(panelColumns);
+    sbVert = new TFendixScrollBar(Qt::Vertical, panelMain);
+    sbVert->setObjectName(QStringLiteral("sbVert"));
+    sbVert->SetStyleId(QStringLiteral("scrollbars"));
+    sbVert->hide();
+    // The wheel turns the box's own (hidden) bar: the separate bar follows it, and the other way.
+    connect(sbVert, &QScrollBar::valueChanged, this, [this](int AValue) {
+        if (sbColumns->verticalScrollBar()->value() != AValue)
+            sbColumns->verticalScrollBar()->setValue(AValue);
+    });
+    connect(sbColumns->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int AValue) {
+        if (sbVert->value() != AValue)
+            sbVert->setValue(AValue);
+    });
 
     // The customer.
-    edtCustomerPhone = MakePhoneEdit(panelMain);
+    edtCustomerPhone = MakePhoneEdit(panelColumns);
 
-    edtDummy = Make<TFendixEdit>(panelMain, "edits-noborder-simplesearch", "edtDummy");
+    edtDummy = Make<TFendixEdit>(panelColumns, "edits-noborder-simplesearch", "edtDummy");
     edtDummy->SetShowTitleLabel(false);
     edtDummy->SetShowHintLabel(false);
     edtDummy->SetKeyboardType(TKeyboardType::ktNoUse);
 
-    FAddress.Build(panelMain);
+    FAddress.Build(panelColumns);
 
-    edtDetailAddress = MakeDetailAddressEdit(panelMain);
+    edtDetailAddress = MakeDetailAddressEdit(panelColumns);
 
     // The amount and its payment.
-    panelMenuPrice = Make<TFendixPanel>(panelMain, "edits", "panelMenuPrice");
+    panelMenuPrice = Make<TFendixPanel>(panelColumns, "edits", "panelMenuPrice");
     lblTitleMenuPrice = FrameParts::Label(panelMenuPrice, "labels-gothic-grey", "lblTitleMenuPrice",
                                           "text.Orders.CreateOrders.MenuPrice", "메뉴 금액");
     lblTitleMenuPriceSingleCupDeposit = FrameParts::Label(
@@ -131,17 +156,18 @@ void TFrameCreateOrder::BuildControls()
     edtProductPrice->SetMaxLength(kMaxAmountDigits);
     edtProductPrice->SetKeyboardType(TKeyboardType::ktNumeric);
     edtProductPrice->SetTextAlignment(TAlignment::taRightJustify);
-    btnShowMenu = Make<TFendixButton>(panelMain, "buttons-outlined-medium-primary", "btnShowMenu");
+    btnShowMenu =
+        Make<TFendixButton>(panelColumns, "buttons-outlined-medium-primary", "btnShowMenu");
     btnShowMenu->SetText(QStringLiteral("메뉴 선택"));
 
-    panelPriceAddInfo = Make<TFendixPanel>(panelMain, "panel-noborder", "panelPriceAddInfo");
+    panelPriceAddInfo = Make<TFendixPanel>(panelColumns, "panel-noborder", "panelPriceAddInfo");
     lblDefferedPrice =
         FrameParts::Label(panelPriceAddInfo, "labels-captions-regular-red", "lblDefferedPrice");
     lblAppliedDeliveryTipPrice = FrameParts::Label(
         panelPriceAddInfo, "labels-captions-regular-grey", "lblAppliedDeliveryTipPrice");
     lblAppliedDeliveryTipPrice->SetAlignment(TAlignment::taRightJustify);
 
-    panelTotalPrice = Make<TFendixPanel>(panelMain, "panel-noborder", "panelTotalPrice");
+    panelTotalPrice = Make<TFendixPanel>(panelColumns, "panel-noborder", "panelTotalPrice");
     lblActualPayPriceDesc = FrameParts::Label(panelTotalPrice, "labels-body2-medium-black",
                                               "lblActualPayPriceDesc", nullptr, "총 결제 금액");
     lblTotalPayPriceSingleCupDeposit = FrameParts::Label(
@@ -151,13 +177,13 @@ void TFrameCreateOrder::BuildControls()
         FrameParts::Label(panelTotalPrice, "labels-body1-medium-black", "lblTotalPayPrice");
     lblTotalPayPrice->SetAlignment(TAlignment::taRightJustify);
 
-    btnCard = MakePaymentButton(panelMain, "btnCard", "text.Commons.DeferredCard", "후불카드");
-    btnCash = MakePaymentButton(panelMain, "btnCash", "text.Commons.DeferredCash", "후불현금");
-    btnPrePaid = MakePaymentButton(panelMain, "btnPrePaid", "text.Commons.PrePaid", "선결제");
-    linkSplitPayment = MakeSplitPaymentLink(panelMain, TAlignment::taCenter);
+    btnCard = MakePaymentButton(panelColumns, "btnCard", "text.Commons.DeferredCard", "후불카드");
+    btnCash = MakePaymentButton(panelColumns, "btnCash", "text.Commons.DeferredCash", "후불현금");
+    btnPrePaid = MakePaymentButton(panelColumns, "btnPrePaid", "text.Commons.PrePaid", "선결제");
+    linkSplitPayment = MakeSplitPaymentLink(panelColumns, TAlignment::taCenter);
 
     panelTaxFreePayPrice =
-        Make<TFendixPanel>(panelMain, "panels-rounded-light-grey", "panelTaxFreePayPrice");
+        Make<TFendixPanel>(panelColumns, "panels-rounded-light-grey", "panelTaxFreePayPrice");
     lblTitleTaxFreePayPrice = FrameParts::Label(
         panelTaxFreePayPrice, "labels-captions-regular-black", "lblTitleTaxFreePayPrice",
         "text.Orders.CreateOrders.SingleCupDeposit", "1회용 컵 보증금 (개당 300원)");
@@ -175,21 +201,23 @@ void TFrameCreateOrder::BuildControls()
     btnAddCount->SetImageIndex(3);
 
     // The memo and the serve options.
-    memoStoreOrderMemo = MakeStoreMemoEdit(panelMain, nullptr);
+    memoStoreOrderMemo = MakeStoreMemoEdit(panelColumns, nullptr);
 
-    chkIsPacking = FrameParts::CheckBox(panelMain, "chkIsPacking",
+    chkIsPacking = FrameParts::CheckBox(panelColumns, "chkIsPacking",
                                         "text.Orders.CreateOrders.PackingOrder", "포장 주문");
-    panelReorder = Make<TFendixPanel>(panelMain, "panels-reservation-indicator", "panelReorder");
+    panelReorder = Make<TFendixPanel>(panelColumns, "panels-reservation-indicator", "panelReorder");
     lblReorderType =
         FrameParts::Label(panelReorder, "labels-captions-medium-primary", "lblReorderType");
     lblReorderType->SetAlignment(TAlignment::taCenter);
 
     // The delivery.
-    lblDeliveryTitle = FrameParts::Label(panelMain, "labels-body1-medium-black", "lblDeliveryTitle",
-                                         "text.Orders.Commons.TitleDeliveryInfo", "배달 정보");
-    FFrameDeliveryAgencyInfo = TFrameDeliveryAgencyInfo::Attach(panelMain);
+    lblDeliveryTitle =
+        FrameParts::Label(panelColumns, "labels-body1-medium-black", "lblDeliveryTitle",
+                          "text.Orders.Commons.TitleDeliveryInfo", "배달 정보");
+    FFrameDeliveryAgencyInfo = TFrameDeliveryAgencyInfo::Attach(panelColumns);
     FFrameDeliveryAgencyInfo->hide();
-    panelDeliveryOptions = Make<TFendixPanel>(panelMain, "panel-noborder", "panelDeliveryOptions");
+    panelDeliveryOptions =
+        Make<TFendixPanel>(panelColumns, "panel-noborder", "panelDeliveryOptions");
     lblDropWishAt =
         FrameParts::Label(panelDeliveryOptions, "labels-captions-medium-black", "lblDropWishAt");
     linkEditReservation = Make<TFendixLinkLabel>(
@@ -201,7 +229,8 @@ void TFrameCreateOrder::BuildControls()
                                        "text.Orders.CreateOrders.RequestUntact", "비대면 배달");
     chkIsReservation = FrameParts::CheckBox(panelDeliveryOptions, "chkIsReservation",
                                             "text.Orders.Commons.ReservationDelivery", "예약배달");
-    dropPickupWishAt = Make<TFendixDropDownItemBox>(panelMain, "dropdownboxes", "dropPickupWishAt");
+    dropPickupWishAt =
+        Make<TFendixDropDownItemBox>(panelColumns, "dropdownboxes", "dropPickupWishAt");
     dropPickupWishAt->SetTitleLabelPosition(TEditTitleLabelPosition::etlpIn);
     dropPickupWishAt->SetTitleLocaleId(
         QStringLiteral("text.Orders.CurrentOrders.titleProductPrepareTime"));
@@ -213,7 +242,7 @@ void TFrameCreateOrder::BuildControls()
     dropPickupWishAt->SetImageIndexOpened(1);
     dropPickupWishAt->SetImageMargins(QMargins(0, 0, 12, 0));
 
-    FQuote.Build(panelMain);
+    FQuote.Build(panelColumns);
 
     // The confirmation and the create buttons.
     chkConfirm = FrameParts::CheckBox(panelMain, "chkConfirm", nullptr,
@@ -792,6 +821,7 @@ void TFrameCreateOrder::LayOut()
                              counter);
     lblTitleTaxFreePayPrice->setGeometry(
         inner, 0, qMax(0, columnWidth - 3 * inner - 2 * counter - countWidth), px(kCupHeight));
+    const int leftBottom = y + px(kCupHeight);
 
     // The right column: the memo, the serve options and the delivery.
     y = px(kTop);
@@ -803,10 +833,21 @@ void TFrameCreateOrder::LayOut()
                               px(kCheckHeight));
     lblReorderType->setGeometry(0, 0, reorderWidth, px(kCheckHeight));
     y += px(kCheckHeight) + px(16);
-    LayOutDelivery(right, y, columnWidth);
+    const int rightBottom = LayOutDelivery(right, y, columnWidth);
+
+    // The columns scroll in the part above the buttons; the bar stands in the right margin.
+    const int buttonTop = h - px(kTop) - px(kButtonHeight);
+    const int room = qMax(0, buttonTop - gap);
+    const int content = qMax(leftBottom, rightBottom) + gap;
+    sbColumns->setGeometry(0, 0, w, room);
+    panelColumns->resize(w, qMax(content, room));
+    const int barWidth = px(kScrollBarWidth);
+    sbVert->setGeometry(w - (margin + barWidth) / 2, 0, barWidth, room);
+    sbVert->SetMax(content);
+    sbVert->SetPageSize(room);
+    sbVert->setVisible(content > room);
 
     // The confirmation and the create buttons along the bottom.
-    const int buttonTop = h - px(kTop) - px(kButtonHeight);
     const int primaryWidth = px(kButtonWidth);
     btnPrimary->setGeometry(w - margin - primaryWidth, buttonTop, primaryWidth, px(kButtonHeight));
     btnSecondary->setGeometry(w - margin - 2 * primaryWidth - gap, buttonTop, primaryWidth,

@@ -37,6 +37,8 @@ class TFendixLabel;
 class TFendixLinkLabel;
 class TFendixMemoEdit;
 class TFendixPanel;
+class TFendixScrollBar;
+class TFendixScrollBox;
 class TFrameDeliveryAgencyInfo;
 class TFrameDeliveryChargeMain;
 class TObject;
@@ -143,6 +145,8 @@ public:
     [[nodiscard]] TFendixCheckBox *Confirm() const { return chkConfirm; }
     [[nodiscard]] TFendixButton *Primary() const { return btnPrimary; }
     [[nodiscard]] TFendixButton *Secondary() const { return btnSecondary; }
+    [[nodiscard]] TFendixScrollBox *Columns() const { return sbColumns; }
+    [[nodiscard]] TFendixScrollBar *ColumnsBar() const { return sbVert; }
     [[nodiscard]] TFrameDeliveryAgencyInfo *AgencyBox() const { return FFrameDeliveryAgencyInfo; }
     [[nodiscard]] TFrameDeliveryChargeMain *ChargeBox() const { return FQuote.FrameDeliveryCharge; }
 
@@ -250,6 +254,11 @@ private:
 
     // Controls (the design's names).
     TFendixPanel *panelMain;
+    // The two columns scroll above the create buttons when the page is lower than they are
+    // (a short window, alarms standing above the page); the bar shows only then.
+    TFendixScrollBox *sbColumns;
+    QWidget *panelColumns;
+    TFendixScrollBar *sbVert;
     TFendixEdit *edtCustomerPhone;
     TFendixEdit *edtDummy;
     TOrderAddressBox FAddress;

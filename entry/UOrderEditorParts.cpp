@@ -172,18 +172,21 @@ void TOrderAddressBox::LayOut(int ALeft, int ATop, int AWidth) const
     if (!panelMainAddressType->isHidden()) {
         const int badge =
             FrameParts::TextWidth(panelMainAddressType, panelMainAddressType->Text()) + px(12);
-        panelMainAddressType->setGeometry(x, px(26), badge, px(20));
+        panelMainAddressType->setGeometry(x, px(26), badge, px(kBadgeHeight));
         x += badge + px(6);
     }
     lblMainAddress->setGeometry(x, px(24), qMax(0, textRight - x), px(40));
+    // The lower line at the box's foot, its badge as high as the upper one's and clear of the
+    // border (a badge on the border is cut by the box's rounded corner).
+    const int subTop = px(kDesignHeight - kBadgeHeight - kBadgeFoot);
     x = inner;
     if (!panelSubAddressType->isHidden()) {
         const int badge =
             FrameParts::TextWidth(panelSubAddressType, panelSubAddressType->Text()) + px(12);
-        panelSubAddressType->setGeometry(x, px(62), badge, px(18));
+        panelSubAddressType->setGeometry(x, subTop, badge, px(kBadgeHeight));
         x += badge + px(6);
     }
-    lblSubAddress->setGeometry(x, px(62), qMax(0, textRight - x), px(18));
+    lblSubAddress->setGeometry(x, subTop, qMax(0, textRight - x), px(kBadgeHeight));
 }
 
 void TOrderAddressBox::Show(const TOrder &AOrder) const

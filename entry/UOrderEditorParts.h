@@ -69,8 +69,10 @@ struct TOrderAddressBox
     // Shows AOrder's drop address as the settings' main address type reads it.
     void Show(const TOrder &AOrder) const;
     void Clear() const;
-    // The box's design height.
-    static constexpr int kDesignHeight = 84;
+    // The box's design height, the address-type badges' height and the air under the lower one.
+    static constexpr int kDesignHeight = 88;
+    static constexpr int kBadgeHeight = 20;
+    static constexpr int kBadgeFoot = 4;
 };
 
 struct TQuoteArea

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // A progress arrow between two steps: a chevron in the text colour of its style, the lit or
 // unlit step labels' (the kit restyles it with them).
@@ -328,6 +329,21 @@ TFrmStatusMessage::~TFrmStatusMessage()
     FSlide.Stop();
 }
 
+namespace {
+
+TFrmStatusMessage::TFootKeptFree &FootKeptFree()
+{
+    static TFrmStatusMessage::TFootKeptFree keptFree;
+    return keptFree;
+}
+
+} // namespace
+
+void TFrmStatusMessage::SetFootKeptFree(TFootKeptFree AFootKeptFree)
+{
+    FootKeptFree() = std::move(AFootKeptFree);
+}
+
 TFrmStatusMessage *TFrmStatusMessage::Instance()
 {
     return StatusWindow().data();
@@ -363,7 +379,10 @@ void TFrmStatusMessage::Show(const TDeliveryStatusModalQueueEvent &AEvent, int A
 {
     QWidget *main = TFendixFormBase::MainForm();
     FSlide.DockTo(main);
-    FSlide.SetRise(ScaledPixels(panelMain, kFinalGap) + height());
+    // Centred on the main window and its gap above the bottom edge, or above the buttons there.
+    const int left = FSlide.FormLeft() + (FSlide.FormWidth() - width()) / 2;
+    const int keptFree = FootKeptFree() ? std::max(0, FootKeptFree()(left, left + width())) : 0;
+    FSlide.SetRise(ScaledPixels(panelMain, kFinalGap) + height() + keptFree);
     FAfterQueueCnt = AAfterQueueCnt;
     if (FAfterQueueCnt > 0)
         TFrmAdditionalStatusMessage::Refresh(FAfterQueueCnt);
@@ -372,7 +391,7 @@ void TFrmStatusMessage::Show(const TDeliveryStatusModalQueueEvent &AEvent, int A
     FSlide.Stop();
     hide();
     SetRoundedMask(this, ScaledPixels(panelMain, kCornerRadius));
-    move(FSlide.FormLeft() + (FSlide.FormWidth() - width()) / 2, FSlide.StartTop());
+    move(left, FSlide.StartTop());
     FSlide.SetOpacity(FSlide.StartAlpha());
     FillContent(AEvent);
     show();

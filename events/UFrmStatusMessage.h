@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TFendixBevel;
 class TFendixButton;
 class TFendixImage;
@@ -113,6 +115,12 @@ public:
     static void FreeStatus();
     // AQueue is going: the popup no longer dequeues from it.
     static void ForgetQueue(const TDeliveryStatusModalQueueHandler *AQueue);
+    // How much of the main window's foot a popup spanning ALeft..ARight (screen x, right edge
+    // excluded) leaves free above the window's bottom edge, in pixels: the main window answers
+    // for the buttons at its page's foot, which a popup never covers. Asked as each popup
+    // shows; an empty function (the main window gone) keeps nothing free.
+    using TFootKeptFree = std::function<int(int ALeft, int ARight)>;
+    static void SetFootKeptFree(TFootKeptFree AFootKeptFree);
     [[nodiscard]] static TFrmStatusMessage *Instance();
 
     using TPhase = TNotificationSlide::TPhase;

@@ -13,12 +13,15 @@
 #include "UFrameCurrentOrders.h"
 #include "UFrameOrderDetail.h"
 #include "UFrameOrderGroup.h"
+#include "UFrmAlarmMessages.h"
 #include "UFrmMain.h"
 #include "UFrmToastMessage.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UProgramMain.h"
+#include "UTypes.Messages.h"
 #include "UUsers.h"
+#include "UWindowMessageQueue.h"
 
 #include <QDir>
 #include <QFile>
@@ -277,6 +280,24 @@ QString TMainWindowTest::ShownToast()
 {
     const TFrmToastMessage *toast = TFrmToastMessage::Instance();
     return toast ? toast->Message() : QString();
+}
+
+void TMainWindowTest::RaiseAlarm(TFrmMain &AMain, int AIdentifier)
+{
+    UmAddAlarm alarm;
+    alarm.AlarmId = QStringLiteral("ALARMID_DELIVERY_AGENCY_DELAY_ENABLE");
+    alarm.AlarmType = TAlarmType::atWarning;
+    alarm.Title = QStringLiteral("센닛 배달 지연");
+    alarm.Text = QStringLiteral("배달이 20분 지연됩니다.");
+    alarm.Identifier = QString::number(AIdentifier);
+    WindowMessages::Send(alarm);
+    const TAlarmMessages &alarms = AMain.AlarmMessages();
+    ASSERT_TRUE(ProcessEventsUntil([&alarms] {
+        for (int i = 0; i < alarms.Count(); ++i)
+            if (alarms.Alarm(i)->IsSliding())
+                return false;
+        return true;
+    }));
 }
 
 std::string TMainWindowTest::DumpLogs() const

@@ -96,6 +96,9 @@ protected:
     [[nodiscard]] static std::vector<std::string> SyncData();
     // The text of the toast shown now (empty without one).
     static QString ShownToast();
+    // Raises a warning alarm of the delivery agency (AIdentifier tells several apart) and waits
+    // until every alarm stands still in its place, the page moved down below them.
+    static void RaiseAlarm(TFrmMain &AMain, int AIdentifier = 0);
 
     // What was logged since the test began: every entry, and how many of one code.
     [[nodiscard]] std::string DumpLogs() const;

@@ -88,6 +88,16 @@ TDesignSizeScreens::~TDesignSizeScreens()
     InstallKitScreens(FPrevious);
 }
 
+TScopedScreen::TScopedScreen(const QRect &AWorkArea) : FPrevious(InstallKitScreens(&Screens))
+{
+    Screens.FScreens = {TScreenInfo{AWorkArea, 96}};
+}
+
+TScopedScreen::~TScopedScreen()
+{
+    InstallKitScreens(FPrevious);
+}
+
 TManualAnimationClock::TManualAnimationClock()
 {
     Driver.SetTimerEnabled(false);
@@ -195,6 +205,23 @@ QImage RenderOf(QWidget *AWidget, const QColor &ABackground)
     image.fill(ABackground);
     AWidget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
+}
+
+QRect RectIn(const QWidget *AIn, const QWidget *AWidget)
+{
+    return {AWidget->mapTo(AIn, QPoint(0, 0)), AWidget->size()};
+}
+
+bool StandsWhole(const QWidget *AWindow, const QWidget *AWidget)
+{
+    const QRect inner = RectIn(AWindow, AWidget).adjusted(2, 2, -2, -2);
+    for (const QPoint &corner :
+         {inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()}) {
+        const QWidget *hit = AWindow->childAt(corner);
+        if (hit != AWidget && !AWidget->isAncestorOf(hit))
+            return false;
+    }
+    return true;
 }
 
 int CountColor(const QImage &AImage, const QRect &ARect, const QColor &AColor, int ATolerance)

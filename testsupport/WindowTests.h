@@ -159,6 +159,21 @@ private:
     IFendixScreens *FPrevious;
 };
 
+// One monitor of AWorkArea at 96 DPI for the object's lifetime; the previous screens come back
+// afterwards. The main form stays as it is (a main window shown on that monitor).
+class TScopedScreen
+{
+public:
+    explicit TScopedScreen(const QRect &AWorkArea);
+    ~TScopedScreen();
+    TScopedScreen(const TScopedScreen &) = delete;
+    TScopedScreen &operator=(const TScopedScreen &) = delete;
+    TTestScreens Screens;
+
+private:
+    IFendixScreens *FPrevious;
+};
+
 // The animation driver on a hand-stepped clock, its timer off, for the object's lifetime.
 class TManualAnimationClock
 {
@@ -218,6 +233,11 @@ QImage ShootWindow(const QString &AFolder, const QString &AName, const QString &
                    QWidget *AWidget);
 // AWidget and its children drawn on ABackground.
 [[nodiscard]] QImage RenderOf(QWidget *AWidget, const QColor &ABackground = Qt::white);
+// AWidget's rectangle in the coordinates of AIn, one of its ancestors.
+[[nodiscard]] QRect RectIn(const QWidget *AIn, const QWidget *AWidget);
+// AWidget shows whole in its window AWindow: a click 2 pixels inside each of its corners reaches
+// it or one of its children (no sibling covers it, no scrolling box or parent cuts it).
+[[nodiscard]] bool StandsWhole(const QWidget *AWindow, const QWidget *AWidget);
 // The pixels of AColor inside ARect of AImage: exactly that colour, or within ATolerance per
 // channel (thin antialiased shapes).
 [[nodiscard]] int CountColor(const QImage &AImage, const QRect &ARect, const QColor &AColor,

@@ -74,7 +74,9 @@ TOrderDetailPage::TOrderDetailPage(QWidget *AParent, std::uintptr_t AOwnerHandle
     FFrameNonDeliveryInfo = TFrameOrderNonDeliveryInfo::Attach(panelRightColumn, this);
     connect(FFrameNonDeliveryInfo, &TFrameOrderNonDeliveryInfo::HeightChanged, this,
             &TOrderDetailPage::LayOut);
-    panelOptions = MakeBackgroundPanel(panelRightColumn, AOptionRowName);
+    // Outside the scrolling sections: while they are higher than the column the row waits whole
+    // above the page's foot instead of scrolling under it.
+    panelOptions = MakeBackgroundPanel(panelRight, AOptionRowName);
 }
 
 void TOrderDetailPage::FinishPage()
@@ -236,10 +238,12 @@ void TOrderDetailPage::LayOut()
 
     const int side = ScaledPixels(this, kSectionSide);
     const int footHeight = LayOutFoot(rightWidth, columnHeight, side);
-    sbRight->setGeometry(0, 0, rightWidth, qMax(0, columnHeight - footHeight));
+    const int optionsHeight = panelOptions->isHidden() ? 0 : ScaledPixels(this, kOptionHeight);
+    const int sectionsRoom = qMax(0, columnHeight - footHeight - optionsHeight);
+    sbRight->setGeometry(0, 0, rightWidth, sectionsRoom);
 
-    // The right column from the top: the single delivery, hall or packing progress, the option
-    // buttons.
+    // The right column from the top: the single delivery, hall or packing progress, then the
+    // option buttons right under them, or above the foot while the sections scroll.
     const int inner = qMax(0, sbRight->viewport()->width() - 2 * side);
     int y = 0;
     if (!FFrameDeliveryInfo->isHidden()) {
@@ -255,9 +259,10 @@ void TOrderDetailPage::LayOut()
         FFrameNonDeliveryInfo->setGeometry(side, y, inner, h);
         y += h + side;
     }
+    panelRightColumn->resize(sbRight->viewport()->width(), qMax(y, 1));
     if (!panelOptions->isHidden()) {
-        const int h = ScaledPixels(this, kOptionHeight);
-        panelOptions->setGeometry(side, y, inner, h);
+        const int h = optionsHeight;
+        panelOptions->setGeometry(side, qMin(y, sectionsRoom), inner, h);
         std::vector<TFendixButton *> shown;
         for (TFendixButton *button : FOptionButtons)
             if (!button->isHidden())
@@ -268,7 +273,5 @@ void TOrderDetailPage::LayOut()
         const int bh = ScaledPixels(this, kOptionButtonHeight);
         for (int i = 0; i < count; ++i)
             shown[i]->setGeometry(i * (bw + gap), (h - bh) / 2, qMax(0, bw), bh);
-        y += h;
     }
-    panelRightColumn->resize(sbRight->viewport()->width(), qMax(y, 1));
 }

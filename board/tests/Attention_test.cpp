@@ -2,14 +2,19 @@
 #include "MainWindowTests.h"
 #include "ManualDueClock.h"
 #include "NotificationTests.h"
+#include "WindowTests.h"
 
 #include "UAppSettings.h"
 #include "UDeliveryStatusModalQueues.h"
+#include "UFendixLabels.h"
+#include "UFendixScaling.h"
+#include "UFrameCurrentOrderActions.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrmMain.h"
 #include "UFrmStatusMessage.h"
 #include "UFrmWidget.h"
+#include "UMonotonicClocks.h"
 #include "UOrderLists.h"
 #include "UOrderNotificationHandlers.h"
 #include "UOrders.h"
@@ -19,11 +24,14 @@
 #include "UWindowMessageQueue.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -322,3 +330,120 @@ TEST_F(Attention, OnlyAnActivationFromOutsideOrFromTheWidgetCounts)
 }
 
 } // namespace
+
+namespace {
+
+// The status popup of a new order over the detail page of an order awaiting acceptance, in a
+// window of the size staff run it at and at the window's smallest, in both style sets
+// ("board_shot_status_over_detail_<size>_<set>.png").
+struct TAttentionWindow
+{
+    const char *Size;
+    QSize WindowSize; // empty: the window's minimum
+    const char *Set;
+};
+void PrintTo(const TAttentionWindow &AWindow, std::ostream *AOut)
+{
+    *AOut << AWindow.Size << "_" << AWindow.Set;
+}
+
+class AttentionWindow : public Attention, public ::testing::WithParamInterface<TAttentionWindow>
+{
+};
+
+QRect GlobalRect(const QWidget *AWidget)
+{
+    return {AWidget->mapToGlobal(QPoint(0, 0)), AWidget->size()};
+}
+
+} // namespace
+
+// The popup keeps its place centred near the window's bottom edge, but never over the buttons
+// of a detail page's action bar: it stands above the bar while it would cover one, and a click on
+// it still opens the new order. On the board it stands its gap above the bottom edge.
+TEST_P(AttentionWindow, TheNewOrdersStatusPopupLeavesTheActionBarFree)
+{
+    const TAttentionWindow &shown = GetParam();
+    const TScopedProgramKitHost host([set = QString::fromLatin1(shown.Set)] { return set; });
+    const TScopedScreen screen(QRect(0, 0, 1920, 1080));
+    TFrmMain main;
+    ShowDemoWindow(main);
+    // The pushed orders are announced in the store's rooms.
+    ASSERT_TRUE(
+        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+    // From here the popup stays while the test looks: its five seconds are on a pinned clock.
+    TManualDueClock due(MonotonicNowMs());
+    main.resize(shown.WindowSize.isEmpty() ? main.minimumSize() : shown.WindowSize);
+    // What the board's start announced goes first: the popups of the orders pushed here show.
+    TFrmStatusMessage::Discard();
+    DeliveryStatusModalQueueHandler().ClearQueue();
+    double pushed = 0;
+    // The slide runs on the pinned clock too: it moves on while the popup rises.
+    const auto popupShown = [&pushed, &due] {
+        const TFrmStatusMessage *popup = TFrmStatusMessage::Instance();
+        if (popup == nullptr || !popup->isVisible() || popup->OrderId() != pushed)
+            return false;
+        if (popup->Phase() == TFrmStatusMessage::TPhase::SlidingIn)
+            due.Advance(10);
+        return popup->Phase() == TFrmStatusMessage::TPhase::Shown;
+    };
+    const auto gapAboveBottom = [&main](const TFrmStatusMessage *APopup) {
+        return main.frameGeometry().bottom() - APopup->frameGeometry().bottom();
+    };
+
+    // On the board: where it always stands.
+    const double first = PushOrder();
+    pushed = first;
+    ASSERT_TRUE(ProcessEventsUntil(popupShown));
+    TFrmStatusMessage *popup = TFrmStatusMessage::Instance();
+    const int boardGap = gapAboveBottom(popup);
+    EXPECT_EQ(boardGap, ScaledPixels(popup, TFrmStatusMessage::kFinalGap));
+    TFrmStatusMessage::HideStatus();
+    ASSERT_TRUE(ProcessEventsUntil([] { return !TFrmStatusMessage::Instance()->isVisible(); }));
+
+    // Over the detail of an order awaiting acceptance, its action bar at the column's foot.
+    UmShowCurrentOrderDetail open;
+    open.OrderId = DemoOrderId(main, QStringLiteral("DEMO-0"));
+    WindowMessages::Send(open);
+    TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page != nullptr && page->ContentShown(); }));
+    ASSERT_TRUE(page->Actions()->isVisible());
+    const double second = PushOrder();
+    pushed = second;
+    ASSERT_TRUE(ProcessEventsUntil(popupShown));
+    ProcessEventsFor(50);
+    // The window with the popup where it stands over it.
+    QImage picture = main.grab().toImage();
+    {
+        QPainter painter(&picture);
+        painter.drawPixmap(popup->frameGeometry().topLeft() - main.frameGeometry().topLeft(),
+                           popup->grab());
+    }
+    SaveShot(QStringLiteral("board"),
+             QStringLiteral("status_over_detail_%1").arg(QLatin1String(shown.Size)),
+             QString::fromLatin1(shown.Set), picture);
+    const QRect at = popup->frameGeometry();
+    const QRect bar = GlobalRect(page->Actions());
+    EXPECT_FALSE(at.intersects(bar));
+    // Still centred on the window, inside it, and no lower than on the board.
+    EXPECT_LE(std::abs(at.center().x() - main.frameGeometry().center().x()), 1);
+    EXPECT_TRUE(main.frameGeometry().contains(at));
+    EXPECT_GE(gapAboveBottom(popup), boardGap);
+
+    // Its click opens the new order.
+    ClickOn(popup->Title());
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return main.CurrentOrderDetailPage() != nullptr
+               && main.CurrentOrderDetailPage()->OrderId() == second;
+    }));
+    EXPECT_NE(first, second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AttentionWindow,
+                         ::testing::Values(TAttentionWindow{"large", QSize(1407, 1000), "default"},
+                                           TAttentionWindow{"large", QSize(1407, 1000), "dark"},
+                                           TAttentionWindow{"minimum", QSize(), "default"},
+                                           TAttentionWindow{"minimum", QSize(), "dark"}),
+                         [](const ::testing::TestParamInfo<TAttentionWindow> &AInfo) {
+                             return std::string(AInfo.param.Size) + "_" + AInfo.param.Set;
+                         });

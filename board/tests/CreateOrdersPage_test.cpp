@@ -11,9 +11,13 @@
 
 #include "UConstants.h"
 #include "UFendixButtons.h"
+#include "UFendixDropDownControlBoxes.h"
 #include "UFendixEdits.h"
 #include "UFendixImages.h"
 #include "UFendixLabels.h"
+#include "UFendixMemoEdits.h"
+#include "UFendixPanels.h"
+#include "UFendixScrollBoxes.h"
 #include "UFendixTabControls.h"
 #include "UFrameCreateOrder.h"
 #include "UFrameCreateOrdersMain.h"
@@ -220,3 +224,89 @@ TEST_F(CreateOrdersPage, ANewWindowOnTheSameDataRestoresTheSheetsOnce)
     EXPECT_EQ(main.LeftMenu()->CreatingOrderCount(), 2);
     EXPECT_EQ(CacheFiles().size(), 2);
 }
+
+namespace {
+
+// The sheet editor in a window of the size staff run it at and at the window's smallest, with an
+// alarm standing above the page (which moves the page down), in both style sets: saved as
+// "board_shot_create_orders_<size>_<set>.png" to be looked at (under Xvfb for the real fonts).
+struct TSheetWindow
+{
+    const char *Size;
+    QSize WindowSize; // empty: the window's minimum
+    const char *Set;
+};
+void PrintTo(const TSheetWindow &AWindow, std::ostream *AOut)
+{
+    *AOut << AWindow.Size << "_" << AWindow.Set;
+}
+
+class CreateOrdersPageWindow : public CreateOrdersPage,
+                               public ::testing::WithParamInterface<TSheetWindow>
+{
+};
+
+} // namespace
+
+TEST_P(CreateOrdersPageWindow, UnderAnAlarmEveryLineStandsClearOfTheCreateButtons)
+{
+    const TSheetWindow &shown = GetParam();
+    const TScopedProgramKitHost host([set = QString::fromLatin1(shown.Set)] { return set; });
+    const TScopedScreen screen(QRect(0, 0, 1920, 1080));
+    TFrmMain main;
+    ShowDemoWindow(main);
+    main.resize(shown.WindowSize.isEmpty() ? main.minimumSize() : shown.WindowSize);
+    RaiseAlarm(main);
+    OpenPage(main);
+    ProcessEventsFor(50);
+    TFrameCreateOrder *editor = main.CreateOrdersPage()->Editor();
+    ShootWindow(QStringLiteral("board"),
+                QStringLiteral("create_orders_%1").arg(QLatin1String(shown.Size)),
+                QString::fromLatin1(shown.Set), &main);
+
+    // The create buttons stand whole, nothing over them; the columns' shown part ends above them.
+    const QRect editorRect = RectIn(&main, editor);
+    for (const TFendixButton *button : {editor->Secondary(), editor->Primary()}) {
+        EXPECT_TRUE(editorRect.contains(RectIn(&main, button))) << button->Text().toStdString();
+        EXPECT_TRUE(StandsWhole(&main, button)) << button->Text().toStdString();
+    }
+    const QRect buttons =
+        RectIn(&main, editor->Secondary()).united(RectIn(&main, editor->Primary()));
+    TFendixScrollBox *columns = editor->Columns();
+    EXPECT_FALSE(RectIn(&main, columns->viewport()).intersects(buttons));
+    // A column higher than its room scrolls, and says so with its bar.
+    const int content = columns->widget()->height();
+    EXPECT_EQ(editor->ColumnsBar()->isVisible(), content > columns->viewport()->height());
+    // Every line of the sheet can be brought into view whole, the pickup line among them.
+    const QList<QWidget *> lines =
+        columns->widget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(lines.contains(editor->PickupWishAt()));
+    const QRect room = RectIn(&main, columns->viewport());
+    for (QWidget *line : lines) {
+        if (!line->isVisible() || line->width() <= 1 || line->height() <= 1)
+            continue; // hidden, or the tab stop before the address
+        columns->ensureWidgetVisible(line, 0, 0);
+        if (line->height() > room.height()) {
+            // Higher than the whole room (the smallest window under two alarms): scrolled to
+            // its top, the top shows.
+            columns->verticalScrollBar()->setValue(line->y());
+            EXPECT_TRUE(room.contains(RectIn(&main, line).topLeft() + QPoint(2, 2)))
+                << line->objectName().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(StandsWhole(&main, line)) << line->objectName().toStdString();
+    }
+    columns->ensureWidgetVisible(editor->PickupWishAt(), 0, 0);
+    ShootWindow(QStringLiteral("board"),
+                QStringLiteral("create_orders_%1_scrolled").arg(QLatin1String(shown.Size)),
+                QString::fromLatin1(shown.Set), &main);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CreateOrdersPageWindow,
+                         ::testing::Values(TSheetWindow{"large", QSize(1407, 1000), "default"},
+                                           TSheetWindow{"large", QSize(1407, 1000), "dark"},
+                                           TSheetWindow{"minimum", QSize(), "default"},
+                                           TSheetWindow{"minimum", QSize(), "dark"}),
+                         [](const ::testing::TestParamInfo<TSheetWindow> &AInfo) {
+                             return std::string(AInfo.param.Size) + "_" + AInfo.param.Set;
+                         });

@@ -1636,11 +1636,6 @@ class MainWindowCounterScreenTest : public MainWindowServerTest,
                                     public ::testing::WithParamInterface<TCounterScreen>
 {
 protected:
-    // AWidget's rectangle in AIn's coordinates.
-    static QRect RectIn(const QWidget *AIn, const QWidget *AWidget)
-    {
-        return {AWidget->mapTo(AIn, QPoint(0, 0)), AWidget->size()};
-    }
     // Turns the mouse wheel over AOver ANotches times (negative: towards the user, down), as the
     // window system delivers it: what AOver leaves goes on to its parents.
     static void Wheel(QWidget *AOver, int ANotches)

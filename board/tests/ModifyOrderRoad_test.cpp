@@ -12,7 +12,10 @@
 
 #include "UDataAccess.GraphQLModules.h"
 #include "UFendixButtons.h"
+#include "UFendixLabels.h"
 #include "UFendixMemoEdits.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameEditOrderProducts.h"
 #include "UFrameModifyOrder.h"
@@ -197,3 +200,75 @@ TEST_F(ModifyOrderRoad, ThePickerAndThePriceHandTheirChangeBackToThePageAndItIsS
             << name;
     TFrmToastMessage::FreeToast();
 }
+
+namespace {
+
+// The modify page of an order with both addresses, in a window of the size staff run it at and
+// at the window's smallest, in both style sets ("board_shot_modify_<size>_<set>.png").
+struct TModifyWindow
+{
+    const char *Size;
+    QSize WindowSize; // empty: the window's minimum
+    const char *Set;
+};
+void PrintTo(const TModifyWindow &AWindow, std::ostream *AOut)
+{
+    *AOut << AWindow.Size << "_" << AWindow.Set;
+}
+
+class ModifyOrderWindow : public ModifyOrderRoad,
+                          public ::testing::WithParamInterface<TModifyWindow>
+{
+};
+
+} // namespace
+
+// The address box shows its lines and their badges ("도로명", "지번") whole inside its border.
+TEST_P(ModifyOrderWindow, TheAddressBadgesStandWholeInsideTheBox)
+{
+    const TModifyWindow &shown = GetParam();
+    const TScopedProgramKitHost host([set = QString::fromLatin1(shown.Set)] { return set; });
+    const TScopedScreen screen(QRect(0, 0, 1920, 1080));
+    TFrmMain main;
+    ShowDemoWindow(main);
+    main.resize(shown.WindowSize.isEmpty() ? main.minimumSize() : shown.WindowSize);
+    Modify(DemoOrderId(main, QStringLiteral("DEMO-2")), TOrderModifyType::omtNormal);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(main); }, 10000)) << DumpLogs();
+    ProcessEventsFor(50);
+    TFrameModifyOrder *page = main.ModifyOrderPage();
+    ShootWindow(QStringLiteral("board"), QStringLiteral("modify_%1").arg(QLatin1String(shown.Size)),
+                QString::fromLatin1(shown.Set), &main);
+
+    const TFendixPanel *box = page->AddressPanel();
+    ASSERT_FALSE(page->MainAddress()->Text().isEmpty());
+    ASSERT_FALSE(page->SubAddress()->Text().isEmpty());
+    // Clear of the border by a little air: a badge that touches it is cut by its rounding.
+    const int border = qMax(1, box->BorderWidth()) + ScaledPixels(box, 2);
+    const QRect inside = box->rect().adjusted(border, border, -border, -border);
+    QStringList badges;
+    QList<int> heights;
+    for (const TFendixPanel *badge :
+         box->findChildren<TFendixPanel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!badge->isVisible())
+            continue;
+        badges.append(badge->Text());
+        heights.append(badge->height());
+        EXPECT_TRUE(inside.contains(badge->geometry())) << badge->Text().toStdString();
+    }
+    badges.sort();
+    EXPECT_EQ(badges, (QStringList{QStringLiteral("도로명"), QStringLiteral("지번")}));
+    // One badge style, one height: the lower one is not squeezed.
+    ASSERT_EQ(heights.size(), 2);
+    EXPECT_EQ(heights[0], heights[1]);
+    for (const TFendixLabel *line : {page->MainAddress(), page->SubAddress()})
+        EXPECT_TRUE(inside.contains(line->geometry())) << line->Text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ModifyOrderWindow,
+                         ::testing::Values(TModifyWindow{"large", QSize(1407, 1000), "default"},
+                                           TModifyWindow{"large", QSize(1407, 1000), "dark"},
+                                           TModifyWindow{"minimum", QSize(), "default"},
+                                           TModifyWindow{"minimum", QSize(), "dark"}),
+                         [](const ::testing::TestParamInfo<TModifyWindow> &AInfo) {
+                             return std::string(AInfo.param.Size) + "_" + AInfo.param.Set;
+                         });

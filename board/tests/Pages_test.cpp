@@ -19,6 +19,7 @@
 #include "UFrameCurrentOrderActions.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
+#include "UFrameOrderDeliveriesInfo.h"
 #include "UFrameOrderDetail.h"
 #include "UFrameSkeletonOrderDetail.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
@@ -74,6 +75,36 @@ protected:
         UmShowCurrentOrderDetail open;
         open.OrderId = AOrderId;
         WindowMessages::Send(open);
+    }
+    // The stand-in's partial order form: times in minutes from now.
+    static json ShotOrder(const char *AId, const char *AStatus, const char *AType,
+                          const char *AServe, const json &ADeliveries)
+    {
+        return {{"storeId", kBoardStoreId},
+                {"orderAgencyId", "marvento"},
+                {"orderAgencyOrderId", AId},
+                {"orderAgencyDailyOrderId", "D17"},
+                {"status", AStatus},
+                {"orderType", AType},
+                {"serveType", AServe},
+                {"createdAt", -2},
+                {"dropWishAt", 40},
+                {"pickupWishAt", 15},
+                {"ordererName", "김민수"},
+                {"ordererPhone", "050-0000-0000"},
+                {"dropRoadAddress", "서울특별시 강남구 테헤란로 123"},
+                {"dropJibunAddress", "서울특별시 강남구 역삼동 737"},
+                {"dropAddressDetail", "4층 401호"},
+                {"totalPayPrice", 36000},
+                {"actualPayPrice", 36000},
+                {"prepaidPrice", 36000},
+                {"prepaidMethod", "CARD"},
+                {"orderProducts", json::array({{{"name", "양념치킨"},
+                                                {"unitPrice", 18000},
+                                                {"quantity", 2},
+                                                {"totalPrice", 36000},
+                                                {"type", "FOOD"}}})},
+                {"deliveries", ADeliveries}};
     }
 };
 
@@ -540,37 +571,6 @@ TEST_F(PagesTest, AReplyForAnOrderThePageNoLongerShowsIsDropped)
 // Xvfb for the real fonts).
 class DetailPageShots : public PagesTest, public ::testing::WithParamInterface<TMainWindowShot>
 {
-protected:
-    // The stand-in's partial order form: times in minutes from now.
-    static json ShotOrder(const char *AId, const char *AStatus, const char *AType,
-                          const char *AServe, const json &ADeliveries)
-    {
-        return {{"storeId", kBoardStoreId},
-                {"orderAgencyId", "marvento"},
-                {"orderAgencyOrderId", AId},
-                {"orderAgencyDailyOrderId", "D17"},
-                {"status", AStatus},
-                {"orderType", AType},
-                {"serveType", AServe},
-                {"createdAt", -2},
-                {"dropWishAt", 40},
-                {"pickupWishAt", 15},
-                {"ordererName", "김민수"},
-                {"ordererPhone", "050-0000-0000"},
-                {"dropRoadAddress", "서울특별시 강남구 테헤란로 123"},
-                {"dropJibunAddress", "서울특별시 강남구 역삼동 737"},
-                {"dropAddressDetail", "4층 401호"},
-                {"totalPayPrice", 36000},
-                {"actualPayPrice", 36000},
-                {"prepaidPrice", 36000},
-                {"prepaidMethod", "CARD"},
-                {"orderProducts", json::array({{{"name", "양념치킨"},
-                                                {"unitPrice", 18000},
-                                                {"quantity", 2},
-                                                {"totalPrice", 36000},
-                                                {"type", "FOOD"}}})},
-                {"deliveries", ADeliveries}};
-    }
 };
 
 TEST_P(DetailPageShots, EachKindOfOrder)
@@ -619,6 +619,98 @@ TEST_P(DetailPageShots, EachKindOfOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DetailPageShots, MainWindowShots(), MainWindowShotName);
+
+// The detail page of an order with an additional delivery, in a window of the size staff run it
+// at and at the window's smallest, in both style sets: the deliveries block, the option buttons
+// under it and the action bar at the column's foot ("board_detail_two_deliveries_<size>_<set>").
+struct TDetailWindow
+{
+    const char *Size;
+    QSize WindowSize; // empty: the window's minimum
+    const char *Set;
+};
+void PrintTo(const TDetailWindow &AWindow, std::ostream *AOut)
+{
+    *AOut << AWindow.Size << "_" << AWindow.Set;
+}
+
+class DetailPageWindow : public PagesTest, public ::testing::WithParamInterface<TDetailWindow>
+{
+};
+
+TEST_P(DetailPageWindow, TheOptionButtonsUnderTwoDeliveriesStandWholeAboveTheActionBar)
+{
+    const TDetailWindow &shown = GetParam();
+    const TScopedProgramKitHost host([set = QString::fromLatin1(shown.Set)] { return set; });
+    const auto delivery = [](double AId, const json &AMore) {
+        json out = {
+            {"deliveryId", AId},
+            {"deliveryAgencyId", "qorvan"},
+            {"deliveryType", "AGENCY"},
+            {"status", "ALLOCATED"},
+            {"createdAt", -1},
+            {"pickupExpectedAt", 10},
+            {"dropExpectedAt", 33},
+            {"driverName", "김라이더"},
+            {"driverPhone", "010-1234-5678"},
+            {"deliveryStatuses", json::array({{{"status", "ACCEPTED"}, {"changedAt", -1}},
+                                              {{"status", "ALLOCATED"}, {"changedAt", 0}}})}};
+        out.update(AMore);
+        return out;
+    };
+    Server->Control(
+        "seedOrders",
+        {{"orders", json::array({ShotOrder(
+                        "SHOT-two", "ACCEPTED", "FOR_ORDER", "DELIVERY",
+                        json::array({delivery(9101, json::object()),
+                                     delivery(9102, {{"parentDeliveryId", 9101},
+                                                     {"additionType", "OVERLOAD"}})}))})}});
+    SignIn();
+    const TScopedScreen screen(QRect(0, 0, 1920, 1080));
+    TFrmMain main;
+    main.show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
+    main.resize(shown.WindowSize.isEmpty() ? main.minimumSize() : shown.WindowSize);
+    const double id = DemoOrderId(main, QStringLiteral("SHOT-two"));
+    ASSERT_GT(id, 0);
+    OpenDetail(id);
+    TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
+    ProcessEventsFor(50);
+    ShootWindow(QStringLiteral("board"),
+                QStringLiteral("detail_two_deliveries_%1").arg(QLatin1String(shown.Size)),
+                QString::fromLatin1(shown.Set), &main);
+
+    ASSERT_TRUE(page->DeliveriesInfo()->isVisible());
+    const TFendixButton *addition = page->CreateAdditionDeliveryButton();
+    ASSERT_TRUE(addition->isVisible());
+    EXPECT_EQ(addition->Text(), LocaleText(QStringLiteral("text.Orders.Commons.additionDelivery")));
+    ASSERT_TRUE(page->Actions()->isVisible());
+    const QRect bar = RectIn(&main, page->Actions());
+    // As the page opens, before any scrolling: whole inside the page, clear of the bar, nothing
+    // covering or cutting it.
+    const QRect shownPage = RectIn(&main, page);
+    for (const TFendixButton *button :
+         {addition, static_cast<const TFendixButton *>(page->RiderMessageButton()),
+          static_cast<const TFendixButton *>(page->RequestDeliveryButton())}) {
+        if (!button->isVisible())
+            continue;
+        const QRect at = RectIn(&main, button);
+        EXPECT_TRUE(shownPage.contains(at)) << button->objectName().toStdString();
+        EXPECT_FALSE(at.intersects(bar)) << button->objectName().toStdString();
+        EXPECT_TRUE(StandsWhole(&main, button)) << button->objectName().toStdString();
+    }
+    EXPECT_TRUE(shownPage.contains(bar));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DetailPageWindow,
+                         ::testing::Values(TDetailWindow{"large", QSize(1407, 1000), "default"},
+                                           TDetailWindow{"large", QSize(1407, 1000), "dark"},
+                                           TDetailWindow{"minimum", QSize(), "default"},
+                                           TDetailWindow{"minimum", QSize(), "dark"}),
+                         [](const ::testing::TestParamInfo<TDetailWindow> &AInfo) {
+                             return std::string(AInfo.param.Size) + "_" + AInfo.param.Set;
+                         });
 
 } // namespace
 
