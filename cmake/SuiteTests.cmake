@@ -52,6 +52,13 @@ if(NOT EXISTS "${_listing}" OR "${_exe}" IS_NEWER_THAN "${_listing}")
                            "[=[--gtest_filter=${filter}]=])\n")
         string(APPEND text "set_tests_properties([=[${_label}.${name}]=] PROPERTIES "
                            "LABELS [=[${_label}]=] ENVIRONMENT [=[${_env}]=])\n")
+        # The suites that start a stand-in for the order platform's relay program, or that
+        # expect none to run, look at every process of this user by its name: two of them side
+        # by side would see each other's, so they never run at the same time.
+        if(filter MATCHES "(^|:)(RelayPage|RelayLinkTest|RelaySystem)\\.")
+            string(APPEND text "set_tests_properties([=[${_label}.${name}]=] PROPERTIES "
+                               "RESOURCE_LOCK relay_program_processes)\n")
+        endif()
         math(EXPR first "${last} + 1")
     endwhile()
     file(WRITE "${_listing}" "${text}")

@@ -335,6 +335,19 @@ std::string MainWindowShotName(const ::testing::TestParamInfo<TMainWindowShot> &
     return std::string(AInfo.param.Size) + "_" + AInfo.param.Set;
 }
 
+void PrintTo(const TMainWindowShot &AShot, std::ostream *AOut)
+{
+    *AOut << AShot.Size << "_" << AShot.Set;
+}
+
+void ResizeToShot(QWidget &AMain, const TMainWindowShot &AShot)
+{
+    if (AShot.WindowSize.isEmpty())
+        AMain.resize(AMain.minimumSize());
+    else
+        AMain.setGeometry(QRect(QPoint(0, 0), AShot.WindowSize));
+}
+
 std::unique_ptr<TFrmMain> TMainWindowTest::ShowShotWindow(const TMainWindowShot &AShot)
 {
     FShotHost = std::make_unique<TScopedProgramKitHost>(
@@ -347,10 +360,7 @@ std::unique_ptr<TFrmMain> TMainWindowTest::ShowShotWindow(const TMainWindowShot 
     auto main = std::make_unique<TFrmMain>();
     main->show();
     EXPECT_TRUE(ProcessEventsUntil([&] { return BoardComplete(*main); })) << "board not read";
-    if (AShot.Minimum)
-        main->resize(main->minimumSize());
-    else
-        main->setGeometry(QRect(0, 0, 1920, 1080));
+    ResizeToShot(*main, AShot);
     return main;
 }
 

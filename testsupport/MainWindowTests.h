@@ -12,6 +12,7 @@
 #include "WindowTests.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -20,6 +21,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,24 +29,37 @@ class TFrameOrderDetail;
 class TFrmMain;
 enum class TOrderGroupType : int;
 
-// A picture of the main window: at its minimum size ("minimum") or filling a large screen
-// ("large"), in a shipped style set.
+// The main window at a size ("minimum": its smallest; "large": the size given) in a shipped
+// style set, for its pictures and layout checks.
 struct TMainWindowShot
 {
     const char *Size;
-    bool Minimum;
+    QSize WindowSize; // empty: the window's minimum
     const char *Set;
 };
-// Both sizes in both sets, for INSTANTIATE_TEST_SUITE_P(Sizes, Suite, MainWindowShots(),
-// MainWindowShotName).
+void PrintTo(const TMainWindowShot &AShot, std::ostream *AOut);
+// Both sizes in both sets, the large one filling a 1920 x 1080 screen, for
+// INSTANTIATE_TEST_SUITE_P(Sizes, Suite, MainWindowShots(), MainWindowShotName).
 [[nodiscard]] inline auto MainWindowShots()
 {
-    return ::testing::Values(
-        TMainWindowShot{"minimum", true, "default"}, TMainWindowShot{"minimum", true, "dark"},
-        TMainWindowShot{"large", false, "default"}, TMainWindowShot{"large", false, "dark"});
+    return ::testing::Values(TMainWindowShot{"minimum", QSize(), "default"},
+                             TMainWindowShot{"minimum", QSize(), "dark"},
+                             TMainWindowShot{"large", QSize(1920, 1080), "default"},
+                             TMainWindowShot{"large", QSize(1920, 1080), "dark"});
+}
+// The same with the large size the one staff were seen working in (1407 x 1000 on a 1920 x 1080
+// screen), where pages lower than their content were found cut or covered.
+[[nodiscard]] inline auto WorkingWindowShots()
+{
+    return ::testing::Values(TMainWindowShot{"large", QSize(1407, 1000), "default"},
+                             TMainWindowShot{"large", QSize(1407, 1000), "dark"},
+                             TMainWindowShot{"minimum", QSize(), "default"},
+                             TMainWindowShot{"minimum", QSize(), "dark"});
 }
 [[nodiscard]] std::string
 MainWindowShotName(const ::testing::TestParamInfo<TMainWindowShot> &AInfo);
+// AMain at the shot's size.
+void ResizeToShot(QWidget &AMain, const TMainWindowShot &AShot);
 
 class TMainWindowTest : public ::testing::Test
 {

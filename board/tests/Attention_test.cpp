@@ -336,18 +336,7 @@ namespace {
 // The status popup of a new order over the detail page of an order awaiting acceptance, in a
 // window of the size staff run it at and at the window's smallest, in both style sets
 // ("board_shot_status_over_detail_<size>_<set>.png").
-struct TAttentionWindow
-{
-    const char *Size;
-    QSize WindowSize; // empty: the window's minimum
-    const char *Set;
-};
-void PrintTo(const TAttentionWindow &AWindow, std::ostream *AOut)
-{
-    *AOut << AWindow.Size << "_" << AWindow.Set;
-}
-
-class AttentionWindow : public Attention, public ::testing::WithParamInterface<TAttentionWindow>
+class AttentionWindow : public Attention, public ::testing::WithParamInterface<TMainWindowShot>
 {
 };
 
@@ -363,7 +352,7 @@ QRect GlobalRect(const QWidget *AWidget)
 // it still opens the new order. On the board it stands its gap above the bottom edge.
 TEST_P(AttentionWindow, TheNewOrdersStatusPopupLeavesTheActionBarFree)
 {
-    const TAttentionWindow &shown = GetParam();
+    const TMainWindowShot &shown = GetParam();
     const TScopedProgramKitHost host([set = QString::fromLatin1(shown.Set)] { return set; });
     const TScopedScreen screen(QRect(0, 0, 1920, 1080));
     TFrmMain main;
@@ -373,7 +362,7 @@ TEST_P(AttentionWindow, TheNewOrdersStatusPopupLeavesTheActionBarFree)
         WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
     // From here the popup stays while the test looks: its five seconds are on a pinned clock.
     TManualDueClock due(MonotonicNowMs());
-    main.resize(shown.WindowSize.isEmpty() ? main.minimumSize() : shown.WindowSize);
+    ResizeToShot(main, shown);
     // What the board's start announced goes first: the popups of the orders pushed here show.
     TFrmStatusMessage::Discard();
     DeliveryStatusModalQueueHandler().ClearQueue();
@@ -439,11 +428,4 @@ TEST_P(AttentionWindow, TheNewOrdersStatusPopupLeavesTheActionBarFree)
     EXPECT_NE(first, second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, AttentionWindow,
-                         ::testing::Values(TAttentionWindow{"large", QSize(1407, 1000), "default"},
-                                           TAttentionWindow{"large", QSize(1407, 1000), "dark"},
-                                           TAttentionWindow{"minimum", QSize(), "default"},
-                                           TAttentionWindow{"minimum", QSize(), "dark"}),
-                         [](const ::testing::TestParamInfo<TAttentionWindow> &AInfo) {
-                             return std::string(AInfo.param.Size) + "_" + AInfo.param.Set;
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, AttentionWindow, WorkingWindowShots(), MainWindowShotName);

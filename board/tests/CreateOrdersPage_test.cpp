@@ -230,19 +230,8 @@ namespace {
 // The sheet editor in a window of the size staff run it at and at the window's smallest, with an
 // alarm standing above the page (which moves the page down), in both style sets: saved as
 // "board_shot_create_orders_<size>_<set>.png" to be looked at (under Xvfb for the real fonts).
-struct TSheetWindow
-{
-    const char *Size;
-    QSize WindowSize; // empty: the window's minimum
-    const char *Set;
-};
-void PrintTo(const TSheetWindow &AWindow, std::ostream *AOut)
-{
-    *AOut << AWindow.Size << "_" << AWindow.Set;
-}
-
 class CreateOrdersPageWindow : public CreateOrdersPage,
-                               public ::testing::WithParamInterface<TSheetWindow>
+                               public ::testing::WithParamInterface<TMainWindowShot>
 {
 };
 
@@ -250,12 +239,12 @@ class CreateOrdersPageWindow : public CreateOrdersPage,
 
 TEST_P(CreateOrdersPageWindow, UnderAnAlarmEveryLineStandsClearOfTheCreateButtons)
 {
-    const TSheetWindow &shown = GetParam();
+    const TMainWindowShot &shown = GetParam();
     const TScopedProgramKitHost host([set = QString::fromLatin1(shown.Set)] { return set; });
     const TScopedScreen screen(QRect(0, 0, 1920, 1080));
     TFrmMain main;
     ShowDemoWindow(main);
-    main.resize(shown.WindowSize.isEmpty() ? main.minimumSize() : shown.WindowSize);
+    ResizeToShot(main, shown);
     RaiseAlarm(main);
     OpenPage(main);
     ProcessEventsFor(50);
@@ -302,11 +291,4 @@ TEST_P(CreateOrdersPageWindow, UnderAnAlarmEveryLineStandsClearOfTheCreateButton
                 QString::fromLatin1(shown.Set), &main);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, CreateOrdersPageWindow,
-                         ::testing::Values(TSheetWindow{"large", QSize(1407, 1000), "default"},
-                                           TSheetWindow{"large", QSize(1407, 1000), "dark"},
-                                           TSheetWindow{"minimum", QSize(), "default"},
-                                           TSheetWindow{"minimum", QSize(), "dark"}),
-                         [](const ::testing::TestParamInfo<TSheetWindow> &AInfo) {
-                             return std::string(AInfo.param.Size) + "_" + AInfo.param.Set;
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, CreateOrdersPageWindow, WorkingWindowShots(), MainWindowShotName);

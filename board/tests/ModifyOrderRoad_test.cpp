@@ -205,19 +205,8 @@ namespace {
 
 // The modify page of an order with both addresses, in a window of the size staff run it at and
 // at the window's smallest, in both style sets ("board_shot_modify_<size>_<set>.png").
-struct TModifyWindow
-{
-    const char *Size;
-    QSize WindowSize; // empty: the window's minimum
-    const char *Set;
-};
-void PrintTo(const TModifyWindow &AWindow, std::ostream *AOut)
-{
-    *AOut << AWindow.Size << "_" << AWindow.Set;
-}
-
 class ModifyOrderWindow : public ModifyOrderRoad,
-                          public ::testing::WithParamInterface<TModifyWindow>
+                          public ::testing::WithParamInterface<TMainWindowShot>
 {
 };
 
@@ -226,12 +215,12 @@ class ModifyOrderWindow : public ModifyOrderRoad,
 // The address box shows its lines and their badges ("도로명", "지번") whole inside its border.
 TEST_P(ModifyOrderWindow, TheAddressBadgesStandWholeInsideTheBox)
 {
-    const TModifyWindow &shown = GetParam();
+    const TMainWindowShot &shown = GetParam();
     const TScopedProgramKitHost host([set = QString::fromLatin1(shown.Set)] { return set; });
     const TScopedScreen screen(QRect(0, 0, 1920, 1080));
     TFrmMain main;
     ShowDemoWindow(main);
-    main.resize(shown.WindowSize.isEmpty() ? main.minimumSize() : shown.WindowSize);
+    ResizeToShot(main, shown);
     Modify(DemoOrderId(main, QStringLiteral("DEMO-2")), TOrderModifyType::omtNormal);
     ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(main); }, 10000)) << DumpLogs();
     ProcessEventsFor(50);
@@ -264,11 +253,4 @@ TEST_P(ModifyOrderWindow, TheAddressBadgesStandWholeInsideTheBox)
         EXPECT_TRUE(inside.contains(line->geometry())) << line->Text().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ModifyOrderWindow,
-                         ::testing::Values(TModifyWindow{"large", QSize(1407, 1000), "default"},
-                                           TModifyWindow{"large", QSize(1407, 1000), "dark"},
-                                           TModifyWindow{"minimum", QSize(), "default"},
-                                           TModifyWindow{"minimum", QSize(), "dark"}),
-                         [](const ::testing::TestParamInfo<TModifyWindow> &AInfo) {
-                             return std::string(AInfo.param.Size) + "_" + AInfo.param.Set;
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, ModifyOrderWindow, WorkingWindowShots(), MainWindowShotName);

@@ -623,24 +623,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DetailPageShots, MainWindowShots(), MainWindowSh
 // The detail page of an order with an additional delivery, in a window of the size staff run it
 // at and at the window's smallest, in both style sets: the deliveries block, the option buttons
 // under it and the action bar at the column's foot ("board_detail_two_deliveries_<size>_<set>").
-struct TDetailWindow
-{
-    const char *Size;
-    QSize WindowSize; // empty: the window's minimum
-    const char *Set;
-};
-void PrintTo(const TDetailWindow &AWindow, std::ostream *AOut)
-{
-    *AOut << AWindow.Size << "_" << AWindow.Set;
-}
-
-class DetailPageWindow : public PagesTest, public ::testing::WithParamInterface<TDetailWindow>
+class DetailPageWindow : public PagesTest, public ::testing::WithParamInterface<TMainWindowShot>
 {
 };
 
 TEST_P(DetailPageWindow, TheOptionButtonsUnderTwoDeliveriesStandWholeAboveTheActionBar)
 {
-    const TDetailWindow &shown = GetParam();
+    const TMainWindowShot &shown = GetParam();
     const TScopedProgramKitHost host([set = QString::fromLatin1(shown.Set)] { return set; });
     const auto delivery = [](double AId, const json &AMore) {
         json out = {
@@ -670,7 +659,7 @@ TEST_P(DetailPageWindow, TheOptionButtonsUnderTwoDeliveriesStandWholeAboveTheAct
     TFrmMain main;
     main.show();
     ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
-    main.resize(shown.WindowSize.isEmpty() ? main.minimumSize() : shown.WindowSize);
+    ResizeToShot(main, shown);
     const double id = DemoOrderId(main, QStringLiteral("SHOT-two"));
     ASSERT_GT(id, 0);
     OpenDetail(id);
@@ -703,14 +692,7 @@ TEST_P(DetailPageWindow, TheOptionButtonsUnderTwoDeliveriesStandWholeAboveTheAct
     EXPECT_TRUE(shownPage.contains(bar));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DetailPageWindow,
-                         ::testing::Values(TDetailWindow{"large", QSize(1407, 1000), "default"},
-                                           TDetailWindow{"large", QSize(1407, 1000), "dark"},
-                                           TDetailWindow{"minimum", QSize(), "default"},
-                                           TDetailWindow{"minimum", QSize(), "dark"}),
-                         [](const ::testing::TestParamInfo<TDetailWindow> &AInfo) {
-                             return std::string(AInfo.param.Size) + "_" + AInfo.param.Set;
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, DetailPageWindow, WorkingWindowShots(), MainWindowShotName);
 
 } // namespace
 
