@@ -284,6 +284,7 @@ void TFrmMain::FreePageFrames()
 void TFrmMain::LeaveRoomsAndDisconnect(int AStoreId)
 {
     FReconnection->Finish();
+    FHeldEmits.clear();
     if (!FSocket->Connected())
         return;
     // Every room joined for the store, the sync room too: the server sends nothing more to a
@@ -568,6 +569,7 @@ void TFrmMain::OnNamespaceJoined(const QString &ANamespace)
     }
     if (!AllNamespacesJoined())
         return;
+    SendHeldEmits();
     // The try of the reconnect popup has connected: it closes.
     FReconnection->TryConnected();
     if (FReconnection->IsReconnecting())

@@ -77,6 +77,8 @@ const QString &kNotice = SocketNamespaces::Notice;
 const QString &kClientMessage = SocketNamespaces::ClientMessage;
 
 constexpr int kMaxAuthorizationDeny = 3;
+// Emits held while the live-event connection is not joined.
+constexpr std::size_t kMaxHeldEmits = 200;
 // Design pixels (the window's scale applies).
 constexpr int kLeftMenuWidth = 200;
 constexpr int kTitleBarHeight = 56;
@@ -1019,8 +1021,25 @@ void TFrmMain::OnSocketEvent(const QString &ANamespace, const QString &AEventNam
 
 void TFrmMain::SocketEmit(const TSocketEmitParams &AParams)
 {
-    if (FSocket->Connected())
+    if (FSocket->Connected() && AllNamespacesJoined()) {
         FSocket->Emit(AParams.Namespace, AParams.EventName, AParams.Message);
+        return;
+    }
+    // The other PCs hear it once the connection is back; the oldest go first when a long loss
+    // has piled up more than a connection would send at once.
+    if (!CurrentUser()->LoggedIn() || !CurrentUser()->CurrentStore())
+        return;
+    if (FHeldEmits.size() >= kMaxHeldEmits)
+        FHeldEmits.erase(FHeldEmits.begin());
+    FHeldEmits.push_back(AParams);
+}
+
+void TFrmMain::SendHeldEmits()
+{
+    std::vector<TSocketEmitParams> held;
+    held.swap(FHeldEmits);
+    for (const TSocketEmitParams &item : held)
+        FSocket->Emit(item.Namespace, item.EventName, item.Message);
 }
 
 // ---- Current orders ------------------------------------------------------------------------

@@ -378,6 +378,7 @@ private:
                        const TJsonPayload &AMessage);
     void OnSocketError(const QString &AMessage);
     void SocketEmit(const TSocketEmitParams &AParams);
+    void SendHeldEmits();
 
     // Current orders.
     void RefreshOrders(const TRefreshOrderParams *AParams);
@@ -730,6 +731,9 @@ private:
     bool FStoreInfoJoined = false;
     bool FNoticeJoined = false;
     bool FClientMessageJoined = false;
+    // Emits asked while the connection was being made or was down: sent once every namespace
+    // is joined again (a packet for a namespace not joined yet ends the whole connection).
+    std::vector<TSocketEmitParams> FHeldEmits;
     int FPrevAcceptableOrderCount = 0;
     int FAcceptableOrderCount = 0;
     int FNewOrderBadgeCount = 0;

@@ -404,8 +404,9 @@ TEST_F(RelayLinkTest, FinalisingWhileAnOrderIsCreatedNeitherDeadlocksNorActsAfte
     });
     RelayConnector().Disconnect();
     releaser.join();
-    // The app heard the answer before the link closed; nothing of it reaches the window.
-    const auto answer = FApp->WaitFor("RC_RTN_NEW_DELIVERY", 0, std::chrono::seconds(0));
+    // The answer was written before the link closed; nothing of it reaches the window. The app
+    // reads on its own thread, so the answer is waited for rather than expected already read.
+    const auto answer = FApp->WaitFor("RC_RTN_NEW_DELIVERY", 0, std::chrono::seconds(30));
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ((*answer)["status"], false);
     QCoreApplication::processEvents();

@@ -11,6 +11,7 @@
 #include "ManualDueClock.h"
 #include "WindowTests.h"
 
+#include "UClientSyncMessages.h"
 #include "UConvertUtils.h"
 #include "UFendixButtons.h"
 #include "UFendixDropDownControlBoxes.h"
@@ -320,6 +321,41 @@ INSTANTIATE_TEST_SUITE_P(
                                    "서울특별시 서초구 서초동 1-1", true},
                       TAddressCase{"JibunOnly", "", "경기도 성남시 분당구 정자동 178-1", true}),
     [](const ::testing::TestParamInfo<TAddressCase> &AInfo) { return AInfo.param.Name; });
+
+TEST_F(StorePage, AChangeToldWhileTheConnectionIsBeingMadeReachesTheOtherPCsOnceJoined)
+{
+    Server->Control("demo.seed", {{"count", 12}});
+    SignIn();
+    TFrmMain main;
+    main.resize(1366, 900);
+    main.show();
+    // Told in the very turn the store is entered: its connection has only been started then.
+    bool toldBeforeJoined = false;
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        if (CurrentUser()->CurrentStoreId() != kBoardStoreId)
+            return false;
+        toldBeforeJoined = !main.AllNamespacesJoined();
+        TClientSyncData sync;
+        sync.StoreId = kBoardStoreId;
+        SendClientSyncMessage(TClientSyncEvent::cseStoreUpdateSucceed, sync);
+        return true;
+    }));
+    ASSERT_TRUE(toldBeforeJoined);
+    ASSERT_TRUE(
+        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            for (const std::string &text : SyncData())
+                if (text == "{\"eventName\":\"STORE_UPDATE_SUCCEED\",\"storeId\":101}")
+                    return true;
+            return false;
+        },
+        20000))
+        << DumpLogs();
+    // Sent after the joins: the server kept the connection.
+    EXPECT_EQ(LogCount(QStringLiteral("SOCKETIO_DISCONNECTED")), 0) << DumpLogs();
+    EXPECT_EQ(SyncData().size(), 1U);
+}
 
 TEST_F(StorePage, AStoreIsFoundPagedLinkedAndEnteredAfterANewSignInWithTheRefreshCredential)
 {
