@@ -1031,15 +1031,20 @@ void TFrmMain::SocketEmit(const TSocketEmitParams &AParams)
         return;
     if (FHeldEmits.size() >= kMaxHeldEmits)
         FHeldEmits.erase(FHeldEmits.begin());
-    FHeldEmits.push_back(AParams);
+    FHeldEmits.push_back({CurrentUser()->CurrentStore()->GetStoreId(), AParams});
 }
 
 void TFrmMain::SendHeldEmits()
 {
-    std::vector<TSocketEmitParams> held;
+    std::vector<THeldEmit> held;
     held.swap(FHeldEmits);
-    for (const TSocketEmitParams &item : held)
-        FSocket->Emit(item.Namespace, item.EventName, item.Message);
+    const TStore *store = CurrentUser()->CurrentStore();
+    for (const THeldEmit &item : held) {
+        // Another store's PCs must not hear what was told to this one's.
+        if (store == nullptr || item.StoreId != store->GetStoreId())
+            continue;
+        FSocket->Emit(item.Params.Namespace, item.Params.EventName, item.Params.Message);
+    }
 }
 
 // ---- Current orders ------------------------------------------------------------------------

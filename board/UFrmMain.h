@@ -732,8 +732,14 @@ private:
     bool FNoticeJoined = false;
     bool FClientMessageJoined = false;
     // Emits asked while the connection was being made or was down: sent once every namespace
-    // is joined again (a packet for a namespace not joined yet ends the whole connection).
-    std::vector<TSocketEmitParams> FHeldEmits;
+    // is joined again (a packet for a namespace not joined yet ends the whole connection), and
+    // only while the store they were asked in is still the current one (its rooms are joined).
+    struct THeldEmit
+    {
+        int StoreId = 0;
+        TSocketEmitParams Params;
+    };
+    std::vector<THeldEmit> FHeldEmits;
     int FPrevAcceptableOrderCount = 0;
     int FAcceptableOrderCount = 0;
     int FNewOrderBadgeCount = 0;
