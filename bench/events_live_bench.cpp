@@ -42,8 +42,12 @@ namespace {
 using json = nlohmann::ordered_json;
 
 constexpr int kBoardOrders = 500;
-// Enough for a p99 that is not simply the greatest of a few.
+// Enough for a p99 that is not simply the greatest of a few: new orders are pushed until this
+// many have both their card time and their own read, at most kMaxPushes of them.
 constexpr int kSamples = 120;
+constexpr int kMaxPushes = 2 * kSamples;
+// Fewer samples than this make no p99.
+constexpr std::size_t kMinP99Samples = 100;
 
 // The calling thread's CPU time.
 qint64 ThreadCpuNs()
@@ -94,7 +98,9 @@ public:
         std::vector<double> toCard;
         std::vector<double> readOnly;
         std::vector<double> beyondRead; // each sample's card time less its own read
-        for (int i = 0; i < (isFloodOnly ? 0 : kSamples); ++i) {
+        for (int push = 0;
+             !isFloodOnly && beyondRead.size() < std::size_t(kSamples) && push < kMaxPushes;
+             ++push) {
             QElapsedTimer clock;
             clock.start();
             const double orderId = PushOrder();
@@ -113,8 +119,11 @@ public:
                 [&done](TObject *) { done = true; },
                 [&done](TObject *, int, const TGqlErrors &, const QString &) { done = true; });
             ProcessEventsUntil([&] { return done; }, 5000);
-            if (!done)
+            if (!done) {
+                // A sample is a card time with its own read, or nothing.
+                toCard.pop_back();
                 continue;
+            }
             readOnly.push_back(static_cast<double>(read.nsecsElapsed()) / 1e6);
             beyondRead.push_back(toCard.back() - readOnly.back());
             // The popup of the last order has had its turn.
@@ -140,6 +149,9 @@ private:
         const double cardP99 = Percentile(toCard, 0.99);
         const double readMedian = Percentile(readOnly, 0.5);
         const double readP99 = Percentile(readOnly, 0.99);
+        if (beyondRead.size() < kMinP99Samples)
+            std::printf("ONLY %zu samples of %d: the p99 figures below are not a p99\n",
+                        beyondRead.size(), kSamples);
         std::printf(
             "new order to painted card (board of %d, %zu samples): median %.1f ms, p99 %.1f "
             "ms\n",

@@ -11,8 +11,9 @@
 // - the CPU time and the context switches the whole process spends per request on a reused
 //   connection (every thread of ours counts: the caller, the transfer thread, the pool that
 //   reads the reply), for the waiting call (Query) and for the asynchronous one (QueryAsync,
-//   answered on the main thread's event loop, whose answer sends the next request); the median
-//   of five repetitions taking turns, and their spread;
+//   answered on the main thread's event loop, whose answer sends the next request), and for
+//   twenty asynchronous calls asked at once; the median of five repetitions taking turns, and
+//   their spread;
 // - the first request of a process: a fresh process per sample (this program again, with
 //   --first-request=ours|bare), timed inside it from the call to its answer, libcurl's and the
 //   TLS library's set-up included; the median of the samples.
@@ -296,6 +297,33 @@ void BM_OurQueryAsync_ReusedCpu(benchmark::State &AState)
         kChained);
 }
 
+// Several requests asked at once (a window that reads what it shows in a few queries): the
+// transfer thread is woken once for them all, not once for each.
+void BM_OurQueryAsyncBurst_ReusedCpu(benchmark::State &AState)
+{
+    constexpr int kBurst = 20;
+    gModule->SetConnectionReuse(true);
+    QEventLoop loop;
+    MeasureCpu(
+        AState, "ours, asynchronous burst",
+        [&] {
+            int left = kBurst;
+            bool succeed = true;
+            for (int i = 0; i < kBurst; ++i)
+                gModule->QueryAsync(nullptr, gServer->GraphqlUrl(), {},
+                                    QStringLiteral("termsAndPolicies.gql"), {},
+                                    [&](TObject *, const QString &, const QString &, bool ASucceed,
+                                        const QString &, const TGqlErrors &) {
+                                        succeed = succeed && ASucceed;
+                                        if (--left == 0)
+                                            loop.quit();
+                                    });
+            loop.exec();
+            return succeed;
+        },
+        kBurst);
+}
+
 void BM_BareCurl_ReusedCpu(benchmark::State &AState)
 {
     TBareCurl curl(gServer->GraphqlUrl().toUtf8(), QFile::encodeName(TTestServer::CaFile()), gBody);
@@ -352,6 +380,10 @@ BENCHMARK(BM_CurlCli_NoReuse)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_BareCurl_ReusedCpu)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_OurQuery_ReusedCpu)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_OurQueryAsync_ReusedCpu)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_OurQueryAsyncBurst_ReusedCpu)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->Repetitions(5);
 BENCHMARK(BM_FirstRequestOfAProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void PrintRatio(const char *AOurs, const char *ACurl)
@@ -485,11 +517,13 @@ int main(int argc, char **argv)
                 "repetitions (spread) (ours / bare libcurl; target 1.3 at most):\n");
     PrintCpuRatio("ours, waiting call", "bare libcurl");
     PrintCpuRatio("ours, asynchronous call", "bare libcurl");
+    PrintCpuRatio("ours, asynchronous burst", "bare libcurl");
     std::printf("\nContext switches per request, every thread of the process, median of the "
                 "repetitions (spread) (target 2 at most for the asynchronous call):\n");
     PrintContextSwitches("bare libcurl");
     PrintContextSwitches("ours, waiting call");
     PrintContextSwitches("ours, asynchronous call");
+    PrintContextSwitches("ours, asynchronous burst");
     if (gFirstRequestMs.count("ours") && gFirstRequestMs["bare libcurl"] > 0)
         std::printf("\nFirst request of a process, median (target 2x bare libcurl at most):\n"
                     "ours %.1f ms   bare libcurl %.1f ms   ratio %.2f\n",
