@@ -39,38 +39,6 @@ int OptionsAreaStoreId()
 
 } // namespace
 
-// ---- A row ------------------------------------------------------------------------------------
-
-TFrameStoreProductOptionItem::TFrameStoreProductOptionItem(QWidget *AParent)
-    : TFendixFormBase(AParent)
-{
-    using FrameParts::Make;
-    panelMain = Make<TFendixPanel>(this, "panels-store-product-item", "panelMain");
-    lblName = FrameParts::Label(panelMain, "labels-body2-medium-black", "lblName");
-    lblName->SetEllipsis(true);
-    lblPrice = FrameParts::Label(panelMain, "labels-body2-medium-grey", "lblPrice");
-    lblPrice->SetAlignment(TAlignment::taRightJustify);
-}
-
-void TFrameStoreProductOptionItem::RefreshOption(const TStoreProductOption &AOption)
-{
-    lblName->SetText(AOption.GetName());
-    lblPrice->SetText(CurrencyText(AOption.GetPrice()));
-}
-
-void TFrameStoreProductOptionItem::resizeEvent(QResizeEvent *AEvent)
-{
-    TFendixFormBase::resizeEvent(AEvent);
-    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
-    const int w = width();
-    const int h = height();
-    panelMain->setGeometry(0, 0, w, h);
-    const int pad = px(16);
-    const int priceWidth = px(96);
-    lblPrice->setGeometry(w - pad - priceWidth, 0, priceWidth, h);
-    lblName->setGeometry(pad, 0, qMax(0, w - 2 * pad - priceWidth - px(8)), h);
-}
-
 // ---- What both forms share --------------------------------------------------------------------
 
 TFrameStoreProductOptionsArea::TFrameStoreProductOptionsArea(QWidget *AParent)
