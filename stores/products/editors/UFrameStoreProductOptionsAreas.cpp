@@ -10,6 +10,7 @@
 #include "ULifetimes.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
+#include "UProductPages.h"
 #include "UStoreProductMappings.h"
 #include "UStoreProductOptions.h"
 #include "UStoreProducts.h"
@@ -162,8 +163,8 @@ void TFrameModifyStoreProductOptions::RefreshOptions(TStoreProduct *AProduct, in
     lblTitle->SetText(FormatLocaleTexts(LocaleText(QStringLiteral("formats.all-option-count")),
                                         {QString::number(count)}));
     FOptionsPerPage = qMax(1, panelOptions->height() / qMax(1, px(kAreaRowPitch)));
-    FPageCount = (count + FOptionsPerPage - 1) / FOptionsPerPage;
-    FCurrentPage = qBound(0, APageIndex, qMax(0, FPageCount - 1));
+    FPageCount = ProductPages::PageCount(count, FOptionsPerPage);
+    FCurrentPage = ProductPages::PageToShow(APageIndex, count, -1, FOptionsPerPage);
     const int first = FCurrentPage * FOptionsPerPage;
     const int shown = qMin(FOptionsPerPage, count - first);
     for (int r = 0; r < shown; ++r) {
