@@ -4,31 +4,29 @@
 // page shown), a page of the product grid, and a scroll step of the chooser. Prints the frame
 // times, the ratios and how many group buttons and option rows were made (only the shown ones).
 
-#include "BenchReporter.h"
+#include "ProductsBench.h"
+
 #include "UFendixButtons.h"
-#include "UFendixKitHost.h"
-#include "UFendixKitProgramHost.h"
 #include "UFrameOrderProductsPicker.h"
 #include "UFrmSelectOrderProductOptions.h"
 #include "UOrderProducts.h"
 #include "UStoreProductGroups.h"
 #include "UStoreProductMappings.h"
 #include "UStoreProducts.h"
-#include "UUsers.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
-using json = nlohmann::ordered_json;
+using ProductsBench::json;
+using ProductsBench::ShowOffscreen;
 
 constexpr int kGroups = 30;
 constexpr int kProducts = 1000;
@@ -38,17 +36,8 @@ struct TFixture
 {
     TFixture()
     {
-        InstallKitHost(&ProgramKitHost());
-        (void)CurrentUser()->StoreUserList().FromJsonString(QStringLiteral(
-            R"([{"userId":1,"storeId":101,"status":"APPROVED","store":{"storeId":101,"status":"APPROVED","productPrepareTime":10,"updatedAt":0}}])"));
-        CurrentUser()->SetCurrentStore(CurrentUser()->StoreUserList().GetStore(101));
-        json groups = json::array();
-        for (int g = 1; g <= kGroups; ++g)
-            groups.push_back({{"storeProductGroupId", g},
-                              {"storeId", 101},
-                              {"name", "그룹 " + std::to_string(g)},
-                              {"sort", g}});
-        (void)Groups.FromJsonString(QString::fromStdString(groups.dump()));
+        ProductsBench::SignInStore();
+        (void)Groups.FromJsonString(ProductsBench::GroupsReply(kGroups, false));
         json products = json::array();
         for (int p = 1; p <= kProducts; ++p)
             products.push_back(
@@ -73,20 +62,15 @@ struct TFixture
             R"([{"storeProductId":1,"name":"메뉴 1","type":"FOOD","unitPrice":1000,"quantity":1,"totalPrice":1000}])"));
 
         Menu.reset(TFendixFormBase::CreateForm<TFrameLeftMenuOrderProducts>(nullptr));
-        Menu->setAttribute(Qt::WA_DontShowOnScreen);
-        Menu->resize(200, 728);
-        Menu->show();
+        ShowOffscreen(*Menu, QSize(200, 728));
         Menu->ShowGroups(Groups);
         Grid.reset(TFendixFormBase::CreateForm<TFrameShowOrderProducts>(nullptr));
-        Grid->setAttribute(Qt::WA_DontShowOnScreen);
-        Grid->resize(460, 672);
-        Grid->show();
+        ShowOffscreen(*Grid, QSize(460, 672));
         Grid->ShowProducts(Products, 0, QStringLiteral("전체"), {});
         TFendixPopupForm::TCreateArgs args;
         Chooser.reset(TFendixFormBase::CreateForm<TFrmSelectOrderProductOptions>(args, Options,
                                                                                  Lines.GetItem(0)));
-        Chooser->setAttribute(Qt::WA_DontShowOnScreen);
-        Chooser->show();
+        ShowOffscreen(*Chooser);
         QApplication::processEvents();
     }
 
@@ -181,15 +165,7 @@ BENCHMARK(BM_ChooserPaint)->Unit(benchmark::kMillisecond);
 // A scroll step of 20 px through the 30 options (back to the top at the end), then the repaint.
 void BM_ChooserScrollFrame(benchmark::State &AState)
 {
-    TFixture &f = *GFixture;
-    for (auto _ : AState) {
-        const int next = f.Chooser->ScrollPosition() >= f.Chooser->ScrollRange()
-                             ? 0
-                             : f.Chooser->ScrollPosition() + 20;
-        f.Chooser->ScrollTo(next);
-        f.Chooser->render(&f.ChooserFrame);
-        benchmark::DoNotOptimize(f.ChooserFrame.constBits());
-    }
+    ProductsBench::ScrollChooserFrames(AState, *GFixture->Chooser, GFixture->ChooserFrame, 20);
 }
 BENCHMARK(BM_ChooserScrollFrame)->Unit(benchmark::kMillisecond);
 
@@ -197,28 +173,13 @@ BENCHMARK(BM_ChooserScrollFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qunsetenv("XDG_DATA_HOME");
-    qunsetenv("XDG_CONFIG_HOME");
-    QApplication app(argc, argv);
-    GFixture = std::make_unique<TFixture>();
-    benchmark::Initialize(&argc, argv);
-    TBenchReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintFrameTimes(reporter, {"BM_PickerGroupPageFrame"}, "BM_PickerMenuPaint",
-                    "painting the group menu alone");
-    PrintFrameTimes(reporter, {"BM_PickerGroupChangeFrame", "BM_PickerProductPageFrame"},
-                    "BM_PickerGridPaint", "painting the product grid alone");
-    PrintFrameTimes(reporter, {"BM_ChooserScrollFrame"}, "BM_ChooserPaint",
-                    "painting the option chooser alone");
-    std::printf("group buttons made for %d groups: %d (%d shown a page); option rows made for %d "
-                "options: %d\n",
-                kGroups, GFixture->Menu->MadeButtonCount(), GFixture->Menu->GroupsPerPage(),
-                kOptions, GFixture->Chooser->MadeRowCount());
-    benchmark::Shutdown();
-    GFixture.reset();
-    return 0;
+    return ProductsBench::Run(argc, argv, GFixture, [](const TBenchReporter &AReporter) {
+        PrintFrameTimes(AReporter, {"BM_PickerGroupPageFrame"}, "BM_PickerMenuPaint",
+                        "painting the group menu alone");
+        PrintFrameTimes(AReporter, {"BM_PickerGroupChangeFrame", "BM_PickerProductPageFrame"},
+                        "BM_PickerGridPaint", "painting the product grid alone");
+        PrintFrameTimes(AReporter, {"BM_ChooserScrollFrame"}, "BM_ChooserPaint",
+                        "painting the option chooser alone");
+        ProductsBench::PrintMadeCounts(kGroups, *GFixture->Menu, kOptions, *GFixture->Chooser);
+    });
 }

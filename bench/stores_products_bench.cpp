@@ -5,30 +5,29 @@
 // search over the 1,000 products (target under 50 ms) beside reading the server's reply of the
 // 1,000 products into records, which every search follows.
 
-#include "BenchReporter.h"
+#include "ProductsBench.h"
+
 #include "UFendixButtons.h"
-#include "UFendixKitHost.h"
-#include "UFendixKitProgramHost.h"
 #include "UFrameStoreProducts.h"
 #include "UFrmSelectStoreProductOptions.h"
 #include "UStoreProductGroups.h"
 #include "UStoreProductOptions.h"
 #include "UStoreProducts.h"
-#include "UUsers.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
-using json = nlohmann::ordered_json;
+using ProductsBench::json;
+using ProductsBench::ShowOffscreen;
 
 constexpr int kGroups = 40;
 constexpr int kProducts = 1000;
@@ -38,18 +37,8 @@ struct TFixture
 {
     TFixture()
     {
-        InstallKitHost(&ProgramKitHost());
-        (void)CurrentUser()->StoreUserList().FromJsonString(QStringLiteral(
-            R"([{"userId":1,"storeId":101,"status":"APPROVED","store":{"storeId":101,"status":"APPROVED","productPrepareTime":10,"updatedAt":0}}])"));
-        CurrentUser()->SetCurrentStore(CurrentUser()->StoreUserList().GetStore(101));
-        json groups = json::array();
-        for (int g = 1; g <= kGroups; ++g)
-            groups.push_back({{"storeProductGroupId", g},
-                              {"storeId", 101},
-                              {"name", "그룹 " + std::to_string(g)},
-                              {"sort", g},
-                              {"isDefault", g == 1}});
-        (void)Groups.FromJsonString(QString::fromStdString(groups.dump()));
+        ProductsBench::SignInStore();
+        (void)Groups.FromJsonString(ProductsBench::GroupsReply(kGroups, true));
         json options = json::array();
         for (int o = 1; o <= kOptions; ++o)
             options.push_back({{"storeProductOptionId", o},
@@ -86,20 +75,15 @@ struct TFixture
         (void)Products.FromJsonString(Reply);
 
         Menu.reset(TFendixFormBase::CreateForm<TFrameLeftMenuStoreProducts>(nullptr));
-        Menu->setAttribute(Qt::WA_DontShowOnScreen);
-        Menu->resize(240, 728);
-        Menu->show();
+        ShowOffscreen(*Menu, QSize(240, 728));
         Menu->ShowGroups(Groups);
         Table.reset(TFendixFormBase::CreateForm<TFrameShowStoreProducts>(nullptr));
-        Table->setAttribute(Qt::WA_DontShowOnScreen);
-        Table->resize(640, 672);
-        Table->show();
+        ShowOffscreen(*Table, QSize(640, 672));
         Table->ShowProducts(Products, 0, {});
         TFendixPopupForm::TCreateArgs args;
         Chooser.reset(TFendixFormBase::CreateForm<TFrmSelectStoreProductOptions>(
             args, Options, Products.GetItem(0)));
-        Chooser->setAttribute(Qt::WA_DontShowOnScreen);
-        Chooser->show();
+        ShowOffscreen(*Chooser);
         QApplication::processEvents();
     }
 
@@ -172,15 +156,7 @@ BENCHMARK(BM_GroupPageFrame)->Unit(benchmark::kMillisecond);
 // A scroll step of 40 px through the 200 options (back to the top at the end), then the repaint.
 void BM_OptionsScrollFrame(benchmark::State &AState)
 {
-    TFixture &f = *GFixture;
-    for (auto _ : AState) {
-        const int next = f.Chooser->ScrollPosition() >= f.Chooser->ScrollRange()
-                             ? 0
-                             : f.Chooser->ScrollPosition() + 40;
-        f.Chooser->ScrollTo(next);
-        f.Chooser->render(&f.ChooserFrame);
-        benchmark::DoNotOptimize(f.ChooserFrame.constBits());
-    }
+    ProductsBench::ScrollChooserFrames(AState, *GFixture->Chooser, GFixture->ChooserFrame, 40);
 }
 BENCHMARK(BM_OptionsScrollFrame)->Unit(benchmark::kMillisecond);
 
@@ -215,33 +191,19 @@ BENCHMARK(BM_ReadProductsReply)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qunsetenv("XDG_DATA_HOME");
-    qunsetenv("XDG_CONFIG_HOME");
-    QApplication app(argc, argv);
-    GFixture = std::make_unique<TFixture>();
-    benchmark::Initialize(&argc, argv);
-    TBenchReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintFrameTimes(reporter,
-                    {"BM_OpenProductsPageFrame", "BM_ProductsPageFrame", "BM_GroupPageFrame",
-                     "BM_OptionsScrollFrame"},
-                    "BM_ProductsTablePaint", "painting the products table alone");
-    const double search = reporter.Time("BM_SearchFrame");
-    const double reply = reporter.Time("BM_ReadProductsReply");
-    if (search > 0)
-        std::printf("BM_SearchFrame: %.2f ms per search of %d products (target under 50 ms: %s), "
-                    "%.2fx reading the server's reply of them (%.2f ms)\n",
-                    search, kProducts, search < 50.0 ? "met" : "MISSED",
-                    reply > 0 ? search / reply : 0.0, reply);
-    std::printf("group buttons made for %d groups: %d (%d shown a page); option rows made for %d "
-                "options: %d\n",
-                kGroups, GFixture->Menu->MadeButtonCount(), GFixture->Menu->GroupsPerPage(),
-                kOptions, GFixture->Chooser->MadeRowCount());
-    benchmark::Shutdown();
-    GFixture.reset();
-    return 0;
+    return ProductsBench::Run(argc, argv, GFixture, [](const TBenchReporter &AReporter) {
+        PrintFrameTimes(AReporter,
+                        {"BM_OpenProductsPageFrame", "BM_ProductsPageFrame", "BM_GroupPageFrame",
+                         "BM_OptionsScrollFrame"},
+                        "BM_ProductsTablePaint", "painting the products table alone");
+        const double search = AReporter.Time("BM_SearchFrame");
+        const double reply = AReporter.Time("BM_ReadProductsReply");
+        if (search > 0)
+            std::printf(
+                "BM_SearchFrame: %.2f ms per search of %d products (target under 50 ms: %s), "
+                "%.2fx reading the server's reply of them (%.2f ms)\n",
+                search, kProducts, search < 50.0 ? "met" : "MISSED",
+                reply > 0 ? search / reply : 0.0, reply);
+        ProductsBench::PrintMadeCounts(kGroups, *GFixture->Menu, kOptions, *GFixture->Chooser);
+    });
 }

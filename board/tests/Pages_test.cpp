@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,41 @@ protected:
         UmShowCurrentOrderDetail open;
         open.OrderId = AOrderId;
         WindowMessages::Send(open);
+    }
+    // Clicks AOpener and then, in the popup of type TPopup it opens, once the popup has read what
+    // it shows and stands still, the button APick names; whether the popup came.
+    template <class TPopup>
+    static bool ClickInPopup(QWidget *AOpener, std::function<QWidget *(TPopup *)> APick)
+    {
+        bool came = false;
+        WhenReady<TPopup>(
+            [](TPopup *APopup) {
+                return !APopup->DataUpdating() && !APopup->IsTransitionRunning();
+            },
+            [&](TPopup *APopup) {
+                came = true;
+                ClickOn(APick(APopup));
+            });
+        ClickOn(AOpener);
+        return came;
+    }
+    // An agency's rider allocated to a delivery, on the stand-in's clock (minutes from now), with
+    // AMore over it.
+    static json AllocatedDelivery(const json &AMore = json::object())
+    {
+        json delivery = {
+            {"deliveryAgencyId", "qorvan"},
+            {"deliveryType", "AGENCY"},
+            {"status", "ALLOCATED"},
+            {"createdAt", -1},
+            {"pickupExpectedAt", 10},
+            {"dropExpectedAt", 33},
+            {"driverName", "김라이더"},
+            {"driverPhone", "010-1234-5678"},
+            {"deliveryStatuses", json::array({{{"status", "ACCEPTED"}, {"changedAt", -1}},
+                                              {{"status", "ALLOCATED"}, {"changedAt", 0}}})}};
+        delivery.update(AMore);
+        return delivery;
     }
     // The stand-in's partial order form: times in minutes from now.
     static json ShotOrder(const char *AId, const char *AStatus, const char *AType,
@@ -216,17 +252,9 @@ TEST_F(PagesTest, TheDetailsActionBarAcceptsTheOrderThePageReadsItAgainAndBackRe
     const int reads = page->ReadsStarted();
 
     // The accept popup from the bar's primary button: the store's own rider.
-    bool accepted = false;
-    WhenReady<TFrmAcceptOrder>(
-        [](TFrmAcceptOrder *APopup) {
-            return !APopup->DataUpdating() && !APopup->IsTransitionRunning();
-        },
-        [&](TFrmAcceptOrder *APopup) {
-            accepted = true;
-            ClickOn(APopup->SelfDeliveryButton());
-        });
-    ClickOn(bar->PrimaryButton());
-    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(ClickInPopup<TFrmAcceptOrder>(bar->PrimaryButton(), [](TFrmAcceptOrder *APopup) {
+        return APopup->SelfDeliveryButton();
+    }));
     const auto told = [] {
         for (const json &text : Server->Control("socketio.syncData"))
             if (text.get<std::string>().find("DELIVERY_REQUEST_SUCCEED") != std::string::npos)
@@ -434,17 +462,9 @@ TEST_F(PagesTest, TheDeliveryButtonsOfTheStoresOwnRiderAskForTheirWindowsAndRead
     // The change popup opens (the agency instead of the store's own rider); closed, the page
     // reads the order again all the same.
     const int reads = page->ReadsStarted();
-    bool asked = false;
-    WhenReady<TFrmChangeDelivery>(
-        [](TFrmChangeDelivery *APopup) {
-            return !APopup->DataUpdating() && !APopup->IsTransitionRunning();
-        },
-        [&](TFrmChangeDelivery *APopup) {
-            asked = true;
-            ClickOn(APopup->CloseButton());
-        });
-    ClickOn(page->RequestDeliveryButton());
-    EXPECT_TRUE(asked);
+    EXPECT_TRUE(ClickInPopup<TFrmChangeDelivery>(
+        page->RequestDeliveryButton(),
+        [](TFrmChangeDelivery *APopup) { return APopup->CloseButton(); }));
     EXPECT_EQ(page->ReadsStarted(), reads + 1);
     ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
 
@@ -576,24 +596,13 @@ class DetailPageShots : public PagesTest, public ::testing::WithParamInterface<T
 TEST_P(DetailPageShots, EachKindOfOrder)
 {
     const TMainWindowShot &shot = GetParam();
-    const json allocated = {
-        {"deliveryAgencyId", "qorvan"},
-        {"deliveryType", "AGENCY"},
-        {"status", "ALLOCATED"},
-        {"createdAt", -1},
-        {"pickupExpectedAt", 10},
-        {"dropExpectedAt", 33},
-        {"driverName", "김라이더"},
-        {"driverPhone", "010-1234-5678"},
-        {"deliveryStatuses", json::array({{{"status", "ACCEPTED"}, {"changedAt", -1}},
-                                          {{"status", "ALLOCATED"}, {"changedAt", 0}}})}};
     Server->Control(
         "seedOrders",
         {{"orders",
           json::array(
               {ShotOrder("SHOT-new", "CREATED", "FOR_ORDER", "DELIVERY", json::array()),
                ShotOrder("SHOT-delivery", "ACCEPTED", "FOR_ORDER", "DELIVERY",
-                         json::array({allocated})),
+                         json::array({AllocatedDelivery()})),
                ShotOrder("SHOT-hall", "ACCEPTED", "STORE_ORDER", "HALL", json::array()),
                ShotOrder("SHOT-packing", "ACCEPTED", "STORE_ORDER", "PACKING", json::array())})}});
     {
@@ -631,29 +640,14 @@ TEST_P(DetailPageWindow, TheOptionButtonsUnderTwoDeliveriesStandWholeAboveTheAct
 {
     const TMainWindowShot &shown = GetParam();
     const TScopedProgramKitHost host([set = QString::fromLatin1(shown.Set)] { return set; });
-    const auto delivery = [](double AId, const json &AMore) {
-        json out = {
-            {"deliveryId", AId},
-            {"deliveryAgencyId", "qorvan"},
-            {"deliveryType", "AGENCY"},
-            {"status", "ALLOCATED"},
-            {"createdAt", -1},
-            {"pickupExpectedAt", 10},
-            {"dropExpectedAt", 33},
-            {"driverName", "김라이더"},
-            {"driverPhone", "010-1234-5678"},
-            {"deliveryStatuses", json::array({{{"status", "ACCEPTED"}, {"changedAt", -1}},
-                                              {{"status", "ALLOCATED"}, {"changedAt", 0}}})}};
-        out.update(AMore);
-        return out;
-    };
     Server->Control(
         "seedOrders",
         {{"orders", json::array({ShotOrder(
                         "SHOT-two", "ACCEPTED", "FOR_ORDER", "DELIVERY",
-                        json::array({delivery(9101, json::object()),
-                                     delivery(9102, {{"parentDeliveryId", 9101},
-                                                     {"additionType", "OVERLOAD"}})}))})}});
+                        json::array({AllocatedDelivery({{"deliveryId", 9101}}),
+                                     AllocatedDelivery({{"deliveryId", 9102},
+                                                        {"parentDeliveryId", 9101},
+                                                        {"additionType", "OVERLOAD"}})}))})}});
     SignIn();
     const TScopedScreen screen(QRect(0, 0, 1920, 1080));
     TFrmMain main;

@@ -8,7 +8,6 @@
 #include "UFendixScaling.h"
 #include "UFendixScrollBoxes.h"
 #include "UFrameParts.h"
-#include "ULocaleFormats.h"
 #include "UStoreProductOptions.h"
 
 namespace {
@@ -25,33 +24,27 @@ constexpr int kOptionsScrollWidth = 8;
 constexpr int kOptionRowTop = 4; // the first row's top, and the room under the last
 constexpr int kOptionRowPitch = 52;
 constexpr int kOptionRowGap = 4; // between a row's frame and the next row
-constexpr int kOptionRowPad = 16;
 constexpr int kOptionRowCheck = 24;
-constexpr int kOptionRowPriceWidth = 96;
 
 } // namespace
 
 // ---- A row ------------------------------------------------------------------------------------
 
 TFrameSelectProductOptionItem::TFrameSelectProductOptionItem(QWidget *AParent)
-    : TFendixFormBase(AParent)
+    : TFrameProductOptionRow(AParent)
 {
     using FrameParts::Make;
-    panelMain = Make<TFendixPanel>(this, "panels-store-product-item", "panelMain");
-    lblName = FrameParts::Label(panelMain, "labels-body2-medium-black", "lblName");
-    lblName->SetEllipsis(true);
-    lblPrice = FrameParts::Label(panelMain, "labels-body2-medium-grey", "lblPrice");
-    lblPrice->SetAlignment(TAlignment::taRightJustify);
-    chkSelected = Make<TFendixCheckBox>(panelMain, "checkboxes", "chkSelected");
+    chkSelected = Make<TFendixCheckBox>(Panel(), "checkboxes", "chkSelected");
     chkSelected->SetShowText(false); // the box alone, centred in its place
+    SetLead(chkSelected, kOptionRowCheck);
     // The box's own change is not taken while the row sets it.
     connect(chkSelected, &TFendixCheckBox::Changed, this, [this] {
         if (!FShowing)
             SetChecked(chkSelected->Checked());
     });
-    for (TFendixLabel *label : {lblName, lblPrice})
+    for (TFendixLabel *label : {NameLabel(), PriceLabel()})
         connect(label, &TFendixLabel::Clicked, this, [this] { SetChecked(!GetChecked()); });
-    connect(panelMain, &TFendixPanel::Clicked, this, [this] { SetChecked(!GetChecked()); });
+    connect(Panel(), &TFendixPanel::Clicked, this, [this] { SetChecked(!GetChecked()); });
 }
 
 void TFrameSelectProductOptionItem::ShowOption(const TStoreProductOption *AOption, bool AChecked)
@@ -59,8 +52,7 @@ void TFrameSelectProductOptionItem::ShowOption(const TStoreProductOption *AOptio
     FOption = AOption;
     if (FOption == nullptr)
         return;
-    lblName->SetText(FOption->GetName());
-    lblPrice->SetText(CurrencyText(FOption->GetPrice()));
+    ShowNameAndPrice(*FOption);
     ShowChecked(AChecked);
 }
 
@@ -85,26 +77,10 @@ void TFrameSelectProductOptionItem::ShowChecked(bool AChecked)
     FShowing = false;
     const QString style = AChecked ? QStringLiteral("panels-store-product-item-focused")
                                    : QStringLiteral("panels-store-product-item");
-    if (panelMain->StyleId() != style) {
-        panelMain->SetStyleId(style);
-        ApplyStyle(panelMain, {});
+    if (Panel()->StyleId() != style) {
+        Panel()->SetStyleId(style);
+        ApplyStyle(Panel(), {});
     }
-}
-
-void TFrameSelectProductOptionItem::resizeEvent(QResizeEvent *AEvent)
-{
-    TFendixFormBase::resizeEvent(AEvent);
-    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
-    const int w = width();
-    const int h = height();
-    panelMain->setGeometry(0, 0, w, h);
-    const int pad = px(kOptionRowPad);
-    const int check = px(kOptionRowCheck);
-    chkSelected->setGeometry(pad, 0, check, h);
-    const int priceWidth = px(kOptionRowPriceWidth);
-    lblPrice->setGeometry(w - pad - priceWidth, 0, priceWidth, h);
-    const int nameLeft = pad + check + px(12);
-    lblName->setGeometry(nameLeft, 0, qMax(0, w - nameLeft - priceWidth - pad - px(8)), h);
 }
 
 // ---- The popup --------------------------------------------------------------------------------

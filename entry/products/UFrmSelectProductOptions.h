@@ -10,6 +10,7 @@
 // to each popup. GUI thread only.
 
 #include "UFendixFormBases.h"
+#include "UFrameProductOptionRow.h"
 
 #include <QList>
 
@@ -21,9 +22,10 @@ class TFendixPooledRows;
 class TFendixScrollBar;
 class TStoreProductOption;
 
-// One row: an option with its tick. A click on the row or its labels turns the tick over, the
-// check box sets it; either way the popup's rule (ApplyCheck) runs before the row shows it.
-class TFrameSelectProductOptionItem : public TFendixFormBase
+// One row: an option with its tick ahead of the name. A click on the row or its labels turns
+// the tick over, the check box sets it; either way the popup's rule (ApplyCheck) runs before the
+// row shows it.
+class TFrameSelectProductOptionItem : public TFrameProductOptionRow
 {
     Q_OBJECT
 public:
@@ -33,8 +35,6 @@ public:
     // Ticks or unticks the row as a click does; nothing without an option.
     void SetChecked(bool AValue);
     [[nodiscard]] const TStoreProductOption *Option() const { return FOption; }
-    [[nodiscard]] TFendixLabel *NameLabel() const { return lblName; }
-    [[nodiscard]] TFendixLabel *PriceLabel() const { return lblPrice; }
     [[nodiscard]] TFendixCheckBox *CheckBox() const { return chkSelected; }
 
 signals:
@@ -46,16 +46,12 @@ protected:
     void ShowOption(const TStoreProductOption *AOption, bool AChecked);
     // Puts the tick AChecked of Option() into the working copy.
     virtual void ApplyCheck(bool AChecked) = 0;
-    void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
     void ShowChecked(bool AChecked);
 
     const TStoreProductOption *FOption = nullptr;
     bool FShowing = false;
-    TFendixPanel *panelMain;
-    TFendixLabel *lblName;
-    TFendixLabel *lblPrice;
     TFendixCheckBox *chkSelected;
 };
 

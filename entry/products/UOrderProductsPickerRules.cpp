@@ -5,53 +5,25 @@
 #include "UOrders.h"
 #include "UStoreProducts.h"
 
-#include <algorithm>
-
 namespace OrderProductsPicker {
 
 int GroupsPerPage(int AMenuHeight, int APagePanelHeight, int ABtnAllTop, int ABtnAllHeight,
                   int ABtnMargin)
 {
-    const int pitch = ABtnAllHeight + ABtnMargin;
-    if (pitch <= 0)
+    if (ABtnAllHeight + ABtnMargin <= 0)
         return 1;
     const int room = AMenuHeight - APagePanelHeight - ABtnAllTop - ABtnAllHeight - ABtnMargin;
-    return std::max(1, room / pitch);
-}
-
-int PageCount(int ACount, int APerPage)
-{
-    if (APerPage <= 0 || ACount <= 0)
-        return 0;
-    return ACount / APerPage + (ACount % APerPage > 0 ? 1 : 0);
-}
-
-QList<const TStoreProduct *> FilterProducts(const TStoreProductList &AProducts,
-                                            const QString &AKeyword)
-{
-    QList<const TStoreProduct *> kept;
-    kept.reserve(AProducts.Count());
-    for (int i = 0; i < AProducts.Count(); ++i) {
-        const TStoreProduct *product = AProducts.GetItem(i);
-        if (AKeyword.isEmpty() || product->GetName().contains(AKeyword, Qt::CaseSensitive))
-            kept.append(product);
-    }
-    return kept;
+    return ProductPages::GroupsPerPage(room, ABtnAllHeight, ABtnMargin);
 }
 
 int ProductPageIndex(const QList<const TStoreProduct *> &AFiltered, int AAskedPage,
                      int ASelectedProductId)
 {
-    const int pages = PageCount(static_cast<int>(AFiltered.size()), kProductsPerPage);
-    if (pages == 0)
+    if (AFiltered.isEmpty())
         return -1;
-    if (AAskedPage >= 0)
-        return std::min(AAskedPage, pages - 1);
-    if (ASelectedProductId != 0)
-        for (qsizetype i = 0; i < AFiltered.size(); ++i)
-            if (AFiltered[i]->GetStoreProductId() == ASelectedProductId)
-                return static_cast<int>(i) / kProductsPerPage;
-    return 0;
+    return ProductPages::PageToShow(AAskedPage, static_cast<int>(AFiltered.size()),
+                                    ProductPages::RowOfProduct(AFiltered, ASelectedProductId),
+                                    kProductsPerPage);
 }
 
 QString GridTitle(int AGroupId, const QString &AGroupName, const QString &AKeyword, int ACount)

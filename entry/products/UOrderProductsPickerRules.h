@@ -5,6 +5,8 @@
 // shown, how the quantity buttons move a quantity, and what finishing writes into a new-order
 // sheet or into the copy a changed order's price popup opens on. GUI thread only.
 
+#include "UProductPages.h"
+
 #include <QList>
 #include <QString>
 
@@ -17,7 +19,7 @@ class TStoreProductList;
 
 namespace OrderProductsPicker {
 
-inline constexpr int kProductsPerPage = 10;
+inline constexpr int kProductsPerPage = ProductPages::kRowsPerPage;
 
 // The group buttons that fit a menu of AMenuHeight: the room under "all" (its top ABtnAllTop,
 // its height ABtnAllHeight, its bottom margin ABtnMargin) above the page buttons' panel
@@ -25,13 +27,9 @@ inline constexpr int kProductsPerPage = 10;
 // through every group one at a time.
 [[nodiscard]] int GroupsPerPage(int AMenuHeight, int APagePanelHeight, int ABtnAllTop,
                                 int ABtnAllHeight, int ABtnMargin);
-// Pages of APerPage for ACount items: ACount div APerPage, plus one for a remainder.
-[[nodiscard]] int PageCount(int ACount, int APerPage);
-
-// The products a keyword keeps (a case-sensitive part of the name; all without a keyword), in
-// the list's order. Not owned.
-[[nodiscard]] QList<const TStoreProduct *> FilterProducts(const TStoreProductList &AProducts,
-                                                          const QString &AKeyword);
+// Pages and the keyword as every menu list has them.
+using ProductPages::FilterProducts;
+using ProductPages::PageCount;
 
 // The page shown of AFiltered: AAskedPage limited to the last page when it is not negative;
 // else the page of ASelectedProductId when it is among them; else 0. -1 when nothing is left.

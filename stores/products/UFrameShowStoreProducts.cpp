@@ -183,15 +183,7 @@ void TFrameShowStoreProducts::ShowProducts(const TStoreProductList &AProducts, i
 
 void TFrameShowStoreProducts::ShowResult(int APageIndex)
 {
-    QList<QString> names;
-    names.reserve(FProducts->Count());
-    for (const TStoreProduct *product : *FProducts)
-        names.append(product->GetName());
-    const QList<int> found = StoreProductPages::Matches(names, FKeyword);
-    FFilteredList.clear();
-    FFilteredList.reserve(found.size());
-    for (int index : found)
-        FFilteredList.append(FProducts->GetItem(index));
+    FFilteredList = ProductPages::FilterProducts(*FProducts, FKeyword);
 
     QString title;
     const bool isGroup = FGroupId != 0 && FGroup != nullptr;
@@ -223,11 +215,8 @@ void TFrameShowStoreProducts::ShowResult(int APageIndex)
     }
     const int count = static_cast<int>(FFilteredList.size());
     FPageCount = StoreProductPages::PageCount(count);
-    int selectedRow = -1;
-    for (int i = 0; i < count && FSelectedProductId > 0; ++i)
-        if (FFilteredList[i]->GetStoreProductId() == FSelectedProductId)
-            selectedRow = i;
-    ShowPage(StoreProductPages::PageToShow(APageIndex, count, selectedRow));
+    ShowPage(StoreProductPages::PageToShow(
+        APageIndex, count, ProductPages::RowOfProduct(FFilteredList, FSelectedProductId)));
 }
 
 void TFrameShowStoreProducts::ClickRow(int ARow)

@@ -1,35 +1,20 @@
 #pragma once
 
-// What the store's menu pages decide without widgets: the products (or options) a search finds,
-// the pages of ten rows they fill and the page a request ends on, the left menu's pages of
-// groups, and the grid of the menu tab's group buttons.
+// What the store's menu pages decide without widgets: the search, the pages of ten rows and the
+// page a request ends on, and the left menu's pages of groups, as every menu list pages
+// (ProductPages); the grid of the menu tab's group buttons and the group names a store may give.
 
-#include <QList>
+#include "UProductPages.h"
+
 #include <QPoint>
 #include <QString>
 
-#include <functional>
-
 namespace StoreProductPages {
 
-// Rows per page of the products and options tables.
-inline constexpr int kRowsPerPage = 10;
-
-// The indices of ANames that contain AKeyword (case-sensitive), in order; every index for an
-// empty keyword.
-[[nodiscard]] QList<int> Matches(const QList<QString> &ANames, const QString &AKeyword);
-
-// Pages of ARowsPerPage for ACount rows (0 for none).
-[[nodiscard]] int PageCount(int ACount, int ARowsPerPage = kRowsPerPage);
-
-// The page a request ends on for ACount rows: a page at or past the end gives the last page; a
-// negative one gives the page of row ASelectedRow when it is 0 or more, else page 0.
-[[nodiscard]] int PageToShow(int ARequested, int ACount, int ASelectedRow,
-                             int ARowsPerPage = kRowsPerPage);
-
-// The left menu's group buttons that fit in AAvailablePx (at least one), given a button's height
-// and the gap under it.
-[[nodiscard]] int GroupsPerPage(int AAvailablePx, int AButtonPx, int AGapPx);
+using ProductPages::GroupsPerPage;
+using ProductPages::kRowsPerPage;
+using ProductPages::PageCount;
+using ProductPages::PageToShow;
 
 // The menu tab's group summary: slot k (0: all products) of a grid six buttons wide, in design
 // pixels.

@@ -16,6 +16,7 @@
 #include "UFrameTryRefresh.h"
 #include "UFrmMain.h"
 #include "UStoreProductPages.h"
+#include "UStoreProducts.h"
 #include "UStoreUsers.h"
 #include "UStores.h"
 #include "UUsers.h"
@@ -29,12 +30,22 @@ using ManageStores::TStoreTab;
 
 TEST(StoreProductPages, SearchIsCaseSensitiveAndRequestsEndOnAnExistingPage)
 {
-    const QList<QString> names{QStringLiteral("양념치킨"), QStringLiteral("Cola"),
-                               QStringLiteral("cola zero"), QStringLiteral("후라이드치킨")};
-    EXPECT_EQ(StoreProductPages::Matches(names, QStringLiteral("치킨")), (QList<int>{0, 3}));
-    EXPECT_EQ(StoreProductPages::Matches(names, QStringLiteral("COLA")), QList<int>());
-    EXPECT_EQ(StoreProductPages::Matches(names, QStringLiteral("cola")), QList<int>{2});
-    EXPECT_EQ(StoreProductPages::Matches(names, QString()), (QList<int>{0, 1, 2, 3}));
+    TStoreProductList products;
+    ASSERT_TRUE(products.FromJsonString(QStringLiteral(
+        R"([{"storeProductId":1,"storeId":101,"name":"양념치킨","price":18000,"type":"FOOD"},)"
+        R"({"storeProductId":2,"storeId":101,"name":"Cola","price":2000,"type":"FOOD"},)"
+        R"({"storeProductId":3,"storeId":101,"name":"cola zero","price":2000,"type":"FOOD"},)"
+        R"({"storeProductId":4,"storeId":101,"name":"후라이드치킨","price":17000,"type":"FOOD"}])")));
+    const auto found = [&](const QString &AKeyword) {
+        QList<int> ids;
+        for (const TStoreProduct *product : ProductPages::FilterProducts(products, AKeyword))
+            ids.append(product->GetStoreProductId());
+        return ids;
+    };
+    EXPECT_EQ(found(QStringLiteral("치킨")), (QList<int>{1, 4}));
+    EXPECT_EQ(found(QStringLiteral("COLA")), QList<int>());
+    EXPECT_EQ(found(QStringLiteral("cola")), QList<int>{3});
+    EXPECT_EQ(found(QString()), (QList<int>{1, 2, 3, 4}));
 
     struct TCase
     {

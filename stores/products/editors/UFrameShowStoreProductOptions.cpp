@@ -13,6 +13,7 @@
 #include "ULifetimes.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
+#include "UProductPages.h"
 #include "UStoreProductEditorParts.h"
 #include "UStoreProductOptions.h"
 
@@ -198,17 +199,12 @@ void TFrameShowStoreProductOptions::RefreshOptions(int ASelectedOptionId, const 
                 FFrameNoResult->show();
                 return;
             }
-            FPageCount = (count + kOptionsPerPage - 1) / kOptionsPerPage;
-            int page = APageIndex;
-            if (page < 0) {
-                page = 0;
-                for (int i = 0; i < count && FSelectedOptionId > 0; ++i)
-                    if (FFilteredList[i]->GetStoreProductOptionId() == FSelectedOptionId) {
-                        page = i / kOptionsPerPage;
-                        break;
-                    }
-            }
-            ShowPage(qMin(page, FPageCount - 1));
+            FPageCount = ProductPages::PageCount(count, kOptionsPerPage);
+            int selectedRow = -1;
+            for (int i = 0; i < count && FSelectedOptionId > 0 && selectedRow < 0; ++i)
+                if (FFilteredList[i]->GetStoreProductOptionId() == FSelectedOptionId)
+                    selectedRow = i;
+            ShowPage(ProductPages::PageToShow(APageIndex, count, selectedRow, kOptionsPerPage));
         },
         [this, alive, serial](TObject *, int, const TGqlErrors &, const QString &) {
             if (!alive.IsAlive() || serial != FReadSerial)

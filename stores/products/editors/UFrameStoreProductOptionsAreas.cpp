@@ -10,6 +10,7 @@
 #include "ULifetimes.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
+#include "UProductPages.h"
 #include "UStoreProductMappings.h"
 #include "UStoreProductOptions.h"
 #include "UStoreProducts.h"
@@ -38,38 +39,6 @@ int OptionsAreaStoreId()
 }
 
 } // namespace
-
-// ---- A row ------------------------------------------------------------------------------------
-
-TFrameStoreProductOptionItem::TFrameStoreProductOptionItem(QWidget *AParent)
-    : TFendixFormBase(AParent)
-{
-    using FrameParts::Make;
-    panelMain = Make<TFendixPanel>(this, "panels-store-product-item", "panelMain");
-    lblName = FrameParts::Label(panelMain, "labels-body2-medium-black", "lblName");
-    lblName->SetEllipsis(true);
-    lblPrice = FrameParts::Label(panelMain, "labels-body2-medium-grey", "lblPrice");
-    lblPrice->SetAlignment(TAlignment::taRightJustify);
-}
-
-void TFrameStoreProductOptionItem::RefreshOption(const TStoreProductOption &AOption)
-{
-    lblName->SetText(AOption.GetName());
-    lblPrice->SetText(CurrencyText(AOption.GetPrice()));
-}
-
-void TFrameStoreProductOptionItem::resizeEvent(QResizeEvent *AEvent)
-{
-    TFendixFormBase::resizeEvent(AEvent);
-    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
-    const int w = width();
-    const int h = height();
-    panelMain->setGeometry(0, 0, w, h);
-    const int pad = px(16);
-    const int priceWidth = px(96);
-    lblPrice->setGeometry(w - pad - priceWidth, 0, priceWidth, h);
-    lblName->setGeometry(pad, 0, qMax(0, w - 2 * pad - priceWidth - px(8)), h);
-}
 
 // ---- What both forms share --------------------------------------------------------------------
 
@@ -194,8 +163,8 @@ void TFrameModifyStoreProductOptions::RefreshOptions(TStoreProduct *AProduct, in
     lblTitle->SetText(FormatLocaleTexts(LocaleText(QStringLiteral("formats.all-option-count")),
                                         {QString::number(count)}));
     FOptionsPerPage = qMax(1, panelOptions->height() / qMax(1, px(kAreaRowPitch)));
-    FPageCount = (count + FOptionsPerPage - 1) / FOptionsPerPage;
-    FCurrentPage = qBound(0, APageIndex, qMax(0, FPageCount - 1));
+    FPageCount = ProductPages::PageCount(count, FOptionsPerPage);
+    FCurrentPage = ProductPages::PageToShow(APageIndex, count, -1, FOptionsPerPage);
     const int first = FCurrentPage * FOptionsPerPage;
     const int shown = qMin(FOptionsPerPage, count - first);
     for (int r = 0; r < shown; ++r) {

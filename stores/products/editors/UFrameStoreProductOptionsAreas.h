@@ -8,6 +8,7 @@
 // product editor redraws the area. GUI thread only.
 
 #include "UFendixFormBases.h"
+#include "UFrameProductOptionRow.h"
 
 #include <QList>
 
@@ -21,23 +22,13 @@ class TStoreProductOption;
 class TStoreProductOptionList;
 
 // One row of a product's options: the option's name and price.
-class TFrameStoreProductOptionItem final : public TFendixFormBase
+class TFrameStoreProductOptionItem final : public TFrameProductOptionRow
 {
     Q_OBJECT
 public:
-    explicit TFrameStoreProductOptionItem(QWidget *AParent = nullptr);
+    using TFrameProductOptionRow::TFrameProductOptionRow;
 
-    void RefreshOption(const TStoreProductOption &AOption);
-    [[nodiscard]] TFendixLabel *NameLabel() const { return lblName; }
-    [[nodiscard]] TFendixLabel *PriceLabel() const { return lblPrice; }
-
-protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
-
-private:
-    TFendixPanel *panelMain;
-    TFendixLabel *lblName;
-    TFendixLabel *lblPrice;
+    void RefreshOption(const TStoreProductOption &AOption) { ShowNameAndPrice(AOption); }
 };
 
 // What both forms of the area share: the product they show and the button that opens the
