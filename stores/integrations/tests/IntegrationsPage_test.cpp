@@ -38,6 +38,8 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,38 @@ TEST_F(IntegrationsPage, ThePlatformRowsComeInTheirOrderWithTheirStatus)
     ASSERT_TRUE(ProcessEventsUntil([&] {
         return main.ManageStoresPage()->TryRefreshFrame()->isVisible();
     })) << DumpLogs();
+}
+
+// Staff coming back to the tab find the list at its top; back from a platform's page it stays
+// where they left it.
+TEST_F(IntegrationsPage, TheListOpensAtItsTopWhenStaffComeBackToTheTab)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    // A window low enough for the rows to scroll.
+    main.resize(main.width(), main.minimumHeight());
+    ProcessEventsFor(50);
+    QScrollBar *bar = page->ListBox()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << page->height() << " " << page->ListPanel()->height();
+    bar->setValue(bar->maximum());
+    const int bottom = bar->value();
+    page->ShowOrderAgencyIntegration(QStringLiteral("nhnpayco"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(page->GenericFrame()); }));
+    ClickOn(page->GenericFrame()->BackButton());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return !page->Reading() && !page->VisibleItems().isEmpty(); }));
+    EXPECT_EQ(bar->value(), bottom);
+    // Another tab, then this one again.
+    for (const int tab : {0, 1}) {
+        UmShowManageStores open;
+        open.MainContentIdentifier = tab;
+        ASSERT_EQ(WindowMessages::Send(open), 1);
+    }
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return !page->Reading() && !page->VisibleItems().isEmpty(); }));
+    ProcessEventsFor(50);
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(IntegrationsPage, APausedPlatformStoreIsResumedThroughTheThreeFormsAndALinkIsPaused)
