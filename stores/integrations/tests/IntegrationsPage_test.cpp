@@ -18,6 +18,7 @@
 #include "UFendixLinkLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixRadio.h"
+#include "UFendixScrollBoxes.h"
 #include "UFrameManageHalvoV2.h"
 #include "UFrameManageStoreIntegrations.h"
 #include "UFrameManageStoreIntegrationsTab.h"
@@ -347,12 +348,27 @@ TEST_F(IntegrationsPage, TheYogiyoLinkTakesTheTermsAndTheAreaCodeAndResumesItsPa
                 EXPECT_FALSE(AForm->NextButton()->isEnabled());
                 ClickOn(AForm->EulaLink());
             })
-        .OnWindow<TFrmShowYogiyoEula>(QStringLiteral("the terms"),
-                                      [&](TFrmShowYogiyoEula *ATerms) {
-                                          termsShown = ATerms->TextLabel()->Text().startsWith(
-                                              QStringLiteral("[자리표시 문서]"));
-                                          ClickOn(ATerms->CloseButton());
-                                      })
+        .OnWindow<TFrmShowYogiyoEula>(
+            QStringLiteral("the terms"),
+            [&](TFrmShowYogiyoEula *ATerms) {
+                termsShown =
+                    ATerms->TextLabel()->Text().startsWith(QStringLiteral("[자리표시 문서]"));
+                // The text scrolls by the kit's bar in the style set's colours, never by the
+                // box's own platform bar (light in the dark set).
+                EXPECT_FALSE(ATerms->ScrollBox()->verticalScrollBar()->isVisible());
+                TFendixScrollBar *shown = nullptr;
+                for (TFendixScrollBar *bar : ATerms->findChildren<TFendixScrollBar *>())
+                    if (bar->isVisible())
+                        shown = bar;
+                EXPECT_NE(shown, nullptr);
+                if (shown != nullptr) {
+                    EXPECT_TRUE(shown->IsStyled());
+                    shown->setValue(shown->maximum());
+                    EXPECT_GT(ATerms->ScrollBox()->verticalScrollBar()->value(), 0);
+                    EXPECT_EQ(ATerms->ScrollBox()->verticalScrollBar()->value(), shown->value());
+                }
+                ClickOn(ATerms->CloseButton());
+            })
         .Then(
             QStringLiteral("another area code from the picker asks first"),
             [] { return VisibleTopLevel<TFrmShowYogiyoEula>() == nullptr; },
