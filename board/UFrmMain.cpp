@@ -20,6 +20,7 @@
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameLeftMenu.h"
+#include "UFrameManageStores.h"
 #include "UFrameStacks.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmFailRefreshStore.h"
@@ -821,6 +822,10 @@ void TFrmMain::RefreshCurrentStoreAsync(const TCurrentStoreParams &AParams,
             if (!alive.IsAlive() || signIn != FSignInSerial)
                 return;
             CurrentUser()->StoreUserList().TakeLinksOf(*links);
+            // A store linked meanwhile (on the server, another PC) shows in the store
+            // drop-down at once.
+            if (FFrameManageStores != nullptr)
+                FFrameManageStores->StoreListRead();
             FAuthorizationDeny = 0;
             ADone(ApplyStoreUsers(AParams));
         },

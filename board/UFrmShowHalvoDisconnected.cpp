@@ -44,6 +44,8 @@ TFrmShowHalvoDisconnected::TFrmShowHalvoDisconnected(const TCreateArgs &AArgs)
     imgLogo = new TFendixImage(panelMain);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->SetImageDrawingType(TImageDrawingType::idtFitAspect);
+    // The platform's logo is small: drawn no larger than its largest picture, it stays sharp.
+    imgLogo->SetEnlarges(false);
     imgLogo->SetImageCollection(OrderAgencyLogoCollection());
     const TOrderAgency *agency = OrderAgencies().GetOrderAgency(QStringLiteral("halvo_delivery"));
     if (agency != nullptr && agency->ImageIndex() >= 0)

@@ -29,6 +29,7 @@ public:
 
     [[nodiscard]] TFendixButton *ConfirmButton() const { return btnConfirm; }
     [[nodiscard]] TFendixButton *StopButton() const { return btnStop; }
+    [[nodiscard]] TFendixImage *LogoImage() const { return imgLogo; }
 
 protected:
     void closeEvent(QCloseEvent *AEvent) override;

@@ -109,8 +109,6 @@ void TFrameCreateOrder::BuildControls()
     sbColumns->setObjectName(QStringLiteral("sbColumns"));
     sbColumns->setFrameShape(QFrame::NoFrame);
     sbColumns->setWidgetResizable(false);
-    sbColumns->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sbColumns->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sbColumns->viewport()->setAutoFillBackground(false);
     panelColumns = new QWidget;
     panelColumns->setObjectName(QStringLiteral("panelColumns"));
@@ -119,15 +117,7 @@ void TFrameCreateOrder::BuildControls()
     sbVert->setObjectName(QStringLiteral("sbVert"));
     sbVert->SetStyleId(QStringLiteral("scrollbars"));
     sbVert->hide();
-    // The wheel turns the box's own (hidden) bar: the separate bar follows it, and the other way.
-    connect(sbVert, &QScrollBar::valueChanged, this, [this](int AValue) {
-        if (sbColumns->verticalScrollBar()->value() != AValue)
-            sbColumns->verticalScrollBar()->setValue(AValue);
-    });
-    connect(sbColumns->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int AValue) {
-        if (sbVert->value() != AValue)
-            sbVert->setValue(AValue);
-    });
+    PairScrollBar(sbColumns, sbVert);
 
     // The customer.
     edtCustomerPhone = MakePhoneEdit(panelColumns);

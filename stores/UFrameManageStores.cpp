@@ -190,6 +190,12 @@ void TFrameManageStores::RefreshStore(TStore *AStore, int ATabIndex)
     tabStoreMenu->SetActiveTabIndex(static_cast<int>(ManageStores::TabToOpen(ATabIndex, visible)));
 }
 
+void TFrameManageStores::StoreListRead()
+{
+    FillStoreDropDown();
+    SelectStoreSilently(FSelectedStoreId);
+}
+
 void TFrameManageStores::TabChanged()
 {
     ShowActiveSubPage();

@@ -44,6 +44,9 @@ public:
     // open for the store); -1 keeps the active tab and shows it afresh. Without a store only the
     // drop-down is filled again.
     void RefreshStore(TStore *AStore, int ATabIndex);
+    // The user's stores were read again (a store entered or entered again): the drop-down lists
+    // them, the store it showed still chosen.
+    void StoreListRead();
     [[nodiscard]] int GetCurrentTabIndex() const;
     // The active tab's caption.
     [[nodiscard]] QString ActiveMenuString() const;

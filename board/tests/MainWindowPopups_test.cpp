@@ -8,6 +8,7 @@
 #include "UAdvertisementHandler.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
+#include "UFendixImages.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
@@ -289,8 +290,15 @@ const TPopupShot kPopupShots[] = {
      }},
     {"relay_not_installed",
      [](QWidget *AOwner, const auto &AShoot) {
-         ShootThenEnd<TFrmShowHalvoDisconnected>(
-             AShoot, [](auto *APopup) { ClickOn(APopup->StopButton()); });
+         ShootThenEnd<TFrmShowHalvoDisconnected>(AShoot, [](auto *APopup) {
+             // The platform's small logo is never blown up past its largest picture (96
+             // pixels): it stays sharp on every scale.
+             const QRectF logo = APopup->LogoImage()->DestinationRect();
+             EXPECT_GT(logo.width(), 0);
+             EXPECT_LE(logo.width(), 96);
+             EXPECT_LE(logo.height(), 96);
+             ClickOn(APopup->StopButton());
+         });
          EXPECT_EQ(TFrmShowHalvoDisconnected::Execute(
                        AOwner, THalvoConnectionResult::bcrAppNotInstalled, "15441234"),
                    ModalResults::mrStopIntegration);

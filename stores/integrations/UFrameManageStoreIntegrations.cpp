@@ -596,8 +596,8 @@ void TFrameManageStoreIntegrations::InitializeFrames()
 
 void TFrameManageStoreIntegrations::BackToList()
 {
-    InitializeFrames();
-    RefreshStore(FStore);
+    // Back from a platform's page: the list stays where staff left it.
+    ReadList(FStore);
 }
 
 void TFrameManageStoreIntegrations::ClearItems()
@@ -607,6 +607,12 @@ void TFrameManageStoreIntegrations::ClearItems()
 }
 
 void TFrameManageStoreIntegrations::RefreshStore(TStore *AStore)
+{
+    sbList->verticalScrollBar()->setValue(0);
+    ReadList(AStore);
+}
+
+void TFrameManageStoreIntegrations::ReadList(TStore *AStore)
 {
     sbList->show();
     InitializeFrames();

@@ -159,7 +159,8 @@ public:
     explicit TFrameManageStoreIntegrations(QWidget *AParent);
     ~TFrameManageStoreIntegrations() override;
 
-    // The list again: the platforms read from the server for AStore (none: empty).
+    // The list again, from its top: the platforms read from the server for AStore (none:
+    // empty).
     void RefreshStore(TStore *AStore);
     void RefreshItems();
     void ClearItems();
@@ -184,6 +185,7 @@ public:
         return FFrameManageHalvoDll;
     }
     [[nodiscard]] QWidget *ListPanel() const { return panelList; }
+    [[nodiscard]] QScrollArea *ListBox() const { return sbList; }
     [[nodiscard]] TStore *Store() const { return FStore; }
     [[nodiscard]] bool Reading() const { return FReading; }
 
@@ -196,6 +198,8 @@ protected:
 
 private:
     void BackToList();
+    // The platforms read again for AStore; the list keeps its scroll position.
+    void ReadList(TStore *AStore);
     void LayOut();
 
     TStore *FStore = nullptr;

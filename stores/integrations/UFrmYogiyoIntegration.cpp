@@ -7,6 +7,7 @@
 #include "UFendixLinkLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFendixScrollBoxes.h"
 #include "UFrmIntegrationForms.h"
 #include "UFrmToastMessage.h"
 #include "UIntegrationControls.h"
@@ -39,6 +40,7 @@ constexpr int kPickerButtonHeight = 36;
 constexpr int kEulaWidth = 316;
 constexpr int kEulaHeight = 460;
 constexpr int kEulaTextWidth = 268;
+constexpr int kEulaBarWidth = 8;
 constexpr int kMapWidth = 440;
 constexpr int kMapHeight = 520;
 constexpr int kMapItemHeight = 60;
@@ -375,12 +377,22 @@ TFrmShowYogiyoEula::TFrmShowYogiyoEula(const TCreateArgs &AArgs) : TFendixPopupF
                          QStringLiteral("text.Users.Accounts.checkAgreeEula"),
                          QRect(kYogiyoSide, 20, kEulaWidth - 2 * kYogiyoSide, 28),
                          TAlignment::taLeftJustify, QStringLiteral("이용 약관"));
-    sbEula = new QScrollArea(panel);
+    // The text scrolls in its box; the kit's bar (in the style set's colours) stands at the
+    // right.
+    const QRect box(kYogiyoSide, 56, kEulaTextWidth, kEulaHeight - 56 - 88);
+    sbEula = new TFendixScrollBox(panel);
     sbEula->setObjectName(QStringLiteral("sbEula"));
-    sbEula->setFrameShape(QFrame::NoFrame);
-    sbEula->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sbEula->setGeometry(kYogiyoSide, 56, kEulaWidth - kYogiyoSide - 8, kEulaHeight - 56 - 88);
+    sbEula->setGeometry(box);
+    sbEula->viewport()->setAutoFillBackground(false);
+    sbVert = new TFendixScrollBar(Qt::Vertical, panel);
+    sbVert->setObjectName(QStringLiteral("sbVert"));
+    sbVert->SetStyleId(QStringLiteral("scrollbars"));
+    sbVert->setGeometry(kEulaWidth - (kYogiyoSide + kEulaBarWidth) / 2, box.top(), kEulaBarWidth,
+                        box.height());
+    sbVert->hide();
+    PairScrollBar(sbEula, sbVert);
     auto *content = new QWidget();
+    content->setAutoFillBackground(false);
     lblEula = MakeLabel(content, "lblEula", QStringLiteral("labels-captions-regular-black"), {},
                         QRect(0, 0, kEulaTextWidth, 100));
     lblEula->SetMultiLine(true);
@@ -402,6 +414,9 @@ TFrmShowYogiyoEula::TFrmShowYogiyoEula(const TCreateArgs &AArgs) : TFendixPopupF
             metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, lblEula->Text());
         lblEula->setGeometry(0, 0, width, bounds.height() + metrics.lineSpacing());
         content->resize(width, lblEula->height());
+        sbVert->SetMax(content->height());
+        sbVert->SetPageSize(sbEula->height());
+        sbVert->setVisible(content->height() > sbEula->height());
     });
 }
 

@@ -17,6 +17,7 @@ class TFendixEdit;
 class TFendixLabel;
 class TFendixLinkLabel;
 class TFendixPanel;
+class TFendixScrollBar;
 class TFrmMapYogiyoStores;
 class TStore;
 class TYogiyoStore;
@@ -111,11 +112,13 @@ public:
 
     [[nodiscard]] TFendixLabel *TextLabel() const { return lblEula; }
     [[nodiscard]] QScrollArea *ScrollBox() const { return sbEula; }
+    [[nodiscard]] TFendixScrollBar *ScrollBar() const { return sbVert; }
     [[nodiscard]] TFendixButton *CloseButton() const { return btnClose; }
 
 private:
     TFendixLabel *lblTitle;
     QScrollArea *sbEula;
+    TFendixScrollBar *sbVert;
     TFendixLabel *lblEula;
     TFendixButton *btnClose;
 };

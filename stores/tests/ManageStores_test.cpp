@@ -159,6 +159,31 @@ TEST_F(ManageStoresPage, EachTabOpensByItsIndexWithTheStoresInTheDropDown)
               0);
 }
 
+// A store linked while the page is open (on the server, from another PC) is listed once the
+// store is entered again (the store button, a store event), without a restart.
+TEST_F(ManageStoresPage, AStoreLinkedMeanwhileIsListedOnceTheStoreIsEnteredAgain)
+{
+    SignIn();
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_EQ(Open(0), 1);
+    TFrameManageStores *page = main.ManageStoresPage();
+    ASSERT_EQ(DropDownIndexOf(page, 104), -1);
+    LinkBrisdeckStore(*Server);
+    // What the store button sends: the page, and the current store entered again.
+    ASSERT_EQ(Open(0), 1);
+    UmChangeCurrentStore change;
+    static_cast<TCurrentStoreParams &>(change) = StoreEntryParams(kBoardStoreId);
+    WindowMessages::Send(change);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return DropDownIndexOf(page, 104) >= 0; }, 20000))
+        << DumpLogs();
+    const TDropDownItemCollection &items = page->StoreDropDown()->Items();
+    EXPECT_EQ(items.Count(), CurrentUser()->StoreUserList().Count() + 1);
+    EXPECT_FALSE(items.Items(items.Count() - 1)->Data().isValid());
+    EXPECT_EQ(page->StoreDropDown()->SelectedIndex(), DropDownIndexOf(page, kBoardStoreId));
+    EXPECT_EQ(CurrentUser()->CurrentStoreId(), kBoardStoreId);
+}
+
 TEST_F(ManageStoresPage, ATabWhoseReadFailedShowsTheRetryFrameWhichOpensTheSameTabAgain)
 {
     TFrmMain main;

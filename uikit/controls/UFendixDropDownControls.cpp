@@ -7,6 +7,7 @@
 #include "ULifetimes.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -909,6 +910,17 @@ bool TFendixDropDownControl::event(QEvent *AEvent)
     if (AEvent->type() == QEvent::FocusIn)
         UpdateLabels();
     return TFendixAnimationControl::event(AEvent);
+}
+
+void TFendixDropDownControl::keyPressEvent(QKeyEvent *AEvent)
+{
+    if (AEvent->key() == Qt::Key_Escape && FOpened) {
+        AEvent->accept();
+        Close();
+        update();
+        return;
+    }
+    TFendixAnimationControl::keyPressEvent(AEvent);
 }
 
 void TFendixDropDownControl::resizeEvent(QResizeEvent *AEvent)

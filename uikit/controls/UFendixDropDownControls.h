@@ -299,6 +299,9 @@ signals:
 protected:
     void Click() override;
     bool event(QEvent *AEvent) override;
+    // Esc while the list is open closes only the list; otherwise the key goes on to the form
+    // (a popup closes on Esc).
+    void keyPressEvent(QKeyEvent *AEvent) override;
     void resizeEvent(QResizeEvent *AEvent) override;
     void moveEvent(QMoveEvent *AEvent) override;
     // The box's face (back, border, arrow picture) for the boxes that draw one; returns the

@@ -153,9 +153,38 @@ QRectF TFendixImage::DestinationRect() const
         break;
     }
     }
+    if (!FEnlarges && FImageDrawingType != TImageDrawingType::idtNormal) {
+        const QSizeF largest = LargestSourceSize();
+        if (!largest.isEmpty()
+            && (result.width() > largest.width() || result.height() > largest.height())) {
+            const QSizeF size = result.size().scaled(largest, Qt::KeepAspectRatio);
+            result = QRectF(KitRound((W - size.width()) / 2), KitRound((H - size.height()) / 2),
+                            size.width(), size.height());
+        }
+    }
     if (result.width() <= 0 || result.height() <= 0)
         return {};
     return result;
+}
+
+void TFendixImage::SetEnlarges(bool V)
+{
+    FEnlarges = V;
+    update();
+}
+
+QSizeF TFendixImage::LargestSourceSize() const
+{
+    QSize pixels;
+    if (FUseImage || !FImage.isNull()) {
+        pixels = FImage.size();
+    } else if (const TFendixImageCollection::TItem *item =
+                   FImageCollection ? FImageCollection->Item(FImageIndex) : nullptr) {
+        for (const QImage &source : item->Sources)
+            if (source.width() * source.height() > pixels.width() * pixels.height())
+                pixels = source.size();
+    }
+    return QSizeF(pixels) / devicePixelRatioF();
 }
 
 void TFendixImage::paintEvent(QPaintEvent *AEvent)

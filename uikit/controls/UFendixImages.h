@@ -42,6 +42,11 @@ public:
     [[nodiscard]] int DpiIndex() const { return FDpiIndex; }
     // Where the picture goes in the control; empty when nothing is drawn.
     [[nodiscard]] QRectF DestinationRect() const;
+    // Whether a fitted or squeezed picture may be drawn larger than its largest source (true by
+    // default). A small picture in a large control is blurred and blocky when enlarged; without
+    // enlarging it is drawn at most at its largest source's size, centred.
+    [[nodiscard]] bool Enlarges() const { return FEnlarges; }
+    void SetEnlarges(bool V);
 
     void UpdateDpiIndex();
     void ScaleChanged(int AM, int AD) override;
@@ -58,6 +63,8 @@ protected:
 
 private:
     void TakeNaturalSizeFromCollection();
+    // The largest source's size in the control's pixels; empty without a picture.
+    [[nodiscard]] QSizeF LargestSourceSize() const;
 
     QPointer<TFendixImageCollection> FImageCollection;
     int FImageWidth = 0;
@@ -70,4 +77,5 @@ private:
     QByteArray FImageBytes;
     TImageDrawingType FImageDrawingType = TImageDrawingType::idtNormal;
     bool FIsPressed = false;
+    bool FEnlarges = true;
 };

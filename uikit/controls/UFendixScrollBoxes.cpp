@@ -59,6 +59,21 @@ TFendixScrollBox::TFendixScrollBox(QWidget *AParent) : QScrollArea(AParent)
     setFrameShape(QFrame::NoFrame);
 }
 
+void PairScrollBar(QScrollArea *ABox, TFendixScrollBar *ABar)
+{
+    ABox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ABox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollBar *own = ABox->verticalScrollBar();
+    QObject::connect(ABar, &QScrollBar::valueChanged, ABox, [own](int AValue) {
+        if (own->value() != AValue)
+            own->setValue(AValue);
+    });
+    QObject::connect(own, &QScrollBar::valueChanged, ABar, [ABar](int AValue) {
+        if (ABar->value() != AValue)
+            ABar->setValue(AValue);
+    });
+}
+
 bool TFendixScrollBox::event(QEvent *AEvent)
 {
     if (static_cast<int>(AEvent->type()) == UmCloseDropDowns) {

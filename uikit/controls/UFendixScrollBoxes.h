@@ -75,6 +75,10 @@ private:
     TColorSet FColorsBorder;
 };
 
+// Hides ABox's own bars and lets ABar move it: the wheel turns the box's hidden bar and ABar
+// follows it, and the other way. The window sets ABar's range and page and places it.
+void PairScrollBar(QScrollArea *ABox, TFendixScrollBar *ABar);
+
 // A wheel's turns as pixels to scroll: ADeltaPerPixel of the wheel's angle (120 a notch) make one
 // design pixel. A high-resolution wheel or a touchpad sends a notch in several parts: they add
 // up, and a turn the other way starts afresh.

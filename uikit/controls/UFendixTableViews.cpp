@@ -394,13 +394,18 @@ TTableControl::TTableControl(TFendixTableView *AOwner, QWidget *AParent)
     : TTableObject(AOwner, AParent)
 {
     setMouseTracking(true);
-    AnimationSettings().Enabled = true;
-    TAnimationSetting &hover = AnimationSettings().OnHover();
-    hover.AnimationType = TAnimationType::atBrighten;
-    hover.InStartColor = 0x00F0F0F0;
-    hover.InEndColor = 0x64F0F0F0;
-    hover.OutStartColor = 0x64F0F0F0;
-    hover.OutEndColor = 0x00F0F0F0;
+    // The row under the pointer takes the hovered colours when painted: a light wash over it
+    // would grey its text, and the focused row's too.
+    AnimationSettings().OnHover().AnimationType = TAnimationType::atNone;
+}
+
+void TTableControl::leaveEvent(QEvent *AEvent)
+{
+    TTableObject::leaveEvent(AEvent);
+    if (FOwnerControl->FHoveredIndex != -1) {
+        FOwnerControl->FHoveredIndex = -1;
+        update();
+    }
 }
 
 void TTableControl::DrawControl(QPainter &APainter)
@@ -1050,9 +1055,13 @@ void TFendixTableView::PaintContent(QPainter &APainter)
     cell.Scale = ScaleFactor();
     const TLifetimeToken guard = TLifetimeToken::Of(this);
     for (int r = first; r <= last; ++r) {
+        // The focused row keeps its colours under the pointer.
         const bool focused = FUseShowRowFocus && r == FFocusedIndex;
-        const QColor rowBack = focused ? ColorsBack().Focused() : ColorsBack().Normal();
-        const QColor rowText = focused ? ColorsText().Focused() : ColorsText().Normal();
+        const TColorStatusType state = focused              ? TColorStatusType::cstFocused
+                                       : r == FHoveredIndex ? TColorStatusType::cstHovered
+                                                            : TColorStatusType::cstNormal;
+        const QColor rowBack = ColorsBack().Color(state);
+        const QColor rowText = ColorsText().Color(state);
         void *object = ObjectAt(r);
         for (int c = firstCol; c <= lastCol; ++c) {
             const TTableColumn *column = FColumns->Items(c);

@@ -198,6 +198,7 @@ public:
 protected:
     void DrawControl(QPainter &APainter) override;
     void Click() override;
+    void leaveEvent(QEvent *AEvent) override;
 };
 
 // The kit's drawn, virtual table of finished orders, deposit histories, notices and menu

@@ -29,10 +29,13 @@
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 
 // Every control of the kit drawn in both shipped style sets. The pictures are saved in the
 // build folder to be looked at (run under Xvfb with QT_QPA_PLATFORM=xcb for the real window
@@ -522,6 +525,56 @@ TEST_F(ControlShots, EachControlInBothStyleSets)
             form.InitializeForm();
             form.show();
             Check(QString::fromLatin1(shot.Name), set, form.grab().toImage());
+        }
+    }
+}
+
+// The pointer resting on a row, the focused one (a product open in its editor) or another:
+// the row is painted in the style set's focused or hovered colours and its text keeps its
+// colour (no light wash over it).
+TEST_F(ControlShots, TheRowUnderThePointerKeepsItsColoursInBothStyleSets)
+{
+    std::vector<TShot> shots = Shots();
+    const auto table = std::find_if(shots.begin(), shots.end(), [](const TShot &AShot) {
+        return QLatin1String(AShot.Name) == QLatin1String("table_view");
+    });
+    ASSERT_NE(table, shots.end());
+    for (const QString &set : {QStringLiteral("default"), QStringLiteral("dark")}) {
+        Scope.Host.FStyleName = set;
+        TFendixFormBase::SetMainForm(nullptr);
+        TShotForm form(table->Size);
+        table->Build(form, Images);
+        form.InitializeForm();
+        form.show();
+        auto *view = form.findChild<TFendixTableView *>();
+        ASSERT_NE(view, nullptr);
+        TTableControl *strip = view->ContentStrip();
+        const int rowHeight = 44;
+        // Row 1 is the focused one.
+        for (const int row : {1, 2}) {
+            SCOPED_TRACE(set.toStdString() + " row " + std::to_string(row));
+            const QPoint at(150, row * rowHeight + rowHeight / 2);
+            QEnterEvent enter(at, strip->mapTo(strip->window(), at), strip->mapToGlobal(at));
+            QApplication::sendEvent(strip, &enter);
+            QTest::mouseMove(strip, at);
+            QTest::qWait(20);
+            EXPECT_EQ(view->HoveredIndex(), row);
+            const QImage shot = strip->grab().toImage();
+            SaveShot(QStringLiteral("uikit"), QStringLiteral("table_view_pointer_row%1").arg(row),
+                     set, form.grab().toImage());
+            const TColorStatusType state =
+                row == 1 ? TColorStatusType::cstFocused : TColorStatusType::cstHovered;
+            // Beside the short time text, the row's own back.
+            EXPECT_EQ(shot.pixelColor(80, row * rowHeight + 8), view->ColorsBack().Color(state));
+            // The text's strokes in the text colour itself.
+            int strokes = 0;
+            for (int y = row * rowHeight; y < (row + 1) * rowHeight; ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    strokes += shot.pixelColor(x, y) == view->ColorsText().Color(state) ? 1 : 0;
+            EXPECT_GT(strokes, 10);
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(strip, &leave);
+            EXPECT_EQ(view->HoveredIndex(), -1);
         }
     }
 }

@@ -67,6 +67,39 @@ TEST(PictureControls, FitAspectKeepsTheRatioAndCentres)
     EXPECT_EQ(image.DestinationRect(), QRectF(0, 0, 100, 100));
 }
 
+// A small logo in a large control: without enlarging it is drawn at its largest source's size,
+// centred, and sharp (no blended edge); a larger control changes nothing.
+TEST(PictureControls, WithoutEnlargingASmallPictureKeepsItsLargestSourceSize)
+{
+    TScopedTestHost scope;
+    QWidget parent;
+    TFendixImageCollection images;
+    // A source whose left half is red and right half blue: an enlarged copy blends them.
+    QImage large = Solid(48, 48, Qt::red);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 24; x < 48; ++x)
+            large.setPixelColor(x, y, Qt::blue);
+    images.Add(QStringLiteral("logo"), {Solid(16, 16, Qt::red), large});
+    for (TImageDrawingType type :
+         {TImageDrawingType::idtFitAspect, TImageDrawingType::idtSqueeze}) {
+        TFendixImage image(&parent);
+        image.resize(180, 180);
+        image.SetImageDrawingType(type);
+        image.SetImageCollection(&images);
+        image.SetImageIndex(0);
+        EXPECT_EQ(image.DestinationRect(), QRectF(0, 0, 180, 180));
+        image.SetEnlarges(false);
+        EXPECT_EQ(image.DestinationRect(), QRectF(66, 66, 48, 48));
+        const QImage shown = RenderOf(&image);
+        EXPECT_EQ(shown.pixelColor(89, 90), QColor(Qt::red));
+        EXPECT_EQ(shown.pixelColor(90, 90), QColor(Qt::blue));
+        EXPECT_EQ(shown.pixelColor(60, 90), QColor(Qt::white));
+        // A picture smaller than the control is not shrunk further; a larger one still is.
+        image.resize(30, 30);
+        EXPECT_EQ(image.DestinationRect(), QRectF(0, 0, 30, 30));
+    }
+}
+
 // No picture, or a picture of no size, is drawn as nothing: no division by its size.
 TEST(PictureControls, NoPictureDrawsNothingInEveryDrawingType)
 {

@@ -2,6 +2,7 @@
 
 #include "UAnimationDriver.h"
 #include "UFendixButtons.h"
+#include "UFendixDropDownControlBoxes.h"
 #include "UFendixFormBases.h"
 
 #include <QApplication>
@@ -44,6 +45,21 @@ protected:
         ++Paints;
         TFendixPopupForm::paintEvent(AEvent);
     }
+};
+
+// A popup with a drop-down box (a store's prepare time).
+class TListPopup final : public TFendixPopupForm
+{
+public:
+    explicit TListPopup(const TCreateArgs &AArgs) : TFendixPopupForm(AArgs)
+    {
+        resize(240, 260);
+        Box = new TFendixDropDownItemBox(this);
+        Box->setGeometry(10, 10, 200, 40);
+        for (const char *text : {"10분", "20분", "30분"})
+            Box->Items().Add(QString::fromUtf8(text));
+    }
+    TFendixDropDownItemBox *Box;
 };
 
 class TParentForm final : public TFendixFormAnalytic
@@ -95,6 +111,27 @@ TEST_F(Popups, EscapeAbortsAndExecuteAnswersFalse)
     WhileRunning(
         [](TAskPopup *APopup) { QTest::keyClick(APopup->windowHandle(), Qt::Key_Escape); });
     EXPECT_FALSE(TFendixPopupForm::Execute<TAskPopup>(&Parent, &Parent));
+}
+
+// Esc with the list of a box open closes the list only; the next Esc closes the popup.
+TEST_F(Popups, EscapeWithAListOpenClosesOnlyTheList)
+{
+    bool listClosedPopupKept = false;
+    WhenShown<TListPopup>([&](TListPopup *APopup) {
+        QTest::mouseClick(APopup->Box, Qt::LeftButton);
+        // The click gave the box the focus: the keys go to it first.
+        EXPECT_EQ(APopup->focusWidget(), APopup->Box);
+        const bool opened = APopup->Box->Opened() && APopup->Box->DropDownPanel()->isVisible();
+        EXPECT_TRUE(opened);
+        QTest::keyClick(APopup->focusWidget(), Qt::Key_Escape);
+        listClosedPopupKept = opened && !APopup->Box->Opened()
+                              && !APopup->Box->DropDownPanel()->isVisible()
+                              && APopup->ModalResult() == ModalResults::mrNone;
+        if (APopup->ModalResult() == ModalResults::mrNone)
+            QTest::keyClick(APopup->focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(TFendixPopupForm::ExecuteWith<TListPopup>(&Parent, &Parent), ModalResults::mrAbort);
+    EXPECT_TRUE(listClosedPopupKept);
 }
 
 // A press on the dimmed area, delivered to the dimming window as the window system would.

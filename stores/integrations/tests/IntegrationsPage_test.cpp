@@ -18,6 +18,7 @@
 #include "UFendixLinkLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixRadio.h"
+#include "UFendixScrollBoxes.h"
 #include "UFrameManageHalvoV2.h"
 #include "UFrameManageStoreIntegrations.h"
 #include "UFrameManageStoreIntegrationsTab.h"
@@ -38,6 +39,8 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +147,38 @@ TEST_F(IntegrationsPage, ThePlatformRowsComeInTheirOrderWithTheirStatus)
     ASSERT_TRUE(ProcessEventsUntil([&] {
         return main.ManageStoresPage()->TryRefreshFrame()->isVisible();
     })) << DumpLogs();
+}
+
+// Staff coming back to the tab find the list at its top; back from a platform's page it stays
+// where they left it.
+TEST_F(IntegrationsPage, TheListOpensAtItsTopWhenStaffComeBackToTheTab)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    // A window low enough for the rows to scroll.
+    main.resize(main.width(), main.minimumHeight());
+    ProcessEventsFor(50);
+    QScrollBar *bar = page->ListBox()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << page->height() << " " << page->ListPanel()->height();
+    bar->setValue(bar->maximum());
+    const int bottom = bar->value();
+    page->ShowOrderAgencyIntegration(QStringLiteral("nhnpayco"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(page->GenericFrame()); }));
+    ClickOn(page->GenericFrame()->BackButton());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return !page->Reading() && !page->VisibleItems().isEmpty(); }));
+    EXPECT_EQ(bar->value(), bottom);
+    // Another tab, then this one again.
+    for (const int tab : {0, 1}) {
+        UmShowManageStores open;
+        open.MainContentIdentifier = tab;
+        ASSERT_EQ(WindowMessages::Send(open), 1);
+    }
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return !page->Reading() && !page->VisibleItems().isEmpty(); }));
+    ProcessEventsFor(50);
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(IntegrationsPage, APausedPlatformStoreIsResumedThroughTheThreeFormsAndALinkIsPaused)
@@ -313,12 +348,27 @@ TEST_F(IntegrationsPage, TheYogiyoLinkTakesTheTermsAndTheAreaCodeAndResumesItsPa
                 EXPECT_FALSE(AForm->NextButton()->isEnabled());
                 ClickOn(AForm->EulaLink());
             })
-        .OnWindow<TFrmShowYogiyoEula>(QStringLiteral("the terms"),
-                                      [&](TFrmShowYogiyoEula *ATerms) {
-                                          termsShown = ATerms->TextLabel()->Text().startsWith(
-                                              QStringLiteral("[자리표시 문서]"));
-                                          ClickOn(ATerms->CloseButton());
-                                      })
+        .OnWindow<TFrmShowYogiyoEula>(
+            QStringLiteral("the terms"),
+            [&](TFrmShowYogiyoEula *ATerms) {
+                termsShown =
+                    ATerms->TextLabel()->Text().startsWith(QStringLiteral("[자리표시 문서]"));
+                // The text scrolls by the kit's bar in the style set's colours, never by the
+                // box's own platform bar (light in the dark set).
+                EXPECT_FALSE(ATerms->ScrollBox()->verticalScrollBar()->isVisible());
+                TFendixScrollBar *shown = nullptr;
+                for (TFendixScrollBar *bar : ATerms->findChildren<TFendixScrollBar *>())
+                    if (bar->isVisible())
+                        shown = bar;
+                EXPECT_NE(shown, nullptr);
+                if (shown != nullptr) {
+                    EXPECT_TRUE(shown->IsStyled());
+                    shown->setValue(shown->maximum());
+                    EXPECT_GT(ATerms->ScrollBox()->verticalScrollBar()->value(), 0);
+                    EXPECT_EQ(ATerms->ScrollBox()->verticalScrollBar()->value(), shown->value());
+                }
+                ClickOn(ATerms->CloseButton());
+            })
         .Then(
             QStringLiteral("another area code from the picker asks first"),
             [] { return VisibleTopLevel<TFrmShowYogiyoEula>() == nullptr; },
