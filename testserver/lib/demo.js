@@ -196,7 +196,7 @@ function linkBrisdeck(state) {
 // The balance history of one of the demo store's agencies over the last 40 days, newest last:
 // every 25 minutes over the last day (so that today's page turns on either day basis), every
 // three hours before; charges, refunds, fees, cash-ins, a withdrawal now and then; the balance
-// runs on from the first row's.
+// runs on from the first row's and stays about level.
 const kHistoryKinds = [
     ['DELIVERY_FEE', 'DELIVERY_CHARGE', -3500, '배달비'],
     ['DELIVERY_FEE', 'DELIVERY_CHARGE', -4000, '배달비 (할증 포함)'],
@@ -206,7 +206,7 @@ const kHistoryKinds = [
     ['CASH_IN', 'MARVOMONEY_DEPOSIT', 20000, '가상계좌 입금'],
     ['DELIVERY_FEE', 'DELIVERY_CHARGE_REFUND', 3500, '배달 취소 환불'],
     ['DELIVERY_FEE', 'DELIVERY_CHARGE', -3000, '배달비'],
-    ['CHARGING', 'DEPOSIT', 100000, '예치금 충전'],
+    ['CHARGING', 'DEPOSIT', 50000, '예치금 충전'],
     ['REMITTANCE', 'MARVOMONEY_REMITTANCE', -30000, '송금'],
     ['WITHDRAWAL', 'WITHDRAWAL', -50000, '출금 신청'],
     ['ETC', 'ETC', 500, '정산 보정'],
