@@ -9,6 +9,7 @@
 #include "EventWaits.h"
 #include "UConvertUtils.h"
 #include "UDeliveryAgencyDepositHistories.h"
+#include "UFendixButtons.h"
 #include "UFendixDropDownControlBoxes.h"
 #include "UFendixLabels.h"
 #include "UFendixPaginations.h"
@@ -16,12 +17,15 @@
 #include "UFendixTableViews.h"
 #include "UFrameContentDepositHistories.h"
 #include "UFrmMain.h"
+#include "UJsonUtils.h"
 #include "UWindowMessageQueue.h"
 #include "WindowTests.h"
 
 #include <QFontMetricsF>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -33,21 +37,32 @@ class DepositHistoryWindow : public TMainWindowTest,
 TEST_P(DepositHistoryWindow, FiltersStandClearOfTheTotalAndThePagesStayOnTheWindow)
 {
     const TMainWindowShot &shown = GetParam();
-    const TScopedProgramKitHost host([set = QString::fromLatin1(shown.Set)] { return set; });
-    const TScopedScreen screen(QRect(0, 0, 1920, 1080));
-    TFrmMain main;
-    ShowDemoWindow(main);
-    ResizeToShot(main, shown);
+    const std::unique_ptr<TFrmMain> window = ShowShotWindow(shown);
+    TFrmMain &main = *window;
     RaiseAlarm(main, 0);
     RaiseAlarm(main, 1);
-    // The stand-in's balance history of its first day holds more than a page.
+    // A day of 120 transactions: twelve pages, more than the page buttons show at once.
+    nlohmann::json rows = nlohmann::json::array();
+    for (int i = 0; i < 120; ++i)
+        rows.push_back(
+            {{"id", 5000 + i},
+             {"category", "DELIVERY_FEE"},
+             {"type", "DELIVERY_CHARGE"},
+             {"transactionAmount", -3500},
+             {"balanceAmount", 500000 - 3500 * i},
+             {"orderId", 9000 + i},
+             {"deliveryId", 7000 + i},
+             {"memo", "배달"},
+             {"createdAt", DateTimeToUnixMs(EncodeDateTime(2025, 12, 1)) + 600000.0 * i}});
+    Server->Control("depositHistories",
+                    {{"storeId", kBoardStoreId}, {"deliveryAgencyId", "qorvan"}, {"rows", rows}});
     UmShowStoreDepositMenu open;
     open.Day = EncodeDateTime(2025, 12, 1);
     ASSERT_EQ(WindowMessages::Send(open), 1);
     TFrameContentDepositHistories *page = main.DepositHistoriesPage();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(ProcessEventsUntil([page] { return page->PagesShown() > 0; }));
-    ASSERT_GT(page->Histories().GetTotalCount(), 10);
+    ASSERT_EQ(page->Histories().GetTotalCount(), 120);
     ProcessEventsFor(50);
     ShootWindow(QStringLiteral("board"),
                 QStringLiteral("deposit_history_%1").arg(QLatin1String(shown.Size)),
@@ -82,6 +97,15 @@ TEST_P(DepositHistoryWindow, FiltersStandClearOfTheTotalAndThePagesStayOnTheWind
     ASSERT_TRUE(pages->isVisible());
     const QRect table = RectIn(&main, page->Table());
     EXPECT_LE(table.bottom(), RectIn(&main, pages).top());
+    // Both arrows and every number button show whole.
+    int buttons = 0;
+    for (const TFendixButton *button : pages->findChildren<TFendixButton *>()) {
+        if (!button->isVisible())
+            continue;
+        ++buttons;
+        EXPECT_TRUE(StandsWhole(&main, button)) << button->Text().toStdString();
+    }
+    EXPECT_GE(buttons, 11);
     EXPECT_TRUE(StandsWhole(&main, pages));
 }
 

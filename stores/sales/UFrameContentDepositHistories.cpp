@@ -50,6 +50,8 @@ constexpr int kDepTableRow = 44;
 constexpr int kDepHeader = 40;
 constexpr int kDepPagesHeight = 40;
 constexpr int kDepBottomMargin = 16;
+// The refresh line ("- 2026-12-16 04:05 기준").
+constexpr int kDepRefreshWidth = 170;
 constexpr int kDepGroup = 63;
 
 const QColor kDepBlue(0, 114, 255);
@@ -695,12 +697,13 @@ void TFrameContentDepositHistories::LayOut()
     const int bottom =
         std::max(empty ? emptyTop + s(200) : listTop + tableHeight,
                  listTop + (panelSkeleton->isVisible() ? panelSkeleton->height() : 0));
-    pageHistories->setGeometry(s(kDepSide) + inner / 4, bottom + s(8), inner / 2,
-                               s(kDepPagesHeight));
-    // The refresh line right of the page buttons, never over them.
-    const int refreshLeft = inner * 3 / 4 + s(kDepGap);
-    lblRefreshTime->setGeometry(s(kDepSide) + refreshLeft, bottom + s(8),
-                                std::max(0, inner - refreshLeft), s(24));
+    // The refresh line at the right, the page buttons right-aligned just left of it: they have
+    // the whole rest of the row, so that nine numbers and both arrows always fit.
+    const int refreshWidth = std::min(inner, s(kDepRefreshWidth));
+    lblRefreshTime->setGeometry(s(kDepSide) + inner - refreshWidth, bottom + s(8), refreshWidth,
+                                s(24));
+    pageHistories->setGeometry(s(kDepSide), bottom + s(8),
+                               std::max(0, inner - refreshWidth - s(kDepGap)), s(kDepPagesHeight));
     const int needed = bottom + s(8 + kDepPagesHeight + kDepBottomMargin);
     if (minimumHeight() != needed)
         setMinimumHeight(needed);

@@ -75,6 +75,11 @@ module.exports = (state, { fail, clone, newToken, registerControl }) => {
     state.setDepositHistories = (key, rows) => {
         data.histories[key] = clone(rows);
     };
+    // {storeId, deliveryAgencyId, rows}: the agency store's balance history.
+    registerControl('depositHistories', (b) => {
+        state.setDepositHistories(`${b.storeId}:${b.deliveryAgencyId}`, b.rows || []);
+        return { ok: true };
+    });
     // A store's VAT report download periods, replacing the fixture's.
     state.setVatPeriods = (storeId, periods) => {
         data.vatPeriods[String(storeId)] = clone(periods);
