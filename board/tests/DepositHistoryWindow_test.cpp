@@ -1,5 +1,5 @@
 // The balance-history page in the main window at the size staff run it at and at the window's
-// smallest, under two alarms, in both style sets: every filter box stands clear of the period's
+// smallest, under alarms, in both style sets: every filter box stands clear of the period's
 // total, the period shows whole, and the page buttons stay on the window with the rows scrolling
 // above them. Saved as
 // "board_shot_deposit_history_<size>_<set>.png" to be looked at (under Xvfb for the real fonts).
@@ -39,8 +39,11 @@ TEST_P(DepositHistoryWindow, FiltersStandClearOfTheTotalAndThePagesStayOnTheWind
     const TMainWindowShot &shown = GetParam();
     const std::unique_ptr<TFrmMain> window = ShowShotWindow(shown);
     TFrmMain &main = *window;
+    // Two alarms over the window staff work in, one over the smallest (as many as it shows
+    // without the counter of further alarms).
     RaiseAlarm(main, 0);
-    RaiseAlarm(main, 1);
+    if (!shown.WindowSize.isEmpty())
+        RaiseAlarm(main, 1);
     // A day of 120 transactions: twelve pages, more than the page buttons show at once.
     nlohmann::json rows = nlohmann::json::array();
     for (int i = 0; i < 120; ++i)
@@ -90,7 +93,7 @@ TEST_P(DepositHistoryWindow, FiltersStandClearOfTheTotalAndThePagesStayOnTheWind
     // The page buttons stand whole on the window, below the rows, which scroll when the page
     // is too low for ten of them.
     // On the window staff work in, the page buttons stand whole below the rows, which scroll in
-    // the room the notices leave. (The smallest window under notices leaves no room for a page.)
+    // the room the alarms leave. (The smallest window under alarms leaves no room for a page.)
     if (shown.WindowSize.isEmpty())
         return;
     TFendixPagination *pages = page->Pagination();
