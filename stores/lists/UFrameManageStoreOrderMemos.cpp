@@ -491,6 +491,11 @@ bool TFrmEditStoreOrderMemo::eventFilter(QObject *AWatched, QEvent *AEvent)
     return TFrmStoreListTextPopup::eventFilter(AWatched, AEvent);
 }
 
+QWidget *TFrmEditStoreOrderMemo::TypingTarget() const
+{
+    return memoStoreOrderMemo->InnerMemo();
+}
+
 void TFrmEditStoreOrderMemo::TextChanged()
 {
     const StoreLists::TTextCheck check = StoreLists::CheckMemoText(memoStoreOrderMemo->Text());

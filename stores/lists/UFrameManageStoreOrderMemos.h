@@ -129,6 +129,7 @@ public:
 
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+    [[nodiscard]] QWidget *TypingTarget() const override;
     void TextChanged() override;
     void ConfirmClicked() override;
 

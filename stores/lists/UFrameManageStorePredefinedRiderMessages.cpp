@@ -226,6 +226,11 @@ bool TFrmModifyStorePredefinedRiderMessage::Execute(TStorePredefinedRiderMessage
            == ModalResults::mrOk;
 }
 
+QWidget *TFrmModifyStorePredefinedRiderMessage::TypingTarget() const
+{
+    return edtRiderMessage->InnerEdit();
+}
+
 void TFrmModifyStorePredefinedRiderMessage::TextChanged()
 {
     const StoreLists::TTextCheck check = StoreLists::CheckRiderMessageText(edtRiderMessage->Text());

@@ -89,6 +89,7 @@ public:
     [[nodiscard]] TFendixEdit *Edit() const { return edtRiderMessage; }
 
 protected:
+    [[nodiscard]] QWidget *TypingTarget() const override;
     void TextChanged() override;
     void ConfirmClicked() override;
 

@@ -106,6 +106,13 @@ TFrmStoreListTextPopup::TFrmStoreListTextPopup(const TCreateArgs &AArgs, const T
     connect(btnConfirm, &TFendixButton::Clicked, this, [this] { ConfirmClicked(); });
 }
 
+void TFrmStoreListTextPopup::showEvent(QShowEvent *AEvent)
+{
+    TFendixPopupForm::showEvent(AEvent);
+    if (QWidget *target = TypingTarget())
+        target->setFocus(Qt::OtherFocusReason);
+}
+
 void TFrmStoreListTextPopup::ShowCheck(const StoreLists::TTextCheck &ACheck, bool AWarn)
 {
     lblCount->SetText(ACheck.Counter);

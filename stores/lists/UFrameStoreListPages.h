@@ -153,6 +153,10 @@ protected:
     [[nodiscard]] QRect BoxRect() const;
     [[nodiscard]] int ExtraTop() const;
 
+    // The widget that takes the typing: it has the focus when the popup shows, so that staff
+    // type at once.
+    [[nodiscard]] virtual QWidget *TypingTarget() const = 0;
+    void showEvent(QShowEvent *AEvent) override;
     // The text box's text changed (and once a save has ended): ShowCheck with its check.
     virtual void TextChanged() = 0;
     virtual void ConfirmClicked() = 0;

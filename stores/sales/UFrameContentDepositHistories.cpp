@@ -48,6 +48,10 @@ constexpr int kDepButtonWidth = 76;
 constexpr int kDepGap = 8;
 constexpr int kDepTableRow = 44;
 constexpr int kDepHeader = 40;
+constexpr int kDepPagesHeight = 40;
+constexpr int kDepBottomMargin = 16;
+// The refresh line ("- 2026-12-16 04:05 기준").
+constexpr int kDepRefreshWidth = 170;
 constexpr int kDepGroup = 63;
 
 const QColor kDepBlue(0, 114, 255);
@@ -99,6 +103,8 @@ void TFrameContentDepositHistories::BuildControls()
         FrameParts::Label(panelFilters, "labels-captions-regular-grey", "lblSelectDate");
     lblSelectDate->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     lblSelectDate->SetEllipsis(true);
+    // Where the row is narrow the period breaks after its "~" rather than lose its end.
+    lblSelectDate->SetMultiLine(true);
     dropStandardTime = SalesPageParts::ChoiceBox(panelFilters, "dropStandardTime",
                                                  {"운영(00시) 기준", "정산(07시) 기준"});
     dropCategories =
@@ -644,11 +650,20 @@ void TFrameContentDepositHistories::LayOut()
                                std::max(0, inner - standardWidth - x - s(2 * kDepGap)),
                                s(kDepRowHeight));
     dropStandardTime->setGeometry(inner - standardWidth, 0, standardWidth, s(kDepRowHeight));
+    // The second row: the three filter boxes from the left, the total at the right. Where the
+    // page is too narrow for both (a window that is not maximised on a full HD monitor), the
+    // boxes narrow alike rather than run under the total.
     const int second = s(kDepRowHeight + kDepGap);
-    dropCategories->setGeometry(0, second, s(200), s(kDepRowHeight));
-    dropSort->setGeometry(s(208), second, s(128), s(kDepRowHeight));
-    dropDeliveryAgencyStores->setGeometry(s(344), second, s(168), s(kDepRowHeight));
     const int totalWidth = s(300);
+    const int boxesRoom = std::max(0, inner - totalWidth - s(kDepGap));
+    int boxLeft = 0;
+    for (const auto &[box, natural] : {std::pair<QWidget *, int>{dropCategories, s(200)},
+                                       {dropSort, s(128)},
+                                       {dropDeliveryAgencyStores, s(168)}}) {
+        const int width = std::min(natural, natural * boxesRoom / s(200 + 128 + 168 + 2 * kDepGap));
+        box->setGeometry(boxLeft, second, width, s(kDepRowHeight));
+        boxLeft += width + s(kDepGap);
+    }
     panelTotalDeposit->setGeometry(s(kDepSide) + inner - totalWidth, s(16) + second, totalWidth,
                                    s(kDepRowHeight));
     lblTitleTotal->setGeometry(s(12), 0, s(120), s(kDepRowHeight));
@@ -658,10 +673,18 @@ void TFrameContentDepositHistories::LayOut()
     lblFailTotal->setGeometry(0, 0, totalWidth - s(84) - s(84), s(kDepRowHeight));
     btnRetryTotal->setGeometry(totalWidth - s(84) - s(80), s(6), s(76), s(kDepRowHeight - 12));
 
+    // The table is as tall as its header and rows. When the page is too low for them (a full HD
+    // monitor with the notices open), the page buttons stay at the page's bottom and the rows
+    // scroll within the room left above them.
     const int listTop = s(16) + s(2 * kDepRowHeight + kDepGap) + s(16);
-    const int tableHeight = s(kDepHeader) + s(kDepTableRow) * std::max(1, int(FRows.size())) + s(4);
+    const int room = std::max(height() - listTop - s(8 + kDepPagesHeight + kDepBottomMargin),
+                              s(kDepHeader) + 2 * s(kDepTableRow));
+    const int rowsHeight = s(kDepHeader) + s(kDepTableRow) * std::max(1, int(FRows.size())) + s(4);
+    tableHistories->SetAutoHeight(rowsHeight <= room);
+    const int tableHeight = std::min(rowsHeight, room);
     tableHistories->setGeometry(s(kDepSide), listTop, inner, tableHeight);
-    panelSkeleton->setGeometry(s(kDepSide), listTop, inner, s(kDepTableRow) * kPageSize);
+    panelSkeleton->setGeometry(s(kDepSide), listTop, inner,
+                               std::min(s(kDepTableRow) * kPageSize, room));
     SalesPageParts::LayOutSkeletonRows(panelSkeleton, inner, s(kDepTableRow), s(10));
     const int emptyTop = listTop + s(kDepHeader);
     for (TFendixPanel *panel : {panelNoResult, panelError}) {
@@ -673,10 +696,15 @@ void TFrameContentDepositHistories::LayOut()
     const bool empty = panelNoResult->isVisible() || panelError->isVisible();
     const int bottom =
         std::max(empty ? emptyTop + s(200) : listTop + tableHeight,
-                 listTop + (panelSkeleton->isVisible() ? s(kDepTableRow) * kPageSize : 0));
-    pageHistories->setGeometry(s(kDepSide) + inner / 4, bottom + s(8), inner / 2, s(40));
-    lblRefreshTime->setGeometry(s(kDepSide), bottom + s(8), inner, s(24));
-    const int needed = bottom + s(64);
+                 listTop + (panelSkeleton->isVisible() ? panelSkeleton->height() : 0));
+    // The refresh line at the right, the page buttons right-aligned just left of it: they have
+    // the whole rest of the row, so that nine numbers and both arrows always fit.
+    const int refreshWidth = std::min(inner, s(kDepRefreshWidth));
+    lblRefreshTime->setGeometry(s(kDepSide) + inner - refreshWidth, bottom + s(8), refreshWidth,
+                                s(24));
+    pageHistories->setGeometry(s(kDepSide), bottom + s(8),
+                               std::max(0, inner - refreshWidth - s(kDepGap)), s(kDepPagesHeight));
+    const int needed = bottom + s(8 + kDepPagesHeight + kDepBottomMargin);
     if (minimumHeight() != needed)
         setMinimumHeight(needed);
 }

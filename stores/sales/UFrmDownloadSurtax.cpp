@@ -19,6 +19,9 @@
 #include "UWebAddresses.h"
 #include "UWorkbookFiles.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 // The design size at 96 DPI; the popup base scales it with the program's forms.
@@ -202,11 +205,15 @@ void TFrmDownloadSurtax::Evaluate()
 void TFrmDownloadSurtax::SaveFiles()
 {
     const TLifetimeToken alive = TLifetimeToken::Of(this);
+    // The second file is offered in the folder the first was saved in.
+    QString folder;
     for (int i = 0; i < FDownloads.Count() && alive.IsAlive(); ++i) {
         TSurtaxDownloadData &data = *FDownloads.GetData(i);
         if (data.Result != TSurtaxDownloadResult::sdrSucceed)
             continue;
-        const QString path = AskWorkbookPath(this, "dlgSaveSurtax", data.FileName);
+        const QString path = AskWorkbookPath(
+            this, "dlgSaveSurtax",
+            folder.isEmpty() ? data.FileName : QDir(folder).filePath(data.FileName));
         if (!alive.IsAlive())
             return;
         data.FullPath = path;
@@ -218,6 +225,8 @@ void TFrmDownloadSurtax::SaveFiles()
         if (!WriteWorkbook(data.FullPath, data.Body, error)) {
             data.Result = TSurtaxDownloadResult::sdrFileSaveError;
             LogSurtaxFailure(QStringLiteral("Surtax xlsx file save failed. ") + error);
+        } else {
+            folder = QFileInfo(data.FullPath).absolutePath();
         }
     }
     if (!alive.IsAlive())

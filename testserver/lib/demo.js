@@ -11,6 +11,12 @@
 //   demo.linkBrisdeck {}    links the demo user to the Brisdeck store 104 (approved), whose
 //                           imtsoft menu the platform menu import compares with its own; the
 //                           store drop-down's "add store" links it too
+//   demo.makerAgency {paused?} finishes store 101's paused link to the maker's agency (or
+//                           pauses it again): the program shows the VAT button and lists the
+//                           agency in the balance history from its next entry of the store
+// With --demo the demo store's balance histories lie in the last 40 days and its VAT report
+// period is open (the files are served under /static/surtax/; the "fail" control with
+// {"path": "/static/surtax/MV-1_02.xlsx", "status": 404} makes one of them missing).
 // With --demo, new orders left unanswered past their acceptance window are rejected, identity
 // verifications of mobile numbers finish at once and new store links are approved at once; the
 // demo store has a group of 25 items, so that the products page turns its pages.
@@ -187,6 +193,52 @@ function linkBrisdeck(state) {
     return true;
 }
 
+// The balance history of one of the demo store's agencies over the last 40 days, newest last:
+// every 25 minutes over the last day (so that today's page turns on either day basis), every
+// three hours before; charges, refunds, fees, cash-ins, a withdrawal now and then; the balance
+// runs on from the first row's and stays about level.
+const kHistoryKinds = [
+    ['DELIVERY_FEE', 'DELIVERY_CHARGE', -3500, '배달비'],
+    ['DELIVERY_FEE', 'DELIVERY_CHARGE', -4000, '배달비 (할증 포함)'],
+    ['GOODS_PRICE', 'GOODS_PRICE_DEPOSIT', 18000, '물품 대금 입금'],
+    ['DELIVERY_FEE', 'DELIVERY_CHARGE', -3500, '배달비'],
+    ['MAINTENANCE_FEE', 'MAINTENANCE_DAILY_FEE', -1000, '일 관리비'],
+    ['CASH_IN', 'MARVOMONEY_DEPOSIT', 20000, '가상계좌 입금'],
+    ['DELIVERY_FEE', 'DELIVERY_CHARGE_REFUND', 3500, '배달 취소 환불'],
+    ['DELIVERY_FEE', 'DELIVERY_CHARGE', -3000, '배달비'],
+    ['CHARGING', 'DEPOSIT', 50000, '예치금 충전'],
+    ['REMITTANCE', 'MARVOMONEY_REMITTANCE', -30000, '송금'],
+    ['WITHDRAWAL', 'WITHDRAWAL', -50000, '출금 신청'],
+    ['ETC', 'ETC', 500, '정산 보정'],
+];
+
+function demoDepositHistory(now, firstId, shift) {
+    const times = [];
+    for (let t = now - 10 * 60000; t > now - 86400000; t -= 25 * 60000) times.push(t);
+    for (let t = now - 86400000 - shift * 60000; t > now - 40 * 86400000; t -= 3 * 3600000) times.push(t);
+    times.reverse();
+    let balance = 300000;
+    return times.map((createdAt, i) => {
+        const [category, type, amount, memo] = kHistoryKinds[(i + shift) % kHistoryKinds.length];
+        balance += amount;
+        const order = category === 'DELIVERY_FEE' || category === 'GOODS_PRICE';
+        return {
+            id: firstId + i, category, type, transactionAmount: amount, balanceAmount: balance,
+            orderId: order ? 6000 + i : 0, deliveryId: order ? 7000 + i : 0, memo, createdAt,
+        };
+    });
+}
+
+// Store 101's link to the maker's agency: finished (the VAT button and the balance history's
+// second agency) or paused.
+function setMakerAgencyLink(state, done) {
+    const link = state.deliveryAgencyStores.find((l) => l.storeId === kStoreId && l.deliveryAgencyId === 'marvento');
+    if (!link) return false;
+    link.mappingStatus = done ? 'DONE' : 'PAUSED';
+    link.updatedAt = Date.now();
+    return true;
+}
+
 function attachDemo(state, registerControl, options) {
     if (options.port > 0) dropPhotoUrl = `https://127.0.0.1:${options.port}/static/drop-images/door.png`;
     let pushed = 0;
@@ -263,6 +315,20 @@ function attachDemo(state, registerControl, options) {
         }
     };
 
+    // The demo store's balance histories with the two agencies the page lists, and a VAT report
+    // period open from yesterday for a week.
+    const demoDeposits = () => {
+        const now = state.timestamp();
+        if (state.setDepositHistories) {
+            state.setDepositHistories(`${kStoreId}:qorvan`, demoDepositHistory(now, 1001, 0));
+            state.setDepositHistories(`${kStoreId}:marvento`, demoDepositHistory(now, 5001, 7));
+        }
+        if (state.setVatPeriods) {
+            state.setVatPeriods(kStoreId, [{ vatReportDownloadPeriodId: 91, startAt: now - 86400000,
+                endAt: now + 7 * 86400000, createdAt: now - 86400000, updatedAt: null }]);
+        }
+    };
+
     if (options.demo) {
         // Signing up by hand: the identity verification of any mobile number succeeds, and the
         // store a new user links to or brings over is approved at once (a real one waits for its
@@ -274,6 +340,7 @@ function attachDemo(state, registerControl, options) {
         };
         seedBoard(options.demoOrders);
         demoAgency();
+        demoDeposits();
         demoMenu();
         // A reset of the stand-in brings the demo board back too.
         const baseReset = state.reset;
@@ -282,8 +349,15 @@ function attachDemo(state, registerControl, options) {
             state.approvesLinks = true;
             seedBoard(options.demoOrders);
             demoAgency();
+            demoDeposits();
             demoMenu();
         };
+        registerControl('demo.makerAgency', (b) => {
+            const done = b.paused !== true;
+            const found = setMakerAgencyLink(state, done);
+            state.changed();
+            return { found, mappingStatus: done ? 'DONE' : 'PAUSED' };
+        });
         registerControl('demo.linkBrisdeck', () => {
             const linked = linkBrisdeck(state);
             state.changed();

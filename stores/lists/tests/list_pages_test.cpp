@@ -135,6 +135,8 @@ TEST_F(MemoPage, TheAddPopupKeepsFortyCharactersAndTheTenthMemoEndsAdding)
     bool checked = false;
     WhenShown<TFrmEditStoreOrderMemo>([&](TFrmEditStoreOrderMemo *APopup) {
         EXPECT_FALSE(APopup->ConfirmButton()->isEnabled()) << "nothing typed yet";
+        // Staff type at once, without a click into the box first.
+        EXPECT_EQ(APopup->focusWidget(), APopup->Edit()->InnerMemo());
         TypeInto(APopup->Edit(), typed);
         EXPECT_EQ(APopup->Edit()->Text(), kept);
         EXPECT_EQ(APopup->CountLabel()->Text(), QStringLiteral("40/40"));
@@ -296,6 +298,7 @@ TEST_F(RiderMessagePage, TheModifyPopupSendsTheTrimmedTextOfAtMostFifteen)
     WhenShown<TFrmModifyStorePredefinedRiderMessage>(
         [&](TFrmModifyStorePredefinedRiderMessage *APopup) {
             EXPECT_EQ(APopup->Edit()->Text(), kLocalMessages[1]);
+            EXPECT_EQ(APopup->focusWidget(), APopup->Edit()->InnerEdit());
             EXPECT_EQ(APopup->CountLabel()->Text(), QStringLiteral("12/15"));
             TypeInto(APopup->Edit(), Repeat(QStringLiteral("가"), 16));
             EXPECT_EQ(APopup->CountLabel()->Text(), QStringLiteral("16/15"));

@@ -179,6 +179,7 @@ protected:
                 return;
             const QString offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
             Offered.push_back(offered);
+            Folders.push_back(dialog->directory().absolutePath());
             dialog->selectFile(Saved.filePath(offered));
             QMetaObject::invokeMethod(dialog, "accept");
         });
@@ -218,6 +219,8 @@ protected:
     QTemporaryDir Saved;
     std::vector<QString> Opened;
     std::vector<QString> Offered;
+    // The folder each save dialog opened in.
+    std::vector<QString> Folders;
     QString Error;
     std::function<void(TFrmDownloadSurtax *)> OnShown;
     std::function<void(TFrmDownloadSurtax *)> OnError;
@@ -302,6 +305,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "text.Commons.surtax.errorServerError",
                     nullptr}),
     [](const ::testing::TestParamInfo<TAnswerCase> &AInfo) { return AInfo.param.Name; });
+
+TEST_F(SurtaxDownload, TheSecondFileIsOfferedInTheFolderTheFirstWasSavedIn)
+{
+    TPopupAnswerer messages;
+    ASSERT_EQ(Run(), ModalResults::mrOk);
+    ASSERT_EQ(Folders.size(), 2U);
+    EXPECT_EQ(Folders[1], QDir(Saved.path()).absolutePath());
+    EXPECT_EQ(Offered, (std::vector<QString>{kFirst, kSecond}));
+}
 
 TEST_F(SurtaxDownload, OutsideThePeriodNothingIsAskedFor)
 {

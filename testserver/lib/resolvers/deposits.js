@@ -51,7 +51,7 @@ module.exports = (state, { fail, clone, newToken, registerControl }) => {
             ? [{ vatReportDownloadPeriodId: 90, startAt: now - 86400000, endAt: now + 7 * 86400000,
                 createdAt: now, updatedAt: null }]
             : (b.periods || []);
-        data.vatPeriods[String(b.storeId)] = periods;
+        state.setVatPeriods(b.storeId, periods);
         return { ok: true, periods };
     });
     registerControl('identityVerification', (b) => {
@@ -69,6 +69,20 @@ module.exports = (state, { fail, clone, newToken, registerControl }) => {
             || (state.demoIdentities && /^01\d{8,9}$/.test(phone) ? 'DONE' : undefined);
         const name = data.verifications.identityNameByPhone[phone] || data.verifications.defaultName;
         return { status, name };
+    };
+    // An agency store's whole balance history ('storeId:agencyId' -> rows), replacing the
+    // fixture's; the demo store dates its own around the stand-in's now.
+    state.setDepositHistories = (key, rows) => {
+        data.histories[key] = clone(rows);
+    };
+    // {storeId, deliveryAgencyId, rows}: the agency store's balance history.
+    registerControl('depositHistories', (b) => {
+        state.setDepositHistories(`${b.storeId}:${b.deliveryAgencyId}`, b.rows || []);
+        return { ok: true };
+    });
+    // A store's VAT report download periods, replacing the fixture's.
+    state.setVatPeriods = (storeId, periods) => {
+        data.vatPeriods[String(storeId)] = clone(periods);
     };
     // The rows one agency answers for a store: the condition and the deposit (each replaced when
     // given, removed when null, kept when absent). Tests and the demo store use it.
