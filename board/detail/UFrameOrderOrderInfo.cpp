@@ -522,6 +522,8 @@ void TFrameOrderOrderInfo::Reset()
     for (TFrameOrderOrderProductItem *row : FFrameList)
         row->hide();
     FShownRows = 0;
+    FLines.clear();
+    FFilledRows = 0;
     LayOut();
 }
 
@@ -757,26 +759,34 @@ void TFrameOrderOrderInfo::FillMemos()
 
 void TFrameOrderOrderInfo::FillProducts()
 {
-    TOrderProductList &products = FOrder->OrderProducts();
+    const TOrderProductList &products = FOrder->OrderProducts();
     if (products.Count() == 0)
         return;
     panelOrderProducts->show();
-    std::vector<const TOrderProduct *> lines;
     for (int i = 0; i < products.Count(); ++i)
         if (products[i]->GetProductType() != TOrderProductsType::optDeliveryTip)
-            lines.push_back(products[i]);
-    std::stable_sort(lines.begin(), lines.end(), [](const auto *A, const auto *B) {
-        return A->GetOrderProductId() < B->GetOrderProductId();
+            FLines.push_back(i);
+    std::stable_sort(FLines.begin(), FLines.end(), [&products](int A, int B) {
+        return products[A]->GetOrderProductId() < products[B]->GetOrderProductId();
     });
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i >= FFrameList.size())
-            FFrameList.push_back(TFrameOrderOrderProductItem::Attach(panelOrderProductList));
-        FFrameList[i]->RefreshContents(*lines[i]);
-        FFrameList[i]->show();
-    }
-    FShownRows = static_cast<int>(lines.size());
+    // The rows are filled as the layout places them.
     btnShowOrderProducts->SetText(AmountText(QStringLiteral("text.Orders.Commons.ShowAllMenu"),
-                                             {static_cast<std::int64_t>(lines.size())}));
+                                             {static_cast<std::int64_t>(FLines.size())}));
+}
+
+TFrameOrderOrderProductItem *TFrameOrderOrderInfo::ProductRow(int AIndex)
+{
+    if (AIndex >= static_cast<int>(FFrameList.size()))
+        FFrameList.push_back(TFrameOrderOrderProductItem::Attach(panelOrderProductList));
+    TFrameOrderOrderProductItem *row = FFrameList[static_cast<std::size_t>(AIndex)];
+    const TOrderProductList &products = FOrder->OrderProducts();
+    const int line = FLines[static_cast<std::size_t>(AIndex)];
+    if (AIndex >= FFilledRows && line < products.Count()) {
+        row->RefreshContents(*products[line]);
+        FFilledRows = AIndex + 1;
+    }
+    row->show();
+    return row;
 }
 
 void TFrameOrderOrderInfo::ReadHistories(bool AReadOnly)
@@ -1076,16 +1086,23 @@ void TFrameOrderOrderInfo::LayOut()
     if (!panelOrderProducts->isHidden()) {
         const int room = qMax(0, bottom - y);
         panelOrderProducts->setGeometry(0, y, w, room);
+        // Rows are made and filled only as far as the room shows them: an order of a hundred
+        // lines costs the rows that fit, not a hundred.
         int ry = 0;
-        for (int i = 0; i < FShownRows; ++i) {
-            TFrameOrderOrderProductItem *item = FFrameList[i];
+        int placed = 0;
+        const int lines = static_cast<int>(FLines.size());
+        for (; placed < lines && ry < room; ++placed) {
+            TFrameOrderOrderProductItem *item = ProductRow(placed);
             ry += ScaledPixels(this, kInfoRowTopMargin);
             item->setGeometry(0, ry, inner, item->ContentHeight());
             item->resize(inner, item->ContentHeight());
             ry += item->ContentHeight();
         }
+        for (int i = placed; i < FShownRows; ++i)
+            FFrameList[static_cast<std::size_t>(i)]->hide();
+        FShownRows = placed;
         const int button = ScaledPixels(this, 30);
-        const bool overflow = ry > room - button;
+        const bool overflow = placed < lines || ry > room - button;
         btnShowOrderProducts->setVisible(overflow);
         panelOrderProductList->setGeometry(side, 0, inner, overflow ? room - button - gap : room);
         btnShowOrderProducts->setGeometry(side, room - button - gap / 2, inner, button);

@@ -122,6 +122,9 @@ public:
     [[nodiscard]] const TOrder *Order() const { return FOrder; }
     [[nodiscard]] bool IsPrinting() const { return FPrinting; }
     [[nodiscard]] bool TaxFreeInfoShown() const { return FShowTaxFreeInfo; }
+    // The order's lines (its delivery tip left out) and the rows placed for them: only the rows
+    // the section's room shows are made, filled and placed; the others wait for more room.
+    [[nodiscard]] int ProductLines() const { return static_cast<int>(FLines.size()); }
     [[nodiscard]] int ShownProductRows() const { return FShownRows; }
     [[nodiscard]] int PooledProductRows() const { return static_cast<int>(FFrameList.size()); }
 
@@ -140,6 +143,9 @@ private:
     void FillAmounts();
     void FillMemos();
     void FillProducts();
+    // The row of line AIndex, made when the pool has none and filled with its line unless it
+    // holds it already.
+    TFrameOrderOrderProductItem *ProductRow(int AIndex);
     void ReadHistories(bool AReadOnly);
     void ShowAdditionalButtons(bool APrint, bool AHistory);
     void PrintReceipt();
@@ -152,6 +158,9 @@ private:
     QWidget *FOwnerForm;
     TOrder *FOrder = nullptr;
     std::vector<TFrameOrderOrderProductItem *> FFrameList; // pooled rows, children of the list
+    // The order's lines in the order they stand, as places in its product list.
+    std::vector<int> FLines;
+    int FFilledRows = 0; // the rows from the first on that hold their line
     std::unique_ptr<TOrderHistoryList> FOrderHistoryList;
     std::int64_t FElapsedMilliSeconds = 0;
     bool FPrinting = false;

@@ -534,6 +534,66 @@ TEST_F(OrderInfoSection, ReshowingAnOrderWithFewerLinesHidesTheSurplusRowsAndKee
     EXPECT_TRUE(names[0]->Text().startsWith(QStringLiteral("양념치킨")));
 }
 
+// An order of many lines fills only the rows its room shows, each with its own line in the order
+// of their ids; the others wait for more room, and "show all" says how many lines there are.
+TEST_F(OrderInfoSection, ALongOrderFillsTheRowsItsRoomShowsWithTheirOwnLines)
+{
+    json many = DetailOrder();
+    many["orderProducts"] = json::array();
+    constexpr int kLines = 60;
+    // Listed from the last id down: the rows stand in the order of their ids.
+    for (int id = kLines; id >= 1; --id)
+        many["orderProducts"].push_back({{"orderProductId", id},
+                                         {"name", "메뉴 " + std::to_string(id)},
+                                         {"quantity", 1},
+                                         {"unitPrice", 1000},
+                                         {"totalPrice", 1000},
+                                         {"type", "FOOD"}});
+    auto order = MakeOrder(many);
+    const auto rowsShown = [this] {
+        std::vector<QString> names;
+        for (auto *row : Section->findChildren<TFrameOrderOrderProductItem *>()) {
+            if (row->isVisibleTo(Section))
+                names.push_back(
+                    row->findChild<TFendixLabel *>(QStringLiteral("lblOrderProductName"))->Text());
+        }
+        return names;
+    };
+    struct TCase
+    {
+        const char *Name;
+        int Height;
+    };
+    for (const TCase &c : {TCase{"small window", 640}, TCase{"tall window", 1400}}) {
+        SCOPED_TRACE(c.Name);
+        ShowSection(*order, 464, c.Height);
+        const int shown = Section->ShownProductRows();
+        EXPECT_EQ(Section->ProductLines(), kLines);
+        ASSERT_GT(shown, 0);
+        EXPECT_LT(shown, kLines);
+        EXPECT_EQ(Section->PooledProductRows(), shown);
+        const std::vector<QString> names = rowsShown();
+        ASSERT_EQ(static_cast<int>(names.size()), shown);
+        for (int i = 0; i < shown; ++i)
+            EXPECT_TRUE(
+                names[static_cast<std::size_t>(i)].startsWith(QStringLiteral("메뉴 %1").arg(i + 1)))
+                << names[static_cast<std::size_t>(i)].toStdString();
+        auto *button = Section->findChild<QWidget *>(QStringLiteral("btnShowOrderProducts"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisibleTo(Section));
+    }
+    // Growing the section fills the rows it now shows, each with its line.
+    ShowSection(*order, 464, 640);
+    const int before = Section->ShownProductRows();
+    Section->resize(464, 1400);
+    EXPECT_GT(Section->ShownProductRows(), before);
+    const std::vector<QString> names = rowsShown();
+    ASSERT_EQ(static_cast<int>(names.size()), Section->ShownProductRows());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_TRUE(names[i].startsWith(QStringLiteral("메뉴 %1").arg(i + 1)))
+            << names[i].toStdString();
+}
+
 TEST_F(OrderInfoSection, ThePackingOrderHasNoAddressAndAProxyOrderWithoutOneSaysSo)
 {
     auto packing = MakeOrder(PackingOrder("ACCEPTED", json::array()));
