@@ -16,6 +16,7 @@
 #include "UFendixMemoEdits.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFendixScrollBoxes.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameEditOrderProducts.h"
 #include "UFrameModifyOrder.h"
@@ -251,6 +252,56 @@ TEST_P(ModifyOrderWindow, TheAddressBadgesStandWholeInsideTheBox)
     EXPECT_EQ(heights[0], heights[1]);
     for (const TFendixLabel *line : {page->MainAddress(), page->SubAddress()})
         EXPECT_TRUE(inside.contains(line->geometry())) << line->Text().toStdString();
+}
+
+// Under an alarm (which moves the page down) the columns scroll in the part above "취소" and
+// "수정 완료": nothing of them shows under the buttons, which stand whole, and every line of the
+// columns can be scrolled into view.
+TEST_P(ModifyOrderWindow, UnderAnAlarmTheColumnsScrollClearOfTheSaveButtons)
+{
+    const TMainWindowShot &shown = GetParam();
+    const TScopedProgramKitHost host([set = QString::fromLatin1(shown.Set)] { return set; });
+    const TScopedScreen screen(QRect(0, 0, 1920, 1080));
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ResizeToShot(main, shown);
+    RaiseAlarm(main);
+    Modify(DemoOrderId(main, QStringLiteral("DEMO-2")), TOrderModifyType::omtNormal);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(main); }, 10000)) << DumpLogs();
+    ProcessEventsFor(50);
+    TFrameModifyOrder *page = main.ModifyOrderPage();
+    ShootWindow(QStringLiteral("board"),
+                QStringLiteral("modify_alarm_%1").arg(QLatin1String(shown.Size)),
+                QString::fromLatin1(shown.Set), &main);
+
+    const QList<const QWidget *> buttons{page->Secondary(), page->Primary()};
+    QRect buttonsRect;
+    for (const QWidget *button : buttons) {
+        EXPECT_TRUE(StandsWhole(&main, button));
+        buttonsRect |= RectIn(&main, button);
+    }
+    int looked = 0;
+    for (const QWidget *control : page->findChildren<QWidget *>()) {
+        const bool ofTheButtons = std::any_of(buttons.begin(), buttons.end(), [&](auto *button) {
+            return button == control || button->isAncestorOf(control)
+                   || control->isAncestorOf(button);
+        });
+        if (ofTheButtons || control->isWindow() || !control->isVisible())
+            continue;
+        ++looked;
+        EXPECT_FALSE(ShownRectIn(&main, control).intersects(buttonsRect))
+            << control->objectName().toStdString();
+    }
+    EXPECT_GT(looked, 20);
+    // A page higher than its room scrolls, says so with its bar, and shows each line whole.
+    TFendixScrollBox *columns = page->Columns();
+    EXPECT_EQ(page->ColumnsBar()->isVisible(),
+              columns->widget()->height() > columns->viewport()->height());
+    ExpectEveryLineScrollsWhole(&main, columns);
+    columns->verticalScrollBar()->setValue(columns->verticalScrollBar()->maximum());
+    ShootWindow(QStringLiteral("board"),
+                QStringLiteral("modify_alarm_%1_scrolled").arg(QLatin1String(shown.Size)),
+                QString::fromLatin1(shown.Set), &main);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ModifyOrderWindow, WorkingWindowShots(), MainWindowShotName);
