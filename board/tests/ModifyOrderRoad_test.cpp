@@ -209,6 +209,25 @@ namespace {
 class ModifyOrderWindow : public ModifyOrderRoad,
                           public ::testing::WithParamInterface<TMainWindowShot>
 {
+protected:
+    // The main window at the shot's size, under an alarm when AUnderAlarm, with the modify page
+    // of DEMO-2 read; its picture is saved as "board_shot_<AName>_<size>_<set>.png". None when
+    // the page did not open.
+    std::unique_ptr<TFrmMain> OpenPage(bool AUnderAlarm, const char *AName)
+    {
+        Server->Control("demo.seed", {{"count", 12}});
+        std::unique_ptr<TFrmMain> main = ShowShotWindow(GetParam());
+        if (AUnderAlarm)
+            RaiseAlarm(*main);
+        Modify(DemoOrderId(*main, QStringLiteral("DEMO-2")), TOrderModifyType::omtNormal);
+        if (!ProcessEventsUntil([&] { return Loaded(*main); }, 10000)) {
+            ADD_FAILURE() << "the page did not open" << DumpLogs();
+            return nullptr;
+        }
+        ProcessEventsFor(50);
+        ShootShot(QStringLiteral("board"), QLatin1String(AName), GetParam(), main.get());
+        return main;
+    }
 };
 
 } // namespace
@@ -216,18 +235,9 @@ class ModifyOrderWindow : public ModifyOrderRoad,
 // The address box shows its lines and their badges ("도로명", "지번") whole inside its border.
 TEST_P(ModifyOrderWindow, TheAddressBadgesStandWholeInsideTheBox)
 {
-    const TMainWindowShot &shown = GetParam();
-    const TScopedProgramKitHost host([set = QString::fromLatin1(shown.Set)] { return set; });
-    const TScopedScreen screen(QRect(0, 0, 1920, 1080));
-    TFrmMain main;
-    ShowDemoWindow(main);
-    ResizeToShot(main, shown);
-    Modify(DemoOrderId(main, QStringLiteral("DEMO-2")), TOrderModifyType::omtNormal);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(main); }, 10000)) << DumpLogs();
-    ProcessEventsFor(50);
-    TFrameModifyOrder *page = main.ModifyOrderPage();
-    ShootWindow(QStringLiteral("board"), QStringLiteral("modify_%1").arg(QLatin1String(shown.Size)),
-                QString::fromLatin1(shown.Set), &main);
+    const std::unique_ptr<TFrmMain> main = OpenPage(false, "modify");
+    ASSERT_NE(main, nullptr);
+    TFrameModifyOrder *page = main->ModifyOrderPage();
 
     const TFendixPanel *box = page->AddressPanel();
     ASSERT_FALSE(page->MainAddress()->Text().isEmpty());
@@ -259,26 +269,15 @@ TEST_P(ModifyOrderWindow, TheAddressBadgesStandWholeInsideTheBox)
 // columns can be scrolled into view.
 TEST_P(ModifyOrderWindow, UnderAnAlarmTheColumnsScrollClearOfTheSaveButtons)
 {
-    const TMainWindowShot &shown = GetParam();
-    const TScopedProgramKitHost host([set = QString::fromLatin1(shown.Set)] { return set; });
-    const TScopedScreen screen(QRect(0, 0, 1920, 1080));
-    TFrmMain main;
-    ShowDemoWindow(main);
-    ResizeToShot(main, shown);
-    RaiseAlarm(main);
-    Modify(DemoOrderId(main, QStringLiteral("DEMO-2")), TOrderModifyType::omtNormal);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(main); }, 10000)) << DumpLogs();
-    ProcessEventsFor(50);
-    TFrameModifyOrder *page = main.ModifyOrderPage();
-    ShootWindow(QStringLiteral("board"),
-                QStringLiteral("modify_alarm_%1").arg(QLatin1String(shown.Size)),
-                QString::fromLatin1(shown.Set), &main);
+    const std::unique_ptr<TFrmMain> main = OpenPage(true, "modify_alarm");
+    ASSERT_NE(main, nullptr);
+    TFrameModifyOrder *page = main->ModifyOrderPage();
 
     const QList<const QWidget *> buttons{page->Secondary(), page->Primary()};
     QRect buttonsRect;
     for (const QWidget *button : buttons) {
-        EXPECT_TRUE(StandsWhole(&main, button));
-        buttonsRect |= RectIn(&main, button);
+        EXPECT_TRUE(StandsWhole(main.get(), button));
+        buttonsRect |= RectIn(main.get(), button);
     }
     int looked = 0;
     for (const QWidget *control : page->findChildren<QWidget *>()) {
@@ -289,7 +288,7 @@ TEST_P(ModifyOrderWindow, UnderAnAlarmTheColumnsScrollClearOfTheSaveButtons)
         if (ofTheButtons || control->isWindow() || !control->isVisible())
             continue;
         ++looked;
-        EXPECT_FALSE(ShownRectIn(&main, control).intersects(buttonsRect))
+        EXPECT_FALSE(ShownRectIn(main.get(), control).intersects(buttonsRect))
             << control->objectName().toStdString();
     }
     EXPECT_GT(looked, 20);
@@ -297,11 +296,10 @@ TEST_P(ModifyOrderWindow, UnderAnAlarmTheColumnsScrollClearOfTheSaveButtons)
     TFendixScrollBox *columns = page->Columns();
     EXPECT_EQ(page->ColumnsBar()->isVisible(),
               columns->widget()->height() > columns->viewport()->height());
-    ExpectEveryLineScrollsWhole(&main, columns);
+    ExpectEveryLineScrollsWhole(main.get(), columns);
     columns->verticalScrollBar()->setValue(columns->verticalScrollBar()->maximum());
-    ShootWindow(QStringLiteral("board"),
-                QStringLiteral("modify_alarm_%1_scrolled").arg(QLatin1String(shown.Size)),
-                QString::fromLatin1(shown.Set), &main);
+    ShootShot(QStringLiteral("board"), QStringLiteral("modify_alarm_scrolled"), GetParam(),
+              main.get());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ModifyOrderWindow, WorkingWindowShots(), MainWindowShotName);
