@@ -403,8 +403,9 @@ TEST_F(SessionTest, ARestorationsReadCutShortIsTriedAgainUntilTheBoardIsCurrent)
 }
 
 // What this PC tells its store's other PCs while the connection is down goes out once every
-// namespace is joined again, and only while the store it was told in is still current: after a
-// switch to another store, that store's room never hears it. The message is told and the store
+// namespace is joined again (also when told while a try is connecting, before its joins), and
+// only while the store it was told in is still current: after a switch to another store, that
+// store's room never hears it. The message is told and the store
 // switched while the reconnect popup stands; once the stand-in hears a later message (sent at
 // once, on the same connection), everything sent before it has arrived.
 struct THeldMessageCase
@@ -414,6 +415,8 @@ struct THeldMessageCase
     // The namespaces whose store room is joined (the order and sync rooms wait for approval).
     std::vector<std::string> Rooms;
     bool Heard;
+    // Told once a try of the popup has started connecting, before its namespaces are joined.
+    bool ToldWhileATryConnects = false;
 };
 
 void PrintTo(const THeldMessageCase &ACase, std::ostream *AOut)
@@ -449,6 +452,12 @@ TEST_P(SessionHeldMessageTest, GoesOutOnlyToTheStoreItWasToldIn)
         [&](TFrmReconnectSocket *) {
             popupShown = true;
             EXPECT_FALSE(main.Socket().Connected());
+            if (c.ToldWhileATryConnects) {
+                Server->Control("socketio.outage", {{"refuseMs", 0}});
+                TSocketReconnection &reconnection = main.Reconnection();
+                clock.Advance(reconnection.NextTryAtMs() - clock.NowMs());
+                EXPECT_TRUE(reconnection.IsTrying());
+            }
             held = tell(TClientSyncEvent::cseStoreUpdateSucceed, 0, kBoardStoreId);
             if (c.StoreAtReturn != kBoardStoreId) {
                 UmChangeCurrentStore change;
@@ -487,13 +496,13 @@ TEST_P(SessionHeldMessageTest, GoesOutOnlyToTheStoreItWasToldIn)
     EXPECT_EQ(SyncData(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, SessionHeldMessageTest,
-                         ::testing::Values(THeldMessageCase{"TheSameStore", 101, kNamespaces, true},
-                                           THeldMessageCase{"AnotherStoreSinceThen",
-                                                            103,
-                                                            {"STORE_INFO", "NOTICE"},
-                                                            false}),
-                         [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Stores, SessionHeldMessageTest,
+    ::testing::Values(THeldMessageCase{"TheSameStore", 101, kNamespaces, true},
+                      THeldMessageCase{
+                          "AnotherStoreSinceThen", 103, {"STORE_INFO", "NOTICE"}, false},
+                      THeldMessageCase{"ToldWhileATryConnects", 101, kNamespaces, true, true}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 // The session ends: staff see the forced-logout popup once, which neither Esc nor anything
 // but its button ends; its button logs out (the rooms are left) and the login window follows.
