@@ -85,7 +85,6 @@ void TFrmMain::SystemResumed()
     ++FQuietReconnects;
     FQuietReconnect = true;
     FSocket->Disconnect();
-    FOrderInfoJoined = FStoreInfoJoined = FNoticeJoined = FClientMessageJoined = false;
     ConnectSocket();
 }
 

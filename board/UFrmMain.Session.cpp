@@ -526,13 +526,22 @@ bool TFrmMain::ConnectSocket()
 {
     if (FSocket->Connected())
         return true;
-    if (!ConnectLiveEvents(*FSocket, CurrentUser()->GetAccessToken())) {
+    if (!StartConnection()) {
         UmSocketDisconnected lost;
         lost.Message = TSocketIoClient::GetLastErrorMessage();
         WindowMessages::Send(lost);
         return false;
     }
     return true;
+}
+
+bool TFrmMain::StartConnection()
+{
+    // The socket counts as connected from here on, and the joins of the lost connection would
+    // let an emit through before this one has joined its namespaces (a packet for a namespace
+    // not joined ends the connection, and the emit is lost).
+    FOrderInfoJoined = FStoreInfoJoined = FNoticeJoined = FClientMessageJoined = false;
+    return ConnectLiveEvents(*FSocket, CurrentUser()->GetAccessToken());
 }
 
 void TFrmMain::OnSocketConnected()

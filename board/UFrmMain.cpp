@@ -161,9 +161,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
     FSocket->OnSocketIoError = [this](TSocketIoClient *, const QString &, const QString &AMessage) {
         OnSocketError(AMessage);
     };
-    FReconnection->Connect = [this] {
-        return ConnectLiveEvents(*FSocket, CurrentUser()->GetAccessToken());
-    };
+    FReconnection->Connect = [this] { return StartConnection(); };
     // A try with a token the server refused would be refused again: renewed first.
     FReconnection->TokenRefused = [this] {
         const QString token = CurrentUser()->GetAccessToken();

@@ -370,6 +370,8 @@ private:
     // Live events (UFrmMain.Session.cpp).
     void RegisterSessionMessages();
     bool ConnectSocket();
+    // Starts a connection; the namespaces count as not joined until this one joins them.
+    bool StartConnection();
     void JoinStoreRooms(int AStoreId, bool AApproved);
     void LeaveStoreRooms(int AStoreId);
     void OnSocketConnected();

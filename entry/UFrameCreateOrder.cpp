@@ -15,7 +15,6 @@
 #include "UFendixMemoEdits.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
-#include "UFendixScrollBoxes.h"
 #include "UFrameDeliveryAgencyInfo.h"
 #include "UFrameDeliveryCharges.h"
 #include "UFrameParts.h"
@@ -66,7 +65,6 @@ constexpr int kButtonHeight = 56;
 constexpr int kButtonWidth = 200;
 constexpr int kPickupPanelHeight = 48;
 constexpr int kCannotHeight = 40;
-constexpr int kScrollBarWidth = 8;
 
 } // namespace
 
@@ -105,19 +103,8 @@ void TFrameCreateOrder::BuildControls()
 {
     using FrameParts::Make;
     panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
-    sbColumns = new TFendixScrollBox(panelMain);
-    sbColumns->setObjectName(QStringLiteral("sbColumns"));
-    sbColumns->setFrameShape(QFrame::NoFrame);
-    sbColumns->setWidgetResizable(false);
-    sbColumns->viewport()->setAutoFillBackground(false);
-    panelColumns = new QWidget;
-    panelColumns->setObjectName(QStringLiteral("panelColumns"));
-    sbColumns->setWidget(panelColumns);
-    sbVert = new TFendixScrollBar(Qt::Vertical, panelMain);
-    sbVert->setObjectName(QStringLiteral("sbVert"));
-    sbVert->SetStyleId(QStringLiteral("scrollbars"));
-    sbVert->hide();
-    PairScrollBar(sbColumns, sbVert);
+    FColumns.Build(panelMain, this);
+    panelColumns = FColumns.panelColumns;
 
     // The customer.
     edtCustomerPhone = MakePhoneEdit(panelColumns);
@@ -829,13 +816,7 @@ void TFrameCreateOrder::LayOut()
     const int buttonTop = h - px(kTop) - px(kButtonHeight);
     const int room = qMax(0, buttonTop - gap);
     const int content = qMax(leftBottom, rightBottom) + gap;
-    sbColumns->setGeometry(0, 0, w, room);
-    panelColumns->resize(w, qMax(content, room));
-    const int barWidth = px(kScrollBarWidth);
-    sbVert->setGeometry(w - (margin + barWidth) / 2, 0, barWidth, room);
-    sbVert->SetMax(content);
-    sbVert->SetPageSize(room);
-    sbVert->setVisible(content > room);
+    FColumns.LayOut(w, room, content, margin);
 
     // The confirmation and the create buttons along the bottom.
     const int primaryWidth = px(kButtonWidth);

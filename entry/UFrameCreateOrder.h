@@ -145,8 +145,8 @@ public:
     [[nodiscard]] TFendixCheckBox *Confirm() const { return chkConfirm; }
     [[nodiscard]] TFendixButton *Primary() const { return btnPrimary; }
     [[nodiscard]] TFendixButton *Secondary() const { return btnSecondary; }
-    [[nodiscard]] TFendixScrollBox *Columns() const { return sbColumns; }
-    [[nodiscard]] TFendixScrollBar *ColumnsBar() const { return sbVert; }
+    [[nodiscard]] TFendixScrollBox *Columns() const { return FColumns.sbColumns; }
+    [[nodiscard]] TFendixScrollBar *ColumnsBar() const { return FColumns.sbVert; }
     [[nodiscard]] TFrameDeliveryAgencyInfo *AgencyBox() const { return FFrameDeliveryAgencyInfo; }
     [[nodiscard]] TFrameDeliveryChargeMain *ChargeBox() const { return FQuote.FrameDeliveryCharge; }
 
@@ -256,9 +256,8 @@ private:
     TFendixPanel *panelMain;
     // The two columns scroll above the create buttons when the page is lower than they are
     // (a short window, alarms standing above the page); the bar shows only then.
-    TFendixScrollBox *sbColumns;
-    QWidget *panelColumns;
-    TFendixScrollBar *sbVert;
+    TScrollingColumns FColumns;
+    QWidget *panelColumns; // FColumns' panel
     TFendixEdit *edtCustomerPhone;
     TFendixEdit *edtDummy;
     TOrderAddressBox FAddress;

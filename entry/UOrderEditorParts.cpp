@@ -11,6 +11,7 @@
 #include "UFendixMemoEdits.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFendixScrollBoxes.h"
 #include "UFrameDeliveryCharges.h"
 #include "UFrameParts.h"
 #include "ULocales.h"
@@ -26,6 +27,7 @@ namespace {
 constexpr int kPartsInner = 12;
 constexpr int kPickupPanelHeight = 48;
 constexpr int kCannotHeight = 44;
+constexpr int kColumnsBarWidth = 8;
 
 } // namespace
 
@@ -297,4 +299,36 @@ int TQuoteArea::LayOut(int ALeft, int ATop, int AWidth, int AGap) const
     }
     panelCharge->setGeometry(ALeft, ATop, AWidth, qMax(0, area - (area > 0 ? AGap : 0)));
     return ATop + area;
+}
+
+// ---- The scrolling columns
+
+void TScrollingColumns::Build(QWidget *AParent, QWidget *APage)
+{
+    FPage = APage;
+    sbColumns = new TFendixScrollBox(AParent);
+    sbColumns->setObjectName(QStringLiteral("sbColumns"));
+    sbColumns->setFrameShape(QFrame::NoFrame);
+    sbColumns->setWidgetResizable(false);
+    sbColumns->viewport()->setAutoFillBackground(false);
+    panelColumns = new QWidget;
+    panelColumns->setObjectName(QStringLiteral("panelColumns"));
+    sbColumns->setWidget(panelColumns);
+    sbVert = new TFendixScrollBar(Qt::Vertical, AParent);
+    sbVert->setObjectName(QStringLiteral("sbVert"));
+    sbVert->SetStyleId(QStringLiteral("scrollbars"));
+    sbVert->hide();
+    PairScrollBar(sbColumns, sbVert);
+}
+
+void TScrollingColumns::LayOut(int AWidth, int ARoom, int AContent, int AMargin) const
+{
+    const int room = qMax(0, ARoom);
+    sbColumns->setGeometry(0, 0, AWidth, room);
+    panelColumns->resize(AWidth, qMax(AContent, room));
+    const int barWidth = ScaledPixels(FPage, kColumnsBarWidth);
+    sbVert->setGeometry(AWidth - (AMargin + barWidth) / 2, 0, barWidth, room);
+    sbVert->SetMax(AContent);
+    sbVert->SetPageSize(room);
+    sbVert->setVisible(AContent > room);
 }

@@ -3,7 +3,8 @@
 // Parts shared by the two order editors (the new-order sheet and the modify-order page): the
 // customer's phone, detail address and memo boxes, the address box (the main and sub address
 // lines with their type badges and the map button) and the quote area (the cannot-deliver note,
-// the charge breakdown and the pickup note). Each part
+// the charge breakdown and the pickup note), and the scroll box that holds the two columns above
+// the editor's buttons. Each part
 // makes its controls with the design's names, lays them out and shows an order's values; the
 // editor owns the controls through its own widgets. GUI thread only.
 
@@ -18,6 +19,8 @@ class TFendixEdit;
 class TFendixLabel;
 class TFendixMemoEdit;
 class TFendixPanel;
+class TFendixScrollBar;
+class TFendixScrollBox;
 class TFrameDeliveryChargeMain;
 class TOrder;
 class TPredefinedOrderMemo;
@@ -96,4 +99,26 @@ struct TQuoteArea
     // Places the area's visible parts from ATop down (AGap between them) and returns the
     // bottom of the area.
     int LayOut(int ALeft, int ATop, int AWidth, int AGap) const;
+};
+
+// The editor's two columns in a scroll box over the part of the page above its buttons, with the
+// kit's thin bar in the right margin, shown only while the columns are higher than their room
+// (a short window, alarms standing above the page). The wheel turns the box's own hidden bar;
+// the thin bar follows it, and the other way round.
+struct TScrollingColumns
+{
+    TFendixScrollBox *sbColumns = nullptr;
+    // The parent of the columns' controls.
+    QWidget *panelColumns = nullptr;
+    TFendixScrollBar *sbVert = nullptr;
+
+    // Makes the controls in AParent, a panel of the editor APage (whose scale sizes the bar and
+    // whose end ends the link of the two bars).
+    void Build(QWidget *AParent, QWidget *APage);
+    // The box over the top ARoom pixels of a page AWidth wide, with columns AContent high; the
+    // bar stands in the middle of the right margin AMargin.
+    void LayOut(int AWidth, int ARoom, int AContent, int AMargin) const;
+
+private:
+    QWidget *FPage = nullptr;
 };

@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBoundaryFinder>
@@ -222,6 +223,34 @@ bool StandsWhole(const QWidget *AWindow, const QWidget *AWidget)
             return false;
     }
     return true;
+}
+
+QRect ShownRectIn(const QWidget *AIn, const QWidget *AWidget)
+{
+    QRect shown = RectIn(AIn, AWidget);
+    for (const QWidget *above = AWidget->parentWidget(); above != nullptr && above != AIn;
+         above = above->parentWidget())
+        shown &= RectIn(AIn, above);
+    return shown & AIn->rect();
+}
+
+void ExpectEveryLineScrollsWhole(const QWidget *AWindow, QScrollArea *ABox)
+{
+    const QList<QWidget *> lines =
+        ABox->widget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    const QRect room = RectIn(AWindow, ABox->viewport());
+    for (QWidget *line : lines) {
+        if (!line->isVisible() || line->width() <= 1 || line->height() <= 1)
+            continue; // hidden, or a tab stop of no size
+        ABox->ensureWidgetVisible(line, 0, 0);
+        if (line->height() > room.height()) {
+            ABox->verticalScrollBar()->setValue(line->y());
+            EXPECT_TRUE(room.contains(RectIn(AWindow, line).topLeft() + QPoint(2, 2)))
+                << line->objectName().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(StandsWhole(AWindow, line)) << line->objectName().toStdString();
+    }
 }
 
 int CountColor(const QImage &AImage, const QRect &ARect, const QColor &AColor, int ATolerance)

@@ -33,6 +33,7 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QScrollArea>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -238,6 +239,12 @@ QImage ShootWindow(const QString &AFolder, const QString &AName, const QString &
 // AWidget shows whole in its window AWindow: a click 2 pixels inside each of its corners reaches
 // it or one of its children (no sibling covers it, no scrolling box or parent cuts it).
 [[nodiscard]] bool StandsWhole(const QWidget *AWindow, const QWidget *AWidget);
+// The part of AWidget that shows inside its ancestors (each of them cuts it) up to AIn, in the
+// coordinates of AIn; empty when nothing of it shows.
+[[nodiscard]] QRect ShownRectIn(const QWidget *AIn, const QWidget *AWidget);
+// Each visible line of ABox (its widget's direct children) can be scrolled into ABox's view and
+// then stands whole in AWindow; a line higher than the whole view shows its top.
+void ExpectEveryLineScrollsWhole(const QWidget *AWindow, QScrollArea *ABox);
 // The pixels of AColor inside ARect of AImage: exactly that colour, or within ATolerance per
 // channel (thin antialiased shapes).
 [[nodiscard]] int CountColor(const QImage &AImage, const QRect &ARect, const QColor &AColor,

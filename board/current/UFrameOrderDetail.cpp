@@ -1,6 +1,7 @@
 #include "UFrameOrderDetail.h"
 
 #include "UAgencyLogoCollections.h"
+#include "UDueTimers.h"
 #include "UFendixButtons.h"
 #include "UFendixImages.h"
 #include "UFendixLabels.h"
@@ -23,6 +24,7 @@
 #include <QWheelEvent>
 #include <QtMath>
 
+#include <cmath>
 #include <exception>
 #include <memory>
 
@@ -34,6 +36,7 @@ constexpr int kAgencyWidthPx = 144;
 constexpr int kButtonWidthPx = 88;
 constexpr int kRightMarginPx = 8;
 constexpr int kTickMs = 1000;
+constexpr double kDayMs = 24.0 * 60 * 60 * 1000;
 // A press that moves this far along either axis is a drag, not a click.
 constexpr int kDragThresholdPx = 5;
 
@@ -69,7 +72,8 @@ int TextWidth(const TFendixLabel *ALabel)
 } // namespace
 
 TFrameOrderDetail::TFrameOrderDetail(QWidget *AParent)
-    : TFendixFormBase(AParent), FOrder(std::make_unique<TOrder>())
+    : TFendixFormBase(AParent), FOrder(std::make_unique<TOrder>()),
+      FTmrDayChange(std::make_unique<TDueTimer>([this] { DayChanged(); }))
 {
     FTmrSecond.setInterval(kTickMs);
     connect(&FTmrSecond, &QTimer::timeout, this, &TFrameOrderDetail::Tick);
@@ -228,11 +232,13 @@ void TFrameOrderDetail::RefreshOrders(const TOrder &AOrder, TOrderReferList *AOr
     ApplyView();
     if (FView.TimerOn)
         FTmrSecond.start(kTickMs);
+    WatchDayChange();
 }
 
 void TFrameOrderDetail::ClearOrder()
 {
     FTmrSecond.stop();
+    FTmrDayChange->Stop();
     FHasOrder = false;
     FOrderList = nullptr;
 }
@@ -292,6 +298,29 @@ void TFrameOrderDetail::Tick()
         FOrder->Clear();
         FHasOrder = false;
     }
+}
+
+void TFrameOrderDetail::WatchDayChange()
+{
+    if (!FHasOrder || !FView.TimeTextOfDay) {
+        FTmrDayChange->Stop();
+        return;
+    }
+    // Days count in whole units of the local date-time. The due timer runs on the monotonic
+    // clock: should the server's clock stand a little short of midnight when it falls due, the
+    // line stays and the next wait is that short.
+    const TDateTime now = SystemNow();
+    const double toMidnightMs = (std::floor(now) + 1 - now) * kDayMs;
+    FTmrDayChange->Start(static_cast<qint64>(std::ceil(toMidnightMs)));
+}
+
+void TFrameOrderDetail::DayChanged()
+{
+    if (!FHasOrder || !FView.TimeTextOfDay)
+        return;
+    FView.TimeText = AcceptedTimeText(*FOrder, SystemNow());
+    FLblTimeDesc->SetText(FView.TimeText);
+    WatchDayChange();
 }
 
 int TFrameOrderDetail::OrderAgencyLogoIndex() const

@@ -9,7 +9,8 @@
 // The card keeps its own copy of the order. Its one-second timer keeps the countdown of an
 // unaccepted order, the expected pickup and the progress minutes current; when the acceptance
 // window closes it rejects the order on the board and asks the main window to read the order's
-// statuses again.
+// statuses again. An accepted time on the time line is written again at each midnight of the
+// server's clock (a due timer), so that a card left in place names yesterday once it is past.
 //
 // Its one button runs the order's next step (UFrameOrderDetail.Actions.cpp). A click anywhere
 // else on the card asks the main window to open its order; a press that moves 5 px or more is
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 
+class TDueTimer;
 class TFendixButton;
 class TFendixImage;
 class TFendixLabel;
@@ -92,6 +94,10 @@ protected:
 
 private:
     void ApplyView();
+    // The wait for the next midnight of the server's clock while the time line shows the
+    // accepted time; at it the line is written again (and the wait starts for the next one).
+    void WatchDayChange();
+    void DayChanged();
     void SetStyle(TFendixLabel *ALabel, const QString &AStyleId);
     void SetPanelStyle(TFendixPanel *APanel, const QString &AStyleId);
     // The status line's width: its text's, at most the status column's.
@@ -117,6 +123,7 @@ private:
     TOrderReferList *FOrderList = nullptr;
     TOrderCardView FView;
     QTimer FTmrSecond;
+    std::unique_ptr<TDueTimer> FTmrDayChange;
     // The drag state: where the left button went down (global) and whether it moved away.
     bool FScrolling = false;
     QPoint FPressAt;

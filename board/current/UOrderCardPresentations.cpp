@@ -142,6 +142,7 @@ void ApplyFallback(TOrderCardView &AView, const TOrder &AOrder, TDateTime ANow)
 {
     AView.PresentType = PT::optUnknown;
     AView.TimeText = AcceptedTimeText(AOrder, ANow);
+    AView.TimeTextOfDay = true;
     AView.TimeStyle = kStyleGrey;
     AView.StatusText = L("text.Commons.Error");
     AView.StatusStyle = kStyleStatus;
@@ -205,6 +206,7 @@ void PresentNeedAccept(TOrderCardView &AView, TOrder &AOrder, const TOrderCardCo
 {
     AView.PresentType = PT::optNeedAccept;
     AView.TimeText = L("text.Orders.Commons.statuses.remainsUntilReject");
+    AView.TimeTextOfDay = false;
     AView.StatusText =
         MinutesSecondsText(std::max<std::int64_t>(0, SpanMs(ANow, AOrder.AcceptDeadline())));
     AView.TimerOn = true;
@@ -261,6 +263,7 @@ void PresentDeliveryProgress(TOrderCardView &AView, TChoice AChoice, const TOrde
     case TChoice::cAllocated:
         AView.PresentType = PT::optDeliveryAllocated;
         AView.TimeText = PickupText(AOrder.CurrentDelivery().GetPickupExpectedAt(), ANow);
+        AView.TimeTextOfDay = false;
         AView.TimeStyle = kStyleBlack;
         AView.StatusText = L("text.Orders.Commons.statuses.allocated");
         if (preparedShown)
@@ -301,6 +304,7 @@ void PresentHallPacking(TOrderCardView &AView, const TOrder &AOrder,
     AView.PresentType = PT::optHallPacking;
     if (AOrder.GetPickupWishAt() > 0) {
         AView.TimeText = PickupText(AOrder.GetPickupWishAt(), ANow);
+        AView.TimeTextOfDay = false;
         AView.TimeStyle = kStyleBlack;
         AView.TimerOn = true;
     }
@@ -316,6 +320,7 @@ void ApplyChoice(TOrderCardView &AView, TChoice AChoice, TOrder &AOrder,
     // What every presentation starts from: the accepted time in grey, the usual status style,
     // no agency column and no button.
     AView.TimeText = AcceptedTimeText(AOrder, ANow);
+    AView.TimeTextOfDay = true;
     AView.TimeStyle = kStyleGrey;
     AView.StatusStyle = kStyleStatus;
     AView.Agency = TOrderCardAgencyColumn{};
@@ -565,6 +570,7 @@ TOrderCardView BuildOrderCardView(TOrder &AOrder, const TOrderCardContext &ACont
         } else {
             view.PresentType = PT::optSelfDeliveryPickupFinished;
             view.TimeText = AcceptedTimeText(AOrder, now);
+            view.TimeTextOfDay = true;
             view.StatusText = L("text.Orders.Commons.statuses.deliveriesInProgress");
             view.TimerOn = true;
             const TDelivery &current = AOrder.CurrentDelivery();

@@ -89,6 +89,9 @@ struct TOrderCardView
     TOrderPresentType PresentType = TOrderPresentType::optUnknown;
     // Status column.
     QString TimeText;
+    // TimeText is the accepted time (AcceptedTimeText), which names the day once it is not
+    // today: the card writes it again when the day changes.
+    bool TimeTextOfDay = false;
     QString TimeStyle = QStringLiteral("labels-captions-regular-grey");
     QString StatusText;
     QString StatusStyle = QStringLiteral("labels-body2-medium-black");

@@ -266,25 +266,12 @@ TEST_P(CreateOrdersPageWindow, UnderAnAlarmEveryLineStandsClearOfTheCreateButton
     // A column higher than its room scrolls, and says so with its bar.
     const int content = columns->widget()->height();
     EXPECT_EQ(editor->ColumnsBar()->isVisible(), content > columns->viewport()->height());
-    // Every line of the sheet can be brought into view whole, the pickup line among them.
-    const QList<QWidget *> lines =
-        columns->widget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_TRUE(lines.contains(editor->PickupWishAt()));
-    const QRect room = RectIn(&main, columns->viewport());
-    for (QWidget *line : lines) {
-        if (!line->isVisible() || line->width() <= 1 || line->height() <= 1)
-            continue; // hidden, or the tab stop before the address
-        columns->ensureWidgetVisible(line, 0, 0);
-        if (line->height() > room.height()) {
-            // Higher than the whole room (the smallest window under two alarms): scrolled to
-            // its top, the top shows.
-            columns->verticalScrollBar()->setValue(line->y());
-            EXPECT_TRUE(room.contains(RectIn(&main, line).topLeft() + QPoint(2, 2)))
-                << line->objectName().toStdString();
-            continue;
-        }
-        EXPECT_TRUE(StandsWhole(&main, line)) << line->objectName().toStdString();
-    }
+    // Every line of the sheet can be brought into view whole, the pickup line among them (the
+    // smallest window under two alarms leaves less room than the memo is high: its top shows).
+    ASSERT_TRUE(columns->widget()
+                    ->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)
+                    .contains(editor->PickupWishAt()));
+    ExpectEveryLineScrollsWhole(&main, columns);
     columns->ensureWidgetVisible(editor->PickupWishAt(), 0, 0);
     ShootWindow(QStringLiteral("board"),
                 QStringLiteral("create_orders_%1_scrolled").arg(QLatin1String(shown.Size)),

@@ -16,6 +16,7 @@
 #include "UFendixMemoEdits.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFendixScrollBoxes.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameEditOrderProducts.h"
 #include "UFrameModifyOrder.h"
@@ -208,6 +209,25 @@ namespace {
 class ModifyOrderWindow : public ModifyOrderRoad,
                           public ::testing::WithParamInterface<TMainWindowShot>
 {
+protected:
+    // The main window at the shot's size, under an alarm when AUnderAlarm, with the modify page
+    // of DEMO-2 read; its picture is saved as "board_shot_<AName>_<size>_<set>.png". None when
+    // the page did not open.
+    std::unique_ptr<TFrmMain> OpenPage(bool AUnderAlarm, const char *AName)
+    {
+        Server->Control("demo.seed", {{"count", 12}});
+        std::unique_ptr<TFrmMain> main = ShowShotWindow(GetParam());
+        if (AUnderAlarm)
+            RaiseAlarm(*main);
+        Modify(DemoOrderId(*main, QStringLiteral("DEMO-2")), TOrderModifyType::omtNormal);
+        if (!ProcessEventsUntil([&] { return Loaded(*main); }, 10000)) {
+            ADD_FAILURE() << "the page did not open" << DumpLogs();
+            return nullptr;
+        }
+        ProcessEventsFor(50);
+        ShootShot(QStringLiteral("board"), QLatin1String(AName), GetParam(), main.get());
+        return main;
+    }
 };
 
 } // namespace
@@ -215,18 +235,9 @@ class ModifyOrderWindow : public ModifyOrderRoad,
 // The address box shows its lines and their badges ("도로명", "지번") whole inside its border.
 TEST_P(ModifyOrderWindow, TheAddressBadgesStandWholeInsideTheBox)
 {
-    const TMainWindowShot &shown = GetParam();
-    const TScopedProgramKitHost host([set = QString::fromLatin1(shown.Set)] { return set; });
-    const TScopedScreen screen(QRect(0, 0, 1920, 1080));
-    TFrmMain main;
-    ShowDemoWindow(main);
-    ResizeToShot(main, shown);
-    Modify(DemoOrderId(main, QStringLiteral("DEMO-2")), TOrderModifyType::omtNormal);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(main); }, 10000)) << DumpLogs();
-    ProcessEventsFor(50);
-    TFrameModifyOrder *page = main.ModifyOrderPage();
-    ShootWindow(QStringLiteral("board"), QStringLiteral("modify_%1").arg(QLatin1String(shown.Size)),
-                QString::fromLatin1(shown.Set), &main);
+    const std::unique_ptr<TFrmMain> main = OpenPage(false, "modify");
+    ASSERT_NE(main, nullptr);
+    TFrameModifyOrder *page = main->ModifyOrderPage();
 
     const TFendixPanel *box = page->AddressPanel();
     ASSERT_FALSE(page->MainAddress()->Text().isEmpty());
@@ -251,6 +262,44 @@ TEST_P(ModifyOrderWindow, TheAddressBadgesStandWholeInsideTheBox)
     EXPECT_EQ(heights[0], heights[1]);
     for (const TFendixLabel *line : {page->MainAddress(), page->SubAddress()})
         EXPECT_TRUE(inside.contains(line->geometry())) << line->Text().toStdString();
+}
+
+// Under an alarm (which moves the page down) the columns scroll in the part above "취소" and
+// "수정 완료": nothing of them shows under the buttons, which stand whole, and every line of the
+// columns can be scrolled into view.
+TEST_P(ModifyOrderWindow, UnderAnAlarmTheColumnsScrollClearOfTheSaveButtons)
+{
+    const std::unique_ptr<TFrmMain> main = OpenPage(true, "modify_alarm");
+    ASSERT_NE(main, nullptr);
+    TFrameModifyOrder *page = main->ModifyOrderPage();
+
+    const QList<const QWidget *> buttons{page->Secondary(), page->Primary()};
+    QRect buttonsRect;
+    for (const QWidget *button : buttons) {
+        EXPECT_TRUE(StandsWhole(main.get(), button));
+        buttonsRect |= RectIn(main.get(), button);
+    }
+    int looked = 0;
+    for (const QWidget *control : page->findChildren<QWidget *>()) {
+        const bool ofTheButtons = std::any_of(buttons.begin(), buttons.end(), [&](auto *button) {
+            return button == control || button->isAncestorOf(control)
+                   || control->isAncestorOf(button);
+        });
+        if (ofTheButtons || control->isWindow() || !control->isVisible())
+            continue;
+        ++looked;
+        EXPECT_FALSE(ShownRectIn(main.get(), control).intersects(buttonsRect))
+            << control->objectName().toStdString();
+    }
+    EXPECT_GT(looked, 20);
+    // A page higher than its room scrolls, says so with its bar, and shows each line whole.
+    TFendixScrollBox *columns = page->Columns();
+    EXPECT_EQ(page->ColumnsBar()->isVisible(),
+              columns->widget()->height() > columns->viewport()->height());
+    ExpectEveryLineScrollsWhole(main.get(), columns);
+    columns->verticalScrollBar()->setValue(columns->verticalScrollBar()->maximum());
+    ShootShot(QStringLiteral("board"), QStringLiteral("modify_alarm_scrolled"), GetParam(),
+              main.get());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ModifyOrderWindow, WorkingWindowShots(), MainWindowShotName);

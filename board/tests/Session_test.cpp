@@ -9,6 +9,7 @@
 #include "ManualDueClock.h"
 #include "TestPaths.h"
 #include "UAppSettings.h"
+#include "UClientSyncMessages.h"
 #include "UConstants.h"
 #include "UCredentialStores.h"
 #include "UDataAccess.GraphQLModules.h"
@@ -400,6 +401,108 @@ TEST_F(SessionTest, ARestorationsReadCutShortIsTriedAgainUntilTheBoardIsCurrent)
     EXPECT_EQ(waits, (std::vector<qint64>{1000}));
     EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_MISSED_ORDERS")), 1);
 }
+
+// What this PC tells its store's other PCs while the connection is down goes out once every
+// namespace is joined again (also when told while a try is connecting, before its joins), and
+// only while the store it was told in is still current: after a switch to another store, that
+// store's room never hears it. The message is told and the store
+// switched while the reconnect popup stands; once the stand-in hears a later message (sent at
+// once, on the same connection), everything sent before it has arrived.
+struct THeldMessageCase
+{
+    const char *Name;
+    int StoreAtReturn;
+    // The namespaces whose store room is joined (the order and sync rooms wait for approval).
+    std::vector<std::string> Rooms;
+    bool Heard;
+    // Told once a try of the popup has started connecting, before its namespaces are joined.
+    bool ToldWhileATryConnects = false;
+};
+
+void PrintTo(const THeldMessageCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class SessionHeldMessageTest : public SessionTest,
+                               public ::testing::WithParamInterface<THeldMessageCase>
+{
+};
+
+TEST_P(SessionHeldMessageTest, GoesOutOnlyToTheStoreItWasToldIn)
+{
+    const THeldMessageCase &c = GetParam();
+    TManualDueClock clock;
+    TFrmMain main;
+    ShowCounted(main);
+    main.Reconnection().SetRandom([](int) { return 0; });
+    Server->Control("socketio.syncData", {{"clear", true}});
+    const auto tell = [](TClientSyncEvent AEvent, double AOrderId, int AStoreId) {
+        TClientSyncData data;
+        data.OrderId = AOrderId;
+        data.StoreId = AStoreId;
+        SendClientSyncMessage(AEvent, data);
+        return ClientSyncMessageText(AEvent, data).toStdString();
+    };
+    std::string held;
+    bool popupShown = false;
+    // Staff wait for the connection only once the message is told (and the store switched).
+    bool waiting = false;
+    WhenShown<TFrmReconnectSocket>(
+        [&](TFrmReconnectSocket *) {
+            popupShown = true;
+            EXPECT_FALSE(main.Socket().Connected());
+            if (c.ToldWhileATryConnects) {
+                Server->Control("socketio.outage", {{"refuseMs", 0}});
+                TSocketReconnection &reconnection = main.Reconnection();
+                clock.Advance(reconnection.NextTryAtMs() - clock.NowMs());
+                EXPECT_TRUE(reconnection.IsTrying());
+            }
+            held = tell(TClientSyncEvent::cseStoreUpdateSucceed, 0, kBoardStoreId);
+            if (c.StoreAtReturn != kBoardStoreId) {
+                UmChangeCurrentStore change;
+                static_cast<TCurrentStoreParams &>(change) = StoreEntryParams(c.StoreAtReturn);
+                EXPECT_EQ(WindowMessages::Send(change), 1);
+                EXPECT_TRUE(ProcessEventsUntil([&] {
+                    return CurrentUser()->CurrentStoreId() == c.StoreAtReturn;
+                })) << DumpLogs();
+            }
+            Server->Control("socketio.outage", {{"refuseMs", 0}});
+            waiting = true;
+        },
+        10000);
+    TWindowWatch drive([&] {
+        if (waiting)
+            DriveRestoration(main, clock);
+    });
+    Server->Control("socketio.outage", {{"refuseMs", 60 * kMinute}});
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return popupShown && main.Socket().Connected() && main.AllNamespacesJoined()
+                   && VisibleTopLevel<TFrmReconnectSocket>() == nullptr;
+        },
+        30000))
+        << DumpLogs();
+    ASSERT_EQ(CurrentUser()->CurrentStoreId(), c.StoreAtReturn);
+    ASSERT_TRUE(WaitForRooms(c.StoreAtReturn, c.Rooms)) << DumpLogs();
+
+    const std::string later = tell(TClientSyncEvent::cseDeliveryRequestSucceed, 7, 0);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        const std::vector<std::string> heard = SyncData();
+        return std::find(heard.begin(), heard.end(), later) != heard.end();
+    })) << DumpLogs();
+    const std::vector<std::string> expected =
+        c.Heard ? std::vector<std::string>{held, later} : std::vector<std::string>{later};
+    EXPECT_EQ(SyncData(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, SessionHeldMessageTest,
+    ::testing::Values(THeldMessageCase{"TheSameStore", 101, kNamespaces, true},
+                      THeldMessageCase{
+                          "AnotherStoreSinceThen", 103, {"STORE_INFO", "NOTICE"}, false},
+                      THeldMessageCase{"ToldWhileATryConnects", 101, kNamespaces, true, true}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 // The session ends: staff see the forced-logout popup once, which neither Esc nor anything
 // but its button ends; its button logs out (the rooms are left) and the login window follows.

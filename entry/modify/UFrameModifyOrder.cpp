@@ -127,14 +127,18 @@ void TFrameModifyOrder::BuildControls()
     using FrameParts::Make;
     panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
 
-    edtCustomerPhone = MakePhoneEdit(panelMain);
+    // The two columns, above the buttons.
+    FColumns.Build(panelMain, this);
+    panelColumns = FColumns.panelColumns;
 
-    FAddress.Build(panelMain);
+    edtCustomerPhone = MakePhoneEdit(panelColumns);
 
-    edtDetailAddress = MakeDetailAddressEdit(panelMain);
+    FAddress.Build(panelColumns);
+
+    edtDetailAddress = MakeDetailAddressEdit(panelColumns);
 
     // The price summary and its two buttons.
-    panelPrice = Make<TFendixPanel>(panelMain, "panels-outlined", "panelPrice");
+    panelPrice = Make<TFendixPanel>(panelColumns, "panels-outlined", "panelPrice");
     lblTitleMenuPrice =
         FrameParts::Label(panelPrice, "labels-captions-regular-grey", "lblTitleMenuPrice",
                           "text.Orders.CreateOrders.MenuPrice", "메뉴 금액");
@@ -153,37 +157,39 @@ void TFrameModifyOrder::BuildControls()
         FrameParts::Label(panelPrice, "labels-body1-medium-black", "lblTotalPayPrice");
     lblTotalPayPrice->SetAlignment(TAlignment::taRightJustify);
     btnModifyPrice =
-        Make<TFendixButton>(panelMain, "buttons-outlined-medium-primary", "btnModifyPrice");
+        Make<TFendixButton>(panelColumns, "buttons-outlined-medium-primary", "btnModifyPrice");
     btnModifyPrice->SetText(QStringLiteral("금액 수정"));
     btnModifyMenu =
-        Make<TFendixButton>(panelMain, "buttons-outlined-medium-primary", "btnModifyMenu");
+        Make<TFendixButton>(panelColumns, "buttons-outlined-medium-primary", "btnModifyMenu");
     btnModifyMenu->SetText(QStringLiteral("메뉴 수정"));
 
     // The memo and the options.
-    memoStoreOrderMemo = MakeStoreMemoEdit(panelMain, "text.Stores.StoreOrderMemos.StoreOrderMemo");
-    chkIsPacking = FrameParts::CheckBox(panelMain, "chkIsPacking",
+    memoStoreOrderMemo =
+        MakeStoreMemoEdit(panelColumns, "text.Stores.StoreOrderMemos.StoreOrderMemo");
+    chkIsPacking = FrameParts::CheckBox(panelColumns, "chkIsPacking",
                                         "text.Orders.CreateOrders.PackingOrder", "포장 주문");
-    panelReorder = Make<TFendixPanel>(panelMain, "panels-reservation-indicator", "panelReorder");
+    panelReorder = Make<TFendixPanel>(panelColumns, "panels-reservation-indicator", "panelReorder");
     lblReorderType =
         FrameParts::Label(panelReorder, "labels-captions-medium-primary", "lblReorderType");
     lblReorderType->SetAlignment(TAlignment::taCenter);
 
     // The delivery.
-    lblDeliveryTitle = FrameParts::Label(panelMain, "labels-body1-medium-black", "lblDeliveryTitle",
-                                         "text.Orders.Commons.TitleDeliveryInfo", "배달 정보");
-    FFrameDeliveryAgencyInfo = TFrameDeliveryAgencyInfo::Attach(panelMain);
+    lblDeliveryTitle =
+        FrameParts::Label(panelColumns, "labels-body1-medium-black", "lblDeliveryTitle",
+                          "text.Orders.Commons.TitleDeliveryInfo", "배달 정보");
+    FFrameDeliveryAgencyInfo = TFrameDeliveryAgencyInfo::Attach(panelColumns);
     FFrameDeliveryAgencyInfo->hide();
-    chkIsUntact = FrameParts::CheckBox(panelMain, "chkIsUntact",
+    chkIsUntact = FrameParts::CheckBox(panelColumns, "chkIsUntact",
                                        "text.Orders.CreateOrders.RequestUntact", "비대면 배달");
-    chkIsReservation = FrameParts::CheckBox(panelMain, "chkIsReservation",
+    chkIsReservation = FrameParts::CheckBox(panelColumns, "chkIsReservation",
                                             "text.Orders.Commons.ReservationDelivery", "예약배달");
     dropPickupWishAt =
-        MinuteBox(panelMain, "dropPickupWishAt",
+        MinuteBox(panelColumns, "dropPickupWishAt",
                   "text.Orders.CurrentOrders.titleProductPrepareTime", "상품 준비시간");
-    dropDropExpectedAt = MinuteBox(panelMain, "dropDropExpectedAt",
+    dropDropExpectedAt = MinuteBox(panelColumns, "dropDropExpectedAt",
                                    "text.Orders.CurrentOrders.TitleDropMinutes", "배달 완료 예정");
 
-    FQuote.Build(panelMain);
+    FQuote.Build(panelColumns);
 
     // What a stopped save left saved, and the two buttons.
     panelSaveResult = Make<TFendixPanel>(panelMain, "panels-empty-red", "panelSaveResult");
@@ -1012,6 +1018,7 @@ void TFrameModifyOrder::LayOut()
     btnModifyPrice->setGeometry(left, y, half, px(kPriceButtonHeight));
     btnModifyMenu->setGeometry(left + half + gap, y, columnWidth - half - gap,
                                px(kPriceButtonHeight));
+    const int leftBottom = y + px(kPriceButtonHeight);
 
     // The right column: the memo, the options and the delivery.
     y = px(kTop);
@@ -1029,17 +1036,20 @@ void TFrameModifyOrder::LayOut()
                               px(kCheckHeight));
     lblReorderType->setGeometry(0, 0, reorderWidth, px(kCheckHeight));
     y += px(kCheckHeight) + px(12);
-    LayOutDelivery(right, y, columnWidth);
+    const int rightBottom = LayOutDelivery(right, y, columnWidth);
 
-    // The buttons along the bottom; what a stopped save left, across the page above them.
+    // The buttons along the bottom; what a stopped save left, across the page above them; the
+    // columns scroll in the part above both.
     const int buttonTop = h - px(kTop) - px(kButtonHeight);
+    const int resultTop = buttonTop - gap - px(kSaveResultHeight);
+    const int columnsEnd = panelSaveResult->isHidden() ? buttonTop : resultTop;
+    FColumns.LayOut(w, columnsEnd - gap, qMax(leftBottom, rightBottom) + gap, margin);
     const int primaryWidth = px(kButtonWidth);
     btnPrimary->setGeometry(w - margin - primaryWidth, buttonTop, primaryWidth, px(kButtonHeight));
     btnSecondary->setGeometry(w - margin - 2 * primaryWidth - gap, buttonTop, primaryWidth,
                               px(kButtonHeight));
     const int resultWidth = qMax(0, w - 2 * margin);
-    panelSaveResult->setGeometry(left, buttonTop - gap - px(kSaveResultHeight), resultWidth,
-                                 px(kSaveResultHeight));
+    panelSaveResult->setGeometry(left, resultTop, resultWidth, px(kSaveResultHeight));
     lblSaveResult->setGeometry(inner, 0, qMax(0, resultWidth - 2 * inner), px(kSaveResultHeight));
 }
 

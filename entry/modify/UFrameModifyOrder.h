@@ -34,6 +34,8 @@ class TFendixEdit;
 class TFendixLabel;
 class TFendixMemoEdit;
 class TFendixPanel;
+class TFendixScrollBar;
+class TFendixScrollBox;
 class TFrameDeliveryAgencyInfo;
 class TFrameDeliveryChargeMain;
 class TObject;
@@ -114,6 +116,8 @@ public:
     [[nodiscard]] TFendixLabel *SaveResultText() const { return lblSaveResult; }
     [[nodiscard]] TFendixButton *Primary() const { return btnPrimary; }
     [[nodiscard]] TFendixButton *Secondary() const { return btnSecondary; }
+    [[nodiscard]] TFendixScrollBox *Columns() const { return FColumns.sbColumns; }
+    [[nodiscard]] TFendixScrollBar *ColumnsBar() const { return FColumns.sbVert; }
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
@@ -193,6 +197,10 @@ private:
 
     // Controls (the design's names).
     TFendixPanel *panelMain;
+    // The two columns scroll above the buttons (and what a stopped save left) when the page is
+    // lower than they are; the bar shows only then.
+    TScrollingColumns FColumns;
+    QWidget *panelColumns; // FColumns' panel
     TFendixEdit *edtCustomerPhone;
     TOrderAddressBox FAddress;
     TFendixEdit *edtDetailAddress;

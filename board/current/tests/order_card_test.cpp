@@ -4,6 +4,7 @@
 #include "support/BoardTestSupport.h"
 
 #include "MainWindowDouble.h"
+#include "ManualDueClock.h"
 #include "UFendixLabels.h"
 #include "UFrameMultiDeliverySmallItem.h"
 #include "UFrameOrderDetail.h"
@@ -246,6 +247,38 @@ TEST_F(OrderCardTest, TheTimeLineShowsTheDayWhenItIsNotToday)
                              {"deliveries", json::array({Delivery(1, "ACCEPTED")})}});
     EXPECT_EQ(AcceptedTimeText(*future, Now()),
               QStringLiteral("06-03 18:30 ") + T("text.Orders.Commons.Reservation"));
+}
+
+// A card left in place across midnight of the server's clock names the day of its accepted time
+// from then on, without being filled again; a card whose time line is a pickup keeps it. The
+// server's clock stands 9 minutes ahead of the PC's: its midnight counts, not the PC's.
+TEST_F(OrderCardTest, ACardLeftInPlaceNamesTheDayOfItsAcceptedTimeAfterMidnight)
+{
+    TManualDueClock due;
+    SystemTime()->SetTimeSpan(9.0 / (24 * 60));
+    Clock->Set(At(23, 40, 0)); // the server's 23:49
+    const auto accepted = MakeOrder(With(kAccepted, {{"createdAt", UnixMs(At(23, 10))}}));
+    const QString acceptedText = QStringLiteral("23:10 ") + T("text.Orders.Commons.Accepted");
+    Card->RefreshOrders(*accepted, nullptr);
+    ASSERT_EQ(Card->TimeText(), acceptedText);
+    const std::unique_ptr<TFrameOrderDetail> allocatedCard(TFrameOrderDetail::Attach(nullptr));
+    const auto allocated = MakeOrder(With(
+        kAccepted, {{"deliveries",
+                     json::array({Delivery(1, "ALLOCATED", "AGENCY",
+                                           {{"pickupExpectedAt", UnixMs(At(0, 30, 0, 2))}})})}}));
+    allocatedCard->RefreshOrders(*allocated, nullptr);
+    ASSERT_EQ(allocatedCard->PresentType(), PT::optDeliveryAllocated);
+    const QString pickupText = allocatedCard->TimeText();
+
+    // The server's 23:59:59: still today.
+    Clock->Set(At(23, 50, 59));
+    due.Advance(10 * 60 * 1000 + 59 * 1000);
+    EXPECT_EQ(Card->TimeText(), acceptedText);
+    // Just past the server's midnight, the PC's 23:51.
+    Clock->Set(At(23, 51, 1));
+    due.Advance(2000);
+    EXPECT_EQ(Card->TimeText(), QStringLiteral("01일 ") + acceptedText);
+    EXPECT_EQ(allocatedCard->TimeText(), pickupText);
 }
 
 TEST_F(OrderCardTest, APooledCardKeepsNothingOfThePreviousOrder)

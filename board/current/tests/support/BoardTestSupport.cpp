@@ -113,6 +113,7 @@ void BoardTest::SetUp()
 void BoardTest::TearDown()
 {
     Clock.reset();
+    SystemTime()->SetTimeSpan(0);
     TFendixFormBase::SetMainForm(nullptr);
 }
 
