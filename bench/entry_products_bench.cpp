@@ -26,7 +26,6 @@
 namespace {
 
 using ProductsBench::json;
-using ProductsBench::ShowOffscreen;
 
 constexpr int kGroups = 30;
 constexpr int kProducts = 1000;
@@ -36,7 +35,7 @@ struct TFixture
 {
     TFixture()
     {
-        ProductsBench::SignInStore();
+        SignInBenchStore();
         (void)Groups.FromJsonString(ProductsBench::GroupsReply(kGroups, false));
         json products = json::array();
         for (int p = 1; p <= kProducts; ++p)
@@ -173,7 +172,7 @@ BENCHMARK(BM_ChooserScrollFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return ProductsBench::Run(argc, argv, GFixture, [](const TBenchReporter &AReporter) {
+    return RunBenchProgram(argc, argv, GFixture, [](const TBenchReporter &AReporter) {
         PrintFrameTimes(AReporter, {"BM_PickerGroupPageFrame"}, "BM_PickerMenuPaint",
                         "painting the group menu alone");
         PrintFrameTimes(AReporter, {"BM_PickerGroupChangeFrame", "BM_PickerProductPageFrame"},

@@ -5,7 +5,7 @@
 // and a 20-character address detail (target: at most 2), beside the count a request per
 // keystroke would send. Prints the figures and the ratios.
 
-#include "BenchReporter.h"
+#include "BenchProgram.h"
 #include "UAgenciesDataHandlers.h"
 #include "UConvertUtils.h"
 #include "UDeliveries.h"
@@ -13,20 +13,16 @@
 #include "UDeliveryQuoteSchedulers.h"
 #include "UFendixButtons.h"
 #include "UFendixEdits.h"
-#include "UFendixKitHost.h"
-#include "UFendixKitProgramHost.h"
 #include "UFrameCreateOrder.h"
 #include "UOrders.h"
 #include "USheetPrices.h"
 #include "UStores.h"
 #include "USystemTimes.h"
-#include "UUsers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -89,20 +85,15 @@ struct TFixture
 {
     TFixture()
     {
-        InstallKitHost(&ProgramKitHost());
+        SignInBenchStore();
         DeliveryAgencies().FromJson(json::array({{{"deliveryAgencyId", "qorvan"},
                                                   {"deliveryAgencyName", "qorvan"},
                                                   {"createdAt", 0}}}));
         AgenciesDataHandler().InitializeHandler();
         AgenciesDataHandler().InitializeAgencies(&DeliveryAgencies());
-        (void)CurrentUser()->StoreUserList().FromJsonString(QStringLiteral(
-            R"([{"userId":1,"storeId":101,"status":"APPROVED","store":{"storeId":101,"status":"APPROVED","productPrepareTime":10,"updatedAt":0}}])"));
-        CurrentUser()->SetCurrentStore(CurrentUser()->StoreUserList().GetStore(101));
         Clock = std::make_unique<TScopedLocalClock>(Noon());
         Editor.reset(TFendixFormBase::CreateForm<TFrameCreateOrder>(nullptr, nullptr, nullptr));
-        Editor->setAttribute(Qt::WA_DontShowOnScreen);
-        Editor->resize(kSheetSize);
-        Editor->show();
+        ShowOffscreen(*Editor, kSheetSize);
         // The stand-in for the server: answers each quote 50 ms later.
         Editor->SetQuoteReader([this](TOrder &ACopy, TOnQueryCompletedRef ADone, TOnQueryErrorRef) {
             ++Requests;
@@ -240,28 +231,16 @@ void PrintQuoteRequests(TFixture &AFixture)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The sheet reads the program's settings: a throw-away home keeps the user's own apart.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qunsetenv("XDG_DATA_HOME");
-    qunsetenv("XDG_CONFIG_HOME");
-    QApplication app(argc, argv);
-    GFixture = std::make_unique<TFixture>();
-    benchmark::Initialize(&argc, argv);
-    TBenchReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double price = reporter.Time("BM_SheetPricePerKeystroke");
-    const double floor = reporter.Time("BM_SheetLinesTotal");
-    if (price > 0)
-        std::printf("BM_SheetPricePerKeystroke: %.4f ms per keystroke (target under 1 ms: %s), "
-                    "%.1fx the lines' total alone\n",
-                    price, price < 1.0 ? "met" : "MISSED", floor > 0 ? price / floor : 0.0);
-    PrintFrameTimes(reporter, {"BM_SheetKeystrokeFrame"}, "BM_SheetPaint",
-                    "painting the sheet alone");
-    PrintQuoteRequests(*GFixture);
-    benchmark::Shutdown();
-    GFixture.reset();
-    return 0;
+    // The sheet reads the program's settings: the program's own home keeps the user's apart.
+    return RunBenchProgram(argc, argv, GFixture, [](const TBenchReporter &AReporter) {
+        const double price = AReporter.Time("BM_SheetPricePerKeystroke");
+        const double floor = AReporter.Time("BM_SheetLinesTotal");
+        if (price > 0)
+            std::printf("BM_SheetPricePerKeystroke: %.4f ms per keystroke (target under 1 ms: %s), "
+                        "%.1fx the lines' total alone\n",
+                        price, price < 1.0 ? "met" : "MISSED", floor > 0 ? price / floor : 0.0);
+        PrintFrameTimes(AReporter, {"BM_SheetKeystrokeFrame"}, "BM_SheetPaint",
+                        "painting the sheet alone");
+        PrintQuoteRequests(*GFixture);
+    });
 }

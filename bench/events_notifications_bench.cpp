@@ -5,18 +5,13 @@
 // page of rows, refilled from the pool and painted; target under 16 ms), beside painting the
 // list alone. Prints the figures and the ratio to the floor.
 
-#include "BenchReporter.h"
-#include "UFendixKitHost.h"
-#include "UFendixKitProgramHost.h"
+#include "BenchProgram.h"
 #include "UFrameShowStatusHistories.h"
 #include "UHistoryHandlers.h"
 #include "UTypes.Messages.h"
-#include "UUsers.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -61,9 +56,7 @@ struct TFixture
         histories.FlushFiles();
         histories.ClearHistories();
         List = std::make_unique<TFrameShowStatusHistories>(nullptr);
-        List->setAttribute(Qt::WA_DontShowOnScreen);
-        List->resize(kListSize);
-        List->show();
+        ShowOffscreen(*List, kListSize);
     }
     // Loads the list; the longest gap between ticks of a 1 ms timer on the GUI thread meanwhile.
     double LoadWatchingStalls()
@@ -144,31 +137,20 @@ BENCHMARK(BM_NotificationsScrollPage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The history files go to a throw-away home.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qunsetenv("XDG_DATA_HOME");
-    qunsetenv("XDG_CONFIG_HOME");
-    QApplication app(argc, argv);
-    GFixture = std::make_unique<TFixture>();
-    std::vector<char *> args(argv, argv + argc);
-    std::string repeat = "--benchmark_repetitions=5";
-    args.insert(args.begin() + 1, repeat.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    TBenchReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintFrameTimes(reporter, {"BM_NotificationsScrollFrame", "BM_NotificationsScrollPage"},
-                    "BM_NotificationsPaint", "painting the list alone");
-    if (!GFixture->Stalls.empty())
-        std::printf("BM_NotificationsLoad: %d entries; the GUI thread stood still at most %.1f ms "
+    // The history files go to the program's own home.
+    return RunBenchProgram(
+        argc, argv, GFixture,
+        [](const TBenchReporter &AReporter) {
+            PrintFrameTimes(AReporter,
+                            {"BM_NotificationsScrollFrame", "BM_NotificationsScrollPage"},
+                            "BM_NotificationsPaint", "painting the list alone");
+            if (!GFixture->Stalls.empty())
+                std::printf(
+                    "BM_NotificationsLoad: %d entries; the GUI thread stood still at most %.1f ms "
                     "(median of the loads' longest: %.1f ms) while the list loaded\n",
                     GFixture->List->HistoryCount(),
                     *std::max_element(GFixture->Stalls.begin(), GFixture->Stalls.end()),
                     Percentile(GFixture->Stalls, 0.5));
-    benchmark::Shutdown();
-    GFixture.reset();
-    return 0;
+        },
+        {"--benchmark_repetitions=5"});
 }

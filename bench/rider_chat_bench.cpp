@@ -3,19 +3,15 @@
 // with the repaint (one frame), beside the repaint alone as the floor. A frame must stay under
 // 16 ms; prints the figures and the ratio to the floor.
 
-#include "BenchReporter.h"
+#include "BenchProgram.h"
 #include "UConvertUtils.h"
 #include "UFendixFormBases.h"
-#include "UFendixKitHost.h"
-#include "UFendixKitProgramHost.h"
 #include "UFrmShowRiderMessage.h"
 #include "URiderMessagePresentations.h"
 #include "USystemTimes.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -80,8 +76,7 @@ struct TFixture
         Clock = std::make_unique<TScopedLocalClock>(Day(0, 12 * 60));
         Source = Messages();
         Host.reset(TFendixFormBase::CreateForm<TChatHost>());
-        Host->setAttribute(Qt::WA_DontShowOnScreen);
-        Host->show();
+        ShowOffscreen(*Host);
         Chat = BuildRiderChat(Source, SystemNow());
         Host->List->SetChat(&Chat);
     }
@@ -139,24 +134,11 @@ BENCHMARK(BM_ChatOpen)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qunsetenv("XDG_DATA_HOME");
-    qunsetenv("XDG_CONFIG_HOME");
-    QApplication app(argc, argv);
-    GFixture = std::make_unique<TFixture>();
-    std::vector<char *> args(argv, argv + argc);
-    std::string repeat = "--benchmark_repetitions=5";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, {repeat.data(), interleave.data()});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    TBenchReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintFrameTimes(reporter, {"BM_ChatScrollFrame", "BM_ChatOpen"}, "BM_ChatPaint",
-                    "painting the chat alone");
-    GFixture.reset();
-    return 0;
+    return RunBenchProgram(
+        argc, argv, GFixture,
+        [](const TBenchReporter &AReporter) {
+            PrintFrameTimes(AReporter, {"BM_ChatScrollFrame", "BM_ChatOpen"}, "BM_ChatPaint",
+                            "painting the chat alone");
+        },
+        {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
 }

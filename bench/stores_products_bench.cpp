@@ -27,7 +27,6 @@
 namespace {
 
 using ProductsBench::json;
-using ProductsBench::ShowOffscreen;
 
 constexpr int kGroups = 40;
 constexpr int kProducts = 1000;
@@ -37,7 +36,7 @@ struct TFixture
 {
     TFixture()
     {
-        ProductsBench::SignInStore();
+        SignInBenchStore();
         (void)Groups.FromJsonString(ProductsBench::GroupsReply(kGroups, true));
         json options = json::array();
         for (int o = 1; o <= kOptions; ++o)
@@ -191,7 +190,7 @@ BENCHMARK(BM_ReadProductsReply)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return ProductsBench::Run(argc, argv, GFixture, [](const TBenchReporter &AReporter) {
+    return RunBenchProgram(argc, argv, GFixture, [](const TBenchReporter &AReporter) {
         PrintFrameTimes(AReporter,
                         {"BM_OpenProductsPageFrame", "BM_ProductsPageFrame", "BM_GroupPageFrame",
                          "BM_OptionsScrollFrame"},

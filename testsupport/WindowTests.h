@@ -10,8 +10,9 @@
 // - Pictures: SaveShot and ShootWindow write <folder>_shot_<name>_<set>.png into the build
 //   folder to be looked at; StyleSets() and StyleSetName run a test in both shipped style sets.
 // - Modal runs, which block the test's own code: WhenShown runs a step on a window once it
-//   shows (WhenReady once it is also ready); TWindowWatch looks at the windows every few
-//   milliseconds while it lives.
+//   shows (WhenReady once it is also ready); ClickInPopup opens a popup and clicks in it once it
+//   settled (PopupSettled); TWindowWatch looks at the windows every few milliseconds while it
+//   lives.
 // - Real input: ClickOn, ClickWindowAt, PressKey, and ClickIntoBox, TypeInto and LeaveBox for edit
 //   boxes.
 // - A road through several windows, each step waiting for what the one before led to:
@@ -42,7 +43,9 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 class QWindow;
 
@@ -296,6 +299,37 @@ void WhenReady(std::function<bool(T *)> AReady, std::function<void(T *)> AStep,
             return true;
         },
         ATimeoutMs);
+}
+
+// A popup stands ready for a click: its opening move is over and, for one that reads what it
+// shows (one with a DataUpdating()), the read is done.
+template <class T> [[nodiscard]] bool PopupSettled(T *APopup)
+{
+    if constexpr (requires { APopup->DataUpdating(); }) {
+        if (APopup->DataUpdating())
+            return false;
+    }
+    return !APopup->IsTransitionRunning();
+}
+
+// Opens a popup of type T by AOpen (a widget clicked, or a step that opens it) and, inside the
+// modal run that shows it, once it is ready (settled, or as AReady answers), clicks the widget
+// APick answers for it (APick may look at the popup or act on it first); whether the popup came
+// while AOpen ran.
+template <class T, class TOpen>
+bool ClickInPopup(TOpen &&AOpen, std::function<QWidget *(T *)> APick,
+                  std::function<bool(T *)> AReady = PopupSettled<T>)
+{
+    auto came = std::make_shared<bool>(false);
+    WhenReady<T>(std::move(AReady), [came, APick = std::move(APick)](T *APopup) {
+        *came = true;
+        ClickOn(APick(APopup));
+    });
+    if constexpr (std::is_invocable_v<TOpen>)
+        AOpen();
+    else
+        ClickOn(AOpen);
+    return *came;
 }
 
 // Calls AOnTick every few milliseconds while the object lives, in whichever event loop runs:

@@ -82,15 +82,12 @@ TEST_P(OrderRoadTest, AcceptedPrintedRequestedToldAndShown)
             answeredAt = receipt.size();
     });
     bool quoted = false;
-    WhenReady<TFrmAcceptOrder>(
-        [](TFrmAcceptOrder *APopup) {
-            return !APopup->DataUpdating() && !APopup->IsTransitionRunning();
-        },
-        [&](TFrmAcceptOrder *APopup) {
-            quoted = APopup->ConfirmButton()->isEnabled();
-            ClickOn(c.Self ? APopup->SelfDeliveryButton() : APopup->ConfirmButton());
-        });
-    ClickCardButton(*card);
+    ClickInPopup<TFrmAcceptOrder>([&] { ClickCardButton(*card); },
+                                  [&](TFrmAcceptOrder *APopup) {
+                                      quoted = APopup->ConfirmButton()->isEnabled();
+                                      return c.Self ? APopup->SelfDeliveryButton()
+                                                    : APopup->ConfirmButton();
+                                  });
     const auto requested = [] {
         for (const std::string &text : SyncData())
             if (text.find("DELIVERY_REQUEST_SUCCEED") != std::string::npos)

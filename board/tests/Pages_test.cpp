@@ -77,23 +77,6 @@ protected:
         open.OrderId = AOrderId;
         WindowMessages::Send(open);
     }
-    // Clicks AOpener and then, in the popup of type TPopup it opens, once the popup has read what
-    // it shows and stands still, the button APick names; whether the popup came.
-    template <class TPopup>
-    static bool ClickInPopup(QWidget *AOpener, std::function<QWidget *(TPopup *)> APick)
-    {
-        bool came = false;
-        WhenReady<TPopup>(
-            [](TPopup *APopup) {
-                return !APopup->DataUpdating() && !APopup->IsTransitionRunning();
-            },
-            [&](TPopup *APopup) {
-                came = true;
-                ClickOn(APick(APopup));
-            });
-        ClickOn(AOpener);
-        return came;
-    }
     // An agency's rider allocated to a delivery, on the stand-in's clock (minutes from now), with
     // AMore over it.
     static json AllocatedDelivery(const json &AMore = json::object())
@@ -192,19 +175,15 @@ TEST_F(PagesTest, ACardOpensItsDetailTheTitleBarRejectsAndBackReadsTheBoardAgain
     EXPECT_FALSE(page->DataUpdating());
     EXPECT_FALSE(page->Actions()->DataUpdating());
     EXPECT_TRUE(title->RejectButton()->isEnabled());
-    bool rejected = false;
-    WhenReady<TFrmRejectOrder>(
+    EXPECT_TRUE(ClickInPopup<TFrmRejectOrder>(
+        title->RejectButton(),
         [](TFrmRejectOrder *APopup) {
-            return !APopup->DataUpdating() && !APopup->IsTransitionRunning()
-                   && !APopup->ReasonButtons().empty();
-        },
-        [&](TFrmRejectOrder *APopup) {
-            rejected = true;
             ClickOn(APopup->ReasonButtons()[2]);
-            ClickOn(APopup->ConfirmButton());
-        });
-    ClickOn(title->RejectButton());
-    EXPECT_TRUE(rejected);
+            return APopup->ConfirmButton();
+        },
+        [](TFrmRejectOrder *APopup) {
+            return PopupSettled(APopup) && !APopup->ReasonButtons().empty();
+        }));
     ASSERT_TRUE(ProcessEventsUntil([&] { return main.IsTopPage(main.CurrentOrdersPage()); }, 10000))
         << DumpLogs();
     const auto rejects = Variables("rejectOrder");
@@ -748,16 +727,13 @@ TEST_F(PagesTest, ACompletedOrderOpensOverTheBoardAndItsReorderBecomesASheet)
     WindowMessages::Send(detail);
     ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000)) << DumpLogs();
     ASSERT_TRUE(page->ReorderButton()->isVisible());
-    bool asked = false;
-    WhenReady<TFrmCreateReorder>(
-        [](TFrmCreateReorder *APopup) { return !APopup->IsTransitionRunning(); },
-        [&](TFrmCreateReorder *APopup) {
-            asked = true;
+    ASSERT_TRUE(ClickInPopup<TFrmCreateReorder>(
+        page->ReorderButton(),
+        [](TFrmCreateReorder *APopup) {
             ClickOn(APopup->TypeList()->Button(TOrdersReorderType::ortMissoutProduct));
-            ClickOn(APopup->ConfirmButton());
-        });
-    ClickOn(page->ReorderButton());
-    ASSERT_TRUE(asked);
+            return APopup->ConfirmButton();
+        },
+        [](TFrmCreateReorder *APopup) { return !APopup->IsTransitionRunning(); }));
     ASSERT_TRUE(ProcessEventsUntil([&] {
         return main.CreateOrdersPage() != nullptr && main.IsTopPage(main.CreateOrdersPage());
     }));

@@ -92,20 +92,18 @@ protected:
         copy->FromModel(AOrder, TAssignOp::aoCopy);
         TFlowRecord record;
         const std::string button = AButton;
-        WhenReady<TFrmAcceptOrder>(
-            [](TFrmAcceptOrder *APopup) {
-                return !APopup->DataUpdating() && !APopup->IsTransitionRunning();
+        ClickInPopup<TFrmAcceptOrder>(
+            [&] {
+                EXPECT_TRUE(CommonOrderActionsUIHandler().HandleAcceptOrder(nullptr, copy,
+                                                                            Recording(record)));
             },
             [button](TFrmAcceptOrder *APopup) {
                 if (button == "agency")
-                    ClickOn(APopup->ConfirmButton());
-                else if (button == "self")
-                    ClickOn(APopup->SelfDeliveryButton());
-                else
-                    ClickOn(APopup->CloseButton());
+                    return APopup->ConfirmButton();
+                if (button == "self")
+                    return APopup->SelfDeliveryButton();
+                return APopup->CloseButton();
             });
-        EXPECT_TRUE(
-            CommonOrderActionsUIHandler().HandleAcceptOrder(nullptr, copy, Recording(record)));
         EXPECT_TRUE(ProcessEventsUntil([&] { return record.Ended; }, 10000));
         TStandInSession::WaitForIdle();
         return record;

@@ -216,13 +216,9 @@ TEST_F(CompletedPage, AReorderPastThreeHoursSaysSoAndReadsTheOrderAgain)
     Session.SeedOrders(json::array({FinishedOrder(-181)}));
     OpenPage();
     const int replies = Page->RepliesShown();
-    bool told = false;
-    WhenReady<TFrmCannotReorder>(PopupReady, [&](TFrmCannotReorder *APopup) {
-        told = true;
-        ClickOn(APopup->ConfirmButton());
-    });
-    ClickOn(Page->ReorderButton());
-    EXPECT_TRUE(told);
+    EXPECT_TRUE(ClickInPopup<TFrmCannotReorder>(
+        Page->ReorderButton(), [](TFrmCannotReorder *APopup) { return APopup->ConfirmButton(); },
+        PopupReady));
     EXPECT_EQ(VisibleTopLevel<TFrmCreateReorder>(), nullptr);
     EXPECT_TRUE(Reorders.empty());
     ASSERT_TRUE(ProcessEventsUntil([&] { return Page->RepliesShown() > replies; }, 10000));

@@ -140,16 +140,9 @@ TEST_P(AcceptSites, ARefusedAcceptFreesThePlaceAndShowsTheOrderAsTheServerHasIt)
     const TAcceptSiteCase &c = GetParam();
     Session.Server().Control(
         "refuse", {{"operation", "acceptOrder"}, {"reason", "ORDER_CANCELED_BY_CUSTOMER"}});
-    bool confirmed = false;
-    WhenReady<TFrmAcceptOrder>(
-        [](TFrmAcceptOrder *APopup) {
-            return !APopup->DataUpdating() && !APopup->IsTransitionRunning();
-        },
-        [&](TFrmAcceptOrder *APopup) {
-            confirmed = true;
-            ClickOn(APopup->ConfirmButton());
-        });
-    ShowAndPress();
+    const bool confirmed = ClickInPopup<TFrmAcceptOrder>(
+        [this] { ShowAndPress(); },
+        [](TFrmAcceptOrder *APopup) { return APopup->ConfirmButton(); });
     ASSERT_TRUE(
         ProcessEventsUntil([] { return !TOrderActionMark::IsTaken(kAcceptSiteOrderId); }, 10000));
     ASSERT_TRUE(confirmed);

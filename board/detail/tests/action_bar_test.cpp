@@ -538,17 +538,11 @@ TEST_F(ActionBarFlow, ClosingTheAcceptPopupFreesTheBarAndReadsTheDeliveries)
           {"totalPayPrice", 18000},
           {"actualPayPrice", 18000}});
     ASSERT_EQ(Bar->View().Primary.Action, A::actAccept);
-    bool shown = false;
-    WhenReady<TFrmAcceptOrder>(
-        [](TFrmAcceptOrder *APopup) {
-            return !APopup->DataUpdating() && !APopup->IsTransitionRunning();
-        },
-        [&](TFrmAcceptOrder *APopup) {
-            shown = true;
+    const bool shown =
+        ClickInPopup<TFrmAcceptOrder>(Bar->PrimaryButton(), [this](TFrmAcceptOrder *APopup) {
             EXPECT_TRUE(Bar->DataUpdating());
-            ClickOn(APopup->CloseButton());
+            return APopup->CloseButton();
         });
-    ClickOn(Bar->PrimaryButton());
     ASSERT_TRUE(ProcessEventsUntil([&] { return !DetailRefreshes.empty(); }, 10000));
     EXPECT_TRUE(shown);
     EXPECT_EQ(Host.BusyChanges, (std::vector<bool>{true, false}));
@@ -613,12 +607,8 @@ TEST_F(ActionBarFlow, AnAcceptedOrderIsReadAgainEverywhere)
           {"actualPayPrice", 18000},
           {"prepaidPrice", 18000},
           {"prepaidMethod", "CARD"}});
-    WhenReady<TFrmAcceptOrder>(
-        [](TFrmAcceptOrder *APopup) {
-            return !APopup->DataUpdating() && !APopup->IsTransitionRunning();
-        },
-        [](TFrmAcceptOrder *APopup) { ClickOn(APopup->ConfirmButton()); });
-    ClickOn(Bar->PrimaryButton());
+    EXPECT_TRUE(ClickInPopup<TFrmAcceptOrder>(
+        Bar->PrimaryButton(), [](TFrmAcceptOrder *APopup) { return APopup->ConfirmButton(); }));
     ASSERT_TRUE(ProcessEventsUntil([&] { return !DetailRefreshes.empty(); }, 10000));
     TStandInSession::WaitForIdle();
     EXPECT_EQ(Session.Variables("acceptOrder").size(), 1u);
