@@ -83,8 +83,13 @@ private:
 };
 
 TDMComm::TDMComm(TRelaySettings ASettings, TRelayHooks AHooks)
-    : FSettings(std::move(ASettings)), FHooks(std::move(AHooks)),
-      FWorkers(FSettings.ActionWorkers, FSettings.ActionQueueLimit)
+    : TDMComm([settings = std::move(ASettings)] { return settings; }, std::move(AHooks))
+{
+}
+
+TDMComm::TDMComm(std::function<TRelaySettings()> AReadSettings, TRelayHooks AHooks)
+    : FReadSettings(std::move(AReadSettings)), FSettings(FReadSettings()),
+      FHooks(std::move(AHooks)), FWorkers(FSettings.ActionWorkers, FSettings.ActionQueueLimit)
 {
     // libcrypto registers its exit clean-up on first use. Used first here, before this object is
     // complete, that clean-up is registered before this object's destruction (a static of the
@@ -102,7 +107,7 @@ TDMComm::~TDMComm()
 
 bool TDMComm::IsHalvoInstalled() const
 {
-    return IsAppInstalledUnder(FSettings.ProgramFilesDir);
+    return IsAppInstalledUnder(FReadSettings().ProgramFilesDir);
 }
 
 namespace {
@@ -143,9 +148,9 @@ bool TDMComm::RegisterDisconnectedFunction(TOnDisconnectedProc AProc)
     return Register(FOnDisconnected, AProc, "RegisterDisconnectedFunction");
 }
 
-std::string TDMComm::InitPassPhrase() const
+std::string TDMComm::InitPassPhrase(const TRelaySettings &ASettings) const
 {
-    return FSettings.InitPassPrefix + FSettings.InitPassWord
+    return ASettings.InitPassPrefix + ASettings.InitPassWord
            + (FHooks.ActiveMac ? FHooks.ActiveMac() : GetActiveMac());
 }
 
@@ -170,9 +175,9 @@ int32_t TDMComm::InitializeService(std::string_view AKey)
 int32_t TDMComm::Connect(std::string_view AKey, bool &ANotifyDisconnect)
 {
     using enum TInitializeResult;
-    const uint16_t port = FHooks.RelayPort
-                              ? FHooks.RelayPort()
-                              : ReadRelayPort(FSettings.PortFile, FSettings.DefaultPort);
+    const TRelaySettings app = FReadSettings();
+    const uint16_t port =
+        FHooks.RelayPort ? FHooks.RelayPort() : ReadRelayPort(app.PortFile, app.DefaultPort);
     auto socket = TRelaySocket::Connect(port, FSettings.ConnectTimeoutMs, FSettings.WriteTimeoutMs);
     if (!socket)
         return static_cast<int32_t>(irConnectFailed);
@@ -186,11 +191,12 @@ int32_t TDMComm::Connect(std::string_view AKey, bool &ANotifyDisconnect)
     const std::string message = BuildInitRelayMessage(
         AKey, FormatUtc(FHooks.Now ? FHooks.Now() : std::chrono::system_clock::now()),
         FHooks.ExeFileName ? FHooks.ExeFileName() : GetExeFileName());
-    if (Send(*link, InitPassPhrase(), message) != TSend::sdSent) {
+    const std::string passPhrase = InitPassPhrase(app);
+    if (Send(*link, passPhrase, message) != TSend::sdSent) {
         link->Close();
         return static_cast<int32_t>(irSendFailed);
     }
-    const int32_t result = ReadHandshake(*link);
+    const int32_t result = ReadHandshake(*link, passPhrase);
     if (result != static_cast<int32_t>(irConnected)) {
         link->Close();
         ANotifyDisconnect = true;
@@ -218,7 +224,7 @@ int32_t TDMComm::Connect(std::string_view AKey, bool &ANotifyDisconnect)
     return static_cast<int32_t>(irConnected);
 }
 
-int32_t TDMComm::ReadHandshake(TLink &ALink)
+int32_t TDMComm::ReadHandshake(TLink &ALink, const std::string &APassPhrase)
 {
     using enum TInitializeResult;
     const auto deadline =
@@ -251,7 +257,7 @@ int32_t TDMComm::ReadHandshake(TLink &ALink)
         }
         ALink.Buffer.Append(bytes);
     }
-    const auto plain = DecryptString(line, InitPassPhrase());
+    const auto plain = DecryptString(line, APassPhrase);
     if (!plain) {
         Trace("INIT_REPLY_NOT_DECIPHERABLE length " + std::to_string(line.size()));
         return static_cast<int32_t>(irBadReply);

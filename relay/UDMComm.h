@@ -57,6 +57,11 @@ class TDMComm final
 {
 public:
     explicit TDMComm(TRelaySettings ASettings, TRelayHooks AHooks = {});
+    // Reads the settings with AReadSettings now, and again before each installation check and
+    // each connect for the values an app installed or set up while the host runs may change:
+    // the port file and default port, the app's folder and the handshake's secrets. The
+    // time-outs, limits and worker count stay as read now.
+    explicit TDMComm(std::function<TRelaySettings()> AReadSettings, TRelayHooks AHooks = {});
     // Finalises and joins every thread of the library. Also makes sure that libcrypto's own exit
     // clean-up, registered when it is first used, runs after this object's destructor when the
     // object is a static of the library: its threads are stopped while libcrypto still works.
@@ -78,8 +83,6 @@ public:
     // True while the message thread runs: the library's only test of being connected.
     [[nodiscard]] bool IsConnected() const { return FActive.load(); }
     [[nodiscard]] size_t QueuedStatusCount() const;
-    // The pass phrase of the handshake: prefix, word and the active adapter's address.
-    [[nodiscard]] std::string InitPassPhrase() const;
 
 private:
     struct TLink;
@@ -94,7 +97,9 @@ private:
     template <typename TFunc>
     bool Register(std::atomic<TFunc> &ASlot, TFunc AFunc, std::string_view AName);
     [[nodiscard]] int32_t Connect(std::string_view AKey, bool &ANotifyDisconnect);
-    [[nodiscard]] int32_t ReadHandshake(TLink &ALink);
+    [[nodiscard]] int32_t ReadHandshake(TLink &ALink, const std::string &APassPhrase);
+    // The pass phrase of the handshake: prefix, word and the active adapter's address.
+    [[nodiscard]] std::string InitPassPhrase(const TRelaySettings &ASettings) const;
     // Takes the current link out and stops its reader; FLifecycleLock held. The link stays open.
     [[nodiscard]] std::shared_ptr<TLink> DetachLink();
     // Closes a detached link, first draining up to two lines when ADrain; true when it was open
@@ -135,7 +140,8 @@ private:
     void Report(std::string_view AText) const;
     [[nodiscard]] uint64_t TickMs() const;
 
-    const TRelaySettings FSettings;
+    const std::function<TRelaySettings()> FReadSettings;
+    const TRelaySettings FSettings; // as read at creation
     const TRelayHooks FHooks;
 
     std::atomic<TOnNewDeliveryFunc> FOnNewDelivery{nullptr};

@@ -8,7 +8,9 @@
 // The library's settings: time-outs and limits, where the relay port is kept, where the app is
 // installed, and the shared secrets of the handshake. Defaults are built in (the secrets come
 // from the build settings TASQUIN_INIT_PASS_PREFIX and TASQUIN_INIT_PASS_WORD); a settings file
-// may replace any of them. Plain values: copied into the communication object at creation.
+// may replace any of them. Plain values: the communication object keeps the time-outs, limits
+// and worker count read at its creation, and reads the port file, default port, app folder and
+// secrets again before each installation check and each connect.
 namespace Tasquin {
 
 struct TRelaySettings
@@ -51,7 +53,7 @@ struct TRelaySettings
 [[nodiscard]] TRelaySettings ReadRelaySettings(std::string_view AText);
 // The settings of the loaded library: the file named by TASQUIN_SETTINGS, else "tasquin.json"
 // beside the library, else the defaults. The environment value TASQUIN_DEBUG=1 turns the trace
-// on.
+// on. Reads the file at each call.
 [[nodiscard]] TRelaySettings LoadRelaySettings();
 
 // "OrderRelaytionPort" of the app's value file (a JSON object); ADefault when the file or the

@@ -8,10 +8,12 @@
 
 namespace {
 
-// Created on first use (thread-safe); finalised and freed when the library unloads.
+// Created on first use (thread-safe); finalised and freed when the library unloads. The settings
+// file is read again before each installation check and each connect: the order app may be
+// installed or set up while the host runs.
 Tasquin::TDMComm &Comm()
 {
-    static Tasquin::TDMComm comm(Tasquin::LoadRelaySettings());
+    static Tasquin::TDMComm comm(&Tasquin::LoadRelaySettings);
     return comm;
 }
 

@@ -1,5 +1,6 @@
 // The C exports of libtasquin.so, end to end against the fake app. The library reads its
-// settings once, at the first export called, from the file that TASQUIN_SETTINGS names.
+// settings from the file that TASQUIN_SETTINGS names: at the first export called, and again
+// before each installation check and each connect.
 
 #include "Tasquin.h"
 #include "URelaySystem.h"
@@ -179,4 +180,70 @@ TEST(TasquinExit, ProcessEndingWithoutFinalisingStopsTheLibraryBeforeLibcrypto)
     // A fresh process (not a copy of this one), whose first export creates the library.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(HostExitingWhileLinked(), testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+// In the child process of the test below: a host that starts and tries to link before the order
+// app is installed (no settings file yet), then the app is installed and set up while the host
+// runs, and the host tries again as its retry would.
+[[noreturn]] void HostStartingBeforeTheApp()
+{
+    std::string pattern = (fs::temp_directory_path() / "tasquin-late-XXXXXX").string();
+    const fs::path dir = mkdtemp(pattern.data());
+    const auto fail = [&dir](int ACode, const char *AWhat) {
+        std::fprintf(stderr, "%s\n", AWhat);
+        fs::remove_all(dir);
+        _exit(ACode);
+    };
+    // No default port file either: the first attempt goes to the built-in port.
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    setenv("TASQUIN_SETTINGS", (dir / "tasquin.json").c_str(), 1);
+    TCallbackRecorder recorder;
+    if (IsHalvoInstalled())
+        fail(3, "installed before the app was");
+    if (FinalizeService() != 0 || !RegisterRecorder())
+        fail(4, "first registration refused");
+    if (InitializeService(u"platform-key") == 0)
+        fail(5, "linked before the app was set up");
+
+    // The app is installed and started: its program file, its port file and the library's
+    // settings file naming them and its secrets.
+    TFakeOrderApp app(LibraryPassPhrase());
+    fs::create_directories(dir / "programs/halvoOrdvane");
+    std::ofstream(dir / "programs/halvoOrdvane/HalvoOrderWin.exe") << "x";
+    std::ofstream(dir / "Params.json") << R"({"OrderRelaytionPort":)" << app.Port() << "}";
+    std::ofstream(dir / "tasquin.json")
+        << R"({"port-file":")" << (dir / "Params.json").string() << R"(","init-pass-prefix":")"
+        << kPrefix << R"(","init-pass-word":")" << kWord << R"(","program-files-dir":")"
+        << (dir / "programs").string() << R"("})";
+
+    // Both are asked, so that a failure names each that missed the app.
+    const bool installed = IsHalvoInstalled();
+    if (FinalizeService() != 0 || !RegisterRecorder())
+        fail(6, "second registration refused");
+    const int32_t linked = InitializeService(u"platform-key");
+    if (!installed || linked != 0) {
+        std::fprintf(stderr, "installed: %d, next attempt: %d\n", installed ? 1 : 0,
+                     static_cast<int>(linked));
+        fail(7, "the app set up while the host ran was missed");
+    }
+    app.SendData("CT_NEW_DELIVERY",
+                 {{"orderNo", "L-1"}, {"phoneNo", "01012345678"}, {"amount", 9000}});
+    if (!recorder.WaitForDeliveries(1) || !app.WaitFor("RC_RTN_NEW_DELIVERY"))
+        fail(8, "no delivery over the new link");
+    FinalizeService();
+    fs::remove_all(dir);
+    _exit(0);
+}
+
+} // namespace
+
+TEST(TasquinLateApp, AppSetUpWhileTheHostRunsIsFoundAndLinkedOnTheNextAttempt)
+{
+    if (Tasquin::GetActiveMac().empty())
+        GTEST_SKIP() << "no adapter address: the pass phrase would differ from the app's";
+    // A fresh process, whose first export creates the library before the app exists.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(HostStartingBeforeTheApp(), testing::ExitedWithCode(0), "");
 }
