@@ -6,6 +6,7 @@
 // ahead, as at start-up, and without). A frame must stay under 16 ms; prints the figures and
 // the ratio to the floor.
 
+#include "BenchProgram.h"
 #include "BenchReporter.h"
 #include "UConvertUtils.h"
 #include "UDeliveryAgencies.h"
@@ -19,10 +20,8 @@
 #include "USystemTimes.h"
 #include "UUsers.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -262,42 +261,27 @@ BENCHMARK(BM_BoardFirstFillPrepared)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The cards read the program's settings: a throw-away home keeps the user's own apart.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qunsetenv("XDG_DATA_HOME");
-    qunsetenv("XDG_CONFIG_HOME");
-    QApplication app(argc, argv);
-    GFixture = std::make_unique<TFixture>();
     // Five runs of each, taking turns, so that a change of the machine's load meets them alike
     // (unless the command line says otherwise).
-    std::vector<char *> args(argv, argv + argc);
-    std::string repeat = "--benchmark_repetitions=5";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, {repeat.data(), interleave.data()});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    TBenchReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintFrameTimes(reporter,
-                    {"BM_BoardScrollFrame", "BM_BoardScrollPage", "BM_BoardRefreshOneOrder",
-                     "BM_BoardRefreshMovedOrder", "BM_BoardRefreshAll", "BM_BoardFirstFill",
-                     "BM_BoardFirstFillPrepared"},
-                    "BM_BoardPaint", "painting the board alone");
-    // Every live event that changes an order pays this refresh.
-    constexpr double kOneOrderTarget = 2.0;
-    const double paint = reporter.Time("BM_BoardPaint");
-    for (const char *name : {"BM_BoardRefreshOneOrder", "BM_BoardRefreshMovedOrder"}) {
-        const double time = reporter.Time(name);
-        if (time > 0 && paint > 0)
-            std::printf("%s: the refresh after one order changed, painted, is %.2fx painting the "
-                        "board (target at most %.0fx: %s)\n",
-                        name, time / paint, kOneOrderTarget,
-                        time / paint <= kOneOrderTarget ? "met" : "MISSED");
-    }
-    benchmark::Shutdown();
-    GFixture.reset();
-    return 0;
+    return RunBenchProgram(
+        argc, argv, GFixture,
+        [](const TBenchReporter &reporter) {
+            PrintFrameTimes(reporter,
+                            {"BM_BoardScrollFrame", "BM_BoardScrollPage", "BM_BoardRefreshOneOrder",
+                             "BM_BoardRefreshMovedOrder", "BM_BoardRefreshAll", "BM_BoardFirstFill",
+                             "BM_BoardFirstFillPrepared"},
+                            "BM_BoardPaint", "painting the board alone");
+            // Every live event that changes an order pays this refresh.
+            constexpr double kOneOrderTarget = 2.0;
+            const double paint = reporter.Time("BM_BoardPaint");
+            for (const char *name : {"BM_BoardRefreshOneOrder", "BM_BoardRefreshMovedOrder"}) {
+                const double time = reporter.Time(name);
+                if (time > 0 && paint > 0)
+                    std::printf("%s: the refresh after one order changed, painted, is %.2fx "
+                                "painting the board (target at most %.0fx: %s)\n",
+                                name, time / paint, kOneOrderTarget,
+                                time / paint <= kOneOrderTarget ? "met" : "MISSED");
+            }
+        },
+        {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"});
 }
