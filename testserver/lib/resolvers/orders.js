@@ -601,6 +601,14 @@ module.exports = (state, { fail, clone, registerControl }) => {
                     totalPrice: data.AAmount || 0 }],
             });
             state.orders.push(order);
+            // Announced to the store's PCs as the server announces an order it accepted for them.
+            if (registerControl.emitEvent) {
+                registerControl.emitEvent('ORDER_INFO', data.storeId, 'ORDER_CREATE_ACCEPTED_ORDER', {
+                    orderId: order.orderId, storeId: data.storeId, orderAgencyId: 'halvo_delivery', orderChannel: 'ETC',
+                    dropRoadAddress: order.dropRoadAddress, dropJibunAddress: order.dropJibunAddress,
+                    dropAddressDetail: order.dropAddressDetail, dropBuildingName: '',
+                });
+            }
             return clone(order);
         },
 
