@@ -367,7 +367,9 @@ TAlarmMessages::TAlarmMessages(QWidget *AMainForm, std::function<int()> ACurrent
 TAlarmMessages::~TAlarmMessages()
 {
     ClearAlarm();
-    TFrmAdditionalAlarmMessages::HideFrame();
+    // The counter was made for this window (its scale and style set): it goes with it, so that
+    // the next main window makes its own.
+    TFrmAdditionalAlarmMessages::FreeFrame();
 }
 
 double TAlarmMessages::Scale() const

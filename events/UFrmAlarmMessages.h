@@ -109,7 +109,8 @@ private:
     int FSlideTop = 0;
 };
 
-// The red counter under the fifth alarm: how many more are hidden. Never activated.
+// The red counter under the fifth alarm: how many more are hidden. Never activated. Made when
+// the stack first needs it, at its window's scale and style set, and freed with the stack.
 class TFrmAdditionalAlarmMessages final : public TFrmWaitingCount
 {
     Q_OBJECT

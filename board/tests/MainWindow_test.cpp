@@ -1651,6 +1651,8 @@ protected:
     }
     // A window window systems would frame: 8 px borders and a caption of 31 px (Windows 10).
     static constexpr QSize kFrame{16, 39};
+
+    void CheckAlarmsCoverNothing(const TCounterScreen &AScreen);
 };
 
 TEST_P(MainWindowCounterScreenTest, TheWindowFitsAndTheLeftMenuScrollsToItsEnd)
@@ -1702,12 +1704,13 @@ TEST_P(MainWindowCounterScreenTest, TheWindowFitsAndTheLeftMenuScrollsToItsEnd)
     EXPECT_TRUE(column.contains(RectIn(menu, menu->TabHeader())));
 }
 
-TEST_P(MainWindowCounterScreenTest, TheAlarmsCoverNothingOfTheTitleBarOrThePage)
+// The alarms on AScreen's window, one and then seven, cover nothing of its title bar or its page
+// (the counter of further alarms included).
+void MainWindowCounterScreenTest::CheckAlarmsCoverNothing(const TCounterScreen &AScreen)
 {
-    const TCounterScreen &screen = GetParam();
-    const std::unique_ptr<TScreenWindow> shown = ShowOnScreen(screen.Area, 12);
+    const std::unique_ptr<TScreenWindow> shown = ShowOnScreen(AScreen.Area, 12);
     TFrmMain &main = *shown->Main;
-    if (screen.Minimum)
+    if (AScreen.Minimum)
         main.resize(main.minimumSize());
     TFrameCurrentOrders *page = main.CurrentOrdersPage();
     const auto raise = [](int AIndex) {
@@ -1756,6 +1759,11 @@ TEST_P(MainWindowCounterScreenTest, TheAlarmsCoverNothingOfTheTitleBarOrThePage)
     }
 }
 
+TEST_P(MainWindowCounterScreenTest, TheAlarmsCoverNothingOfTheTitleBarOrThePage)
+{
+    CheckAlarmsCoverNothing(GetParam());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Screens, MainWindowCounterScreenTest,
     ::testing::Values(TCounterScreen{"Full", QRect(0, 0, 1366, 768), false},
@@ -1765,6 +1773,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TCounterScreen> &AInfo) {
         return std::string(AInfo.param.Name);
     });
+
+// A window closed at its smallest on a large screen in the other style set, with the counter of
+// further alarms up, leaves nothing of its alarms to the next window.
+class MainWindowCounterAfterAWindowTest : public MainWindowCounterScreenTest
+{
+};
+
+TEST_P(MainWindowCounterAfterAWindowTest, TheNextWindowsAlarmsCoverNothing)
+{
+    {
+        // The program's own kit host, on the other style set, for that window only.
+        const TScopedProgramKitHost host([] { return QStringLiteral("dark"); });
+        const std::unique_ptr<TScreenWindow> before = ShowOnScreen(QRect(0, 0, 1920, 1080), 12);
+        TFrmMain &smallest = *before->Main;
+        smallest.resize(smallest.minimumSize());
+        const TAlarmMessages &alarms = smallest.AlarmMessages();
+        while (alarms.Count() < 7 && alarms.VisibleCount() == alarms.Count())
+            RaiseAlarm(smallest, alarms.Count());
+        ASSERT_LT(alarms.VisibleCount(), alarms.Count());
+        const TFrmAdditionalAlarmMessages *counter = TFrmAdditionalAlarmMessages::Instance();
+        ASSERT_TRUE(counter != nullptr && counter->isVisible());
+    }
+    CheckAlarmsCoverNothing(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MainWindowCounterAfterAWindowTest,
+                         ::testing::Values(TCounterScreen{"Full", QRect(0, 0, 1366, 768), false},
+                                           TCounterScreen{"TaskbarAtMinimum",
+                                                          QRect(0, 0, 1366, 728), true}),
+                         [](const ::testing::TestParamInfo<TCounterScreen> &AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
 
 // Pictures of the main window with the demo store's board, in both style sets, at its minimum
 // size on a large screen and filling screens 800, 1024, 1366 and 1920 wide: saved in the build

@@ -26,7 +26,8 @@ constexpr int kMessagesDescHeight = 24;
 constexpr int kMessagesListTop = kMessagesTop + kMessagesDescHeight + 16;
 constexpr int kMessagesRowHeight = 56;
 constexpr int kMessagesRowGap = 8;
-constexpr int kMessagesMaxWidth = 720;
+// As wide as the order memos' list, so that the tabs' rows end at one right edge.
+constexpr int kMessagesMaxWidth = 880;
 constexpr int kMessagesModifyWidth = 72;
 constexpr int kMessagesErrorTop = 160;
 

@@ -276,12 +276,14 @@ void TFendixDropDownItemsContainer::DrawControl(QPainter &APainter)
             if (handled)
                 textColor = custom;
         }
-        // Hover wins over selection.
+        // Hover wins over selection for the row's back and text; a chosen row's box stays
+        // ticked under the pointer.
         TColorStatusType back = TColorStatusType::cstNormal;
         TColorStatusType check = TColorStatusType::cstNormal;
         TColorStatusType text = TColorStatusType::cstNormal;
         if (FPanel->HoveredIndex() == i) {
-            back = check = text = TColorStatusType::cstHovered;
+            back = text = TColorStatusType::cstHovered;
+            check = item->Selected() ? TColorStatusType::cstChecked : TColorStatusType::cstHovered;
         } else if (item->Selected()) {
             back = text = TColorStatusType::cstFocused;
             check = TColorStatusType::cstChecked;

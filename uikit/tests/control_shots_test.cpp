@@ -579,6 +579,59 @@ TEST_F(ControlShots, TheRowUnderThePointerKeepsItsColoursInBothStyleSets)
     }
 }
 
+// A multi-select list with the pointer on a chosen row: the row takes the hover back, and its box
+// is drawn as on a chosen row away from the pointer (ticked, in the checked colours).
+TEST_F(ControlShots, AChosenRowStaysTickedUnderThePointerInBothStyleSets)
+{
+    std::vector<TShot> shots = Shots();
+    const auto select = std::find_if(shots.begin(), shots.end(), [](const TShot &AShot) {
+        return QLatin1String(AShot.Name) == QLatin1String("select_box");
+    });
+    ASSERT_NE(select, shots.end());
+    for (const QString &set : {QStringLiteral("default"), QStringLiteral("dark")}) {
+        SCOPED_TRACE(set.toStdString());
+        Scope.Host.FStyleName = set;
+        TFendixFormBase::SetMainForm(nullptr);
+        TShotForm form(select->Size);
+        select->Build(form, Images);
+        form.InitializeForm();
+        form.show();
+        auto *box = form.findChild<TFendixDropDownSelectBox *>();
+        ASSERT_NE(box, nullptr);
+        TFendixDropDownItemsPanel *panel = box->DropDownPanel();
+        TFendixDropDownItemsContainer *rows = panel->ItemsContainer();
+        ASSERT_TRUE(panel->ShowCheckboxes());
+        // Rows 0 and 3 are chosen; the pointer rests on row 0.
+        panel->SetHoveredIndex(0);
+        const QImage shot = rows->grab().toImage();
+        SaveShot(QStringLiteral("uikit"), QStringLiteral("select_box_pointer_on_chosen"), set,
+                 form.grab().toImage());
+        const int rowPx = panel->RowPx();
+        EXPECT_EQ(shot.pixelColor(shot.width() - 3, 3), rows->ColorsBack().Hovered());
+        EXPECT_EQ(shot.pixelColor(shot.width() - 3, 3 * rowPx + 3), rows->ColorsBack().Focused());
+        // The box of row 3 (where its checked back shows, left of the text) is drawn the same
+        // in row 0, pixel for pixel, tick included.
+        const QColor boxBack = rows->StyleColorSet(TStylePart::spCheckBoxBack)->Checked();
+        QRect square;
+        for (int y = 0; y < rowPx; ++y)
+            for (int x = 0; x < rowPx; ++x)
+                if (shot.pixelColor(x, 3 * rowPx + y) == boxBack)
+                    square |= QRect(x, y, 1, 1);
+        ASSERT_GT(square.width(), 8);
+        ASSERT_GT(square.height(), 8);
+        for (int y = square.top(); y <= square.bottom(); ++y)
+            for (int x = square.left(); x <= square.right(); ++x) {
+                // The rounded corners blend with the row's own back.
+                const bool corner = std::min(x - square.left(), square.right() - x) < 5
+                                    && std::min(y - square.top(), square.bottom() - y) < 5;
+                if (corner)
+                    continue;
+                ASSERT_EQ(shot.pixelColor(x, y), shot.pixelColor(x, 3 * rowPx + y))
+                    << x << "," << y;
+            }
+    }
+}
+
 TEST_F(ControlShots, PopupAndWizardInBothStyleSets)
 {
     for (const QString &set : {QStringLiteral("default"), QStringLiteral("dark")}) {

@@ -40,6 +40,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -320,6 +322,32 @@ TEST_F(RiderMessagePage, TheModifyPopupSendsTheTrimmedTextOfAtMostFifteen)
     ASSERT_EQ(updates.size(), 1U);
     EXPECT_EQ(updates[0]["data"]["content"], Repeat(QStringLiteral("나"), 15).toStdString());
     EXPECT_EQ(Rows()[1], Repeat(QStringLiteral("나"), 15));
+}
+
+// On one page width, narrow (the right edge set by the page) or wide (by the widest list), the
+// ready-made rider messages end where the order memos do.
+TEST_F(RiderMessagePage, TheRowsEndWhereTheMemoRowsEnd)
+{
+    const std::unique_ptr<TFrameManageStoreOrderMemos> memos(
+        ShowListPage<TFrameManageStoreOrderMemos>(*MainForm));
+    const int ended = memos->ReadsEnded();
+    memos->RefreshContents();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return memos->ReadsEnded() > ended; }));
+    ASSERT_TRUE(WriteLocalMessages());
+    Refresh();
+    const auto rightOf = [this](const QWidget *ARow) {
+        return ARow->mapTo(MainForm->Back, QPoint(ARow->width(), 0)).x();
+    };
+    for (const int width : {853, 1280}) {
+        SCOPED_TRACE(width);
+        Page->resize(width, Page->height());
+        memos->resize(width, memos->height());
+        ASSERT_FALSE(Page->Rows().empty());
+        ASSERT_FALSE(memos->Rows().empty());
+        EXPECT_EQ(rightOf(Page->Rows().front()), rightOf(memos->Rows().front()));
+        SaveShot(QStringLiteral("stores"), QStringLiteral("rider_messages_%1").arg(width),
+                 QStringLiteral("default"), Page->grab().toImage());
+    }
 }
 
 TEST_F(RiderMessagePage, AFailedReadShowsTheErrorStateUntilARefreshWorks)
