@@ -30,7 +30,6 @@ constexpr int kOriginsDescHeight = 24;
 constexpr int kOriginsListTop = kOriginsTop + kOriginsDescHeight + 12;
 constexpr int kOriginsListHeight = 92;
 constexpr int kOriginsBodyTop = kOriginsListTop + kOriginsListHeight + 20;
-constexpr int kOriginsMaxWidth = 880;
 constexpr int kOriginsMemoHeight = 160;
 constexpr int kOriginsButtonWidth = 120;
 constexpr int kOriginsButtonHeight = 40;
@@ -310,7 +309,7 @@ void TFrameManageStoreIngredientOrigins::LayOut()
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     panelMain->setGeometry(rect());
     const int left = px(kOriginsSide);
-    const int inner = std::min(width() - 2 * left, px(kOriginsMaxWidth));
+    const int inner = std::min(width() - 2 * left, px(kContentMaxWidth));
     lblDesc->setGeometry(left, px(kOriginsTop), inner, px(kOriginsDescHeight));
     panelIngredientList->setGeometry(left, px(kOriginsListTop), inner, px(kOriginsListHeight));
     lblTitleIngredientList->setGeometry(px(16), px(12), inner - px(32), px(22));

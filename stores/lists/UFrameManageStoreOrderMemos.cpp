@@ -33,7 +33,6 @@ constexpr int kMemosBarHeight = 40;
 constexpr int kMemosListTop = kMemosTop + kMemosBarHeight + 16;
 constexpr int kMemosRowHeight = 52;
 constexpr int kMemosRowStep = 60;
-constexpr int kMemosMaxWidth = 880;
 constexpr int kMemosButtonWidth = 128;
 constexpr int kMemosSmallButton = 64;
 
@@ -370,7 +369,7 @@ void TFrameManageStoreOrderMemos::LayOut()
 {
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     panelMain->setGeometry(rect());
-    const int inner = std::min(width() - 2 * px(kMemosSide), px(kMemosMaxWidth));
+    const int inner = std::min(width() - 2 * px(kMemosSide), px(kContentMaxWidth));
     const int left = px(kMemosSide);
     const int buttonWidth = px(kMemosButtonWidth);
     const int actionsWidth = 2 * buttonWidth + px(8);

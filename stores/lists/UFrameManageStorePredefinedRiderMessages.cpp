@@ -26,8 +26,6 @@ constexpr int kMessagesDescHeight = 24;
 constexpr int kMessagesListTop = kMessagesTop + kMessagesDescHeight + 16;
 constexpr int kMessagesRowHeight = 56;
 constexpr int kMessagesRowGap = 8;
-// As wide as the order memos' list, so that the tabs' rows end at one right edge.
-constexpr int kMessagesMaxWidth = 880;
 constexpr int kMessagesModifyWidth = 72;
 constexpr int kMessagesErrorTop = 160;
 
@@ -174,7 +172,7 @@ void TFrameManageStorePredefinedRiderMessages::LayOut()
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     panelMain->setGeometry(rect());
     panelError->setGeometry(rect());
-    const int inner = std::min(width() - 2 * px(kMessagesSide), px(kMessagesMaxWidth));
+    const int inner = std::min(width() - 2 * px(kMessagesSide), px(kContentMaxWidth));
     lblDesc->setGeometry(px(kMessagesSide), px(kMessagesTop), inner, px(kMessagesDescHeight));
     FFrameList.Place(px(kMessagesSide), px(kMessagesListTop), inner, px(kMessagesRowHeight),
                      px(kMessagesRowHeight + kMessagesRowGap));

@@ -40,6 +40,10 @@ public:
     // The reads of the page's list that have ended, well or not (tests wait on it).
     [[nodiscard]] int ReadsEnded() const { return FReadsEnded; }
 
+    // The design width the lists' content takes at most on a wider page, so that the memo,
+    // rider-message and origin tabs end their rows at one right edge.
+    static constexpr int kContentMaxWidth = 880;
+
 signals:
     // The page's data could not be read: the store-management page shows its retry frame.
     void ReadFailed();
