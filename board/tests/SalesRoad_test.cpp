@@ -157,23 +157,12 @@ TEST_F(SalesRoad, ExcelFileIsFetchedSavedAndOpenedAfterItsAnnouncement)
     // for the file, as the server does once the file is ready.
     Server->Control("excelAnnouncements", {{"held", true}});
     // Asks for the file and saves it as AName in the test's folder; returns the offered name.
-    const auto download = [&](const QString &AName) {
+    // With AEarly the server announces the file before the program has read its reply, which
+    // it holds until the main window has heard the announcement.
+    const auto download = [&](const QString &AName, bool AEarly = false) {
         QString offered;
         WhenShown<TFrmDownloadExcel>(
             [](TFrmDownloadExcel *APopup) { ClickOn(APopup->DownloadButton()); });
-        excel->actDownloadExcelExecute();
-        EXPECT_TRUE(ProcessEventsUntil([&] { return excel->IsDownloading(); }));
-        // The file the server named in its reply, which the control now waits for.
-        const std::string name = excel->Download().GetDownloadFileName().toStdString();
-        Server->Control(
-            "socketio.emit",
-            {{"namespace", "ORDER_INFO"},
-             {"room", "101"},
-             {"event", "DOWNLOAD_STATUS_PREPARED"},
-             {"data",
-              {{"isSuccess", true},
-               {"downloadFileName", name},
-               {"downloadUrl", Server->BaseUrl().toStdString() + "/downloads/" + name}}}});
         WhenShown<QFileDialog>([&](QFileDialog *ADialog) {
             // In the program's language, in the home or downloads folder, not the working one.
             EXPECT_EQ(ADialog->labelText(QFileDialog::Accept), QStringLiteral("저장"));
@@ -184,6 +173,27 @@ TEST_F(SalesRoad, ExcelFileIsFetchedSavedAndOpenedAfterItsAnnouncement)
             QMetaObject::invokeMethod(ADialog, "accept", Qt::DirectConnection);
         });
         const std::size_t before = opened.size();
+        const int kept = LogCount(QStringLiteral("EXCEL_DOWNLOAD_KEPT"));
+        excel->actDownloadExcelExecute();
+        if (AEarly) {
+            EXPECT_TRUE(ProcessEventsUntil([&] {
+                return LogCount(QStringLiteral("EXCEL_DOWNLOAD_KEPT")) > kept;
+            })) << DumpLogs();
+            Server->Control("release");
+        } else {
+            EXPECT_TRUE(ProcessEventsUntil([&] { return excel->IsDownloading(); }));
+            // The file the server named in its reply, which the control now waits for.
+            const std::string name = excel->Download().GetDownloadFileName().toStdString();
+            Server->Control(
+                "socketio.emit",
+                {{"namespace", "ORDER_INFO"},
+                 {"room", "101"},
+                 {"event", "DOWNLOAD_STATUS_PREPARED"},
+                 {"data",
+                  {{"isSuccess", true},
+                   {"downloadFileName", name},
+                   {"downloadUrl", Server->BaseUrl().toStdString() + "/downloads/" + name}}}});
+        }
         EXPECT_TRUE(ProcessEventsUntil([&] { return opened.size() > before; })) << DumpLogs();
         return offered;
     };
@@ -207,6 +217,15 @@ TEST_F(SalesRoad, ExcelFileIsFetchedSavedAndOpenedAfterItsAnnouncement)
     EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("again.xlsx"))));
     EXPECT_EQ(ShownToast(), LocaleText(QStringLiteral("errors.common.LOCAL_FILE_NOT_OPENED")));
     EXPECT_EQ(LogCount(QStringLiteral("LOCAL_FILE_NOT_OPENED")), 1);
+
+    // Announced before the program has read the reply that names the file: kept, and taken
+    // once the reply is read, without waiting the five minutes.
+    opens = true;
+    Server->Control("excelAnnouncements", {{"early", true}});
+    download(QStringLiteral("early.xlsx"), true);
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[2], QUrl::fromLocalFile(folder.filePath(QStringLiteral("early.xlsx"))));
+    EXPECT_FALSE(excel->IsDownloading());
 }
 
 } // namespace

@@ -166,6 +166,10 @@ void TFrameDownloadExcel::actDownloadExcelExecute()
     FDownload->SetRequestedHandle(Handle());
     if (TFrmDownloadExcel::Execute(FOwnerForm, conditions) != ModalResults::mrOk)
         return;
+    // The main window keeps what the server announces before its reply to this request is read.
+    UmSetDownloadFile asked;
+    asked.RequestedHandle = Handle();
+    WindowMessages::Send(asked);
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     FDownload->DownloadOrdersAsync(
         conditions.StoreId, conditions.OrderStatuses, conditions.FromDate, conditions.ToDate,
@@ -181,9 +185,11 @@ void TFrameDownloadExcel::actDownloadExcelExecute()
             SetDownloading();
             tmrExpired->Start(kExpiryMs);
         },
-        [alive](TObject *, int, const TGqlErrors &, const QString &) {
-            if (alive.IsAlive())
-                ShowDownloadFailed();
+        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+            if (!alive.IsAlive())
+                return;
+            actAbortDownloadExecute();
+            ShowDownloadFailed();
         });
 }
 
