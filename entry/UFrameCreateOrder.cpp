@@ -107,16 +107,10 @@ void TFrameCreateOrder::BuildControls()
     panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
     sbColumns = new TFendixScrollBox(panelMain);
     sbColumns->setObjectName(QStringLiteral("sbColumns"));
-    sbColumns->setFrameShape(QFrame::NoFrame);
-    sbColumns->setWidgetResizable(false);
-    sbColumns->viewport()->setAutoFillBackground(false);
     panelColumns = new QWidget;
     panelColumns->setObjectName(QStringLiteral("panelColumns"));
-    sbColumns->setWidget(panelColumns);
-    sbVert = new TFendixScrollBar(Qt::Vertical, panelMain);
-    sbVert->setObjectName(QStringLiteral("sbVert"));
-    sbVert->SetStyleId(QStringLiteral("scrollbars"));
-    sbVert->hide();
+    SetScrollContent(sbColumns, panelColumns);
+    sbVert = MakeScrollBar(panelMain);
     PairScrollBar(sbColumns, sbVert);
 
     // The customer.

@@ -328,26 +328,10 @@ TFrameDetailSalesMain::TFrameDetailSalesMain(QWidget *AParent) : TFendixContentF
     // A page lower than its blocks scrolls them; the bar stands in the right margin.
     sbContent = new TFendixScrollBox(this);
     sbContent->setObjectName(QStringLiteral("sbContent"));
-    sbContent->setFrameShape(QFrame::NoFrame);
-    sbContent->setWidgetResizable(false);
-    sbContent->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sbContent->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sbContent->viewport()->setAutoFillBackground(false);
     panelContent = Make<TFendixPanel>(nullptr, "panels-background", "panelContent");
-    sbContent->setWidget(panelContent);
-    sbVert = new TFendixScrollBar(Qt::Vertical, this);
-    sbVert->setObjectName(QStringLiteral("sbVert"));
-    sbVert->SetStyleId(QStringLiteral("scrollbars"));
-    sbVert->hide();
-    // The wheel turns the box's own (hidden) bar: the separate bar follows it, and the other way.
-    connect(sbVert, &QScrollBar::valueChanged, this, [this](int AValue) {
-        if (sbContent->verticalScrollBar()->value() != AValue)
-            sbContent->verticalScrollBar()->setValue(AValue);
-    });
-    connect(sbContent->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int AValue) {
-        if (sbVert->value() != AValue)
-            sbVert->setValue(AValue);
-    });
+    SetScrollContent(sbContent, panelContent);
+    sbVert = MakeScrollBar(this);
+    PairScrollBar(sbContent, sbVert);
     panelContentLeft = Make<TFendixPanel>(panelContent, "panels-background", "panelContentLeft");
     lblTitle = FrameParts::Label(panelContentLeft, "labels-subtitle1", "lblTitle", nullptr,
                                  "고객 결제 내역");
