@@ -750,7 +750,13 @@ void TFrameCompletedOrdersMain::LayOut()
     const int noteWidth = std::max(0, inner - pageWidth - s(16));
     lblMaskingReason->setGeometry(0, 0, noteWidth, s(kBottomHeight / 2));
     lblWithVATDesc->setGeometry(0, s(kBottomHeight / 2), noteWidth, s(kBottomHeight / 2));
-    const int needed = bottomTop + s(kBottomHeight) + s(16);
+    // The least the page needs is its layout with the rows at their least room (they scroll),
+    // not the height it has now: a page laid out tall still follows its window down again.
+    const int leastRoom = s(kHeaderHeight) + 2 * s(kTableRowHeight);
+    const int leastListBottom =
+        panelNoResult->isVisible() ? listBottom : contentTop + std::min(tableHeight, leastRoom);
+    const int needed =
+        std::max(leastListBottom + s(8), contentTop + s(120)) + s(kBottomHeight) + s(16);
     if (minimumHeight() != needed)
         setMinimumHeight(needed);
 }

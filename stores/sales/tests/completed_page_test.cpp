@@ -349,6 +349,8 @@ TEST_F(CompletedOrdersPage, TheTitleRowAndTheTenRowsFitAtEveryWidth)
         MainForm->resize(1024, height);
         Page->setGeometry(0, 0, 1024, height);
         QCoreApplication::processEvents();
+        // Laid out tall before, the page still takes the lower height.
+        EXPECT_EQ(Page->height(), height);
         const QWidget *table = Page->Table();
         const QWidget *box = table->parentWidget();
         const QRect pages = inPage(Page->Pagination());
