@@ -32,8 +32,14 @@ void TFrmMain::RegisterSalesMessages()
     FReceiver.On<UmShowStoreDepositMenu>(
         [this](UmShowStoreDepositMenu &AMsg) { return ShowStoreDepositMenu(AMsg.Day); });
     FReceiver.On<UmShowDetailSales>([this](UmShowDetailSales &AMsg) { ShowDetailSales(AMsg); });
-    FReceiver.On<UmSetDownloadFile>(
-        [this](UmSetDownloadFile &AMsg) { FExcelDownloads.Set(AMsg, MonotonicNowMs()); });
+    FReceiver.On<UmSetDownloadFile>([this](UmSetDownloadFile &AMsg) {
+        FExcelDownloads.Set(AMsg, MonotonicNowMs());
+        // The file announced before the reply that named it was read.
+        if (!FExcelDownloads.AwaitsFileName())
+            if (const std::optional<TDownloadExcelParams> early =
+                    FExcelDownloads.TakeEarly(MonotonicNowMs(), TExcelDownloads::ConfiguredHosts()))
+                DownloadExcel(*early);
+    });
     FReceiver.On<UmAbortDownload>([this](UmAbortDownload &) { FExcelDownloads.Clear(); });
     FReceiver.On<UmDownloadExcel>([this](UmDownloadExcel &AMsg) { DownloadExcel(AMsg); });
     FReceiver.On<UmShowSurtaxDownload>([this](UmShowSurtaxDownload &) { ShowSurtaxDownload(); });
@@ -151,6 +157,13 @@ void TFrmMain::DownloadExcel(const TDownloadExcelParams &AParams)
 {
     if (FTerminating)
         return;
+    if (FExcelDownloads.AwaitsFileName()) {
+        // The request's reply is still on its way: this may be its file.
+        FExcelDownloads.KeepEarly(AParams);
+        LoggerHandler().Info(QStringLiteral("EXCEL_DOWNLOAD_KEPT"),
+                             QStringLiteral("announced before the request's reply was read"));
+        return;
+    }
     using TCheck = TExcelDownloads::TCheck;
     const TCheck check =
         FExcelDownloads.Check(AParams, MonotonicNowMs(), TExcelDownloads::ConfiguredHosts());

@@ -321,6 +321,8 @@ int RunProgram(int &AArgc, char **AArgv)
     }
     const QString title = LocaleText(QStringLiteral("applicationName"));
     QApplication::setApplicationDisplayName(title);
+    // Qt's own dialogs (the save dialog's lists and side panel) in the program's language.
+    InstallQtTranslations();
 
     TSingleInstance instance(ProgramDataPath());
     if (instance.Acquire(options.Restart ? kRestartWaitMs : 0)

@@ -308,16 +308,10 @@ void TScrollingColumns::Build(QWidget *AParent, QWidget *APage)
     FPage = APage;
     sbColumns = new TFendixScrollBox(AParent);
     sbColumns->setObjectName(QStringLiteral("sbColumns"));
-    sbColumns->setFrameShape(QFrame::NoFrame);
-    sbColumns->setWidgetResizable(false);
-    sbColumns->viewport()->setAutoFillBackground(false);
     panelColumns = new QWidget;
     panelColumns->setObjectName(QStringLiteral("panelColumns"));
-    sbColumns->setWidget(panelColumns);
-    sbVert = new TFendixScrollBar(Qt::Vertical, AParent);
-    sbVert->setObjectName(QStringLiteral("sbVert"));
-    sbVert->SetStyleId(QStringLiteral("scrollbars"));
-    sbVert->hide();
+    SetScrollContent(sbColumns, panelColumns);
+    sbVert = MakeScrollBar(AParent);
     PairScrollBar(sbColumns, sbVert);
 }
 

@@ -154,10 +154,7 @@ TFrameLeftMenu::TFrameLeftMenu(QWidget *AParent)
     imgAdvertisement->setCursor(Qt::PointingHandCursor);
     imgAdvertisement->hide();
     connect(imgAdvertisement, &TFendixImage::Clicked, this, &TFrameLeftMenu::AdvertisementClicked);
-    sbMenu = new TFendixScrollBar(Qt::Vertical, this);
-    sbMenu->setObjectName(QStringLiteral("sbMenu"));
-    sbMenu->SetStyleId(QStringLiteral("scrollbars"));
-    sbMenu->hide();
+    sbMenu = MakeScrollBar(this, "sbMenu");
     connect(sbMenu, &QScrollBar::valueChanged, this, [this](int AValue) { ScrollTo(AValue); });
     UpdateBusy();
 }

@@ -3,6 +3,7 @@
 #include "UFendixButtons.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFendixScrollBoxes.h"
 #include "UFrameOrderDeliveriesInfo.h"
 #include "UFrameOrderDeliveryInfo.h"
 #include "UFrameOrderNonDeliveryInfo.h"
@@ -54,15 +55,10 @@ TOrderDetailPage::TOrderDetailPage(QWidget *AParent, std::uintptr_t AOwnerHandle
     // stays at its foot.
     sbRight = new QScrollArea(panelRight);
     sbRight->setObjectName(QStringLiteral("sbRight"));
-    sbRight->setFrameShape(QFrame::NoFrame);
-    sbRight->setWidgetResizable(false);
-    // The wheel scrolls it; a bar beside the sections would narrow them.
-    sbRight->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sbRight->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sbRight->viewport()->setAutoFillBackground(false);
     panelRightColumn = new QWidget;
     panelRightColumn->setObjectName(QStringLiteral("panelRightColumn"));
-    sbRight->setWidget(panelRightColumn);
+    // The wheel scrolls it; a bar beside the sections would narrow them.
+    SetScrollContent(sbRight, panelRightColumn);
 
     FFrameOrderInfo = TFrameOrderOrderInfo::Attach(panelLeft, this);
     FFrameDeliveryInfo = TFrameOrderDeliveryInfo::Attach(panelRightColumn, this);

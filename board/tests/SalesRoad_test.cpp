@@ -13,6 +13,7 @@
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
 #include "UFendixPaginations.h"
+#include "UFendixScrollBoxes.h"
 #include "UFendixTabControls.h"
 #include "UFrameCompletedOrderDetailMain.h"
 #include "UFrameCompletedOrdersMain.h"
@@ -32,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -157,23 +159,12 @@ TEST_F(SalesRoad, ExcelFileIsFetchedSavedAndOpenedAfterItsAnnouncement)
     // for the file, as the server does once the file is ready.
     Server->Control("excelAnnouncements", {{"held", true}});
     // Asks for the file and saves it as AName in the test's folder; returns the offered name.
-    const auto download = [&](const QString &AName) {
+    // With AEarly the server announces the file before the program has read its reply, which
+    // it holds until the main window has heard the announcement.
+    const auto download = [&](const QString &AName, bool AEarly = false) {
         QString offered;
         WhenShown<TFrmDownloadExcel>(
             [](TFrmDownloadExcel *APopup) { ClickOn(APopup->DownloadButton()); });
-        excel->actDownloadExcelExecute();
-        EXPECT_TRUE(ProcessEventsUntil([&] { return excel->IsDownloading(); }));
-        // The file the server named in its reply, which the control now waits for.
-        const std::string name = excel->Download().GetDownloadFileName().toStdString();
-        Server->Control(
-            "socketio.emit",
-            {{"namespace", "ORDER_INFO"},
-             {"room", "101"},
-             {"event", "DOWNLOAD_STATUS_PREPARED"},
-             {"data",
-              {{"isSuccess", true},
-               {"downloadFileName", name},
-               {"downloadUrl", Server->BaseUrl().toStdString() + "/downloads/" + name}}}});
         WhenShown<QFileDialog>([&](QFileDialog *ADialog) {
             // In the program's language, in the home or downloads folder, not the working one.
             EXPECT_EQ(ADialog->labelText(QFileDialog::Accept), QStringLiteral("저장"));
@@ -184,6 +175,27 @@ TEST_F(SalesRoad, ExcelFileIsFetchedSavedAndOpenedAfterItsAnnouncement)
             QMetaObject::invokeMethod(ADialog, "accept", Qt::DirectConnection);
         });
         const std::size_t before = opened.size();
+        const int kept = LogCount(QStringLiteral("EXCEL_DOWNLOAD_KEPT"));
+        excel->actDownloadExcelExecute();
+        if (AEarly) {
+            EXPECT_TRUE(ProcessEventsUntil([&] {
+                return LogCount(QStringLiteral("EXCEL_DOWNLOAD_KEPT")) > kept;
+            })) << DumpLogs();
+            Server->Control("release");
+        } else {
+            EXPECT_TRUE(ProcessEventsUntil([&] { return excel->IsDownloading(); }));
+            // The file the server named in its reply, which the control now waits for.
+            const std::string name = excel->Download().GetDownloadFileName().toStdString();
+            Server->Control(
+                "socketio.emit",
+                {{"namespace", "ORDER_INFO"},
+                 {"room", "101"},
+                 {"event", "DOWNLOAD_STATUS_PREPARED"},
+                 {"data",
+                  {{"isSuccess", true},
+                   {"downloadFileName", name},
+                   {"downloadUrl", Server->BaseUrl().toStdString() + "/downloads/" + name}}}});
+        }
         EXPECT_TRUE(ProcessEventsUntil([&] { return opened.size() > before; })) << DumpLogs();
         return offered;
     };
@@ -207,6 +219,96 @@ TEST_F(SalesRoad, ExcelFileIsFetchedSavedAndOpenedAfterItsAnnouncement)
     EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("again.xlsx"))));
     EXPECT_EQ(ShownToast(), LocaleText(QStringLiteral("errors.common.LOCAL_FILE_NOT_OPENED")));
     EXPECT_EQ(LogCount(QStringLiteral("LOCAL_FILE_NOT_OPENED")), 1);
+
+    // Announced before the program has read the reply that names the file: kept, and taken
+    // once the reply is read, without waiting the five minutes.
+    opens = true;
+    Server->Control("excelAnnouncements", {{"early", true}});
+    download(QStringLiteral("early.xlsx"), true);
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[2], QUrl::fromLocalFile(folder.filePath(QStringLiteral("early.xlsx"))));
+    EXPECT_FALSE(excel->IsDownloading());
 }
+
+// ---- Pictures ----------------------------------------------------------------------------------
+
+// ALabel shows its whole text: as wide as the text and whole inside AWindow.
+void ExpectTextWhole(const QWidget *AWindow, const TFendixLabel *ALabel)
+{
+    SCOPED_TRACE(ALabel->objectName().toStdString());
+    EXPECT_TRUE(ALabel->isVisible());
+    EXPECT_GE(ALabel->width(), QFontMetrics(ALabel->font()).horizontalAdvance(ALabel->Text()))
+        << ALabel->Text().toStdString();
+    EXPECT_TRUE(AWindow->rect().contains(RectIn(AWindow, ALabel)));
+}
+
+// Where ALabel's text is drawn in AWindow (left-aligned, no wider than the label).
+QRect TextRectIn(const QWidget *AWindow, const TFendixLabel *ALabel)
+{
+    const QRect label = RectIn(AWindow, ALabel);
+    const int text = QFontMetrics(ALabel->font()).horizontalAdvance(ALabel->Text());
+    return {label.topLeft(), QSize(std::min(label.width(), text), label.height())};
+}
+
+class SalesShots : public TMainWindowTest, public ::testing::WithParamInterface<TMainWindowShot>
+{
+};
+
+// The completed-orders page, its Excel popup and the sales page as staff see them on the smallest
+// window and on a full HD one: the period texts whole, the sales page's title clear of the
+// store's name, and a sales page lower than its blocks scrolls to its totals.
+TEST_P(SalesShots, PeriodTextsStandWholeAndTheSalesPageScrolls)
+{
+    const TMainWindowShot &shot = GetParam();
+    Server->Control("demo.seed", {{"count", 12}});
+    const std::unique_ptr<TFrmMain> main = ShowShotWindow(shot);
+    EXPECT_EQ(WindowMessages::Send(UmShowCompletedOrderMenu()), 1);
+    TFrameCompletedOrdersMain *page = main->CompletedOrdersPage();
+    ASSERT_TRUE(ProcessEventsUntil([page] { return page->PagesShown() > 0; }));
+    const int shown = page->PagesShown();
+    ClickOn(page->PeriodButton(CompletedOrders::TPeriodButton::pbOneMonth));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->PagesShown() > shown; }));
+    ExpectTextWhole(main.get(), page->SelectDateLabel());
+    ShootShot(QStringLiteral("stores_sales"), QStringLiteral("completed_window"), shot, main.get());
+
+    bool popupSeen = false;
+    WhenShown<TFrmDownloadExcel>([&](TFrmDownloadExcel *APopup) {
+        QCoreApplication::processEvents();
+        ExpectTextWhole(APopup, APopup->ValueLabel("lblDate"));
+        ShootShot(QStringLiteral("stores_sales"), QStringLiteral("excel_popup"), shot, APopup);
+        popupSeen = true;
+        ClickOn(APopup->CancelButton());
+    });
+    page->DownloadExcel()->actDownloadExcelExecute();
+    EXPECT_TRUE(popupSeen);
+
+    ClickOn(page->DetailIncomeButton());
+    TFrameDetailSalesMain *sales = main->DetailSalesPage();
+    ASSERT_NE(sales, nullptr);
+    QCoreApplication::processEvents();
+    const auto *titleBar = main->findChild<TFrameTitleBarFinishedOrderStat *>();
+    ASSERT_NE(titleBar, nullptr);
+    // The bar covers the window's store line and shows the store's name over the period, each
+    // whole on its own line.
+    ExpectTextWhole(main.get(), titleBar->DateLabel());
+    ExpectTextWhole(main.get(), titleBar->StoreLabel());
+    EXPECT_TRUE(main->StoreLabelText().startsWith(titleBar->StoreLabel()->Text()));
+    EXPECT_FALSE(titleBar->StoreLabel()->Text().isEmpty());
+    EXPECT_FALSE(TextRectIn(main.get(), titleBar->StoreLabel())
+                     .intersects(TextRectIn(main.get(), titleBar->DateLabel())));
+    EXPECT_TRUE(StandsWhole(main.get(), titleBar->DateLabel()));
+    ShootShot(QStringLiteral("stores_sales"), QStringLiteral("sales_window"), shot, main.get());
+    // The totals at the page's foot: in view at once, or once the bar scrolled to its end.
+    TFendixScrollBar *bar = sales->ScrollBar();
+    if (bar->isVisible()) {
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        ShootShot(QStringLiteral("stores_sales"), QStringLiteral("sales_window_end"), shot,
+                  main.get());
+    }
+    EXPECT_TRUE(StandsWhole(main.get(), sales->TotalRevenueLabel()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SalesShots, MainWindowShots(), MainWindowShotName);
 
 } // namespace

@@ -62,10 +62,7 @@ TFrameEditOrderProducts::TFrameEditOrderProducts(QWidget *AParent, TFendixFormAn
     lblTotalPrice->SetAlignment(TAlignment::taRightJustify);
     sbProducts = Make<TFendixPanel>(this, "panels-background", "sbProducts");
     sbProducts->installEventFilter(this);
-    sbVert = new TFendixScrollBar(Qt::Vertical, this);
-    sbVert->setObjectName(QStringLiteral("sbVert"));
-    sbVert->SetStyleId(QStringLiteral("scrollbars"));
-    sbVert->hide();
+    sbVert = MakeScrollBar(this);
     connect(sbVert, &QScrollBar::valueChanged, this, [this](int AValue) {
         if (AValue != FScrollPosition)
             ScrollTo(AValue);

@@ -5,7 +5,10 @@
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QStringList>
+#include <QTranslator>
 
 #include <stdexcept>
 
@@ -165,4 +168,21 @@ QString LocaleTextWithCode(const QString &APrefix, const QString &ACode)
             return {};
     }
     return LocaleText(APrefix + ACode);
+}
+
+bool InstallQtTranslations()
+{
+    // Qt names its translation files by the language alone ("qtbase_ko.qm").
+    static const bool installed = [] {
+        auto *translator = new QTranslator(QCoreApplication::instance());
+        const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        if (!translator->load(QStringLiteral("qtbase_") + kCurrentLocaleName.left(2), folder)
+            || !QCoreApplication::installTranslator(translator)) {
+            LoggerHandler().Warn(QStringLiteral("QT_TRANSLATIONS_NOT_FOUND"), folder);
+            delete translator;
+            return false;
+        }
+        return true;
+    }();
+    return installed;
 }

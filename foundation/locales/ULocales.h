@@ -76,3 +76,9 @@ private:
 // upper-case letters, digits and "_" only (a reply never reaches another part of the table) or
 // the key has no text.
 [[nodiscard]] QString LocaleTextWithCode(const QString &APrefix, const QString &ACode);
+
+// Installs Qt's own translations of the current locale's language (the texts of Qt's dialogs,
+// such as the save dialog's lists and side panel) from Qt's translations folder. Once per
+// process, after the application object exists; false when they are not installed (Qt's texts
+// then stay English).
+bool InstallQtTranslations();

@@ -383,13 +383,9 @@ TFrmShowYogiyoEula::TFrmShowYogiyoEula(const TCreateArgs &AArgs) : TFendixPopupF
     sbEula = new TFendixScrollBox(panel);
     sbEula->setObjectName(QStringLiteral("sbEula"));
     sbEula->setGeometry(box);
-    sbEula->viewport()->setAutoFillBackground(false);
-    sbVert = new TFendixScrollBar(Qt::Vertical, panel);
-    sbVert->setObjectName(QStringLiteral("sbVert"));
-    sbVert->SetStyleId(QStringLiteral("scrollbars"));
+    sbVert = MakeScrollBar(panel);
     sbVert->setGeometry(kEulaWidth - (kYogiyoSide + kEulaBarWidth) / 2, box.top(), kEulaBarWidth,
                         box.height());
-    sbVert->hide();
     PairScrollBar(sbEula, sbVert);
     auto *content = new QWidget();
     content->setAutoFillBackground(false);
@@ -398,7 +394,7 @@ TFrmShowYogiyoEula::TFrmShowYogiyoEula(const TCreateArgs &AArgs) : TFendixPopupF
     lblEula->SetMultiLine(true);
     lblEula->SetVerticalAlignment(TVerticalAlignment::tlTop);
     lblEula->SetText(ResourceUtil().LoadStringResource(QStringLiteral("eula_yogiyo"), true));
-    sbEula->setWidget(content);
+    SetScrollContent(sbEula, content);
     btnClose = MakeButton(panel, "btnClose", QStringLiteral("buttons-depressed-large-primary"),
                           QStringLiteral("text.Commons.Close"),
                           QRect(kYogiyoSide, kEulaHeight - kYogiyoSide - kYogiyoButtonHeight,

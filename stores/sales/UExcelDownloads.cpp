@@ -6,7 +6,37 @@
 
 void TExcelDownloads::Set(const TDownloadExcelParams &AParams, qint64 ANowMs)
 {
+    // The kept announcements wait for this request's file name only.
+    const bool named = AwaitsFileName() && FPending->Handle == AParams.RequestedHandle
+                       && !AParams.DownloadFileName.isEmpty();
+    if (!named)
+        FEarly.clear();
     FPending = TPending{AParams.DownloadFileName, AParams.RequestedHandle, ANowMs};
+}
+
+void TExcelDownloads::KeepEarly(const TDownloadExcelParams &AParams)
+{
+    if (!AwaitsFileName())
+        return;
+    if (FEarly.size() >= kMaxEarly)
+        FEarly.erase(FEarly.begin());
+    FEarly.push_back(AParams);
+}
+
+std::optional<TDownloadExcelParams> TExcelDownloads::TakeEarly(qint64 ANowMs,
+                                                               const QStringList &AAllowedHosts)
+{
+    std::vector<TDownloadExcelParams> early;
+    early.swap(FEarly);
+    std::optional<TDownloadExcelParams> refused;
+    for (const TDownloadExcelParams &announced : early) {
+        const TCheck check = Check(announced, ANowMs, AAllowedHosts);
+        if (check == TCheck::ecAccepted)
+            return announced;
+        if (check != TCheck::ecNothingPending && check != TCheck::ecOtherFile && !refused)
+            refused = announced;
+    }
+    return refused;
 }
 
 std::uintptr_t TExcelDownloads::RequestedHandle() const

@@ -44,7 +44,8 @@ constexpr int kPeriodTop = 16;
 constexpr int kRowHeight = 40;
 constexpr int kPeriodButtonWidth = 76;
 constexpr int kGap = 8;
-constexpr int kTitleTop = kPeriodTop + kRowHeight + 12;
+constexpr int kPeriodTextHeight = 24; // the period text on a line of its own
+constexpr int kTitleGap = 12;         // between the period and the title row
 constexpr int kStatusButtonWidth = 96;
 constexpr int kDropWidth = 128;
 constexpr int kDropStandardWidth = 168;
@@ -669,7 +670,6 @@ void TFrameCompletedOrdersMain::LayOut()
     panelMain->setGeometry(rect());
     const int inner = width - 2 * s(kSide);
 
-    panelPeriod->setGeometry(s(kSide), s(kPeriodTop), inner, s(kRowHeight));
     int x = 0;
     const int titleWidth =
         qRound(
@@ -679,9 +679,22 @@ void TFrameCompletedOrdersMain::LayOut()
     x += titleWidth;
     x = FPeriodButtons->LayOut(x, s(2), s(kPeriodButtonWidth), s(kRowHeight - 4), s(kGap));
     const int dropX = inner - s(kDropStandardWidth);
-    lblSelectDate->setGeometry(x + s(kGap), 0, std::max(0, dropX - x - s(2 * kGap)), s(kRowHeight));
+    // The period text stands whole: right of the buttons when the row has room for it (every
+    // period's text is as long as this one), else on a line of its own under them.
+    const int periodTextWidth =
+        FrameParts::TextWidth(lblSelectDate, QStringLiteral("2026-12-31 00:00 ~ 2027-01-01 00:00"));
+    const int besideRoom = dropX - x - s(2 * kGap);
+    const bool periodTextBelow = periodTextWidth > besideRoom;
+    if (periodTextBelow)
+        lblSelectDate->setGeometry(titleWidth, s(kRowHeight), std::max(0, inner - titleWidth),
+                                   s(kPeriodTextHeight));
+    else
+        lblSelectDate->setGeometry(x + s(kGap), 0, std::max(0, besideRoom), s(kRowHeight));
     lblSelectDate->SetEllipsis(true);
     dropStandardTime->setGeometry(dropX, 0, s(kDropStandardWidth), s(kRowHeight));
+    const int periodHeight = s(kRowHeight) + (periodTextBelow ? s(kPeriodTextHeight) : 0);
+    panelPeriod->setGeometry(s(kSide), s(kPeriodTop), inner, periodHeight);
+    const int titleTop = s(kPeriodTop) + periodHeight + s(kTitleGap);
 
     x = 0;
     for (TFendixButton *button : {btnTotal, btnCompleted, btnCancel}) {
@@ -696,7 +709,7 @@ void TFrameCompletedOrdersMain::LayOut()
         btnShowDetailIncome->geometry().right() + s(2 * kGap) + filtersWidth > inner;
     const int filtersTop = filtersBelow ? s(kRowHeight + kGap) : 0;
     const int titleHeight = filtersTop + s(kRowHeight);
-    panelTitle->setGeometry(s(kSide), s(kTitleTop), inner, titleHeight);
+    panelTitle->setGeometry(s(kSide), titleTop, inner, titleHeight);
     int right = inner;
     for (TFendixDropDownItemBox *box : {dropDeliveryType, dropPaymentType, dropSortType}) {
         right -= s(kDropWidth);
@@ -711,7 +724,7 @@ void TFrameCompletedOrdersMain::LayOut()
     // box and what stands below follow it. When the page is too low for them (a full HD monitor
     // with the notices open), the notes and the pages stay at the page's bottom and the rows
     // scroll within the room left above them.
-    const int contentTop = s(kTitleTop) + titleHeight + s(12);
+    const int contentTop = titleTop + titleHeight + s(12);
     const int room = std::max(height() - contentTop - s(8) - s(kBottomHeight) - s(16),
                               s(kHeaderHeight) + 2 * s(kTableRowHeight));
     tableOrders->SetAutoHeight(true);
@@ -737,7 +750,13 @@ void TFrameCompletedOrdersMain::LayOut()
     const int noteWidth = std::max(0, inner - pageWidth - s(16));
     lblMaskingReason->setGeometry(0, 0, noteWidth, s(kBottomHeight / 2));
     lblWithVATDesc->setGeometry(0, s(kBottomHeight / 2), noteWidth, s(kBottomHeight / 2));
-    const int needed = bottomTop + s(kBottomHeight) + s(16);
+    // The least the page needs is its layout with the rows at their least room (they scroll),
+    // not the height it has now: a page laid out tall still follows its window down again.
+    const int leastRoom = s(kHeaderHeight) + 2 * s(kTableRowHeight);
+    const int leastListBottom =
+        panelNoResult->isVisible() ? listBottom : contentTop + std::min(tableHeight, leastRoom);
+    const int needed =
+        std::max(leastListBottom + s(8), contentTop + s(120)) + s(kBottomHeight) + s(16);
     if (minimumHeight() != needed)
         setMinimumHeight(needed);
 }

@@ -3,6 +3,7 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFendixScrollBoxes.h"
 #include "UFinishedOrderStats.h"
 #include "UFrameParts.h"
 #include "ULocaleFormats.h"
@@ -27,6 +28,8 @@ constexpr int kSalesAmountWidth = 128;
 constexpr int kSalesResultHeight = 132;
 constexpr int kSalesHeaderHeight = 64;
 constexpr int kSalesEmptyHeight = 200;
+constexpr int kSalesScrollBarWidth = 8;
+constexpr int kTitleLineHeight = 24; // each of the title bar's two lines
 
 QString Cases(std::int64_t ACount)
 {
@@ -322,7 +325,14 @@ TFrameDetailSalesMain::TFrameDetailSalesMain(QWidget *AParent) : TFendixContentF
 {
     using FrameParts::Make;
     setObjectName(QStringLiteral("FrameDetailSalesMain"));
-    panelContentLeft = Make<TFendixPanel>(this, "panels-background", "panelContentLeft");
+    // A page lower than its blocks scrolls them; the bar stands in the right margin.
+    sbContent = new TFendixScrollBox(this);
+    sbContent->setObjectName(QStringLiteral("sbContent"));
+    panelContent = Make<TFendixPanel>(nullptr, "panels-background", "panelContent");
+    SetScrollContent(sbContent, panelContent);
+    sbVert = MakeScrollBar(this);
+    PairScrollBar(sbContent, sbVert);
+    panelContentLeft = Make<TFendixPanel>(panelContent, "panels-background", "panelContentLeft");
     lblTitle = FrameParts::Label(panelContentLeft, "labels-subtitle1", "lblTitle", nullptr,
                                  "고객 결제 내역");
     lblSubTitle = FrameParts::Label(panelContentLeft, "labels-captions-regular-grey", "lblSubTitle",
@@ -339,14 +349,14 @@ TFrameDetailSalesMain::TFrameDetailSalesMain(QWidget *AParent) : TFendixContentF
     lblEmpty->SetAlignment(TAlignment::taCenter);
     lblEmpty->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     panelEmpty->hide();
-    panelContentRight = Make<TFendixPanel>(this, "panels-background", "panelContentRight");
+    panelContentRight = Make<TFendixPanel>(panelContent, "panels-background", "panelContentRight");
     FDeliveryFee = new TFrameDetailSalesDelivery(panelContentRight);
     // Made while the page is built: the page's creation scales them with the page, once (left to
     // their first show, they would be scaled a second time).
     for (TFendixFormBase *block :
          std::initializer_list<TFendixFormBase *>{FPacking, FHall, FDelivery, FDeliveryFee})
         block->InitializeForm();
-    panelResult = Make<TFendixPanel>(this, "panels-rounded-light-grey", "panelResult");
+    panelResult = Make<TFendixPanel>(panelContent, "panels-rounded-light-grey", "panelResult");
     const auto resultLabel = [this](const char *AName, const char *AKey, const char *AStyle) {
         auto *label = FrameParts::Label(panelResult, AStyle, AName, AKey);
         label->SetVerticalAlignment(TVerticalAlignment::tlCenter);
@@ -463,9 +473,17 @@ void TFrameDetailSalesMain::LayOut()
         amount->setGeometry(fullWidth / 2, y, fullWidth / 2 - pad, rowHeight);
         y += rowHeight;
     }
-    const int needed = resultTop + s(kSalesResultHeight) + s(16);
-    if (minimumHeight() != needed)
-        setMinimumHeight(needed);
+    // What the window has no room for scrolls.
+    const int content = resultTop + s(kSalesResultHeight) + s(16);
+    const int room = height();
+    sbContent->setGeometry(rect());
+    panelContent->resize(width(), std::max(content, room));
+    const int barWidth = s(kSalesScrollBarWidth);
+    sbVert->setGeometry(width() - (s(kSalesSide) + barWidth) / 2, 0, barWidth, room);
+    sbVert->SetMax(content);
+    sbVert->SetPageSize(room);
+    sbVert->setVisible(content > room);
+    sbVert->raise();
 }
 
 // ---- The title bar ----------------------------------------------------------------------------
@@ -477,7 +495,13 @@ TFrameTitleBarFinishedOrderStat::TFrameTitleBarFinishedOrderStat(QWidget *AParen
     Q_UNUSED(AOwnerHandle);
     setObjectName(QStringLiteral("FrameTitleBarDetailIncome"));
     setWindowTitle(QStringLiteral("FrameTitleBarDetailIncome"));
-    lblDate = FrameParts::Label(this, "labels-body1-medium-black", "lblDate");
+    // The bar covers the main window's store line: it shows the store's name itself, the period
+    // on the line under it.
+    panelMain = FrameParts::Make<TFendixPanel>(this, "panels-background", "panelMain");
+    lblStore = FrameParts::Label(panelMain, "labels-body2-medium-black", "lblStoreName");
+    lblStore->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    lblStore->SetEllipsis(true);
+    lblDate = FrameParts::Label(panelMain, "labels-captions-regular-grey", "lblDate");
     lblDate->SetVerticalAlignment(TVerticalAlignment::tlCenter);
 }
 
@@ -491,11 +515,25 @@ TFrameTitleBarFinishedOrderStat::Attach(QWidget *AParent, std::uintptr_t AOwnerH
 
 void TFrameTitleBarFinishedOrderStat::RefreshDate(TDateTime AToDate, TDateTime AFromDate)
 {
+    const TStore *store = CurrentUser()->CurrentStore();
+    lblStore->SetText(store != nullptr ? store->GetName() : QString());
     lblDate->SetText(CompletedOrders::PeriodText(AFromDate, AToDate));
+    LayOut();
 }
 
 void TFrameTitleBarFinishedOrderStat::resizeEvent(QResizeEvent *AEvent)
 {
     TFendixContentFrame::resizeEvent(AEvent);
-    lblDate->setGeometry(rect().adjusted(qRound(8 * ScaleFactorOf(this)), 0, 0, 0));
+    LayOut();
+}
+
+void TFrameTitleBarFinishedOrderStat::LayOut()
+{
+    const auto s = [this](int AValue) { return qRound(AValue * ScaleFactorOf(this)); };
+    panelMain->setGeometry(rect());
+    const int side = s(8);
+    const int inner = std::max(0, width() - 2 * side);
+    const int middle = height() / 2;
+    lblStore->setGeometry(side, middle - s(kTitleLineHeight), inner, s(kTitleLineHeight));
+    lblDate->setGeometry(side, middle, inner, s(kTitleLineHeight));
 }

@@ -17,6 +17,8 @@
 class TFendixImage;
 class TFendixLabel;
 class TFendixPanel;
+class TFendixScrollBar;
+class TFendixScrollBox;
 class TFinishedOrderStat;
 class TOrderSalesInfo;
 
@@ -112,6 +114,8 @@ public:
     [[nodiscard]] TFendixLabel *TotalPaymentLabel() const { return lblTotalPaymentPrice; }
     [[nodiscard]] TFendixLabel *TotalDeliveryLabel() const { return lblTotalDeliveryPrice; }
     [[nodiscard]] TFendixLabel *TotalRevenueLabel() const { return lblTotalRevenue; }
+    // The bar of a page lower than its blocks (hidden while they fit).
+    [[nodiscard]] TFendixScrollBar *ScrollBar() const { return sbVert; }
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
@@ -120,6 +124,9 @@ private:
     void LayOut();
 
     TFinishedOrderStat *FStat = nullptr;
+    TFendixScrollBox *sbContent;
+    TFendixPanel *panelContent;
+    TFendixScrollBar *sbVert;
     TFendixPanel *panelContentLeft;
     TFendixLabel *lblTitle;
     TFendixLabel *lblSubTitle;
@@ -139,7 +146,7 @@ private:
     TFendixLabel *lblTotalRevenue;
 };
 
-// The sales page's title bar: the period.
+// The sales page's title bar: the store's name and, under it, the period.
 class TFrameTitleBarFinishedOrderStat final : public TFendixContentFrame
 {
     Q_OBJECT
@@ -148,11 +155,16 @@ public:
     [[nodiscard]] static TFrameTitleBarFinishedOrderStat *Attach(QWidget *AParent,
                                                                  std::uintptr_t AOwnerHandle);
     void RefreshDate(TDateTime AToDate, TDateTime AFromDate);
+    [[nodiscard]] TFendixLabel *StoreLabel() const { return lblStore; }
     [[nodiscard]] TFendixLabel *DateLabel() const { return lblDate; }
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
+    void LayOut();
+
+    TFendixPanel *panelMain;
+    TFendixLabel *lblStore;
     TFendixLabel *lblDate;
 };

@@ -26,11 +26,13 @@ constexpr int kExcelHeight = 40;
 constexpr int kExcelAbortWidth = 64;
 constexpr int kExcelButtonWidth = 120;
 
-constexpr int kExcelPopupWidth = 424;
+// The value column holds the period ("2026-12-01 00:00 ~ 2026-12-16 00:00") whole, with room to
+// spare for the rounding of the scaled fonts.
+constexpr int kExcelPopupWidth = 480;
 constexpr int kExcelPopupSide = 24;
 constexpr int kExcelRowHeight = 28;
 constexpr int kExcelRowsTop = 132;
-constexpr int kExcelTitleWidth = 120;
+constexpr int kExcelTitleWidth = 96;
 constexpr int kExcelButtonHeight = 56;
 
 struct TValueRow
@@ -166,6 +168,10 @@ void TFrameDownloadExcel::actDownloadExcelExecute()
     FDownload->SetRequestedHandle(Handle());
     if (TFrmDownloadExcel::Execute(FOwnerForm, conditions) != ModalResults::mrOk)
         return;
+    // The main window keeps what the server announces before its reply to this request is read.
+    UmSetDownloadFile asked;
+    asked.RequestedHandle = Handle();
+    WindowMessages::Send(asked);
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     FDownload->DownloadOrdersAsync(
         conditions.StoreId, conditions.OrderStatuses, conditions.FromDate, conditions.ToDate,
@@ -181,9 +187,11 @@ void TFrameDownloadExcel::actDownloadExcelExecute()
             SetDownloading();
             tmrExpired->Start(kExpiryMs);
         },
-        [alive](TObject *, int, const TGqlErrors &, const QString &) {
-            if (alive.IsAlive())
-                ShowDownloadFailed();
+        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+            if (!alive.IsAlive())
+                return;
+            actAbortDownloadExecute();
+            ShowDownloadFailed();
         });
 }
 

@@ -4,6 +4,7 @@
 #include "UFendixDropDownControlBoxes.h"
 #include "UFendixKitHost.h"
 #include "UFendixPanels.h"
+#include "UFendixScrollBoxes.h"
 #include "UFendixTableViews.h"
 #include "UFrameParts.h"
 #include "ULocales.h"
@@ -82,6 +83,8 @@ TFendixTableView *ListTable(QWidget *AParent, const char *AName, int ARowHeight,
                             std::initializer_list<TListColumn> AColumns)
 {
     auto *table = FrameParts::Make<TFendixTableView>(AParent, "tables", AName);
+    // The bar of a table lower than its rows takes the style set's colours.
+    table->VerticalBar()->SetStyleId(QStringLiteral("scrollbars"));
     table->SetShowHeader(true);
     table->SetRowHeight(ARowHeight);
     table->SetAutoHeight(true);

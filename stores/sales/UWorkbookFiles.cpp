@@ -17,8 +17,9 @@ QString AskWorkbookPath(QWidget *AParent, const char *AObjectName, const QString
     dialog.setNameFilters(
         {QStringLiteral("Excel Files (*.xlsx)"), QStringLiteral("All Files (*.*)")});
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    // The program's own dialog speaks the program's language (Qt's translations are not
-    // shipped), and opens in the downloads folder rather than wherever the program was started.
+    // The program's own dialog speaks the program's texts for its title, labels and buttons
+    // (Qt's translations, installed at start, give the rest), and opens in the downloads folder
+    // rather than wherever the program was started.
     const auto text = [](const char *AKey) {
         return LocaleText(QStringLiteral("text.Commons.SaveDialog.") + QLatin1String(AKey));
     };

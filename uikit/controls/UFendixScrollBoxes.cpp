@@ -74,6 +74,25 @@ void PairScrollBar(QScrollArea *ABox, TFendixScrollBar *ABar)
     });
 }
 
+void SetScrollContent(QScrollArea *ABox, QWidget *AContent)
+{
+    ABox->setFrameShape(QFrame::NoFrame);
+    ABox->setWidgetResizable(false);
+    ABox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ABox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ABox->viewport()->setAutoFillBackground(false);
+    ABox->setWidget(AContent);
+}
+
+TFendixScrollBar *MakeScrollBar(QWidget *AParent, const char *AName)
+{
+    auto *bar = new TFendixScrollBar(Qt::Vertical, AParent);
+    bar->setObjectName(QLatin1String(AName));
+    bar->SetStyleId(QStringLiteral("scrollbars"));
+    bar->hide();
+    return bar;
+}
+
 bool TFendixScrollBox::event(QEvent *AEvent)
 {
     if (static_cast<int>(AEvent->type()) == UmCloseDropDowns) {

@@ -79,6 +79,15 @@ private:
 // follows it, and the other way. The window sets ABar's range and page and places it.
 void PairScrollBar(QScrollArea *ABox, TFendixScrollBar *ABar);
 
+// Gives ABox AContent to scroll: the content keeps the size the window lays it out at, the box
+// draws no frame and no background of its own (the parent's shows through) and has no bars of
+// its own (the wheel scrolls it, or a bar paired with PairScrollBar).
+void SetScrollContent(QScrollArea *ABox, QWidget *AContent);
+
+// The kit's vertical bar for a scrolling area, named AName, in the style sets' "scrollbars"
+// colours and hidden until the window places and shows it.
+[[nodiscard]] TFendixScrollBar *MakeScrollBar(QWidget *AParent, const char *AName = "sbVert");
+
 // A wheel's turns as pixels to scroll: ADeltaPerPixel of the wheel's angle (120 a notch) make one
 // design pixel. A high-resolution wheel or a touchpad sends a notch in several parts: they add
 // up, and a turn the other way starts afresh.

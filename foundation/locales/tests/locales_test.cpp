@@ -3,6 +3,7 @@
 #include "ULoggers.h"
 #include "UResourceUtils.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -213,4 +214,19 @@ TEST(Locales, ShippedTablesHaveTheSameKeysAndTheKeysTheProgramAsksFor)
                              "deliveryAgencyEnable", "clearExtracharge", "executeExtracharge",
                              "changeExtracharge", "delayExecute", "delayClear", "disconnectHalvo"})
         EXPECT_TRUE(korean.count(std::string("text.widget.") + name)) << name;
+}
+
+// Qt's own dialogs (the save dialog's lists, its side panel and buttons) speak the program's
+// language once Qt's translations are installed.
+TEST(QtTranslations, QtsOwnDialogTextsSpeakTheProgramsLanguage)
+{
+    ASSERT_NE(QCoreApplication::instance(), nullptr);
+    EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Name"), QStringLiteral("Name"));
+    ASSERT_TRUE(InstallQtTranslations()) << "scripts/setup installs qt6-translations-l10n";
+    EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Name"), QStringLiteral("이름"));
+    EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Date Modified"),
+              QStringLiteral("수정한 날짜"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Detail View"),
+              QStringLiteral("자세히 보기"));
+    EXPECT_TRUE(InstallQtTranslations()) << "once per process";
 }

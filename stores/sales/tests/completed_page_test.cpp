@@ -349,6 +349,8 @@ TEST_F(CompletedOrdersPage, TheTitleRowAndTheTenRowsFitAtEveryWidth)
         MainForm->resize(1024, height);
         Page->setGeometry(0, 0, 1024, height);
         QCoreApplication::processEvents();
+        // Laid out tall before, the page still takes the lower height.
+        EXPECT_EQ(Page->height(), height);
         const QWidget *table = Page->Table();
         const QWidget *box = table->parentWidget();
         const QRect pages = inPage(Page->Pagination());
@@ -402,6 +404,22 @@ TEST_P(CompletedOrdersPictures, PagesSmallAndLarge)
         else
             EXPECT_GT(white, 0);
         EXPECT_GT(red, 0);
+    }
+    // The small page is lower than its rows: their scroll bar takes the set's colours too (it
+    // was drawn light on the dark set).
+    {
+        TFendixScrollBar *bar = Page->Table()->VerticalBar();
+        ASSERT_TRUE(bar->isVisible());
+        const QImage image = bar->grab().toImage();
+        qint64 lightness = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                lightness += image.pixelColor(x, y).lightness();
+        const qint64 mean = lightness / std::max<qint64>(1, qint64(image.width()) * image.height());
+        if (set == QLatin1String("dark"))
+            EXPECT_LT(mean, 110);
+        else
+            EXPECT_GT(mean, 150);
     }
     ShootWindow(QStringLiteral("stores_sales"), QStringLiteral("completed_small"), set,
                 MainForm.get());

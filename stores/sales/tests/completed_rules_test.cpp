@@ -315,6 +315,112 @@ INSTANTIATE_TEST_SUITE_P(
                           C::ecOtherFile}),
     [](const ::testing::TestParamInfo<TAnnouncementCase> &AInfo) { return AInfo.param.Name; });
 
+// Announcements that come while the request's reply is still awaited: kept, and the named
+// file's taken once the reply is read, under the same checks.
+struct TEarlyCase
+{
+    const char *Name;
+    std::vector<std::pair<const char *, const char *>> Announced; // URL, file name
+    bool AnotherRequestNamed; // the reply read is another control's
+    const char *TakenUrl;     // "" when none is taken
+};
+
+class EarlyExcelAnnouncements : public ::testing::TestWithParam<TEarlyCase>
+{
+};
+
+TEST_P(EarlyExcelAnnouncements, AreTakenOnceTheReplyNamesTheFile)
+{
+    const TEarlyCase &c = GetParam();
+    const QStringList hosts{QStringLiteral("127.0.0.1")};
+    TExcelDownloads downloads;
+    TDownloadExcelParams asked;
+    asked.RequestedHandle = 7;
+    downloads.Set(asked, 1000);
+    EXPECT_TRUE(downloads.AwaitsFileName());
+    for (const auto &[url, name] : c.Announced) {
+        TDownloadExcelParams announced;
+        announced.URL = QString::fromUtf8(url);
+        announced.DownloadFileName = QString::fromUtf8(name);
+        downloads.KeepEarly(announced);
+    }
+    asked.DownloadFileName = QStringLiteral("orders-101.xlsx");
+    asked.RequestedHandle = c.AnotherRequestNamed ? 8 : 7;
+    downloads.Set(asked, 2000);
+    EXPECT_FALSE(downloads.AwaitsFileName());
+    const std::optional<TDownloadExcelParams> taken = downloads.TakeEarly(2000, hosts);
+    EXPECT_EQ(taken ? taken->URL : QString(), QString::fromUtf8(c.TakenUrl));
+    EXPECT_EQ(downloads.EarlyCount(), 0u);
+    EXPECT_FALSE(downloads.TakeEarly(2000, hosts).has_value()) << "taken once";
+}
+
+constexpr const char *kAwaitedUrl = "https://127.0.0.1/d/orders-101.xlsx";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EarlyExcelAnnouncements,
+    ::testing::Values(
+        TEarlyCase{"Awaited", {{kAwaitedUrl, "orders-101.xlsx"}}, false, kAwaitedUrl},
+        TEarlyCase{"AmongOtherPcsFiles",
+                   {{"https://127.0.0.1/d/orders-102.xlsx", "orders-102.xlsx"},
+                    {kAwaitedUrl, "orders-101.xlsx"},
+                    {"https://127.0.0.1/d/orders-103.xlsx", "orders-103.xlsx"}},
+                   false,
+                   kAwaitedUrl},
+        TEarlyCase{"OnlyAnotherFile",
+                   {{"https://127.0.0.1/d/orders-102.xlsx", "orders-102.xlsx"}},
+                   false,
+                   ""},
+        // A hostile announcement of the file is taken to be refused (and told) when nothing
+        // better came; a sound one after it wins.
+        TEarlyCase{"PlainHttpAlone",
+                   {{"http://127.0.0.1/d/orders-101.xlsx", "orders-101.xlsx"}},
+                   false,
+                   "http://127.0.0.1/d/orders-101.xlsx"},
+        TEarlyCase{"SoundAfterHostile",
+                   {{"https://files.example.invalid/orders-101.xlsx", "orders-101.xlsx"},
+                    {kAwaitedUrl, "orders-101.xlsx"}},
+                   false,
+                   kAwaitedUrl},
+        TEarlyCase{"AnotherRequestNamed", {{kAwaitedUrl, "orders-101.xlsx"}}, true, ""}),
+    [](const ::testing::TestParamInfo<TEarlyCase> &AInfo) { return AInfo.param.Name; });
+
+TEST(EarlyExcelAnnouncementsKept, OnlyWhileAReplyIsAwaitedAndAtMostSixteen)
+{
+    TExcelDownloads downloads;
+    TDownloadExcelParams announced;
+    announced.URL = QString::fromUtf8(kAwaitedUrl);
+    announced.DownloadFileName = QStringLiteral("orders-101.xlsx");
+    // No request sent: nothing is kept.
+    downloads.KeepEarly(announced);
+    EXPECT_EQ(downloads.EarlyCount(), 0u);
+    // The file named: an announcement is checked at once, not kept.
+    TDownloadExcelParams asked;
+    asked.RequestedHandle = 7;
+    asked.DownloadFileName = QStringLiteral("orders-101.xlsx");
+    downloads.Set(asked, 0);
+    downloads.KeepEarly(announced);
+    EXPECT_EQ(downloads.EarlyCount(), 0u);
+    // Awaited: kept up to the limit, the oldest first out.
+    asked.DownloadFileName.clear();
+    downloads.Set(asked, 0);
+    downloads.KeepEarly(announced);
+    TDownloadExcelParams other = announced;
+    other.DownloadFileName = QStringLiteral("orders-102.xlsx");
+    for (std::size_t i = 0; i < TExcelDownloads::kMaxEarly; ++i)
+        downloads.KeepEarly(other);
+    EXPECT_EQ(downloads.EarlyCount(), TExcelDownloads::kMaxEarly);
+    asked.DownloadFileName = QStringLiteral("orders-101.xlsx");
+    downloads.Set(asked, 0);
+    EXPECT_FALSE(downloads.TakeEarly(0, {QStringLiteral("127.0.0.1")}).has_value())
+        << "the oldest, the awaited file's, went first";
+    // A stop drops what was kept.
+    asked.DownloadFileName.clear();
+    downloads.Set(asked, 0);
+    downloads.KeepEarly(announced);
+    downloads.Clear();
+    EXPECT_EQ(downloads.EarlyCount(), 0u);
+}
+
 TEST(ExcelSaveNames, ArePlainNamesEndingInXlsx)
 {
     EXPECT_EQ(TExcelDownloads::SaveName(QStringLiteral("orders-101.xlsx")),

@@ -199,8 +199,11 @@ module.exports = (state, { fail, clone, registerControl }) => {
         .map((r) => (b.named === true ? r : r.text)));
     registerControl('orders', () => state.orders);
     // {held}: downloadOrders announces its file (false) or leaves it to the test (true).
+    // {early}: downloadOrders announces its file at once and holds its reply until `release`,
+    // so the announcement comes before the reply that names the file.
     registerControl('excelAnnouncements', (b) => {
         state.excelAnnouncementsHeld = !!b.held;
+        state.excelAnnouncementsEarly = !!b.early;
         return { ok: true };
     });
     registerControl('seedOrders', (b) => {
@@ -214,6 +217,7 @@ module.exports = (state, { fail, clone, registerControl }) => {
         baseResetRefusals();
         refusals = new Map();
         state.excelAnnouncementsHeld = false;
+        state.excelAnnouncementsEarly = false;
     };
     registerControl('refuse', (b) => {
         const list = refusals.get(String(b.operation)) || [];
@@ -474,11 +478,16 @@ module.exports = (state, { fail, clone, registerControl }) => {
             const name = `orders-${c.storeId}-${statuses}-${c.createdAt.startAt}-${c.createdAt.endAt}.xlsx`;
             // The server prepares the file, then announces it on the store's order room, as the
             // maker's server does; the file is served over HTTPS (rest.js, /downloads/).
+            const announce = () => registerControl.emitEvent('ORDER_INFO', c.storeId, 'DOWNLOAD_STATUS_PREPARED', {
+                isSuccess: true, downloadFileName: name,
+                downloadUrl: `${state.baseUrl}/downloads/${encodeURIComponent(name)}`,
+            });
+            if (registerControl.emitEvent && state.baseUrl && state.excelAnnouncementsEarly) {
+                announce();
+                return new Promise((go) => state.held.push(go)).then(() => ({ downloadFileName: name }));
+            }
             if (registerControl.emitEvent && state.baseUrl && !state.excelAnnouncementsHeld) {
-                setTimeout(() => registerControl.emitEvent('ORDER_INFO', c.storeId, 'DOWNLOAD_STATUS_PREPARED', {
-                    isSuccess: true, downloadFileName: name,
-                    downloadUrl: `${state.baseUrl}/downloads/${encodeURIComponent(name)}`,
-                }), 30);
+                setTimeout(announce, 30);
             }
             return { downloadFileName: name };
         },
