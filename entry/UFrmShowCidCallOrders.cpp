@@ -98,10 +98,7 @@ TFrmShowCidCallOrders::TFrmShowCidCallOrders(const TCreateArgs &AArgs,
     btnClose->SetImageIndex(2);
     btnClose->SetImageAlignment(TImageAlignment::iaCenter);
     sbItems = Make<TFendixPanel>(panelMain, "panels-background", "sbItems");
-    sbVert = new TFendixScrollBar(Qt::Vertical, panelMain);
-    sbVert->SetStyleId(QStringLiteral("scrollbars"));
-    sbVert->setObjectName(QStringLiteral("sbVert"));
-    sbVert->hide();
+    sbVert = MakeScrollBar(panelMain);
     bvlTop = Make<TFendixBevel>(panelMain, "bevels-grey", "bvlTop");
     bvlBottom = Make<TFendixBevel>(panelMain, "bevels-grey", "bvlBottom");
     bvlTop->hide();

@@ -229,10 +229,7 @@ TFrameShowNotices::TFrameShowNotices(QWidget *AParent)
         if (!FLoading)
             RefreshContents(false);
     });
-    sbVert = new TFendixScrollBar(Qt::Vertical, this);
-    sbVert->setObjectName(QStringLiteral("sbVert"));
-    sbVert->SetStyleId(QStringLiteral("scrollbars"));
-    sbVert->hide();
+    sbVert = MakeScrollBar(this);
     connect(sbVert, &QScrollBar::valueChanged, this, [this](int AValue) { Scrolled(AValue); });
     // The wheel turns the box's own (hidden) bar: the separate bar follows it.
     connect(sbNotices->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int AValue) {

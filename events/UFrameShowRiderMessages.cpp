@@ -171,10 +171,7 @@ TFrameShowRiderMessages::TFrameShowRiderMessages(QWidget *AParent)
     box->setObjectName(QStringLiteral("sbRiderMessages"));
     box->SetStyleId(QStringLiteral("panels-content-grey"));
     sbRiderMessages = box;
-    sbVert = new TFendixScrollBar(Qt::Vertical, this);
-    sbVert->setObjectName(QStringLiteral("sbVert"));
-    sbVert->SetStyleId(QStringLiteral("scrollbars"));
-    sbVert->hide();
+    sbVert = MakeScrollBar(this);
     connect(sbVert, &QScrollBar::valueChanged, this, [this](int AValue) { DrawAt(AValue, false); });
     FFrameSkeleton = CreateForm<TFrameSkeletonRows>(this, TFrameShowRiderMessageItem::kRowHeightPx);
     FFrameNoCountOrError = CreateForm<TFrameShowError>(this);

@@ -257,10 +257,7 @@ TFrameShowStatusHistories::TFrameShowStatusHistories(QWidget *AParent)
     box->setObjectName(QStringLiteral("sbHistories"));
     box->SetStyleId(QStringLiteral("panels-background"));
     sbHistories = box;
-    sbVert = new TFendixScrollBar(Qt::Vertical, this);
-    sbVert->setObjectName(QStringLiteral("sbVert"));
-    sbVert->SetStyleId(QStringLiteral("scrollbars"));
-    sbVert->hide();
+    sbVert = MakeScrollBar(this);
     connect(sbVert, &QScrollBar::valueChanged, this, [this](int AValue) { DrawAt(AValue, false); });
     FFrameSkeletonStatusHistory =
         CreateForm<TFrameSkeletonRows>(this, TFrameStatusHistoryItem::kRowHeightPx);

@@ -103,10 +103,7 @@ TFrameSettingsMain::TFrameSettingsMain(QWidget *AParent)
         });
         FTabs[static_cast<std::size_t>(i)] = tab;
     }
-    sbTab = new TFendixScrollBar(Qt::Vertical, this);
-    sbTab->setObjectName(QStringLiteral("sbTab"));
-    sbTab->SetStyleId(QStringLiteral("scrollbars"));
-    sbTab->hide();
+    sbTab = MakeScrollBar(this, "sbTab");
     connect(sbTab, &QScrollBar::valueChanged, this, [this](int AValue) { ScrollTo(AValue); });
 
     tabSettingMenu->SetActiveTabIndex(0);

@@ -195,8 +195,7 @@ TFrameForgotLoginId02::TFrameForgotLoginId02(QWidget *AParent, TFrmLoginMain *AO
     sbList = MakeControl<TFendixPanel>(
         panelContent, QStringLiteral("panel-noborder"),
         QRect(0, 0, kLoginFrameContentWidth - kIdScrollBarWidth - 4, kIdListHeight));
-    sbVert = new TFendixScrollBar(Qt::Vertical, panelContent);
-    sbVert->SetStyleId(QStringLiteral("scrollbars"));
+    sbVert = MakeScrollBar(panelContent, "");
     sbVert->setGeometry(kLoginFrameContentWidth - kIdScrollBarWidth, 0, kIdScrollBarWidth,
                         kIdListHeight);
     sbVert->setVisible(false);

@@ -278,8 +278,7 @@ TFrmShowPayments::TFrmShowPayments(const TCreateArgs &AArgs, const TOrder &AOrde
     lblPaymentType = labels.Kind;
     lblTotalPaymentPrice = labels.Total;
     lblCurrencyUnit = labels.Unit;
-    sbVert = new TFendixScrollBar(Qt::Vertical, panelMain);
-    sbVert->setObjectName(QStringLiteral("sbVert"));
+    sbVert = MakeScrollBar(panelMain);
     FScroll = new TPopupListScroll(sbPayments, sbVert);
     connect(btnClose, &TFendixButton::Clicked, this,
             [this] { SetModalResult(ModalResults::mrAbort); });

@@ -92,9 +92,7 @@ TDateTime EndOfToday(TDateTime ANow)
 TFrameCurrentOrderList::TFrameCurrentOrderList(QWidget *AParent) : TFendixFormBase(AParent)
 {
     FSbOrderList = new QWidget(this);
-    FSbVert = new TFendixScrollBar(Qt::Vertical, this);
-    FSbVert->SetStyleId(QStringLiteral("scrollbars"));
-    FSbVert->hide();
+    FSbVert = MakeScrollBar(this, "");
     FSbVert->SetMax(0);
     connect(FSbVert, &QScrollBar::valueChanged, this, [this](int AValue) {
         if (!FMovingBar)

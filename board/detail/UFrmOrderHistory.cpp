@@ -224,8 +224,7 @@ TFrmOrderHistory::TFrmOrderHistory(const TCreateArgs &AArgs, const TOrderHistory
     btnClose->SetImageIndex(2);
     btnClose->SetImageAlignment(TImageAlignment::iaCenter);
     sbOrderHistory = Make<TFendixPanel>(panelMain, "panels-background", "sbOrderHistory");
-    sbVert = new TFendixScrollBar(Qt::Vertical, panelMain);
-    sbVert->setObjectName(QStringLiteral("sbVert"));
+    sbVert = MakeScrollBar(panelMain);
     FScroll = new TPopupListScroll(sbOrderHistory, sbVert);
     connect(btnClose, &TFendixButton::Clicked, this,
             [this] { SetModalResult(ModalResults::mrOk); });

@@ -157,8 +157,7 @@ TFrmShowOrderProducts::TFrmShowOrderProducts(const TCreateArgs &AArgs, const TOr
                                  "text.Orders.Commons.TitleSelectedMenus");
     lblTitle->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     sbOrderProducts = Make<TFendixPanel>(panelMain, "panels-background", "sbOrderProducts");
-    sbVert = new TFendixScrollBar(Qt::Vertical, panelMain);
-    sbVert->setObjectName(QStringLiteral("sbVert"));
+    sbVert = MakeScrollBar(panelMain);
     FScroll = new TPopupListScroll(sbOrderProducts, sbVert);
     btnClose = CloseButton(panelMain);
     connect(btnClose, &TFendixButton::Clicked, this,

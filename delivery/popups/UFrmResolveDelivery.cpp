@@ -169,8 +169,7 @@ TFrmResolveDelivery::TFrmResolveDelivery(const TCreateArgs &AArgs, const TOrder 
     lblTitle->SetAlignment(TAlignment::taCenter);
     bevelTitle = Make<TFendixPanel>(panelTitle, "panels-empty-grey", "bevelTitle");
     panelList = Make<TFendixPanel>(panelMain, "panels-background", "panelList");
-    sbVert = new TFendixScrollBar(Qt::Vertical, panelMain);
-    sbVert->setObjectName(QStringLiteral("sbVert"));
+    sbVert = MakeScrollBar(panelMain);
     FScroll = new TPopupListScroll(panelList, sbVert);
 
     FReason = new QWidget(panelList);

@@ -127,10 +127,7 @@ TFrameRiderMessageList::TFrameRiderMessageList(QWidget *AParent) : QWidget(APare
          {static_cast<QWidget *>(FRiderBalloon), static_cast<QWidget *>(FStoreBalloon),
           static_cast<QWidget *>(FSenderLabel), static_cast<QWidget *>(FTimeLabel)})
         part->hide();
-    sbVert = new TFendixScrollBar(Qt::Vertical, this);
-    sbVert->setObjectName(QStringLiteral("sbVert"));
-    sbVert->SetStyleId(QStringLiteral("scrollbars"));
-    sbVert->hide();
+    sbVert = MakeScrollBar(this);
     connect(sbVert, &QScrollBar::valueChanged, this, [this](int AValue) {
         if (AValue != FPosition)
             ScrollTo(AValue);
