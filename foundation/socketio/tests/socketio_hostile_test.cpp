@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryFile>
 
 #include <arpa/inet.h>
@@ -388,6 +389,25 @@ TEST_F(SocketIoHostileTest, PingsBehindABacklogOfEventsAreAnswered)
     EXPECT_TRUE(Harness->Client->Connected());
 }
 
+// The most a loopback connection's buffers may hold between a writer and a reader that falls
+// behind: the largest send buffer and the largest receive buffer the system grows them to (8 MB
+// when the system does not say).
+namespace {
+qint64 SystemSocketBufferLimit()
+{
+    const auto largest = [](const char *APath) -> qint64 {
+        QFile file(QString::fromLatin1(APath));
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        const QList<QByteArray> sizes = file.readAll().simplified().split(' ');
+        return sizes.size() == 3 ? sizes[2].toLongLong() : 0;
+    };
+    const qint64 limit =
+        largest("/proc/sys/net/ipv4/tcp_wmem") + largest("/proc/sys/net/ipv4/tcp_rmem");
+    return limit > 0 ? limit : qint64(8) * 1024 * 1024;
+}
+} // namespace
+
 // A flood of events, with pings among them, against a window far slower than the server: here
 // the GUI thread handles nothing at all while the peer floods and counts the pongs. The client
 // reads on past its backlog of parsed events, keeping the next ones as text, and answers every
@@ -432,8 +452,10 @@ TEST_F(SocketIoHostileTest, AFloodThatOutrunsTheWindowIsReadOnThenEndedByTheClie
     // The texts' bound, the parsed events', and the system's buffers on both sides.
     EXPECT_LT(flooded, TSocketIoSession::kMaxDeferredBytes + 2 * TSocketIoChannel::kMaxParsedBytes);
     // Every ping read was answered: those still in the buffers when the client ended are not.
-    EXPECT_GT(Peer->FloodPongs(), pings - (8 * 1024 * 1024) / chunk.size())
-        << "of " << pings << " pings";
+    // The system grows those buffers with the reading's pace, up to its configured maximums.
+    const qint64 buffered = SystemSocketBufferLimit();
+    EXPECT_GT(Peer->FloodPongs(), pings - buffered / chunk.size())
+        << "of " << pings << " pings, " << buffered << " bytes of socket buffers";
     // The close frame says why, when it comes through: the client closes with the flood unread
     // in its buffers, so the reset of its close may overtake the frame.
     if (Peer->HasFloodSeenClose())
