@@ -45,9 +45,10 @@ bool HasAddressServicesView()
 }
 
 TFrmFindAddressServices::TFrmFindAddressServices(const TCreateArgs &AArgs, const QUrl &APage,
-                                                 bool ACanChangeSimpleSearch, TMapLocation *AResult)
+                                                 bool ACanChangeSimpleSearch, TMapLocation *AResult,
+                                                 std::unique_ptr<IAddressServicesView> AView)
     : TFendixPopupForm(AArgs), FPage(APage), FCanChangeSimpleSearch(ACanChangeSimpleSearch),
-      FResult(AResult)
+      FResult(AResult), FView(std::move(AView))
 {
     using FrameParts::Make;
     const QWidget *main = MainForm();
@@ -68,9 +69,8 @@ TFrmFindAddressServices::TFrmFindAddressServices(const TCreateArgs &AArgs, const
     btnClose->SetImageCollection(EntryPictures());
     btnClose->SetImageIndex(EntryPicture::kTabClose);
     btnClose->SetImageAlignment(TImageAlignment::iaCenter);
-    if (Factory())
-        FView = Factory()(panelMain);
     if (FView) {
+        FView->Widget()->setParent(panelMain);
         FView->OnChanged = [this] { PageChanged(); };
     }
 
@@ -107,10 +107,13 @@ TMapLocation TFrmFindAddressServices::Execute(QWidget *AParentForm, TFendixFormA
 {
     TMapLocation result;
     result.Clear();
-    if (!HasAddressServicesView()) {
+    const auto notAvailable = [] {
         LoggerHandler().Warn(QStringLiteral("ADDRESS_SERVICES_NOT_AVAILABLE"),
                              QStringLiteral("the address-services page needs a web view, which "
-                                            "this build does not have"));
+                                            "this build does not have or could not load"));
+    };
+    if (!HasAddressServicesView()) {
+        notAvailable();
         return result;
     }
     const TStore *store = CurrentUser()->CurrentStore();
@@ -123,12 +126,19 @@ TMapLocation TFrmFindAddressServices::Execute(QWidget *AParentForm, TFendixFormA
                                             "the page is not opened"));
         return result;
     }
+    // Made before the popup: the first one loads the web view, which may fail.
+    std::unique_ptr<IAddressServicesView> view = Factory()(nullptr);
+    if (!view) {
+        notAvailable();
+        return result;
+    }
     TMapLocation *target = &result;
-    ExecuteMade(
-        AParentForm, ACaller, {},
-        [page, ACanChangeSimpleSearch, target](const TCreateArgs &AArgs) -> TFendixPopupForm * {
-            return new TFrmFindAddressServices(AArgs, page, ACanChangeSimpleSearch, target);
-        });
+    ExecuteMade(AParentForm, ACaller, {},
+                [page, ACanChangeSimpleSearch, target,
+                 &view](const TCreateArgs &AArgs) -> TFendixPopupForm * {
+                    return new TFrmFindAddressServices(AArgs, page, ACanChangeSimpleSearch, target,
+                                                       std::move(view));
+                });
     return result;
 }
 

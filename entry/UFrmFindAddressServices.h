@@ -5,9 +5,9 @@
 // 1 and the location (read from the page's input elements and checked first, see
 // UAddressServicesPages.h); the link to the simple search closes it with 690; the close button
 // with 3 (abort). The web view comes from the factory the program installs (QtWebEngine lives
-// only in the program and in the tests of the view itself); without one the popup cannot show
-// the page, says so in the log and answers as closed. Made, run and freed by each call. GUI
-// thread only.
+// only in the web-view module the program loads); without one, or when the factory makes none
+// (the module could not be loaded), the popup cannot show the page, says so in the log and
+// answers as closed. Made, run and freed by each call. GUI thread only.
 
 #include "UAddressServicesPages.h"
 #include "UFendixFormBases.h"
@@ -39,6 +39,7 @@ public:
     std::function<void()> OnChanged;
 };
 
+// Makes the view on a parent widget (nullptr: none yet); nullptr when it cannot.
 using TAddressServicesViewFactory = std::function<std::unique_ptr<IAddressServicesView>(QWidget *)>;
 // Installs the program's web view (an empty factory: none); returns the one installed before.
 TAddressServicesViewFactory InstallAddressServicesView(TAddressServicesViewFactory AFactory);
@@ -50,8 +51,11 @@ class TFrmFindAddressServices final : public TFendixPopupForm
 public:
     static constexpr int kChangeSearchType = 690;
 
+    // AView: the page's view (made by the installed factory without a parent), placed in the
+    // popup.
     TFrmFindAddressServices(const TCreateArgs &AArgs, const QUrl &APage,
-                            bool ACanChangeSimpleSearch, TMapLocation *AResult);
+                            bool ACanChangeSimpleSearch, TMapLocation *AResult,
+                            std::unique_ptr<IAddressServicesView> AView);
     ~TFrmFindAddressServices() override;
 
     // Opens the page centred on APickupLocation within ARangedIn metres for the current store.

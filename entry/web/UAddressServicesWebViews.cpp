@@ -1,19 +1,17 @@
 #include "UAddressServicesWebViews.h"
 
+#include "UAddressServicesWebEngine.h"
+
 #include "UDataAccess.CurlClients.h"
 #include "UJsonLimits.h"
 #include "ULoggers.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QSslCertificate>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QTimer>
-#include <QWebEngineCertificateError>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -22,6 +20,7 @@
 
 #include <unistd.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -73,125 +72,70 @@ private:
     nlohmann::ordered_json FValues;
 };
 
-class TAddressServicesPage final : public QWebEnginePage
-{
-public:
-    explicit TAddressServicesPage(QWebEngineProfile *AProfile) : QWebEnginePage(AProfile)
-    {
-        connect(this, &QWebEnginePage::certificateError, this,
-                [this](const QWebEngineCertificateError &AError) { CertificateError(AError); });
-        connect(this, &QWebEnginePage::featurePermissionRequested, this,
-                [this](const QUrl &AOrigin, QWebEnginePage::Feature AFeature) {
-                    setFeaturePermission(AOrigin, AFeature, QWebEnginePage::PermissionDeniedByUser);
-                });
-    }
-    QUrl Home;
-
-protected:
-    bool acceptNavigationRequest(const QUrl &AUrl, NavigationType, bool) override
-    {
-        const bool allowed = IsAddressServicesNavigationAllowed(AUrl, Home);
-        if (!allowed)
-            LoggerHandler().Warn(QStringLiteral("ADDRESS_SERVICES_NAVIGATION_REFUSED"),
-                                 QStringLiteral("the address-services page tried to leave its "
-                                                "host; refused (")
-                                     + AUrl.scheme() + QStringLiteral("://") + AUrl.host()
-                                     + QLatin1Char(')'));
-        return allowed;
-    }
-    QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
-
-private:
-    void CertificateError(const QWebEngineCertificateError &AError)
-    {
-        QWebEngineCertificateError error = AError;
-        QList<QByteArray> chain;
-        for (const QSslCertificate &certificate : error.certificateChain())
-            chain.append(certificate.toDer());
-        const QString caFile = TCurlClient::ExtraCaFile();
-        if (!caFile.isEmpty() && error.url().scheme() == QLatin1String("https")
-            && IsChainTrustedByExtraCa(chain, error.url().host(), caFile)) {
-            error.acceptCertificate();
-            return;
-        }
-        LoggerHandler().Warn(QStringLiteral("ADDRESS_SERVICES_CERTIFICATE_REFUSED"),
-                             QStringLiteral("the address-services page's certificate is not "
-                                            "trusted: ")
-                                 + error.description());
-        error.rejectCertificate();
-    }
-};
-
+// The program's side of the view: what the page may do, what it reports, and the log.
 class TAddressServicesWebView final : public IAddressServicesView
 {
 public:
-    explicit TAddressServicesWebView(QWidget *AParent)
-        : FProfile(std::make_unique<QWebEngineProfile>()), FAlive(std::make_shared<bool>(true))
+    explicit TAddressServicesWebView(std::unique_ptr<IAddressServicesWebPage> APage)
+        : FPage(std::move(APage)), FAlive(std::make_shared<bool>(true))
     {
-        // A profile without a storage name is off the record: nothing of the page stays.
-        FProfile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        FProfile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        FProfile->setSpellCheckEnabled(false);
-        QWebEngineSettings *settings = FProfile->settings();
-        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-        settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-        settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-        settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-        settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
-        settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
-        settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
-        settings->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
-        settings->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
-        FPage = std::make_unique<TAddressServicesPage>(FProfile.get());
-        FView = new QWebEngineView(AParent);
-        FView->setObjectName(QStringLiteral("web"));
-        FView->setContextMenuPolicy(Qt::NoContextMenu);
-        FView->setPage(FPage.get());
-        FTimer = new QTimer(FView);
+        FPage->AllowNavigation = [this](const QUrl &AUrl) {
+            const bool allowed = IsAddressServicesNavigationAllowed(AUrl, FHome);
+            if (!allowed)
+                LoggerHandler().Warn(QStringLiteral("ADDRESS_SERVICES_NAVIGATION_REFUSED"),
+                                     QStringLiteral("the address-services page tried to leave its "
+                                                    "host; refused (")
+                                         + AUrl.scheme() + QStringLiteral("://") + AUrl.host()
+                                         + QLatin1Char(')'));
+            return allowed;
+        };
+        FPage->AcceptCertificate = [](const QList<QByteArray> &AChain, const QUrl &AUrl,
+                                      const QString &ADescription) {
+            const QString caFile = TCurlClient::ExtraCaFile();
+            if (!caFile.isEmpty() && AUrl.scheme() == QLatin1String("https")
+                && IsChainTrustedByExtraCa(AChain, AUrl.host(), caFile))
+                return true;
+            LoggerHandler().Warn(QStringLiteral("ADDRESS_SERVICES_CERTIFICATE_REFUSED"),
+                                 QStringLiteral("the address-services page's certificate is not "
+                                                "trusted: ")
+                                     + ADescription);
+            return false;
+        };
+        FPage->OnLoaded = [this] { Changed(); };
+        FTimer = new QTimer(FPage->Widget());
         FTimer->setInterval(kReadIntervalMs);
-        QObject::connect(FTimer, &QTimer::timeout, FView, [this] { Changed(); });
-        QObject::connect(FPage.get(), &QWebEnginePage::loadFinished, FView,
-                         [this](bool) { Changed(); });
+        QObject::connect(FTimer, &QTimer::timeout, FTimer, [this] { Changed(); });
     }
-    ~TAddressServicesWebView() override
-    {
-        *FAlive = false;
-        // The view first, then its page, then the profile the page belongs to.
-        delete FView;
-        FPage.reset();
-        FProfile.reset();
-    }
+    ~TAddressServicesWebView() override { *FAlive = false; }
 
-    QWidget *Widget() override { return FView; }
+    QWidget *Widget() override { return FPage->Widget(); }
 
     void Open(const QUrl &APage) override
     {
-        FPage->Home = APage;
-        FPage->load(APage);
+        FHome = APage;
+        FPage->Open(APage);
         FTimer->start();
     }
 
     void ReadDocument(std::function<void(const IAddressServicesDocument &)> AOnRead) override
     {
         std::weak_ptr<bool> alive = FAlive;
-        FPage->runJavaScript(ReadScript(), QWebEngineScript::ApplicationWorld,
-                             [alive, onRead = std::move(AOnRead)](const QVariant &AResult) {
-                                 const auto living = alive.lock();
-                                 if (!living || !*living || !onRead)
-                                     return;
-                                 const QString text = AResult.toString();
-                                 if (text.isEmpty() || text.size() > kMaxDocumentText)
-                                     return;
-                                 nlohmann::ordered_json values =
-                                     ParseBoundedJson(text.toStdString(), 4);
-                                 if (!values.is_object())
-                                     return;
-                                 onRead(TJsonDocument(std::move(values)));
-                             });
+        FPage->RunScript(
+            ReadScript(), false, [alive, onRead = std::move(AOnRead)](const QVariant &AResult) {
+                const auto living = alive.lock();
+                if (!living || !*living || !onRead)
+                    return;
+                const QString text = AResult.toString();
+                if (text.isEmpty() || text.size() > kMaxDocumentText)
+                    return;
+                nlohmann::ordered_json values = ParseBoundedJson(text.toStdString(), 4);
+                if (!values.is_object())
+                    return;
+                onRead(TJsonDocument(std::move(values)));
+            });
     }
 
-    [[nodiscard]] QWebEngineView *View() const { return FView; }
+    [[nodiscard]] IAddressServicesWebPage &Page() const { return *FPage; }
 
 private:
     void Changed()
@@ -200,12 +144,56 @@ private:
             OnChanged();
     }
 
-    std::unique_ptr<QWebEngineProfile> FProfile;
-    std::unique_ptr<TAddressServicesPage> FPage;
-    QWebEngineView *FView = nullptr;
+    QUrl FHome;
+    std::unique_ptr<IAddressServicesWebPage> FPage;
     QTimer *FTimer = nullptr;
     std::shared_ptr<bool> FAlive;
 };
+
+void ModuleNotLoaded(const QString &APath, const QString &AWhy)
+{
+    LoggerHandler().Warn(QStringLiteral("ADDRESS_SERVICES_WEB_VIEW_NOT_LOADED"),
+                         QStringLiteral("the address-services page's web view was not loaded from ")
+                             + APath + QStringLiteral(": ") + AWhy);
+}
+
+// The module's view maker, loaded once for each path; nullptr when it does not load, the log
+// saying why.
+TMakeAddressServicesWebPage LoadedModule(const QString &AFolder)
+{
+    static std::map<QString, TMakeAddressServicesWebPage> loaded;
+    const QString path =
+        QDir(AFolder).absoluteFilePath(QLatin1String(kAddressServicesWebModuleFile));
+    if (const auto it = loaded.find(path); it != loaded.end())
+        return it->second;
+    if (!QFileInfo::exists(path)) {
+        ModuleNotLoaded(path, QStringLiteral("there is no such file"));
+        return nullptr;
+    }
+    // Loaded, it stays for the rest of the process (the web engine cannot be unloaded).
+    QLibrary library(path);
+    if (!library.load()) {
+        ModuleNotLoaded(path, library.errorString());
+        return nullptr;
+    }
+    const auto version = reinterpret_cast<TAddressServicesWebVersion>(
+        library.resolve(kAddressServicesWebVersionSymbol));
+    const auto make = reinterpret_cast<TMakeAddressServicesWebPage>(
+        library.resolve(kMakeAddressServicesWebPageSymbol));
+    if (version == nullptr || make == nullptr) {
+        ModuleNotLoaded(path, QStringLiteral("it is not the program's web-view module"));
+        return nullptr;
+    }
+    if (version() != kAddressServicesWebVersion) {
+        ModuleNotLoaded(path, QStringLiteral("it was built for another version of the program (%1, "
+                                             "this one %2)")
+                                  .arg(version())
+                                  .arg(kAddressServicesWebVersion));
+        return nullptr;
+    }
+    loaded.emplace(path, make);
+    return make;
+}
 
 } // namespace
 
@@ -263,13 +251,13 @@ bool IsChainTrustedByExtraCa(const QList<QByteArray> &ADerChain, const QString &
 QString ShownAddressServicesTitle(IAddressServicesView *AView)
 {
     auto *view = dynamic_cast<TAddressServicesWebView *>(AView);
-    return view != nullptr ? view->View()->title() : QString();
+    return view != nullptr ? view->Page().Title() : QString();
 }
 
 QUrl ShownAddressServicesAddress(IAddressServicesView *AView)
 {
     auto *view = dynamic_cast<TAddressServicesWebView *>(AView);
-    return view != nullptr ? view->View()->url() : QUrl();
+    return view != nullptr ? view->Page().Address() : QUrl();
 }
 
 bool RunInAddressServicesPage(IAddressServicesView *AView, const QString &AScript,
@@ -278,17 +266,22 @@ bool RunInAddressServicesPage(IAddressServicesView *AView, const QString &AScrip
     auto *view = dynamic_cast<TAddressServicesWebView *>(AView);
     if (view == nullptr)
         return false;
-    view->View()->page()->runJavaScript(AScript, QWebEngineScript::MainWorld,
-                                        [onDone = std::move(AOnDone)](const QVariant &AResult) {
-                                            if (onDone)
-                                                onDone(AResult);
-                                        });
+    view->Page().RunScript(AScript, true, std::move(AOnDone));
     return true;
 }
 
-std::unique_ptr<IAddressServicesView> MakeAddressServicesWebView(QWidget *AParent)
+TAddressServicesViewFactory AddressServicesWebViewFactory(const QString &AModuleFolder)
 {
-    return std::make_unique<TAddressServicesWebView>(AParent);
+    return [AModuleFolder](QWidget *AParent) -> std::unique_ptr<IAddressServicesView> {
+        const TMakeAddressServicesWebPage make = LoadedModule(
+            AModuleFolder.isEmpty() ? QCoreApplication::applicationDirPath() : AModuleFolder);
+        if (make == nullptr)
+            return nullptr;
+        std::unique_ptr<IAddressServicesWebPage> page(make(AParent));
+        if (!page)
+            return nullptr;
+        return std::make_unique<TAddressServicesWebView>(std::move(page));
+    };
 }
 
 void PrepareAddressServicesWebView()
@@ -296,5 +289,5 @@ void PrepareAddressServicesWebView()
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    InstallAddressServicesView(&MakeAddressServicesWebView);
+    InstallAddressServicesView(AddressServicesWebViewFactory(QString()));
 }

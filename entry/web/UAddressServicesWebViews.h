@@ -1,10 +1,11 @@
 #pragma once
 
-// The address-services page in QtWebEngine: an off-the-record profile (no cookies, cache or
-// storage kept on disk), no access to local files, no plug-ins, no new windows, no permission
-// granted, and no navigation away from the page's host over https. A certificate that the
-// system does not trust is accepted only when it chains to the extra CA the program's HTTP
-// clients trust (the stand-in's test CA) and names the host. GUI thread only.
+// The address-services page in QtWebEngine, which the program loads from its web-view module
+// (UAddressServicesWebEngine.h) at the popup's first opening: an off-the-record profile (no
+// cookies, cache or storage kept on disk), no access to local files, no plug-ins, no new
+// windows, no permission granted, and no navigation away from the page's host over https. A
+// certificate that the system does not trust is accepted only when it chains to the extra CA
+// the program's HTTP clients trust (the stand-in's test CA) and names the host. GUI thread only.
 
 #include "UFrmFindAddressServices.h"
 
@@ -15,11 +16,16 @@
 
 // Before the application object: what QtWebEngine needs set first (shared GL contexts; without
 // a sandbox when the program runs as root, where Chromium's sandbox cannot start and would end
-// the process). Then installs the web view for the address-services popup.
+// the process), without loading it. Then installs the web view for the address-services popup,
+// its module found in the program's own folder.
 void PrepareAddressServicesWebView();
 
-// The view on AParent (what the installed factory makes).
-[[nodiscard]] std::unique_ptr<IAddressServicesView> MakeAddressServicesWebView(QWidget *AParent);
+// The popup's view factory: at its first call it loads the web-view module from AModuleFolder
+// (empty: the program's own folder) and keeps it loaded. When the module is missing, does not
+// load or does not fit this program, it makes no view and logs why
+// ("ADDRESS_SERVICES_WEB_VIEW_NOT_LOADED"); it tries again at the next call.
+[[nodiscard]] TAddressServicesViewFactory
+AddressServicesWebViewFactory(const QString &AModuleFolder);
 
 // What the view shows: its page's title and address (empty for another view).
 [[nodiscard]] QString ShownAddressServicesTitle(IAddressServicesView *AView);

@@ -2,23 +2,26 @@
 
 #include "EventWaits.h"
 #include "StandInSessions.h"
+#include "UAddressServicesWebEngine.h"
 #include "UAddressServicesWebViews.h"
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.Endpoints.h"
 #include "UFrmFindAddressServices.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QUrlQuery>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-// The address-services page in the program's web view, on the stand-in's page over https (its
-// test CA trusted through the program's setting): the page opens centred on the store, a press
-// on an address closes the popup with it, and the page cannot take the view elsewhere (another
-// host, plain http, a new window). Pictures of the popup in both style sets.
+// The address-services page in the program's web view, loaded from its module as the program
+// does, on the stand-in's page over https (its test CA trusted through the program's setting):
+// the page opens centred on the store, a press on an address closes the popup with it, and the
+// page cannot take the view elsewhere (another host, plain http, a new window). Pictures of the
+// popup in both style sets. Without a module that loads, the popup says so instead.
 
 using namespace order_window_test;
 
@@ -50,17 +53,14 @@ protected:
     void SetUp() override
     {
         StyleName = QString::fromLatin1(GetParam());
-        // Chromium's sandbox cannot start as root (as the tests run in CI): the program's start
-        // (PrepareAddressServicesWebView) does the same.
-        if (geteuid() == 0)
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         OrderWindowTest::SetUp();
         Clock.reset();
         ASSERT_TRUE(Session.Start());
         ASSERT_FALSE(TCurlClient::ExtraCaFile().isEmpty());
         UseStore({{"location", {{"latitude", "37.5036"}, {"longitude", "127.0367"}}}});
         OverrideServerEndpoint(QStringLiteral("address-service-host"), Session.Server().BaseUrl());
-        FPrevious = InstallAddressServicesView(&MakeAddressServicesWebView);
+        FPrevious = InstallAddressServicesView(AddressServicesWebViewFactory(
+            QStringLiteral(DALVENOR_ADDRESS_SERVICES_WEB_MODULE_DIR)));
         Host = MakeFrameHost(1024, 728);
         TFendixFormBase::SetMainForm(Host.get());
         Host->show();
@@ -131,6 +131,83 @@ TEST_P(AddressServicesWeb, TheStoreChoosesOnThePageAndThePageStaysOnItsHost)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, AddressServicesWeb, StyleSets(), StyleSetName);
+
+class AddressServicesWithoutModule : public OrderWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        OrderWindowTest::SetUp();
+        UseStore({{"location", {{"latitude", "37.5036"}, {"longitude", "127.0367"}}}});
+        OverrideServerEndpoint(QStringLiteral("address-service-host"),
+                               QStringLiteral("https://127.0.0.1:8443"));
+        Host = MakeFrameHost(1024, 728);
+        TFendixFormBase::SetMainForm(Host.get());
+        Host->show();
+    }
+    void TearDown() override
+    {
+        TFendixFormBase::SetMainForm(nullptr);
+        Host.reset();
+        OverrideServerEndpoint(QStringLiteral("address-service-host"), QString());
+        OrderWindowTest::TearDown();
+    }
+
+    std::unique_ptr<TFrameHost> Host;
+};
+
+// A module that is missing, is no library or is another library: no view, the log says which
+// file and why, and the popup tells it is not available instead of opening empty.
+TEST_F(AddressServicesWithoutModule, TheStoreIsToldAndTheLogSaysWhy)
+{
+    const QString module = QString::fromLatin1(kAddressServicesWebModuleFile);
+    struct TCase
+    {
+        const char *Name;
+        std::function<void(const QString &)> Place;
+        const char *Why; // nullptr: the loader's own words
+    };
+    const TCase cases[] = {
+        {"Missing", [](const QString &) {}, "no such file"},
+        {"NotALibrary",
+         [](const QString &APath) {
+             QFile file(APath);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("not a library\n");
+         },
+         nullptr},
+        {"AnotherLibrary",
+         [](const QString &APath) {
+             ASSERT_TRUE(QFile::link(QLibraryInfo::path(QLibraryInfo::LibrariesPath)
+                                         + QStringLiteral("/libQt6Test.so.6"),
+                                     APath));
+         },
+         "not the program's web-view module"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath(module);
+        c.Place(path);
+        const TAddressServicesViewFactory factory = AddressServicesWebViewFactory(folder.path());
+        const int before = LogCount(QStringLiteral("ADDRESS_SERVICES_WEB_VIEW_NOT_LOADED"));
+        EXPECT_EQ(factory(nullptr), nullptr);
+        EXPECT_EQ(LogCount(QStringLiteral("ADDRESS_SERVICES_WEB_VIEW_NOT_LOADED")), before + 1);
+        EXPECT_TRUE(LogText().contains(path)) << LogText().toStdString();
+        if (c.Why != nullptr)
+            EXPECT_TRUE(LogText().contains(QString::fromUtf8(c.Why))) << LogText().toStdString();
+
+        const TAddressServicesViewFactory previous = InstallAddressServicesView(factory);
+        const int told = LogCount(QStringLiteral("ADDRESS_SERVICES_NOT_AVAILABLE"));
+        const TMapLocation location = TFrmFindAddressServices::Execute(
+            Host.get(), nullptr, TCoordinate::Create(37.5036, 127.0367), 20000, true);
+        InstallAddressServicesView(previous);
+        EXPECT_TRUE(location.RoadAddress.isEmpty());
+        EXPECT_FALSE(location.ChangeSearchType);
+        EXPECT_EQ(LogCount(QStringLiteral("ADDRESS_SERVICES_NOT_AVAILABLE")), told + 1);
+    }
+}
 
 TEST(AddressServicesCertificates, OnlyAChainOfTheExtraCaForItsHostIsTrusted)
 {
