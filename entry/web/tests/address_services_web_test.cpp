@@ -46,21 +46,16 @@ QVariant RunInPage(IAddressServicesView *AView, const QString &AScript)
     return result;
 }
 
-class AddressServicesWeb : public OrderWindowTest,
-                           public ::testing::WithParamInterface<const char *>
+// A store with its location and a main window to open the popup over; the page's host and the
+// view's factory as the test sets them, both put back afterwards.
+class AddressServicesPopupTest : public OrderWindowTest
 {
 protected:
-    void SetUp() override
+    void ShowHost(const QString &APageHost, TAddressServicesViewFactory AFactory)
     {
-        StyleName = QString::fromLatin1(GetParam());
-        OrderWindowTest::SetUp();
-        Clock.reset();
-        ASSERT_TRUE(Session.Start());
-        ASSERT_FALSE(TCurlClient::ExtraCaFile().isEmpty());
         UseStore({{"location", {{"latitude", "37.5036"}, {"longitude", "127.0367"}}}});
-        OverrideServerEndpoint(QStringLiteral("address-service-host"), Session.Server().BaseUrl());
-        FPrevious = InstallAddressServicesView(AddressServicesWebViewFactory(
-            QStringLiteral(DALVENOR_ADDRESS_SERVICES_WEB_MODULE_DIR)));
+        OverrideServerEndpoint(QStringLiteral("address-service-host"), APageHost);
+        FPrevious = InstallAddressServicesView(std::move(AFactory));
         Host = MakeFrameHost(1024, 728);
         TFendixFormBase::SetMainForm(Host.get());
         Host->show();
@@ -74,11 +69,28 @@ protected:
         OrderWindowTest::TearDown();
     }
 
-    TStandInSession Session;
     std::unique_ptr<TFrameHost> Host;
 
 private:
     TAddressServicesViewFactory FPrevious;
+};
+
+class AddressServicesWeb : public AddressServicesPopupTest,
+                           public ::testing::WithParamInterface<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        StyleName = QString::fromLatin1(GetParam());
+        OrderWindowTest::SetUp();
+        Clock.reset();
+        ASSERT_TRUE(Session.Start());
+        ASSERT_FALSE(TCurlClient::ExtraCaFile().isEmpty());
+        ShowHost(Session.Server().BaseUrl(), AddressServicesWebViewFactory(QStringLiteral(
+                                                 DALVENOR_ADDRESS_SERVICES_WEB_MODULE_DIR)));
+    }
+
+    TStandInSession Session;
 };
 
 } // namespace
@@ -132,28 +144,14 @@ TEST_P(AddressServicesWeb, TheStoreChoosesOnThePageAndThePageStaysOnItsHost)
 
 INSTANTIATE_TEST_SUITE_P(Sets, AddressServicesWeb, StyleSets(), StyleSetName);
 
-class AddressServicesWithoutModule : public OrderWindowTest
+class AddressServicesWithoutModule : public AddressServicesPopupTest
 {
 protected:
     void SetUp() override
     {
         OrderWindowTest::SetUp();
-        UseStore({{"location", {{"latitude", "37.5036"}, {"longitude", "127.0367"}}}});
-        OverrideServerEndpoint(QStringLiteral("address-service-host"),
-                               QStringLiteral("https://127.0.0.1:8443"));
-        Host = MakeFrameHost(1024, 728);
-        TFendixFormBase::SetMainForm(Host.get());
-        Host->show();
+        ShowHost(QStringLiteral("https://127.0.0.1:8443"), {});
     }
-    void TearDown() override
-    {
-        TFendixFormBase::SetMainForm(nullptr);
-        Host.reset();
-        OverrideServerEndpoint(QStringLiteral("address-service-host"), QString());
-        OrderWindowTest::TearDown();
-    }
-
-    std::unique_ptr<TFrameHost> Host;
 };
 
 // A module that is missing, is no library or is another library: no view, the log says which
