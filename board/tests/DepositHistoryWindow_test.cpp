@@ -77,12 +77,16 @@ TEST_P(DepositHistoryWindow, FiltersStandClearOfTheTotalAndThePagesStayOnTheWind
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(ProcessEventsUntil([page] { return page->PagesShown() > 0; }));
     ASSERT_EQ(page->Histories().GetTotalCount(), 120);
-    ProcessEventsFor(50);
-    ShootWindow(QStringLiteral("board"),
-                QStringLiteral("deposit_history_%1_%2alarms")
-                    .arg(QLatin1String(shown.Size))
-                    .arg(GetParam().Alarms),
-                QString::fromLatin1(shown.Set), &main);
+    const auto shoot = [&](const QString &AName) {
+        ProcessEventsFor(50);
+        ShootWindow(QStringLiteral("board"),
+                    QStringLiteral("deposit_history_%1_%2alarms%3")
+                        .arg(QLatin1String(shown.Size))
+                        .arg(GetParam().Alarms)
+                        .arg(AName),
+                    QString::fromLatin1(shown.Set), &main);
+    };
+    shoot(QString());
 
     const QRect total = RectIn(&main, page->TotalLabel()->parentWidget());
     for (const QWidget *box : page->findChildren<TFendixDropDownItemBox *>()) {
@@ -112,12 +116,7 @@ TEST_P(DepositHistoryWindow, FiltersStandClearOfTheTotalAndThePagesStayOnTheWind
     // Scrolled to its end, the table shows whole above them.
     TFendixScrollBar *bar = page->ContentBar();
     bar->setValue(bar->maximum());
-    ProcessEventsFor(50);
-    ShootWindow(QStringLiteral("board"),
-                QStringLiteral("deposit_history_%1_%2alarms_scrolled")
-                    .arg(QLatin1String(shown.Size))
-                    .arg(GetParam().Alarms),
-                QString::fromLatin1(shown.Set), &main);
+    shoot(QStringLiteral("_scrolled"));
     EXPECT_TRUE(StandsWhole(&main, page->Table()));
     EXPECT_LE(RectIn(&main, page->Table()).bottom(), RectIn(&main, pages).top());
     // Both arrows and every number button show whole.

@@ -97,12 +97,11 @@ void TFrameContentDepositHistories::BuildControls()
     using FrameParts::Make;
     // A page lower than its filters and the rows' least room scrolls them; the page buttons
     // stay at its bottom, and the bar stands in the right margin.
-    sbContent = new TFendixScrollBox(this);
-    sbContent->setObjectName(QStringLiteral("sbContent"));
-    panelMain = Make<TFendixPanel>(nullptr, "panels-background", "panelMain");
-    SetScrollContent(sbContent, panelMain);
-    sbVert = MakeScrollBar(this);
-    PairScrollBar(sbContent, sbVert);
+    const SalesPageParts::TScrollingContent scrolling =
+        SalesPageParts::ScrollingContent(this, "panelMain");
+    sbContent = scrolling.Box;
+    panelMain = scrolling.Content;
+    sbVert = scrolling.Bar;
     panelFoot = Make<TFendixPanel>(this, "panels-background", "panelFoot");
     panelFilters = Make<TFendixPanel>(panelMain, "panels-background", "panelFilters");
     FPeriodButtons = std::make_unique<SalesPageParts::TPeriodButtons>(
@@ -714,11 +713,8 @@ void TFrameContentDepositHistories::LayOut()
     sbContent->setGeometry(0, 0, width(), view);
     panelMain->resize(width(), scrolls ? bottom : view);
     const int barWidth = s(kDepScrollBarWidth);
-    sbVert->setGeometry(width() - (s(kDepSide) + barWidth) / 2, 0, barWidth, view);
-    sbVert->SetMax(bottom);
-    sbVert->SetPageSize(view);
-    sbVert->setVisible(scrolls);
-    sbVert->raise();
+    SalesPageParts::PlaceScrollBar(sbVert, width() - (s(kDepSide) + barWidth) / 2, barWidth, view,
+                                   scrolls ? bottom : view);
     panelFoot->setGeometry(0, scrolls ? view : bottom, width(), footHeight);
     panelFoot->raise();
     // The refresh line at the right, the page buttons right-aligned just left of it: they have

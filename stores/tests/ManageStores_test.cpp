@@ -404,7 +404,7 @@ namespace {
 
 // ---- Pictures --------------------------------------------------------------------------------
 
-class ManageStoresShots : public TMainWindowTest,
+class ManageStoresShots : public ManageStoresPage,
                           public ::testing::WithParamInterface<TMainWindowShot>
 {
 };
@@ -415,9 +415,7 @@ TEST_P(ManageStoresShots, TheTabsTheStoreListAndTheRetryFrame)
     {
         const std::unique_ptr<TFrmMain> shown = ShowShotWindow(shot);
         TFrmMain &main = *shown;
-        UmShowManageStores open;
-        open.MainContentIdentifier = 4;
-        ASSERT_EQ(WindowMessages::Send(open), 1);
+        ASSERT_EQ(Open(4), 1);
         TFrameManageStores *page = main.ManageStoresPage();
         ProcessEventsFor(50);
         const QString size = QLatin1String(shot.Size);
@@ -434,8 +432,7 @@ TEST_P(ManageStoresShots, TheTabsTheStoreListAndTheRetryFrame)
         ShootWindow(QStringLiteral("stores"), QStringLiteral("manage_stores_") + size, set, &main);
         page->StoreDropDown()->SetOpened(false);
         // The menu tab's summary of the store's products.
-        open.MainContentIdentifier = 2;
-        ASSERT_EQ(WindowMessages::Send(open), 1);
+        ASSERT_EQ(Open(2), 1);
         auto *menu =
             dynamic_cast<TFrameManageStoreProducts *>(page->SubPage(TStoreTab::stProducts));
         ASSERT_NE(menu, nullptr);
@@ -454,9 +451,7 @@ TEST_P(ManageStoresShots, TheAddStoreEntryIsWrittenInTheFocusColourAndTakesTheHo
     const TMainWindowShot &shot = GetParam();
     const std::unique_ptr<TFrmMain> shown = ShowShotWindow(shot);
     TFrmMain &main = *shown;
-    UmShowManageStores open;
-    open.MainContentIdentifier = 0;
-    ASSERT_EQ(WindowMessages::Send(open), 1);
+    ASSERT_EQ(Open(0), 1);
     TFendixDropDownItemBox *box = main.ManageStoresPage()->StoreDropDown();
     box->SetOpened(true);
     ProcessEventsFor(300);
