@@ -68,6 +68,16 @@ TFrameManageStores::TFrameManageStores(QWidget *AParent, std::uintptr_t AOwnerHa
     dropSelectStore->SetShowHintLabel(false);
     dropSelectStore->DropDownPanel()->SetDropDownCount(kManageDropDownRows);
     dropSelectStore->DropDownPanel()->SetRowHeight(kManageDropDownRowHeight);
+    // The add-store entry (the one without a store) is written in the box's focus colour, apart
+    // from the stores; the row under the pointer still takes the list's hover back.
+    dropSelectStore->OnCustomDrawInformation =
+        [this](QObject *, int, TDropDownCollectionItem *AItem, QColor &AColor, TAlignment &,
+               TVerticalAlignment &, bool &AHandled) {
+            if (AItem->Data().isValid())
+                return;
+            AColor = dropSelectStore->ColorsBorder().Focused();
+            AHandled = true;
+        };
     panelRule = new TFendixPanel(panelTabs);
     panelRule->setObjectName(QStringLiteral("panelRule"));
     panelRule->SetStyleId(QStringLiteral("panels-outlined-grey"));

@@ -1,8 +1,8 @@
 // The balance-history page in the main window at the size staff run it at and at the window's
-// smallest, under alarms, in both style sets: every filter box stands clear of the period's
-// total, the period shows whole, and the page buttons stay on the window with the rows scrolling
-// above them. Saved as
-// "board_shot_deposit_history_<size>_<set>.png" to be looked at (under Xvfb for the real fonts).
+// smallest, under one and two alarms, in both style sets: every filter box stands clear of the
+// period's total, the period shows whole, and the page buttons stay on the window with the rows
+// scrolling above them. Saved as "board_shot_deposit_history_<size>_<n>alarms_<set>.png" to be
+// looked at (under Xvfb for the real fonts).
 
 #include "MainWindowTests.h"
 
@@ -14,6 +14,7 @@
 #include "UFendixLabels.h"
 #include "UFendixPaginations.h"
 #include "UFendixPanels.h"
+#include "UFendixScrollBoxes.h"
 #include "UFendixTableViews.h"
 #include "UFrameContentDepositHistories.h"
 #include "UFrmMain.h"
@@ -26,24 +27,34 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace {
 
+struct TDepositHistoryShot
+{
+    TMainWindowShot Shot;
+    int Alarms;
+};
+
+void PrintTo(const TDepositHistoryShot &AShot, std::ostream *AOut)
+{
+    *AOut << AShot.Shot.Size << "_" << AShot.Alarms << "alarms_" << AShot.Shot.Set;
+}
+
 class DepositHistoryWindow : public TMainWindowTest,
-                             public ::testing::WithParamInterface<TMainWindowShot>
+                             public ::testing::WithParamInterface<TDepositHistoryShot>
 {
 };
 
 TEST_P(DepositHistoryWindow, FiltersStandClearOfTheTotalAndThePagesStayOnTheWindow)
 {
-    const TMainWindowShot &shown = GetParam();
+    const TMainWindowShot &shown = GetParam().Shot;
     const std::unique_ptr<TFrmMain> window = ShowShotWindow(shown);
     TFrmMain &main = *window;
-    // Two alarms over the window staff work in, one over the smallest (as many as it shows
-    // without the counter of further alarms).
-    RaiseAlarm(main, 0);
-    if (!shown.WindowSize.isEmpty())
-        RaiseAlarm(main, 1);
+    for (int i = 0; i < GetParam().Alarms; ++i)
+        RaiseAlarm(main, i);
     // A day of 120 transactions: twelve pages, more than the page buttons show at once.
     nlohmann::json rows = nlohmann::json::array();
     for (int i = 0; i < 120; ++i)
@@ -66,10 +77,16 @@ TEST_P(DepositHistoryWindow, FiltersStandClearOfTheTotalAndThePagesStayOnTheWind
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(ProcessEventsUntil([page] { return page->PagesShown() > 0; }));
     ASSERT_EQ(page->Histories().GetTotalCount(), 120);
-    ProcessEventsFor(50);
-    ShootWindow(QStringLiteral("board"),
-                QStringLiteral("deposit_history_%1").arg(QLatin1String(shown.Size)),
-                QString::fromLatin1(shown.Set), &main);
+    const auto shoot = [&](const QString &AName) {
+        ProcessEventsFor(50);
+        ShootWindow(QStringLiteral("board"),
+                    QStringLiteral("deposit_history_%1_%2alarms%3")
+                        .arg(QLatin1String(shown.Size))
+                        .arg(GetParam().Alarms)
+                        .arg(AName),
+                    QString::fromLatin1(shown.Set), &main);
+    };
+    shoot(QString());
 
     const QRect total = RectIn(&main, page->TotalLabel()->parentWidget());
     for (const QWidget *box : page->findChildren<TFendixDropDownItemBox *>()) {
@@ -90,16 +107,18 @@ TEST_P(DepositHistoryWindow, FiltersStandClearOfTheTotalAndThePagesStayOnTheWind
     EXPECT_LE(needed.width(), period->width()) << period->Text().toStdString();
     EXPECT_LE(needed.height(), period->height()) << period->Text().toStdString();
 
-    // The page buttons stand whole on the window, below the rows, which scroll when the page
-    // is too low for ten of them.
-    // On the window staff work in, the page buttons stand whole below the rows, which scroll in
-    // the room the alarms leave. (The smallest window under alarms leaves no room for a page.)
-    if (shown.WindowSize.isEmpty())
-        return;
+    // The page buttons stand whole on the window below the rows, which scroll in the room the
+    // alarms leave (with the filters above them where the room is lower than the rows' least).
     TFendixPagination *pages = page->Pagination();
     ASSERT_TRUE(pages->isVisible());
-    const QRect table = RectIn(&main, page->Table());
-    EXPECT_LE(table.bottom(), RectIn(&main, pages).top());
+    EXPECT_LE(ShownRectIn(&main, page->Table()).bottom(), RectIn(&main, pages).top());
+    EXPECT_LE(RectIn(&main, pages).bottom(), RectIn(&main, page).bottom());
+    // Scrolled to its end, the table shows whole above them.
+    TFendixScrollBar *bar = page->ContentBar();
+    bar->setValue(bar->maximum());
+    shoot(QStringLiteral("_scrolled"));
+    EXPECT_TRUE(StandsWhole(&main, page->Table()));
+    EXPECT_LE(RectIn(&main, page->Table()).bottom(), RectIn(&main, pages).top());
     // Both arrows and every number button show whole.
     int buttons = 0;
     for (const TFendixButton *button : pages->findChildren<TFendixButton *>()) {
@@ -112,6 +131,17 @@ TEST_P(DepositHistoryWindow, FiltersStandClearOfTheTotalAndThePagesStayOnTheWind
     EXPECT_TRUE(StandsWhole(&main, pages));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DepositHistoryWindow, WorkingWindowShots(), MainWindowShotName);
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DepositHistoryWindow,
+    ::testing::Values(TDepositHistoryShot{{"large", QSize(1407, 1000), "default"}, 2},
+                      TDepositHistoryShot{{"large", QSize(1407, 1000), "dark"}, 2},
+                      TDepositHistoryShot{{"minimum", QSize(), "default"}, 1},
+                      TDepositHistoryShot{{"minimum", QSize(), "dark"}, 1},
+                      TDepositHistoryShot{{"minimum", QSize(), "default"}, 2},
+                      TDepositHistoryShot{{"minimum", QSize(), "dark"}, 2}),
+    [](const ::testing::TestParamInfo<TDepositHistoryShot> &AInfo) {
+        return std::string(AInfo.param.Shot.Size) + "_" + std::to_string(AInfo.param.Alarms)
+               + "alarms_" + AInfo.param.Shot.Set;
+    });
 
 } // namespace

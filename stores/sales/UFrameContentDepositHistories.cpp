@@ -16,6 +16,7 @@
 #include "UFendixPaginations.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFendixScrollBoxes.h"
 #include "UFendixTableViews.h"
 #include "UFrameParts.h"
 #include "UFrmSelectDate.h"
@@ -50,6 +51,7 @@ constexpr int kDepTableRow = 44;
 constexpr int kDepHeader = 40;
 constexpr int kDepPagesHeight = 40;
 constexpr int kDepBottomMargin = 16;
+constexpr int kDepScrollBarWidth = 8;
 // The refresh line ("- 2026-12-16 04:05 기준").
 constexpr int kDepRefreshWidth = 170;
 constexpr int kDepGroup = 63;
@@ -93,7 +95,14 @@ TFrameContentDepositHistories *TFrameContentDepositHistories::Attach(QWidget *AP
 void TFrameContentDepositHistories::BuildControls()
 {
     using FrameParts::Make;
-    panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
+    // A page lower than its filters and the rows' least room scrolls them; the page buttons
+    // stay at its bottom, and the bar stands in the right margin.
+    const SalesPageParts::TScrollingContent scrolling =
+        SalesPageParts::ScrollingContent(this, "panelMain");
+    sbContent = scrolling.Box;
+    panelMain = scrolling.Content;
+    sbVert = scrolling.Bar;
+    panelFoot = Make<TFendixPanel>(this, "panels-background", "panelFoot");
     panelFilters = Make<TFendixPanel>(panelMain, "panels-background", "panelFilters");
     FPeriodButtons = std::make_unique<SalesPageParts::TPeriodButtons>(
         panelFilters, kDepGroup,
@@ -161,10 +170,10 @@ void TFrameContentDepositHistories::BuildControls()
     error->SetAlignment(TAlignment::taCenter);
     error->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     panelError->hide();
-    pageHistories = Make<TFendixPagination>(panelMain, "", "pageHistories");
+    pageHistories = Make<TFendixPagination>(panelFoot, "", "pageHistories");
     SalesPictures::DressPagination(pageHistories);
     pageHistories->hide();
-    lblRefreshTime = FrameParts::Label(panelMain, "labels-captions-regular-grey", "lblRefreshTime");
+    lblRefreshTime = FrameParts::Label(panelFoot, "labels-captions-regular-grey", "lblRefreshTime");
     lblRefreshTime->SetAlignment(TAlignment::taRightJustify);
 
     for (TPeriodButton kind : {TPeriodButton::pbToday, TPeriodButton::pbOneWeek,
@@ -640,7 +649,6 @@ void TFrameContentDepositHistories::LayOut()
 {
     const double scale = ScaleFactorOf(this);
     const auto s = [scale](int AValue) { return qRound(AValue * scale); };
-    panelMain->setGeometry(rect());
     const int inner = width() - 2 * s(kDepSide);
     panelFilters->setGeometry(s(kDepSide), s(16), inner, s(2 * kDepRowHeight + kDepGap));
     int x = 0;
@@ -675,10 +683,11 @@ void TFrameContentDepositHistories::LayOut()
 
     // The table is as tall as its header and rows. When the page is too low for them (a full HD
     // monitor with the notices open), the page buttons stay at the page's bottom and the rows
-    // scroll within the room left above them.
+    // scroll within the room left above them; a page too low even for the rows' least room
+    // scrolls the filters and the rows above the page buttons.
     const int listTop = s(16) + s(2 * kDepRowHeight + kDepGap) + s(16);
-    const int room = std::max(height() - listTop - s(8 + kDepPagesHeight + kDepBottomMargin),
-                              s(kDepHeader) + 2 * s(kDepTableRow));
+    const int footHeight = s(8 + kDepPagesHeight + kDepBottomMargin);
+    const int room = std::max(height() - listTop - footHeight, s(kDepHeader) + 2 * s(kDepTableRow));
     const int rowsHeight = s(kDepHeader) + s(kDepTableRow) * std::max(1, int(FRows.size())) + s(4);
     tableHistories->SetAutoHeight(rowsHeight <= room);
     const int tableHeight = std::min(rowsHeight, room);
@@ -697,14 +706,21 @@ void TFrameContentDepositHistories::LayOut()
     const int bottom =
         std::max(empty ? emptyTop + s(200) : listTop + tableHeight,
                  listTop + (panelSkeleton->isVisible() ? panelSkeleton->height() : 0));
+    // The page buttons under the rows, or at the page's bottom when what stands above them
+    // scrolls.
+    const bool scrolls = bottom + footHeight > height();
+    const int view = scrolls ? std::max(0, height() - footHeight) : height();
+    sbContent->setGeometry(0, 0, width(), view);
+    panelMain->resize(width(), scrolls ? bottom : view);
+    const int barWidth = s(kDepScrollBarWidth);
+    SalesPageParts::PlaceScrollBar(sbVert, width() - (s(kDepSide) + barWidth) / 2, barWidth, view,
+                                   scrolls ? bottom : view);
+    panelFoot->setGeometry(0, scrolls ? view : bottom, width(), footHeight);
+    panelFoot->raise();
     // The refresh line at the right, the page buttons right-aligned just left of it: they have
     // the whole rest of the row, so that nine numbers and both arrows always fit.
     const int refreshWidth = std::min(inner, s(kDepRefreshWidth));
-    lblRefreshTime->setGeometry(s(kDepSide) + inner - refreshWidth, bottom + s(8), refreshWidth,
-                                s(24));
-    pageHistories->setGeometry(s(kDepSide), bottom + s(8),
-                               std::max(0, inner - refreshWidth - s(kDepGap)), s(kDepPagesHeight));
-    const int needed = bottom + s(8 + kDepPagesHeight + kDepBottomMargin);
-    if (minimumHeight() != needed)
-        setMinimumHeight(needed);
+    lblRefreshTime->setGeometry(s(kDepSide) + inner - refreshWidth, s(8), refreshWidth, s(24));
+    pageHistories->setGeometry(s(kDepSide), s(8), std::max(0, inner - refreshWidth - s(kDepGap)),
+                               s(kDepPagesHeight));
 }

@@ -29,6 +29,8 @@ class TFendixDropDownSelectBox;
 class TFendixLabel;
 class TFendixPagination;
 class TFendixPanel;
+class TFendixScrollBar;
+class TFendixScrollBox;
 class TFendixTableView;
 namespace SalesPageParts {
 class TPeriodButtons;
@@ -82,6 +84,9 @@ public:
     [[nodiscard]] TFendixPanel *ErrorPanel() const { return panelError; }
     [[nodiscard]] TFendixPanel *NoResultPanel() const { return panelNoResult; }
     [[nodiscard]] TFendixPagination *Pagination() const { return pageHistories; }
+    // What scrolls above the page buttons when the page is too low for it.
+    [[nodiscard]] TFendixScrollBox *ContentBox() const { return sbContent; }
+    [[nodiscard]] TFendixScrollBar *ContentBar() const { return sbVert; }
     [[nodiscard]] TFendixButton *PeriodButton(CompletedOrders::TPeriodButton AButton) const;
     // A click on the memo cell of row ARow.
     void ClickMemo(int ARow);
@@ -122,7 +127,10 @@ private:
     bool FFilling = false;
     TWaitCursor FWaitCursor;
 
+    TFendixScrollBox *sbContent;
+    TFendixScrollBar *sbVert;
     TFendixPanel *panelMain;
+    TFendixPanel *panelFoot;
     TFendixPanel *panelFilters;
     std::unique_ptr<SalesPageParts::TPeriodButtons> FPeriodButtons;
     TFendixLabel *lblSelectDate;

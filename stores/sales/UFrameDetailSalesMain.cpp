@@ -326,12 +326,11 @@ TFrameDetailSalesMain::TFrameDetailSalesMain(QWidget *AParent) : TFendixContentF
     using FrameParts::Make;
     setObjectName(QStringLiteral("FrameDetailSalesMain"));
     // A page lower than its blocks scrolls them; the bar stands in the right margin.
-    sbContent = new TFendixScrollBox(this);
-    sbContent->setObjectName(QStringLiteral("sbContent"));
-    panelContent = Make<TFendixPanel>(nullptr, "panels-background", "panelContent");
-    SetScrollContent(sbContent, panelContent);
-    sbVert = MakeScrollBar(this);
-    PairScrollBar(sbContent, sbVert);
+    const SalesPageParts::TScrollingContent scrolling =
+        SalesPageParts::ScrollingContent(this, "panelContent");
+    sbContent = scrolling.Box;
+    panelContent = scrolling.Content;
+    sbVert = scrolling.Bar;
     panelContentLeft = Make<TFendixPanel>(panelContent, "panels-background", "panelContentLeft");
     lblTitle = FrameParts::Label(panelContentLeft, "labels-subtitle1", "lblTitle", nullptr,
                                  "고객 결제 내역");
@@ -479,11 +478,8 @@ void TFrameDetailSalesMain::LayOut()
     sbContent->setGeometry(rect());
     panelContent->resize(width(), std::max(content, room));
     const int barWidth = s(kSalesScrollBarWidth);
-    sbVert->setGeometry(width() - (s(kSalesSide) + barWidth) / 2, 0, barWidth, room);
-    sbVert->SetMax(content);
-    sbVert->SetPageSize(room);
-    sbVert->setVisible(content > room);
-    sbVert->raise();
+    SalesPageParts::PlaceScrollBar(sbVert, width() - (s(kSalesSide) + barWidth) / 2, barWidth, room,
+                                   content);
 }
 
 // ---- The title bar ----------------------------------------------------------------------------

@@ -127,4 +127,25 @@ void LayOutSkeletonRows(TFendixPanel *APanel, int AWidth, int ARowHeight, int AI
     }
 }
 
+TScrollingContent ScrollingContent(QWidget *APage, const char *AContentName)
+{
+    TScrollingContent parts{};
+    parts.Box = new TFendixScrollBox(APage);
+    parts.Box->setObjectName(QStringLiteral("sbContent"));
+    parts.Content = FrameParts::Make<TFendixPanel>(nullptr, "panels-background", AContentName);
+    SetScrollContent(parts.Box, parts.Content);
+    parts.Bar = MakeScrollBar(APage);
+    PairScrollBar(parts.Box, parts.Bar);
+    return parts;
+}
+
+void PlaceScrollBar(TFendixScrollBar *ABar, int AX, int AWidth, int AView, int AContent)
+{
+    ABar->setGeometry(AX, 0, AWidth, AView);
+    ABar->SetMax(AContent);
+    ABar->SetPageSize(AView);
+    ABar->setVisible(AContent > AView);
+    ABar->raise();
+}
+
 } // namespace SalesPageParts

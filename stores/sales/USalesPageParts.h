@@ -1,8 +1,8 @@
 #pragma once
 
-// The parts the completed-orders and balance-history pages share: the row of period buttons,
-// the single-choice filter boxes, the paged table with its columns, and the skeleton rows shown
-// while a page loads. GUI thread only.
+// The parts the completed-orders, sales and balance-history pages share: the row of period
+// buttons, the single-choice filter boxes, the paged table with its columns, the skeleton rows
+// shown while a page loads, and the content a page too low for it scrolls. GUI thread only.
 
 #include "UCompletedOrderRules.h"
 #include "UComponentUtils.h"
@@ -14,6 +14,8 @@ class QWidget;
 class TFendixButton;
 class TFendixDropDownItemBox;
 class TFendixPanel;
+class TFendixScrollBar;
+class TFendixScrollBox;
 class TFendixTableView;
 
 namespace SalesPageParts {
@@ -68,5 +70,18 @@ struct TListColumn
 void AddSkeletonRows(TFendixPanel *APanel, int ARows);
 // Lays them out as ARowHeight rows AWidth wide (every other one shorter).
 void LayOutSkeletonRows(TFendixPanel *APanel, int AWidth, int ARowHeight, int AInset);
+
+// What a page scrolls where it is too low for it: a box on APage holding the content panel
+// (named AContentName) and the kit's bar paired with the box. The page places all three.
+struct TScrollingContent
+{
+    TFendixScrollBox *Box;
+    TFendixPanel *Content;
+    TFendixScrollBar *Bar;
+};
+[[nodiscard]] TScrollingContent ScrollingContent(QWidget *APage, const char *AContentName);
+// ABar at AX, AWidth wide, over the top AView pixels of the page for content AContent high;
+// shown only when the content is higher than the view.
+void PlaceScrollBar(TFendixScrollBar *ABar, int AX, int AWidth, int AView, int AContent);
 
 } // namespace SalesPageParts

@@ -32,6 +32,10 @@
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -400,7 +404,7 @@ namespace {
 
 // ---- Pictures --------------------------------------------------------------------------------
 
-class ManageStoresShots : public TMainWindowTest,
+class ManageStoresShots : public ManageStoresPage,
                           public ::testing::WithParamInterface<TMainWindowShot>
 {
 };
@@ -411,9 +415,7 @@ TEST_P(ManageStoresShots, TheTabsTheStoreListAndTheRetryFrame)
     {
         const std::unique_ptr<TFrmMain> shown = ShowShotWindow(shot);
         TFrmMain &main = *shown;
-        UmShowManageStores open;
-        open.MainContentIdentifier = 4;
-        ASSERT_EQ(WindowMessages::Send(open), 1);
+        ASSERT_EQ(Open(4), 1);
         TFrameManageStores *page = main.ManageStoresPage();
         ProcessEventsFor(50);
         const QString size = QLatin1String(shot.Size);
@@ -430,8 +432,7 @@ TEST_P(ManageStoresShots, TheTabsTheStoreListAndTheRetryFrame)
         ShootWindow(QStringLiteral("stores"), QStringLiteral("manage_stores_") + size, set, &main);
         page->StoreDropDown()->SetOpened(false);
         // The menu tab's summary of the store's products.
-        open.MainContentIdentifier = 2;
-        ASSERT_EQ(WindowMessages::Send(open), 1);
+        ASSERT_EQ(Open(2), 1);
         auto *menu =
             dynamic_cast<TFrameManageStoreProducts *>(page->SubPage(TStoreTab::stProducts));
         ASSERT_NE(menu, nullptr);
@@ -439,6 +440,59 @@ TEST_P(ManageStoresShots, TheTabsTheStoreListAndTheRetryFrame)
         ProcessEventsFor(50);
         ShootWindow(QStringLiteral("stores"), QStringLiteral("menu_tab_") + size, set, &main);
     }
+}
+
+// The store list open with the pointer over one of its entries: the add-store entry is written
+// in the box's focus colour, the stores in the list's own, and the entry under the pointer takes
+// the list's hover colour whichever it is. Saved as
+// "stores_shot_store_list_hover_<entry>_<size>_<set>.png".
+TEST_P(ManageStoresShots, TheAddStoreEntryIsWrittenInTheFocusColourAndTakesTheHoverLikeTheStores)
+{
+    const TMainWindowShot &shot = GetParam();
+    const std::unique_ptr<TFrmMain> shown = ShowShotWindow(shot);
+    TFrmMain &main = *shown;
+    ASSERT_EQ(Open(0), 1);
+    TFendixDropDownItemBox *box = main.ManageStoresPage()->StoreDropDown();
+    box->SetOpened(true);
+    ProcessEventsFor(300);
+    TFendixDropDownItemsContainer *rows = box->DropDownPanel()->ItemsContainer();
+    ASSERT_TRUE(rows->isVisible());
+    const int add = box->Items().Count() - 1;
+    ASSERT_GE(add, 1);
+    const QColor accent = box->ColorsBorder().Focused();
+    const QColor hovered = rows->ColorsBack().Hovered();
+    ASSERT_NE(hovered, rows->ColorsBack().Normal());
+    const auto rowRect = [rows](int ARow) { return rows->RowRect(ARow).toAlignedRect(); };
+    for (const int pointer : {0, add}) {
+        SCOPED_TRACE(pointer);
+        // The pointer moves onto the entry as staff move it.
+        QMouseEvent move(QEvent::MouseMove, rowRect(pointer).center(),
+                         rows->mapToGlobal(rowRect(pointer).center()), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(rows, &move);
+        ASSERT_EQ(box->DropDownPanel()->HoveredIndex(), pointer);
+        ProcessEventsFor(50);
+        ShootShot(QStringLiteral("stores"),
+                  QStringLiteral("store_list_hover_")
+                      + (pointer == add ? QStringLiteral("add") : QStringLiteral("store")),
+                  shot, &main);
+        const QImage image = RenderOf(rows);
+        for (int row = 0; row <= add; ++row) {
+            const QRect rect = rowRect(row);
+            // The row's back at its left end, where no text stands.
+            EXPECT_EQ(QColor(image.pixel(rect.left() + 2, rect.center().y())),
+                      row == pointer                        ? hovered
+                      : box->Items().Items(row)->Selected() ? rows->ColorsBack().Focused()
+                                                            : rows->ColorsBack().Normal())
+                << row;
+            const int accentPixels = CountColor(image, rect, accent, 24);
+            if (row == add)
+                EXPECT_GE(accentPixels, 30) << "the add-store entry in the focus colour";
+            else
+                EXPECT_EQ(accentPixels, 0) << row;
+        }
+    }
+    box->SetOpened(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ManageStoresShots, MainWindowShots(), MainWindowShotName);
