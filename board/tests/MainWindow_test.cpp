@@ -1641,19 +1641,7 @@ TEST_P(MainWindowLeftMenuTest, TheMenuShowsTheStoreItsCountsAndTheAgencyCard)
     ShootWindow(QStringLiteral("board"), QStringLiteral("main_left_menu_minimum_end"), set, &main);
     // The column's bar draws in the style set's colours like the kit's other bars: its track
     // (above the thumb, scrolled to the end) in the back colour, dark in the dark set.
-    const TFendixScrollBar *bar = menu->ScrollBar();
-    ASSERT_TRUE(bar->isVisible());
-    TFendixScrollBar styled;
-    styled.SetStyleId(QStringLiteral("scrollbars"));
-    ApplyStyle(&styled, set);
-    ASSERT_TRUE(styled.IsStyled());
-    const QImage barShot = main.grab(QRect(bar->mapTo(&main, QPoint(0, 0)), bar->size())).toImage();
-    int trackPixels = 0;
-    for (int y = 0; y < barShot.height(); ++y)
-        trackPixels += barShot.pixelColor(1, y) == styled.ColorsBack().Normal() ? 1 : 0;
-    EXPECT_GT(trackPixels, 0);
-    if (set == QLatin1String("dark"))
-        EXPECT_LT(styled.ColorsBack().Normal().lightness(), 80);
+    ExpectKitScrollBar(&main, menu->ScrollBar(), set);
     menu->ScrollTo(0);
     main.setGeometry(QRect(0, 0, 1366, 768));
     ProcessEventsFor(50);
