@@ -875,6 +875,7 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
     TUser *user = CurrentUser();
     const int previousStoreId = CurrentStoreId();
     bool boardCleared = false;
+    bool ordersKept = false;
     if (TStore *store = user->StoreUserList().GetStore(AParams.StoreId)) {
         if (previousStoreId != AParams.StoreId) {
             // The old store's queued events never reach the new store's board (nor raise its
@@ -886,8 +887,16 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
                 LeaveStoreRooms(previousStoreId);
         }
         if (user->CurrentStore()) {
+            // The same store entered again keeps its orders: a page that leaves them unread (the
+            // store administration under the store button) must not leave the orders arriving
+            // meanwhile counted alone, nor the others without their reminders. A store that lost
+            // its approval shows none.
+            const TStoreUser *link = user->StoreUserList().GetStoreUser(AParams.StoreId);
+            ordersKept = previousStoreId == AParams.StoreId
+                         && store->GetStatus() == TStoresStatus::ssApproved && link
+                         && link->GetStatus() == TStoreUsersStatus::susApproved;
             user->SetCurrentStore(nullptr);
-            ClearStoreData();
+            ClearStoreData(ordersKept);
             boardCleared = true;
         }
         user->SetCurrentStore(store);
@@ -910,6 +919,10 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
         // whatever page is on top.
         orders.ForceRefresh = previousStoreId != CurrentStoreId() || boardCleared;
         WindowMessages::Send(orders);
+    } else if (ordersKept && approved) {
+        // Not read now: the kept orders are counted again at once (the badge, the reminders, the
+        // board's tabs), as after a read.
+        RescanCurrentOrders(0);
     }
     RestoreCachedOrderSheets();
     if (IsTopPage(FFrameCreateOrdersMain))
@@ -955,7 +968,7 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
     return 1;
 }
 
-void TFrmMain::ClearStoreData()
+void TFrmMain::ClearStoreData(bool AKeepOrderList)
 {
     // Replies of the old store's reads are dropped from here on.
     ++FStoreGeneration;
@@ -970,7 +983,8 @@ void TFrmMain::ClearStoreData()
         SetFullReadRunning(false);
     FCurrentOrdersPage->ClearOrders();
     FCurrentOrders->DropPendingReads();
-    FCurrentOrders->ClearList();
+    if (!AKeepOrderList)
+        FCurrentOrders->ClearList();
     // The store's sheets stay in their cache files; the next store restores its own.
     ClearOrderSheets();
     FStoreCustomerAddresses->ClearList();

@@ -359,7 +359,9 @@ private:
     void StoreUsersNotRead(const TGqlErrors &AErrors, std::function<void(TLResult)> ADone);
     // The steps once the links are read: the store current, its orders, menu, rooms.
     TLResult ApplyStoreUsers(const TCurrentStoreParams &AParams);
-    void ClearStoreData();
+    // What belongs to the current store goes. AKeepOrderList: the same store is entered again,
+    // and its orders stay counted until they are read again (the page on top may not read them).
+    void ClearStoreData(bool AKeepOrderList = false);
     // The title bar's store label: the current store's name, and the board's count once a full
     // read has brought the store's orders (before it, a count of what single reads brought would
     // be wrong).

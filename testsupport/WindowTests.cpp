@@ -7,6 +7,7 @@
 #include "UFendixKitProgramHost.h"
 #include "UFendixLabels.h"
 #include "UFendixMemoEdits.h"
+#include "UFendixScrollBoxes.h"
 #include "UFendixStyleApply.h"
 #include "UFendixStyles.h"
 #include "UGuiThreadCalls.h"
@@ -267,6 +268,21 @@ int CountColor(const QImage &AImage, const QRect &ARect, const QColor &AColor, i
                 ++count;
         }
     return count;
+}
+
+void ExpectKitScrollBar(QWidget *AWindow, const TFendixScrollBar *ABar, const QString &ASet)
+{
+    ASSERT_TRUE(ABar->isVisible());
+    EXPECT_TRUE(ABar->IsStyled());
+    TFendixScrollBar styled;
+    styled.SetStyleId(QStringLiteral("scrollbars"));
+    ApplyStyle(&styled, ASet);
+    ASSERT_TRUE(styled.IsStyled());
+    const QImage shot = AWindow->grab(RectIn(AWindow, ABar)).toImage();
+    EXPECT_GT(CountColor(shot, QRect(1, 0, 1, shot.height()), styled.ColorsBack().Normal()), 0)
+        << "no pixel of the set's track colour: the platform's bar?";
+    if (ASet == QLatin1String("dark"))
+        EXPECT_LT(styled.ColorsBack().Normal().lightness(), 80);
 }
 
 // ---- Modal runs ------------------------------------------------------------------------------

@@ -48,6 +48,7 @@
 #include <type_traits>
 
 class QWindow;
+class TFendixScrollBar;
 
 // ---- The kit's host and screens --------------------------------------------------------------
 
@@ -252,6 +253,10 @@ void ExpectEveryLineScrollsWhole(const QWidget *AWindow, QScrollArea *ABox);
 // channel (thin antialiased shapes).
 [[nodiscard]] int CountColor(const QImage &AImage, const QRect &ARect, const QColor &AColor,
                              int ATolerance = 0);
+// ABar shows in AWindow as the kit's bar in the style set ASet ("default" or "dark"): styled, its
+// track (the column one pixel in from its left edge, away from the thumb) in the set's scroll
+// bar back colour, a dark one in the dark set, never the platform's light bar.
+void ExpectKitScrollBar(QWidget *AWindow, const TFendixScrollBar *ABar, const QString &ASet);
 
 // ---- Modal runs ------------------------------------------------------------------------------
 

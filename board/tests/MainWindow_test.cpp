@@ -231,6 +231,49 @@ TEST_F(MainWindowServerTest, TheStoreButtonLeavesTheBoardReadWhileTheBoardStaysI
         << " of " << before;
 }
 
+// The store button enters the store again under the store administration page, which leaves the
+// orders unread: the store's orders stay counted meanwhile (the board's tabs, the left menu's
+// badge, the widget's groups), and an order arriving then is counted with them, not alone.
+TEST_F(MainWindowServerTest, TheStorePageKeepsTheStoresOrdersCountedWhenAnOrderArrives)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    const TCurrentOrderCounts counts = CountCurrentOrders(main.CurrentOrders());
+    const int orders = main.CurrentOrders().Count();
+    const int badge = main.LeftMenu()->AcceptableOrderCount();
+    ASSERT_GT(counts[0], 1);
+    ASSERT_GT(badge, 0);
+    const auto allTab = [](int ACount) {
+        return LocaleText(QStringLiteral("text.Orders.Commons.statuses.all")) + QStringLiteral(" ")
+               + QString::number(ACount);
+    };
+    ASSERT_EQ(main.CurrentOrdersPage()->TabText(0), allTab(counts[0]));
+    const std::size_t entries = Variables("bannerNotices").size();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.LeftMenu()->StoreButton()->isEnabled(); }));
+    ClickOn(main.LeftMenu()->StoreButton());
+    ASSERT_TRUE(main.IsTopPage(main.ManageStoresPage()));
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return Variables("bannerNotices").size() > entries
+               && main.LeftMenu()->StoreButton()->isEnabled();
+    })) << DumpLogs();
+    EXPECT_EQ(main.CurrentOrders().Count(), orders);
+    EXPECT_EQ(main.LeftMenu()->AcceptableOrderCount(), badge);
+    EXPECT_EQ(main.CurrentOrdersPage()->TabText(0), allTab(counts[0]));
+
+    const double pushed = PushOrder();
+    // Counted once the order has been read.
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return main.CurrentOrders().Exists(pushed)
+               && main.CurrentOrdersPage()->TabText(0) != allTab(counts[0]);
+    }));
+    ASSERT_TRUE(main.IsTopPage(main.ManageStoresPage()));
+    EXPECT_EQ(main.CurrentOrders().Count(), orders + 1);
+    // The new order waits for acceptance: one more on the badge and on the board's first tabs.
+    EXPECT_EQ(main.LeftMenu()->AcceptableOrderCount(), badge + 1);
+    EXPECT_EQ(main.CurrentOrdersPage()->TabText(0), allTab(counts[0] + 1));
+    EXPECT_EQ(CountCurrentOrders(main.CurrentOrders())[1], counts[1] + 1);
+}
+
 // Changing the store never holds up the window: while the stand-in holds the store list, the
 // window answers input (a card's click opens its detail), the store button is off and a second
 // press sends nothing; the store is entered once the list comes.
@@ -1598,19 +1641,7 @@ TEST_P(MainWindowLeftMenuTest, TheMenuShowsTheStoreItsCountsAndTheAgencyCard)
     ShootWindow(QStringLiteral("board"), QStringLiteral("main_left_menu_minimum_end"), set, &main);
     // The column's bar draws in the style set's colours like the kit's other bars: its track
     // (above the thumb, scrolled to the end) in the back colour, dark in the dark set.
-    const TFendixScrollBar *bar = menu->ScrollBar();
-    ASSERT_TRUE(bar->isVisible());
-    TFendixScrollBar styled;
-    styled.SetStyleId(QStringLiteral("scrollbars"));
-    ApplyStyle(&styled, set);
-    ASSERT_TRUE(styled.IsStyled());
-    const QImage barShot = main.grab(QRect(bar->mapTo(&main, QPoint(0, 0)), bar->size())).toImage();
-    int trackPixels = 0;
-    for (int y = 0; y < barShot.height(); ++y)
-        trackPixels += barShot.pixelColor(1, y) == styled.ColorsBack().Normal() ? 1 : 0;
-    EXPECT_GT(trackPixels, 0);
-    if (set == QLatin1String("dark"))
-        EXPECT_LT(styled.ColorsBack().Normal().lightness(), 80);
+    ExpectKitScrollBar(&main, menu->ScrollBar(), set);
     menu->ScrollTo(0);
     main.setGeometry(QRect(0, 0, 1366, 768));
     ProcessEventsFor(50);

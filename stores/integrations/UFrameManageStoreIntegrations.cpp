@@ -9,6 +9,7 @@
 #include "UFendixLinkLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFendixScrollBoxes.h"
 #include "UFendixToggleSwitches.h"
 #include "UFrameManageHalvoDllOrderAgencyStores.h"
 #include "UFrameManageHalvoV2.h"
@@ -47,6 +48,8 @@ constexpr int kFrameHeaderHeight = 120;
 constexpr int kLinkRowHeight = 64;
 constexpr int kLinkRowGap = 8;
 constexpr int kCheckListHeight = 96;
+// The lists' thin bar, in the page's right margin.
+constexpr int kListBarWidth = 8;
 
 // The program's record of AOrderAgencyId, or nullptr when the catalogue lacks it.
 TOrderAgency *CatalogueAgency(const QString &AOrderAgencyId)
@@ -350,14 +353,14 @@ TFrameManageOrderAgencyStores::TFrameManageOrderAgencyStores(QWidget *AParent)
     lblStoreListTitle = MakeLabel(
         panelStoreList, "lblStoreListTitle", QStringLiteral("labels-subtitle1"),
         QStringLiteral("text.Stores.StoreAgencies.Commons.IntegratedStore"), QRect(0, 0, 300, 28));
-    sbMain = new QScrollArea(panelStoreList);
+    // The links scroll under their title; the kit's bar stands in the page's right margin.
+    sbMain = new TFendixScrollBox(panelStoreList);
     sbMain->setObjectName(QStringLiteral("sbMain"));
-    sbMain->setFrameShape(QFrame::NoFrame);
-    sbMain->setWidgetResizable(false);
-    sbMain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sbContent = new QWidget();
     sbContent->setObjectName(QStringLiteral("sbContent"));
-    sbMain->setWidget(sbContent);
+    SetScrollContent(sbMain, sbContent);
+    sbVert = MakeScrollBar(this);
+    PairScrollBar(sbMain, sbVert);
     panelStoreList->hide();
     connect(btnPrev, &TFendixControl::Clicked, this, [this] { emit PrevButtonClick(); });
     connect(btnAddIntegration, &TFendixControl::Clicked, this, [this] { AddIntegration(); });
@@ -512,7 +515,14 @@ void TFrameManageOrderAgencyStores::LayOut()
         item->setGeometry(0, top, rowWidth, px(kLinkRowHeight));
         top += px(kLinkRowHeight + kLinkRowGap);
     }
-    sbContent->resize(rowWidth, std::max(0, top - px(kLinkRowGap)));
+    const int contentHeight = std::max(0, top - px(kLinkRowGap));
+    sbContent->resize(rowWidth, contentHeight);
+    const int barWidth = px(kListBarWidth);
+    const QRect box(panelStoreList->mapTo(this, sbMain->pos()), sbMain->size());
+    sbVert->setGeometry(width() - (side + barWidth) / 2, box.top(), barWidth, box.height());
+    sbVert->SetMax(contentHeight);
+    sbVert->SetPageSize(box.height());
+    sbVert->setVisible(!panelStoreList->isHidden() && contentHeight > box.height());
 }
 
 void TFrameManageOrderAgencyStores::AddIntegration()
@@ -553,14 +563,14 @@ TFrameManageStoreIntegrations::TFrameManageStoreIntegrations(QWidget *AParent)
     : TFendixContentFrame(AParent), FOrderAgencies(std::make_unique<TOrderAgencyList>())
 {
     setObjectName(QStringLiteral("FrameManageStoreIntegrations"));
-    sbList = new QScrollArea(this);
+    // The rows scroll; the kit's bar stands in the page's right margin.
+    sbList = new TFendixScrollBox(this);
     sbList->setObjectName(QStringLiteral("sbList"));
-    sbList->setFrameShape(QFrame::NoFrame);
-    sbList->setWidgetResizable(false);
-    sbList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     panelList = new QWidget();
     panelList->setObjectName(QStringLiteral("panelList"));
-    sbList->setWidget(panelList);
+    SetScrollContent(sbList, panelList);
+    sbVert = MakeScrollBar(this);
+    PairScrollBar(sbList, sbVert);
     FFrameManageOrderAgencyStores = new TFrameManageOrderAgencyStores(this);
     FFrameManageOrderAgencyStores->InitializeForm();
     FFrameManageHalvoV2 = new TFrameManageHalvoV2(this);
@@ -731,7 +741,8 @@ void TFrameManageStoreIntegrations::LayOut()
         if (frame->geometry() != area)
             frame->setGeometry(area);
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
-    sbList->setGeometry(px(kPageSide), px(16), std::max(0, width() - 2 * px(kPageSide)),
+    const int side = px(kPageSide);
+    sbList->setGeometry(side, px(16), std::max(0, width() - 2 * side),
                         std::max(0, height() - px(16)));
     const int rowWidth = sbList->viewport()->width();
     int top = 0;
@@ -742,4 +753,10 @@ void TFrameManageStoreIntegrations::LayOut()
         top += item->height();
     }
     panelList->resize(rowWidth, top);
+    const int barWidth = px(kListBarWidth);
+    sbVert->setGeometry(width() - (side + barWidth) / 2, sbList->y(), barWidth, sbList->height());
+    sbVert->SetMax(top);
+    sbVert->SetPageSize(sbList->height());
+    sbVert->setVisible(!sbList->isHidden() && top > sbList->height());
+    sbVert->raise();
 }

@@ -22,6 +22,7 @@ class TFendixImage;
 class TFendixLabel;
 class TFendixLinkLabel;
 class TFendixPanel;
+class TFendixScrollBar;
 class TFendixToggleSwitch;
 class TFrameManageHalvoDllOrderAgencyStores;
 class TFrameManageHalvoV2;
@@ -117,6 +118,7 @@ public:
     [[nodiscard]] TFendixButton *AddButton() const { return btnAddIntegration; }
     [[nodiscard]] TFendixButton *BackButton() const { return btnPrev; }
     [[nodiscard]] TFendixPanel *StoreListPanel() const { return panelStoreList; }
+    [[nodiscard]] TFendixScrollBar *StoreListBar() const { return sbVert; }
     [[nodiscard]] TFendixLabel *NameLabel() const { return lblOrderAgencyName; }
     [[nodiscard]] TFendixLabel *CheckListLabel() const { return lblCheckList; }
     [[nodiscard]] TFendixLinkLabel *ManualLink() const { return linkShowManual; }
@@ -150,6 +152,7 @@ private:
     TFendixLabel *lblStoreListTitle;
     QScrollArea *sbMain;
     QWidget *sbContent;
+    TFendixScrollBar *sbVert;
 };
 
 class TFrameManageStoreIntegrations final : public TFendixContentFrame
@@ -186,6 +189,7 @@ public:
     }
     [[nodiscard]] QWidget *ListPanel() const { return panelList; }
     [[nodiscard]] QScrollArea *ListBox() const { return sbList; }
+    [[nodiscard]] TFendixScrollBar *ListBar() const { return sbVert; }
     [[nodiscard]] TStore *Store() const { return FStore; }
     [[nodiscard]] bool Reading() const { return FReading; }
 
@@ -208,6 +212,7 @@ private:
     bool FReading = false;
     QScrollArea *sbList;
     QWidget *panelList;
+    TFendixScrollBar *sbVert;
     TFrameManageOrderAgencyStores *FFrameManageOrderAgencyStores;
     TFrameManageHalvoV2 *FFrameManageHalvoV2;
     TFrameManageHalvoDllOrderAgencyStores *FFrameManageHalvoDll;

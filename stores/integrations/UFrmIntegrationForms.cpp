@@ -413,9 +413,13 @@ TFrmInputIntegrationForm02::TFrmInputIntegrationForm02(const TCreateArgs &AArgs,
         MakeButton(panelPaging, "btnNext", QStringLiteral("buttons-outlined-small-normal"), {},
                    QRect(width / 2 + 64, 0, 32, kForm02PagingHeight), QStringLiteral(">"));
     const int bottomTop = height - kFormBottom - kFormButtonHeight;
-    panelSelectedStore =
-        MakeControl<TFendixPanel>(panelMain, QStringLiteral("panels-rounded"),
-                                  QRect(kFormSide, bottomTop - bottomMargin - 32 + 8, width, 32));
+    // The chosen store's line stands under the rows: in the paging's place when the stores fit
+    // one page (the short form), else under the paging.
+    const int selectionTop = height == kForm02ShortHeight
+                                 ? listTop + kPagePerCount * kForm02ItemPitch
+                                 : bottomTop - bottomMargin - 32 + 8;
+    panelSelectedStore = MakeControl<TFendixPanel>(panelMain, QStringLiteral("panels-rounded"),
+                                                   QRect(kFormSide, selectionTop, width, 32));
     panelSelectedStore->setObjectName(QStringLiteral("panelSelectedStore"));
     lblSelectStoreName =
         MakeLabel(panelSelectedStore, "lblSelectStoreName",

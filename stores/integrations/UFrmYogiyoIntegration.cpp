@@ -33,9 +33,12 @@ constexpr int kInputHeight = 560;
 constexpr int kYogiyoSide = 24;
 constexpr int kYogiyoBoxHeight = 44;
 constexpr int kYogiyoButtonHeight = 48;
-constexpr int kPickerTop = 172;
+constexpr int kPhoneTop = 130;
+// The picker opens just under the phone's boxes as wide as the fields, its codes in six columns.
+constexpr int kPickerTop = kPhoneTop + kYogiyoBoxHeight + 4;
+constexpr int kPickerWidth = kInputWidth - 2 * kYogiyoSide;
 constexpr int kPickerColumns = 6;
-constexpr int kPickerButton = 56;
+constexpr int kPickerButton = (kPickerWidth - 2 * 16 - (kPickerColumns - 1) * 8) / kPickerColumns;
 constexpr int kPickerButtonHeight = 36;
 constexpr int kEulaWidth = 316;
 constexpr int kEulaHeight = 460;
@@ -53,7 +56,7 @@ constexpr int kMapPagingHeight = 36;
 TFrameSelectAreaNumber::TFrameSelectAreaNumber(QWidget *AParent) : TFendixContentFrame(AParent)
 {
     setObjectName(QStringLiteral("FrameSelectAreaNumber"));
-    const int width = kPickerColumns * (kPickerButton + 8) + 24;
+    const int width = kPickerWidth;
     const int rows = (static_cast<int>(AreaCodes().size()) + kPickerColumns - 1) / kPickerColumns;
     resize(width, 48 + rows * (kPickerButtonHeight + 8) + 8);
     auto *panel = MakeControl<TFendixPanel>(this, QStringLiteral("panels-outlined-grey"),
@@ -124,21 +127,23 @@ TFrmInputYogiyoStoreInfo::TFrmInputYogiyoStoreInfo(const TCreateArgs &AArgs, TSt
                             QRect(kYogiyoSide + 120, 106, 24, 24), QStringLiteral("?"));
     const int part = (width - 2 * 16) / 3;
     edtAreaNumber = MakeBox(panelMain, "edtAreaNumber", {},
-                            QRect(kYogiyoSide, 130, part - 28, kYogiyoBoxHeight), 3, true);
-    btnArea = MakeButton(panelMain, "btnArea", QStringLiteral("buttons-outlined-small-normal"), {},
-                         QRect(kYogiyoSide + part - 26, 130 + (kYogiyoBoxHeight - 28) / 2, 26, 28),
-                         QStringLiteral("▾"));
+                            QRect(kYogiyoSide, kPhoneTop, part - 28, kYogiyoBoxHeight), 3, true);
+    btnArea =
+        MakeButton(panelMain, "btnArea", QStringLiteral("buttons-outlined-small-normal"), {},
+                   QRect(kYogiyoSide + part - 26, kPhoneTop + (kYogiyoBoxHeight - 28) / 2, 26, 28),
+                   QStringLiteral("▾"));
     MakeLabel(panelMain, "lblDash01", QStringLiteral("labels-body2-medium-black"), {},
-              QRect(kYogiyoSide + part, 130, 16, kYogiyoBoxHeight), TAlignment::taCenter,
+              QRect(kYogiyoSide + part, kPhoneTop, 16, kYogiyoBoxHeight), TAlignment::taCenter,
               QStringLiteral("-"));
-    edtMidTelNumber = MakeBox(panelMain, "edtMidTelNumber", {},
-                              QRect(kYogiyoSide + part + 16, 130, part, kYogiyoBoxHeight), 4, true);
+    edtMidTelNumber =
+        MakeBox(panelMain, "edtMidTelNumber", {},
+                QRect(kYogiyoSide + part + 16, kPhoneTop, part, kYogiyoBoxHeight), 4, true);
     MakeLabel(panelMain, "lblDash02", QStringLiteral("labels-body2-medium-black"), {},
-              QRect(kYogiyoSide + 2 * part + 16, 130, 16, kYogiyoBoxHeight), TAlignment::taCenter,
-              QStringLiteral("-"));
+              QRect(kYogiyoSide + 2 * part + 16, kPhoneTop, 16, kYogiyoBoxHeight),
+              TAlignment::taCenter, QStringLiteral("-"));
     edtTailTelNumber =
         MakeBox(panelMain, "edtTailTelNumber", {},
-                QRect(kYogiyoSide + 2 * part + 32, 130, part, kYogiyoBoxHeight), 4, true);
+                QRect(kYogiyoSide + 2 * part + 32, kPhoneTop, part, kYogiyoBoxHeight), 4, true);
     lblTooltip = MakeLabel(
         panelMain, "lblTooltip", QStringLiteral("labels-captions-regular-black"),
         QStringLiteral("text.Stores.StoreAgencies.Yogiyo.tooltipCanIntegrateByTelephoneNumber"),

@@ -12,6 +12,7 @@
 #include "UFendixEdits.h"
 #include "UFendixLinkLabels.h"
 #include "UFendixScreens.h"
+#include "UFendixScrollBoxes.h"
 #include "UFrameManageHalvoDllOrderAgencyStores.h"
 #include "UFrameManageHalvoV2.h"
 #include "UFrameManageStoreIntegrations.h"
@@ -24,6 +25,9 @@
 #include "UManageStoreRules.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +64,11 @@ TEST_P(IntegrationShots, ThePagesFramesAndPopups)
                         AWidget);
         };
         shoot("list", &main);
+        // On the smallest window the rows scroll by the kit's bar in the set's colours (the
+        // platform's light bar showed in the dark set).
+        if (size == QLatin1String("minimum"))
+            ExpectKitScrollBar(&main, page->ListBar(), set);
+        EXPECT_FALSE(page->ListBox()->verticalScrollBar()->isVisible());
 
         // The generic frame, its forms and the question.
         page->ShowOrderAgencyIntegration(QStringLiteral("nhnpayco"));

@@ -30,6 +30,7 @@
 #include "UFrmMain.h"
 #include "UFrmPopupMessage.h"
 #include "UFrmYogiyoIntegration.h"
+#include "UIntegrationRules.h"
 #include "UManageStoreRules.h"
 #include "UOrderAgencyStores.h"
 #include "UStores.h"
@@ -323,6 +324,44 @@ TEST_F(IntegrationsPage, APausedPlatformStoreIsResumedThroughTheThreeFormsAndALi
     EXPECT_TRUE(ProcessEventsUntil([&] { return !page->Reading() && Row(page, "nhnpayco"); }));
 }
 
+// Four stores fit one page of the shorter step 2: the chosen store's line stands under the fourth
+// row, clear of every row and above the buttons.
+TEST_F(IntegrationsPage, TheChosenStoreLineStandsClearOfTheRowsWhenTheStoresFitOnePage)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    TOrderAgencyStoreList found;
+    nlohmann::json stores = nlohmann::json::array();
+    for (int i = 1; i <= 4; ++i)
+        stores.push_back({{"orderAgencyId", "nhnpayco"},
+                          {"orderAgencyStoreId", "P-90" + std::to_string(i)},
+                          {"orderAgencyStoreName", "페이코 가게 " + std::to_string(i) + "호"},
+                          {"mappingStatus", "NONE"}});
+    found.FromJson(stores);
+    TOrderAgencyStore chosen;
+    TUiScript script;
+    script.OnWindow<TFrmInputIntegrationForm02>(
+        QStringLiteral("the fourth store chosen"), [&](TFrmInputIntegrationForm02 *AForm) {
+            ASSERT_EQ(AForm->Items().size(), 4);
+            EXPECT_FALSE(AForm->PagingPanel()->isVisible());
+            ClickOn(AForm->Items()[3]);
+            ASSERT_TRUE(AForm->SelectionPanel()->isVisible());
+            const QRect line = RectIn(AForm, AForm->SelectionPanel());
+            for (TFrameInputIntegrationFormItem *item : AForm->Items())
+                EXPECT_FALSE(RectIn(AForm, item).intersects(line))
+                    << item->NameLabel()->Text().toStdString();
+            EXPECT_LT(line.bottom(), RectIn(AForm, AForm->CancelButton()).top());
+            EXPECT_TRUE(StandsWhole(AForm, AForm->SelectionLabel()));
+            ShootWindow(QStringLiteral("integrations"), QStringLiteral("form02_one_page"),
+                        QStringLiteral("default"), AForm);
+            ClickOn(AForm->ConfirmButton());
+        });
+    script.Start();
+    EXPECT_TRUE(TFrmInputIntegrationForm02::Execute(page->GenericFrame(), &found, &chosen));
+    EXPECT_TRUE(script.RunToEnd()) << script.Stuck().toStdString();
+    EXPECT_EQ(chosen.GetOrderAgencyStoreId(), QStringLiteral("P-904"));
+}
+
 TEST_F(IntegrationsPage, TheYogiyoLinkTakesTheTermsAndTheAreaCodeAndResumesItsPausedStore)
 {
     TFrmMain main;
@@ -378,6 +417,16 @@ TEST_F(IntegrationsPage, TheYogiyoLinkTakesTheTermsAndTheAreaCodeAndResumesItsPa
                 EXPECT_TRUE(form->NextButton()->isEnabled());
                 ClickOn(form->AreaButton());
                 ASSERT_TRUE(form->AreaPicker()->isVisible());
+                // It opens under the area code and ends where the fields end (a pixel of the
+                // scaling's rounding aside), its codes inside it.
+                const QRect picker = form->AreaPicker()->geometry();
+                EXPECT_EQ(picker.left(), form->AreaBox()->geometry().left());
+                EXPECT_GE(picker.top(), form->AreaBox()->geometry().bottom());
+                EXPECT_NEAR(picker.right(), form->TailBox()->geometry().right(), 1);
+                for (const QString &code : Integrations::AreaCodes())
+                    EXPECT_TRUE(form->AreaPicker()->rect().contains(
+                        form->AreaPicker()->CodeButton(code)->geometry()))
+                        << code.toStdString();
                 ClickOn(form->AreaPicker()->CodeButton(QStringLiteral("031")));
                 EXPECT_FALSE(form->AreaPicker()->isVisible());
                 EXPECT_EQ(form->AreaBox()->Text(), QStringLiteral("031"));
