@@ -13,6 +13,7 @@
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
 #include "UFendixLinkLabels.h"
+#include "UFendixMemoEdits.h"
 #include "UFendixPanels.h"
 #include "UFrameCreateOrder.h"
 #include "UFrameDeliveryAgencyInfo.h"
@@ -535,4 +536,16 @@ TEST_F(SheetEditor, ASplitPaymentShowsEachOfItsPartsChecked)
     EXPECT_FALSE(Editor->Card()->Checked());
     EXPECT_FALSE(Editor->PrePaid()->Checked());
     EXPECT_EQ(Sheet->GetPaymentCashPrice(), 20000);
+}
+
+TEST_F(SheetEditor, ThePhoneAndDetailBoxesKeepTheirTextInFromTheBorder)
+{
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"}})));
+    // As far in as the memo box beside them keeps its own, not against the border.
+    const int memoInset = Editor->Memo()->LabelSpacing();
+    for (TFendixEdit *box : {Editor->CustomerPhone(), Editor->DetailAddress()}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_GE(box->InnerEdit()->x(), memoInset);
+        EXPECT_GT(box->InnerEdit()->width(), 0);
+    }
 }
