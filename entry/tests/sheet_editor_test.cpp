@@ -15,6 +15,7 @@
 #include "UFendixLinkLabels.h"
 #include "UFendixMemoEdits.h"
 #include "UFendixPanels.h"
+#include "UFendixScrollBoxes.h"
 #include "UFrameCreateOrder.h"
 #include "UFrameDeliveryAgencyInfo.h"
 #include "UFrameDeliveryCharges.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -548,4 +550,23 @@ TEST_F(SheetEditor, ThePhoneAndDetailBoxesKeepTheirTextInFromTheBorder)
         EXPECT_GE(box->InnerEdit()->x(), memoInset);
         EXPECT_GT(box->InnerEdit()->width(), 0);
     }
+}
+
+TEST_F(SheetEditor, ASheetLoadedOnAScrolledEditorShowsTheBoxThatTakesTheFocus)
+{
+    // A short page (a small window under alarms): the columns scroll.
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"}})), 824, 320);
+    QScrollBar *bar = Editor->Columns()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    // The next sheet, a new one: its phone box takes the focus and must be in sight.
+    auto next = MakeOrder(SheetJson());
+    next->AcceptChanges();
+    Editor->RefreshOrder(&Board, next.get(), true, TOrderModifyType::omtNormal);
+    TFendixEdit *phone = Editor->CustomerPhone();
+    ASSERT_TRUE(phone->InnerEdit()->hasFocus());
+    const QWidget *viewport = Editor->Columns()->viewport();
+    const QRect shown(phone->mapTo(viewport, QPoint(0, 0)), phone->size());
+    EXPECT_TRUE(viewport->rect().contains(shown)) << shown.y() << " in " << viewport->height();
+    Editor->RefreshOrder(&Board, Sheet.get(), true, TOrderModifyType::omtNormal);
 }
