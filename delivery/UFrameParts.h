@@ -6,6 +6,7 @@
 // GUI thread only.
 
 #include "UFendixCheckBoxes.h"
+#include "UFendixEdits.h"
 #include "UFendixLabels.h"
 
 #include <QFontMetrics>
@@ -24,6 +25,19 @@ template <class T> T *Make(QWidget *AParent, const char *AStyle, const char *ANa
         control->SetStyleId(QLatin1String(AStyle));
     control->setObjectName(QLatin1String(AName));
     return control;
+}
+
+// How far the order windows' outlined edit boxes keep their title and text in from the border,
+// in design pixels (the kit's own default of 3 leaves both against the border).
+constexpr int kEditTextInset = 12;
+
+// An outlined edit box of the order windows (style "edits"): its title and text stand
+// kEditTextInset in from the border, as in the windows' other boxes.
+inline TFendixEdit *Edit(QWidget *AParent, const char *AName)
+{
+    auto *edit = Make<TFendixEdit>(AParent, "edits", AName);
+    edit->SetLabelSpacing(kEditTextInset);
+    return edit;
 }
 
 // A label with its style, name, locale key (none: AKey null) and design text (none: null).

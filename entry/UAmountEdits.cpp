@@ -14,7 +14,7 @@
 TFendixEdit *MakeAmountEdit(QWidget *AParent, const char *AName, const char *AKey,
                             const char *ADesignTitle)
 {
-    auto *edit = FrameParts::Make<TFendixEdit>(AParent, "edits", AName);
+    auto *edit = FrameParts::Edit(AParent, AName);
     if (AKey != nullptr) {
         edit->SetTitleLocaleId(QLatin1String(AKey));
         edit->SetTitleLabel(QString::fromUtf8(ADesignTitle));

@@ -15,6 +15,7 @@
 #include "UFendixMemoEdits.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFendixScrollBoxes.h"
 #include "UFrameDeliveryAgencyInfo.h"
 #include "UFrameDeliveryCharges.h"
 #include "UFrameParts.h"
@@ -343,16 +344,22 @@ void TFrameCreateOrder::RefreshOrder(TOrderList *ACurrentOrders, TOrder *AOrder,
     // is asked for (a busy editor asks for none); a sheet whose creation runs keeps it.
     SetDataUpdating(IsSheetBeingCreated(AOrder));
     // The focus: the first editor the store still has to fill.
+    QWidget *first = edtCustomerPhone;
     if (edtCustomerPhone->Text().isEmpty()) {
         edtCustomerPhone->InnerEdit()->setFocus(Qt::OtherFocusReason);
         edtCustomerPhone->SetSelStart(static_cast<int>(edtCustomerPhone->Text().size()));
     } else if (edtDetailAddress->Text().isEmpty()) {
         edtDetailAddress->InnerEdit()->setFocus(Qt::OtherFocusReason);
+        first = edtDetailAddress;
     } else {
         if (PriceValue() == 0)
             SetPriceText({}, false);
         edtProductPrice->InnerEdit()->setFocus(Qt::OtherFocusReason);
+        first = panelMenuPrice;
     }
+    // Scrolled columns (a short page) keep the previous sheet's place: the box with the caret
+    // is brought into sight.
+    FColumns.sbColumns->ensureWidgetVisible(first, 0, ScaledPixels(this, kTop));
     ReloadDeliveryCharges(true);
     UpdateActions();
 }

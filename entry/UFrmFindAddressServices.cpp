@@ -54,7 +54,11 @@ TFrmFindAddressServices::TFrmFindAddressServices(const TCreateArgs &AArgs, const
     const QWidget *main = MainForm();
     const QSize page = PageAreaSize(main != nullptr ? main->height() : 0,
                                     KitScreens().Primary().WorkArea.height());
-    resize(page.width(), page.height() + kServicesTitleHeight);
+    // The page's size is in screen pixels, chosen by the main window's height in screen pixels,
+    // while the form is scaled with the main window when it is made: given in design pixels, the
+    // large page grew with that scale past the main window and the screen.
+    const double scale = main != nullptr && main != this ? EffectiveScaleFactor(main) : 1.0;
+    resize(KitRound(page.width() / scale), KitRound(page.height() / scale) + kServicesTitleHeight);
     panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
     panelTitle = Make<TFendixPanel>(panelMain, "panels-background", "panelTitle");
     lblTitle = FrameParts::Label(panelTitle, "labels-subtitle1", "lblTitle", nullptr, "주소 검색");

@@ -35,7 +35,7 @@ constexpr int kColumnsBarWidth = 8;
 
 TFendixEdit *MakePhoneEdit(QWidget *AParent)
 {
-    auto *phone = FrameParts::Make<TFendixEdit>(AParent, "edits", "edtCustomerPhone");
+    auto *phone = FrameParts::Edit(AParent, "edtCustomerPhone");
     phone->SetTitleLocaleId(QStringLiteral("text.Orders.CreateOrders.PhoneNumber"));
     phone->SetTitleLabel(QStringLiteral("전화번호"));
     phone->SetShowHintLabel(false);
@@ -89,7 +89,7 @@ void ClearPhone(TFendixEdit *APhone)
 
 TFendixEdit *MakeDetailAddressEdit(QWidget *AParent)
 {
-    auto *detail = FrameParts::Make<TFendixEdit>(AParent, "edits", "edtDetailAddress");
+    auto *detail = FrameParts::Edit(AParent, "edtDetailAddress");
     detail->SetTitleLocaleId(QStringLiteral("text.Orders.CreateOrders.DetailAddress"));
     detail->SetTitleLabel(QStringLiteral("상세주소"));
     detail->SetShowHintLabel(false);

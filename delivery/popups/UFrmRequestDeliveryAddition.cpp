@@ -200,7 +200,7 @@ TFrmRequestDeliveryAddition::TFrmRequestDeliveryAddition(const TCreateArgs &AArg
     dropAdditionType->SetImageMargins(QMargins(0, 0, 12, 0));
     dropAdditionType->SetText(QString());
 
-    edtAdditionReason = Make<TFendixEdit>(UpperArea(), "edits", "edtAdditionReason");
+    edtAdditionReason = FrameParts::Edit(UpperArea(), "edtAdditionReason");
     edtAdditionReason->SetShowHintLabel(false);
     edtAdditionReason->SetTitleLocaleId(
         QStringLiteral("text.Orders.CurrentOrders.titleAdditionReason"));

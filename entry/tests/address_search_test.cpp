@@ -13,6 +13,7 @@
 #include "UFendixLabels.h"
 #include "UFendixLinkLabels.h"
 #include "UFendixPanels.h"
+#include "UFendixScaling.h"
 #include "UFrmAddressSimpleSearch.h"
 #include "UFrmFindAddressServices.h"
 #include "UFrmToastMessage.h"
@@ -449,6 +450,23 @@ TEST_F(AddressServicesPopup, TheLinkAsksForTheSimpleSearchAndCloseGivesNoAddress
     EXPECT_EQ(TFrmFindAddressServices::PageAreaSize(1000, 0), QSize(768, 532));
     EXPECT_EQ(TFrmFindAddressServices::PageAreaSize(1040, 0), QSize(1152, 798));
     EXPECT_EQ(TFrmFindAddressServices::PageAreaSize(0, 1200), QSize(1152, 798));
+}
+
+TEST_F(AddressServicesPopup, OnAScaledMainWindowThePageKeepsItsScreenSizeAndStaysWithinTheWindow)
+{
+    // A main window scaled up with a tall screen, as on a 1200-pixel monitor: tall enough for the
+    // large page, which must then be its own size on the screen, not that size scaled again.
+    ChangeScale(Host.get(), 3, 2);
+    ASSERT_GE(Host->height(), 1040);
+    QSize shown;
+    WhenShown<TFrmFindAddressServices>([&](TFrmFindAddressServices *APopup) {
+        shown = APopup->size();
+        ClickOn(APopup->CloseButton());
+    });
+    TFrmFindAddressServices::Execute(Host.get(), nullptr, {}, 20000, true);
+    EXPECT_EQ(shown.width(), 1152);
+    EXPECT_LE(shown.height(), Host->height());
+    EXPECT_GT(shown.height(), 798);
 }
 
 // ---- The simple search on the stand-in

@@ -13,7 +13,9 @@
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
 #include "UFendixLinkLabels.h"
+#include "UFendixMemoEdits.h"
 #include "UFendixPanels.h"
+#include "UFendixScrollBoxes.h"
 #include "UFrameCreateOrder.h"
 #include "UFrameDeliveryAgencyInfo.h"
 #include "UFrameDeliveryCharges.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -535,4 +538,35 @@ TEST_F(SheetEditor, ASplitPaymentShowsEachOfItsPartsChecked)
     EXPECT_FALSE(Editor->Card()->Checked());
     EXPECT_FALSE(Editor->PrePaid()->Checked());
     EXPECT_EQ(Sheet->GetPaymentCashPrice(), 20000);
+}
+
+TEST_F(SheetEditor, ThePhoneAndDetailBoxesKeepTheirTextInFromTheBorder)
+{
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"}})));
+    // As far in as the memo box beside them keeps its own, not against the border.
+    const int memoInset = Editor->Memo()->LabelSpacing();
+    for (TFendixEdit *box : {Editor->CustomerPhone(), Editor->DetailAddress()}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_GE(box->InnerEdit()->x(), memoInset);
+        EXPECT_GT(box->InnerEdit()->width(), 0);
+    }
+}
+
+TEST_F(SheetEditor, ASheetLoadedOnAScrolledEditorShowsTheBoxThatTakesTheFocus)
+{
+    // A short page (a small window under alarms): the columns scroll.
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"}})), 824, 320);
+    QScrollBar *bar = Editor->Columns()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    // The next sheet, a new one: its phone box takes the focus and must be in sight.
+    auto next = MakeOrder(SheetJson());
+    next->AcceptChanges();
+    Editor->RefreshOrder(&Board, next.get(), true, TOrderModifyType::omtNormal);
+    TFendixEdit *phone = Editor->CustomerPhone();
+    ASSERT_TRUE(phone->InnerEdit()->hasFocus());
+    const QWidget *viewport = Editor->Columns()->viewport();
+    const QRect shown(phone->mapTo(viewport, QPoint(0, 0)), phone->size());
+    EXPECT_TRUE(viewport->rect().contains(shown)) << shown.y() << " in " << viewport->height();
+    Editor->RefreshOrder(&Board, Sheet.get(), true, TOrderModifyType::omtNormal);
 }

@@ -9,6 +9,8 @@
 //   orders {}                     the current orders
 //   seedOrders {orders}           replaces the orders (partial orders; defaults filled in)
 //   extraCharge {storeId, status} the state of a store's pending extra charge
+//   advanceDelivery {orderId}     the agency's rider takes the order's delivery one step further
+//                                 and the live event of the new status is sent
 //   refuse {operation, reason | code [, category, message], count?}
 //                                 the next <count> (1) calls of that operation (acceptOrder,
 //                                 rejectOrder, cancelOrder, prepareOrderForNotification,
@@ -253,6 +255,33 @@ module.exports = (state, { fail, clone, registerControl }) => {
     registerControl('extraCharge', (b) => {
         state.extraCharges.set(Number(b.storeId), String(b.status));
         return { ok: true };
+    });
+    // {orderId}: the agency's rider takes the order's delivery one step further (allocated with a
+    // rider, picked up, dropped: the order finishes) and the server's live event announces it, as
+    // on a real day; answers the new status, or null when the delivery has no step left.
+    registerControl('advanceDelivery', (b) => {
+        const order = state.orders.find((o) => o.orderId === Number(b.orderId));
+        const delivery = order && mainDelivery(order);
+        const next = { ACCEPTED: 'ALLOCATED', ALLOCATED: 'PICKUP_FINISHED', PICKUP_FINISHED: 'DROP_FINISHED' };
+        const status = delivery && delivery.deliveryType === 'AGENCY' ? next[delivery.status] : undefined;
+        if (!status) return { status: null };
+        if (status === 'ALLOCATED') {
+            delivery.driverName = '김라이더';
+            delivery.driverPhone = '010-1234-5678';
+        }
+        setDeliveryStatus(delivery, status);
+        if (status === 'DROP_FINISHED') setStatus(order, 'FINISHED');
+        if (registerControl.emitEvent) {
+            registerControl.emitEvent('ORDER_INFO', order.storeId, `DELIVERY_STATUS_${status}_UPDATE`, {
+                orderId: order.orderId, storeId: order.storeId, deliveryId: delivery.deliveryId,
+                deliveryAgencyId: delivery.deliveryAgencyId, orderAgencyId: order.orderAgencyId,
+                orderAgencyOrderId: order.orderAgencyOrderId, driverPhone: delivery.driverPhone,
+                dropRoadAddress: order.dropRoadAddress, dropJibunAddress: order.dropJibunAddress,
+                dropAddressDetail: order.dropAddressDetail, dropBuildingName: '',
+            });
+        }
+        state.changed();
+        return { status };
     });
 
     // ------------------------------------------------------------------------------------------
