@@ -674,6 +674,10 @@ TEST_P(MainWindowRoomTest, RoomsAreLeftOnlyWhenAnotherStoreIsEntered)
                || LogCount(QStringLiteral("FAIL_SET_CURRENTSTORE")) > 0
                || Variables("bannerNotices").size() > bannerReadsBefore;
     })) << DumpLogs();
+    // A failed re-read's store-refresh popup runs once the failure has returned (at the loop's
+    // next turn, after the log above): its retry has ended before anything below is looked at.
+    if (param.FailReRead)
+        ASSERT_TRUE(ProcessEventsUntil([&] { return popups == 1; })) << DumpLogs();
     // Whatever the window sent before this mark has reached the stand-in once the mark has.
     UmSocketEmit mark;
     mark.Namespace = QStringLiteral("CLIENT_MESSAGE");
