@@ -11,8 +11,8 @@
 //   folder to be looked at; StyleSets() and StyleSetName run a test in both shipped style sets.
 // - Modal runs, which block the test's own code: WhenShown runs a step on a window once it
 //   shows (WhenReady once it is also ready); ClickInPopup opens a popup and clicks in it once it
-//   settled (PopupSettled), ShootPopup takes its picture then; TWindowWatch looks at the windows
-//   every few milliseconds while it lives.
+//   settled (PopupSettled), ShootModalPopup takes its picture then; TWindowWatch looks at the
+//   windows every few milliseconds while it lives.
 // - Real input: ClickOn, ClickWindowAt, PressKey, and ClickIntoBox, TypeInto and LeaveBox for edit
 //   boxes.
 // - A road through several windows, each step waiting for what the one before led to:
@@ -337,8 +337,8 @@ bool ClickInPopup(TOpen &&AOpen, std::function<QWidget *(T *)> APick,
 // its picture as ShootWindow does under AName, and with AThen once more under AName_then after
 // AThen acted on it; then cancels it. Whether the popup came.
 template <class T>
-bool ShootPopup(const QString &AFolder, const QString &AName, const QString &ASet,
-                const std::function<void()> &ARun, std::function<void(T *)> AThen = nullptr)
+bool ShootModalPopup(const QString &AFolder, const QString &AName, const QString &ASet,
+                     const std::function<void()> &ARun, std::function<void(T *)> AThen = nullptr)
 {
     auto came = std::make_shared<bool>(false);
     WhenReady<T>(PopupSettled<T>, [=](T *APopup) {

@@ -51,8 +51,8 @@ protected:
     void ShootPopup(const QString &AName, std::function<void()> ARun,
                     std::function<void(T *)> AThen = nullptr)
     {
-        EXPECT_TRUE(::ShootPopup<T>(QStringLiteral("entry_products"), AName,
-                                    QString::fromLatin1(GetParam()), ARun, std::move(AThen)))
+        EXPECT_TRUE(ShootModalPopup<T>(QStringLiteral("entry_products"), AName,
+                                       QString::fromLatin1(GetParam()), ARun, std::move(AThen)))
             << AName.toStdString();
     }
 
