@@ -51,10 +51,30 @@
 
 namespace {
 
-const QString kDefinitions = QStringLiteral(
-    R"({"queries":[{"queryId":"termsAndPolicies.gql","operationName":"termsAndPolicies",)"
-    R"("objectType":"QUERY","resultTypeName":"termsAndPolicies","isAccessTokenRequired":false,)"
-    R"("code":"query termsAndPolicies { termsAndPolicies { termsAndPolicyId termsAndPolicyType contents } }"}]})");
+// The one operation every request asks: its id, and its text as our client and curl send it.
+const QString kQueryId = QStringLiteral("termsAndPolicies.gql");
+const QString kQueryCode = QStringLiteral(
+    "query termsAndPolicies { termsAndPolicies { termsAndPolicyId termsAndPolicyType contents } }");
+
+// Our client's definitions of that operation.
+QString Definitions()
+{
+    const nlohmann::ordered_json query = {{"queryId", kQueryId.toStdString()},
+                                          {"operationName", "termsAndPolicies"},
+                                          {"objectType", "QUERY"},
+                                          {"resultTypeName", "termsAndPolicies"},
+                                          {"isAccessTokenRequired", false},
+                                          {"code", kQueryCode.toStdString()}};
+    return QString::fromStdString(
+        nlohmann::ordered_json{{"queries", nlohmann::ordered_json::array({query})}}.dump());
+}
+
+// The operation asked of AModule at AUrl with a waiting call; whether it was answered.
+bool Ask(TGraphQLModule &AModule, const QString &AUrl, QString &AContent)
+{
+    TGqlErrors errors;
+    return AModule.Query(AUrl, {}, kQueryId, {}, AContent, errors);
+}
 
 std::unique_ptr<TTestServer> gServer;
 std::unique_ptr<TGraphQLModule> gModule;
@@ -62,19 +82,25 @@ std::unique_ptr<QTemporaryDir> gDir;
 QString gBodyFile;
 std::map<std::string, double> gSecondsPerRequest;
 
+// The operation asked of the stand-in with an asynchronous call: AOnAnswer(succeeded) runs on
+// the main thread's event loop.
+template <typename TOnAnswer> void AskAsync(TOnAnswer AOnAnswer)
+{
+    gModule->QueryAsync(nullptr, gServer->GraphqlUrl(), {}, kQueryId, {},
+                        [AOnAnswer](TObject *, const QString &, const QString &, bool ASucceed,
+                                    const QString &, const TGqlErrors &) { AOnAnswer(ASucceed); });
+}
+
 void RunOurs(benchmark::State &AState, bool AReuse)
 {
     gModule->SetConnectionReuse(AReuse);
     QString content;
-    TGqlErrors errors;
     // One request first so that both modes start from the same point.
-    gModule->Query(gServer->GraphqlUrl(), {}, QStringLiteral("termsAndPolicies.gql"), {}, content,
-                   errors);
+    Ask(*gModule, gServer->GraphqlUrl(), content);
     QElapsedTimer timer;
     timer.start();
     for (auto _ : AState) {
-        if (!gModule->Query(gServer->GraphqlUrl(), {}, QStringLiteral("termsAndPolicies.gql"), {},
-                            content, errors)) {
+        if (!Ask(*gModule, gServer->GraphqlUrl(), content)) {
             AState.SkipWithError("the request failed");
             return;
         }
@@ -260,11 +286,8 @@ void BM_OurQuery_ReusedCpu(benchmark::State &AState)
 {
     gModule->SetConnectionReuse(true);
     QString content;
-    TGqlErrors errors;
-    MeasureCpu(AState, "ours, waiting call", [&] {
-        return gModule->Query(gServer->GraphqlUrl(), {}, QStringLiteral("termsAndPolicies.gql"), {},
-                              content, errors);
-    });
+    MeasureCpu(AState, "ours, waiting call",
+               [&] { return Ask(*gModule, gServer->GraphqlUrl(), content); });
 }
 
 // As the program asks: each answer, on the main thread's event loop, sends the next request.
@@ -279,16 +302,13 @@ void BM_OurQueryAsync_ReusedCpu(benchmark::State &AState)
             int left = kChained;
             bool succeed = true;
             std::function<void()> next = [&] {
-                gModule->QueryAsync(nullptr, gServer->GraphqlUrl(), {},
-                                    QStringLiteral("termsAndPolicies.gql"), {},
-                                    [&](TObject *, const QString &, const QString &, bool ASucceed,
-                                        const QString &, const TGqlErrors &) {
-                                        succeed = succeed && ASucceed;
-                                        if (--left > 0 && succeed)
-                                            next();
-                                        else
-                                            loop.quit();
-                                    });
+                AskAsync([&](bool ASucceed) {
+                    succeed = succeed && ASucceed;
+                    if (--left > 0 && succeed)
+                        next();
+                    else
+                        loop.quit();
+                });
             };
             next();
             loop.exec();
@@ -310,14 +330,11 @@ void BM_OurQueryAsyncBurst_ReusedCpu(benchmark::State &AState)
             int left = kBurst;
             bool succeed = true;
             for (int i = 0; i < kBurst; ++i)
-                gModule->QueryAsync(nullptr, gServer->GraphqlUrl(), {},
-                                    QStringLiteral("termsAndPolicies.gql"), {},
-                                    [&](TObject *, const QString &, const QString &, bool ASucceed,
-                                        const QString &, const TGqlErrors &) {
-                                        succeed = succeed && ASucceed;
-                                        if (--left == 0)
-                                            loop.quit();
-                                    });
+                AskAsync([&](bool ASucceed) {
+                    succeed = succeed && ASucceed;
+                    if (--left == 0)
+                        loop.quit();
+                });
             loop.exec();
             return succeed;
         },
@@ -449,12 +466,10 @@ int RunFirstRequest(const char *AWhich, const char *AUrl, const char *ACaFile,
     if (std::strcmp(AWhich, "ours") == 0) {
         // Read by the HTTP client's set-up, which the first request makes.
         qputenv("DALVENOR_CA_FILE", ACaFile);
-        TGraphQLModule module(kDefinitions);
+        TGraphQLModule module(Definitions());
         QString content;
-        TGqlErrors errors;
         clock_gettime(CLOCK_MONOTONIC, &from);
-        ok = module.Query(QString::fromLocal8Bit(AUrl), {}, QStringLiteral("termsAndPolicies.gql"),
-                          {}, content, errors);
+        ok = Ask(module, QString::fromLocal8Bit(AUrl), content);
     } else {
         clock_gettime(CLOCK_MONOTONIC, &from);
         curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -495,15 +510,14 @@ int main(int argc, char **argv)
         return 1;
     }
     TCurlClient::SetExtraCaFile(TTestServer::CaFile());
-    gModule = std::make_unique<TGraphQLModule>(kDefinitions);
+    gModule = std::make_unique<TGraphQLModule>(Definitions());
     gDir = std::make_unique<QTemporaryDir>();
     gBodyFile = gDir->filePath(QStringLiteral("body.json"));
     QFile body(gBodyFile);
     if (!body.open(QIODevice::WriteOnly))
         return 1;
     TGraphqlObject op;
-    op.Code = QStringLiteral("query termsAndPolicies { termsAndPolicies { termsAndPolicyId "
-                             "termsAndPolicyType contents } }");
+    op.Code = kQueryCode;
     op.OperationName = QStringLiteral("termsAndPolicies");
     gBody = TGraphQLModule::BuildRequestBody(op, {});
     body.write(gBody);

@@ -268,6 +268,14 @@ std::vector<nlohmann::ordered_json> TMainWindowTest::Variables(const char *AOper
     return all;
 }
 
+std::vector<double> TMainWindowTest::RequestedIds(const char *AOperationName)
+{
+    std::vector<double> ids;
+    for (const nlohmann::ordered_json &variables : Variables(AOperationName))
+        ids.push_back(variables.value("id", 0.0));
+    return ids;
+}
+
 std::vector<std::string> TMainWindowTest::SyncData()
 {
     std::vector<std::string> list;

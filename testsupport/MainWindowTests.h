@@ -107,6 +107,9 @@ protected:
     static void ClickCard(const TFrameOrderDetail &ACard);
     // The variables of the stand-in's GraphQL requests of that operation, in order.
     [[nodiscard]] static std::vector<nlohmann::ordered_json> Variables(const char *AOperationName);
+    // The "id" variable of each of those requests, in order (0 for one without): the orders a
+    // single-order read was asked for.
+    [[nodiscard]] static std::vector<double> RequestedIds(const char *AOperationName);
     // The sync messages the stand-in heard from the window, in order.
     [[nodiscard]] static std::vector<std::string> SyncData();
     // The text of the toast shown now (empty without one).

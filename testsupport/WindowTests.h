@@ -11,8 +11,8 @@
 //   folder to be looked at; StyleSets() and StyleSetName run a test in both shipped style sets.
 // - Modal runs, which block the test's own code: WhenShown runs a step on a window once it
 //   shows (WhenReady once it is also ready); ClickInPopup opens a popup and clicks in it once it
-//   settled (PopupSettled); TWindowWatch looks at the windows every few milliseconds while it
-//   lives.
+//   settled (PopupSettled), ShootModalPopup takes its picture then; TWindowWatch looks at the
+//   windows every few milliseconds while it lives.
 // - Real input: ClickOn, ClickWindowAt, PressKey, and ClickIntoBox, TypeInto and LeaveBox for edit
 //   boxes.
 // - A road through several windows, each step waiting for what the one before led to:
@@ -25,6 +25,7 @@
 #include "EventWaits.h"
 
 #include "UAnimationDriver.h"
+#include "UComponentTypes.h"
 #include "UFendixKitHost.h"
 #include "UFendixScreens.h"
 
@@ -334,6 +335,27 @@ bool ClickInPopup(TOpen &&AOpen, std::function<QWidget *(T *)> APick,
         AOpen();
     else
         ClickOn(AOpen);
+    return *came;
+}
+
+// Opens a popup of type T by ARun and, inside the modal run that shows it, once it settled, saves
+// its picture as ShootWindow does under AName, and with AThen once more under AName_then after
+// AThen acted on it; then cancels it. Whether the popup came.
+template <class T>
+bool ShootModalPopup(const QString &AFolder, const QString &AName, const QString &ASet,
+                     const std::function<void()> &ARun, std::function<void(T *)> AThen = nullptr)
+{
+    auto came = std::make_shared<bool>(false);
+    WhenReady<T>(PopupSettled<T>, [=](T *APopup) {
+        *came = true;
+        ShootWindow(AFolder, AName, ASet, APopup);
+        if (AThen) {
+            AThen(APopup);
+            ShootWindow(AFolder, AName + QStringLiteral("_then"), ASet, APopup);
+        }
+        APopup->SetModalResult(ModalResults::mrCancel);
+    });
+    ARun();
     return *came;
 }
 

@@ -353,16 +353,14 @@ QRect GlobalRect(const QWidget *AWidget)
 TEST_P(AttentionWindow, TheNewOrdersStatusPopupLeavesTheActionBarFree)
 {
     const TMainWindowShot &shown = GetParam();
-    const TScopedProgramKitHost host([set = QString::fromLatin1(shown.Set)] { return set; });
-    const TScopedScreen screen(QRect(0, 0, 1920, 1080));
-    TFrmMain main;
-    ShowDemoWindow(main);
+    Server->Control("demo.seed", {{"count", 12}});
+    const std::unique_ptr<TFrmMain> window = ShowShotWindow(shown);
+    TFrmMain &main = *window;
     // The pushed orders are announced in the store's rooms.
     ASSERT_TRUE(
         WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
     // From here the popup stays while the test looks: its five seconds are on a pinned clock.
     TManualDueClock due(MonotonicNowMs());
-    ResizeToShot(main, shown);
     // What the board's start announced goes first: the popups of the orders pushed here show.
     TFrmStatusMessage::Discard();
     DeliveryStatusModalQueueHandler().ClearQueue();

@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 class CreateOrdersPage : public TMainWindowTest
@@ -240,18 +242,14 @@ class CreateOrdersPageWindow : public CreateOrdersPage,
 TEST_P(CreateOrdersPageWindow, UnderAnAlarmEveryLineStandsClearOfTheCreateButtons)
 {
     const TMainWindowShot &shown = GetParam();
-    const TScopedProgramKitHost host([set = QString::fromLatin1(shown.Set)] { return set; });
-    const TScopedScreen screen(QRect(0, 0, 1920, 1080));
-    TFrmMain main;
-    ShowDemoWindow(main);
-    ResizeToShot(main, shown);
+    Server->Control("demo.seed", {{"count", 12}});
+    const std::unique_ptr<TFrmMain> window = ShowShotWindow(shown);
+    TFrmMain &main = *window;
     RaiseAlarm(main);
     OpenPage(main);
     ProcessEventsFor(50);
     TFrameCreateOrder *editor = main.CreateOrdersPage()->Editor();
-    ShootWindow(QStringLiteral("board"),
-                QStringLiteral("create_orders_%1").arg(QLatin1String(shown.Size)),
-                QString::fromLatin1(shown.Set), &main);
+    ShootShot(QStringLiteral("board"), QStringLiteral("create_orders"), shown, &main);
 
     // The create buttons stand whole, nothing over them; the columns' shown part ends above them.
     const QRect editorRect = RectIn(&main, editor);

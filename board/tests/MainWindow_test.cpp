@@ -95,19 +95,9 @@ protected:
     // until the window is gone.
     struct TScreenWindow
     {
-        explicit TScreenWindow(const QRect &AArea)
-        {
-            Screens.FScreens = {TScreenInfo{AArea, 96}};
-            FPrevious = InstallKitScreens(&Screens);
-        }
-        ~TScreenWindow()
-        {
-            Main.reset();
-            InstallKitScreens(FPrevious);
-        }
-        TTestScreens Screens;
-        std::unique_ptr<TFrmMain> Main;
-        IFendixScreens *FPrevious;
+        explicit TScreenWindow(const QRect &AArea) : Screen(AArea) {}
+        TScopedScreen Screen;
+        std::unique_ptr<TFrmMain> Main; // goes before the screen
     };
     // The demo store's board of AOrders orders in a window shown on a screen of AArea, which
     // chooses the store itself and has read the board.
@@ -123,13 +113,7 @@ protected:
     }
 
     // The ids the stand-in's single-order reads were asked for, in order.
-    std::vector<double> SingleReadIds()
-    {
-        std::vector<double> ids;
-        for (const auto &text : Server->Control("gqlVariables", {{"operationName", "order"}}))
-            ids.push_back(json::parse(text.get<std::string>()).value("id", 0.0));
-        return ids;
-    }
+    static std::vector<double> SingleReadIds() { return RequestedIds("order"); }
     static bool Contains(const std::vector<double> &AIds, double AId)
     {
         return std::find(AIds.begin(), AIds.end(), AId) != AIds.end();
@@ -282,9 +266,7 @@ TEST_F(MainWindowServerTest, AStoreSwitchLeavesTheWindowAnsweringWhileTheStoreLi
     TFrmMain main;
     ShowDemoWindow(main);
     ASSERT_TRUE(ProcessEventsUntil([&] { return main.LeftMenu()->StoreButton()->isEnabled(); }));
-    const auto storeListReads = [] {
-        return Server->Control("gqlVariables", {{"operationName", "storeUsers"}}).size();
-    };
+    const auto storeListReads = [] { return Variables("storeUsers").size(); };
     const auto held = [] { return Server->Control("held")["held"].get<int>(); };
     const std::size_t readsBefore = storeListReads();
     const double orderId = DemoOrderId(main, QStringLiteral("DEMO-1"));
@@ -553,10 +535,7 @@ TEST_F(MainWindowServerTest, AsksForAnOrderBeingReadFoldIntoOneReadAfterIt)
     StartWindow(main);
     const double known = main.CurrentOrders().First()->GetOrderId();
     const auto reads = [&](const char *AOperation) {
-        int count = 0;
-        for (const auto &text : Server->Control("gqlVariables", {{"operationName", AOperation}}))
-            count += json::parse(text.get<std::string>()).value("id", 0.0) == known ? 1 : 0;
-        return count;
+        return static_cast<int>(std::ranges::count(RequestedIds(AOperation), known));
     };
     const int whole = reads("order");
     const int statuses = reads("orderStatuses");
@@ -738,6 +717,10 @@ TEST_P(MainWindowRoomTest, RoomsAreLeftOnlyWhenAnotherStoreIsEntered)
                || LogCount(QStringLiteral("FAIL_SET_CURRENTSTORE")) > 0
                || Variables("bannerNotices").size() > bannerReadsBefore;
     })) << DumpLogs();
+    // A failed re-read's store-refresh popup runs once the failure has returned (at the loop's
+    // next turn, after the log above): its retry has ended before anything below is looked at.
+    if (param.FailReRead)
+        ASSERT_TRUE(ProcessEventsUntil([&] { return popups == 1; })) << DumpLogs();
     // Whatever the window sent before this mark has reached the stand-in once the mark has.
     UmSocketEmit mark;
     mark.Namespace = QStringLiteral("CLIENT_MESSAGE");
@@ -1760,19 +1743,10 @@ void MainWindowCounterScreenTest::CheckAlarmsCoverNothing(const TCounterScreen &
     if (AScreen.Minimum)
         main.resize(main.minimumSize());
     TFrameCurrentOrders *page = main.CurrentOrdersPage();
-    const auto raise = [](int AIndex) {
-        UmAddAlarm alarm;
-        alarm.AlarmId = QStringLiteral("ALARMID_DELIVERY_AGENCY_DELAY_ENABLE");
-        alarm.AlarmType = TAlarmType::atWarning;
-        alarm.Title = QStringLiteral("센닛 배달 지연");
-        alarm.Text = QStringLiteral("배달이 20분 지연됩니다.");
-        alarm.Identifier = QString::number(AIndex);
-        WindowMessages::Send(alarm);
-    };
     for (const int count : {1, 7}) {
         SCOPED_TRACE(count);
         while (main.AlarmMessages().Count() < count)
-            raise(main.AlarmMessages().Count());
+            RaiseAlarm(main, main.AlarmMessages().Count());
         const TAlarmMessages &alarms = main.AlarmMessages();
         // Under the title bar, and the page below the last shown alarm (and the counter).
         QList<QRect> covered;
@@ -2039,9 +2013,7 @@ TEST_F(MainWindowServerTest, AnOrderThatLeftItsGroupDuringAnActionIsNotLeftBusy)
     ASSERT_FALSE(main.CurrentOrdersPage()->OrderList()->FilteredOrders().Exists(orderId));
     ASSERT_EQ(main.CurrentOrders().GetOrder(orderId), order);
 
-    const auto deliveryReads = [&] {
-        return Server->Control("gqlVariables", {{"operationName", "orderDeliveries"}}).size();
-    };
+    const auto deliveryReads = [&] { return Variables("orderDeliveries").size(); };
     const std::size_t readsBefore = deliveryReads();
     ASSERT_TRUE(order->IsProcessing());
     Server->Control("release");

@@ -42,6 +42,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,7 @@ class PagesTest : public TMainWindowTest
 protected:
     static int Requests(const char *AOperationName)
     {
-        return static_cast<int>(
-            Server->Control("gqlVariables", {{"operationName", AOperationName}}).size());
+        return static_cast<int>(Variables(AOperationName).size());
     }
     static bool AllRepliesIn() { return HandOverPool().Pending() == 0; }
     static void OpenDetail(double AOrderId)
@@ -594,10 +594,9 @@ TEST_P(DetailPageShots, EachKindOfOrder)
             TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
             ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
             ProcessEventsFor(50);
-            const QImage picture = ShootWindow(
-                QStringLiteral("board"),
-                QStringLiteral("detail_%1_%2").arg(QLatin1String(kind), QLatin1String(shot.Size)),
-                QString::fromLatin1(shot.Set), &main);
+            const QImage picture =
+                ShootShot(QStringLiteral("board"), QStringLiteral("detail_") + QLatin1String(kind),
+                          shot, &main);
             // The page fills the content area beside the left menu.
             EXPECT_EQ(page->geometry(), page->parentWidget()->rect());
             EXPECT_FALSE(picture.isNull());
@@ -618,7 +617,6 @@ class DetailPageWindow : public PagesTest, public ::testing::WithParamInterface<
 TEST_P(DetailPageWindow, TheOptionButtonsUnderTwoDeliveriesStandWholeAboveTheActionBar)
 {
     const TMainWindowShot &shown = GetParam();
-    const TScopedProgramKitHost host([set = QString::fromLatin1(shown.Set)] { return set; });
     Server->Control(
         "seedOrders",
         {{"orders", json::array({ShotOrder(
@@ -627,21 +625,15 @@ TEST_P(DetailPageWindow, TheOptionButtonsUnderTwoDeliveriesStandWholeAboveTheAct
                                      AllocatedDelivery({{"deliveryId", 9102},
                                                         {"parentDeliveryId", 9101},
                                                         {"additionType", "OVERLOAD"}})}))})}});
-    SignIn();
-    const TScopedScreen screen(QRect(0, 0, 1920, 1080));
-    TFrmMain main;
-    main.show();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
-    ResizeToShot(main, shown);
+    const std::unique_ptr<TFrmMain> window = ShowShotWindow(shown);
+    TFrmMain &main = *window;
     const double id = DemoOrderId(main, QStringLiteral("SHOT-two"));
     ASSERT_GT(id, 0);
     OpenDetail(id);
     TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
     ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
     ProcessEventsFor(50);
-    ShootWindow(QStringLiteral("board"),
-                QStringLiteral("detail_two_deliveries_%1").arg(QLatin1String(shown.Size)),
-                QString::fromLatin1(shown.Set), &main);
+    ShootShot(QStringLiteral("board"), QStringLiteral("detail_two_deliveries"), shown, &main);
 
     ASSERT_TRUE(page->DeliveriesInfo()->isVisible());
     const TFendixButton *addition = page->CreateAdditionDeliveryButton();
@@ -727,13 +719,11 @@ TEST_F(PagesTest, ACompletedOrderOpensOverTheBoardAndItsReorderBecomesASheet)
     WindowMessages::Send(detail);
     ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000)) << DumpLogs();
     ASSERT_TRUE(page->ReorderButton()->isVisible());
-    ASSERT_TRUE(ClickInPopup<TFrmCreateReorder>(
-        page->ReorderButton(),
-        [](TFrmCreateReorder *APopup) {
+    ASSERT_TRUE(
+        ClickInPopup<TFrmCreateReorder>(page->ReorderButton(), [](TFrmCreateReorder *APopup) {
             ClickOn(APopup->TypeList()->Button(TOrdersReorderType::ortMissoutProduct));
             return APopup->ConfirmButton();
-        },
-        [](TFrmCreateReorder *APopup) { return !APopup->IsTransitionRunning(); }));
+        }));
     ASSERT_TRUE(ProcessEventsUntil([&] {
         return main.CreateOrdersPage() != nullptr && main.IsTopPage(main.CreateOrdersPage());
     }));

@@ -115,12 +115,9 @@ protected:
     }
     int Renewals() { return Server->Control("stats")["renewals"].get<int>(); }
     // The single-order reads the stand-in was asked for one order.
-    int SingleReadsOf(double AOrderId)
+    static int SingleReadsOf(double AOrderId)
     {
-        int count = 0;
-        for (const auto &text : Server->Control("gqlVariables", {{"operationName", "order"}}))
-            count += json::parse(text.get<std::string>()).value("id", 0.0) == AOrderId ? 1 : 0;
-        return count;
+        return static_cast<int>(std::ranges::count(RequestedIds("order"), AOrderId));
     }
     // The store the settings file names for the next start.
     static int SavedStoreId()

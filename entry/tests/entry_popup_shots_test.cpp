@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 // The create-orders page with three sheets and the popups of order entry (reservation, complex
 // payment, discard, the call list with a known and a new caller), in both style sets on a small
 // and a large monitor, saved as entry_shot_*.png in the build folder to be looked at (under Xvfb
@@ -55,19 +57,9 @@ protected:
     void ShootPopup(const QString &AName, std::function<void()> ARun,
                     std::function<void(T *)> AThen = nullptr)
     {
-        bool shot = false;
-        WhenReady<T>([](T *APopup) { return !APopup->IsTransitionRunning(); },
-                     [&](T *APopup) {
-                         Shoot(AName, APopup);
-                         if (AThen) {
-                             AThen(APopup);
-                             Shoot(AName + QStringLiteral("_then"), APopup);
-                         }
-                         shot = true;
-                         APopup->SetModalResult(ModalResults::mrCancel);
-                     });
-        ARun();
-        EXPECT_TRUE(shot) << AName.toStdString();
+        EXPECT_TRUE(ShootModalPopup<T>(QStringLiteral("entry"), AName,
+                                       QString::fromLatin1(GetParam()), ARun, std::move(AThen)))
+            << AName.toStdString();
     }
 
     std::unique_ptr<TFrameHost> Host;

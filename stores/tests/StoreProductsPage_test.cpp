@@ -191,10 +191,6 @@ TEST_F(StoreProductsPage, AGroupIsAddedUnderANameNoOtherGroupHas)
     ASSERT_NE(OpenFromMenuTab(main, 0), nullptr) << DumpLogs();
     TFrameLeftMenuStoreProducts *menu = main.StoreProductsLeftMenu();
     bool refused = false;
-    WhenShown<TFrmEditStoreProductGroup>([](TFrmEditStoreProductGroup *APopup) {
-        TypeInto(APopup->NameEdit(), QStringLiteral("치킨"));
-        ClickOn(APopup->ConfirmButton());
-    });
     WhenReady<TFrmEditStoreProductGroup>(
         [](TFrmEditStoreProductGroup *APopup) {
             return !APopup->Updating() && !APopup->NameEdit()->IsValid();
@@ -206,7 +202,11 @@ TEST_F(StoreProductsPage, AGroupIsAddedUnderANameNoOtherGroupHas)
             ClickOn(APopup->ConfirmButton());
             ClickOn(APopup->ConfirmButton());
         });
-    ClickOn(menu->AddGroupButton());
+    EXPECT_TRUE(ClickInPopup<TFrmEditStoreProductGroup>(
+        menu->AddGroupButton(), [](TFrmEditStoreProductGroup *APopup) {
+            TypeInto(APopup->NameEdit(), QStringLiteral("치킨"));
+            return APopup->ConfirmButton();
+        }));
     EXPECT_TRUE(refused);
     ASSERT_EQ(Variables("createStoreProductGroup").size(), 1u);
     const json group = Variables("createStoreProductGroup")[0]["storeProductGroup"];
@@ -229,24 +229,21 @@ TEST_F(StoreProductsPage, TheGroupPopupKeepsItsBoxForTheName)
     TFrmMain main;
     ShowDemoWindow(main);
     ASSERT_NE(OpenFromMenuTab(main, 0), nullptr) << DumpLogs();
-    bool looked = false;
-    WhenShown<TFrmEditStoreProductGroup>([&looked](TFrmEditStoreProductGroup *APopup) {
-        TFendixEdit *box = APopup->NameEdit();
-        TypeInto(box, QStringLiteral("음료 세트"));
-        const QWidget *inner = box->InnerEdit();
-        EXPECT_GE(inner->height(), QFontMetrics(inner->font()).height())
-            << "the name is cut: " << inner->height() << " high";
-        const TFendixLabel *title = box->TitleLabelControl();
-        EXPECT_TRUE(title->isVisible());
-        const QRect titleRect(title->mapTo(APopup, QPoint(0, 0)), title->size());
-        const QRect innerRect(inner->mapTo(APopup, QPoint(0, 0)), inner->size());
-        EXPECT_FALSE(titleRect.intersects(innerRect)) << "the title covers the name";
-        EXPECT_LE(titleRect.bottom(), box->mapTo(APopup, QPoint(0, 0)).y());
-        looked = true;
-        ClickOn(APopup->CancelButton());
-    });
-    ClickOn(main.StoreProductsLeftMenu()->AddGroupButton());
-    EXPECT_TRUE(looked);
+    EXPECT_TRUE(ClickInPopup<TFrmEditStoreProductGroup>(
+        main.StoreProductsLeftMenu()->AddGroupButton(), [](TFrmEditStoreProductGroup *APopup) {
+            TFendixEdit *box = APopup->NameEdit();
+            TypeInto(box, QStringLiteral("음료 세트"));
+            const QWidget *inner = box->InnerEdit();
+            EXPECT_GE(inner->height(), QFontMetrics(inner->font()).height())
+                << "the name is cut: " << inner->height() << " high";
+            const TFendixLabel *title = box->TitleLabelControl();
+            EXPECT_TRUE(title->isVisible());
+            const QRect titleRect(title->mapTo(APopup, QPoint(0, 0)), title->size());
+            const QRect innerRect(inner->mapTo(APopup, QPoint(0, 0)), inner->size());
+            EXPECT_FALSE(titleRect.intersects(innerRect)) << "the title covers the name";
+            EXPECT_LE(titleRect.bottom(), box->mapTo(APopup, QPoint(0, 0)).y());
+            return APopup->CancelButton();
+        }));
     EXPECT_TRUE(Variables("createStoreProductGroup").empty());
 }
 
@@ -301,15 +298,16 @@ TEST_F(StoreProductsPage, AGroupIsDeletedWithOrWithoutItsProducts)
         TFrameContentStoreProducts *content = OpenFromMenuTab(main, c.GroupId);
         ASSERT_NE(content, nullptr) << DumpLogs();
         bool warned = false;
-        WhenShown<TFrmDeleteStoreProductGroup>([&](TFrmDeleteStoreProductGroup *APopup) {
-            EXPECT_TRUE(APopup->DeleteMenuAlsoBox()->Checked());
-            EXPECT_TRUE(APopup->Description()->isVisible());
-            if (!c.AlsoProducts)
-                ClickOn(APopup->DeleteMenuAlsoBox());
-            warned = APopup->Description()->isVisible();
-            ClickOn(APopup->DeleteButton());
-        });
-        ClickOn(content->ProductsTable()->DeleteGroupButton());
+        EXPECT_TRUE(ClickInPopup<TFrmDeleteStoreProductGroup>(
+            content->ProductsTable()->DeleteGroupButton(),
+            [&](TFrmDeleteStoreProductGroup *APopup) {
+                EXPECT_TRUE(APopup->DeleteMenuAlsoBox()->Checked());
+                EXPECT_TRUE(APopup->Description()->isVisible());
+                if (!c.AlsoProducts)
+                    ClickOn(APopup->DeleteMenuAlsoBox());
+                warned = APopup->Description()->isVisible();
+                return APopup->DeleteButton();
+            }));
         EXPECT_EQ(warned, c.AlsoProducts);
         ASSERT_EQ(Variables("deleteStoreProductGroup").size(), 1u);
         const json where = Variables("deleteStoreProductGroup")[0]["where"];
@@ -529,13 +527,9 @@ TEST_F(StoreProductsPage, TheEditorsUnsavedInputStaysUntilTheUserLetsItGo)
     const std::size_t reads = Variables("storeProducts").size();
 
     // Another group: the question comes; "취소" keeps the editor, its text and the selection.
-    int asked = 0;
-    WhenShown<TFrmConfirmDiscardChanges>([&asked](TFrmConfirmDiscardChanges *APopup) {
-        ++asked;
-        ClickOn(APopup->CancelButton());
-    });
-    ClickOn(menu->ShownGroupButtons()[1]);
-    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(ClickInPopup<TFrmConfirmDiscardChanges>(
+        menu->ShownGroupButtons()[1],
+        [](TFrmConfirmDiscardChanges *APopup) { return APopup->CancelButton(); }));
     EXPECT_EQ(menu->SelectedGroupId(), 0);
     EXPECT_TRUE(menu->AllButton()->Checked());
     EXPECT_FALSE(menu->ShownGroupButtons()[1]->Checked());
@@ -544,12 +538,9 @@ TEST_F(StoreProductsPage, TheEditorsUnsavedInputStaysUntilTheUserLetsItGo)
     EXPECT_EQ(Variables("storeProducts").size(), reads);
 
     // "확인" lets it go: the options view shows, the editor closed.
-    WhenShown<TFrmConfirmDiscardChanges>([&asked](TFrmConfirmDiscardChanges *APopup) {
-        ++asked;
-        ClickOn(APopup->ConfirmButton());
-    });
-    ClickOn(menu->OptionsButton());
-    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(ClickInPopup<TFrmConfirmDiscardChanges>(
+        menu->OptionsButton(),
+        [](TFrmConfirmDiscardChanges *APopup) { return APopup->ConfirmButton(); }));
     ASSERT_TRUE(WaitShown(main));
     ASSERT_TRUE(
         ProcessEventsUntil([&] { return !content->OptionsTable()->DataUpdating(); }, 10000));
@@ -792,10 +783,6 @@ TEST_P(StoreProductsShots, ThePageTheGroupPopupsAndTheImport)
         LeaveBox(main.StoreProductsTitleBar()->KeywordEdit());
         ASSERT_TRUE(wait());
         // The group popups: a duplicate name refused, then the delete question.
-        WhenShown<TFrmEditStoreProductGroup>([&](TFrmEditStoreProductGroup *APopup) {
-            TypeInto(APopup->NameEdit(), QStringLiteral("치킨"));
-            ClickOn(APopup->ConfirmButton());
-        });
         WhenReady<TFrmEditStoreProductGroup>(
             [](TFrmEditStoreProductGroup *APopup) {
                 return !APopup->Updating() && !APopup->NameEdit()->IsValid();
@@ -806,14 +793,19 @@ TEST_P(StoreProductsShots, ThePageTheGroupPopupsAndTheImport)
                             APopup);
                 ClickOn(APopup->CancelButton());
             });
-        ClickOn(main.StoreProductsContent()->ProductsTable()->ModifyGroupButton());
-        WhenShown<TFrmDeleteStoreProductGroup>([&](TFrmDeleteStoreProductGroup *APopup) {
-            ProcessEventsFor(200);
-            ShootWindow(QStringLiteral("stores"), QStringLiteral("group_delete_") + size, set,
-                        APopup);
-            ClickOn(APopup->CancelButton());
-        });
-        ClickOn(main.StoreProductsContent()->ProductsTable()->DeleteGroupButton());
+        EXPECT_TRUE(ClickInPopup<TFrmEditStoreProductGroup>(
+            main.StoreProductsContent()->ProductsTable()->ModifyGroupButton(),
+            [](TFrmEditStoreProductGroup *APopup) {
+                TypeInto(APopup->NameEdit(), QStringLiteral("치킨"));
+                return APopup->ConfirmButton();
+            }));
+        EXPECT_TRUE(ClickInPopup<TFrmDeleteStoreProductGroup>(
+            main.StoreProductsContent()->ProductsTable()->DeleteGroupButton(),
+            [&](TFrmDeleteStoreProductGroup *APopup) {
+                ShootWindow(QStringLiteral("stores"), QStringLiteral("group_delete_") + size, set,
+                            APopup);
+                return APopup->CancelButton();
+            }));
         // The options view.
         ClickOn(main.StoreProductsLeftMenu()->OptionsButton());
         ASSERT_TRUE(wait());

@@ -41,11 +41,6 @@ json PopupOrder(const json &AMore = json::object())
                 AMore);
 }
 
-bool AcceptReady(TFrmAcceptOrder *APopup)
-{
-    return !APopup->DataUpdating() && !APopup->IsTransitionRunning();
-}
-
 using AcceptPopup = OrderActionTest;
 
 TEST_F(AcceptPopup, TheCountdownRunsToTheDeadlineFromTheOrdersProceedTime)
@@ -78,7 +73,7 @@ TEST_F(AcceptPopup, TheCountdownRunsToTheDeadlineFromTheOrdersProceedTime)
         // must not act on the next case's popup (nor reach this case's ended locals).
         const auto thisCase = std::make_shared<bool>(true);
         const auto ready = [thisCase](TFrmAcceptOrder *APopup) {
-            return *thisCase && AcceptReady(APopup);
+            return *thisCase && PopupSettled(APopup);
         };
         WhenReady<TFrmAcceptOrder>(ready, [&](TFrmAcceptOrder *APopup) {
             // The quote has answered: the clock stands still from here on.
@@ -121,7 +116,7 @@ TEST_F(AcceptPopup, WhileItsQuoteIsReadNothingCanBeAcceptedAndThePopupStays)
         checkedBusy = true;
         Session.Server().Control("release");
     });
-    WhenReady<TFrmAcceptOrder>(AcceptReady, [](TFrmAcceptOrder *APopup) {
+    WhenReady<TFrmAcceptOrder>(PopupSettled<TFrmAcceptOrder>, [](TFrmAcceptOrder *APopup) {
         EXPECT_TRUE(APopup->DeliveryPossibleBox()->DeliveryPossible());
         EXPECT_TRUE(APopup->ConfirmButton()->isEnabled());
         EXPECT_TRUE(APopup->SelfDeliveryButton()->isEnabled());
@@ -176,7 +171,7 @@ TEST_F(AcceptPopup, AcceptingWritesTheChoiceIntoTheOrder)
     for (const TCase &c : cases) {
         const auto order = MakeOrder(PopupOrder({{"dropAddressDetail", c.Detail}}));
         TDateTime chosenAt = 0;
-        WhenReady<TFrmAcceptOrder>(AcceptReady, [&](TFrmAcceptOrder *APopup) {
+        WhenReady<TFrmAcceptOrder>(PopupSettled<TFrmAcceptOrder>, [&](TFrmAcceptOrder *APopup) {
             EXPECT_EQ(APopup->ConfirmButton()->isEnabled(), c.AgencyPossible) << c.Name;
             EXPECT_TRUE(APopup->SelfDeliveryButton()->isEnabled()) << c.Name;
             chosenAt = SystemNow();
@@ -202,13 +197,13 @@ TEST_F(AcceptPopup, ARefreshForAnotherOrderKeepsTheOrderButQuotesAgain)
 {
     const auto order = MakeOrder(PopupOrder());
     const auto other = MakeOrder(PopupOrder({{"orderId", 9999}, {"dropAddressDetail", "3층"}}));
-    WhenReady<TFrmAcceptOrder>(AcceptReady, [&](TFrmAcceptOrder *APopup) {
+    WhenReady<TFrmAcceptOrder>(PopupSettled<TFrmAcceptOrder>, [&](TFrmAcceptOrder *APopup) {
         APopup->RefreshOrderPopup({}, {other.get()});
         EXPECT_TRUE(APopup->DataUpdating());
     });
     WhenReady<TFrmAcceptOrder>(
         [](TFrmAcceptOrder *APopup) {
-            return AcceptReady(APopup) && APopup->DeliveryPossibleBox()->Quotes().SentCount() == 2;
+            return PopupSettled(APopup) && APopup->DeliveryPossibleBox()->Quotes().SentCount() == 2;
         },
         [](TFrmAcceptOrder *APopup) { ClickOn(APopup->CloseButton()); });
     EXPECT_FALSE(TFrmAcceptOrder::Execute(nullptr, *order));

@@ -42,11 +42,6 @@ json ShotOrder(const json &AMore = json::object())
                 AMore);
 }
 
-bool Ready(TOrderPopupForm *APopup)
-{
-    return !APopup->DataUpdating() && !APopup->IsTransitionRunning();
-}
-
 class ActionShots : public OrderActionTest, public ::testing::WithParamInterface<const char *>
 {
 protected:
@@ -77,7 +72,7 @@ protected:
                          // A read held for the picture goes on now.
                          Session.Server().Control("release");
                      });
-        WhenReady<T>([&, thisShot](T *APopup) { return *thisShot && shot && Ready(APopup); },
+        WhenReady<T>([&, thisShot](T *APopup) { return *thisShot && shot && PopupSettled(APopup); },
                      [](T *APopup) { APopup->SetModalResult(ModalResults::mrCancel); });
         ARun();
         *thisShot = false;
@@ -92,9 +87,7 @@ protected:
         const auto accept = [](TOrder &AOrder) {
             return [&AOrder] { EXPECT_FALSE(TFrmAcceptOrder::Execute(nullptr, AOrder)); };
         };
-        const std::function<bool(TFrmAcceptOrder *)> quoted = [](TFrmAcceptOrder *APopup) {
-            return Ready(APopup);
-        };
+        const std::function<bool(TFrmAcceptOrder *)> quoted = PopupSettled<TFrmAcceptOrder>;
         Shoot<TFrmAcceptOrder>(QStringLiteral("accept_possible_") + ASize, quoted, accept(*order));
         Shoot<TFrmAcceptOrder>(QStringLiteral("accept_refused_") + ASize, quoted, accept(*refused));
         // The quote is held at the stand-in until the picture of the popup asking for it has
@@ -107,26 +100,23 @@ protected:
             },
             accept(*order));
 
-        Shoot<TFrmRejectOrder>(QStringLiteral("reject_") + ASize,
-                               std::function<bool(TFrmRejectOrder *)>(Ready),
+        Shoot<TFrmRejectOrder>(QStringLiteral("reject_") + ASize, PopupSettled<TFrmRejectOrder>,
                                [&] { TFrmRejectOrder::Execute(nullptr, *order); });
         const auto withRider =
             MakeOrder(ShotOrder({{"status", "ACCEPTED"},
                                  {"deliveries", json::array({{{"deliveryId", 8501},
                                                               {"status", "ALLOCATED"},
                                                               {"deliveryAgencyId", "qorvan"}}})}}));
-        Shoot<TFrmCancelOrder>(QStringLiteral("cancel_") + ASize,
-                               std::function<bool(TFrmCancelOrder *)>(Ready),
+        Shoot<TFrmCancelOrder>(QStringLiteral("cancel_") + ASize, PopupSettled<TFrmCancelOrder>,
                                [&] { TFrmCancelOrder::Execute(nullptr, *withRider); });
-        Shoot<TFrmHideOrder>(QStringLiteral("hide_") + ASize,
-                             std::function<bool(TFrmHideOrder *)>(Ready),
+        Shoot<TFrmHideOrder>(QStringLiteral("hide_") + ASize, PopupSettled<TFrmHideOrder>,
                              [&] { TFrmHideOrder::Execute(nullptr, *withRider); });
 
         // The request popup: a platform order's first request, and a self delivery again.
         const auto accepted = MakeOrder(ShotOrder({{"status", "ACCEPTED"}}));
         const std::function<bool(TFrmRequestDelivery *)> requestReady =
             [](TFrmRequestDelivery *APopup) {
-                return Ready(APopup) && APopup->DeliveryPossibleBox()->DeliveryPossible();
+                return PopupSettled(APopup) && APopup->DeliveryPossibleBox()->DeliveryPossible();
             };
         Shoot<TFrmRequestDelivery>(QStringLiteral("request_") + ASize, requestReady, [&] {
             TFrmRequestDelivery::Execute(nullptr, *accepted, accepted->CurrentDelivery());
@@ -156,16 +146,13 @@ protected:
                 TFrmRequestDelivery::Execute(nullptr, *selfAgain, selfAgain->CurrentDelivery());
             },
             pickupReadable);
-        bool cannotShot = false;
-        WhenShown<TFrmCannotReorder>([&](TFrmCannotReorder *APopup) {
-            ProcessEventsUntil([APopup] { return !APopup->IsTransitionRunning(); }, 2000);
-            ShootWindow(QStringLiteral("actions"), QStringLiteral("cannot_reorder_") + ASize,
-                        QString::fromLatin1(GetParam()), APopup);
-            cannotShot = true;
-            ClickOn(APopup->ConfirmButton());
-        });
-        TFrmCannotReorder::Execute();
-        EXPECT_TRUE(cannotShot);
+        EXPECT_TRUE(ClickInPopup<TFrmCannotReorder>(
+            [] { TFrmCannotReorder::Execute(); },
+            [&](TFrmCannotReorder *APopup) {
+                ShootWindow(QStringLiteral("actions"), QStringLiteral("cannot_reorder_") + ASize,
+                            QString::fromLatin1(GetParam()), APopup);
+                return APopup->ConfirmButton();
+            }));
     }
 };
 

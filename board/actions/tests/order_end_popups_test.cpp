@@ -51,11 +51,6 @@ QString SyncOf(const char *AEvent, double AOrderId)
         .arg(AOrderId);
 }
 
-bool PopupReady(TOrderPopupForm *APopup)
-{
-    return !APopup->DataUpdating() && !APopup->IsTransitionRunning();
-}
-
 using OrderEndPopups = OrderActionTest;
 
 TEST_F(OrderEndPopups, ARejectSendsTheChosenReason)
@@ -72,7 +67,7 @@ TEST_F(OrderEndPopups, ARejectSendsTheChosenReason)
         const double id = 7001 + i;
         auto order = MakeOrder(EndOrder(id));
         bool opened = false;
-        WhenReady<TFrmRejectOrder>(PopupReady, [&](TFrmRejectOrder *APopup) {
+        WhenReady<TFrmRejectOrder>(PopupSettled<TFrmRejectOrder>, [&](TFrmRejectOrder *APopup) {
             opened = true;
             ASSERT_EQ(APopup->ReasonButtons().size(), 5u);
             for (int r = 0; r < 5; ++r)
@@ -104,7 +99,7 @@ TEST_F(OrderEndPopups, ARejectThePlatformRefusesClosesAndAFailedOneStays)
     const auto order = SeedAndRead(json::array({EndOrder(7001)}), 7001);
     Session.Server().Control("refuse",
                              {{"operation", "rejectOrder"}, {"reason", "ALREADY_ACCEPTED"}});
-    WhenReady<TFrmRejectOrder>(PopupReady,
+    WhenReady<TFrmRejectOrder>(PopupSettled<TFrmRejectOrder>,
                                [](TFrmRejectOrder *APopup) { ClickOn(APopup->ConfirmButton()); });
     EXPECT_EQ(TFrmRejectOrder::Execute(nullptr, *order), ModalResults::mrCancel);
     EXPECT_EQ(Toast(), T("errors.orders.reject-rejected"));
@@ -112,11 +107,11 @@ TEST_F(OrderEndPopups, ARejectThePlatformRefusesClosesAndAFailedOneStays)
     // A failed call keeps the popup for another try.
     Session.Server().Control("fail", {{"operationName", "rejectOrder"}, {"status", 500}});
     bool stayed = false;
-    WhenReady<TFrmRejectOrder>(PopupReady,
+    WhenReady<TFrmRejectOrder>(PopupSettled<TFrmRejectOrder>,
                                [](TFrmRejectOrder *APopup) { ClickOn(APopup->ConfirmButton()); });
     WhenReady<TFrmRejectOrder>(
         [](TFrmRejectOrder *APopup) {
-            return PopupReady(APopup) && Toast() == T("errors.orders.reject-error");
+            return PopupSettled(APopup) && Toast() == T("errors.orders.reject-error");
         },
         [&](TFrmRejectOrder *APopup) {
             stayed = APopup->isVisible();
@@ -136,7 +131,7 @@ TEST_F(OrderEndPopups, ARejectPopupClosesOnceItsOrderStopsWaiting)
     const auto accepted = MakeOrder(EndOrder(7001, {{"status", "ACCEPTED"}}));
     const auto other = MakeOrder(EndOrder(7002, {{"status", "ACCEPTED"}}));
     bool stayedForOther = false;
-    WhenReady<TFrmRejectOrder>(PopupReady, [&](TFrmRejectOrder *APopup) {
+    WhenReady<TFrmRejectOrder>(PopupSettled<TFrmRejectOrder>, [&](TFrmRejectOrder *APopup) {
         // Another order's record changes nothing.
         APopup->RefreshOrderPopup({}, {other.get()});
         stayedForOther = APopup->isVisible();
@@ -154,7 +149,7 @@ TEST_F(OrderEndPopups, ACancellationEndsTheOrderAndItsDelivery)
     const auto order = SeedAndRead(
         json::array({EndOrder(7001, {{"status", "ACCEPTED"}, {"deliveries", delivery}})}), 7001);
     bool descShown = false;
-    WhenReady<TFrmCancelOrder>(PopupReady, [&](TFrmCancelOrder *APopup) {
+    WhenReady<TFrmCancelOrder>(PopupSettled<TFrmCancelOrder>, [&](TFrmCancelOrder *APopup) {
         descShown = APopup->findChild<TFendixLabel *>(QStringLiteral("lblDesc"))->isVisible();
         ClickOn(APopup->ConfirmButton());
     });
@@ -177,7 +172,7 @@ TEST_F(OrderEndPopups, ACancellationEndsTheOrderAndItsDelivery)
     // A hall order has no delivery to cancel: no line about one.
     const auto hall = MakeOrder(EndOrder(7002, {{"status", "ACCEPTED"}, {"serveType", "HALL"}}));
     bool hallDesc = true;
-    WhenReady<TFrmCancelOrder>(PopupReady, [&](TFrmCancelOrder *APopup) {
+    WhenReady<TFrmCancelOrder>(PopupSettled<TFrmCancelOrder>, [&](TFrmCancelOrder *APopup) {
         hallDesc = APopup->findChild<TFendixLabel *>(QStringLiteral("lblDesc"))->isVisible();
         ClickOn(APopup->CancelButton());
     });
@@ -188,7 +183,7 @@ TEST_F(OrderEndPopups, ACancellationEndsTheOrderAndItsDelivery)
 TEST_F(OrderEndPopups, ACancellationThatCannotBeDoneClosesWithBothTextsAndAFailureStays)
 {
     const auto order = SeedAndRead(json::array({EndOrder(7001, {{"status", "FINISHED"}})}), 7001);
-    WhenReady<TFrmCancelOrder>(PopupReady,
+    WhenReady<TFrmCancelOrder>(PopupSettled<TFrmCancelOrder>,
                                [](TFrmCancelOrder *APopup) { ClickOn(APopup->ConfirmButton()); });
     EXPECT_EQ(TFrmCancelOrder::Execute(nullptr, *order), ModalResults::mrCancel);
     EXPECT_EQ(Toast(), T("messages.failed-cancel-order.INVALID_STATUS")
@@ -199,7 +194,7 @@ TEST_F(OrderEndPopups, ACancellationThatCannotBeDoneClosesWithBothTextsAndAFailu
     Session.Server().Control("delay", {{"operationName", "cancelOrder"}, {"delayMs", 300}});
     Session.Server().Control("fail", {{"operationName", "cancelOrder"}, {"status", 500}});
     bool refusedToClose = false;
-    WhenReady<TFrmCancelOrder>(PopupReady, [&](TFrmCancelOrder *APopup) {
+    WhenReady<TFrmCancelOrder>(PopupSettled<TFrmCancelOrder>, [&](TFrmCancelOrder *APopup) {
         ClickOn(APopup->ConfirmButton());
         EXPECT_TRUE(APopup->DataUpdating());
         EXPECT_FALSE(APopup->CancelButton()->isEnabled());
@@ -208,7 +203,7 @@ TEST_F(OrderEndPopups, ACancellationThatCannotBeDoneClosesWithBothTextsAndAFailu
     });
     WhenReady<TFrmCancelOrder>(
         [](TFrmCancelOrder *APopup) {
-            return PopupReady(APopup) && Toast() == T("errors.orders.cannot-cancel");
+            return PopupSettled(APopup) && Toast() == T("errors.orders.cannot-cancel");
         },
         [](TFrmCancelOrder *APopup) { ClickOn(APopup->CancelButton()); });
     EXPECT_EQ(TFrmCancelOrder::Execute(nullptr, *open), ModalResults::mrCancel);
@@ -222,7 +217,7 @@ TEST_F(OrderEndPopups, HidingCancelsAndPrintsTheCancellationReceipt)
     TScopedPtyPrinter printer;
     ASSERT_TRUE(printer.Line.IsOpen());
     const auto order = SeedAndRead(json::array({EndOrder(7001, {{"status", "ACCEPTED"}})}), 7001);
-    WhenReady<TFrmHideOrder>(PopupReady, [](TFrmHideOrder *APopup) {
+    WhenReady<TFrmHideOrder>(PopupSettled<TFrmHideOrder>, [](TFrmHideOrder *APopup) {
         EXPECT_TRUE(APopup->findChild<TFendixLabel *>(QStringLiteral("lblDesc01"))->isVisible());
         EXPECT_TRUE(APopup->findChild<TFendixLabel *>(QStringLiteral("lblDesc02"))->isVisible());
         ClickOn(APopup->ConfirmButton());

@@ -53,8 +53,7 @@ json EndedDelivery(const char *AStatus, const char *AType = "AGENCY")
 
 bool RequestPopupReady(TFrmRequestDelivery *APopup)
 {
-    return !APopup->DataUpdating() && !APopup->IsTransitionRunning()
-           && APopup->DeliveryPossibleBox()->DeliveryPossible();
+    return PopupSettled(APopup) && APopup->DeliveryPossibleBox()->DeliveryPossible();
 }
 
 using RequestPopup = OrderActionTest;

@@ -95,11 +95,6 @@ json FinishedOrder(double AFinishedMinutes)
                        {"changedAt", UnixMs(MinutesFromNow(AFinishedMinutes))}}})}};
 }
 
-bool PopupReady(TFendixPopupForm *APopup)
-{
-    return !APopup->IsTransitionRunning();
-}
-
 // Cancels APopup when a step ends early (a failed assertion) without closing it: a broken step
 // never leaves the test waiting on the modal run.
 auto CancelUnlessClosed(TFendixPopupForm *APopup, const bool &AClosed)
@@ -165,7 +160,7 @@ TEST_F(CompletedPage, AFinishedOrderShowsItsSectionsAndPaymentsAndThePopupListsT
     EXPECT_EQ(payments->TotalLabel()->StyleId(), QStringLiteral("labels-body2-medium-primary"));
 
     bool listed = false;
-    WhenReady<TFrmShowPayments>(PopupReady, [&](TFrmShowPayments *APopup) {
+    WhenReady<TFrmShowPayments>(PopupSettled<TFrmShowPayments>, [&](TFrmShowPayments *APopup) {
         bool closed = false;
         const auto guard = CancelUnlessClosed(APopup, closed);
         const QList<TFrameShowPaymentItem *> rows = APopup->ShownRows();
@@ -190,7 +185,7 @@ TEST_F(CompletedPage, AReorderInsideThreeHoursAsksTheReasonAndSendsIt)
     Session.SeedOrders(json::array({FinishedOrder(-179)}));
     OpenPage();
     bool asked = false;
-    WhenReady<TFrmCreateReorder>(PopupReady, [&](TFrmCreateReorder *APopup) {
+    WhenReady<TFrmCreateReorder>(PopupSettled<TFrmCreateReorder>, [&](TFrmCreateReorder *APopup) {
         asked = true;
         bool closed = false;
         const auto guard = CancelUnlessClosed(APopup, closed);
@@ -217,8 +212,7 @@ TEST_F(CompletedPage, AReorderPastThreeHoursSaysSoAndReadsTheOrderAgain)
     OpenPage();
     const int replies = Page->RepliesShown();
     EXPECT_TRUE(ClickInPopup<TFrmCannotReorder>(
-        Page->ReorderButton(), [](TFrmCannotReorder *APopup) { return APopup->ConfirmButton(); },
-        PopupReady));
+        Page->ReorderButton(), [](TFrmCannotReorder *APopup) { return APopup->ConfirmButton(); }));
     EXPECT_EQ(VisibleTopLevel<TFrmCreateReorder>(), nullptr);
     EXPECT_TRUE(Reorders.empty());
     ASSERT_TRUE(ProcessEventsUntil([&] { return Page->RepliesShown() > replies; }, 10000));
@@ -231,15 +225,16 @@ TEST_F(CompletedPage, AReorderAnsweredPastThreeHoursIsRefused)
     Session.SeedOrders(json::array({FinishedOrder(-179)}));
     OpenPage();
     bool told = false;
-    WhenReady<TFrmCreateReorder>(PopupReady, [&](TFrmCreateReorder *APopup) {
+    WhenReady<TFrmCreateReorder>(PopupSettled<TFrmCreateReorder>, [&](TFrmCreateReorder *APopup) {
         bool closed = false;
         const auto guard = CancelUnlessClosed(APopup, closed);
         ClickOn(APopup->TypeList()->Button(TOrdersReorderType::ortClaimProduct));
         Clock->Set(MinutesFromNow(2));
-        WhenReady<TFrmCannotReorder>(PopupReady, [&](TFrmCannotReorder *ACannot) {
-            told = true;
-            ClickOn(ACannot->ConfirmButton());
-        });
+        WhenReady<TFrmCannotReorder>(PopupSettled<TFrmCannotReorder>,
+                                     [&](TFrmCannotReorder *ACannot) {
+                                         told = true;
+                                         ClickOn(ACannot->ConfirmButton());
+                                     });
         closed = true;
         ClickOn(APopup->ConfirmButton());
     });
@@ -253,7 +248,7 @@ TEST_F(CompletedPage, TheReorderQuestionAsksAReasonOnlyForMistakesAndOther)
     TReorderParams params;
     params.ReorderType = TOrdersReorderType::ortEtc; // reset when the popup shows
     bool checked = false;
-    WhenReady<TFrmCreateReorder>(PopupReady, [&](TFrmCreateReorder *APopup) {
+    WhenReady<TFrmCreateReorder>(PopupSettled<TFrmCreateReorder>, [&](TFrmCreateReorder *APopup) {
         checked = true;
         bool closed = false;
         const auto guard = CancelUnlessClosed(APopup, closed);
@@ -307,21 +302,22 @@ protected:
         OpenPage();
         ShootWindow(QStringLiteral("completed"), QStringLiteral("page_") + ASize, set,
                     MainForm.get());
-        WhenReady<TFrmShowPayments>(PopupReady, [&](TFrmShowPayments *APopup) {
+        WhenReady<TFrmShowPayments>(PopupSettled<TFrmShowPayments>, [&](TFrmShowPayments *APopup) {
             ShootWindow(QStringLiteral("completed"), QStringLiteral("payments_") + ASize, set,
                         APopup);
             APopup->SetModalResult(ModalResults::mrAbort);
         });
         ClickOn(Page->PaymentsInfo()->DetailButton());
-        WhenReady<TFrmCreateReorder>(PopupReady, [&](TFrmCreateReorder *APopup) {
-            ShootWindow(QStringLiteral("completed"), QStringLiteral("reorder_list_") + ASize, set,
-                        APopup);
-            ClickOn(APopup->TypeList()->Button(TOrdersReorderType::ortEtc));
-            ClickOn(APopup->ConfirmButton());
-            ShootWindow(QStringLiteral("completed"), QStringLiteral("reorder_error_") + ASize, set,
-                        APopup);
-            APopup->SetModalResult(ModalResults::mrCancel);
-        });
+        WhenReady<TFrmCreateReorder>(
+            PopupSettled<TFrmCreateReorder>, [&](TFrmCreateReorder *APopup) {
+                ShootWindow(QStringLiteral("completed"), QStringLiteral("reorder_list_") + ASize,
+                            set, APopup);
+                ClickOn(APopup->TypeList()->Button(TOrdersReorderType::ortEtc));
+                ClickOn(APopup->ConfirmButton());
+                ShootWindow(QStringLiteral("completed"), QStringLiteral("reorder_error_") + ASize,
+                            set, APopup);
+                APopup->SetModalResult(ModalResults::mrCancel);
+            });
         ClickOn(Page->ReorderButton());
     }
 };

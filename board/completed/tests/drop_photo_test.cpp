@@ -17,12 +17,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <utility>
 
 // The rider's drop photo of a finished order, opened from the completed-order page with a real
 // click: served by the stand-in, kept in the store's photo folder and found there the next time
@@ -93,9 +94,10 @@ QStringList FilesUnder(const QString &AFolder)
     return files;
 }
 
-bool PopupSettled(TFrmShowUntactImage *APopup)
+// The popup has its photo or its no-image state.
+bool PhotoSettled(TFrmShowUntactImage *APopup)
 {
-    return !APopup->IsTransitionRunning() && !APopup->IsLoading();
+    return PopupSettled(APopup) && !APopup->IsLoading();
 }
 
 class DropPhoto : public OrderActionTest
@@ -146,20 +148,18 @@ protected:
         ASSERT_TRUE(Page->DropImageButton()->isVisible());
     }
 
-    // Clicks the photo button and runs AStep once the popup has its photo or its no-image state;
-    // the popup is closed by its close button afterwards.
-    void ShowPhoto(const std::function<void(TFrmShowUntactImage *)> &AStep)
+    // Clicks the photo button and runs AStep once the popup is ready (by default: it has its
+    // photo or its no-image state); the popup is closed by its close button afterwards.
+    void ShowPhoto(const std::function<void(TFrmShowUntactImage *)> &AStep,
+                   std::function<bool(TFrmShowUntactImage *)> AReady = PhotoSettled)
     {
-        bool ran = false;
-        WhenReady<TFrmShowUntactImage>(PopupSettled, [&](TFrmShowUntactImage *APopup) {
-            ran = true;
-            const auto close = qScopeGuard([APopup] {
-                ClickOn(APopup->findChild<TFendixButton *>(QStringLiteral("btnClose")));
-            });
-            AStep(APopup);
-        });
-        ClickOn(Page->DropImageButton());
-        EXPECT_TRUE(ran);
+        EXPECT_TRUE(ClickInPopup<TFrmShowUntactImage>(
+            Page->DropImageButton(),
+            [&AStep](TFrmShowUntactImage *APopup) {
+                AStep(APopup);
+                return APopup->findChild<TFendixButton *>(QStringLiteral("btnClose"));
+            },
+            std::move(AReady)));
         EXPECT_EQ(VisibleTopLevel<TFrmShowUntactImage>(), nullptr);
     }
 
@@ -174,8 +174,7 @@ TEST_F(DropPhoto, ThePhotoIsDownloadedOffTheGuiThreadOnceAndFoundInTheFolderTheN
     // The photo host holds the download: the popup is up and answering meanwhile.
     Session.Server().Control("delay", {{"hold", true}, {"path", "/static/drop-images/door.jpg"}});
     bool waited = false;
-    WhenReady<TFrmShowUntactImage>(
-        [](TFrmShowUntactImage *A) { return !A->IsTransitionRunning(); },
+    ShowPhoto(
         [&](TFrmShowUntactImage *APopup) {
             waited = APopup->IsLoading() && !APopup->ShowsImage() && !APopup->ShowsNoImage();
             ASSERT_TRUE(ProcessEventsUntil(
@@ -192,9 +191,8 @@ TEST_F(DropPhoto, ThePhotoIsDownloadedOffTheGuiThreadOnceAndFoundInTheFolderTheN
             EXPECT_EQ(fitted.width(), panel.width());
             EXPECT_NEAR(fitted.height(), panel.width() * 0.75, 0.5);
             EXPECT_NEAR(fitted.top(), (panel.height() - fitted.height()) / 2, 1);
-            ClickOn(APopup->findChild<TFendixButton *>(QStringLiteral("btnClose")));
-        });
-    ClickOn(Page->DropImageButton());
+        },
+        PopupSettled<TFrmShowUntactImage>); // while the photo is still on its way
     EXPECT_TRUE(waited);
     const json first = PhotoRequests();
     ASSERT_EQ(first.size(), 1u);

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace order_window_test;
 
 namespace {
@@ -49,19 +51,9 @@ protected:
     void ShootPopup(const QString &AName, std::function<void()> ARun,
                     std::function<void(T *)> AThen = nullptr)
     {
-        bool shot = false;
-        WhenReady<T>([](T *APopup) { return !APopup->IsTransitionRunning(); },
-                     [&](T *APopup) {
-                         Shoot(AName, APopup);
-                         if (AThen) {
-                             AThen(APopup);
-                             Shoot(AName + QStringLiteral("_then"), APopup);
-                         }
-                         shot = true;
-                         APopup->SetModalResult(ModalResults::mrCancel);
-                     });
-        ARun();
-        EXPECT_TRUE(shot) << AName.toStdString();
+        EXPECT_TRUE(ShootModalPopup<T>(QStringLiteral("entry_products"), AName,
+                                       QString::fromLatin1(GetParam()), ARun, std::move(AThen)))
+            << AName.toStdString();
     }
 
     std::unique_ptr<TFrameHost> Host;
