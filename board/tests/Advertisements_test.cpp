@@ -19,6 +19,7 @@
 #include "USystemTimes.h"
 #include "UUsers.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -161,9 +162,16 @@ protected:
                                {"imageUrl", "{{base}}/static/ads/images/left.png"},
                                {"landingUrl", "https://example.invalid/popup"}}}}}}}});
         Server->Control("adGuide", {{"guide", guide}});
+        // The server's clock at noon today: an advertisement dismissed before 8 o'clock is due
+        // again at 07:00 of the same day, so the round's answers depend on the hour it runs.
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime noon(now.date(), QTime(12, 0));
+        Server->Control("clock", {{"offsetMs", now.msecsTo(noon)}});
     }
     void TearDown() override
     {
+        Server->Control("clock", {{"offsetMs", 0}});
+        SystemTime()->SetTimeSpan(0);
         TFrmMain::AdvertisementPopupsAllowed = false;
         QFile::remove(TAdvertisementReminders::FilePath());
         AdvertisementReminders().ClearList();
