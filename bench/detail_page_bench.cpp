@@ -181,6 +181,8 @@ private:
             return;
         }
         QImage frame(AMain.size(), QImage::Format_ARGB32_Premultiplied);
+        // Its memory touched now: the first sample does not pay for the first writes to it.
+        frame.fill(Qt::transparent);
         if (qEnvironmentVariableIntValue("DALVENOR_BENCH_COLD_SERVER") != 1)
             (void)ReadAlone(orderId);
         const int profiled = qEnvironmentVariableIsSet("DALVENOR_BENCH_PERF_CONTROL")
