@@ -13,6 +13,7 @@
 #include "UConvertUtils.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "UFendixButtons.h"
+#include "UFendixLabels.h"
 #include "UFendixScreens.h"
 #include "UFrameCompletedOrderDetailMain.h"
 #include "UFrameCreateOrdersMain.h"
@@ -37,6 +38,8 @@
 #include "UOrders.h"
 #include "USystemTimes.h"
 #include "UWindowMessageQueue.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -466,8 +469,9 @@ TEST_F(PagesTest, TheDeliveryButtonsOfTheStoresOwnRiderAskForTheirWindowsAndRead
     EXPECT_EQ(VisibleTopLevel<TFrmRequestDeliveryAddition>(), nullptr);
 }
 
-// What a page shows of its order: each visible part's kind, name and place on the page, then
-// the same of its title bar.
+// What a page shows of its order: each visible part's kind, name, place on the page and text,
+// then the same of its title bar. Digits of the texts are left out: the order's countdowns run
+// on the wall clock between two pages.
 std::vector<std::string> ShownParts(const TFrameCurrentOrderDetailMain &APage)
 {
     std::vector<std::string> parts;
@@ -480,14 +484,21 @@ std::vector<std::string> ShownParts(const TFrameCurrentOrderDetailMain &APage)
         for (const QWidget *part : root->findChildren<QWidget *>()) {
             if (!part->isVisibleTo(root))
                 continue;
+            QString text;
+            if (const auto *label = qobject_cast<const TFendixLabel *>(part))
+                text = label->Text();
+            else if (const auto *control = qobject_cast<const TFendixControl *>(part))
+                text = control->Text();
+            text.replace(QRegularExpression(QStringLiteral("[0-9]")), QStringLiteral("#"));
             const QRect place(part->mapTo(root, QPoint(0, 0)), part->size());
             parts.push_back(
-                QStringLiteral("%1 %2 %3,%4 %5x%6")
+                QStringLiteral("%1 %2 %3,%4 %5x%6 \"%7\"")
                     .arg(QLatin1String(part->metaObject()->className()), part->objectName())
                     .arg(place.x())
                     .arg(place.y())
                     .arg(place.width())
                     .arg(place.height())
+                    .arg(text)
                     .toStdString());
         }
     }
