@@ -30,6 +30,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 using json = nlohmann::ordered_json;
 
@@ -265,15 +266,25 @@ json Order(int AIndex, std::int64_t ABase)
     return order;
 }
 
-const std::string &BoardReply(int AOrders)
+// AWithChildren false: the same orders with only their own fields (no child lists or records).
+const std::string &BoardReply(int AOrders, bool AWithChildren = true)
 {
-    static std::map<int, std::string> replies;
-    auto &text = replies[AOrders];
+    static std::map<std::pair<int, bool>, std::string> replies;
+    auto &text = replies[{AOrders, AWithChildren}];
     if (text.empty()) {
         const std::int64_t base = 1717210800000; // a fixed "now"
         json orders = json::array();
-        for (int i = 0; i < AOrders; ++i)
-            orders.push_back(Order(i, base));
+        for (int i = 0; i < AOrders; ++i) {
+            json order = Order(i, base);
+            if (!AWithChildren) {
+                for (const char *child :
+                     {"deliveries", "orderProducts", "orderStatuses", "payments",
+                      "orderPreparedNotificationHistories", "orderTimelines", "preDeliveryPossible",
+                      "orderDropAddress", "reorderRelation"})
+                    order.erase(child);
+            }
+            orders.push_back(std::move(order));
+        }
         text = orders.dump();
     }
     return text;
@@ -285,6 +296,11 @@ struct TBoard
     TOrderReferList Waiting, Receipted, Allocated, Pickup, Reserved;
 
     void Build(const TOrderList &AOrders)
+    {
+        Group(AOrders);
+        Sort();
+    }
+    void Group(const TOrderList &AOrders)
     {
         for (TOrderReferList *group : {&Waiting, &Receipted, &Allocated, &Pickup, &Reserved})
             group->Clear();
@@ -300,6 +316,9 @@ struct TBoard
             else if (order->IsPickupStatus())
                 Pickup.Add(order);
         }
+    }
+    void Sort()
+    {
         for (TOrderReferList *group : {&Waiting, &Receipted, &Allocated, &Pickup})
             group->Sort(QStringLiteral("orderProceedAt"), true);
         Reserved.Sort(QStringLiteral("dropWishAt"), QStringLiteral("createdAt"), true);
@@ -512,6 +531,62 @@ void PrintMean(int ARounds)
                 ARounds, readMs / ARounds, readMs / floorMs, floorMs / ARounds);
 }
 
+// The 500-order read by step, means over the rounds: simdjson's parse of the text; the records'
+// own fields (the read of the same orders without children, less that text's parse); their
+// children (the whole read less the parse and the records' own fields); the commit into the
+// list (the earlier orders taking the read, the read records ended); the grouping; the sort.
+void PrintSteps(int ARounds)
+{
+    const std::string &text = BoardReply(500);
+    const std::string &headers = BoardReply(500, false);
+    TOrderList list;
+    TOrderList headerList;
+    TBoard board;
+    simdjson::dom::parser parser;
+    const auto parseMs = [&parser](const std::string &AText) {
+        const auto start = std::chrono::steady_clock::now();
+        simdjson::dom::element root;
+        if (parser.parse(AText.data(), AText.size()).get(root) == simdjson::SUCCESS)
+            benchmark::DoNotOptimize(root);
+        return ElapsedMs(start);
+    };
+    const auto readMs = [](const std::string &AText, TOrderList &AList) {
+        const auto start = std::chrono::steady_clock::now();
+        auto read = AList.ReadAway();
+        ReadListJsonText(*read, AText, TJsonTextParser::Simdjson);
+        const double ms = ElapsedMs(start);
+        return std::make_pair(ms, std::move(read));
+    };
+    double parse = 0, headerParse = 0, whole = 0, headerRead = 0, commit = 0, group = 0, sort = 0;
+    for (int round = 0; round < ARounds; ++round) {
+        parse += parseMs(text);
+        headerParse += parseMs(headers);
+        auto [headerMs, headerRecords] = readMs(headers, headerList);
+        headerRead += headerMs;
+        headerRecords->CommitTo(headerList);
+        auto [wholeMs, records] = readMs(text, list);
+        whole += wholeMs;
+        auto start = std::chrono::steady_clock::now();
+        records->CommitTo(list);
+        commit += ElapsedMs(start);
+        start = std::chrono::steady_clock::now();
+        board.Group(list);
+        group += ElapsedMs(start);
+        start = std::chrono::steady_clock::now();
+        board.Sort();
+        sort += ElapsedMs(start);
+    }
+    const double rounds = ARounds;
+    const double ownFields = (headerRead - headerParse) / rounds;
+    const double children = (whole - parse) / rounds - ownFields;
+    const double total = (whole + commit + group + sort) / rounds;
+    std::printf("  500 orders by step, mean of %d: parse %.2f ms, the orders' own fields %.2f ms, "
+                "their children %.2f ms, commit %.2f ms, group %.2f ms, sort %.2f ms (all %.2f "
+                "ms, %.1f x the parse)\n",
+                ARounds, parse / rounds, ownFields, children, commit / rounds, group / rounds,
+                sort / rounds, total, total / (parse / rounds));
+}
+
 // The 500-order GraphQL reply's road, the worker's part beside the main thread's (the orders
 // handed to the list, grouped and sorted): means.
 void PrintReplyShares(int ARounds)
@@ -558,6 +633,13 @@ int main(int argc, char **argv)
             ReadGroupSort(BoardReply(500), TJsonTextParser::Simdjson, list, board);
         return board.Count() > 0 ? 0 : 1;
     }
+    // ORDERS_BENCH_STEPS=1: only the 500-order read's mean beside its floor and its steps (a
+    // short measurement before and after a change).
+    if (qEnvironmentVariableIntValue("ORDERS_BENCH_STEPS") == 1) {
+        PrintMean(60);
+        PrintSteps(60);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -579,6 +661,7 @@ int main(int argc, char **argv)
     }
     PrintLinearity(8);
     PrintMean(60);
+    PrintSteps(60);
     PrintReplyShares(60);
     return 0;
 }
