@@ -252,7 +252,7 @@ void TFrmMain::OrderNotificationDue(const TOrderNotificationParams &AParams)
         alarm.Title = LocaleText(QStringLiteral("messages.accept-time-over.title-time-over"));
         alarm.Text = FormatLocaleTexts(
             LocaleText(QStringLiteral("messages.accept-time-over.desc-time-over")),
-            {agency != nullptr ? agency->GetOrderAgencyName() : QString(), orderId});
+            {agency != nullptr ? agency->AgencyName() : QString(), orderId});
         alarm.ActionMessage = 0;
         alarm.SoundType = TSoundEffectType::sftAlarm;
         alarm.Toggle = false;

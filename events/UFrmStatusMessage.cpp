@@ -17,6 +17,7 @@
 #include "UUsers.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
 
@@ -67,6 +68,7 @@ constexpr int kLogoSize = 20;
 constexpr int kAgencyNameLeft = 482;
 constexpr int kCornerRadius = 4;
 constexpr int kArrowWidth = 20;
+constexpr int kLeastStepGap = 4;
 constexpr int kBadgeGap = 4;
 
 const QString kLitStep = QStringLiteral("labels-body2-medium-white");
@@ -126,23 +128,54 @@ TFrameStatusMessageByDeliveryStatus::TFrameStatusMessageByDeliveryStatus(QWidget
         "text.Orders.Commons.Accepted", "text.Orders.CurrentOrders.DeliveryStatusAllocated",
         "text.Orders.CurrentOrders.Pickup", "text.Orders.CompletedOrders.CompletedCountText"};
     const char *arrowNames[] = {"arrow01", "arrow02", "arrow03"};
-    // Four steps of equal width with an arrow between two.
-    const int stepWidth = (kWidth - 3 * kArrowWidth) / 4;
-    int x = 0;
     for (int i = 0; i < 4; ++i) {
         FSteps[i] = MakeLabel(panelStatus, names[i], kUnlitStep);
         FSteps[i]->SetTextLocaleId(QString::fromLatin1(keys[i]));
         FSteps[i]->SetAlignment(TAlignment::taCenter);
-        FSteps[i]->setGeometry(x, 0, stepWidth, kHeight);
-        x += stepWidth;
         if (i < 3) {
             FArrows[i] = new TStatusProgressArrow(panelStatus);
             FArrows[i]->setObjectName(QString::fromLatin1(arrowNames[i]));
             FArrows[i]->SetLit(false);
-            FArrows[i]->setGeometry(x, 0, kArrowWidth, kHeight);
-            x += kArrowWidth;
         }
     }
+    LayOut();
+}
+
+void TFrameStatusMessageByDeliveryStatus::LayOut()
+{
+    // Each step as wide as its text, and one gap between every step and arrow: the space the
+    // texts and arrows leave in the frame, shared out evenly (a step's words differ in length,
+    // so cells of one width would leave uneven gaps and crowd the longest). Texts and fonts
+    // change with the style and the locale: laid out again after each restyle.
+    panelStatus->setGeometry(rect());
+    const int arrow = ScaledPixels(this, kArrowWidth);
+    int widths[4];
+    int texts = 0;
+    for (int i = 0; i < 4; ++i) {
+        widths[i] = QFontMetrics(FSteps[i]->font()).horizontalAdvance(FSteps[i]->Text()) + 2;
+        texts += widths[i];
+    }
+    const int gap = std::max(ScaledPixels(this, kLeastStepGap), (width() - texts - 3 * arrow) / 6);
+    int x = 0;
+    for (int i = 0; i < 4; ++i) {
+        FSteps[i]->setGeometry(x, 0, widths[i], height());
+        x += widths[i] + gap;
+        if (i < 3) {
+            FArrows[i]->setGeometry(x, 0, arrow, height());
+            x += arrow + gap;
+        }
+    }
+}
+
+QWidget *TFrameStatusMessageByDeliveryStatus::Arrow(int AIndex) const
+{
+    return FArrows[AIndex];
+}
+
+void TFrameStatusMessageByDeliveryStatus::resizeEvent(QResizeEvent *AEvent)
+{
+    QWidget::resizeEvent(AEvent);
+    LayOut();
 }
 
 bool TFrameStatusMessageByDeliveryStatus::IsArrowLit(int AIndex) const
@@ -160,6 +193,7 @@ void TFrameStatusMessageByDeliveryStatus::RefreshForm(TDeliveriesStatus ADeliver
     for (int i = 0; i < 3; ++i)
         FArrows[i]->SetLit(i + 1 < *lit);
     ApplyFormStyle(this);
+    LayOut();
     update();
 }
 

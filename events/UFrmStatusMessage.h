@@ -29,9 +29,15 @@ public:
     void RefreshForm(TDeliveriesStatus ADeliveryStatus);
 
     [[nodiscard]] TFendixLabel *Step(int AIndex) const { return FSteps[AIndex]; }
+    [[nodiscard]] QWidget *Arrow(int AIndex) const;
     [[nodiscard]] bool IsArrowLit(int AIndex) const;
 
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
 private:
+    void LayOut();
+
     TFendixPanel *panelStatus;
     TFendixLabel *FSteps[4];
     TStatusProgressArrow *FArrows[3];

@@ -608,6 +608,7 @@ void TFrameOrderOrderInfo::TickSecond()
             return;
         }
         lblTimeLeft->SetText(RemainingTimeText(FElapsedMilliSeconds));
+        LayOutTitle();
     } catch (const std::exception &error) {
         // Only the order's id goes to the log: the order holds the customer's phone and address.
         const double orderId = FOrder->GetOrderId();
@@ -633,7 +634,7 @@ void TFrameOrderOrderInfo::FillOrderAgency()
     const TOrderAgency *agency = OrderAgencies().GetOrderAgency(key);
     imgOrderAgencyLogo->SetImageCollection(OrderAgencyLogoCollection());
     imgOrderAgencyLogo->SetImageIndex(agency != nullptr ? agency->ImageIndex() : -1);
-    lblOrderAgencyName->SetText(agency != nullptr ? agency->GetOrderAgencyName() : key);
+    lblOrderAgencyName->SetText(agency != nullptr ? agency->AgencyName() : key);
     const bool proxy = IsProxyOrderChannel(key);
     SetLabelStyle(this, lblOrderAgencyName,
                   proxy ? QStringLiteral("labels-captions-regular-red")
@@ -886,21 +887,18 @@ int TFrameOrderOrderInfo::LinesOf(const TFendixLabel *ALabel, int AWidth) const
     return qMax(1, (width + AWidth - 1) / AWidth);
 }
 
-void TFrameOrderOrderInfo::LayOut()
+int TFrameOrderOrderInfo::LayOutTitle()
 {
+    // Caption left, status or time right. Each label takes its text's width now: the countdown
+    // lays the row out again with each tick, its text narrowing and widening with the digits.
     const int w = width();
     const int side = ScaledPixels(this, kInfoSide);
-    const int inner = qMax(0, w - 2 * side);
     const int line = ScaledPixels(this, kInfoLineHeight);
-    const int row = ScaledPixels(this, kInfoRowHeight);
     const int tag = ScaledPixels(this, kInfoTagHeight);
     const int gap = ScaledPixels(this, 8);
     const int icon = ScaledPixels(this, kInfoIconSide);
-    int y = 0;
-
-    // Title: caption left, status or time right.
     const int title = ScaledPixels(this, kInfoTitleHeight);
-    panelTitle->setGeometry(0, y, w, title);
+    panelTitle->setGeometry(0, 0, w, title);
     const int titleWidth = FrameParts::TextWidth(lblTitleOrder);
     const int titleTop = (title - line) / 2;
     lblTitleOrder->setGeometry(side, titleTop, titleWidth, line);
@@ -927,14 +925,28 @@ void TFrameOrderOrderInfo::LayOut()
         panelPrepared->setGeometry(side + titleWidth + gap, (title - tag) / 2, width, tag);
         lblPrepared->setGeometry(0, 0, width, tag);
     }
-    y += title;
+    return title;
+}
+
+void TFrameOrderOrderInfo::LayOut()
+{
+    const int w = width();
+    const int side = ScaledPixels(this, kInfoSide);
+    const int inner = qMax(0, w - 2 * side);
+    const int line = ScaledPixels(this, kInfoLineHeight);
+    const int row = ScaledPixels(this, kInfoRowHeight);
+    const int tag = ScaledPixels(this, kInfoTagHeight);
+    const int gap = ScaledPixels(this, 8);
+    const int icon = ScaledPixels(this, kInfoIconSide);
+    const int title = LayOutTitle();
+    int y = title;
 
     // Channel, with its tags on the right.
     const int agency = ScaledPixels(this, kInfoAgencyHeight);
     panelOrderAgency->setGeometry(0, y, w, agency);
     const int logo = ScaledPixels(this, kInfoLogoSide);
     imgOrderAgencyLogo->setGeometry(side, (agency - logo) / 2, logo, logo);
-    right = w - side;
+    int right = w - side;
     for (TFendixPanel *panel : {panelAutoCompleted, panelProxyOrder, panelAdditionType,
                                 panelReservation, panelPacking, panelHall}) {
         if (panel->isHidden())

@@ -153,6 +153,8 @@ private:
     // The page the section lies on, as the popups' caller.
     [[nodiscard]] TFendixFormAnalytic *OwnerCaller() const;
     void LayOut();
+    // Lays out the title row alone; returns its height.
+    int LayOutTitle();
     [[nodiscard]] int LinesOf(const TFendixLabel *ALabel, int AWidth) const;
 
     QWidget *FOwnerForm;

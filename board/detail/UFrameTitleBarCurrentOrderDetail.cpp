@@ -26,8 +26,9 @@
 namespace DetailTitleBarDesign {
 constexpr int kButtonWidth = 120;
 constexpr int kButtonHeight = 40;
+// Each side of the button's caption where the bar is short of room.
+constexpr int kButtonPadding = 12;
 constexpr int kMarginWidth = 24;
-constexpr int kOrderInfoMinWidth = 240;
 constexpr int kGap = 12;
 } // namespace DetailTitleBarDesign
 
@@ -185,24 +186,38 @@ void TFrameTitleBarCurrentOrderDetail::resizeEvent(QResizeEvent *AEvent)
 
 void TFrameTitleBarCurrentOrderDetail::LayOut()
 {
+    using namespace DetailTitleBarDesign;
     panelMain->setGeometry(rect());
     const int h = height();
-    // From the right edge: the margin, the button, the description.
-    int right = width() - ScaledPixels(this, DetailTitleBarDesign::kMarginWidth);
-    panelMargin->setGeometry(right, 0, ScaledPixels(this, DetailTitleBarDesign::kMarginWidth), h);
+    const int gap = ScaledPixels(this, kGap);
+    // The order number keeps its whole width, whatever the window's. What the bar lacks comes
+    // off the button first, down to its caption with a little padding, then off the margin on
+    // the right; the description takes what is left between them, cut short with an ellipsis.
+    const int number = panelOrderInfo->isHidden() ? 0 : FFrameTitleBarOrderInfo->NeededWidth();
+    int margin = ScaledPixels(this, kMarginWidth);
+    int buttonWidth = 0;
     if (!btnReject->isHidden()) {
-        const int bw = ScaledPixels(this, DetailTitleBarDesign::kButtonWidth);
-        const int bh = ScaledPixels(this, DetailTitleBarDesign::kButtonHeight);
-        btnReject->setGeometry(right - bw, (h - bh) / 2, bw, bh);
-        right -= bw + ScaledPixels(this, DetailTitleBarDesign::kGap);
+        const int full = ScaledPixels(this, kButtonWidth);
+        const int least =
+            qMin(full, QFontMetrics(btnReject->GpFont()).horizontalAdvance(btnReject->Text())
+                           + 2 * ScaledPixels(this, kButtonPadding));
+        const int room = width() - number - gap - margin;
+        buttonWidth = qBound(least, room, full);
+        margin = qMax(0, qMin(margin, width() - number - gap - buttonWidth));
     }
-    // The description takes what its text needs, the order number keeps at least its minimum;
-    // a text longer than that is cut short with an ellipsis.
-    const int minInfo = ScaledPixels(this, DetailTitleBarDesign::kOrderInfoMinWidth);
+    int right = width() - margin;
+    panelMargin->setGeometry(right, 0, margin, h);
+    if (!btnReject->isHidden()) {
+        const int bh = ScaledPixels(this, kButtonHeight);
+        // Past the number even where the bar is too narrow for both.
+        const int left = qMax(right - buttonWidth, number + gap);
+        btnReject->setGeometry(left, (h - bh) / 2, buttonWidth, bh);
+        right = left - gap;
+    }
     int descWidth = 0;
     if (!lblDescriptions->isHidden())
-        descWidth = qMin(FrameParts::TextWidth(lblDescriptions), qMax(0, right - minInfo));
-    const int infoWidth = qMax(0, right - descWidth);
+        descWidth = qMin(FrameParts::TextWidth(lblDescriptions), qMax(0, right - number - gap));
+    const int infoWidth = qMax(number, right - descWidth);
     panelOrderInfo->setGeometry(0, 0, infoWidth, h);
     if (!lblDescriptions->isHidden())
         lblDescriptions->setGeometry(infoWidth, 0, descWidth, h);

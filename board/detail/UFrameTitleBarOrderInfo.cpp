@@ -148,6 +148,14 @@ void TFrameTitleBarOrderInfo::resizeEvent(QResizeEvent *AEvent)
     LayOut();
 }
 
+int TFrameTitleBarOrderInfo::NeededWidth() const
+{
+    const int label = FrameParts::TextWidth(lblOrderInfo);
+    if (imgOrderInfo->isHidden())
+        return label;
+    return label + ScaledPixels(this, kTitleIconGap) + ScaledPixels(this, kTitleIconSide);
+}
+
 void TFrameTitleBarOrderInfo::LayOut()
 {
     panelMain->setGeometry(rect());

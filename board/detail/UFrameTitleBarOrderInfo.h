@@ -24,6 +24,8 @@ public:
     void RefreshOrders(const TOrder *AOrder);
     void HideToolTip();
 
+    // The width the number and its info icon take, in pixels.
+    [[nodiscard]] int NeededWidth() const;
     [[nodiscard]] bool ShowOrderDetailInfo() const { return FShowOrderDetailInfo; }
     [[nodiscard]] TFendixLabel *OrderInfoLabel() const { return lblOrderInfo; }
     [[nodiscard]] TFendixImage *OrderInfoIcon() const { return imgOrderInfo; }

@@ -294,7 +294,7 @@ TOrderIdentifiers OrderIdentifiers(const TOrder &AOrder)
         const TOrderAgency *agency = OrderAgencies().GetOrderAgency(AOrder.GetOrderAgencyId());
         ids.AgencyText = FormatLocaleTexts(
             Text("formats.order-agency-order-id"),
-            {agencyOrderId, agency != nullptr ? agency->GetOrderAgencyName() : QString()});
+            {agencyOrderId, agency != nullptr ? agency->AgencyName() : QString()});
     }
     const double deliveryId = AOrder.CurrentDelivery().GetDeliveryId();
     if (AOrder.GetServeType() == TOrdersServeType::ostDelivery && deliveryId > 0) {

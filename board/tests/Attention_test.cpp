@@ -11,9 +11,12 @@
 #include "UFrameCurrentOrderActions.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
+#include "UFrmAlarmMessages.h"
 #include "UFrmMain.h"
 #include "UFrmStatusMessage.h"
 #include "UFrmWidget.h"
+#include "ULocaleFormats.h"
+#include "ULocales.h"
 #include "UMonotonicClocks.h"
 #include "UOrderLists.h"
 #include "UOrderNotificationHandlers.h"
@@ -289,9 +292,19 @@ TEST_F(Attention, TheTaskbarAlertFollowsTheOrdersThatAskedForItUntilTheWindowIsA
     flash(5, true);
     UmOrderNotification rejected;
     rejected.OrderId = 4;
+    rejected.OrderAgencyId = QStringLiteral("marvento");
     rejected.NotifyType = TOrderNotifyType::ontAutoRejected;
     WindowMessages::Send(rejected);
     EXPECT_EQ(main.FlashOrders(), (std::vector<double>{5}));
+    // Its alarm names the platform as the order cards do, not by the server's name for it.
+    const TFrmAlarmMessage *alarm =
+        main.AlarmMessages().FindAlarm(QStringLiteral("ALARMID_ACCEPT_ORDER_TIME_EXPIRED"), {});
+    ASSERT_NE(alarm, nullptr);
+    EXPECT_EQ(
+        alarm->Desc()->Text(),
+        FormatLocaleTexts(
+            LocaleText(QStringLiteral("messages.accept-time-over.desc-time-over")),
+            {LocaleText(QStringLiteral("agencies.orderAgencies.marvento")), QStringLiteral("4")}));
 
     // Activating the window stops it at once and forgets every order.
     alerts.clear();

@@ -9,10 +9,13 @@
 #include "UAppSettings.h"
 #include "UDeliveryStatusModalQueues.h"
 #include "UFendixButtons.h"
+#include "UFendixLabels.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmStatusMessage.h"
 #include "UHistoryHandlers.h"
 #include "UTypes.Messages.h"
+
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -270,6 +273,56 @@ TEST_F(NotificationWindows, AnAlarmsClickSendsItsAction)
     Kit.Clock.Step(20, 30);
     EXPECT_EQ(alarms.Count(), 0);
     EXPECT_EQ(agencies.size(), 1u);
+}
+
+// The rider's progress line: each step shows its whole text, with one gap between every step
+// and arrow, inside its frame, at the window's scale and at twice it.
+TEST_F(NotificationWindows, TheProgressStepsStandEvenlySpaced)
+{
+    TDeliveryStatusModalQueueHandler queue;
+    TDeliveryStatusModalQueueEvent event = PopupFor(8, TSoundEffectType::sftDeliveryAllocated);
+    event.DsmType = TDeliveryStatusMessageType::dsmDeliveryStatus;
+    event.DeliveryStatus = TDeliveriesStatus::dsAllocated;
+    queue.Enqueue(event);
+    event.DeliveryStatus = TDeliveriesStatus::dsDropFinished;
+    queue.Enqueue(event);
+    Kit.Clock.Step(20, 20);
+    TFrmStatusMessage *popup = TFrmStatusMessage::Instance();
+    ASSERT_NE(popup, nullptr);
+    TFrameStatusMessageByDeliveryStatus *frame = popup->ProgressFrame();
+    ASSERT_TRUE(frame->isVisible());
+    const auto evenlySpaced = [frame](const char *AWhen) {
+        SCOPED_TRACE(AWhen);
+        // Left to right: step, arrow, step, arrow, step, arrow, step; a step's text stands
+        // centred in its label.
+        std::vector<QRect> places;
+        for (int i = 0; i < 4; ++i) {
+            const TFendixLabel *step = frame->Step(i);
+            EXPECT_FALSE(step->Text().isEmpty());
+            const int text = QFontMetrics(step->font()).horizontalAdvance(step->Text());
+            EXPECT_GE(step->width(), text) << step->Text().toStdString();
+            places.emplace_back(step->x() + (step->width() - text) / 2, step->y(), text,
+                                step->height());
+            if (i < 3)
+                places.push_back(frame->Arrow(i)->geometry());
+        }
+        std::vector<int> gaps;
+        for (std::size_t i = 1; i < places.size(); ++i)
+            gaps.push_back(places[i].left() - places[i - 1].right() - 1);
+        EXPECT_GT(gaps.front(), 0);
+        // Even to a pixel: the text's centring within its label rounds.
+        for (const int gap : gaps)
+            EXPECT_NEAR(gap, gaps.front(), 1);
+        EXPECT_LE(places.back().right(), frame->width() - 1);
+    };
+    evenlySpaced("shown");
+    // The program moves to a monitor of twice the scale; the next popup shows there.
+    TFrmStatusMessage::RearrangeScales(1.0, 2.0);
+    LetThePopupGo();
+    ASSERT_TRUE(frame->isVisible());
+    ASSERT_TRUE(frame->IsArrowLit(2));
+    EXPECT_GE(frame->height(), 2 * TFrameStatusMessageByDeliveryStatus::kHeight - 1);
+    evenlySpaced("at twice the scale");
 }
 
 // A payment change longer than the strip ends in an ellipsis inside it, never cut in the middle

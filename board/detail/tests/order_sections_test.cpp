@@ -2,10 +2,12 @@
 
 #include "MainWindowDouble.h"
 #include "UAgenciesDataHandlers.h"
+#include "UFendixButtons.h"
 #include "UFendixImages.h"
 #include "UFendixLabels.h"
 #include "UFrameOrderNonDeliveryInfo.h"
 #include "UFrameOrderOrderInfo.h"
+#include "UFrameTitleBarCurrentOrderDetail.h"
 #include "UFrameTitleBarOrderInfo.h"
 #include "UFrmToastMessage.h"
 #include "ULocaleFormats.h"
@@ -15,10 +17,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 // The sections of the current-order detail: the order info column with its countdown, the hall
@@ -116,12 +120,18 @@ protected:
     void SetUp() override
     {
         OrderWindowTest::SetUp();
+        // The server names its platforms otherwise than the program's own table: the windows
+        // show the program's names.
         OrderAgencies().FromJson(
             json::array({{{"orderAgencyId", "yogiyo_delivery"},
-                          {"orderAgencyName", "요기요"},
+                          {"orderAgencyName", "Yogiyo Delivery"},
                           {"orderAgencyRejectTime", 8}},
-                         {{"orderAgencyId", "self"}, {"orderAgencyName", "매장 주문"}},
-                         {{"orderAgencyId", "unknown"}, {"orderAgencyName", "기타"}}}));
+                         {{"orderAgencyId", "halvo_delivery"},
+                          {"orderAgencyName", "Halvo Delivery"},
+                          {"orderAgencyRejectTime", 12}},
+                         {{"orderAgencyId", "pos_nova"}, {"orderAgencyName", "Nova POS"}},
+                         {{"orderAgencyId", "self"}, {"orderAgencyName", "Own Orders"}},
+                         {{"orderAgencyId", "unknown"}, {"orderAgencyName", "Other"}}}));
         AgenciesDataHandler().InitializeAgencies(&OrderAgencies());
     }
     void TearDown() override
@@ -308,7 +318,9 @@ TEST_F(DetailSections, TheIdentifiersShowTheChannelNumberAndTheDeliveryNumber)
         DetailOrder({{"orderAgencyOrderId", "B1X2"}, {"deliveries", json::array({delivery})}})));
     EXPECT_TRUE(both.AgencyVisible);
     EXPECT_EQ(both.AgencyOrderId, QStringLiteral("B1X2"));
-    EXPECT_TRUE(both.AgencyText.contains(QStringLiteral("요기요")));
+    EXPECT_EQ(both.AgencyText, FormatLocaleTexts(T("formats.order-agency-order-id"),
+                                                 {QStringLiteral("B1X2"),
+                                                  T("agencies.orderAgencies.yogiyo_delivery")}));
     EXPECT_TRUE(both.DeliveryVisible);
     EXPECT_EQ(both.DeliveryId, QStringLiteral("4402"));
 
@@ -389,6 +401,116 @@ TEST_F(OrderInfoSection, TheCountdownTicksOnWholeSecondsOfTheDeadlineAndRejectsA
     Section->RefreshContents(again.get(), false);
     EXPECT_EQ(Section->CountdownIntervalMs(), 1000);
     EXPECT_EQ(Label("lblTimeLeft")->Text(), RemainingTimeText(120000));
+}
+
+// The countdown's text narrows and widens as its digits change ("3분 0초" to "2분 59초"): at
+// every value it shows whole, right of its caption, and neither covers the section's title.
+TEST_F(OrderInfoSection, TheCountdownShowsWholeAtEveryValue)
+{
+    const struct
+    {
+        const char *Name;
+        const char *Agency; // 8 minutes to accept for yogiyo_delivery, 12 for halvo_delivery
+        TDateTime Now;
+    } cases[] = {
+        {"ten minutes, then nine", "halvo_delivery", Clock12(1)},
+        {"three minutes, then two", "yogiyo_delivery", Clock12(4)},
+        {"one minute, then seconds", "yogiyo_delivery", Clock12(6)},
+        {"ten seconds, then nine", "yogiyo_delivery", Clock12(6, 50)},
+    };
+    const auto fits = [this](const char *ACase, const char *AWhen) {
+        SCOPED_TRACE(std::string(ACase) + ", " + AWhen);
+        const TFendixLabel *left = Label("lblTimeLeft");
+        const TFendixLabel *desc = Label("lblTimeDesc");
+        const TFendixLabel *title = Label("lblTitleOrder");
+        ASSERT_TRUE(left->isVisibleTo(Section));
+        EXPECT_GE(left->width(), QFontMetrics(left->font()).horizontalAdvance(left->Text()))
+            << left->Text().toStdString();
+        EXPECT_LE(left->geometry().right(), Section->width());
+        EXPECT_LE(desc->geometry().right(), left->x());
+        EXPECT_LE(title->geometry().right(), desc->x());
+    };
+    for (const auto &c : cases) {
+        auto order = MakeOrder(
+            With(WaitingOrder(), {{"orderAgencyId", c.Agency}, {"orderChannel", c.Agency}}));
+        Clock->Set(c.Now);
+        ShowSection(*order, 360);
+        fits(c.Name, "shown");
+        Clock->Set(c.Now + 1000.0 / kMSecsPerDay);
+        Section->TickSecond();
+        ASSERT_TRUE(Section->IsCountdownActive());
+        fits(c.Name, "a second later");
+    }
+}
+
+TEST_F(OrderInfoSection, TheChannelShowsTheProgramsNameForIt)
+{
+    const struct
+    {
+        const char *Agency;
+        QString Name;
+    } cases[] = {
+        {"yogiyo_delivery", T("agencies.orderAgencies.yogiyo_delivery")},
+        {"halvo_delivery", T("agencies.orderAgencies.halvo_delivery")},
+        // A platform only the server knows keeps the server's name.
+        {"pos_nova", QStringLiteral("Nova POS")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Agency);
+        auto order =
+            MakeOrder(DetailOrder({{"orderAgencyId", c.Agency}, {"orderChannel", c.Agency}}));
+        ShowSection(*order);
+        EXPECT_EQ(Label("lblOrderAgencyName")->Text(), c.Name);
+    }
+}
+
+// The title bar of the detail page: the order number stands whole at every width the main
+// window gives the bar (about 240 at its smallest), left of the button and the description; the
+// button stands whole beside it where the bar has room for both at the button's least.
+TEST_F(DetailSections, TheTitleBarNeverCoversTheOrderNumber)
+{
+    Clock->Set(Clock12(3));
+    const struct
+    {
+        const char *Name;
+        json Order;
+        int ButtonWholeFrom; // the narrowest bar that holds number and button
+    } cases[] = {
+        {"awaiting acceptance", WaitingOrder(), 240},
+        {"awaiting acceptance, a long number", With(WaitingOrder(), {{"orderId", 1234567890}}),
+         320},
+        {"accepted, with the longest caption", DetailOrder(), 320},
+    };
+    for (const auto &c : cases) {
+        auto order = MakeOrder(c.Order);
+        for (const int width : {200, 240, 320, 720}) {
+            SCOPED_TRACE(std::string(c.Name) + " at " + std::to_string(width));
+            Host = MakeFrameHost(width, 56);
+            auto *bar = TFrameTitleBarCurrentOrderDetail::Attach(Host.get(), 0);
+            Host->show();
+            bar->RefreshOrders(order.get(), false);
+            const TFendixLabel *number = bar->OrderNumber()->OrderInfoLabel();
+            ASSERT_FALSE(number->Text().isEmpty());
+            EXPECT_GE(number->width(),
+                      QFontMetrics(number->font()).horizontalAdvance(number->Text()))
+                << number->Text().toStdString();
+            // Nothing over it: the area holding it is as wide as it, the rest stands beside it.
+            EXPECT_GE(bar->OrderInfoArea()->width(), bar->OrderNumber()->NeededWidth());
+            const QWidget *besides[] = {bar->RejectButton(), bar->Descriptions()};
+            for (const QWidget *beside : besides) {
+                if (beside->isVisibleTo(bar))
+                    EXPECT_GE(beside->x(), bar->OrderInfoArea()->geometry().right() + 1);
+            }
+            const TFendixButton *button = bar->RejectButton();
+            ASSERT_TRUE(button->isVisibleTo(bar));
+            if (width >= c.ButtonWholeFrom) {
+                EXPECT_LE(button->geometry().right(), bar->width() - 1);
+                EXPECT_GE(button->width(),
+                          QFontMetrics(button->GpFont()).horizontalAdvance(button->Text()));
+            }
+            Host.reset();
+        }
+    }
 }
 
 // A section whose countdown fails at its next tick.
