@@ -999,24 +999,42 @@ void TFrmMain::ClearStoreData(bool AKeepOrderList)
 
 // ---- Live events ---------------------------------------------------------------------------
 
+bool TFrmMain::NamespaceJoined(const QString &ANamespace) const
+{
+    if (ANamespace == kOrderInfo)
+        return FOrderInfoJoined;
+    if (ANamespace == kStoreInfo)
+        return FStoreInfoJoined;
+    if (ANamespace == kNotice)
+        return FNoticeJoined;
+    return ANamespace == kClientMessage && FClientMessageJoined;
+}
+
 void TFrmMain::JoinStoreRooms(int AStoreId, bool AApproved)
 {
-    // The order and sync rooms are an approved store's only: a store that lost its approval
-    // leaves them (joining or leaving twice changes nothing).
+    // Only in the namespaces joined already: a packet for one whose join is still under way
+    // ends the whole connection, and that one joins the current store's room once it is joined
+    // (OnNamespaceJoined). The order and sync rooms are an approved store's only: a store that
+    // lost its approval leaves them (joining or leaving twice changes nothing).
     for (const QString &name : {kOrderInfo, kClientMessage}) {
+        if (!NamespaceJoined(name))
+            continue;
         if (AApproved)
             FSocket->JoinRoom(name, AStoreId);
         else
             FSocket->LeaveRoom(name, AStoreId);
     }
-    FSocket->JoinRoom(kStoreInfo, AStoreId);
-    FSocket->JoinRoom(kNotice, AStoreId);
+    for (const QString &name : {kStoreInfo, kNotice})
+        if (NamespaceJoined(name))
+            FSocket->JoinRoom(name, AStoreId);
 }
 
 void TFrmMain::LeaveStoreRooms(int AStoreId)
 {
+    // A namespace not joined yet holds no room of the store.
     for (const QString &name : {kOrderInfo, kStoreInfo, kNotice, kClientMessage})
-        FSocket->LeaveRoom(name, AStoreId);
+        if (NamespaceJoined(name))
+            FSocket->LeaveRoom(name, AStoreId);
 }
 
 void TFrmMain::OnSocketEvent(const QString &ANamespace, const QString &AEventName,

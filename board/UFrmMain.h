@@ -374,8 +374,12 @@ private:
     bool ConnectSocket();
     // Starts a connection; the namespaces count as not joined until this one joins them.
     bool StartConnection();
+    // The store's rooms in the namespaces joined on the connection (the others join the current
+    // store's room when their join is answered).
     void JoinStoreRooms(int AStoreId, bool AApproved);
     void LeaveStoreRooms(int AStoreId);
+    // This connection's join of ANamespace has been answered.
+    [[nodiscard]] bool NamespaceJoined(const QString &ANamespace) const;
     void OnSocketConnected();
     void OnNamespaceJoined(const QString &ANamespace);
     void OnSocketEvent(const QString &ANamespace, const QString &AEventName,

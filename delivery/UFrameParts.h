@@ -1,8 +1,9 @@
 #pragma once
 
-// Small construction helpers shared by the order windows' frames and popups (the delivery
-// blocks, the order sheet, the order action popups): a kit control with its style id and form
-// name in one call, labels and check boxes with their texts, and the width a label's text needs.
+// Small construction helpers shared by the windows' frames and popups (the delivery blocks, the
+// order sheet, the order action popups, the store administration): a kit control with its style
+// id and form name in one call, edit boxes with their text inset, labels and check boxes with
+// their texts, and the width a label's text needs.
 // GUI thread only.
 
 #include "UFendixCheckBoxes.h"
@@ -27,16 +28,23 @@ template <class T> T *Make(QWidget *AParent, const char *AStyle, const char *ANa
     return control;
 }
 
-// How far the order windows' outlined edit boxes keep their title and text in from the border,
-// in design pixels (the kit's own default of 3 leaves both against the border).
+// How far the windows' outlined edit boxes keep their title and text in from the border, in
+// design pixels (the kit's own default of 3 leaves both against the border).
 constexpr int kEditTextInset = 12;
 
-// An outlined edit box of the order windows (style "edits"): its title and text stand
-// kEditTextInset in from the border, as in the windows' other boxes.
-inline TFendixEdit *Edit(QWidget *AParent, const char *AName)
+// Keeps an edit box's title and text kEditTextInset in from its border: for a box made by
+// another part's helper (the sign-in's input and digit boxes) that a window uses as its own.
+inline void InsetEditText(TFendixEdit *AEdit)
 {
-    auto *edit = Make<TFendixEdit>(AParent, "edits", AName);
-    edit->SetLabelSpacing(kEditTextInset);
+    AEdit->SetLabelSpacing(kEditTextInset);
+}
+
+// An outlined edit box (style AStyle, "edits" unless told) whose title and text stand
+// kEditTextInset in from the border, as in the windows' other boxes.
+inline TFendixEdit *Edit(QWidget *AParent, const char *AName, const char *AStyle = "edits")
+{
+    auto *edit = Make<TFendixEdit>(AParent, AStyle, AName);
+    InsetEditText(edit);
     return edit;
 }
 

@@ -25,6 +25,13 @@
 //   socketio.attempts    {clear?}                  connection attempts so far: {at, refused}
 //   socketio.roomLog     {clear?}                  rooms joined and left, in order:
 //                                                  {namespace, room, joined, socketId}
+//   socketio.holdJoins   {hold}                    while held, namespace joins wait unanswered
+//                                                  (a connection stays between its open and
+//                                                  its joins); released, they go on in order.
+//                                                  Answers {held}: the joins waiting
+//   socketio.pingAll     {}                        pings every connection now and answers once
+//                                                  each has answered or ended: whatever a client
+//                                                  wrote before its answer has been read by then
 //   socketio.reset       {}                        close every connection, forget the above
 // A namespace refuses a token that socketio.expireToken named or that the stand-in's own token
 // table marks expired (control "expireTokens").
@@ -64,6 +71,8 @@ function attach(httpServer, { pingInterval, pingTimeout, registerControl, state 
         maxHttpBufferSize: 16 * 1024 * 1024,
     });
     const expiredTokens = new Set();
+    let holdJoins = false;
+    const heldJoins = [];
     const received = [];
     let heartbeats = 0;
     let wsPongs = 0;
@@ -82,7 +91,8 @@ function attach(httpServer, { pingInterval, pingTimeout, registerControl, state 
                 return next(new Error('expired token'));
             }
             socket.data.token = token;
-            next();
+            if (holdJoins) heldJoins.push(next);
+            else next();
         });
         nsp.on('connection', (socket) => {
             socket.onAny((event, ...args) => {
@@ -225,6 +235,36 @@ function attach(httpServer, { pingInterval, pingTimeout, registerControl, state 
         return list;
     });
 
+    registerControl('socketio.holdJoins', (body) => {
+        holdJoins = Boolean(body.hold);
+        const held = heldJoins.length;
+        if (!holdJoins) heldJoins.splice(0).forEach((next) => next());
+        return { held };
+    });
+
+    // Engine.IO reads a connection's packets in order: its answer to this ping comes after
+    // everything the client wrote before it.
+    registerControl('socketio.pingAll', () => {
+        const answers = Object.values(io.engine.clients).map((conn) => new Promise((resolve) => {
+            const done = (answered) => {
+                clearTimeout(timer);
+                conn.off('heartbeat', onAnswer);
+                conn.off('close', onClose);
+                resolve(answered);
+            };
+            const onAnswer = () => done(true);
+            const onClose = () => done(false);
+            const timer = setTimeout(() => done(false), 10000);
+            conn.on('heartbeat', onAnswer);
+            conn.on('close', onClose);
+            conn.sendPacket('ping');
+        }));
+        return Promise.all(answers).then((list) => ({
+            answered: list.filter(Boolean).length,
+            unanswered: list.filter((a) => !a).length,
+        }));
+    });
+
     registerControl('socketio.refuseUpgrades', (body) => {
         refuseUpgrades = Boolean(body.refuse);
         return { refuse: refuseUpgrades };
@@ -235,6 +275,8 @@ function attach(httpServer, { pingInterval, pingTimeout, registerControl, state 
         for (const conn of Object.values(io.engine.clients)) conn.close();
         refuseUpgrades = false;
         refuseUntil = 0;
+        holdJoins = false;
+        heldJoins.length = 0;
         attempts.length = 0;
         roomLog.length = 0;
         expiredTokens.clear();

@@ -4,6 +4,7 @@
 
 #include "UFendixEdits.h"
 #include "UFendixFormBases.h"
+#include "UFendixInnerButtons.h"
 #include "UFendixKitProgramHost.h"
 #include "UFendixLabels.h"
 #include "UFendixMemoEdits.h"
@@ -26,6 +27,8 @@
 #include <QWindow>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 // ---- The kit's host and screens --------------------------------------------------------------
 
@@ -212,6 +215,24 @@ QImage RenderOf(QWidget *AWidget, const QColor &ABackground)
 QRect RectIn(const QWidget *AIn, const QWidget *AWidget)
 {
     return {AWidget->mapTo(AIn, QPoint(0, 0)), AWidget->size()};
+}
+
+std::vector<std::string> EditTextsNearTheBorder(const QWidget *AWindow, int AInsetPx)
+{
+    std::vector<std::string> nearTheBorder;
+    for (const TFendixEdit *box : AWindow->findChildren<TFendixEdit *>()) {
+        if (!box->isVisible())
+            continue;
+        const QRect text = box->InnerEdit()->geometry();
+        const QWidget *button = box->InnerButton();
+        const int right = button->isVisible() ? button->x() : box->width();
+        const TFendixLabel *title = box->TitleLabelControl();
+        const bool titleInside = title->isVisible() && title->parentWidget() == box;
+        if (text.left() < AInsetPx || right - (text.right() + 1) < AInsetPx
+            || (titleInside && title->x() < AInsetPx))
+            nearTheBorder.push_back(box->objectName().toStdString());
+    }
+    return nearTheBorder;
 }
 
 bool StandsWhole(const QWidget *AWindow, const QWidget *AWidget)

@@ -186,7 +186,7 @@ QList<const TStoreProduct *> TProductTableArea::Products() const
 
 TFendixEdit *MakeKeywordEdit(TFendixFormBase *AFrame)
 {
-    auto *edit = FrameParts::Make<TFendixEdit>(AFrame, "edits-search", "edtKeyword");
+    auto *edit = FrameParts::Edit(AFrame, "edtKeyword", "edits-search");
     edit->SetShowTitleLabel(false);
     edit->SetShowHintLabel(false);
     edit->SetKeyboardType(TKeyboardType::ktKorean);

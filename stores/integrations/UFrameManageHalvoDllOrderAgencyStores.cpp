@@ -153,14 +153,17 @@ void TFrameManageHalvoDllOrderAgencyStores::RefreshContents(TStore *AStore,
     if (!useHalvo)
         return;
     THalvoDllServiceHelper &relay = HalvoDllServiceHelper();
-    if (FAwaitingConnect && relay.ConnectionStatus() == THalvoDllConnectionStatus::bcsConnected) {
+    // The relay's thread changes the connection at any moment: the toast and the checks show
+    // what one look at it found, so a check shown connected always comes with the toast.
+    const int connection = RelayConnection();
+    if (FAwaitingConnect && connection == 2) {
         FAwaitingConnect = false;
         ShowToast(TextOf(QStringLiteral("text.Stores.StoreAgencies.HalvoDll.ConnectSuccess")),
                   false);
     }
     const bool installed = relay.IsAppInstalled();
     const bool running = installed && relay.IsAppRunning();
-    const TRelayChecks checks = RelayChecks(true, installed, running, RelayConnection());
+    const TRelayChecks checks = RelayChecks(true, installed, running, connection);
     ShowRow(0, checks.Installed,
             TextOf(QStringLiteral("text.Stores.StoreAgencies.HalvoDll.needInstallApplication")));
     ShowRow(1, checks.Running,

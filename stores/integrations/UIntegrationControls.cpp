@@ -6,6 +6,7 @@
 #include "UFendixImages.h"
 #include "UFendixLabels.h"
 #include "UFendixStyleApply.h"
+#include "UFrameParts.h"
 #include "UFrmToastMessage.h"
 #include "UHalvoDllServices.h"
 #include "ULocaleFormats.h"
@@ -51,8 +52,8 @@ TFendixButton *MakeButton(QWidget *AParent, const char *AName, const QString &AS
 TFendixEdit *MakeBox(QWidget *AParent, const char *AName, const QString &ATitleKey,
                      const QRect &AGeometry, int AMaxLength, bool ADigits)
 {
-    auto *box = MakeControl<TFendixEdit>(AParent, QStringLiteral("edits"), AGeometry);
-    box->setObjectName(QString::fromLatin1(AName));
+    TFendixEdit *box = FrameParts::Edit(AParent, AName);
+    box->setGeometry(AGeometry);
     if (!ATitleKey.isEmpty()) {
         box->SetTitleLocaleId(ATitleKey);
         box->SetTitleLabel(TextOf(ATitleKey));

@@ -207,7 +207,7 @@ TFrmModifyStorePredefinedRiderMessage::TFrmModifyStorePredefinedRiderMessage(
     : TFrmStoreListTextPopup(AArgs, MessageLook()), FMessage(AMessage)
 {
     setObjectName(QStringLiteral("FrmModifyStorePredefinedRiderMessage"));
-    edtRiderMessage = Make<TFendixEdit>(panelMain, "edits", "edtRiderMessage");
+    edtRiderMessage = FrameParts::Edit(panelMain, "edtRiderMessage");
     edtRiderMessage->SetShowTitleLabel(false);
     edtRiderMessage->SetShowHintLabel(false);
     edtRiderMessage->setGeometry(BoxRect());

@@ -82,9 +82,7 @@ TFrmEditStoreProductGroup::TFrmEditStoreProductGroup(const TCreateArgs &AArgs,
                              : QStringLiteral("text.Stores.Groups.DescAddGroup"),
                       QRect(kGroupPopupSide, kGroupPopupDescTop, inner, kGroupPopupDescHeight),
                       TAlignment::taLeftJustify, false, this);
-    edtGroupName = new TFendixEdit(panelMain);
-    edtGroupName->setObjectName(QStringLiteral("edtGroupName"));
-    edtGroupName->SetStyleId(QStringLiteral("edits"));
+    edtGroupName = FrameParts::Edit(panelMain, "edtGroupName");
     edtGroupName->SetTitleLabel(LocaleText(QStringLiteral("text.Stores.Groups.GroupName")));
     // The title stands above the box, the hint under it: the box keeps its height for the name.
     edtGroupName->SetTitleLabelPosition(TEditTitleLabelPosition::etlpOut);

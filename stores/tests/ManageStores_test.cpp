@@ -17,6 +17,7 @@
 #include "UFendixMemoEdits.h"
 #include "UFendixScreens.h"
 #include "UFendixTabControls.h"
+#include "UFrameLeftMenu.h"
 #include "UFrameManageStoreIngredientOrigins.h"
 #include "UFrameManageStoreListTabs.h"
 #include "UFrameManageStoreOrderMemos.h"
@@ -27,7 +28,9 @@
 #include "UFrmFailRefreshStore.h"
 #include "UFrmMain.h"
 #include "UFrmPopupMessage.h"
+#include "UFrmReconnectSocket.h"
 #include "UManageStoreRules.h"
+#include "USocketReconnections.h"
 #include "UStores.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
@@ -35,6 +38,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +165,41 @@ TEST_F(ManageStoresPage, EachTabOpensByItsIndexWithTheStoresInTheDropDown)
     const std::vector<QString> unhandled = UnhandledMessages();
     EXPECT_EQ(std::count(unhandled.begin(), unhandled.end(), QStringLiteral("UmShowManageStores")),
               0);
+}
+
+// The store button pressed while the live connection is still joining its namespaces (just
+// after the start, or a reconnection) enters the store again without a packet on a namespace
+// whose join is unanswered, for which the server would end the whole connection: the one
+// connection stays, and each namespace joins the store's room once its join is answered.
+TEST_F(ManageStoresPage, TheStoreButtonWhileTheNamespacesJoinKeepsTheLiveConnection)
+{
+    const auto holdJoins = [](bool AHold) {
+        return Server->Control("socketio.holdJoins", {{"hold", AHold}})["held"].get<int>();
+    };
+    holdJoins(true);
+    // The next test's joins are answered, however this one ends.
+    const auto release = qScopeGuard([&holdJoins] { holdJoins(false); });
+    // A connection ended meanwhile would be restored through the reconnect popup, which runs
+    // modally until its try has joined: that try gets its joins answered.
+    WhenShown<TFrmReconnectSocket>([holdJoins](TFrmReconnectSocket *) { holdJoins(false); });
+    Server->Control("socketio.attempts", {{"clear", true}});
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return holdJoins(true) == 4; })) << DumpLogs();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.LeftMenu()->StoreButton()->isEnabled(); }));
+
+    ClickOn(main.LeftMenu()->StoreButton());
+    ASSERT_TRUE(main.IsTopPage(main.ManageStoresPage()));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.LeftMenu()->StoreButton()->isEnabled(); }));
+    // The connection answers a ping after everything the entry sent on it has been read.
+    EXPECT_EQ(Server->Control("socketio.pingAll")["answered"], 1);
+
+    holdJoins(false);
+    EXPECT_TRUE(
+        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+    EXPECT_EQ(Server->Control("socketio.attempts").size(), 1u);
+    EXPECT_EQ(LogCount(QStringLiteral("SOCKETIO_DISCONNECTED")), 0) << DumpLogs();
+    EXPECT_FALSE(main.Reconnection().IsReconnecting());
 }
 
 // A store linked while the page is open (on the server, from another PC) is listed once the

@@ -779,6 +779,10 @@ TEST_P(StoreProductsShots, ThePageTheGroupPopupsAndTheImport)
         ProcessEventsFor(100);
         ShootWindow(QStringLiteral("stores"), QStringLiteral("products_search_") + size, set,
                     &main);
+        // The search box and (below) the group's name box keep their text at least 12 design
+        // pixels in from their border (the windows scale up, never down).
+        EXPECT_EQ(EditTextsNearTheBorder(main.StoreProductsTitleBar(), 12),
+                  std::vector<std::string>{});
         TypeInto(main.StoreProductsTitleBar()->KeywordEdit(), QString());
         LeaveBox(main.StoreProductsTitleBar()->KeywordEdit());
         ASSERT_TRUE(wait());
@@ -791,6 +795,7 @@ TEST_P(StoreProductsShots, ThePageTheGroupPopupsAndTheImport)
                 ProcessEventsFor(200);
                 ShootWindow(QStringLiteral("stores"), QStringLiteral("group_rename_") + size, set,
                             APopup);
+                EXPECT_EQ(EditTextsNearTheBorder(APopup, 12), std::vector<std::string>{});
                 ClickOn(APopup->CancelButton());
             });
         EXPECT_TRUE(ClickInPopup<TFrmEditStoreProductGroup>(

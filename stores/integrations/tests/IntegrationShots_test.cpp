@@ -60,6 +60,9 @@ TEST_P(IntegrationShots, ThePagesFramesAndPopups)
         const QString set = QString::fromLatin1(shot.Set);
         const auto shoot = [&](const char *AName, QWidget *AWidget) {
             ProcessEventsFor(50);
+            // Every shown box keeps its title and text at least 12 design pixels in from its
+            // border (the windows scale up, never down).
+            EXPECT_EQ(EditTextsNearTheBorder(AWidget, 12), std::vector<std::string>{}) << AName;
             ShootWindow(QStringLiteral("integrations"), QLatin1String(AName) + u'_' + size, set,
                         AWidget);
         };

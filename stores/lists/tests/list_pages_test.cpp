@@ -586,6 +586,8 @@ TEST_P(ListPictures, PagesAndPopups)
                 TypeInto(APopup->Edit(), QStringLiteral("조심히 천천히 오셔도 괜찮아요"));
                 ShootWindow(QStringLiteral("stores_lists"), QStringLiteral("rider_message_over"),
                             set, APopup);
+                // The box keeps its text at least 12 design pixels in from its border.
+                EXPECT_EQ(EditTextsNearTheBorder(APopup, 12), std::vector<std::string>{});
                 ClickOn(APopup->CancelButton());
             });
         ClickOn(page->Rows()[0]->ModifyButton());

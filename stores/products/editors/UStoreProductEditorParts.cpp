@@ -92,7 +92,7 @@ void TEditorColumn::LayOut(TFendixLabel *ATitle, std::initializer_list<QWidget *
 TFendixEdit *EditBox(QWidget *AParent, const char *AName, const char *ATitleKey,
                      const char *ADesignTitle)
 {
-    auto *edit = FrameParts::Make<TFendixEdit>(AParent, "edits", AName);
+    auto *edit = FrameParts::Edit(AParent, AName);
     edit->SetTitleLocaleId(QLatin1String(ATitleKey));
     edit->SetTitleLabel(QString::fromUtf8(ADesignTitle));
     edit->SetTitleLabelPosition(TEditTitleLabelPosition::etlpIn);

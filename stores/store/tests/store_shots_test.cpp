@@ -48,6 +48,10 @@ protected:
             if (AReady)
                 AReady(APopup);
             ProcessEventsFor(250);
+            // Every shown box keeps its title and text at least 12 design pixels in from its
+            // border (the windows scale up, never down).
+            EXPECT_EQ(EditTextsNearTheBorder(APopup, 12), std::vector<std::string>{})
+                << AName.toStdString();
             ShootWindow(QStringLiteral("stores"),
                         AName + QLatin1Char('_') + QLatin1String(shot.Size),
                         QString::fromLatin1(shot.Set), APopup);

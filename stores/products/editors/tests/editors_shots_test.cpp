@@ -49,6 +49,10 @@ protected:
     }
     void Shoot(const QString &AName, QWidget *AWidget)
     {
+        // Every shown box keeps its title and text at least 12 design pixels in from its border
+        // (the windows scale up, never down).
+        EXPECT_EQ(EditTextsNearTheBorder(AWidget, 12), std::vector<std::string>{})
+            << AName.toStdString();
         ShootWindow(QStringLiteral("stores_products_editors"), AName,
                     QString::fromLatin1(GetParam()), AWidget);
     }
