@@ -498,6 +498,7 @@ private:
             Outcome.HeaderRead = true;
             Outcome.Present = 0;
             Outcome.Failed = 0;
+            Outcome.Arrays = 0;
             if (!Outcome.Captured.is_null())
                 Outcome.Captured = json();
             Pending = TPending::None;
@@ -567,6 +568,8 @@ private:
     // The pending field of a record frame as the place its value goes.
     static TFieldWrite PendingWrite(TFrame &AFrame);
     static void MarkChild(TFrame &AFrame, bool APresent, bool AFailed);
+    // Notes whether the pending child list's key came with an array (TJsonReadOutcome::Arrays).
+    static void MarkArray(TFrame &AFrame, bool AIsArray);
 
     TFendixModelBase *FRootRecord;
     bool FRootMerge;
@@ -654,6 +657,13 @@ void TJsonRecordReader::MarkChild(TFrame &AFrame, bool APresent, bool AFailed)
         AFailed ? (AFrame.Outcome.Failed | bit) : (AFrame.Outcome.Failed & ~bit);
 }
 
+void TJsonRecordReader::MarkArray(TFrame &AFrame, bool AIsArray)
+{
+    const std::uint32_t bit = 1U << AFrame.Child.Slot;
+    AFrame.Outcome.Arrays =
+        AIsArray ? (AFrame.Outcome.Arrays | bit) : (AFrame.Outcome.Arrays & ~bit);
+}
+
 bool TJsonRecordReader::Key(std::string_view AKey)
 {
     if (FFrames.empty())
@@ -732,6 +742,7 @@ void TJsonRecordReader::RecordScalar(TFrame &AFrame, const TJsonScalar &AValue)
             break;
         case TJsonChild::TKind::List:
             MarkChild(AFrame, !isNull, !isNull);
+            MarkArray(AFrame, false);
             break;
         case TJsonChild::TKind::Capture:
             if (!AFrame.Outcome.Captured.is_object())
@@ -814,6 +825,7 @@ void TJsonRecordReader::RecordStart(bool AObject)
         return;
     }
     case TJsonChild::TKind::List:
+        MarkArray(frame, !AObject);
         if (AObject || frame.Child.List == nullptr) {
             MarkChild(frame, true, true);
             PushSkip();
