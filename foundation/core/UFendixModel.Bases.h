@@ -850,12 +850,28 @@ template <typename T> void TFendixModelList<T>::Merge(const TFendixModelList<T> 
 
 template <typename T> void TFendixModelList<T>::Sort(const QString &ASortFieldName, bool AAscend)
 {
+    // Nothing to order (no value is compared, so none can fail to compare): a record's child
+    // list of one, as most are, is sorted at each read of the record.
+    if (FItems.size() < 2)
+        return;
     // Each record's value is read once; the partition steps are those of the classic in-place
-    // quicksort with the middle element as pivot (equal values move, as callers expect).
+    // quicksort with the middle element as pivot (equal values move, as callers expect). The
+    // name is looked up once for each run of records with their class table's fields.
     std::vector<std::pair<TFieldValue, T *>> entries;
     entries.reserve(FItems.size());
+    const TModelClass *lookedUpClass = nullptr;
+    int lookedUpIndex = -1;
     for (T *item : FItems) {
-        const TField *field = item->GetField(ASortFieldName);
+        const TField *field = nullptr;
+        if (item->FieldsMatchClass()) {
+            if (item->ModelClassOf() != lookedUpClass) {
+                lookedUpClass = item->ModelClassOf();
+                lookedUpIndex = lookedUpClass->IndexOf(ASortFieldName);
+            }
+            field = lookedUpIndex < 0 ? nullptr : &item->Fields()[lookedUpIndex];
+        } else {
+            field = item->GetField(ASortFieldName);
+        }
         entries.emplace_back(field != nullptr ? field->Value : TFieldValue(), item);
     }
 

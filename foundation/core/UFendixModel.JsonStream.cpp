@@ -60,14 +60,22 @@ struct TJsonScalar
 };
 
 // An integer from 0 up: Integer whenever it fits, so that a value reads the same whichever
-// parser or parsed value it came from.
+// parser or parsed value it came from. Sets the kind and the member it names only.
+void PutUnsigned(TJsonScalar &AScalar, std::uint64_t AValue)
+{
+    if (AValue <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        AScalar.Kind = TJsonScalar::TKind::Integer;
+        AScalar.Integer = static_cast<std::int64_t>(AValue);
+    } else {
+        AScalar.Kind = TJsonScalar::TKind::Unsigned;
+        AScalar.Unsigned = AValue;
+    }
+}
+
 TJsonScalar UnsignedScalar(std::uint64_t AValue)
 {
-    if (AValue <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-        return TJsonScalar::OfInteger(static_cast<std::int64_t>(AValue));
     TJsonScalar scalar;
-    scalar.Kind = TJsonScalar::TKind::Unsigned;
-    scalar.Unsigned = AValue;
+    PutUnsigned(scalar, AValue);
     return scalar;
 }
 
@@ -490,6 +498,7 @@ private:
             Outcome.HeaderRead = true;
             Outcome.Present = 0;
             Outcome.Failed = 0;
+            Outcome.Arrays = 0;
             if (!Outcome.Captured.is_null())
                 Outcome.Captured = json();
             Pending = TPending::None;
@@ -559,6 +568,8 @@ private:
     // The pending field of a record frame as the place its value goes.
     static TFieldWrite PendingWrite(TFrame &AFrame);
     static void MarkChild(TFrame &AFrame, bool APresent, bool AFailed);
+    // Notes whether the pending child list's key came with an array (TJsonReadOutcome::Arrays).
+    static void MarkArray(TFrame &AFrame, bool AIsArray);
 
     TFendixModelBase *FRootRecord;
     bool FRootMerge;
@@ -646,6 +657,13 @@ void TJsonRecordReader::MarkChild(TFrame &AFrame, bool APresent, bool AFailed)
         AFailed ? (AFrame.Outcome.Failed | bit) : (AFrame.Outcome.Failed & ~bit);
 }
 
+void TJsonRecordReader::MarkArray(TFrame &AFrame, bool AIsArray)
+{
+    const std::uint32_t bit = 1U << AFrame.Child.Slot;
+    AFrame.Outcome.Arrays =
+        AIsArray ? (AFrame.Outcome.Arrays | bit) : (AFrame.Outcome.Arrays & ~bit);
+}
+
 bool TJsonRecordReader::Key(std::string_view AKey)
 {
     if (FFrames.empty())
@@ -724,6 +742,7 @@ void TJsonRecordReader::RecordScalar(TFrame &AFrame, const TJsonScalar &AValue)
             break;
         case TJsonChild::TKind::List:
             MarkChild(AFrame, !isNull, !isNull);
+            MarkArray(AFrame, false);
             break;
         case TJsonChild::TKind::Capture:
             if (!AFrame.Outcome.Captured.is_object())
@@ -806,6 +825,7 @@ void TJsonRecordReader::RecordStart(bool AObject)
         return;
     }
     case TJsonChild::TKind::List:
+        MarkArray(frame, !AObject);
         if (AObject || frame.Child.List == nullptr) {
             MarkChild(frame, true, true);
             PushSkip();
@@ -1102,31 +1122,41 @@ private:
     TJsonRecordReader &FReader;
 };
 
-// The value of AElement when it is neither an object nor an array (false for those).
-bool DocumentScalar(simdjson::dom::element AElement, TJsonScalar &AScalar)
+// The value of AElement when it is neither an object nor an array (false for those), written
+// into AScalar member by member: only the kind and the member it names are set, the others keep
+// what an earlier value left (every reader of a scalar goes by its kind). Building a whole
+// scalar and copying it costs a stall per value, the copy's wide loads waiting on the narrow
+// stores that built it.
+[[gnu::always_inline]] inline bool DocumentScalar(simdjson::dom::element AElement,
+                                                  TJsonScalar &AScalar)
 {
     using simdjson::dom::element_type;
+    using TKind = TJsonScalar::TKind;
     switch (AElement.type()) {
     case element_type::ARRAY:
     case element_type::OBJECT:
         return false;
     case element_type::INT64:
-        AScalar = TJsonScalar::OfInteger(AElement.get_int64().value_unsafe());
+        AScalar.Kind = TKind::Integer;
+        AScalar.Integer = AElement.get_int64().value_unsafe();
         return true;
     case element_type::UINT64:
-        AScalar = UnsignedScalar(AElement.get_uint64().value_unsafe());
+        PutUnsigned(AScalar, AElement.get_uint64().value_unsafe());
         return true;
     case element_type::DOUBLE:
-        AScalar = TJsonScalar::OfFloat(AElement.get_double().value_unsafe());
+        AScalar.Kind = TKind::Float;
+        AScalar.Float = AElement.get_double().value_unsafe();
         return true;
     case element_type::STRING:
-        AScalar = TJsonScalar::OfText(AElement.get_string().value_unsafe());
+        AScalar.Kind = TKind::String;
+        AScalar.Text = AElement.get_string().value_unsafe();
         return true;
     case element_type::BOOL:
-        AScalar = TJsonScalar::OfBool(AElement.get_bool().value_unsafe());
+        AScalar.Kind = TKind::Boolean;
+        AScalar.Bool = AElement.get_bool().value_unsafe();
         return true;
     case element_type::NULL_VALUE:
-        AScalar = TJsonScalar();
+        AScalar.Kind = TKind::Null;
         return true;
     }
     return false;
@@ -1155,11 +1185,15 @@ bool SendDocument(simdjson::dom::element AElement, TJsonRecordReader &AReader)
         if (!AReader.Start(true))
             return false;
         TJsonScalar scalar;
-        for (const simdjson::dom::key_value_pair field : object) {
-            if (DocumentScalar(field.value, scalar)) {
-                if (!AReader.Member(field.key, scalar))
+        // The iterator's key and value, not its key-value pair: the pair is built and then
+        // copied whole, a stall per member as with a scalar (DocumentScalar).
+        const auto end = object.end();
+        for (auto member = object.begin(); member != end; ++member) {
+            const simdjson::dom::element value = member.value();
+            if (DocumentScalar(value, scalar)) {
+                if (!AReader.Member(member.key(), scalar))
                     return false;
-            } else if (!AReader.Key(field.key) || !SendDocument(field.value, AReader)) {
+            } else if (!AReader.Key(member.key()) || !SendDocument(value, AReader)) {
                 return false;
             }
         }

@@ -68,10 +68,14 @@ struct TJsonReadOutcome
     bool HeaderRead = true;    // every field fitted (else the record was cleared already)
     std::uint32_t Present = 0; // child slots whose key came with a value other than null
     std::uint32_t Failed = 0;  // child slots that came and could not be read
+    std::uint32_t Arrays = 0;  // child list slots whose key came (last) with an array
     json Captured;             // the captured keys and their values (an object; null when none)
 
     [[nodiscard]] bool IsPresent(int ASlot) const { return (Present >> ASlot) & 1U; }
     [[nodiscard]] bool IsFailed(int ASlot) const { return (Failed >> ASlot) & 1U; }
+    // Whether a child list's key came with an array: one that failed then had an element that
+    // could not be read; one that came with no array failed for its kind alone.
+    [[nodiscard]] bool IsArray(int ASlot) const { return (Arrays >> ASlot) & 1U; }
     // Whether the child in ASlot stays as it was read once the record's object ended: a child
     // whose key did not come is emptied (kept in a merge); one that came but could not be read,
     // or came after a part that failed, is emptied and turns AResult false.

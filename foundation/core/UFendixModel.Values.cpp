@@ -462,21 +462,16 @@ bool TFieldValue::HoldsUtf8(std::string_view AText) const
         return false;
     const std::size_t size = AText.size();
     if (size <= static_cast<std::size_t>(kShortLength) && (FWords.Size & kWideFlag) == 0) {
-        // Short ASCII: FromUtf8 keeps such text as it came, in zeroed bytes. The text is copied
-        // in at most two overlapping moves of a fixed width.
-        TShortText text{TKind::String, static_cast<std::uint8_t>(size), {}};
-        const char *bytes = AText.data();
-        if (size >= 8) {
-            std::memcpy(text.Text, bytes, 8);
-            std::memcpy(text.Text + size - 8, bytes + size - 8, 8);
-        } else if (size >= 4) {
-            std::memcpy(text.Text, bytes, 4);
-            std::memcpy(text.Text + size - 4, bytes + size - 4, 4);
-        } else {
-            for (std::size_t i = 0; i < size; ++i)
-                text.Text[i] = bytes[i];
+        // Short ASCII: FromUtf8 keeps such text as it came, in zeroed bytes: the same size, the
+        // same bytes and zeros after them. Compared where both lie: a copy of the text made
+        // here and read at once in whole words would wait for its narrower stores each time.
+        if (FText.Size != size || std::memcmp(FText.Text, AText.data(), size) != 0)
+            return false;
+        for (std::size_t i = size; i < static_cast<std::size_t>(kShortLength); ++i) {
+            if (FText.Text[i] != 0)
+                return false;
         }
-        return std::memcmp(static_cast<const void *>(this), &text, sizeof(TFieldValue)) == 0;
+        return true;
     }
     if ((FWords.Size & kWideFlag) == 0)
         return false; // longer text never reads as short ASCII

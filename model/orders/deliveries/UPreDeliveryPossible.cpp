@@ -50,16 +50,21 @@ void TPreDeliveryPossible::SwapContent(TPreDeliveryPossible &AOther)
 
 TJsonChild TPreDeliveryPossible::JsonChild(std::string_view AKey)
 {
-    return AKey == "extraCharges" ? TJsonChild::Captured() : TJsonChild();
+    return AKey == "extraCharges" ? TJsonChild::ChildList(0, FExtraCharges) : TJsonChild();
 }
 
 bool TPreDeliveryPossible::FinishJsonRead(TJsonReadOutcome &AOutcome)
 {
+    // The charges were read into their list as they came. Missing, null or no array: the quote
+    // has none. An array with a charge that cannot be read fails the quote's read as a whole,
+    // without charges.
     const bool result = AOutcome.HeaderRead;
-    FExtraCharges.ClearList();
-    const json *charges = ReplyValues::NonNullMember(AOutcome.Captured, "extraCharges");
-    if (charges != nullptr && charges->is_array())
-        FExtraCharges.FromJson(*charges);
+    if (!AOutcome.IsPresent(0) || !AOutcome.IsArray(0)) {
+        FExtraCharges.ClearList();
+    } else if (AOutcome.IsFailed(0)) {
+        FExtraCharges.ClearList();
+        throw EInvalidOperation(TDeliveryExtraCharges::ReadFailureText());
+    }
     return result;
 }
 

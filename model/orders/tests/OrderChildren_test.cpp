@@ -1,11 +1,17 @@
 #include "UConvertUtils.h"
+#include "UFendixModel.JsonText.h"
 #include "UOrderStatuses.h"
 #include "UOrderTimelines.h"
+#include "UOrders.h"
 #include "UPayments.h"
 #include "UReorderRelations.h"
 #include "support/OrdersTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +116,118 @@ TEST(ReorderRelation, TheLimitTravelsAsUnixMillisecondsAndZeroRoundTrips)
     relation.SetLimitReorderTime(limit);
     copy.FromModel(relation, TAssignOp::aoCopy);
     EXPECT_DOUBLE_EQ(copy.LimitReorderTime(), limit);
+}
+
+// A delivery quote's charges inside an order, whichever way the order's text is read (each
+// parser, or a parsed value replayed): an array is read charge by charge; no charges when the key
+// is missing, null or holds no array; an array with a charge that cannot be read fails the
+// order's read and leaves the quote empty. A key given twice counts with its last value.
+struct TQuoteChargesCase
+{
+    const char *Name;
+    std::string Members; // the quote's members after its agency
+    bool OrderRead;
+    std::vector<std::string> Charges; // "type charge dataType"
+};
+
+void PrintTo(const TQuoteChargesCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+std::string QuoteChargesText(const TQuoteChargesCase &ACase)
+{
+    return R"({"orderId":1,"preDeliveryPossible":{"deliveryAgencyId":"qorvan")" + ACase.Members
+           + R"(},"status":"CREATED"})";
+}
+
+std::vector<std::string> ChargesOf(const TOrder &AOrder)
+{
+    std::vector<std::string> charges;
+    for (const TDeliveryExtraCharge *charge : AOrder.PreDeliveryPossible().ExtraCharges())
+        charges.push_back(EnumToWire(charge->GetChargeType()).toStdString() + " "
+                          + std::to_string(charge->GetCharge()) + " "
+                          + EnumToWire(charge->GetDataType()).toStdString());
+    return charges;
+}
+
+class QuoteCharges : public ::testing::TestWithParam<TQuoteChargesCase>
+{
+};
+
+TEST_P(QuoteCharges, AreReadFromAnArrayAndOnlyFromOne)
+{
+    const TQuoteChargesCase &tc = GetParam();
+    const std::string text = QuoteChargesText(tc);
+    const auto check = [&](const TOrder &AOrder, bool ARead, const char *ARoad) {
+        SCOPED_TRACE(ARoad);
+        EXPECT_EQ(ARead, tc.OrderRead);
+        EXPECT_EQ(ChargesOf(AOrder), tc.Charges);
+        // The quote's own fields are read, or emptied with its charges when the order failed.
+        EXPECT_EQ(AOrder.PreDeliveryPossible().GetDeliveryAgencyId(),
+                  tc.OrderRead ? QStringLiteral("qorvan") : QString());
+    };
+    for (const TJsonTextParser parser : {TJsonTextParser::Simdjson, TJsonTextParser::Nlohmann}) {
+        // Each read goes into an order that held two other charges before.
+        TOrder order;
+        ASSERT_TRUE(order.FromJson(json::parse(QuoteChargesText(
+            {"",
+             R"(,"extraCharges":[{"type":"AREA","charge":1},{"type":"NIGHT","charge":2}])",
+             true,
+             {}}))));
+        ASSERT_EQ(order.PreDeliveryPossible().ExtraCharges().Count(), 2);
+        const bool read = ReadRecordJsonText(order, text, false, parser);
+        check(order, read, parser == TJsonTextParser::Simdjson ? "simdjson" : "nlohmann");
+    }
+    TOrder replayed;
+    const bool read = replayed.FromJson(json::parse(text));
+    check(replayed, read, "replayed");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, QuoteCharges,
+    ::testing::Values(
+        TQuoteChargesCase{
+            "AnArray",
+            R"(,"extraCharges":[{"dataType":"FIXED","type":"WEATHER","charge":500},{"type":"DISTANCE","charge":"300"}])",
+            true,
+            {"WEATHER 500 FIXED", "DISTANCE 300 NONE"}},
+        TQuoteChargesCase{"Missing", "", true, {}},
+        TQuoteChargesCase{"Null", R"(,"extraCharges":null)", true, {}},
+        TQuoteChargesCase{"Empty", R"(,"extraCharges":[])", true, {}},
+        TQuoteChargesCase{"AnObject", R"(,"extraCharges":{"type":"AREA","charge":1})", true, {}},
+        TQuoteChargesCase{"AText", R"(,"extraCharges":"AREA")", true, {}},
+        TQuoteChargesCase{
+            "AChargeThatIsNoObject", R"(,"extraCharges":[{"type":"AREA"},5])", false, {}},
+        TQuoteChargesCase{
+            "AFractionalCharge", R"(,"extraCharges":[{"type":"AREA","charge":1.5}])", false, {}},
+        TQuoteChargesCase{"AnArrayThenText",
+                          R"(,"extraCharges":[{"type":"AREA","charge":1}],"extraCharges":"x")",
+                          true,
+                          {}},
+        TQuoteChargesCase{"TextThenAnArray",
+                          R"(,"extraCharges":"x","extraCharges":[{"type":"AREA","charge":1}])",
+                          true,
+                          {"AREA 1 NONE"}},
+        TQuoteChargesCase{
+            "AnArrayThenAFailingOne",
+            R"(,"extraCharges":[{"type":"AREA","charge":1}],"extraCharges":[{"charge":true},7])",
+            false,
+            {}}),
+    [](const ::testing::TestParamInfo<TQuoteChargesCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
+
+// Read on its own, a quote whose charges cannot be read throws as a list read does, and keeps
+// no charges.
+TEST(PreDeliveryPossible, ChargesThatCannotBeReadFailItsRead)
+{
+    TPreDeliveryPossible quote;
+    ASSERT_TRUE(quote.FromJson(json::parse(R"({"extraCharges":[{"type":"AREA","charge":1}]})")));
+    ASSERT_EQ(quote.ExtraCharges().Count(), 1);
+    EXPECT_THROW(quote.FromJson(json::parse(R"({"extraCharges":[{"charge":0.5}]})")),
+                 EInvalidOperation);
+    EXPECT_EQ(quote.ExtraCharges().Count(), 0);
 }
 
 } // namespace

@@ -491,6 +491,12 @@ INSTANTIATE_TEST_SUITE_P(
             "Nulls",
             R"({"orderId":null,"status":null,"ordererName":null,"createdAt":null,"isReservation":null,"pickupLocation":null,"deliveries":null,"orderProducts":null,"preDeliveryPossible":null,"orderDropAddress":null,"reorderRelation":null})",
             TBoardEnd::Read, true},
+        // Each value right after one of another kind: nothing of the value before (its text,
+        // number or truth) reaches the field of the next.
+        TParserCase{
+            "EachKindAfterAnother",
+            R"({"orderId":1,"ordererName":"a","ordererPhone":null,"storeId":7,"receiverPhone":null,"isReservation":true,"isUntact":null,"isMasked":"x","totalPayPrice":1.5e3,"actualPayPrice":null,"deliveries":[{"deliveryId":9223372036854775808,"delayTime":null}],"orderAgencyDailyOrderId":12,"createdAt":1717210800000,"updatedAt":null,"prepaidPrice":"7","paymentCardPrice":null,"cancelReason":false,"cancelType":null})",
+            TBoardEnd::Read, true, R"("ordererName":"a")"},
         TParserCase{"NoMembers", "{}", TBoardEnd::Read, true},
         TParserCase{
             "CoordinateParts",
