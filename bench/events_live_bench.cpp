@@ -4,13 +4,18 @@
 //   order's own read (the GraphQL round trip of order.gql for the same order) as the peer, and
 //   what each sample costs beyond its own read;
 // - a flood of 1,000 delivery events in 10 s (100 every second, each about another order of the
-//   board): the longest stall of the main thread's event loop, and the process's memory before
-//   and after the flood. On a shared machine the wall-clock stall also counts the time the
-//   system gave the thread to others, so the main thread's own CPU time is measured beside it:
-//   the longest stretch of work between two turns of the loop, and the whole flood's.
+//   board), twice: first alone, for the main thread's CPU per event (the program's own work,
+//   and beside it what the idle board costs over the same time); then with a 1 ms ticker whose
+//   turns measure the longest stall of the main thread's event loop. The ticker's turns cost the
+//   thread CPU of their own, so the first flood's figure is the one the target is about; the
+//   second's is printed beside it. On a shared machine the wall-clock stall also counts the time
+//   the system gave the thread to others, so the main thread's own CPU time is measured beside
+//   it: the longest stretch of work between two turns of the loop. The process's memory before
+//   and after the floods. Around the floods the loop runs on its own (RunLoopFor), not in the
+//   test kit's 2 ms steps, whose wake-ups would count as the program's work.
 // Prints the figures; the targets are under 300 ms beside the read, under 50 ms of stall and at
-// most 0.5 ms of the main thread's CPU per delivery event (beside the idle board's own work
-// over the same time, the 1 ms ticker's included, taken before the flood).
+// most 0.5 ms of the main thread's CPU per delivery event (the first flood's, beyond the idle
+// board's own work).
 // DALVENOR_BENCH_FLOOD_ONLY=1 leaves the new orders out (a profile of the flood alone).
 
 #include "BenchReporter.h"
@@ -25,6 +30,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QTimer>
@@ -34,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,6 +73,35 @@ long ResidentKb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+// The event loop for AMs, or until APredicate holds (checked every 50 ms). Unlike the test kit's
+// waits, which wake every 2 ms, the loop wakes only for the program's own work: its turns are
+// what the main thread's CPU figures measure.
+bool RunLoopUntil(const std::function<bool()> &APredicate, int AMs)
+{
+    if (APredicate && APredicate())
+        return true;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer check;
+    check.setInterval(50);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (APredicate())
+            loop.quit();
+    });
+    deadline.start(AMs);
+    if (APredicate)
+        check.start();
+    loop.exec();
+    return !APredicate || APredicate();
+}
+
+void RunLoopFor(int AMs)
+{
+    (void)RunLoopUntil({}, AMs);
 }
 
 // The window test kit's signed-in main window, driven outside a test.
@@ -162,21 +198,37 @@ private:
                     Percentile(beyondRead, 0.5), Percentile(beyondRead, 0.99));
     }
 
-    // The flood: 100 delivery events every second for 10 s, each about another order.
-    void RunFlood(TFrmMain &main)
+    // What one flood of delivery events cost the main thread.
+    struct TFloodFigures
     {
-        std::vector<double> ids;
-        for (TOrder *order : main.CurrentOrders())
-            ids.push_back(order->GetOrderId());
-        if (ids.empty())
-            return;
+        int Sent = 0;
+        qint64 CpuNs = 0;     // the main thread's CPU over the flood, the control calls left out
+        qint64 ElapsedNs = 0; // the flood's wall-clock time, its reads' answers included
+        qint64 LongestStallNs = 0;
+        qint64 LongestWorkNs = 0;
+    };
+
+    // The main thread's CPU per wall-clock nanosecond while the board stands idle for AMs.
+    static double IdleCpuPerNs(int AMs)
+    {
+        const qint64 cpuStart = ThreadCpuNs();
+        QElapsedTimer clock;
+        clock.start();
+        RunLoopFor(AMs);
+        return static_cast<double>(ThreadCpuNs() - cpuStart)
+               / static_cast<double>(clock.nsecsElapsed());
+    }
+
+    // 100 delivery events every second for 10 s, each about another order, until the reads they
+    // asked for have come back. With AWithTicker a 1 ms timer measures the stalls of the loop; its
+    // own turns then count in the CPU too.
+    TFloodFigures Flood(const std::vector<double> &AIds, bool AWithTicker)
+    {
         static const char *const kEvents[] = {
             "DELIVERY_STATUS_ALLOCATED_UPDATE", "DELIVERY_STATUS_PICKUP_FINISHED_UPDATE",
             "DELIVERY_STATUS_DROP_FINISHED_UPDATE", "DELIVERY_CHARGE_UPDATE",
             "DELIVERY_STATUS_ALLOCATION_CANCELED_UPDATE"};
-        const long before = ResidentKb();
-        qint64 longestStallNs = 0;
-        qint64 longestWorkNs = 0;
+        TFloodFigures figures;
         QElapsedTimer tick;
         tick.start();
         qint64 lastTick = 0;
@@ -188,44 +240,36 @@ private:
             const qint64 now = tick.nsecsElapsed();
             const qint64 cpu = ThreadCpuNs();
             if (measuring) {
-                longestStallNs = std::max(longestStallNs, now - lastTick);
-                longestWorkNs = std::max(longestWorkNs, cpu - lastCpu);
+                figures.LongestStallNs = std::max(figures.LongestStallNs, now - lastTick);
+                figures.LongestWorkNs = std::max(figures.LongestWorkNs, cpu - lastCpu);
             }
             lastTick = now;
             lastCpu = cpu;
             measuring = true;
         });
-        // The idle board's own work over the same clock (the ticker's turns and the window's
-        // timers) comes beside the flood's: what the events add is the difference.
-        ticker.start();
-        const qint64 idleCpuStart = ThreadCpuNs();
-        QElapsedTimer idleClock;
-        idleClock.start();
-        ProcessEventsFor(3000);
-        const double idleCpuPerNs = static_cast<double>(ThreadCpuNs() - idleCpuStart)
-                                    / static_cast<double>(idleClock.nsecsElapsed());
-        measuring = false;
+        if (AWithTicker)
+            ticker.start();
         QElapsedTimer floodClock;
         floodClock.start();
-        const qint64 floodCpuStart = ThreadCpuNs();
-        int sent = 0;
+        const qint64 cpuStart = ThreadCpuNs();
         qint64 controlCpuNs = 0;
         for (int second = 0; second < 10; ++second) {
             QElapsedTimer secondClock;
             secondClock.start();
             json events = json::array();
-            for (int i = 0; i < 100; ++i, ++sent) {
-                const double orderId = ids[static_cast<std::size_t>(sent) % ids.size()];
-                events.push_back({{"event", kEvents[sent % 5]},
+            for (int i = 0; i < 100; ++i, ++figures.Sent) {
+                const double orderId = AIds[static_cast<std::size_t>(figures.Sent) % AIds.size()];
+                events.push_back({{"event", kEvents[figures.Sent % 5]},
                                   {"data",
                                    {{"orderId", orderId},
                                     {"storeId", kBoardStoreId},
-                                    {"deliveryId", 100000 + sent},
+                                    {"deliveryId", 100000 + figures.Sent},
                                     {"deliveryAgencyId", "qorvan"},
-                                    {"totalDeliveryPrice", 3000 + sent},
+                                    {"totalDeliveryPrice", 3000 + figures.Sent},
                                     {"dropRoadAddress", "서울특별시 강남구 테헤란로 123"}}}});
             }
-            // The control call blocks this thread: its time is no stall of the program's.
+            // The control call blocks this thread: its time is no stall and no work of the
+            // program's.
             measuring = false;
             const qint64 controlCpu = ThreadCpuNs();
             Server->Control("socketio.emitList", {{"namespace", "ORDER_INFO"},
@@ -234,33 +278,77 @@ private:
             lastTick = tick.nsecsElapsed();
             lastCpu = ThreadCpuNs();
             controlCpuNs += lastCpu - controlCpu;
-            ProcessEventsFor(static_cast<int>(std::max<qint64>(0, 1000 - secondClock.elapsed())));
+            RunLoopFor(static_cast<int>(std::max<qint64>(0, 1000 - secondClock.elapsed())));
         }
         // The reads the events asked for come back.
-        ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }, 30000);
-        ProcessEventsFor(2000);
+        (void)RunLoopUntil([] { return GraphQLModule().RunningThreadCount() == 0; }, 30000);
+        RunLoopFor(2000);
         ticker.stop();
-        const qint64 floodCpuNs = ThreadCpuNs() - floodCpuStart - controlCpuNs;
-        const double idleCpuNs = idleCpuPerNs * static_cast<double>(floodClock.nsecsElapsed());
+        figures.CpuNs = ThreadCpuNs() - cpuStart - controlCpuNs;
+        figures.ElapsedNs = floodClock.nsecsElapsed();
+        return figures;
+    }
+
+    static double PerEventMs(double ANs, int AEvents) { return std::max(0.0, ANs) / 1e6 / AEvents; }
+
+    // Two floods: the first without the stall ticker gives the program's own CPU per event beyond
+    // the idle board's (the figure the target is about), the second with it gives the stalls.
+    void RunFlood(TFrmMain &main)
+    {
+        std::vector<double> ids;
+        for (TOrder *order : main.CurrentOrders())
+            ids.push_back(order->GetOrderId());
+        if (ids.empty())
+            return;
+        // The reads that follow the board's fill (the detail page made ahead, the delivery
+        // quotes) end before the idle board is measured: they are no idle work.
+        (void)RunLoopUntil([] { return GraphQLModule().RunningThreadCount() == 0; }, 30000);
+        RunLoopFor(1000);
+        const long before = ResidentKb();
+        // The idle board's own work (the window's timers) over the same clock, without and with
+        // the ticker: what the events add is the difference.
+        const double idleCpuPerNs = IdleCpuPerNs(3000);
+        const TFloodFigures own = Flood(ids, false);
+        QTimer idleTicker;
+        idleTicker.setInterval(1);
+        QObject::connect(&idleTicker, &QTimer::timeout, [] { (void)ThreadCpuNs(); });
+        idleTicker.start();
+        const double idleTickerCpuPerNs = IdleCpuPerNs(3000);
+        idleTicker.stop();
+        const TFloodFigures ticked = Flood(ids, true);
         const long after = ResidentKb();
-        std::printf(
-            "flood of %d delivery events in 10 s: longest main-thread stall %.1f ms (target "
-            "under 50 ms)\n",
-            sent, static_cast<double>(longestStallNs) / 1e6);
-        std::printf("main thread's own work: longest between two turns %.1f ms, the whole flood "
+
+        const double ownIdleNs = idleCpuPerNs * static_cast<double>(own.ElapsedNs);
+        std::printf("flood of %d delivery events in 10 s, without the stall ticker: the main "
+                    "thread's CPU %.0f ms over %.1f s\n",
+                    own.Sent, static_cast<double>(own.CpuNs) / 1e6,
+                    static_cast<double>(own.ElapsedNs) / 1e9);
+        std::printf("main thread's CPU per delivery event beyond the idle board's own work (%.0f "
+                    "ms over the flood's time): %.2f ms (target at most 0.5 ms; the target's "
+                    "figure)\n",
+                    ownIdleNs / 1e6,
+                    PerEventMs(static_cast<double>(own.CpuNs) - ownIdleNs, own.Sent));
+        std::printf("  the whole flood's CPU per event, the idle board's work included: %.2f ms\n",
+                    PerEventMs(static_cast<double>(own.CpuNs), own.Sent));
+
+        const double tickedIdleNs = idleTickerCpuPerNs * static_cast<double>(ticked.ElapsedNs);
+        std::printf("flood of %d delivery events in 10 s, with a 1 ms ticker: longest main-thread "
+                    "stall %.1f ms (target under 50 ms)\n",
+                    ticked.Sent, static_cast<double>(ticked.LongestStallNs) / 1e6);
+        std::printf("  main thread's own work: longest between two turns %.1f ms, the whole flood "
                     "%.0f ms of CPU\n",
-                    static_cast<double>(longestWorkNs) / 1e6,
-                    static_cast<double>(floodCpuNs) / 1e6);
-        // The 1 ms ticker that measures the stalls counts in it too: an upper bound of the
-        // event's own cost.
-        std::printf("main thread's CPU per delivery event, the ticker's included: %.2f ms (target "
-                    "at most 0.5 ms)\n",
-                    static_cast<double>(floodCpuNs) / 1e6 / sent);
-        std::printf("main thread's CPU per delivery event beyond the idle board's own work "
-                    "(%.0f ms over the flood's time): %.2f ms (target at most 0.5 ms)\n",
-                    idleCpuNs / 1e6,
-                    std::max(0.0, static_cast<double>(floodCpuNs) - idleCpuNs) / 1e6 / sent);
-        std::printf("memory: %.1f MB before the flood, %.1f MB after it\n", before / 1024.0,
+                    static_cast<double>(ticked.LongestWorkNs) / 1e6,
+                    static_cast<double>(ticked.CpuNs) / 1e6);
+        // The ticker's turns are the bench's, not the program's: beside the ticker's own idle
+        // cost they are shown only to compare with the figure above.
+        std::printf("  CPU per delivery event with the ticker's turns: %.2f ms; beyond the idle "
+                    "board with the ticker (%.0f ms over the flood's time): %.2f ms\n",
+                    PerEventMs(static_cast<double>(ticked.CpuNs), ticked.Sent), tickedIdleNs / 1e6,
+                    PerEventMs(static_cast<double>(ticked.CpuNs) - tickedIdleNs, ticked.Sent));
+        std::printf("idle board: %.1f ms of the main thread's CPU a second, %.1f ms with the "
+                    "ticker\n",
+                    idleCpuPerNs * 1e3, idleTickerCpuPerNs * 1e3);
+        std::printf("memory: %.1f MB before the floods, %.1f MB after them\n", before / 1024.0,
                     after / 1024.0);
     }
 };

@@ -1462,6 +1462,7 @@ void TFrmMain::RescanCurrentOrders(double ATargetOrderId,
                                    const std::vector<double> &AChangedOrderIds)
 {
     FPrevAcceptableOrderCount = FAcceptableOrderCount;
+    const int previousBadgeCount = FNewOrderBadgeCount;
     // Only what the replies changed is counted again, unless orders came or went unnamed.
     bool isWhole = AChangedOrderIds.empty();
     if (isWhole)
@@ -1471,8 +1472,12 @@ void TFrmMain::RescanCurrentOrders(double ATargetOrderId,
     FAcceptableOrderCount = FOrderTally.AcceptableCount();
     FNewOrderBadgeCount = FOrderTally.BadgeCount();
     FNewOrderTimer.Recount(FPrevAcceptableOrderCount, FAcceptableOrderCount);
-    UmRefreshLeftMenu menu;
-    WindowMessages::Send(menu);
+    // After replies about some orders the left menu has news only when its badge changed: the
+    // menu's refresh repaints it whole, which cost more than the rest of the rescan.
+    if (isWhole || FNewOrderBadgeCount != previousBadgeCount) {
+        UmRefreshLeftMenu menu;
+        WindowMessages::Send(menu);
+    }
     ShowStoreLabel();
     FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), ATargetOrderId, AChangedOrderIds);
     if (isWhole)

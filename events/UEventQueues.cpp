@@ -61,6 +61,7 @@ void TSocketIoQueueHandler::DispatchNext()
     // Paused, cleared or signed out since the turn was scheduled: the events wait.
     if (!FCanProcessing || FQueue.empty() || !FSignedIn()) {
         FDraining = false;
+        RunQueueEnd();
         return;
     }
     const TSocketIoEvent event = std::move(FQueue.front());
@@ -82,6 +83,35 @@ void TSocketIoQueueHandler::DispatchNext()
     if (alive.IsAlive()) {
         FDraining = false;
         StartThread();
+        if (!FDraining)
+            RunQueueEnd();
+    }
+}
+
+void TSocketIoQueueHandler::AtQueueEnd(std::function<void()> AWork)
+{
+    DALVENOR_CHECK(WindowMessages::IsGuiThread(), return );
+    if (!AWork)
+        return;
+    if (FDraining) {
+        FAtQueueEnd.push_back(std::move(AWork));
+        return;
+    }
+    AWork();
+}
+
+void TSocketIoQueueHandler::RunQueueEnd()
+{
+    // The queue is not draining now: a work that asks for another has it run at once.
+    std::vector<std::function<void()>> works = std::exchange(FAtQueueEnd, {});
+    for (std::function<void()> &work : works) {
+        try {
+            work();
+        } catch (const std::exception &AError) {
+            LoggerHandler().Error(QStringLiteral("SOCKET_QUEUE"),
+                                  QStringLiteral("The work after a burst of live events failed: %1")
+                                      .arg(QString::fromUtf8(AError.what())));
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The queues that bring work arriving in bursts to the main thread one item at a time:
 // - TSocketIoQueueHandler: every live event of the socket, dispatched in arrival order to the
@@ -86,15 +87,22 @@ public:
     [[nodiscard]] int Count() const { return static_cast<int>(FQueue.size()); }
     // A dispatch turn is scheduled or a handler runs.
     [[nodiscard]] bool IsDraining() const { return FDraining; }
+    // Runs AWork once no event is left to dispatch: after the last handler of the burst under
+    // way returns (before anything else of the loop runs), or at once when the queue is not
+    // draining. What each event of a burst asks for (the left menu's reads) thus runs once for
+    // the burst. Works run in the order asked; one asked by a work runs at once.
+    void AtQueueEnd(std::function<void()> AWork);
 
 private:
     void DispatchNext();
+    void RunQueueEnd();
 
     std::deque<TSocketIoEvent> FQueue;
     bool FCanProcessing = true;
     bool FDraining = false;
     TSignedIn FSignedIn;
     TDispatch FDispatch;
+    std::vector<std::function<void()>> FAtQueueEnd;
     QObject FTurns; // the context of the dispatch turns: one scheduled goes with the queue
     TLifetime FLifetime;
 };

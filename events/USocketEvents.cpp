@@ -4,6 +4,7 @@
 #include "UConvertUtils.h"
 #include "UDeliveryAgencyStores.h"
 #include "UDeliveryStatusModalQueues.h"
+#include "UEventQueues.h"
 #include "UEventSounds.h"
 #include "UFendixFormBases.h"
 #include "UFrmToastMessage.h"
@@ -798,10 +799,24 @@ void TSocketEvent::Refresh(double AOrderId, double ADeliveryId, const QString &A
 
 void TSocketEvent::RefreshLeftMenu(bool ADeliveryCondition, bool AStoreDeposit)
 {
-    UmRefreshLeftMenu menu;
-    menu.RefreshDeliveryCondition = ADeliveryCondition;
-    menu.RefreshStoreDeposit = AStoreDeposit;
-    WindowMessages::Send(menu);
+    // The events of a burst ask the menu once, after the burst's last event: its reads of the
+    // agencies' conditions and the deposit then run once, not once an event.
+    FLeftMenuCondition = FLeftMenuCondition || ADeliveryCondition;
+    FLeftMenuDeposit = FLeftMenuDeposit || AStoreDeposit;
+    if (FLeftMenuAsked)
+        return;
+    FLeftMenuAsked = true;
+    TSocketIoQueueHandler &queue =
+        FContext.EventQueue ? *FContext.EventQueue : SocketIoQueueHandler();
+    queue.AtQueueEnd([this, alive = FLifetime.Token()] {
+        if (!alive.IsAlive())
+            return;
+        FLeftMenuAsked = false;
+        UmRefreshLeftMenu menu;
+        menu.RefreshDeliveryCondition = std::exchange(FLeftMenuCondition, false);
+        menu.RefreshStoreDeposit = std::exchange(FLeftMenuDeposit, false);
+        WindowMessages::Send(menu);
+    });
 }
 
 bool TSocketEvent::IsAgencyOfStore(const QString &AAgencyId) const

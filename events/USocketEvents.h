@@ -2,6 +2,7 @@
 
 #include "UDueTimers.h"
 #include "UJsonPayloads.h"
+#include "ULifetimes.h"
 #include "UTypes.Accounts.h"
 #include "UTypes.Base.h"
 #include "UTypes.Messages.h"
@@ -20,6 +21,7 @@
 
 class TDeliveryAgencyStore;
 class TDeliveryStatusModalQueueHandler;
+class TSocketIoQueueHandler;
 class TOrderReadWait;
 class TReceiptPrinterHelper;
 struct TDeliveryStatusModalQueueEvent;
@@ -97,6 +99,8 @@ public:
         std::function<TDateTime()> Now;      // the server-synchronised clock
         // The status popups' queue.
         TDeliveryStatusModalQueueHandler *StatusQueue = nullptr;
+        // The live events' queue, whose bursts share one left-menu refresh.
+        TSocketIoQueueHandler *EventQueue = nullptr;
         // Where receipts print.
         TReceiptPrinterHelper *Printer = nullptr;
         // The current store's active contract with an agency (mapping DONE), or nullptr.
@@ -297,6 +301,12 @@ private:
     // more failures came within it, once more at its end.
     std::optional<qint64> FLastFailureMs;
     TDueTimer FBurstReadTimer;
+    // The left menu's refresh the events of the burst under way asked for, sent once after its
+    // last event (RefreshLeftMenu).
+    bool FLeftMenuAsked = false;
+    bool FLeftMenuCondition = false;
+    bool FLeftMenuDeposit = false;
+    TLifetime FLifetime;
 };
 
 // The program's dispatcher, made on first use (GUI thread) and kept until the process ends.

@@ -12,6 +12,7 @@
 #include "UAppSettings.h"
 #include "UConstants.h"
 #include "UCredentialStores.h"
+#include "UCurrentOrderTallies.h"
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "UDataAccess.SocketIOClients.h"
@@ -1196,6 +1197,58 @@ TEST_F(MainWindowServerTest, TheStoreLabelCountsTheBoardsOrders)
     EXPECT_EQ(main.CurrentOrdersPage()->TabText(0),
               LocaleText(QStringLiteral("text.Orders.Commons.statuses.all")) + QStringLiteral(" ")
                   + QString::number(onBoard));
+}
+
+// The left menu's badge follows what the replies about single orders change, as a full recount
+// counts it: a reply that changes the badge refreshes the menu, one that changes nothing of it
+// leaves the menu as it is.
+TEST_F(MainWindowServerTest, TheLeftMenusBadgeFollowsTheRepliesAboutSingleOrders)
+{
+    Server->Control("demo.seed", {{"count", 12}});
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    TOrder *waiting = nullptr;
+    TOrder *other = nullptr;
+    for (TOrder *order : main.CurrentOrders()) {
+        if (order->IsNeedAccept() && waiting == nullptr)
+            waiting = order;
+        else if (!order->IsNeedAccept() && other == nullptr)
+            other = order;
+    }
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_NE(other, nullptr);
+    const double waitingId = waiting->GetOrderId();
+    const double otherId = other->GetOrderId();
+    const int badge = main.NewOrderBadgeCount();
+    ASSERT_GT(badge, 0);
+    const auto recountedBadge = [&main] {
+        TCurrentOrderTally tally;
+        tally.Recount(main.CurrentOrders());
+        return tally.BadgeCount();
+    };
+
+    // Rejected here (its time ran out), and counted again without a read (a one-order refresh
+    // of an order being worked on recounts the whole board).
+    waiting->SetStatus(TOrdersStatus::osRejected);
+    waiting->SetIsProcessing(true);
+    UmRefreshOrders recount;
+    recount.OrderId = waitingId;
+    WindowMessages::Send(recount);
+    waiting->SetIsProcessing(false);
+    ASSERT_EQ(main.NewOrderBadgeCount(), badge - 1);
+    EXPECT_EQ(main.LeftMenu()->AcceptableOrderCount(), badge - 1);
+
+    // The server still has it waiting: its reply alone brings the badge back.
+    for (const double id : {waitingId, otherId}) {
+        UmRefreshOrders read;
+        read.OrderId = id;
+        WindowMessages::Send(read);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); }));
+        EXPECT_EQ(main.NewOrderBadgeCount(), badge);
+        EXPECT_EQ(recountedBadge(), badge);
+        EXPECT_EQ(main.LeftMenu()->AcceptableOrderCount(), badge);
+    }
 }
 
 // The label names the store entered at once, and counts only what a full read of its orders

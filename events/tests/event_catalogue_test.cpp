@@ -132,6 +132,7 @@ protected:
         context.CurrentUserId = [] { return kCatalogueUserId; };
         context.Now = [] { return kCatalogueNow; };
         context.StatusQueue = &Queue;
+        context.EventQueue = &BurstQueue;
         context.AgencyContract = [this](const QString &AAgencyId) -> const TDeliveryAgencyStore * {
             return AAgencyId == QLatin1String("qorvan") ? &Qorvan : nullptr;
         };
@@ -229,6 +230,14 @@ protected:
          {},
          {}}};
     TSocketEvent Dispatcher;
+    // A queue of events dispatched as one burst (the live connection's queue is LiveQueue).
+    std::vector<std::string> BurstSeen;
+    TSocketIoQueueHandler BurstQueue{[] { return true; },
+                                     [this](const TSocketIoEvent &AEvent) {
+                                         BurstSeen.push_back(AEvent.Event().toStdString());
+                                         Dispatcher.HandleSocketEvent(
+                                             AEvent.Namespace(), AEvent.Event(), AEvent.Message());
+                                     }};
     std::shared_ptr<TTestServer> Server;
     std::unique_ptr<TSocketIoQueueHandler> LiveQueue;
     std::unique_ptr<TSocketIoClient> Live;
@@ -709,6 +718,35 @@ TEST_F(EventCatalogue, ReservationsOpeningReadEverythingOnceAfterTheBurst)
     Dispatcher.ResetForStore();
     Due.Advance(5000);
     EXPECT_EQ(Boards.size(), 1u);
+}
+
+// A burst of events refreshes the left menu once, after its last event, with every read any of
+// them asked for (the drop's deposit, the cancellation's conditions and deposit); each event
+// still reads its order and raises its popup. An event alone refreshes it at once.
+TEST_F(EventCatalogue, ABurstRefreshesTheLeftMenuOnceAfterItsLastEvent)
+{
+    Main.On<UmRefreshLeftMenu>([this](UmRefreshLeftMenu &AMsg) {
+        BurstSeen.push_back(std::string("menu")
+                            + (AMsg.RefreshDeliveryCondition ? " conditions" : "")
+                            + (AMsg.RefreshStoreDeposit ? " deposit" : ""));
+    });
+    const char *const burst[] = {"DELIVERY_STATUS_DROP_FINISHED_UPDATE",
+                                 "DELIVERY_STATUS_ALLOCATED_UPDATE",
+                                 "DELIVERY_STATUS_CANCELED_UPDATE"};
+    for (const char *event : burst) {
+        const json &fixture = EventFixtures().at(event);
+        BurstQueue.Enqueue(QString::fromStdString(fixture.at("namespace").get<std::string>()),
+                           QString::fromLatin1(event), TJsonPayload::FromJson(fixture.at("data")));
+    }
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !BurstQueue.IsDraining(); }));
+    EXPECT_EQ(BurstSeen,
+              (std::vector<std::string>{burst[0], burst[1], burst[2], "menu conditions deposit"}));
+    EXPECT_EQ(Boards.size(), 3u);
+    EXPECT_EQ(static_cast<int>(Shown.size()) + std::max(0, Queue.Count() - 1), 3);
+
+    BurstSeen.clear();
+    Emit("DELIVERY_STATUS_DROP_FINISHED_UPDATE", R"({"orderId":5008})");
+    EXPECT_EQ(BurstSeen, (std::vector<std::string>{"menu deposit"}));
 }
 
 // What the queue still held of the old store when the store changed raises nothing: the

@@ -191,6 +191,32 @@ TEST_F(SocketEventQueues, AnEventArrivingWhileAHandlerWaitsInANestedLoopWaitsFor
     EXPECT_EQ(deepest, 1);
 }
 
+// What the events of a burst ask for at the queue's end runs once the last of them has been
+// dispatched, in the order asked; a pause ends the burst; asked while nothing is dispatched, it
+// runs at once.
+TEST_F(SocketEventQueues, WorkAskedForTheQueuesEndRunsAfterTheBurstsLastEvent)
+{
+    OnDispatch = [&](const TSocketIoEvent &AEvent) {
+        const QString name = AEvent.Event();
+        Queue->AtQueueEnd([this, name] { Dispatched.push_back(QStringLiteral("end of ") + name); });
+        if (name == QStringLiteral("pause"))
+            Queue->SetCanProcessing(false);
+    };
+    for (const char *e : {"a", "b", "pause", "later"})
+        Enqueue(e);
+    ASSERT_TRUE(WaitForDispatched(6));
+    Settle();
+    EXPECT_EQ(Dispatched, Names({"a", "b", "pause", "end of a", "end of b", "end of pause"}));
+
+    Queue->SetCanProcessing(true);
+    ASSERT_TRUE(WaitForDispatched(8));
+    EXPECT_EQ(Dispatched, Names({"a", "b", "pause", "end of a", "end of b", "end of pause", "later",
+                                 "end of later"}));
+
+    Queue->AtQueueEnd([this] { Dispatched.push_back(QStringLiteral("at once")); });
+    EXPECT_EQ(Dispatched.back(), QStringLiteral("at once"));
+}
+
 TEST_F(SocketEventQueues, AFailingHandlerLosesOnlyItsEvent)
 {
     OnDispatch = [&](const TSocketIoEvent &AEvent) {

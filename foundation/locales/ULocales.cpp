@@ -6,10 +6,12 @@
 #include "ULoggers.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QStringList>
 #include <QTranslator>
 
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -155,7 +157,28 @@ TLocales &Locales()
 QString LocaleText(const QString &APath)
 {
     const TLocaleItem *current = Locales().Current();
-    return current ? current->GetLocaleValue(APath) : QString();
+    if (!current)
+        return {};
+    // The program's tables never change once loaded, and a lookup walks the table's ordered
+    // maps: each path is looked up once. A malformed path is looked up (and logged) every time.
+    // Bounded, as paths may end in a server's code. Made once and never destroyed: no static
+    // destructor frees Qt data after the application.
+    constexpr int kMaxRememberedTexts = 4096;
+    static std::mutex lock;
+    static auto *const texts = new QHash<QString, QString>();
+    {
+        const std::lock_guard guard(lock);
+        if (const auto found = texts->constFind(APath); found != texts->cend())
+            return *found;
+    }
+    QString text = current->GetLocaleValue(APath);
+    const bool isMalformed = APath.isEmpty() || APath.startsWith(QLatin1Char('.'))
+                             || APath.endsWith(QLatin1Char('.'))
+                             || APath.contains(QLatin1String(".."));
+    const std::lock_guard guard(lock);
+    if (!isMalformed && texts->size() < kMaxRememberedTexts)
+        texts->insert(APath, text);
+    return text;
 }
 
 QString LocaleTextWithCode(const QString &APrefix, const QString &ACode)

@@ -133,6 +133,31 @@ TEST(Locales, TableThatDoesNotParseGivesEmptyTexts)
     EXPECT_FALSE(missing.HasTable());
 }
 
+// The program's texts as its table holds them, also asked again (each path is looked up once)
+// and for a path the table does not hold; a malformed path is logged every time it is asked.
+TEST(Locales, TheProgramsTextsAreTheTablesAlsoWhenAskedAgain)
+{
+    auto logger = std::make_shared<TRecordingLogger>();
+    logger->Initialize(QStringLiteral("test"), QStringLiteral("recorder"), TLogLevel::llTrace, {});
+    SetLoggerConfigurationSource([] { return nlohmann::ordered_json(); });
+    LoggerHandler().AddLogger(logger);
+    const TLocaleItem *table = Locales().Current();
+    ASSERT_NE(table, nullptr);
+    for (const char *path : {"applicationName", "text.Commons.DropFinished", "text.NoSuchKey"}) {
+        const QString key = QString::fromLatin1(path);
+        for (int round = 0; round < 2; ++round)
+            EXPECT_EQ(LocaleText(key), table->GetLocaleValue(key)) << path;
+    }
+    EXPECT_FALSE(LocaleText(QStringLiteral("text.Commons.DropFinished")).isEmpty());
+    for (int round = 0; round < 2; ++round)
+        EXPECT_TRUE(LocaleText(QStringLiteral("text..Commons")).isEmpty());
+    LoggerHandler().RemoveLogger(QStringLiteral("test"), QStringLiteral("recorder"));
+    int unknown = 0;
+    for (const auto &entry : logger->Entries())
+        unknown += entry.Code == QStringLiteral("UNKNOWN_LOCALE_VALUE") ? 1 : 0;
+    EXPECT_EQ(unknown, 2);
+}
+
 TEST(Locales, MalformedPathIsLoggedAsAWarningAndGivesEmptyText)
 {
     auto logger = std::make_shared<TRecordingLogger>();
