@@ -137,11 +137,13 @@ void TFrmMain::CreateCidOrders(TCidOrdersParams &AParams)
         CloseAllPopups([first, alive] {
             if (!alive.IsAlive())
                 return;
+            // The page first: shown over another page, it is on top only after this, and the
+            // sheet's tab row turns to the sheet's page only on the page on top.
+            WindowMessages::Send(UmShowCreateOrderMenu());
             UmShowCreateOrders show;
             show.Order = first;
             show.MoveToSelectedPage = true;
             WindowMessages::Send(show);
-            WindowMessages::Send(UmShowCreateOrderMenu());
         });
     } else if (IsTopPage(FFrameCreateOrdersMain)) {
         WindowMessages::Send(UmShowCreateOrders());

@@ -93,7 +93,7 @@ TLResult TFrmMain::ShowMainPage(TFendixContentFrame *AMainPage, bool AAskWhenOnT
         return 0;
     stack.ClearStack();
     stack.StackFrame(nullptr, nullptr, AMainPage);
-    UpdateBackButton();
+    UpdateTitleBar();
     return 1;
 }
 
@@ -103,19 +103,24 @@ void TFrmMain::PushPage(TFendixContentFrame *ALeft, TFendixContentFrame *ATitleB
     if (IsTopPage(AContent))
         return;
     FrameStack().StackFrame(ALeft, ATitleBar, AContent);
-    UpdateBackButton();
+    UpdateTitleBar();
 }
 
 bool TFrmMain::GoBack()
 {
     const bool popped = FrameStack().RemoveLastFrame();
-    UpdateBackButton();
+    UpdateTitleBar();
     return popped;
 }
 
-void TFrmMain::UpdateBackButton()
+void TFrmMain::UpdateTitleBar()
 {
     FBtnPrev->setVisible(FrameStack().Count() > 1);
+    // A page with a title bar of its own (a detail page's number and its button, the product
+    // pages' search) takes the banner strip's room too: the strip shows beside the store's name
+    // only. The page's bar then has room for its whole content at the window's smallest.
+    const TFrameSet *top = FrameStack().LastFrame();
+    FPanelBannerNotices->setVisible(top == nullptr || top->TitleBarArea() == nullptr);
 }
 
 void TFrmMain::BeforeRemovePage(TFrameSet *AFrameSet, bool &ACanRemove)

@@ -278,7 +278,7 @@ void TFrmMain::FreePageFrames()
         FFrameCurrentOrderDetailMain->ClearContents();
     }
     InitializePages();
-    UpdateBackButton();
+    UpdateTitleBar();
 }
 
 void TFrmMain::LeaveRoomsAndDisconnect(int AStoreId)

@@ -233,10 +233,12 @@ void TFrmMain::CreateReorderSheet(const TReorderParams &AParams)
         UmSaveNewOrders save;
         save.Order = sheet;
         WindowMessages::Send(save);
+        // The page first, as for a call's sheet: the tab row turns to the sheet's page only on
+        // the page on top.
+        WindowMessages::Send(UmShowCreateOrderMenu());
         UmShowCreateOrders show;
         show.Order = sheet;
         show.MoveToSelectedPage = true;
         WindowMessages::Send(show);
-        WindowMessages::Send(UmShowCreateOrderMenu());
     });
 }

@@ -528,7 +528,8 @@ private:
     void StoreKeptAfterFailedSwitch(int AStoreId);
     void MonitorChanged(int AMonitorIndex);
     void AfterRemovePage(TFrameSet *ANewTop);
-    void UpdateBackButton();
+    // After each change of the page on top: the back button, and the banner strip's room.
+    void UpdateTitleBar();
 
     void ShowWarningToast(const QString &AKey);
     // The error popup with the texts of the two locale keys, then the program's end.

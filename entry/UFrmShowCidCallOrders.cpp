@@ -46,6 +46,8 @@ constexpr int kCallsButtonsHeight = 88;
 constexpr int kCallsButtonHeight = 56;
 constexpr int kCallsButtonGap = 8;
 constexpr int kCallsButtonSide = 16;
+// Kept between the list and the main window's edges where the window is lower than the list.
+constexpr int kCallsWindowMargin = 16;
 // One step of the coasting.
 constexpr quint32 kCoastStepMs = 10;
 // The wheel's delta per pixel scrolled.
@@ -163,8 +165,7 @@ bool TFrmShowCidCallOrders::Execute(QWidget *AParentForm, TFendixFormAnalytic *A
         const double target = EffectiveScaleFactor(over);
         if (own > 0 && target > 0 && qAbs(own - target) > 1e-6)
             popup->RearrangeScale(own, target);
-        const QRect area(over->mapToGlobal(QPoint(0, 0)), over->size());
-        popup->move(area.center() - QPoint(popup->width() / 2, popup->height() / 2));
+        popup->PlaceOver(QRect(over->mapToGlobal(QPoint(0, 0)), over->size()));
     }
     popup->show();
     popup->raise();
@@ -391,6 +392,18 @@ bool TFrmShowCidCallOrders::eventFilter(QObject *AWatched, QEvent *AEvent)
 }
 
 // ---- Layout
+
+void TFrmShowCidCallOrders::PlaceOver(const QRect &AArea)
+{
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    // At the main window's smallest the list is taller than the window: it took the screen's
+    // top edge and the window's bottom. What the window lacks comes off the calls' box, which
+    // scrolls; the title, the description and the buttons keep their room.
+    const int least = px(kCallsListTop) + px(kCallsButtonsHeight) + px(kCallsButtonHeight);
+    const int room = AArea.height() - 2 * px(kCallsWindowMargin);
+    resize(width(), qMax(least, qMin(px(kCallsHeight), room)));
+    move(AArea.center() - QPoint(width() / 2, height() / 2));
+}
 
 void TFrmShowCidCallOrders::resizeEvent(QResizeEvent *AEvent)
 {

@@ -88,6 +88,9 @@ private:
     void WatchInput(QWidget *AWidget);
     void UpdateActions();
     void LayOut();
+    // Centred on AArea (the main window's, in screen pixels), no taller than it leaves room for:
+    // the list gives way, its title and buttons stay on the window.
+    void PlaceOver(const QRect &AArea);
 
     TStoreCustomerAddresses *FAddresses;
     QList<TFrameShowCidCallOrderItem *> FFrameList;

@@ -16,11 +16,14 @@
 #include "UCidDevicesHandlers.h"
 #include "UConstants.h"
 #include "UFendixButtons.h"
+#include "UFendixEdits.h"
 #include "UFendixLabels.h"
 #include "UFrameCreateOrder.h"
 #include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameLeftMenu.h"
+#include "UFrameNewOrderItem.h"
+#include "UFrameNewOrderList.h"
 #include "UFrameShowCidCallOrderItem.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmMain.h"
@@ -43,6 +46,16 @@ protected:
     void SetUp() override
     {
         TMainWindowTest::SetUp();
+        RemoveCachedSheets();
+    }
+    // The sheets the calls left are not the next test's.
+    void TearDown() override
+    {
+        RemoveCachedSheets();
+        TMainWindowTest::TearDown();
+    }
+    static void RemoveCachedSheets()
+    {
         QDir(QDir(ProgramDataPath()).filePath(QStringLiteral("Temps/%1").arg(kBoardStoreId)))
             .removeRecursively();
     }
@@ -145,6 +158,51 @@ TEST_F(CallerIdTest, WriteNowReplacesAnUntouchedSheetAndTheCloseButtonDropsTheCa
     EXPECT_TRUE(main.IsTopPage(main.CreateOrdersPage()));
 }
 
+// Write now over the board with more sheets than one page of tabs holds, their row left on its
+// first page: the page opens on the call's sheet with its tab shown and marked.
+TEST_F(CallerIdTest, WriteNowOpensThePageOnTheCallsTab)
+{
+    TFrmMain main;
+    StartWithBox(main);
+    WindowMessages::Send(UmShowCreateOrderMenu());
+    TFrameCreateOrdersMain *page = main.CreateOrdersPage();
+    ASSERT_TRUE(main.IsTopPage(page));
+    TFrameNewOrderList *row = page->Tabs();
+    // Sheets typed on (an untouched one would be replaced), until the row has two pages.
+    for (int i = 0; i < 16 && row->PageCount() < 2; ++i) {
+        if (i > 0)
+            ClickOn(row->AddButton());
+        TFendixEdit *phone = page->Editor()->CustomerPhone();
+        TypeInto(phone, QStringLiteral("0101234%1").arg(1000 + i));
+        LeaveBox(phone);
+    }
+    ASSERT_GE(row->PageCount(), 2);
+    while (row->PageIndex() > 0)
+        ClickOn(row->PrevButton());
+    WindowMessages::Send(UmShowCurrentOrderMenu());
+    ASSERT_TRUE(main.IsTopPage(main.CurrentOrdersPage()));
+    const int sheets = main.NewOrders().Count();
+
+    ASSERT_TRUE(Box.Call("01011112222"));
+    TFrmShowCidCallOrders *calls = ListWith(1);
+    ASSERT_NE(calls, nullptr);
+    ClickOn(calls->WriteNowButton());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.IsTopPage(page); }));
+    ASSERT_EQ(main.NewOrders().Count(), sheets + 1);
+    TOrder *call = main.NewOrders().Last();
+    EXPECT_EQ(call->GetOrdererPhone(), QStringLiteral("01011112222"));
+    EXPECT_EQ(page->Editor()->Sheet(), call);
+    EXPECT_EQ(row->PageIndex(), row->PageCount() - 1);
+    const TFrameNewOrderItem *tab = nullptr;
+    for (const TFrameNewOrderItem *item : row->Items()) {
+        if (item->Order() == call)
+            tab = item;
+    }
+    ASSERT_NE(tab, nullptr);
+    EXPECT_TRUE(tab->isVisible());
+    EXPECT_TRUE(tab->Selected());
+}
+
 TEST_F(CallerIdTest, ANumberWithMoreAfterItStartsTheBoxesAgainHalfASecondLater)
 {
     TFrmMain main;
@@ -177,3 +235,52 @@ TEST_F(CallerIdTest, ABoxThatCannotBeReachedRaisesItsAlarm)
                                              QStringLiteral("4")),
               nullptr);
 }
+
+namespace {
+
+// The call list over the main window at its smallest and filling a large screen, in both style
+// sets ("board_shot_cid_calls_<size>_<set>.png" in the build folder, to be looked at under Xvfb).
+class CallerIdWindow : public CallerIdTest, public ::testing::WithParamInterface<TMainWindowShot>
+{
+};
+
+} // namespace
+
+// The list stands on the window whatever its size: at the smallest it is taller than the window
+// was, and its title and close button went off the screen's top, its buttons below the window.
+// The calls' box gives way and scrolls; the title, the close button and both buttons stay whole.
+TEST_P(CallerIdWindow, TheCallListStandsWholeOnTheWindow)
+{
+    const TMainWindowShot &shot = GetParam();
+    const std::unique_ptr<TFrmMain> shown = ShowShotWindow(shot);
+    TFrmMain &main = *shown;
+    WindowMessages::Send(UmReinitializeCid());
+    ASSERT_TRUE(CidDevicesHandler().Connected());
+    // A known caller, a new one, and the known one again.
+    for (const char *phone : {"01011112222", "0212345678", "01011112222"})
+        ASSERT_TRUE(Box.Call(phone));
+    TFrmShowCidCallOrders *calls = ListWith(3);
+    ASSERT_NE(calls, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([calls] { return !calls->IsTransitionRunning(); }));
+    const QRect window(main.mapToGlobal(QPoint(0, 0)), main.size());
+    const QRect list(calls->mapToGlobal(QPoint(0, 0)), calls->size());
+    EXPECT_TRUE(window.contains(list));
+    for (const QWidget *part : {static_cast<const QWidget *>(calls->Title()),
+                                static_cast<const QWidget *>(calls->CloseButton()),
+                                static_cast<const QWidget *>(calls->DoLaterButton()),
+                                static_cast<const QWidget *>(calls->WriteNowButton())})
+        EXPECT_TRUE(calls->rect().contains(RectIn(calls, part)))
+            << part->objectName().toStdString();
+    // The box keeps at least its first call whole; the rest scrolls into it.
+    const QList<TFrameShowCidCallOrderItem *> items = calls->ShownItems();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_TRUE(calls->ItemsBox()->rect().contains(items.first()->geometry()));
+    const int below = items.last()->geometry().bottom() - calls->ItemsBox()->height();
+    if (below > 0)
+        EXPECT_TRUE(calls->ScrollBar()->isVisible());
+    ShootShot(QStringLiteral("board"), QStringLiteral("cid_calls"), shot, calls);
+    ClickOn(calls->DoLaterButton());
+    EXPECT_EQ(main.NewOrders().Count(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CallerIdWindow, MainWindowShots(), MainWindowShotName);

@@ -39,6 +39,7 @@
 #include "USystemTimes.h"
 #include "UWindowMessageQueue.h"
 
+#include <QFontMetrics>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -578,7 +579,8 @@ TEST_F(PagesTest, AReplyForAnOrderThePageNoLongerShowsIsDropped)
 // Pictures of the detail page for an order awaiting acceptance, a delivery order, a hall order
 // and a packing order, in both style sets, at the window's minimum size and filling a large
 // screen: "board_detail_<order>_<size>_<set>.png" in the build folder, to be looked at (under
-// Xvfb for the real fonts).
+// Xvfb for the real fonts). Each kind's title bar button (reject, remove from the list, cancel)
+// stands whole in the title bar at both sizes.
 class DetailPageShots : public PagesTest, public ::testing::WithParamInterface<TMainWindowShot>
 {
 };
@@ -586,6 +588,12 @@ class DetailPageShots : public PagesTest, public ::testing::WithParamInterface<T
 TEST_P(DetailPageShots, EachKindOfOrder)
 {
     const TMainWindowShot &shot = GetParam();
+    // A platform's order accepted on the platform: the title bar removes it from the list, the
+    // longest of its captions.
+    json accepted =
+        ShotOrder("SHOT-accepted", "ACCEPTED", "ACCEPTED_ORDER", "DELIVERY", json::array());
+    accepted["orderAgencyId"] = "yogiyo_delivery";
+    accepted["orderChannel"] = "yogiyo_delivery";
     Server->Control(
         "seedOrders",
         {{"orders",
@@ -594,11 +602,21 @@ TEST_P(DetailPageShots, EachKindOfOrder)
                ShotOrder("SHOT-delivery", "ACCEPTED", "FOR_ORDER", "DELIVERY",
                          json::array({AllocatedDelivery()})),
                ShotOrder("SHOT-hall", "ACCEPTED", "STORE_ORDER", "HALL", json::array()),
-               ShotOrder("SHOT-packing", "ACCEPTED", "STORE_ORDER", "PACKING", json::array())})}});
+               ShotOrder("SHOT-packing", "ACCEPTED", "STORE_ORDER", "PACKING", json::array()),
+               accepted})}});
     {
         const std::unique_ptr<TFrmMain> shown = ShowShotWindow(shot);
         TFrmMain &main = *shown;
-        for (const char *kind : {"new", "delivery", "hall", "packing"}) {
+        const struct
+        {
+            const char *Kind;
+            const char *Caption; // the title bar button's, none without a button
+        } kinds[] = {{"new", "text.Orders.CurrentOrders.ButtonRejectOrder"},
+                     {"delivery", nullptr},
+                     {"hall", nullptr},
+                     {"packing", "text.Orders.CurrentOrders.ButtonCancelOrder"},
+                     {"accepted", "text.Orders.CurrentOrders.ButtonHideOrder"}};
+        for (const auto &[kind, caption] : kinds) {
             const double id = DemoOrderId(main, QStringLiteral("SHOT-") + QLatin1String(kind));
             ASSERT_GT(id, 0) << kind;
             OpenDetail(id);
@@ -611,7 +629,29 @@ TEST_P(DetailPageShots, EachKindOfOrder)
             // The page fills the content area beside the left menu.
             EXPECT_EQ(page->geometry(), page->parentWidget()->rect());
             EXPECT_FALSE(picture.isNull());
+            // Its title bar takes the banner strip's room: the number, then the button whole
+            // inside the bar, its caption too, and the bar inside the window.
+            const TFrameTitleBarCurrentOrderDetail *title = page->DetailTitleBar();
+            const QWidget *banner = main.findChild<QWidget *>(QStringLiteral("panelBannerNotices"));
+            ASSERT_NE(banner, nullptr);
+            EXPECT_FALSE(banner->isVisible()) << kind;
+            const QRect bar = RectIn(&main, title);
+            EXPECT_TRUE(main.rect().contains(bar)) << kind;
+            const TFendixButton *button = title->RejectButton();
+            ASSERT_EQ(button->isVisible(), caption != nullptr) << kind;
+            if (caption != nullptr) {
+                EXPECT_EQ(button->Text(), LocaleText(QLatin1String(caption))) << kind;
+                EXPECT_TRUE(bar.contains(RectIn(&main, button))) << kind;
+                EXPECT_GE(button->width(),
+                          QFontMetrics(button->GpFont()).horizontalAdvance(button->Text()))
+                    << kind;
+                EXPECT_GT(RectIn(&main, button).left(),
+                          RectIn(&main, title->OrderInfoArea()).right())
+                    << kind;
+            }
             EXPECT_TRUE(main.GoBack());
+            // Back on the board, the strip is back beside the store's name.
+            EXPECT_TRUE(banner->isVisible()) << kind;
         }
     }
 }

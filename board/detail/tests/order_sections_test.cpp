@@ -5,6 +5,7 @@
 #include "UFendixButtons.h"
 #include "UFendixImages.h"
 #include "UFendixLabels.h"
+#include "UFendixScaling.h"
 #include "UFrameOrderNonDeliveryInfo.h"
 #include "UFrameOrderOrderInfo.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
@@ -464,26 +465,39 @@ TEST_F(OrderInfoSection, TheChannelShowsTheProgramsNameForIt)
     }
 }
 
-// The title bar of the detail page: the order number stands whole at every width the main
-// window gives the bar (about 240 at its smallest), left of the button and the description; the
-// button stands whole beside it where the bar has room for both at the button's least.
+// The title bar of the detail page, with each of its captions: the order number stands whole at
+// every width, left of the button and the description; the button stands whole beside it, inside
+// the bar, where the bar has room for both at the button's least, and at its full width in the
+// room the main window gives the bar at its smallest (the banner strip steps aside for a page's
+// own title bar: 944 less the left menu, the back button, the bell and the window buttons).
 TEST_F(DetailSections, TheTitleBarNeverCoversTheOrderNumber)
 {
+    constexpr int kSmallestWindowsBar = 944 - 200 - 56 - 56 - 3 * 48;
     Clock->Set(Clock12(3));
+    const json storesOwn = {{"orderType", "STORE_ORDER"},
+                            {"orderAgencyId", "self"},
+                            {"orderChannel", "self"},
+                            {"serveType", "PACKING"}};
     const struct
     {
         const char *Name;
         json Order;
+        const char *Caption;
         int ButtonWholeFrom; // the narrowest bar that holds number and button
     } cases[] = {
-        {"awaiting acceptance", WaitingOrder(), 240},
+        {"awaiting acceptance", WaitingOrder(), "ButtonRejectOrder", 240},
         {"awaiting acceptance, a long number", With(WaitingOrder(), {{"orderId", 1234567890}}),
-         320},
-        {"accepted, with the longest caption", DetailOrder(), 320},
+         "ButtonRejectOrder", 320},
+        {"the store's own order", DetailOrder(storesOwn), "ButtonCancelOrder", 240},
+        {"the store's own order, a long number",
+         DetailOrder(With(storesOwn, {{"orderId", 1234567890}})), "ButtonCancelOrder", 320},
+        {"accepted, with the longest caption", DetailOrder(), "ButtonHideOrder", 320},
+        {"accepted, the longest caption and a long number", DetailOrder({{"orderId", 1234567890}}),
+         "ButtonHideOrder", 400},
     };
     for (const auto &c : cases) {
         auto order = MakeOrder(c.Order);
-        for (const int width : {200, 240, 320, 720}) {
+        for (const int width : {200, 240, 320, 400, kSmallestWindowsBar, 720}) {
             SCOPED_TRACE(std::string(c.Name) + " at " + std::to_string(width));
             Host = MakeFrameHost(width, 56);
             auto *bar = TFrameTitleBarCurrentOrderDetail::Attach(Host.get(), 0);
@@ -503,10 +517,17 @@ TEST_F(DetailSections, TheTitleBarNeverCoversTheOrderNumber)
             }
             const TFendixButton *button = bar->RejectButton();
             ASSERT_TRUE(button->isVisibleTo(bar));
+            EXPECT_EQ(button->Text(),
+                      T((std::string("text.Orders.CurrentOrders.") + c.Caption).c_str()));
             if (width >= c.ButtonWholeFrom) {
                 EXPECT_LE(button->geometry().right(), bar->width() - 1);
                 EXPECT_GE(button->width(),
                           QFontMetrics(button->GpFont()).horizontalAdvance(button->Text()));
+            }
+            if (width >= kSmallestWindowsBar) {
+                // The design's button, its margin to the bar's end kept.
+                EXPECT_EQ(button->width(), ScaledPixels(bar, 120));
+                EXPECT_EQ(button->geometry().right(), bar->width() - 1 - ScaledPixels(bar, 24));
             }
             Host.reset();
         }
