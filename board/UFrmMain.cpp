@@ -443,7 +443,10 @@ TLResult TFrmMain::ShowCurrentOrderMenu()
     // It comes back on its first tab, newest first.
     FContents->show();
     FCurrentOrdersPage->ResetFilters();
-    if (FCurrentOrders->HasPreOrder()) {
+    if (FFullReadRunning) {
+        // The read under way fills the board when it answers; its skeleton stands until then
+        // (the list it replaces, or the empty pane with its own reads, would show meanwhile).
+    } else if (FCurrentOrders->HasPreOrder()) {
         FCurrentOrdersPage->ClearOrders();
         RescanCurrentOrders(0);
     } else {
@@ -594,7 +597,12 @@ void TFrmMain::ReadAgencyListsAsync(std::function<void(bool ALoaded)> ADone)
 void TFrmMain::EnterFirstStore(int AStoreId)
 {
     StartupReport::Mark("agencies-read");
-    EnterStore(StoreEntryParams(AStoreId), [this](bool AEntered) {
+    // The notices are asked once the board's read has gone out (below): that read is the
+    // start's longest wait, and asked first it takes a connection already open instead of
+    // queueing behind the others' new ones.
+    TCurrentStoreParams entry = StoreEntryParams(AStoreId);
+    entry.ShowNotices = false;
+    EnterStore(entry, [this](bool AEntered) {
         if (!AEntered) {
             Terminate();
             return;
@@ -609,13 +617,18 @@ void TFrmMain::EnterFirstStore(int AStoreId)
         const bool linkOpen = link && link->GetStatus() != TStoreUsersStatus::susCreated
                               && link->GetStatus() != TStoreUsersStatus::susRejected;
         if (storeOpen && linkOpen) {
+            // Read whatever page is on top: the board takes its place next, and until the
+            // read has answered it shows its skeleton.
+            UmRefreshOrders orders;
+            orders.ForceRefresh = true;
+            WindowMessages::Send(orders);
             WindowMessages::Send(UmShowCurrentOrderMenu());
-            WindowMessages::Send(UmRefreshOrders());
         } else {
             UmShowManageStores manage;
             manage.MainContentIdentifier = 0;
             WindowMessages::Send(manage);
         }
+        ShowStoreNotices();
         // The caller-ID boxes start (again) with the store.
         WindowMessages::Send(UmReinitializeCid());
         // The relay link to the order platform's app, when the user uses it.
@@ -740,13 +753,17 @@ void TFrmMain::StoreEntered(const TCurrentStoreParams &AParams)
     HalvoDllServiceHelper().RefreshOrderContext();
     AppSettings().Default().SetUsedStoreId(AParams.StoreId);
     AppSettings().Default().SaveSettingFile();
-    if (AParams.ShowNotices) {
-        UmRefreshNotices notices;
-        notices.ShowAlarm = !AppSettings().Default().IsNewbie();
-        WindowMessages::Send(notices);
-        WindowMessages::Send(UmRefreshBannerNotices());
-    }
+    if (AParams.ShowNotices)
+        ShowStoreNotices();
     FinishStoreChange(true);
+}
+
+void TFrmMain::ShowStoreNotices()
+{
+    UmRefreshNotices notices;
+    notices.ShowAlarm = !AppSettings().Default().IsNewbie();
+    WindowMessages::Send(notices);
+    WindowMessages::Send(UmRefreshBannerNotices());
 }
 
 void TFrmMain::FinishStoreChange(bool AEntered)

@@ -348,6 +348,8 @@ private:
     // The store-refresh popup's retry: every step, signed in again when denied (a few times).
     void RetryStoreEntry(int AStoreId, std::function<void(bool AEntered)> ADone, int ATry = 0);
     void StoreEntered(const TCurrentStoreParams &AParams);
+    // The store's notices and banner notices, read and shown.
+    void ShowStoreNotices();
     void FinishStoreChange(bool AEntered);
     // A new sign-in or a logout: a change under way is forgotten, its answers dropped.
     void ForgetStoreChange();

@@ -158,6 +158,10 @@ void TMainWindowTest::ShowDemoWindow(TFrmMain &AMain)
     AMain.resize(1366, 900);
     AMain.show();
     ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(AMain); }));
+    // The board's read may answer before the live-event socket has joined: what the test
+    // announces on a room from here on reaches the window.
+    ASSERT_TRUE(
+        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
 }
 
 void TMainWindowTest::StartWindow(TFrmMain &AMain)

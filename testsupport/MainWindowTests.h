@@ -79,7 +79,7 @@ protected:
     // Waits until the window's socket has joined the store's room in every namespace.
     bool WaitForRooms(int AStoreId, const std::vector<std::string> &ANamespaces);
     // The demo store's board of 12 orders in a shown window (the toasts show on it), which
-    // chooses the store itself.
+    // chooses the store itself and has joined the store's rooms.
     void ShowDemoWindow(TFrmMain &AMain);
     // Chooses the store in a window not shown, joins its rooms and reads its board.
     void StartWindow(TFrmMain &AMain);

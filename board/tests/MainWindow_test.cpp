@@ -197,6 +197,59 @@ TEST_F(MainWindowServerTest, StartsSignedInFromTheSettingsChoosesTheStoreJoinsAn
     EXPECT_TRUE(CurrentUser()->LoggedIn());
 }
 
+// The start asks for the board's orders before the board's page shows (its empty pane's reads,
+// its guide) and before the notices: until the read has answered the page shows its skeleton,
+// never the empty pane, and the empty pane's reads are made only for a board without orders.
+struct TStartReadCase
+{
+    const char *Name;
+    bool NoOrders;
+};
+
+class MainWindowStartReadTest : public MainWindowServerTest,
+                                public ::testing::WithParamInterface<TStartReadCase>
+{
+};
+
+TEST_P(MainWindowStartReadTest, TheBoardShowsItsSkeletonUntilItsFirstReadHasAnswered)
+{
+    const TStartReadCase &c = GetParam();
+    if (c.NoOrders)
+        Server->Control("seedOrders", {{"orders", json::array()}});
+    SignIn();
+    Server->Control("delay", {{"operationName", "orders"}, {"hold", true}});
+    TFrmMain main;
+    main.ChooseCurrentStore();
+    // The read is held; the rest of the start goes on, the notices read too.
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return Server->Control("held")["held"] == 1 && !Variables("bannerNotices").empty()
+               && !Variables("newNoticeCount").empty();
+    }));
+    TFrameCurrentOrders *page = main.CurrentOrdersPage();
+    ASSERT_TRUE(main.BoardShown());
+    EXPECT_TRUE(main.FullReadRunning());
+    EXPECT_TRUE(page->SkeletonPane()->isVisibleTo(page));
+    EXPECT_FALSE(page->EmptyPane()->isVisibleTo(page));
+    EXPECT_TRUE(Variables("storeProducts").empty());
+
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
+    EXPECT_EQ(page->EmptyPane()->isVisibleTo(page), c.NoOrders);
+    EXPECT_EQ(main.CurrentOrders().Count() == 0, c.NoOrders);
+    if (c.NoOrders) {
+        // The empty pane, raised over the skeleton, reads what it suggests.
+        EXPECT_TRUE(ProcessEventsUntil([&] { return !Variables("storeProducts").empty(); }));
+    } else {
+        EXPECT_FALSE(page->SkeletonPane()->isVisibleTo(page));
+        EXPECT_TRUE(Variables("storeProducts").empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, MainWindowStartReadTest,
+                         ::testing::Values(TStartReadCase{"WithOrders", false},
+                                           TStartReadCase{"WithoutOrders", true}),
+                         [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
 // The left menu's store button enters the store again and leaves the orders to the store
 // administration page; while that page does not take the board's place, the board is read
 // again instead of staying empty.

@@ -34,8 +34,3 @@ AddressServicesWebViewFactory(const QString &AModuleFolder);
 // AOnDone; false for another view.
 bool RunInAddressServicesPage(IAddressServicesView *AView, const QString &AScript,
                               std::function<void(const QVariant &)> AOnDone);
-
-// Whether a certificate chain (DER, leaf first) that the system did not trust chains to the CA
-// bundle in ACaFile and names AHost.
-[[nodiscard]] bool IsChainTrustedByExtraCa(const QList<QByteArray> &ADerChain, const QString &AHost,
-                                           const QString &ACaFile);

@@ -66,8 +66,10 @@ TLocaleItem::TLocaleItem(QString ALocale, QString AResName)
 TLocaleItem::TLocaleItem(QString ALocale, QString AResName, const TResourceUtil &AResources)
     : TLocaleItem(std::move(ALocale), std::move(AResName), nullptr)
 {
-    Parse(AResources.LoadStringResource(FResName, true));
+    FSource = std::make_unique<TResourceUtil>(AResources);
 }
+
+TLocaleItem::~TLocaleItem() = default;
 
 std::unique_ptr<TLocaleItem> TLocaleItem::FromText(QString ALocale, QString AResName,
                                                    const QString &ATableText)
@@ -78,7 +80,16 @@ std::unique_ptr<TLocaleItem> TLocaleItem::FromText(QString ALocale, QString ARes
     return item;
 }
 
-void TLocaleItem::Parse(const QString &ATableText)
+const nlohmann::ordered_json *TLocaleItem::Table() const
+{
+    std::call_once(FRead, [this] {
+        if (FSource)
+            Parse(FSource->LoadStringResource(FResName, true));
+    });
+    return FObj ? &*FObj : nullptr;
+}
+
+void TLocaleItem::Parse(const QString &ATableText) const
 {
     try {
         FObj = nlohmann::ordered_json::parse(ATableText.toStdString());
@@ -89,10 +100,11 @@ void TLocaleItem::Parse(const QString &ATableText)
 
 QString TLocaleItem::GetLocaleValue(const QString &APath) const
 {
-    if (!FObj)
+    const nlohmann::ordered_json *table = Table();
+    if (!table)
         return {};
     try {
-        const nlohmann::ordered_json *value = FindValue(*FObj, APath);
+        const nlohmann::ordered_json *value = FindValue(*table, APath);
         if (!value)
             return {};
         if (value->is_string())

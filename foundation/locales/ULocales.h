@@ -5,21 +5,24 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
 class TResourceUtil;
 
 // One locale table: a JSON object of nested objects whose leaves are texts, addressed by dotted
-// paths ("text.Orders.Commons.PickupSoon"). Read-only after loading: lookups may run on any
-// thread.
+// paths ("text.Orders.Commons.PickupSoon"). A table from the resources is read at its first
+// lookup (the program looks up one of the tables it ships), once for every thread; read-only
+// after that: lookups may run on any thread.
 class TLocaleItem final
 {
 public:
-    // Loads the table from the enciphered resource AResName of the program's resources.
+    // The table of the enciphered resource AResName of the program's resources.
     TLocaleItem(QString ALocale, QString AResName);
-    // Loads the table from the resource AResName of AResources.
+    // The table of the resource AResName of AResources.
     TLocaleItem(QString ALocale, QString AResName, const TResourceUtil &AResources);
+    ~TLocaleItem();
     // Builds the table from the given JSON text (a text that does not parse gives no table).
     [[nodiscard]] static std::unique_ptr<TLocaleItem> FromText(QString ALocale, QString AResName,
                                                                const QString &ATableText);
@@ -31,15 +34,19 @@ public:
 
     [[nodiscard]] const QString &Locale() const { return FLocale; }
     [[nodiscard]] const QString &ResName() const { return FResName; }
-    [[nodiscard]] bool HasTable() const { return FObj.has_value(); }
+    [[nodiscard]] bool HasTable() const { return Table() != nullptr; }
 
 private:
     TLocaleItem(QString ALocale, QString AResName, std::nullptr_t);
-    void Parse(const QString &ATableText);
+    void Parse(const QString &ATableText) const;
+    // The table, read from FSource at the first call; nullptr when there is none.
+    [[nodiscard]] const nlohmann::ordered_json *Table() const;
 
     QString FResName;
     QString FLocale;
-    std::optional<nlohmann::ordered_json> FObj;
+    std::unique_ptr<TResourceUtil> FSource; // where the table is read; none for a given text
+    mutable std::once_flag FRead;
+    mutable std::optional<nlohmann::ordered_json> FObj;
 };
 
 // Every locale table that ships with the program: one item per resource whose name begins with
@@ -66,7 +73,7 @@ private:
     std::vector<std::unique_ptr<TLocaleItem>> FList;
 };
 
-// The shared instance, created with all tables loaded on first use (thread-safe).
+// The shared instance, created on first use (thread-safe); each table is read at its first lookup.
 [[nodiscard]] TLocales &Locales();
 
 // The current locale's text at APath; empty when there is no current table.

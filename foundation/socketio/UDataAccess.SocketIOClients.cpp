@@ -7,6 +7,7 @@
 #include "UTypes.Messages.h"
 #include "UWindowMessageQueue.h"
 
+#include <QSslCertificate>
 #include <QThread>
 
 namespace {
@@ -74,8 +75,11 @@ void TSocketIoClient::LogStopped(bool AIsDataThreadStopped)
 
 bool TSocketIoClient::SetCaCertificatesFile(const QString &APath)
 {
-    FExtraCaCertificates = QSslCertificate::fromPath(APath, QSsl::Pem);
-    return !FExtraCaCertificates.isEmpty();
+    // Read here only to tell a file without certificates; a handshake reads the file again only
+    // when the system's certificates did not lead to the server's.
+    const bool hasCertificates = !QSslCertificate::fromPath(APath, QSsl::Pem).isEmpty();
+    FExtraCaFile = hasCertificates ? APath : QString();
+    return hasCertificates;
 }
 
 bool TSocketIoClient::Connect(const QString &AHost, const QString &APath, quint32 APort,
@@ -101,7 +105,7 @@ bool TSocketIoClient::Connect(const QString &AHost, const QString &APath, quint3
     config->Generation = FGeneration;
     config->Name = FName;
     config->Version = FSocketIoVersion;
-    config->ExtraCaCertificates = FExtraCaCertificates;
+    config->ExtraCaFile = FExtraCaFile;
     config->HandshakeTimeoutMs = FConnectTimeOut;
     FState = csConnecting;
     TSocketIoCommand open = TSocketIoCommand::Of(TSocketIoCommand::ckOpen, FGeneration);

@@ -27,9 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QList>
 #include <QObject>
-#include <QSslCertificate>
 #include <QString>
 
 #include <functional>
@@ -133,7 +131,7 @@ private:
 
     QString FName;
     TSocketIoVersion FSocketIoVersion = TSocketIoVersion::siv4;
-    QList<QSslCertificate> FExtraCaCertificates;
+    QString FExtraCaFile; // empty: the system's certificates alone
     int FConnectTimeOut = 30000;
     int FPingInterval = 25000;
     int FPingTimeOut = 30000;

@@ -2,7 +2,9 @@
 
 #include "UGuiThreadCalls.h"
 #include "ULoggers.h"
+#include "UTlsChainChecks.h"
 
+#include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -51,12 +53,16 @@ QString CloseCodeText(QByteArrayView payload)
     return text + QLatin1Char(')');
 }
 
-// The system's trusted certificates, read once for every connection of the program: reading the
-// bundle costs more than the rest of a TLS handshake.
-const QList<QSslCertificate> &SystemCaCertificates()
+// Whether the server's chain, which the system's certificates did not lead to, leads to the
+// extra CA bundle and names AHost.
+bool LeadsToExtraCa(const QSslSocket &ASocket, const QString &AHost, const QString &ACaFile)
 {
-    static const QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
-    return certificates;
+    if (ACaFile.isEmpty())
+        return false;
+    QList<QByteArray> chain;
+    for (const QSslCertificate &certificate : ASocket.peerCertificateChain())
+        chain << certificate.toDer();
+    return IsChainTrustedByExtraCa(chain, AHost, ACaFile);
 }
 
 qint64 MonotonicNs()
@@ -386,15 +392,21 @@ void TSocketIoSession::Start()
 
     if (endpoint.UseSsl) {
         auto *ssl = new QSslSocket(this);
+        // The default configuration reads the system's certificates only for the issuers a
+        // handshake needs (a list of CAs set here would have every one of them read and parsed
+        // first: hundreds of certificates, a fifth of a second of a core). A chain they do not
+        // lead to is taken only when it leads to the extra CA bundle and names the host.
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setProtocol(QSsl::TlsV1_2);
         tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        if (!FConfig.ExtraCaCertificates.isEmpty())
-            tls.setCaCertificates(SystemCaCertificates() + FConfig.ExtraCaCertificates);
         ssl->setSslConfiguration(tls);
         ssl->setPeerVerifyName(endpoint.Host);
         connect(ssl, &QSslSocket::encrypted, this, &TSocketIoSession::OnTransportReady);
-        connect(ssl, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
+        connect(ssl, &QSslSocket::sslErrors, this, [this, ssl](const QList<QSslError> &errors) {
+            if (LeadsToExtraCa(*ssl, FConfig.Endpoint.Host, FConfig.ExtraCaFile)) {
+                ssl->ignoreSslErrors(errors);
+                return;
+            }
             QStringList texts;
             for (const QSslError &error : errors)
                 texts << error.errorString();

@@ -11,10 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSslCertificate>
 #include <QString>
 
 #include <atomic>
@@ -58,7 +56,9 @@ struct TSocketIoSessionConfig
     QString Name; // the client's name, for log texts
     TSocketIoEndpoint Endpoint;
     TSocketIoVersion Version = TSocketIoVersion::siv4;
-    QList<QSslCertificate> ExtraCaCertificates;
+    // A PEM bundle of CAs trusted besides the system's (empty: none), for a chain the system's
+    // certificates do not lead to.
+    QString ExtraCaFile;
     // From the start of the connect to the Engine.IO open packet.
     int HandshakeTimeoutMs = 30000;
 };

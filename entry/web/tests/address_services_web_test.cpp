@@ -7,6 +7,7 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.Endpoints.h"
 #include "UFrmFindAddressServices.h"
+#include "UTlsChainChecks.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -89,6 +89,28 @@ TEST(Locales, ResourcesAreFoundWhateverTheirLetterCase)
     EXPECT_FALSE(locales.Current()->GetLocaleValue(QStringLiteral("applicationName")).isEmpty());
 }
 
+TEST(Locales, ATableIsReadAtItsFirstLookupAndKeptFromThen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const QString name : {QStringLiteral("locales_kokr"), QStringLiteral("locales_enus")})
+        ASSERT_TRUE(
+            QFile::copy(ResourceUtil().Folder() + QLatin1Char('/') + name, dir.filePath(name)));
+    const TLocales locales{TResourceUtil(dir.path())};
+    ASSERT_EQ(locales.Items().size(), 2u);
+    // A table gone before its first lookup gives no texts; the others are not touched by it.
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("locales_enus"))));
+    const TLocaleItem *english = locales.GetLocaleItem(QStringLiteral("enus"));
+    ASSERT_NE(english, nullptr);
+    EXPECT_FALSE(english->HasTable());
+    EXPECT_TRUE(english->GetLocaleValue(QStringLiteral("applicationName")).isEmpty());
+    const QString name = locales.Current()->GetLocaleValue(QStringLiteral("applicationName"));
+    EXPECT_EQ(name, QStringLiteral("달베노르"));
+    // Once read, a table stays whatever happens to its file.
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("locales_kokr"))));
+    EXPECT_EQ(locales.Current()->GetLocaleValue(QStringLiteral("applicationName")), name);
+}
+
 TEST(Locales, LookupGivesTextsAndEmptyForEverythingElse)
 {
     const auto item =
