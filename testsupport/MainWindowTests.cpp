@@ -151,13 +151,20 @@ bool TMainWindowTest::ToBackground(TFrmMain &AMain, QWidget &AOther)
     return true;
 }
 
-void TMainWindowTest::ShowDemoWindow(TFrmMain &AMain)
+void TMainWindowTest::ShowDemoBoard(TFrmMain &AMain)
 {
     Server->Control("demo.seed", {{"count", 12}});
     SignIn();
     AMain.resize(1366, 900);
     AMain.show();
     ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(AMain); }));
+}
+
+void TMainWindowTest::ShowDemoWindow(TFrmMain &AMain)
+{
+    ShowDemoBoard(AMain);
+    if (::testing::Test::HasFatalFailure())
+        return;
     // The board's read may answer before the live-event socket has joined: what the test
     // announces on a room from here on reaches the window.
     ASSERT_TRUE(

@@ -81,6 +81,8 @@ protected:
     // The demo store's board of 12 orders in a shown window (the toasts show on it), which
     // chooses the store itself and has joined the store's rooms.
     void ShowDemoWindow(TFrmMain &AMain);
+    // The same board, without waiting for the rooms (for a test that holds the joins).
+    void ShowDemoBoard(TFrmMain &AMain);
     // Chooses the store in a window not shown, joins its rooms and reads its board.
     void StartWindow(TFrmMain &AMain);
     // Waits until AWindow is the active one.

@@ -184,7 +184,7 @@ TEST_F(ManageStoresPage, TheStoreButtonWhileTheNamespacesJoinKeepsTheLiveConnect
     WhenShown<TFrmReconnectSocket>([holdJoins](TFrmReconnectSocket *) { holdJoins(false); });
     Server->Control("socketio.attempts", {{"clear", true}});
     TFrmMain main;
-    ShowDemoWindow(main);
+    ShowDemoBoard(main);
     ASSERT_TRUE(ProcessEventsUntil([&] { return holdJoins(true) == 4; })) << DumpLogs();
     ASSERT_TRUE(ProcessEventsUntil([&] { return main.LeftMenu()->StoreButton()->isEnabled(); }));
 
