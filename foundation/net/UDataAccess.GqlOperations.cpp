@@ -269,23 +269,29 @@ void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGql
     {
         std::function<void()> Apply;
         std::exception_ptr Failure;
-        QString FailedText; // the result that could not be read, for the log
+        QString FailedText; // the result's text for the log: one that could not be read, or kept
         TJsonReadRefusals Refusals;
     };
     auto prepared = std::make_shared<TPrepared>();
     TGqlResultTextReader readAway = [prepare = std::move(ARead.Prepare),
+                                     keepsText = ARead.KeepsText,
                                      prepared](const TJsonValueText &AResult) {
         *prepared = TPrepared();
+        const auto keepText = [&] {
+            const std::string_view text = AResult.Text();
+            prepared->FailedText =
+                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        };
         (void)TakeJsonReadRefusals(); // of a read that was not this operation's
         try {
             if (prepare)
                 prepared->Apply = prepare(AResult);
             prepared->Refusals = TakeJsonReadRefusals();
+            if (keepsText)
+                keepText();
         } catch (...) {
             prepared->Failure = std::current_exception();
-            const std::string_view text = AResult.Text();
-            prepared->FailedText =
-                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+            keepText();
         }
     };
     RunReadStepAsync(
@@ -298,8 +304,16 @@ void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGql
                 std::rethrow_exception(taken.Failure);
             }
             LogLeftOutRecords(AOp, taken.Refusals);
-            if (taken.Apply)
-                taken.Apply();
+            if (taken.Apply) {
+                (void)TakeJsonReadRefusals(); // of a read that was not this operation's
+                try {
+                    taken.Apply();
+                } catch (...) {
+                    AContent = std::move(taken.FailedText);
+                    throw;
+                }
+                LogLeftOutRecords(AOp, TakeJsonReadRefusals());
+            }
             return true;
         },
         std::move(AOnCompleted),

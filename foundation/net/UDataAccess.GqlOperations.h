@@ -69,11 +69,14 @@ using TGqlReadReply = std::function<bool(const nlohmann::ordered_json &AResult, 
 // step throws on a reply it cannot read. Failed, when given, runs on the main thread when the
 // operation fails (whichever way: a refused or unanswered request, a result that could not be
 // read), before the error callback, and not when the record has gone: it gives back what
-// Prepare's reading took along. Not for operations that check "isSuccess".
+// Prepare's reading took along. KeepsText (for small results): the result's text is kept, so
+// that a failure of the main-thread step is told with it, as one of Prepare is. Not for
+// operations that check "isSuccess".
 struct TGqlReadText
 {
     std::function<std::function<void()>(const TJsonValueText &AResult)> Prepare;
     std::function<void()> Failed;
+    bool KeepsText = false;
 };
 
 // Whether a user is signed in; the accounts layer installs it (until then: nobody is).

@@ -1,5 +1,7 @@
 #include "UOrderOperations.h"
 
+#include "UJsonDocuments.h"
+#include "UJsonLimits.h"
 #include "UJsonUtils.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
@@ -133,6 +135,22 @@ TReplyReader RecordReader(TFendixModelBase &ARecord, TReplySequence &ASequence, 
         ReadReplyInto(ARecord, AValue, AMerge);
         return true;
     };
+}
+
+TGqlReadText RecordTextReader(TFendixModelBase &ARecord, TReplySequence &ASequence, bool AMerge)
+{
+    TGqlReadText read;
+    read.Prepare = [&ARecord, &ASequence, AMerge,
+                    ticket = ASequence.Issue()](const TJsonValueText &AResult) {
+        auto value = std::make_shared<const json>(ReadBoundedJson(AResult.Text()));
+        const std::int64_t version = ReplyVersion(*value);
+        return std::function<void()>([&ARecord, &ASequence, AMerge, ticket, version, value] {
+            if (ASequence.Admit(ticket, version))
+                ReadReplyInto(ARecord, *value, AMerge);
+        });
+    };
+    read.KeepsText = true;
+    return read;
 }
 
 TOutcomeRule TOutcomeRule::Accept(const QString &AToken)

@@ -96,6 +96,12 @@ void ReadReplyInto(TFendixModelBase &ARecord, const nlohmann::ordered_json &AVal
 [[nodiscard]] TReplyReader RecordReader(TFendixModelBase &ARecord, TReplySequence &ASequence,
                                         bool AMerge = false);
 
+// The same over the result's JSON text: the reply is parsed, and its stamp taken, where it is
+// read, off the main thread; the main thread only checks the stamp and reads the parsed value
+// into ARecord. ARecord must outlive the operation's answer (the operation's record).
+[[nodiscard]] TGqlReadText RecordTextReader(TFendixModelBase &ARecord, TReplySequence &ASequence,
+                                            bool AMerge = false);
+
 // The same for a record list (FromReplyJson of an array, which replaces the content; a record
 // that cannot be read is left out).
 template <typename TList>

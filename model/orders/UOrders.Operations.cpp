@@ -353,6 +353,6 @@ void TOrder::ReadOrderAsync(const QString &AQueryId, int AStoreId, double AOrder
         QStringLiteral("TOrder.ReadAsync"), kHostPresenterReadonly);
     SetPath(op.Variables, "id", AOrderId);
     SetPath(op.Variables, "storeId", AStoreId);
-    RunGqlOperationAsync(this, op, TGqlReadResult(RecordReader(*this, FReplies, AMergeFromJson)),
+    RunGqlOperationAsync(this, op, RecordTextReader(*this, FReplies, AMergeFromJson),
                          std::move(AOnCompleted), std::move(AOnError));
 }

@@ -311,6 +311,60 @@ TEST_F(ReplyRulesTest, AStaleReplyNeverOverwritesANewerOne)
     EXPECT_EQ(order.GetOrdererName(), QStringLiteral("김민수"));
 }
 
+// A partial re-read (the deliveries' part of an order) merges into the order it was sent for:
+// the parts it carries replace the order's, the rest stays; its stamp decides against the state
+// the order holds, and a reply of an older state is dropped whole.
+TEST_F(ReplyRulesTest, APartialReReadMergesWhatItsStampAllows)
+{
+    constexpr std::int64_t kStamp = 1893456000000; // 2030-01-01 UTC
+    const struct
+    {
+        const char *Name;
+        std::int64_t Shift; // of the re-read's stamp against the order's
+        bool Taken;
+    } cases[] = {
+        {"a later state", 60000, true},
+        {"the same state, asked later", 0, true},
+        {"an earlier state", -60000, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        json whole = ServerOrder(5001);
+        whole["status"] = "CREATED";
+        whole["updatedAt"] = kStamp;
+        whole["deliveries"] = json::array();
+        AnswerNext("order", whole);
+        TOrder order;
+        TProbe read;
+        order.ReadOrderAsync(kStoreId, 5001, false, read.OnCompleted(), read.OnError());
+        ASSERT_TRUE(read.Wait());
+        const int products = order.OrderProducts().Count();
+        ASSERT_GT(products, 0);
+        ASSERT_EQ(order.Deliveries().Count(), 0);
+
+        // The operation's result is the order ("order" under "data"), as the server names it.
+        const json part = {{"orderId", 5001},
+                           {"status", "ACCEPTED"},
+                           {"updatedAt", kStamp + c.Shift},
+                           {"deliveries", json::array({DeliveryJson(77, "ALLOCATED", kStamp)})}};
+        Server->Control("fail", {{"operationName", "orderDeliveries"},
+                                 {"status", 200},
+                                 {"contentType", "application/json"},
+                                 {"body", json{{"data", {{"order", part}}}}.dump()}});
+        TProbe merge;
+        order.ReadOrderAsync(QStringLiteral("order_deliveries.gql"), kStoreId, 5001, true,
+                             merge.OnCompleted(), merge.OnError());
+        ASSERT_TRUE(merge.Wait());
+        EXPECT_EQ(merge.Completions, 1); // a dropped state is no failure of the operation
+        EXPECT_EQ(merge.Errors, 0);
+        EXPECT_EQ(order.GetStatus(),
+                  c.Taken ? TOrdersStatus::osAccepted : TOrdersStatus::osCreated);
+        EXPECT_EQ(order.Deliveries().Count(), c.Taken ? 1 : 0);
+        EXPECT_EQ(order.GetOrdererName(), QStringLiteral("김민수"));
+        EXPECT_EQ(order.OrderProducts().Count(), products);
+    }
+}
+
 // An accept whose answer comes after the answer of a read sent later: the accept describes the
 // later state (the server stamped it later), so the record takes it before the accept's
 // completion runs, which sees the order accepted.
