@@ -199,8 +199,11 @@ private:
             show.OrderId = orderId;
             WindowMessages::Send(show);
             TFrameCurrentOrderDetailMain *page = AMain.CurrentOrderDetailPage();
-            if (!ProcessEventsUntil([&] { return page->ContentShown(); }, 5000))
+            if (!ProcessEventsUntil([&] { return page->ContentShown(); }, 5000)) {
+                if (i == profiled)
+                    ControlProfiler("disable");
                 continue;
+            }
             AMain.render(&frame);
             const double open = MsSince(clock);
             const double openCpu = ThreadCpuMs() - cpuStart;

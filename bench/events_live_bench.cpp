@@ -307,14 +307,15 @@ private:
         const long before = ResidentKb();
         // The idle board's own work (the window's timers) over the same clock, without and with
         // the ticker: what the events add is the difference.
+        // Both taken on the board as it stands before the first flood.
         const double idleCpuPerNs = IdleCpuPerNs(3000);
-        const TFloodFigures own = Flood(ids, false);
         QTimer idleTicker;
         idleTicker.setInterval(1);
         QObject::connect(&idleTicker, &QTimer::timeout, [] { (void)ThreadCpuNs(); });
         idleTicker.start();
         const double idleTickerCpuPerNs = IdleCpuPerNs(3000);
         idleTicker.stop();
+        const TFloodFigures own = Flood(ids, false);
         const TFloodFigures ticked = Flood(ids, true);
         const long after = ResidentKb();
 

@@ -555,27 +555,28 @@ void TFrmMain::OnSocketConnected()
 
 void TFrmMain::OnNamespaceJoined(const QString &ANamespace)
 {
+    // The namespace counts as joined whether or not a store is entered yet: a store entered
+    // later joins its rooms only in joined namespaces (JoinStoreRooms).
+    bool *joined = nullptr;
+    if (ANamespace == SocketNamespaces::OrderInfo)
+        joined = &FOrderInfoJoined;
+    else if (ANamespace == SocketNamespaces::StoreInfo)
+        joined = &FStoreInfoJoined;
+    else if (ANamespace == SocketNamespaces::Notice)
+        joined = &FNoticeJoined;
+    else if (ANamespace == SocketNamespaces::ClientMessage)
+        joined = &FClientMessageJoined;
+    else
+        return;
+    *joined = true;
     if (!CurrentUser()->CurrentStore() || !CurrentUser()->CurrentStoreUser())
         return;
     const int storeId = CurrentStoreId();
-    const bool approved = IsStoreApproved();
-    if (ANamespace == SocketNamespaces::OrderInfo) {
-        FOrderInfoJoined = true;
-        if (approved)
-            FSocket->JoinRoom(ANamespace, storeId);
-    } else if (ANamespace == SocketNamespaces::StoreInfo) {
-        FStoreInfoJoined = true;
+    // The order and sync rooms are an approved store's only.
+    const bool approvedOnly =
+        ANamespace == SocketNamespaces::OrderInfo || ANamespace == SocketNamespaces::ClientMessage;
+    if (!approvedOnly || IsStoreApproved())
         FSocket->JoinRoom(ANamespace, storeId);
-    } else if (ANamespace == SocketNamespaces::Notice) {
-        FNoticeJoined = true;
-        FSocket->JoinRoom(ANamespace, storeId);
-    } else if (ANamespace == SocketNamespaces::ClientMessage) {
-        FClientMessageJoined = true;
-        if (approved)
-            FSocket->JoinRoom(ANamespace, storeId);
-    } else {
-        return;
-    }
     if (!AllNamespacesJoined())
         return;
     SendHeldEmits();

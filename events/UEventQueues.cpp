@@ -111,6 +111,10 @@ void TSocketIoQueueHandler::RunQueueEnd()
             LoggerHandler().Error(QStringLiteral("SOCKET_QUEUE"),
                                   QStringLiteral("The work after a burst of live events failed: %1")
                                       .arg(QString::fromUtf8(AError.what())));
+        } catch (...) {
+            // Any other throw must not drop the works after it.
+            LoggerHandler().Error(QStringLiteral("SOCKET_QUEUE"),
+                                  QStringLiteral("The work after a burst of live events failed"));
         }
     }
 }

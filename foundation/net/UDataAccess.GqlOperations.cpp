@@ -269,7 +269,9 @@ void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGql
     {
         std::function<void()> Apply;
         std::exception_ptr Failure;
-        QString FailedText; // the result's text for the log: one that could not be read, or kept
+        // The result's text for the log: one that could not be read, or kept for a failure of
+        // the main-thread step (made a QString only when it is logged).
+        std::string FailedText;
         TJsonReadRefusals Refusals;
     };
     auto prepared = std::make_shared<TPrepared>();
@@ -277,11 +279,7 @@ void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGql
                                      keepsText = ARead.KeepsText,
                                      prepared](const TJsonValueText &AResult) {
         *prepared = TPrepared();
-        const auto keepText = [&] {
-            const std::string_view text = AResult.Text();
-            prepared->FailedText =
-                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-        };
+        const auto keepText = [&] { prepared->FailedText = std::string(AResult.Text()); };
         (void)TakeJsonReadRefusals(); // of a read that was not this operation's
         try {
             if (prepare)
@@ -299,8 +297,9 @@ void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGql
         [prepared](const TGqlOperation &AOp, QString &AContent, TGqlErrors &) {
             TPrepared taken = std::move(*prepared);
             *prepared = TPrepared();
+            const auto failedText = [&taken] { return QString::fromStdString(taken.FailedText); };
             if (taken.Failure) {
-                AContent = std::move(taken.FailedText);
+                AContent = failedText();
                 std::rethrow_exception(taken.Failure);
             }
             LogLeftOutRecords(AOp, taken.Refusals);
@@ -309,7 +308,7 @@ void RunGqlOperationAsync(TObject *AModel, const TGqlOperation &AOperation, TGql
                 try {
                     taken.Apply();
                 } catch (...) {
-                    AContent = std::move(taken.FailedText);
+                    AContent = failedText();
                     throw;
                 }
                 LogLeftOutRecords(AOp, TakeJsonReadRefusals());

@@ -384,6 +384,7 @@ void TFrameManageOrderAgencyStores::RefreshContents(TStore *AStore, TOrderAgency
     for (TFrameOrderAgencyStoreItem *item : FFrameList)
         item->hide();
     panelStoreList->hide();
+    sbVert->hide(); // the list's bar goes with it; the layout shows it again for a list
     imgOrderAgencyLogo->SetImageIndex(-1);
     lblOrderAgencyName->SetText({});
     lblPrepareIntegrated->SetText({});
