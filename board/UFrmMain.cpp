@@ -101,6 +101,13 @@ void LogInfo(const QString &ACode, const QString &AMessage)
     LoggerHandler().Info(ACode, AMessage);
 }
 
+// A store shows orders only while both the store and the user's link to it are approved.
+bool IsApproved(const TStore *AStore, const TStoreUser *ALink)
+{
+    return AStore && ALink && AStore->GetStatus() == TStoresStatus::ssApproved
+           && ALink->GetStatus() == TStoreUsersStatus::susApproved;
+}
+
 } // namespace
 
 TFrmMain::TFrmMain(QWidget *AParent)
@@ -472,10 +479,7 @@ int TFrmMain::CurrentStoreId() const
 
 bool TFrmMain::IsStoreApproved() const
 {
-    const TStore *store = CurrentUser()->CurrentStore();
-    const TStoreUser *link = CurrentUser()->CurrentStoreUser();
-    return store && link && store->GetStatus() == TStoresStatus::ssApproved
-           && link->GetStatus() == TStoreUsersStatus::susApproved;
+    return IsApproved(CurrentUser()->CurrentStore(), CurrentUser()->CurrentStoreUser());
 }
 
 void TFrmMain::ShowWarningToast(const QString &AKey)
@@ -908,10 +912,8 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
             // store administration under the store button) must not leave the orders arriving
             // meanwhile counted alone, nor the others without their reminders. A store that lost
             // its approval shows none.
-            const TStoreUser *link = user->StoreUserList().GetStoreUser(AParams.StoreId);
             ordersKept = previousStoreId == AParams.StoreId
-                         && store->GetStatus() == TStoresStatus::ssApproved && link
-                         && link->GetStatus() == TStoreUsersStatus::susApproved;
+                         && IsApproved(store, user->StoreUserList().GetStoreUser(AParams.StoreId));
             user->SetCurrentStore(nullptr);
             ClearStoreData(ordersKept);
             boardCleared = true;
