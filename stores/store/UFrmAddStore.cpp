@@ -8,7 +8,6 @@
 #include "UFendixPopupParts.h"
 #include "UFendixRadio.h"
 #include "UFendixStyleApply.h"
-#include "UFrameParts.h"
 #include "UFrmToastMessage.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
@@ -141,12 +140,10 @@ TFrmAddStore01::TFrmAddStore01(const TCreateArgs &AArgs) : TFrmAddStoreStep(AArg
         MakeDigitsBox(panelMain, QStringLiteral("text.Stores.StoreInfos.StoreBusinessNumber"),
                       QRect(kAddSide, 124, width, kAddBoxHeight), 12);
     edtBusinessNumber->setObjectName(QStringLiteral("edtBusinessNumber"));
-    FrameParts::InsetEditText(edtBusinessNumber);
     edtStoreNumber =
         MakeDigitsBox(panelMain, QStringLiteral("text.Stores.StoreInfos.StorePhoneNumber"),
                       QRect(kAddSide, 124 + 72, width, kAddBoxHeight), 14);
     edtStoreNumber->setObjectName(QStringLiteral("edtStoreNumber"));
-    FrameParts::InsetEditText(edtStoreNumber);
     lblError = MakeTextLabel(panelMain, QStringLiteral("labels-captions-regular-red"), {},
                              QRect(kAddSide, 124 + 2 * 72, width, 20), TAlignment::taCenter);
     lblError->setObjectName(QStringLiteral("lblError"));
