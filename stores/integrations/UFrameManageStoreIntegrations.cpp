@@ -139,8 +139,10 @@ void TFrameOrderAgencyItem::RefreshItem(TStore *AStore, TOrderAgency *AOrderAgen
     lblOrderAgencyName->SetText(name);
     const bool linked = AStore->OrderAgencyStores().ExistsIntegrated(FOrderAgencyId);
     THalvoDllServiceHelper &relay = HalvoDllServiceHelper();
-    const TRowStatus status = RowStatus(FOrderAgencyId, linked, AppSettings().Default().UseHalvo(),
-                                        FOrderAgencyId == kHalvoDelivery ? RelayConnection() : 0);
+    const TRowStatus status =
+        RowStatus(FOrderAgencyId, linked, AppSettings().Default().UseHalvo(),
+                  FOrderAgencyId == kHalvoDelivery ? relay.ConnectionStatus()
+                                                   : THalvoDllConnectionStatus::bcsNotConnected);
     imgLoading->hide();
     imgLoading->SetAnimating(false);
     switch (status) {
