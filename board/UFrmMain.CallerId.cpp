@@ -134,16 +134,9 @@ void TFrmMain::CreateCidOrders(TCidOrdersParams &AParams)
     if (AParams.WriteNow && first != nullptr) {
         AParams.SelectedOrder = first;
         const TLifetimeToken alive = first->LifetimeToken();
-        CloseAllPopups([first, alive] {
-            if (!alive.IsAlive())
-                return;
-            // The page first: shown over another page, it is on top only after this, and the
-            // sheet's tab row turns to the sheet's page only on the page on top.
-            WindowMessages::Send(UmShowCreateOrderMenu());
-            UmShowCreateOrders show;
-            show.Order = first;
-            show.MoveToSelectedPage = true;
-            WindowMessages::Send(show);
+        CloseAllPopups([this, first, alive] {
+            if (alive.IsAlive())
+                ShowCreateOrderPageWith(first);
         });
     } else if (IsTopPage(FFrameCreateOrdersMain)) {
         WindowMessages::Send(UmShowCreateOrders());

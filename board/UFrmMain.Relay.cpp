@@ -234,9 +234,5 @@ void TFrmMain::OpenRelayOrderSheet(const THalvoNewOrder &AOrder)
     UmSaveNewOrders save;
     save.Order = sheet;
     WindowMessages::Send(save);
-    WindowMessages::Send(UmShowCreateOrderMenu());
-    UmShowCreateOrders show;
-    show.Order = sheet;
-    show.MoveToSelectedPage = true;
-    WindowMessages::Send(show);
+    ShowCreateOrderPageWith(sheet);
 }

@@ -83,8 +83,16 @@ void TFrmMain::MakeCreateOrdersPage()
 
 TLResult TFrmMain::ShowCreateOrderMenu()
 {
+    return ShowCreateOrderPageWith(nullptr);
+}
+
+TLResult TFrmMain::ShowCreateOrderPageWith(TOrder *ASheet)
+{
     if (FTerminating)
         return 0;
+    // Chosen even where the page cannot come on top now: it opens on the sheet later.
+    if (ASheet != nullptr && FNewOrders->Contains(ASheet))
+        SelectSheet(ASheet);
     if (!IsTopPage(FFrameCreateOrdersMain) && !FrameStack().CanRemoveFrame())
         return 0;
     FFrameLeftMenu->SelectMenu(TLeftMenuType::lmtCreateOrder);
@@ -100,7 +108,11 @@ TLResult TFrmMain::ShowCreateOrderMenu()
     QApplication::restoreOverrideCursor();
     if (shown == 0)
         return 0;
-    WindowMessages::Send(UmShowCreateOrders());
+    // The sheet's page of the tab row is turned to only on the page on top, as it is now.
+    UmShowCreateOrders show;
+    show.Order = ASheet;
+    show.MoveToSelectedPage = ASheet != nullptr;
+    WindowMessages::Send(show);
     WindowMessages::Send(UmRefreshLeftMenu());
     return 1;
 }
@@ -227,18 +239,12 @@ void TFrmMain::CreateReorderSheet(const TReorderParams &AParams)
     sheet->OrderStatuses().ClearList();
     WindowMessages::Send(UmRefreshLeftMenu());
     const TLifetimeToken alive = sheet->LifetimeToken();
-    CloseAllPopups([sheet, alive] {
+    CloseAllPopups([this, sheet, alive] {
         if (!alive.IsAlive())
             return;
         UmSaveNewOrders save;
         save.Order = sheet;
         WindowMessages::Send(save);
-        // The page first, as for a call's sheet: the tab row turns to the sheet's page only on
-        // the page on top.
-        WindowMessages::Send(UmShowCreateOrderMenu());
-        UmShowCreateOrders show;
-        show.Order = sheet;
-        show.MoveToSelectedPage = true;
-        WindowMessages::Send(show);
+        ShowCreateOrderPageWith(sheet);
     });
 }

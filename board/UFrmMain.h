@@ -440,6 +440,9 @@ private:
     TOrder *AddNewOrderSheet();
     void MakeCreateOrdersPage();
     TLResult ShowCreateOrderMenu();
+    // The create page on top filled with ASheet, its tab row turned to the sheet's page (a
+    // call's, a reorder's, a relay order's sheet): one fill, never the sheet selected before.
+    TLResult ShowCreateOrderPageWith(TOrder *ASheet);
     void ShowCreateOrders(TOrder *ASheet, bool AMoveToSelectedPage);
     void RemoveNewOrder(TOrder *ASheet);
     void SaveOrderSheet(TOrder *ASheet);

@@ -28,23 +28,12 @@ template <class T> T *Make(QWidget *AParent, const char *AStyle, const char *ANa
     return control;
 }
 
-// How far the windows' outlined edit boxes keep their title and text in from the border, in
-// design pixels (the kit's own default of 3 leaves both against the border).
-constexpr int kEditTextInset = 12;
-
-// Keeps an edit box's title and text kEditTextInset in from its border: for a box made by
-// another part's helper (the sign-in's input and digit boxes) that a window uses as its own.
-inline void InsetEditText(TFendixEdit *AEdit)
-{
-    AEdit->SetLabelSpacing(kEditTextInset);
-}
-
 // An outlined edit box (style AStyle, "edits" unless told) whose title and text stand
 // kEditTextInset in from the border, as in the windows' other boxes.
 inline TFendixEdit *Edit(QWidget *AParent, const char *AName, const char *AStyle = "edits")
 {
     auto *edit = Make<TFendixEdit>(AParent, AStyle, AName);
-    InsetEditText(edit);
+    edit->SetLabelSpacing(kEditTextInset);
     return edit;
 }
 

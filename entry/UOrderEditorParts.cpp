@@ -320,9 +320,5 @@ void TScrollingColumns::LayOut(int AWidth, int ARoom, int AContent, int AMargin)
     const int room = qMax(0, ARoom);
     sbColumns->setGeometry(0, 0, AWidth, room);
     panelColumns->resize(AWidth, qMax(AContent, room));
-    const int barWidth = ScaledPixels(FPage, kColumnsBarWidth);
-    sbVert->setGeometry(AWidth - (AMargin + barWidth) / 2, 0, barWidth, room);
-    sbVert->SetMax(AContent);
-    sbVert->SetPageSize(room);
-    sbVert->setVisible(AContent > room);
+    PlaceScrollBar(sbVert, sbColumns, AMargin, ScaledPixels(FPage, kColumnsBarWidth));
 }

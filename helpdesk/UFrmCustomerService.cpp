@@ -57,11 +57,9 @@ TFrmCustomerService::TFrmCustomerService(const TCreateArgs &AArgs)
                       QStringLiteral("text.Commons.CustomerService.SubTitle"),
                       QRect(kCsSide, kCsTitleTop + kCsTitleHeight + 8, inner, kCsSubTitleHeight),
                       TAlignment::taLeftJustify, false, this);
-    imgClose = new TFendixGlyphButton(panelMain, TFendixGlyphButton::TGlyph::Close);
-    imgClose->setObjectName(QStringLiteral("imgClose"));
-    imgClose->SetStyleId(QStringLiteral("buttons-page-wizard-icon"));
-    imgClose->setGeometry(kCsWidth - kCsSide - kCsCloseSide + 8, kCsTitleTop - 4, kCsCloseSide,
-                          kCsCloseSide);
+    imgClose = AddPopupCloseButton(
+        panelMain, "imgClose",
+        QRect(kCsWidth - kCsSide - kCsCloseSide + 8, kCsTitleTop - 4, kCsCloseSide, kCsCloseSide));
     connect(imgClose, &TFendixControl::Clicked, this,
             [this] { SetModalResult(ModalResults::mrOk); });
 

@@ -85,11 +85,9 @@ TFrmWexoStore::TFrmWexoStore(const TCreateArgs &AArgs) : TFendixPopupForm(AArgs)
                              QStringLiteral("text.Commons.WexoStore.TitleWexoStore"),
                              QRect(kWsSide, kWsTitleTop, inner - kWsCloseSide, kWsTitleHeight),
                              TAlignment::taLeftJustify, false, this);
-    imgClose = new TFendixGlyphButton(panelMain, TFendixGlyphButton::TGlyph::Close);
-    imgClose->setObjectName(QStringLiteral("imgClose"));
-    imgClose->SetStyleId(QStringLiteral("buttons-page-wizard-icon"));
-    imgClose->setGeometry(kWsWidth - kWsSide - kWsCloseSide + 8, kWsTitleTop - 4, kWsCloseSide,
-                          kWsCloseSide);
+    imgClose = AddPopupCloseButton(
+        panelMain, "imgClose",
+        QRect(kWsWidth - kWsSide - kWsCloseSide + 8, kWsTitleTop - 4, kWsCloseSide, kWsCloseSide));
     connect(imgClose, &TFendixControl::Clicked, this,
             [this] { SetModalResult(ModalResults::mrCancel); });
 

@@ -33,11 +33,9 @@ TSettingsPopup::TSettingsPopup(const TCreateArgs &AArgs, const char *AName, int 
     if (ATitleDesign != nullptr)
         lblTitle->SetText(QString::fromUtf8(ATitleDesign));
     if (AClose) {
-        btnClose = new TFendixGlyphButton(panelMain, TFendixGlyphButton::TGlyph::Close);
-        btnClose->setObjectName(QStringLiteral("btnClose"));
-        btnClose->SetStyleId(QStringLiteral("buttons-page-wizard-icon"));
-        btnClose->SetBorderRoundRadius(8);
-        btnClose->setGeometry(FWidth - kSide - kCloseSize, kTitleTop, kCloseSize, kCloseSize);
+        btnClose = AddPopupCloseButton(
+            panelMain, "btnClose",
+            QRect(FWidth - kSide - kCloseSize, kTitleTop, kCloseSize, kCloseSize));
         connect(btnClose, &TFendixControl::Clicked, this,
                 [this, ACloseResult] { End(ACloseResult); });
     }

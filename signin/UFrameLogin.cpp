@@ -58,21 +58,13 @@ void TFrameLogin::MakeTitleAndBoxes()
                                         QRect(kLoginFrameInset, 64, kLoginFrameContentWidth, 20));
     lblHelp->SetTextLocaleId(QStringLiteral("text.Users.Accounts.LoginHelp"));
 
-    edtLoginId = MakeControl<TFendixEdit>(this, QStringLiteral("edits-focused"),
-                                          QRect(kLoginFrameInset, 94, kLoginFrameContentWidth, 52));
+    edtLoginId = MakeInputBox(this, QStringLiteral("text.Users.Accounts.Id"),
+                              QRect(kLoginFrameInset, 94, kLoginFrameContentWidth, 52), 30);
     edtLoginId->SetShowHintLabel(false);
-    edtLoginId->SetTitleLocaleId(QStringLiteral("text.Users.Accounts.Id"));
-    edtLoginId->SetMaxLength(30);
-    edtLoginId->SetImeMode(TImeMode::imAlpha);
-    edtLoginId->SetKeyboardType(TKeyboardType::ktAlphabetic);
 
-    edtPassword =
-        MakeControl<TFendixEdit>(this, QStringLiteral("edits-focused"),
-                                 QRect(kLoginFrameInset, 152, kLoginFrameContentWidth, 52));
+    edtPassword = MakeInputBox(this, QStringLiteral("text.Users.Accounts.Password"),
+                               QRect(kLoginFrameInset, 152, kLoginFrameContentWidth, 52));
     edtPassword->SetShowHintLabel(false);
-    edtPassword->SetTitleLocaleId(QStringLiteral("text.Users.Accounts.Password"));
-    edtPassword->SetImeMode(TImeMode::imAlpha);
-    edtPassword->SetKeyboardType(TKeyboardType::ktAlphabetic);
     // A blank can never be part of a password: the box swallows it.
     MakePasswordBox(edtPassword, true);
 

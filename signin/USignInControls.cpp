@@ -113,6 +113,7 @@ TFendixEdit *MakeInputBox(QWidget *AParent, const QString &ATitleKey, const QRec
                           int AMaxLength)
 {
     auto *box = MakeControl<TFendixEdit>(AParent, QStringLiteral("edits-focused"), AGeometry);
+    box->SetLabelSpacing(kEditTextInset);
     box->SetTitleLocaleId(ATitleKey);
     if (AMaxLength > 0)
         box->SetMaxLength(AMaxLength);

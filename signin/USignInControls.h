@@ -50,7 +50,8 @@ TFendixLinkLabel *MakeTextLink(QWidget *AParent, const QString &AStyleId, const 
                                const QRect &AGeometry);
 // The title line at the top of a login window's frame.
 TFendixLabel *MakeLoginFrameTitle(QWidget *AFrame, const QString &AKey);
-// An input box with its title (a locale key) inside, its hint line under it.
+// An input box with its title (a locale key) inside, its hint line under it; its title and text
+// stand kEditTextInset in from its border, as in the windows' other boxes.
 TFendixEdit *MakeInputBox(QWidget *AParent, const QString &ATitleKey, const QRect &AGeometry,
                           int AMaxLength = 0);
 // A box for digits (typed, pasted: only the digits of a pasted text are kept).

@@ -230,7 +230,8 @@ std::vector<std::string> EditTextsNearTheBorder(const QWidget *AWindow, int AIns
         const bool titleInside = title->isVisible() && title->parentWidget() == box;
         if (text.left() < AInsetPx || right - (text.right() + 1) < AInsetPx
             || (titleInside && title->x() < AInsetPx))
-            nearTheBorder.push_back(box->objectName().toStdString());
+            nearTheBorder.push_back(
+                (box->objectName().isEmpty() ? title->Text() : box->objectName()).toStdString());
     }
     return nearTheBorder;
 }

@@ -244,7 +244,8 @@ QImage ShootWindow(const QString &AFolder, const QString &AName, const QString &
 [[nodiscard]] QRect RectIn(const QWidget *AIn, const QWidget *AWidget);
 // The edit boxes shown in AWindow whose text, or whose title inside the box, starts nearer than
 // AInsetPx to the box's left border, or whose text ends nearer than that to its right border (to
-// the inner button of a box with one): their names. Nothing when every box keeps its text in.
+// the inner button of a box with one): their names (a box without one: its title). Nothing when
+// every box keeps its text in.
 [[nodiscard]] std::vector<std::string> EditTextsNearTheBorder(const QWidget *AWindow, int AInsetPx);
 // AWidget shows whole in its window AWindow: a click 2 pixels inside each of its corners reaches
 // it or one of its children (no sibling covers it, no scrolling box or parent cuts it).

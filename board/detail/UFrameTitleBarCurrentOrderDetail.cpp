@@ -29,7 +29,6 @@ constexpr int kButtonHeight = 40;
 // Each side of the button's caption where the bar is short of room.
 constexpr int kButtonPadding = 12;
 constexpr int kMarginWidth = 24;
-constexpr int kGap = 12;
 } // namespace DetailTitleBarDesign
 
 TFrameTitleBarCurrentOrderDetail::TFrameTitleBarCurrentOrderDetail(QWidget *AParent,
@@ -189,7 +188,7 @@ void TFrameTitleBarCurrentOrderDetail::LayOut()
     using namespace DetailTitleBarDesign;
     panelMain->setGeometry(rect());
     const int h = height();
-    const int gap = ScaledPixels(this, kGap);
+    const int gap = ScaledPixels(this, kTitleBarGap);
     // The order number keeps its whole width, whatever the window's. What the bar lacks comes
     // off the button first, down to its caption with a little padding, then off the margin on
     // the right; the description takes what is left between them, cut short with an ellipsis.

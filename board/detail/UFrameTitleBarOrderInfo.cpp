@@ -150,19 +150,21 @@ void TFrameTitleBarOrderInfo::resizeEvent(QResizeEvent *AEvent)
 
 int TFrameTitleBarOrderInfo::NeededWidth() const
 {
-    const int label = FrameParts::TextWidth(lblOrderInfo);
+    const int number = ScaledPixels(this, kTitleBarGap) + FrameParts::TextWidth(lblOrderInfo);
     if (imgOrderInfo->isHidden())
-        return label;
-    return label + ScaledPixels(this, kTitleIconGap) + ScaledPixels(this, kTitleIconSide);
+        return number;
+    return number + ScaledPixels(this, kTitleIconGap) + ScaledPixels(this, kTitleIconSide);
 }
 
 void TFrameTitleBarOrderInfo::LayOut()
 {
     panelMain->setGeometry(rect());
+    // The number keeps the bar's gap from the back button before it.
+    const int left = ScaledPixels(this, kTitleBarGap);
     const int labelWidth = FrameParts::TextWidth(lblOrderInfo);
-    lblOrderInfo->setGeometry(0, 0, labelWidth, height());
+    lblOrderInfo->setGeometry(left, 0, labelWidth, height());
     const int side = ScaledPixels(this, kTitleIconSide);
-    imgOrderInfo->setGeometry(labelWidth + ScaledPixels(this, kTitleIconGap),
+    imgOrderInfo->setGeometry(left + labelWidth + ScaledPixels(this, kTitleIconGap),
                               ScaledPixels(this, kTitleIconTop), side, side);
 }
 

@@ -12,6 +12,10 @@ class TFendixLabel;
 class TFendixPanel;
 class TOrder;
 
+// The gap the detail pages' title bars keep between their parts, the back button before the
+// order number among them, in design pixels.
+inline constexpr int kTitleBarGap = 12;
+
 class TFrameTitleBarOrderInfo final : public TFendixContentFrame
 {
     Q_OBJECT
@@ -24,7 +28,7 @@ public:
     void RefreshOrders(const TOrder *AOrder);
     void HideToolTip();
 
-    // The width the number and its info icon take, in pixels.
+    // The width the number and its info icon take, with the gap before the number, in pixels.
     [[nodiscard]] int NeededWidth() const;
     [[nodiscard]] bool ShowOrderDetailInfo() const { return FShowOrderDetailInfo; }
     [[nodiscard]] TFendixLabel *OrderInfoLabel() const { return lblOrderInfo; }

@@ -35,6 +35,7 @@
 #include "UWindowMessageQueue.h"
 
 #include <QDir>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -159,7 +160,8 @@ TEST_F(CallerIdTest, WriteNowReplacesAnUntouchedSheetAndTheCloseButtonDropsTheCa
 }
 
 // Write now over the board with more sheets than one page of tabs holds, their row left on its
-// first page: the page opens on the call's sheet with its tab shown and marked.
+// first page: the page opens on the call's sheet with its tab shown and marked, filled once with
+// it (the sheet chosen before never shows on the way).
 TEST_F(CallerIdTest, WriteNowOpensThePageOnTheCallsTab)
 {
     TFrmMain main;
@@ -186,12 +188,21 @@ TEST_F(CallerIdTest, WriteNowOpensThePageOnTheCallsTab)
     ASSERT_TRUE(Box.Call("01011112222"));
     TFrmShowCidCallOrders *calls = ListWith(1);
     ASSERT_NE(calls, nullptr);
+    QStringList phonesShown;
+    QObject::connect(page->Editor()->CustomerPhone()->InnerEdit(), &QLineEdit::textChanged,
+                     [&](const QString &AText) {
+                         if (!AText.isEmpty())
+                             phonesShown.append(AText);
+                     });
     ClickOn(calls->WriteNowButton());
     ASSERT_TRUE(ProcessEventsUntil([&] { return main.IsTopPage(page); }));
     ASSERT_EQ(main.NewOrders().Count(), sheets + 1);
     TOrder *call = main.NewOrders().Last();
     EXPECT_EQ(call->GetOrdererPhone(), QStringLiteral("01011112222"));
     EXPECT_EQ(page->Editor()->Sheet(), call);
+    ASSERT_FALSE(phonesShown.isEmpty());
+    for (const QString &phone : phonesShown)
+        EXPECT_EQ(QString(phone).remove(u'-').toStdString(), "01011112222");
     EXPECT_EQ(row->PageIndex(), row->PageCount() - 1);
     const TFrameNewOrderItem *tab = nullptr;
     for (const TFrameNewOrderItem *item : row->Items()) {

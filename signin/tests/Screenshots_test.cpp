@@ -42,6 +42,7 @@ TEST_F(SignInTest, PicturesOfTheLoginWindowAndTheConsentsInBothStyleSets)
         TypeAndLogIn(QStringLiteral("store01"), QStringLiteral("wrong-pass1"));
         EXPECT_FALSE(frame->lblLoginError02->Text().isEmpty());
         ShootWindow(QStringLiteral("signin"), QStringLiteral("login"), StyleName, window);
+        EXPECT_EQ(EditTextsNearTheBorder(window, 12), std::vector<std::string>{});
         // The two links and their divider read as one line: side by side from the left,
         // centred on the same height.
         const QRect first = frame->linkForgotLoginId->geometry();

@@ -28,11 +28,14 @@
 
 namespace {
 
-// The picture of a window as it shows now, named for its size too.
+// The picture of a window as it shows now, named for its size too; its boxes keep their titles
+// and texts in from their borders as the other windows' boxes do.
 void Shoot(QWidget *AWindow, const QString &AName, const QString &ASet)
 {
     ProcessEventsFor(20); // repaints land
     ShootWindow(QStringLiteral("signin"), AName, ASet, AWindow);
+    EXPECT_EQ(EditTextsNearTheBorder(AWindow, 12), std::vector<std::string>{})
+        << AName.toStdString();
 }
 
 template <class T> T *PageOf(TFrmPageWizard *AWizard)

@@ -155,8 +155,8 @@ void TFrameManageHalvoDllOrderAgencyStores::RefreshContents(TStore *AStore,
     THalvoDllServiceHelper &relay = HalvoDllServiceHelper();
     // The relay's thread changes the connection at any moment: the toast and the checks show
     // what one look at it found, so a check shown connected always comes with the toast.
-    const int connection = RelayConnection();
-    if (FAwaitingConnect && connection == 2) {
+    const THalvoDllConnectionStatus connection = relay.ConnectionStatus();
+    if (FAwaitingConnect && connection == THalvoDllConnectionStatus::bcsConnected) {
         FAwaitingConnect = false;
         ShowToast(TextOf(QStringLiteral("text.Stores.StoreAgencies.HalvoDll.ConnectSuccess")),
                   false);

@@ -139,8 +139,10 @@ void TFrameOrderAgencyItem::RefreshItem(TStore *AStore, TOrderAgency *AOrderAgen
     lblOrderAgencyName->SetText(name);
     const bool linked = AStore->OrderAgencyStores().ExistsIntegrated(FOrderAgencyId);
     THalvoDllServiceHelper &relay = HalvoDllServiceHelper();
-    const TRowStatus status = RowStatus(FOrderAgencyId, linked, AppSettings().Default().UseHalvo(),
-                                        FOrderAgencyId == kHalvoDelivery ? RelayConnection() : 0);
+    const TRowStatus status =
+        RowStatus(FOrderAgencyId, linked, AppSettings().Default().UseHalvo(),
+                  FOrderAgencyId == kHalvoDelivery ? relay.ConnectionStatus()
+                                                   : THalvoDllConnectionStatus::bcsNotConnected);
     imgLoading->hide();
     imgLoading->SetAnimating(false);
     switch (status) {
@@ -518,12 +520,7 @@ void TFrameManageOrderAgencyStores::LayOut()
     }
     const int contentHeight = std::max(0, top - px(kLinkRowGap));
     sbContent->resize(rowWidth, contentHeight);
-    const int barWidth = px(kListBarWidth);
-    const QRect box(panelStoreList->mapTo(this, sbMain->pos()), sbMain->size());
-    sbVert->setGeometry(width() - (side + barWidth) / 2, box.top(), barWidth, box.height());
-    sbVert->SetMax(contentHeight);
-    sbVert->SetPageSize(box.height());
-    sbVert->setVisible(!panelStoreList->isHidden() && contentHeight > box.height());
+    PlaceScrollBar(sbVert, sbMain, side, px(kListBarWidth));
 }
 
 void TFrameManageOrderAgencyStores::AddIntegration()
@@ -754,10 +751,5 @@ void TFrameManageStoreIntegrations::LayOut()
         top += item->height();
     }
     panelList->resize(rowWidth, top);
-    const int barWidth = px(kListBarWidth);
-    sbVert->setGeometry(width() - (side + barWidth) / 2, sbList->y(), barWidth, sbList->height());
-    sbVert->SetMax(top);
-    sbVert->SetPageSize(sbList->height());
-    sbVert->setVisible(!sbList->isHidden() && top > sbList->height());
-    sbVert->raise();
+    PlaceScrollBar(sbVert, sbList, side, px(kListBarWidth));
 }

@@ -8,7 +8,6 @@
 #include "UFendixStyleApply.h"
 #include "UFrameParts.h"
 #include "UFrmToastMessage.h"
-#include "UHalvoDllServices.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
 #include "UStringUtils.h"
@@ -99,18 +98,6 @@ void ShowToast(const QString &AText, bool AWarning)
 {
     TFrmToastMessage::ShowToast(TFendixFormBase::MainForm(), AText,
                                 AWarning ? TToastType::totWarning : TToastType::totInfo);
-}
-
-int RelayConnection()
-{
-    switch (HalvoDllServiceHelper().ConnectionStatus()) {
-    case THalvoDllConnectionStatus::bcsTryConnecting:
-        return 1;
-    case THalvoDllConnectionStatus::bcsConnected:
-        return 2;
-    default:
-        return 0;
-    }
 }
 
 } // namespace Integrations

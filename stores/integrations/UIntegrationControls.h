@@ -30,8 +30,6 @@ template <class T> T *MakeControl(QWidget *AParent, const QString &AStyleId, con
 TFendixImage *MakeImage(QWidget *AParent, const char *AName, const QRect &AGeometry);
 // An info or warning toast over the main window.
 void ShowToast(const QString &AText, bool AWarning);
-// The relay's connection as the decisions take it: 0 not connected, 1 trying, 2 connected.
-[[nodiscard]] int RelayConnection();
 
 // A label showing the text of AKey (none: set later); ADesign when the locale has no text.
 TFendixLabel *MakeLabel(QWidget *AParent, const char *AName, const QString &AStyleId,

@@ -1,5 +1,6 @@
 #include "UIntegrationRules.h"
 
+#include "UHalvoDllServices.h"
 #include "UStringUtils.h"
 
 #include <cmath>
@@ -18,20 +19,21 @@ QStringList RowOrder(const QList<TPlatformEntry> &AServerList)
 }
 
 TRowStatus RowStatus(const QString &AOrderAgencyId, bool AHasActiveLink, bool AUseHalvo,
-                     int AHalvoConnection)
+                     THalvoDllConnectionStatus AHalvoConnection)
 {
     if (AOrderAgencyId != kHalvoDelivery)
         return AHasActiveLink ? TRowStatus::rsIntegrated : TRowStatus::rsNotIntegrated;
     if (!AUseHalvo || !AHasActiveLink)
         return TRowStatus::rsNotIntegrated;
     switch (AHalvoConnection) {
-    case 1:
+    case THalvoDllConnectionStatus::bcsTryConnecting:
         return TRowStatus::rsConnecting;
-    case 2:
+    case THalvoDllConnectionStatus::bcsConnected:
         return TRowStatus::rsIntegrated;
-    default:
-        return TRowStatus::rsDefault;
+    case THalvoDllConnectionStatus::bcsNotConnected:
+        break;
     }
+    return TRowStatus::rsDefault;
 }
 
 TAddButton AddButtonOf(const QString &AOrderAgencyId, bool AIsClientMappable, bool AHasActiveLink)
@@ -101,7 +103,8 @@ QString CountdownText(qint64 ARemainingMs)
         .arg(seconds, 2, 10, QLatin1Char('0'));
 }
 
-TRelayChecks RelayChecks(bool AUseHalvo, bool AInstalled, bool ARunning, int AConnection)
+TRelayChecks RelayChecks(bool AUseHalvo, bool AInstalled, bool ARunning,
+                         THalvoDllConnectionStatus AConnection)
 {
     TRelayChecks checks;
     if (!AUseHalvo)
@@ -116,9 +119,9 @@ TRelayChecks RelayChecks(bool AUseHalvo, bool AInstalled, bool ARunning, int ACo
         return checks;
     }
     checks.Running = TCheckState::csGood;
-    if (AConnection == 2)
+    if (AConnection == THalvoDllConnectionStatus::bcsConnected)
         checks.Connected = TCheckState::csGood;
-    else if (AConnection == 1)
+    else if (AConnection == THalvoDllConnectionStatus::bcsTryConnecting)
         checks.Connected = TCheckState::csBad;
     return checks;
 }

@@ -12,6 +12,9 @@
 #include <functional>
 #include <optional>
 
+// The relay's connection (UHalvoDllServices.h).
+enum class THalvoDllConnectionStatus;
+
 namespace Integrations {
 
 // Platform ids with a page or flow of their own.
@@ -35,9 +38,9 @@ struct TPlatformEntry
 
 // The status label of a platform row.
 enum class TRowStatus { rsNotIntegrated, rsIntegrated, rsConnecting, rsDefault };
-// AHalvoConnection: the relay's state (0 not connected, 1 trying, 2 connected).
+// AHalvoConnection: the relay's connection.
 [[nodiscard]] TRowStatus RowStatus(const QString &AOrderAgencyId, bool AHasActiveLink,
-                                   bool AUseHalvo, int AHalvoConnection);
+                                   bool AUseHalvo, THalvoDllConnectionStatus AHalvoConnection);
 
 // The generic frame's add button: hidden, "connect" (not linked yet) or "add" (one more link).
 enum class TAddButton { abHidden, abConnect, abAdd };
@@ -77,9 +80,8 @@ struct TRelayChecks
     TCheckState Running = TCheckState::csPending;
     TCheckState Connected = TCheckState::csPending;
 };
-// AConnection as RowStatus takes it.
 [[nodiscard]] TRelayChecks RelayChecks(bool AUseHalvo, bool AInstalled, bool ARunning,
-                                       int AConnection);
+                                       THalvoDllConnectionStatus AConnection);
 
 // ---- The Yogiyo link ----
 

@@ -712,9 +712,7 @@ void TFrameContentDepositHistories::LayOut()
     const int view = scrolls ? std::max(0, height() - footHeight) : height();
     sbContent->setGeometry(0, 0, width(), view);
     panelMain->resize(width(), scrolls ? bottom : view);
-    const int barWidth = s(kDepScrollBarWidth);
-    SalesPageParts::PlaceScrollBar(sbVert, width() - (s(kDepSide) + barWidth) / 2, barWidth, view,
-                                   scrolls ? bottom : view);
+    PlaceScrollBar(sbVert, sbContent, s(kDepSide), s(kDepScrollBarWidth));
     panelFoot->setGeometry(0, scrolls ? view : bottom, width(), footHeight);
     panelFoot->raise();
     // The refresh line at the right, the page buttons right-aligned just left of it: they have

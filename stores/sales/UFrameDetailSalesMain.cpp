@@ -477,9 +477,7 @@ void TFrameDetailSalesMain::LayOut()
     const int room = height();
     sbContent->setGeometry(rect());
     panelContent->resize(width(), std::max(content, room));
-    const int barWidth = s(kSalesScrollBarWidth);
-    SalesPageParts::PlaceScrollBar(sbVert, width() - (s(kSalesSide) + barWidth) / 2, barWidth, room,
-                                   content);
+    PlaceScrollBar(sbVert, sbContent, s(kSalesSide), s(kSalesScrollBarWidth));
 }
 
 // ---- The title bar ----------------------------------------------------------------------------

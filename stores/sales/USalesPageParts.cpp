@@ -139,13 +139,4 @@ TScrollingContent ScrollingContent(QWidget *APage, const char *AContentName)
     return parts;
 }
 
-void PlaceScrollBar(TFendixScrollBar *ABar, int AX, int AWidth, int AView, int AContent)
-{
-    ABar->setGeometry(AX, 0, AWidth, AView);
-    ABar->SetMax(AContent);
-    ABar->SetPageSize(AView);
-    ABar->setVisible(AContent > AView);
-    ABar->raise();
-}
-
 } // namespace SalesPageParts

@@ -72,7 +72,8 @@ void AddSkeletonRows(TFendixPanel *APanel, int ARows);
 void LayOutSkeletonRows(TFendixPanel *APanel, int AWidth, int ARowHeight, int AInset);
 
 // What a page scrolls where it is too low for it: a box on APage holding the content panel
-// (named AContentName) and the kit's bar paired with the box. The page places all three.
+// (named AContentName) and the kit's bar paired with the box. The page places all three (the
+// bar with the kit's PlaceScrollBar).
 struct TScrollingContent
 {
     TFendixScrollBox *Box;
@@ -80,8 +81,5 @@ struct TScrollingContent
     TFendixScrollBar *Bar;
 };
 [[nodiscard]] TScrollingContent ScrollingContent(QWidget *APage, const char *AContentName);
-// ABar at AX, AWidth wide, over the top AView pixels of the page for content AContent high;
-// shown only when the content is higher than the view.
-void PlaceScrollBar(TFendixScrollBar *ABar, int AX, int AWidth, int AView, int AContent);
 
 } // namespace SalesPageParts

@@ -8,7 +8,6 @@
 #include "UFendixPopupParts.h"
 #include "UFendixRadio.h"
 #include "UFendixStyleApply.h"
-#include "UFrameParts.h"
 #include "UFrmToastMessage.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
@@ -141,12 +140,10 @@ TFrmAddStore01::TFrmAddStore01(const TCreateArgs &AArgs) : TFrmAddStoreStep(AArg
         MakeDigitsBox(panelMain, QStringLiteral("text.Stores.StoreInfos.StoreBusinessNumber"),
                       QRect(kAddSide, 124, width, kAddBoxHeight), 12);
     edtBusinessNumber->setObjectName(QStringLiteral("edtBusinessNumber"));
-    FrameParts::InsetEditText(edtBusinessNumber);
     edtStoreNumber =
         MakeDigitsBox(panelMain, QStringLiteral("text.Stores.StoreInfos.StorePhoneNumber"),
                       QRect(kAddSide, 124 + 72, width, kAddBoxHeight), 14);
     edtStoreNumber->setObjectName(QStringLiteral("edtStoreNumber"));
-    FrameParts::InsetEditText(edtStoreNumber);
     lblError = MakeTextLabel(panelMain, QStringLiteral("labels-captions-regular-red"), {},
                              QRect(kAddSide, 124 + 2 * 72, width, 20), TAlignment::taCenter);
     lblError->setObjectName(QStringLiteral("lblError"));
@@ -297,11 +294,11 @@ void TFrameAddStoreItem::resizeEvent(QResizeEvent *AEvent)
 
 namespace {
 
-// Up to four stores the list fits without paging: the popup is lower.
-bool FitsOnePage(const TFendixPopupForm::TCreateArgs &AArgs)
+// The pages of the stores the flow found (the popup's first object).
+int StorePageCount(const TFendixPopupForm::TCreateArgs &AArgs)
 {
     const auto *flow = dynamic_cast<TAddStore *>(AArgs.Objects.value(0));
-    return (flow ? flow->StoreList->Count() : 0) < 5;
+    return StoreRules::PageCount(flow ? flow->StoreList->Count() : 0);
 }
 
 TFrmAddStoreStep::TLook Step2Look(bool ASmall)
@@ -316,11 +313,16 @@ TFrmAddStoreStep::TLook Step2Look(bool ASmall)
 } // namespace
 
 TFrmAddStore02::TFrmAddStore02(const TCreateArgs &AArgs)
-    : TFrmAddStoreStep(AArgs, Step2Look(FitsOnePage(AArgs)))
+    : TFrmAddStore02(AArgs, StorePageCount(AArgs))
+{
+}
+
+// A list that fits one page needs no paging: the popup is lower.
+TFrmAddStore02::TFrmAddStore02(const TCreateArgs &AArgs, int APageCount)
+    : TFrmAddStoreStep(AArgs, Step2Look(APageCount <= 1)), FPageCount(APageCount)
 {
     setObjectName(QStringLiteral("FrmAddStore02"));
-    const int found = FAddStore ? FAddStore->StoreList->Count() : 0;
-    const bool small = FitsOnePage(AArgs);
+    const bool small = FPageCount <= 1;
     const int margin = small ? kAddSmallMargin : kAddLargeMargin;
     const int width = kAddWidth - 2 * kAddSide;
     const int listHeight = 3 * kAddItemPitch + kAddItemHeight;
@@ -361,7 +363,6 @@ TFrmAddStore02::TFrmAddStore02(const TCreateArgs &AArgs)
                 [this](int AStoreId) { StoreSelected(AStoreId); });
         FFrameList.append(item);
     }
-    FPageCount = StoreRules::PageCount(found);
     connect(btnPrev, &TFendixControl::Clicked, this, [this] {
         if (FCurrentPageIndex > 0)
             RefreshItems(FCurrentPageIndex - 1);

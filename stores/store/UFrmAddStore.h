@@ -157,6 +157,7 @@ protected:
     void UpdateActions() override;
 
 private:
+    TFrmAddStore02(const TCreateArgs &AArgs, int APageCount);
     void StoreSelected(int AStoreId);
 
     QList<TFrameAddStoreItem *> FFrameList;

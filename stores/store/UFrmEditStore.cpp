@@ -8,7 +8,6 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixPopupParts.h"
-#include "UFrameParts.h"
 #include "UFrmToastMessage.h"
 #include "ULifetimes.h"
 #include "ULocaleFormats.h"
@@ -104,7 +103,6 @@ TFrmEditStore::TFrmEditStore(const TCreateArgs &AArgs)
     edtName = MakeInputBox(panel, QStringLiteral("text.Stores.StoreInfos.StoreName"),
                            QRect(kEditSide, row(0), width, kEditBoxHeight));
     edtName->setObjectName(QStringLiteral("edtName"));
-    FrameParts::InsetEditText(edtName);
     edtName->SetImeMode(TImeMode::imOpen);
     edtName->SetKeyboardType(TKeyboardType::ktKorean);
     panelStoreAddress = MakeControl<TFendixPanel>(panel, QStringLiteral("panels-outlined-grey"),
@@ -121,7 +119,6 @@ TFrmEditStore::TFrmEditStore(const TCreateArgs &AArgs)
         MakeInputBox(panel, QStringLiteral("text.Orders.CreateOrders.DetailAddress"),
                      QRect(kEditSide, row(1) + kEditBoxHeight + 8, width, kEditBoxHeight));
     edtDetailAddress->setObjectName(QStringLiteral("edtDetailAddress"));
-    FrameParts::InsetEditText(edtDetailAddress);
     edtDetailAddress->SetImeMode(TImeMode::imOpen);
     edtDetailAddress->SetKeyboardType(TKeyboardType::ktAddress);
     const int pairTop = row(2) + kEditBoxHeight + 8;
@@ -129,22 +126,18 @@ TFrmEditStore::TFrmEditStore(const TCreateArgs &AArgs)
         MakeDigitsBox(panel, QStringLiteral("text.Stores.StoreInfos.StoreBusinessNumber"),
                       QRect(kEditSide, pairTop, half, kEditBoxHeight), 12);
     edtBusinessNumber->setObjectName(QStringLiteral("edtBusinessNumber"));
-    FrameParts::InsetEditText(edtBusinessNumber);
     edtPhone = MakeDigitsBox(panel, QStringLiteral("text.Stores.StoreInfos.StorePhoneNumber"),
                              QRect(right, pairTop, half, kEditBoxHeight), 14);
     edtPhone->setObjectName(QStringLiteral("edtPhone"));
-    FrameParts::InsetEditText(edtPhone);
     edtOwnerName = MakeInputBox(panel, QStringLiteral("text.Users.Accounts.Name"),
                                 QRect(kEditSide, pairTop + kEditRow, half, kEditBoxHeight));
     edtOwnerName->setObjectName(QStringLiteral("edtOwnerName"));
-    FrameParts::InsetEditText(edtOwnerName);
     edtOwnerName->SetImeMode(TImeMode::imOpen);
     edtOwnerName->SetKeyboardType(TKeyboardType::ktKorean);
     edtOwnerPhone = MakeDigitsBox(
         panel, QStringLiteral("text.Stores.StoreInfos.StoreOwnerContract"),
         QRect(right, pairTop + kEditRow, half, kEditBoxHeight), kEditOwnerPhoneLength);
     edtOwnerPhone->setObjectName(QStringLiteral("edtOwnerPhone"));
-    FrameParts::InsetEditText(edtOwnerPhone);
     dropProductPrepareTime = MakeControl<TFendixDropDownItemBox>(
         panel, QStringLiteral("dropdownboxes"),
         QRect(kEditSide, pairTop + 2 * kEditRow + 16, half, kEditBoxHeight));

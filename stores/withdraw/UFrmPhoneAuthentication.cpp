@@ -9,7 +9,6 @@
 #include "UFendixPopupParts.h"
 #include "UFendixScaling.h"
 #include "UFendixStyleApply.h"
-#include "UFrameParts.h"
 #include "UFrmToastMessage.h"
 #include "ULifetimes.h"
 #include "ULocaleFormats.h"
@@ -72,7 +71,6 @@ TFrmPhoneAuthentication::TFrmPhoneAuthentication(const TCreateArgs &AArgs) : TFe
     edtAuthenticationNum = MakeDigitsBox(
         panel, {}, QRect(kAuthSide, kAuthRowTop + kAuthRowHeight + 16, width, 48), kCodeMaxLength);
     edtAuthenticationNum->setObjectName(QStringLiteral("edtAuthenticationNum"));
-    FrameParts::InsetEditText(edtAuthenticationNum);
     edtAuthenticationNum->SetShowTitleLabel(false);
     edtAuthenticationNum->SetPlaceholderLocaleId(
         QStringLiteral("text.MobileAuth.AuthenticationNumber"));

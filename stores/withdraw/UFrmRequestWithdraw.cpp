@@ -6,7 +6,6 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixPopupParts.h"
-#include "UFrameParts.h"
 #include "ULifetimes.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
@@ -129,7 +128,6 @@ TFrmRequestWithdraw::TFrmRequestWithdraw(const TCreateArgs &AArgs) : TFendixPopu
     edtWithdrawMoney = MakeDigitsBox(panel, QStringLiteral("text.Withdraw.WithdrawAmount"),
                                      QRect(kAmountSide, top, width, 48), kAmountMaxLength);
     edtWithdrawMoney->setObjectName(QStringLiteral("edtWithdrawMoney"));
-    FrameParts::InsetEditText(edtWithdrawMoney);
     edtWithdrawMoney->SetShowHintLabel(false);
     top += 48 + 4;
     lblMoneyError = MakeTextLabel(panel, QStringLiteral("labels-captions-regular-red"), {},

@@ -49,6 +49,11 @@ private:
     bool FIsEnteringByClick = false;
 };
 
+// How far the windows' outlined edit boxes keep their title and text in from the border, in
+// design pixels (the box's own default of 3 leaves both against the border): the one inset the
+// windows' box makers give their boxes.
+inline constexpr int kEditTextInset = 12;
+
 // The single-line input box of every window (ids and passwords, phone and business numbers,
 // prices, search words, address details): a drawn rounded box holding the inner edit, a title
 // inside the box or above it, a hint under the box showing a help text or why the value is

@@ -93,6 +93,19 @@ TFendixScrollBar *MakeScrollBar(QWidget *AParent, const char *AName)
     return bar;
 }
 
+void PlaceScrollBar(TFendixScrollBar *ABar, const QScrollArea *ABox, int AMargin, int AWidth)
+{
+    QWidget *parent = ABar->parentWidget();
+    const int view = ABox->height();
+    const int content = ABox->widget() != nullptr ? ABox->widget()->height() : 0;
+    ABar->setGeometry(parent->width() - (AMargin + AWidth) / 2,
+                      ABox->mapTo(parent, QPoint(0, 0)).y(), AWidth, view);
+    ABar->SetMax(content);
+    ABar->SetPageSize(view);
+    ABar->setVisible(ABox->isVisibleTo(parent) && content > view);
+    ABar->raise();
+}
+
 bool TFendixScrollBox::event(QEvent *AEvent)
 {
     if (static_cast<int>(AEvent->type()) == UmCloseDropDowns) {

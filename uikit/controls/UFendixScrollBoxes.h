@@ -88,6 +88,12 @@ void SetScrollContent(QScrollArea *ABox, QWidget *AContent);
 // colours and hidden until the window places and shows it.
 [[nodiscard]] TFendixScrollBar *MakeScrollBar(QWidget *AParent, const char *AName = "sbVert");
 
+// Places ABar beside ABox's view: AWidth wide, centred in the right margin (AMargin wide) of the
+// bar's parent, as high as the view; its range is the box's content, its page the view. It shows
+// only while the box does and its content is higher than the view, above the parent's other
+// children. ABox is the bar's parent or lies inside it.
+void PlaceScrollBar(TFendixScrollBar *ABar, const QScrollArea *ABox, int AMargin, int AWidth);
+
 // A wheel's turns as pixels to scroll: ADeltaPerPixel of the wheel's angle (120 a notch) make one
 // design pixel. A high-resolution wheel or a touchpad sends a notch in several parts: they add
 // up, and a turn the other way starts afresh.

@@ -2,6 +2,7 @@
 
 #include "UFendixButtons.h"
 #include "UFendixFormBases.h"
+#include "UFendixGlyphButtons.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 
@@ -41,6 +42,16 @@ TFendixButton *AddPopupButton(QWidget *AParent, const char *AName, const QString
     button->setObjectName(QLatin1String(AName));
     button->SetStyleId(AStyleId);
     button->SetTextLocaleId(ALocaleKey);
+    button->setGeometry(ARect);
+    return button;
+}
+
+TFendixGlyphButton *AddPopupCloseButton(QWidget *AParent, const char *AName, const QRect &ARect)
+{
+    auto *button = new TFendixGlyphButton(AParent, TFendixGlyphButton::TGlyph::Close);
+    button->setObjectName(QLatin1String(AName));
+    button->SetStyleId(QStringLiteral("buttons-popup-close"));
+    button->SetBorderRoundRadius(8);
     button->setGeometry(ARect);
     return button;
 }

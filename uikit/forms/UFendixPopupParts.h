@@ -7,6 +7,7 @@
 
 class QWidget;
 class TFendixButton;
+class TFendixGlyphButton;
 class TFendixLabel;
 class TFendixPanel;
 class TFendixPopupForm;
@@ -28,6 +29,10 @@ TFendixLabel *AddPopupLabel(QWidget *AParent, const char *AName, const QString &
 
 TFendixButton *AddPopupButton(QWidget *AParent, const char *AName, const QString &AStyleId,
                               const QString &ALocaleKey, const QRect &ARect);
+
+// The popup's close button (a cross) in the style "buttons-popup-close": the cross stands on the
+// popup's own background, its rounded square shows only under the pointer and while pressed.
+TFendixGlyphButton *AddPopupCloseButton(QWidget *AParent, const char *AName, const QRect &ARect);
 
 // The two buttons of a popup's bottom row in ARow: the outlined one (ASecondName, its text
 // ASecondKey) at the left, the filled main one (AMainName, AMainKey) at the right, of one width,

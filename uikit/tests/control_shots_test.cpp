@@ -10,6 +10,7 @@
 #include "UFendixDropDownControlBoxes.h"
 #include "UFendixEdits.h"
 #include "UFendixFormBases.h"
+#include "UFendixGlyphButtons.h"
 #include "UFendixImageCollections.h"
 #include "UFendixImages.h"
 #include "UFendixLabels.h"
@@ -17,6 +18,7 @@
 #include "UFendixMemoEdits.h"
 #include "UFendixPaginations.h"
 #include "UFendixPanels.h"
+#include "UFendixPopupParts.h"
 #include "UFendixRadio.h"
 #include "UFendixStyles.h"
 #include "UFendixTabControls.h"
@@ -103,6 +105,23 @@ public:
         yes->SetText(QStringLiteral("거절"));
         yes->setGeometry(190, 128, 150, 48);
     }
+};
+
+// A popup with a title and its close button, as the program's popups make them.
+class TClosablePopup final : public TFendixPopupForm
+{
+public:
+    explicit TClosablePopup(const TCreateArgs &AArgs) : TFendixPopupForm(AArgs)
+    {
+        Panel = AddPopupPanel(this, 360, 200);
+        AddPopupLabel(Panel, "lblTitle", QStringLiteral("labels-subtitle1"), {},
+                      QRect(24, 24, 260, 32), TAlignment::taLeftJustify)
+            ->SetText(QStringLiteral("고객센터"));
+        Close = AddPopupCloseButton(Panel, "btnClose", QRect(304, 24, 32, 32));
+    }
+
+    TFendixPanel *Panel;
+    TFendixGlyphButton *Close;
 };
 
 QImage Glyph(int ASize, const QColor &AColor)
@@ -629,6 +648,39 @@ TEST_F(ControlShots, AChosenRowStaysTickedUnderThePointerInBothStyleSets)
                 ASSERT_EQ(shot.pixelColor(x, y), shot.pixelColor(x, 3 * rowPx + y))
                     << x << "," << y;
             }
+    }
+}
+
+// The close cross stands on the popup's own background in both style sets: no square of another
+// colour around it until the pointer comes.
+TEST_F(ControlShots, APopupsCloseCrossStandsOnThePopupsBackground)
+{
+    for (const QString &set : {QStringLiteral("default"), QStringLiteral("dark")}) {
+        SCOPED_TRACE(set.toStdString());
+        Scope.Host.FStyleName = set;
+        TFendixFormBase::SetMainForm(nullptr);
+        TFendixPopupForm::TCreateArgs args;
+        std::unique_ptr<TClosablePopup> popup(TFendixFormBase::CreateForm<TClosablePopup>(args));
+        popup->show();
+        const QImage shot = popup->grab().toImage();
+        SaveShot(QStringLiteral("uikit"), QStringLiteral("popup_close"), set, shot);
+        const QColor background = popup->Panel->ColorsBack().Normal();
+        ASSERT_EQ(background, FendixStyles()
+                                  .GetStyle(set, QStringLiteral("panels-background"))
+                                  ->GetColor(QStringLiteral("colors.back.normal")));
+        const QRect close = popup->Close->geometry();
+        ASSERT_EQ(popup->Close->parentWidget(), popup->Panel);
+        // Beside the cross's strokes: the middle of each edge and the square's inner corners.
+        const int inset = close.width() / 5;
+        for (const QPoint at :
+             {QPoint(close.center().x(), close.top() + 2),
+              QPoint(close.left() + 2, close.center().y()),
+              QPoint(close.center().x(), close.bottom() - 2),
+              QPoint(close.right() - 2, close.center().y()), close.topLeft() + QPoint(inset, inset),
+              close.bottomRight() - QPoint(inset, inset)})
+            EXPECT_EQ(shot.pixelColor(at), background) << at.x() << "," << at.y();
+        // The cross itself shows.
+        EXPECT_NE(shot.pixelColor(close.center()), background);
     }
 }
 

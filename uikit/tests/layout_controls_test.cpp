@@ -275,3 +275,41 @@ TEST(ScrollBoxes, LeftPressClosesDropDownsAndReportsScrollBarOnlyReports)
     EXPECT_EQ(form.Clicks[1].ClassName, QStringLiteral("TFendixScrollBar"));
     EXPECT_FALSE(bar->hasFocus());
 }
+
+// A bar placed beside a box that lies in a panel further down the page: centred in the page's
+// right margin, level with the box, ranged to the box's content and paged by its view; shown only
+// while the content is higher than the view and the box (or what holds it) is shown.
+TEST(ScrollBoxes, APlacedBarStandsInTheRightMarginBesideTheBoxsView)
+{
+    TScopedTestHost scope;
+    QWidget page;
+    page.resize(400, 300);
+    auto *panel = new QWidget(&page);
+    panel->setGeometry(24, 40, 352, 240);
+    auto *box = new TFendixScrollBox(panel);
+    box->setGeometry(0, 20, 352, 200);
+    auto *content = new QWidget;
+    SetScrollContent(box, content);
+    TFendixScrollBar *bar = MakeScrollBar(&page);
+    const struct
+    {
+        const char *Name;
+        int ContentHeight;
+        bool PanelShown;
+        bool BarShown;
+    } cases[] = {
+        {"higher than the view", 500, true, true},
+        {"as high as the view", 200, true, false},
+        {"lower than the view", 120, true, false},
+        {"higher, its panel hidden", 500, false, false},
+    };
+    for (const auto &c : cases) {
+        content->resize(352, c.ContentHeight);
+        panel->setVisible(c.PanelShown);
+        PlaceScrollBar(bar, box, 24, 8);
+        EXPECT_EQ(bar->geometry(), QRect(400 - 16, 60, 8, 200)) << c.Name;
+        EXPECT_EQ(bar->Max(), c.ContentHeight) << c.Name;
+        EXPECT_EQ(bar->PageSize(), 200) << c.Name;
+        EXPECT_EQ(!bar->isHidden(), c.BarShown) << c.Name;
+    }
+}

@@ -225,6 +225,8 @@ static const char *const kUsedStyleIds[] = {
     "panels-page-wizard",
     "panels-page-wizard-top",
     "buttons-page-wizard-icon",
+    // A popup's close button.
+    "buttons-popup-close",
 };
 
 namespace {
@@ -272,7 +274,7 @@ protected:
 TEST_F(ShippedStyles, BothSetsLoadAndDefineEveryUsedId)
 {
     TFendixStyles &styles = FendixStyles();
-    ASSERT_EQ(std::size(kUsedStyleIds), 207u);
+    ASSERT_EQ(std::size(kUsedStyleIds), 208u);
     for (const char *set : {"default", "dark"}) {
         ASSERT_NE(styles.GetStyleSet(QString::fromLatin1(set)), nullptr) << set;
         for (const char *id : kUsedStyleIds)

@@ -466,13 +466,16 @@ TEST_F(OrderInfoSection, TheChannelShowsTheProgramsNameForIt)
 }
 
 // The title bar of the detail page, with each of its captions: the order number stands whole at
-// every width, left of the button and the description; the button stands whole beside it, inside
-// the bar, where the bar has room for both at the button's least, and at its full width in the
-// room the main window gives the bar at its smallest (the banner strip steps aside for a page's
-// own title bar: 944 less the left menu, the back button, the bell and the window buttons).
+// every width, the bar's gap after the back button before it, left of the button and the
+// description; the button stands whole beside it, inside the bar, where the bar has room for
+// both at the button's least, and at its full width in the room the main window gives the bar at
+// its smallest (the banner strip steps aside for a page's own title bar: 944 less the left menu,
+// the back button, the bell and the window buttons).
 TEST_F(DetailSections, TheTitleBarNeverCoversTheOrderNumber)
 {
     constexpr int kSmallestWindowsBar = 944 - 200 - 56 - 56 - 3 * 48;
+    // The bar's gap between its parts, kept between the back button and the number too.
+    constexpr int kGap = 12;
     Clock->Set(Clock12(3));
     const json storesOwn = {{"orderType", "STORE_ORDER"},
                             {"orderAgencyId", "self"},
@@ -485,19 +488,19 @@ TEST_F(DetailSections, TheTitleBarNeverCoversTheOrderNumber)
         const char *Caption;
         int ButtonWholeFrom; // the narrowest bar that holds number and button
     } cases[] = {
-        {"awaiting acceptance", WaitingOrder(), "ButtonRejectOrder", 240},
+        {"awaiting acceptance", WaitingOrder(), "ButtonRejectOrder", 240 + kGap},
         {"awaiting acceptance, a long number", With(WaitingOrder(), {{"orderId", 1234567890}}),
-         "ButtonRejectOrder", 320},
-        {"the store's own order", DetailOrder(storesOwn), "ButtonCancelOrder", 240},
+         "ButtonRejectOrder", 320 + kGap},
+        {"the store's own order", DetailOrder(storesOwn), "ButtonCancelOrder", 240 + kGap},
         {"the store's own order, a long number",
-         DetailOrder(With(storesOwn, {{"orderId", 1234567890}})), "ButtonCancelOrder", 320},
-        {"accepted, with the longest caption", DetailOrder(), "ButtonHideOrder", 320},
+         DetailOrder(With(storesOwn, {{"orderId", 1234567890}})), "ButtonCancelOrder", 320 + kGap},
+        {"accepted, with the longest caption", DetailOrder(), "ButtonHideOrder", 320 + kGap},
         {"accepted, the longest caption and a long number", DetailOrder({{"orderId", 1234567890}}),
-         "ButtonHideOrder", 400},
+         "ButtonHideOrder", 400 + kGap},
     };
     for (const auto &c : cases) {
         auto order = MakeOrder(c.Order);
-        for (const int width : {200, 240, 320, 400, kSmallestWindowsBar, 720}) {
+        for (const int width : {200, 240, 320, 400, c.ButtonWholeFrom, kSmallestWindowsBar, 720}) {
             SCOPED_TRACE(std::string(c.Name) + " at " + std::to_string(width));
             Host = MakeFrameHost(width, 56);
             auto *bar = TFrameTitleBarCurrentOrderDetail::Attach(Host.get(), 0);
@@ -505,6 +508,7 @@ TEST_F(DetailSections, TheTitleBarNeverCoversTheOrderNumber)
             bar->RefreshOrders(order.get(), false);
             const TFendixLabel *number = bar->OrderNumber()->OrderInfoLabel();
             ASSERT_FALSE(number->Text().isEmpty());
+            EXPECT_EQ(number->mapTo(bar, QPoint(0, 0)).x(), ScaledPixels(bar, kGap));
             EXPECT_GE(number->width(),
                       QFontMetrics(number->font()).horizontalAdvance(number->Text()))
                 << number->Text().toStdString();

@@ -82,6 +82,9 @@ void ShootPopup(const QString &AName, const QString &ASet, const QVariantList &A
     ASSERT_TRUE(ProcessEventsUntil([&] { return AIdle(popup.get()); })) << AName.toStdString();
     ProcessEventsFor(150); // the fade-in
     ShootWindow(QStringLiteral("signin"), AName, ASet, popup.get());
+    // Titles and texts stand in from the boxes' borders as in the other windows.
+    EXPECT_EQ(EditTextsNearTheBorder(popup.get(), 12), std::vector<std::string>{})
+        << AName.toStdString();
     if (ACheck)
         ACheck(popup.get());
 }

@@ -4,6 +4,7 @@
 
 #include "TestCaseNames.h"
 
+#include "UHalvoDllServices.h"
 #include "UIntegrationRules.h"
 #include "UTypes.Base.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 using namespace Integrations;
 using S = TAgencyMappingStatus;
+using H = THalvoDllConnectionStatus;
 
 TEST(IntegrationRules, TheFourFixedPlatformsComeFirstThenLinkedThenTheOtherMappableOnes)
 {
@@ -38,21 +40,21 @@ TEST(IntegrationRules, ARowsStatusFollowsItsLinkAndForTheRelayTheSwitchAndTheCon
         const char *Id;
         bool Linked;
         bool UseHalvo;
-        int Connection;
+        H Connection;
         TRowStatus Status;
     };
     const TCase cases[] = {
-        {"nhnpayco", true, false, 0, TRowStatus::rsIntegrated},
-        {"nhnpayco", false, true, 2, TRowStatus::rsNotIntegrated},
-        {"halvo_delivery", true, false, 2, TRowStatus::rsNotIntegrated},
-        {"halvo_delivery", false, true, 2, TRowStatus::rsNotIntegrated},
-        {"halvo_delivery", true, true, 1, TRowStatus::rsConnecting},
-        {"halvo_delivery", true, true, 2, TRowStatus::rsIntegrated},
-        {"halvo_delivery", true, true, 0, TRowStatus::rsDefault},
+        {"nhnpayco", true, false, H::bcsNotConnected, TRowStatus::rsIntegrated},
+        {"nhnpayco", false, true, H::bcsConnected, TRowStatus::rsNotIntegrated},
+        {"halvo_delivery", true, false, H::bcsConnected, TRowStatus::rsNotIntegrated},
+        {"halvo_delivery", false, true, H::bcsConnected, TRowStatus::rsNotIntegrated},
+        {"halvo_delivery", true, true, H::bcsTryConnecting, TRowStatus::rsConnecting},
+        {"halvo_delivery", true, true, H::bcsConnected, TRowStatus::rsIntegrated},
+        {"halvo_delivery", true, true, H::bcsNotConnected, TRowStatus::rsDefault},
     };
     for (const TCase &c : cases)
         EXPECT_EQ(RowStatus(QLatin1String(c.Id), c.Linked, c.UseHalvo, c.Connection), c.Status)
-            << c.Id << ' ' << c.Linked << c.UseHalvo << c.Connection;
+            << c.Id << ' ' << c.Linked << c.UseHalvo << static_cast<int>(c.Connection);
 }
 
 TEST(IntegrationRules, AngelsoftTakesOneLinkOnlyOtherMappablePlatformsTakeMore)
@@ -219,16 +221,16 @@ TEST(IntegrationRules, TheRelayChecksStopAtTheFirstThatFails)
     struct TCase
     {
         bool Use, Installed, Running;
-        int Connection;
+        H Connection;
         C I, R, K;
     };
     const TCase cases[] = {
-        {false, true, true, 2, C::csPending, C::csPending, C::csPending},
-        {true, false, true, 2, C::csBad, C::csPending, C::csPending},
-        {true, true, false, 2, C::csGood, C::csBad, C::csPending},
-        {true, true, true, 0, C::csGood, C::csGood, C::csPending},
-        {true, true, true, 1, C::csGood, C::csGood, C::csBad},
-        {true, true, true, 2, C::csGood, C::csGood, C::csGood},
+        {false, true, true, H::bcsConnected, C::csPending, C::csPending, C::csPending},
+        {true, false, true, H::bcsConnected, C::csBad, C::csPending, C::csPending},
+        {true, true, false, H::bcsConnected, C::csGood, C::csBad, C::csPending},
+        {true, true, true, H::bcsNotConnected, C::csGood, C::csGood, C::csPending},
+        {true, true, true, H::bcsTryConnecting, C::csGood, C::csGood, C::csBad},
+        {true, true, true, H::bcsConnected, C::csGood, C::csGood, C::csGood},
     };
     for (const TCase &c : cases) {
         const TRelayChecks checks = RelayChecks(c.Use, c.Installed, c.Running, c.Connection);
