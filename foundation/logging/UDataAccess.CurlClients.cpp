@@ -474,14 +474,20 @@ public:
 
     void Submit(std::unique_ptr<TTransfer> ATransfer)
     {
+        bool isWakeUpNeeded = false;
         {
             std::lock_guard lock(FLock);
             if (FStopping)
                 return; // the program ends: never answered
             FInbox.push_back(std::move(ATransfer));
             ++FInFlight;
+            // Awake, the thread finds the inbox before it sleeps again; asleep, one wake-up serves
+            // every request that arrives before it runs.
+            isWakeUpNeeded = FIsAsleep && !FIsWakeUpSent;
+            FIsWakeUpSent = FIsWakeUpSent || isWakeUpNeeded;
         }
-        WakeUp();
+        if (isWakeUpNeeded)
+            WakeUp();
     }
 
     void Stop()
@@ -516,6 +522,7 @@ private:
                 if (FStopping)
                     return; // transfers not answered stay where they are: the program ends
                 arrived.swap(FInbox);
+                FIsAsleep = false;
             }
             for (auto &transfer : arrived)
                 Start(std::move(transfer));
@@ -535,6 +542,15 @@ private:
                 ++it;
                 if (abort && abort->load())
                     Finish(handle, CURLE_ABORTED_BY_CALLBACK);
+            }
+            {
+                std::lock_guard lock(FLock);
+                if (FStopping)
+                    return;
+                if (!FInbox.empty())
+                    continue;
+                FIsAsleep = true;
+                FIsWakeUpSent = false;
             }
             Wait(FActive.empty() ? kIdleWaitMs : kBusyWaitMs);
         }
@@ -616,10 +632,12 @@ private:
         }
     }
 
-    mutable std::mutex FLock; // guards the three below
+    mutable std::mutex FLock; // guards the five below
     std::vector<std::unique_ptr<TTransfer>> FInbox;
     bool FStopping = false;
     int FInFlight = 0;
+    bool FIsAsleep = false;     // the thread waits (or is about to) and needs a wake-up
+    bool FIsWakeUpSent = false; // since it went to sleep
 
     CURLM *FMulti = nullptr;
     int FWakeUp = -1; // an event counter (-1: libcurl's own wake-up is used)

@@ -217,6 +217,46 @@ TEST_F(GqlOperationsTest, TheTextFormReadsTheResultAwayFromTheMainThread)
     }
 }
 
+// A small reply is read where it arrived, on the transfer thread (no trip through another
+// thread); a large one on the hand-over pool, so that reading it holds no other transfer up.
+// Neither is read on the main thread.
+TEST_F(GqlOperationsTest, ASmallReplyIsReadOnTheTransferThreadAndALargeOneOnThePool)
+{
+    struct TSizeCase
+    {
+        const char *Name;
+        std::size_t ResultBytes;
+        bool IsReadOnTransferThread;
+    };
+    for (const TSizeCase tc : {TSizeCase{"small", 200, true}, TSizeCase{"large", 300000, false}}) {
+        std::string result = "[";
+        while (result.size() < tc.ResultBytes)
+            result += R"({"termsAndPolicyId":1,"contents":"\uae40\ubc25 \ucc9c\uad6d"},)";
+        result.back() = ']';
+        Server->Control(
+            "fail", {{"status", 200}, {"body", R"({"data":{"termsAndPolicies":)" + result + "}}"}});
+        struct TSeen
+        {
+            std::size_t Bytes = 0;
+            bool IsTransferThread = false;
+            QThread *ReadOn = nullptr;
+        };
+        auto seen = std::make_shared<TSeen>();
+        TGqlReadText read{[seen](const TJsonValueText &AResult) -> std::function<void()> {
+            seen->Bytes = AResult.Text().size();
+            seen->IsTransferThread = TCurlClient::IsTransferThread();
+            seen->ReadOn = QThread::currentThread();
+            return [] {};
+        }};
+        const auto outcome = Run(Terms(false), std::move(read));
+        EXPECT_TRUE(outcome->Completed) << tc.Name;
+        EXPECT_EQ(seen->Bytes, result.size()) << tc.Name;
+        EXPECT_EQ(seen->IsTransferThread, tc.IsReadOnTransferThread) << tc.Name;
+        EXPECT_NE(seen->ReadOn, nullptr) << tc.Name;
+        EXPECT_NE(seen->ReadOn, QThread::currentThread()) << tc.Name;
+    }
+}
+
 TEST_F(GqlOperationsTest, TheSynchronousFormReportsItsResult)
 {
     QString content;
