@@ -233,9 +233,10 @@ TEST(CurlTransferThreadTest, ARequestSentFromACompletionIsAnswered)
 }
 
 // Threads that each send a request as soon as their last one was answered (the program's main
-// thread does so from an answer): a request meets the transfer thread asleep, busy with another
-// thread's transfer, or just after it handed answers on. Sending many at once needs one wake-up
-// for them all, and none may be left waiting for the next.
+// thread does so from an answer): a request meets the transfer thread asleep (and is started by
+// its sender), busy with another thread's transfer, or just after it handed answers on, or
+// another sender starting its own. Every completion runs on the transfer thread; none is left
+// waiting for the next request.
 struct TSenderCase
 {
     const char *Name;
@@ -269,6 +270,7 @@ TEST_P(CurlTransferSenders, AnswerEveryRequestOnce)
                         TAnswerTally::RequestOf(server, index),
                         [tally, left, done, index](THttpResponse &&AResponse) {
                             tally->Add(index, AResponse);
+                            EXPECT_TRUE(TCurlClient::IsTransferThread());
                             if (--*left == 0)
                                 done->set_value();
                         });
