@@ -16,6 +16,7 @@
 #include "UFrmAlarmMessages.h"
 #include "UFrmMain.h"
 #include "UFrmToastMessage.h"
+#include "UNewOrderSheetCaches.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UProgramMain.h"
@@ -71,6 +72,8 @@ void TMainWindowTest::TearDown()
     // Live events a test's window left unhandled (the program's queues outlive every window of
     // the process) would reach the next test's window as if its store had sent them.
     FlushEventQueues();
+    // So would the order sheets it left cached: the next window restores them as its own.
+    QDir(TNewOrderSheetCache().StoreFolder(kBoardStoreId)).removeRecursively();
 }
 
 void TMainWindowTest::WriteSettingsFixture()
