@@ -477,6 +477,7 @@ private:
         bool ListRead = true;
         // Skip
         int SkipDepth = 0;
+        bool IsEmptyElement = false; // an element read as an empty record (ReadsAnyElement)
         // Capture: the value, the containers open in it (innermost last) with their name
         // indexes, and the current key
         json Captured;
@@ -513,6 +514,7 @@ private:
             List = nullptr;
             ListRead = true;
             SkipDepth = 0;
+            IsEmptyElement = false;
             if (!Captured.is_null())
                 Captured = json();
             CaptureStack.clear();
@@ -786,7 +788,11 @@ bool TJsonRecordReader::Scalar(const TJsonScalar &AValue)
         top.Part = -1;
         return true;
     case TFrameKind::List:
-        top.ListRead = false; // an element that is not an object
+        // An element that is not an object.
+        if (top.List->ReadsAnyElement())
+            top.List->NewElement();
+        else
+            top.ListRead = false;
         return true;
     case TFrameKind::Record:
         RecordScalar(top, AValue);
@@ -886,6 +892,12 @@ bool TJsonRecordReader::Start(bool AObject)
             ResetJsonReadProblem();
             ++FRootElements;
         }
+        if (!AObject && top.List->ReadsAnyElement()) {
+            top.List->NewElement();
+            PushSkip();
+            FFrames.back().IsEmptyElement = true;
+            return true;
+        }
         if (!AObject || !top.ListRead)
             PushSkip(); // an element that is not an object, or a list that already failed
         else
@@ -980,7 +992,7 @@ void TJsonRecordReader::CompleteTop()
             Deliver(FinishRecord(done, true), nullptr);
             return;
         }
-        Deliver(false, nullptr);
+        Deliver(done.IsEmptyElement, nullptr);
         return;
     case TFrameKind::Capture:
         Deliver(true, &done.Captured);

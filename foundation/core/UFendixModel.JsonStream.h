@@ -42,6 +42,9 @@ public:
     [[nodiscard]] virtual QString FailureText() const = 0;
     // The record NewElement gave last could not be read: it is left out of the list.
     virtual void LeaveOutLast() = 0;
+    // Whether an element that is no object (a number, a text, an array, null) is read as a
+    // record with nothing in it; otherwise it fails the list.
+    [[nodiscard]] virtual bool ReadsAnyElement() const { return false; }
 };
 
 // What a key of a record's object leads to (TFendixModelBase::JsonChild).
