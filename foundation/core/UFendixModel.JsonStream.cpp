@@ -332,7 +332,7 @@ bool ReadScalar(const TFieldWrite &AField, const TJsonScalar &AValue)
         else if (AValue.Kind == TKind::String)
             AField.PutUtf8(AValue.Text);
         else
-            AField.Put(TFieldValue(ScalarText(AValue)));
+            AField.PutUtf8(ScalarUtf8Text(AValue)); // ASCII: kept in the value, no string made
         return true;
     case TFieldType::ftBoolean:
         AField.Put(TFieldValue(AValue.Kind == TKind::Boolean && AValue.Bool));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace {
 
@@ -57,9 +58,31 @@ public:
         TExtraCharge charge;
         if (FieldAt(kType)->Value.isValid())
             charge.ChargeType = GetString(kType);
-        if (FieldAt(kCharge)->Value.isValid())
-            charge.Charge = ReplyValues::TextToInt(GetString(kCharge));
+        if (FieldAt(kCharge)->Value.isValid()) {
+            // Plain digits (the most of them) are read where they lie; anything else as text.
+            const std::string_view digits = FieldAt(kCharge)->Value.ShortAscii();
+            if (!IsPlainInt(digits, charge.Charge))
+                charge.Charge = ReplyValues::TextToInt(GetString(kCharge));
+        }
         return charge;
+    }
+
+private:
+    // Whether AText is an optional '-' and one to nine digits (an int whatever they are, read as
+    // QString::toInt reads it), then in AValue.
+    static bool IsPlainInt(std::string_view AText, int &AValue)
+    {
+        const std::size_t start = AText.starts_with('-') ? 1 : 0;
+        if (AText.size() <= start || AText.size() - start > 9)
+            return false;
+        int value = 0;
+        for (std::size_t i = start; i < AText.size(); ++i) {
+            if (AText[i] < '0' || AText[i] > '9')
+                return false;
+            value = value * 10 + (AText[i] - '0');
+        }
+        AValue = start == 0 ? value : -value;
+        return true;
     }
 };
 
