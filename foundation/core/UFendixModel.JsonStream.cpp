@@ -747,6 +747,13 @@ void TJsonRecordReader::RecordScalar(TFrame &AFrame, const TJsonScalar &AValue)
             MarkArray(AFrame, false);
             break;
         case TJsonChild::TKind::Capture:
+            // A null is no value: nothing is built for it (most captured keys come null), and
+            // what the key gave earlier goes.
+            if (isNull) {
+                if (AFrame.Outcome.Captured.is_object())
+                    AFrame.Outcome.Captured.erase(AFrame.Key);
+                break;
+            }
             if (!AFrame.Outcome.Captured.is_object())
                 AFrame.Outcome.Captured = json::object();
             AFrame.Outcome.Captured[AFrame.Key] = ScalarJson(AValue);

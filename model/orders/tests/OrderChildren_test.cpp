@@ -119,6 +119,43 @@ TEST(ReorderRelation, TheLimitTravelsAsUnixMillisecondsAndZeroRoundTrips)
     EXPECT_DOUBLE_EQ(copy.LimitReorderTime(), limit);
 }
 
+// A reorder limit read from text by either parser: null counts as a missing key (no limit), and
+// of a key given twice the last value counts, null or not.
+TEST(ReorderRelation, ANullLimitIsNoneAndTheLastOfTwiceGivenCounts)
+{
+    const std::int64_t limitMs = UnixMs(At(2024, 6, 1, 11, 30));
+    const std::string limit = std::to_string(limitMs);
+    struct TCase
+    {
+        std::string Members;
+        bool IsRead;
+        TDateTime Expected;
+    };
+    const TCase cases[] = {
+        {R"("limitReorderTime":null)", true, 0},
+        {R"("limitReorderTime":)" + limit, true, At(2024, 6, 1, 11, 30)},
+        {R"("limitReorderTime":)" + limit + R"(,"limitReorderTime":null)", true, 0},
+        {R"("limitReorderTime":null,"limitReorderTime":)" + limit, true, At(2024, 6, 1, 11, 30)},
+        {R"("limitReorderTime":"soon","limitReorderTime":null)", true, 0},
+        {R"("limitReorderTime":null,"limitReorderTime":"soon")", false, 0},
+    };
+    for (const TCase &c : cases) {
+        for (const TJsonTextParser parser :
+             {TJsonTextParser::Simdjson, TJsonTextParser::Nlohmann}) {
+            SCOPED_TRACE(c.Members);
+            TReorderRelation relation;
+            relation.SetLimitReorderTime(At(2024, 1, 1, 9, 0));
+            const std::string text = R"({"orderId":6001,)" + c.Members + "}";
+            if (!c.IsRead) {
+                EXPECT_THROW(ReadRecordJsonText(relation, text, false, parser), EConvertError);
+                continue;
+            }
+            EXPECT_TRUE(ReadRecordJsonText(relation, text, false, parser));
+            EXPECT_DOUBLE_EQ(relation.LimitReorderTime(), c.Expected);
+        }
+    }
+}
+
 // A delivery quote's charges inside an order, whichever way the order's text is read (each
 // parser, or a parsed value replayed): an array is read charge by charge; no charges when the key
 // is missing, null or holds no array; an array with a charge that cannot be read fails the
