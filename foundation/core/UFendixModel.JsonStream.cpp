@@ -332,7 +332,7 @@ bool ReadScalar(const TFieldWrite &AField, const TJsonScalar &AValue)
         else if (AValue.Kind == TKind::String)
             AField.PutUtf8(AValue.Text);
         else
-            AField.Put(TFieldValue(ScalarText(AValue)));
+            AField.PutUtf8(ScalarUtf8Text(AValue)); // ASCII: kept in the value, no string made
         return true;
     case TFieldType::ftBoolean:
         AField.Put(TFieldValue(AValue.Kind == TKind::Boolean && AValue.Bool));
@@ -477,6 +477,7 @@ private:
         bool ListRead = true;
         // Skip
         int SkipDepth = 0;
+        bool IsEmptyElement = false; // an element read as an empty record (ReadsAnyElement)
         // Capture: the value, the containers open in it (innermost last) with their name
         // indexes, and the current key
         json Captured;
@@ -513,6 +514,7 @@ private:
             List = nullptr;
             ListRead = true;
             SkipDepth = 0;
+            IsEmptyElement = false;
             if (!Captured.is_null())
                 Captured = json();
             CaptureStack.clear();
@@ -745,6 +747,13 @@ void TJsonRecordReader::RecordScalar(TFrame &AFrame, const TJsonScalar &AValue)
             MarkArray(AFrame, false);
             break;
         case TJsonChild::TKind::Capture:
+            // A null is no value: nothing is built for it (most captured keys come null), and
+            // what the key gave earlier goes.
+            if (isNull) {
+                if (AFrame.Outcome.Captured.is_object())
+                    AFrame.Outcome.Captured.erase(AFrame.Key);
+                break;
+            }
             if (!AFrame.Outcome.Captured.is_object())
                 AFrame.Outcome.Captured = json::object();
             AFrame.Outcome.Captured[AFrame.Key] = ScalarJson(AValue);
@@ -786,7 +795,11 @@ bool TJsonRecordReader::Scalar(const TJsonScalar &AValue)
         top.Part = -1;
         return true;
     case TFrameKind::List:
-        top.ListRead = false; // an element that is not an object
+        // An element that is not an object.
+        if (top.List->ReadsAnyElement())
+            top.List->NewElement();
+        else
+            top.ListRead = false;
         return true;
     case TFrameKind::Record:
         RecordScalar(top, AValue);
@@ -886,6 +899,12 @@ bool TJsonRecordReader::Start(bool AObject)
             ResetJsonReadProblem();
             ++FRootElements;
         }
+        if (!AObject && top.List->ReadsAnyElement()) {
+            top.List->NewElement();
+            PushSkip();
+            FFrames.back().IsEmptyElement = true;
+            return true;
+        }
         if (!AObject || !top.ListRead)
             PushSkip(); // an element that is not an object, or a list that already failed
         else
@@ -980,7 +999,7 @@ void TJsonRecordReader::CompleteTop()
             Deliver(FinishRecord(done, true), nullptr);
             return;
         }
-        Deliver(false, nullptr);
+        Deliver(done.IsEmptyElement, nullptr);
         return;
     case TFrameKind::Capture:
         Deliver(true, &done.Captured);

@@ -7,10 +7,10 @@
 //
 // A record with children tells the reader what a key leads to (JsonChild): a child record, a
 // child list, or a value it wants handed over whole ("captured", for small values with rules of
-// their own). Fields are read as they come; a child record is cleared and read, a child list
-// replaced when all of its elements were read. When the record's object ends, its FinishJsonRead
-// gets the outcome (which children came, which failed, the captured values) and applies its own
-// rules in its own order.
+// their own; a null one counts as missing). Fields are read as they come; a child record is cleared
+// and read, a child list replaced when all of its elements were read. When the record's object
+// ends, its FinishJsonRead gets the outcome (which children came, which failed, the captured
+// values) and applies its own rules in its own order.
 //
 // Outside input stays bounded: text that nests deeper than kMaxJsonDepth is refused at that
 // depth (nothing deeper is ever read or built), and the reader itself keeps its nesting on the
@@ -42,6 +42,9 @@ public:
     [[nodiscard]] virtual QString FailureText() const = 0;
     // The record NewElement gave last could not be read: it is left out of the list.
     virtual void LeaveOutLast() = 0;
+    // Whether an element that is no object (a number, a text, an array, null) is read as a
+    // record with nothing in it; otherwise it fails the list.
+    [[nodiscard]] virtual bool ReadsAnyElement() const { return false; }
 };
 
 // What a key of a record's object leads to (TFendixModelBase::JsonChild).
@@ -69,7 +72,9 @@ struct TJsonReadOutcome
     std::uint32_t Present = 0; // child slots whose key came with a value other than null
     std::uint32_t Failed = 0;  // child slots that came and could not be read
     std::uint32_t Arrays = 0;  // child list slots whose key came (last) with an array
-    json Captured;             // the captured keys and their values (an object; null when none)
+    // The captured keys and their values (an object; null when none). A key whose value came
+    // null (last) is left out, as if it had not come.
+    json Captured;
 
     [[nodiscard]] bool IsPresent(int ASlot) const { return (Present >> ASlot) & 1U; }
     [[nodiscard]] bool IsFailed(int ASlot) const { return (Failed >> ASlot) & 1U; }

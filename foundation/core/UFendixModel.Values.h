@@ -120,7 +120,8 @@ public:
     // A string value's text without copying; AScratch (kShortLength code units) holds a short
     // one. Empty for every other kind.
     [[nodiscard]] QStringView TextView(char16_t *AScratch) const;
-    // A short ASCII string's bytes (wire strings are such); empty otherwise.
+    // A short ASCII string's bytes (wire strings are such; an empty string's view has data too);
+    // a view without data otherwise.
     [[nodiscard]] std::string_view ShortAscii() const;
     // The text as UTF-8, for a string value.
     [[nodiscard]] std::string ToUtf8() const;

@@ -245,13 +245,13 @@ template <WireEnum E> [[nodiscard]] E ServerEnum(const QString &AText, const cha
 }
 
 // The same for a record's field (null: the field is missing). A short ASCII text, as every wire
-// text is, is matched where it lies, without making a string of it (the board asks the status
-// of every order many times).
+// text is (the empty one among them), is matched where it lies, without making a string of it
+// (the board asks the status of every order and the kind of every delivery many times).
 template <WireEnum E> [[nodiscard]] E ServerEnum(const TField *AField, const char *AFieldLabel)
 {
     if (AField != nullptr && AField->Value.IsString()) {
         const std::string_view ascii = AField->Value.ShortAscii();
-        if (!ascii.empty()) {
+        if (ascii.data() != nullptr) {
             const E value = WireToEnum<E>(ascii);
             if (value != TEnumWire<E>::Fallback || ascii == EnumToWireView(value))
                 return value;

@@ -1,10 +1,12 @@
 #include "UDeliveries.h"
 
+#include "UFendixModel.JsonStream.h"
 #include "UReplyValues.h"
 #include "USystemTimes.h"
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace {
 
@@ -30,6 +32,102 @@ bool IsMain(const TDelivery &ADelivery)
 
 } // namespace
 
+// One element of a delivery's "extraCharges" as its text gave it: both members kept as text (a
+// number's literal, an object's JSON), turned into a TExtraCharge once the array was read.
+class TDeliveryChargeText final : public TFendixModelBase
+{
+public:
+    enum : int { kType, kCharge };
+
+    TDeliveryChargeText() : TFendixModelBase(ModelClass()) {}
+
+    [[nodiscard]] static const TModelClass &ModelClass()
+    {
+        static const TModelClass modelClass(QStringLiteral("UDeliveries.TDeliveryChargeText"),
+                                            {
+                                                {kType, "type", TFieldType::ftString},
+                                                {kCharge, "charge", TFieldType::ftString},
+                                            });
+        return modelClass;
+    }
+
+    // Missing and null read as "" and 0; an amount must be a whole number that fits an int
+    // (EConvertError).
+    [[nodiscard]] TExtraCharge Charge() const
+    {
+        TExtraCharge charge;
+        if (FieldAt(kType)->Value.isValid())
+            charge.ChargeType = GetString(kType);
+        if (FieldAt(kCharge)->Value.isValid()) {
+            // Plain digits (the most of them) are read where they lie; anything else as text.
+            const std::string_view digits = FieldAt(kCharge)->Value.ShortAscii();
+            if (!IsPlainInt(digits, charge.Charge))
+                charge.Charge = ReplyValues::TextToInt(GetString(kCharge));
+        }
+        return charge;
+    }
+
+private:
+    // Whether AText is an optional '-' and one to nine digits (an int whatever they are, read as
+    // QString::toInt reads it), then in AValue.
+    static bool IsPlainInt(std::string_view AText, int &AValue)
+    {
+        const std::size_t start = AText.starts_with('-') ? 1 : 0;
+        if (AText.size() <= start || AText.size() - start > 9)
+            return false;
+        int value = 0;
+        for (std::size_t i = start; i < AText.size(); ++i) {
+            if (AText[i] < '0' || AText[i] > '9')
+                return false;
+            value = value * 10 + (AText[i] - '0');
+        }
+        AValue = start == 0 ? value : -value;
+        return true;
+    }
+};
+
+// The records one "extraCharges" array is read into, element by element; an element that is no
+// object is a charge with nothing in it. The records stay for the delivery's next read.
+class TDeliveryChargeTexts final : public TJsonListTarget
+{
+public:
+    // A fresh read of the key (TJsonChild::ChildList).
+    TJsonListTarget &ChildJsonTarget()
+    {
+        FCount = 0;
+        return *this;
+    }
+    TFendixModelBase &NewElement() override
+    {
+        if (FCount == FRecords.size())
+            FRecords.push_back(std::make_unique<TDeliveryChargeText>());
+        else
+            FRecords[FCount]->Clear();
+        return *FRecords[FCount++];
+    }
+    void Commit() override {}
+    [[nodiscard]] QString FailureText() const override
+    {
+        return QStringLiteral("extraCharges could not be read");
+    }
+    void LeaveOutLast() override { --FCount; }
+    [[nodiscard]] bool ReadsAnyElement() const override { return true; }
+
+    // The charges of the array read last; throws EConvertError for an amount that is no int.
+    [[nodiscard]] TExtraCharges Charges() const
+    {
+        TExtraCharges charges;
+        charges.reserve(static_cast<qsizetype>(FCount));
+        for (std::size_t i = 0; i < FCount; ++i)
+            charges.append(FRecords[i]->Charge());
+        return charges;
+    }
+
+private:
+    std::vector<std::unique_ptr<TDeliveryChargeText>> FRecords;
+    std::size_t FCount = 0;
+};
+
 TPaymentType PaymentTypeOf(int ACash, int ACard, int APrepaid)
 {
     if (ACash > 0 && ACard == 0 && APrepaid == 0)
@@ -48,6 +146,8 @@ TDelivery::TDelivery() : TFendixModelBase(ModelClass())
     // Fresh fields and lists are cleared already: only the defaults are left of Clear.
     AssignDefaults();
 }
+
+TDelivery::~TDelivery() = default;
 
 void TDelivery::AssignDefaults()
 {
@@ -228,34 +328,17 @@ void TDelivery::RefreshLastMessage()
     FLastMessage.FromModel(*FDeliveryMessages.First(), TAssignOp::aoCopy);
 }
 
-void TDelivery::ReadExtraCharges(const json &AJson)
-{
-    const json *charges = ReplyValues::NonNullMember(AJson, "extraCharges");
-    if (charges == nullptr)
-        return;
-    if (!charges->is_array())
-        throw EConvertError(QStringLiteral("extraCharges is not an array"));
-    TExtraCharges read;
-    read.reserve(static_cast<qsizetype>(charges->size()));
-    for (const json &element : *charges) {
-        TExtraCharge charge;
-        if (const json *type = ReplyValues::NonNullMember(element, "type"))
-            charge.ChargeType = ReplyValues::Text(*type);
-        if (const json *amount = ReplyValues::NonNullMember(element, "charge"))
-            charge.Charge = ReplyValues::TextToInt(ReplyValues::Text(*amount));
-        read.append(charge);
-    }
-    FExtraCharges = std::move(read);
-}
-
 TJsonChild TDelivery::JsonChild(std::string_view AKey)
 {
     if (AKey == "deliveryStatuses")
         return TJsonChild::ChildList(0, FDeliveryStatuses);
     if (AKey == "deliveryMessages")
         return TJsonChild::ChildList(1, FDeliveryMessages);
-    if (AKey == "extraCharges")
-        return TJsonChild::Captured();
+    if (AKey == "extraCharges") {
+        if (!FChargeTexts)
+            FChargeTexts = std::make_unique<TDeliveryChargeTexts>();
+        return TJsonChild::ChildList(2, *FChargeTexts);
+    }
     return {};
 }
 
@@ -271,7 +354,13 @@ bool TDelivery::FinishJsonRead(TJsonReadOutcome &AOutcome)
     settle(0, FDeliveryStatuses);
     settle(1, FDeliveryMessages);
     RefreshLastMessage();
-    ReadExtraCharges(AOutcome.Captured);
+    // The charges: a missing or null key leaves them as they were; a key without an array, or an
+    // amount that is no int, fails the read (thrown) and leaves them too.
+    if (AOutcome.IsPresent(2)) {
+        if (!AOutcome.IsArray(2) || AOutcome.IsFailed(2))
+            throw EConvertError(QStringLiteral("extraCharges is not an array"));
+        FExtraCharges = FChargeTexts->Charges();
+    }
     return result;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 
+class TDeliveryChargeTexts; // UDeliveries.cpp
 class TOrderDropAddress;
 
 // How an amount is paid, from its cash, card and prepaid parts: one part above 0 alone gives
@@ -65,6 +66,7 @@ public:
     };
 
     TDelivery();
+    ~TDelivery() override;
     [[nodiscard]] static const TModelClass &ModelClass();
 
     [[nodiscard]] double GetDeliveryId() const { return GetDouble(kDeliveryId); }
@@ -243,7 +245,6 @@ private:
     // The defaults of a cleared delivery on its own fields.
     void AssignDefaults();
     void RefreshLastMessage();
-    void ReadExtraCharges(const json &AJson);
     // Runs AOperation with the outcome rule ARule, the reply's delivery read into this record.
     void RunRequest(const TGqlOperation &AOperation, const TOutcomeRule &ARule,
                     TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
@@ -251,6 +252,8 @@ private:
                               TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
 
     TExtraCharges FExtraCharges;
+    // The charges' texts as a read streams them, kept for the next read; made at the first.
+    std::unique_ptr<TDeliveryChargeTexts> FChargeTexts;
     TDeliveryStatusList FDeliveryStatuses;
     TDeliveryMessageList FDeliveryMessages;
     TDeliveryMessage FLastMessage;

@@ -253,6 +253,42 @@ TEST(Delivery, AnUnknownStatusReadsAsNoneAndIsLoggedOnce)
     EXPECT_TRUE(logs.Logger().AllText().contains(QStringLiteral("TDelivery.status: TELEPORTED")));
 }
 
+// An enumeration field read from its text: an empty text is the member whose wire text is empty,
+// a known text its member, and an unknown one (ASCII or not, short or long) the fallback, logged
+// once; a missing value is the fallback and not logged.
+TEST(Delivery, TheAdditionTypeReadsFromEveryKindOfText)
+{
+    TScopedCapturingLogger logs;
+    struct TCase
+    {
+        json Value;
+        TDeliveriesAdditionType Expected;
+        const char *Logged; // the text of the log line, or null
+    };
+    const TCase cases[] = {
+        {"", TDeliveriesAdditionType::datNone, nullptr},
+        {"OVERLOAD", TDeliveriesAdditionType::datOverload, nullptr},
+        {"ETC", TDeliveriesAdditionType::datEtc, nullptr},
+        {nullptr, TDeliveriesAdditionType::datNone, nullptr},
+        {"BY_AIR", TDeliveriesAdditionType::datNone, "TDelivery.additionType: BY_AIR"},
+        {"추가", TDeliveriesAdditionType::datNone, "TDelivery.additionType: 추가"},
+        {"OVERLOAD_OF_THE_WHOLE_STORE", TDeliveriesAdditionType::datNone,
+         "TDelivery.additionType: OVERLOAD_OF_THE_WHOLE_STORE"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Value.dump());
+        TDelivery delivery;
+        ASSERT_TRUE(delivery.FromJsonText(json({{"additionType", c.Value}}).dump()));
+        const int logged = logs.Logger().Count(QStringLiteral("MODEL_UNKNOWN_ENUM_TEXT"));
+        EXPECT_EQ(delivery.GetAdditionType(), c.Expected);
+        EXPECT_EQ(delivery.GetAdditionType(), c.Expected);
+        EXPECT_EQ(logs.Logger().Count(QStringLiteral("MODEL_UNKNOWN_ENUM_TEXT")),
+                  logged + (c.Logged != nullptr ? 1 : 0));
+        if (c.Logged != nullptr)
+            EXPECT_TRUE(logs.Logger().AllText().contains(QString::fromUtf8(c.Logged)));
+    }
+}
+
 TEST(Delivery, PricesAndPaymentKinds)
 {
     TDelivery delivery;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -118,6 +119,43 @@ TEST(ReorderRelation, TheLimitTravelsAsUnixMillisecondsAndZeroRoundTrips)
     EXPECT_DOUBLE_EQ(copy.LimitReorderTime(), limit);
 }
 
+// A reorder limit read from text by either parser: null counts as a missing key (no limit), and
+// of a key given twice the last value counts, null or not.
+TEST(ReorderRelation, ANullLimitIsNoneAndTheLastOfTwiceGivenCounts)
+{
+    const std::int64_t limitMs = UnixMs(At(2024, 6, 1, 11, 30));
+    const std::string limit = std::to_string(limitMs);
+    struct TCase
+    {
+        std::string Members;
+        bool IsRead;
+        TDateTime Expected;
+    };
+    const TCase cases[] = {
+        {R"("limitReorderTime":null)", true, 0},
+        {R"("limitReorderTime":)" + limit, true, At(2024, 6, 1, 11, 30)},
+        {R"("limitReorderTime":)" + limit + R"(,"limitReorderTime":null)", true, 0},
+        {R"("limitReorderTime":null,"limitReorderTime":)" + limit, true, At(2024, 6, 1, 11, 30)},
+        {R"("limitReorderTime":"soon","limitReorderTime":null)", true, 0},
+        {R"("limitReorderTime":null,"limitReorderTime":"soon")", false, 0},
+    };
+    for (const TCase &c : cases) {
+        for (const TJsonTextParser parser :
+             {TJsonTextParser::Simdjson, TJsonTextParser::Nlohmann}) {
+            SCOPED_TRACE(c.Members);
+            TReorderRelation relation;
+            relation.SetLimitReorderTime(At(2024, 1, 1, 9, 0));
+            const std::string text = R"({"orderId":6001,)" + c.Members + "}";
+            if (!c.IsRead) {
+                EXPECT_THROW(ReadRecordJsonText(relation, text, false, parser), EConvertError);
+                continue;
+            }
+            EXPECT_TRUE(ReadRecordJsonText(relation, text, false, parser));
+            EXPECT_DOUBLE_EQ(relation.LimitReorderTime(), c.Expected);
+        }
+    }
+}
+
 // A delivery quote's charges inside an order, whichever way the order's text is read (each
 // parser, or a parsed value replayed): an array is read charge by charge; no charges when the key
 // is missing, null or holds no array; an array with a charge that cannot be read fails the
@@ -215,6 +253,154 @@ INSTANTIATE_TEST_SUITE_P(
             false,
             {}}),
     [](const ::testing::TestParamInfo<TQuoteChargesCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
+
+// A delivery's charges, whichever way its text is read (each parser, or a parsed value
+// replayed), on its own and inside an order: types and amounts as the text gives them (a
+// number's or an object's text for a type); an element that is no object is a charge with
+// nothing in it; a missing or null key leaves the charges the delivery held, an empty array
+// empties them. A key that holds no array, or an amount that is no whole number of an int, fails
+// the read: a throw from the delivery's own read, the order's read false. A key given twice counts
+// with its last value.
+struct TDeliveryChargesCase
+{
+    const char *Name;
+    std::string Members; // the delivery's members after its status
+    bool IsRead;
+    std::vector<std::string> Charges; // "type charge", when read; the two held before: kept
+};
+
+void PrintTo(const TDeliveryChargesCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+const std::vector<std::string> kHeldCharges = {"AREA 1", "NIGHT 2"};
+
+std::string DeliveryChargesText(const std::string &AMembers)
+{
+    return R"({"deliveryId":7,"orderId":1,"status":"ALLOCATED")" + AMembers + "}";
+}
+
+std::vector<std::string> ChargesOf(const TDelivery &ADelivery)
+{
+    std::vector<std::string> charges;
+    for (const TExtraCharge &charge : ADelivery.ExtraCharges())
+        charges.push_back(charge.ChargeType.toStdString() + " " + std::to_string(charge.Charge));
+    return charges;
+}
+
+class DeliveryCharges : public ::testing::TestWithParam<TDeliveryChargesCase>
+{
+};
+
+TEST_P(DeliveryCharges, AreReadAsTheirTextGivesThem)
+{
+    const TDeliveryChargesCase &tc = GetParam();
+    const std::string text = DeliveryChargesText(tc.Members);
+    const std::string held = DeliveryChargesText(
+        R"(,"extraCharges":[{"type":"AREA","charge":1},{"type":"NIGHT","charge":2}])");
+    const auto readAlone = [&](const std::function<bool(TDelivery &)> &ARead, const char *ARoad) {
+        SCOPED_TRACE(ARoad);
+        TDelivery delivery;
+        ASSERT_TRUE(ReadRecordJsonText(delivery, held, false));
+        ASSERT_EQ(ChargesOf(delivery), kHeldCharges);
+        if (!tc.IsRead) {
+            EXPECT_THROW(ARead(delivery), EConvertError);
+            return;
+        }
+        EXPECT_TRUE(ARead(delivery));
+        EXPECT_EQ(ChargesOf(delivery), tc.Charges);
+        EXPECT_EQ(delivery.GetStatus(), TDeliveriesStatus::dsAllocated);
+    };
+    const std::string orderText = R"({"orderId":1,"status":"CREATED","deliveries":[)" + text + "]}";
+    for (const TJsonTextParser parser : {TJsonTextParser::Simdjson, TJsonTextParser::Nlohmann}) {
+        const char *road = parser == TJsonTextParser::Simdjson ? "simdjson" : "nlohmann";
+        readAlone(
+            [&](TDelivery &ADelivery) {
+                return ReadRecordJsonText(ADelivery, text, false, parser);
+            },
+            road);
+        // Inside an order, the delivery is a new one: charges it kept are none.
+        SCOPED_TRACE(road);
+        TOrder order;
+        EXPECT_EQ(ReadRecordJsonText(order, orderText, false, parser), tc.IsRead);
+        if (tc.IsRead) {
+            ASSERT_EQ(order.Deliveries().Count(), 1);
+            EXPECT_EQ(ChargesOf(*order.Deliveries()[0]),
+                      tc.Charges == kHeldCharges ? std::vector<std::string>() : tc.Charges);
+        } else {
+            EXPECT_EQ(order.Deliveries().Count(), 0);
+        }
+    }
+    readAlone([&](TDelivery &ADelivery) { return ADelivery.FromJson(json::parse(text)); },
+              "replayed");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DeliveryCharges,
+    ::testing::Values(
+        TDeliveryChargesCase{"AnArray",
+                             R"(,"extraCharges":[{"type":"DISTANCE","charge":500},)"
+                             R"({"charge":" 300 ","type":"WEATHER","dataType":"FIXED"}])",
+                             true,
+                             {"DISTANCE 500", "WEATHER 300"}},
+        TDeliveryChargesCase{"Missing", "", true, kHeldCharges},
+        TDeliveryChargesCase{"Null", R"(,"extraCharges":null)", true, kHeldCharges},
+        TDeliveryChargesCase{"Empty", R"(,"extraCharges":[])", true, {}},
+        TDeliveryChargesCase{
+            "AnObject", R"(,"extraCharges":{"type":"AREA","charge":1})", false, {}},
+        TDeliveryChargesCase{"AText", R"(,"extraCharges":"AREA")", false, {}},
+        TDeliveryChargesCase{"ANumber", R"(,"extraCharges":3)", false, {}},
+        TDeliveryChargesCase{
+            "ElementsThatAreNoObjects",
+            R"(,"extraCharges":[5,null,"x",[1,{"type":"B"}],{"type":"C","charge":-3},false])",
+            true,
+            {" 0", " 0", " 0", " 0", "C -3", " 0"}},
+        TDeliveryChargesCase{
+            "MembersOfOtherKinds",
+            R"(,"extraCharges":[{"type":7,"charge":null},{"type":null},{"type":{"b":[1,true],"a":null}},)"
+            R"({"type":true,"charge":"-4"},{"type":2.5,"other":{"charge":9}},{"type":"","charge":0}])",
+            true,
+            {"7 0", " 0", R"({"b":[1,true],"a":null} 0)", "true -4", "2.5 0", " 0"}},
+        TDeliveryChargesCase{
+            "AFractionalCharge", R"(,"extraCharges":[{"type":"AREA","charge":1.5}])", false, {}},
+        TDeliveryChargesCase{
+            "AWholeChargeWrittenAsAFraction", R"(,"extraCharges":[{"charge":500.0}])", false, {}},
+        TDeliveryChargesCase{"ABooleanCharge", R"(,"extraCharges":[{"charge":true}])", false, {}},
+        TDeliveryChargesCase{
+            "AnObjectCharge", R"(,"extraCharges":[{"charge":{"v":1}}])", false, {}},
+        TDeliveryChargesCase{
+            "AChargeBeyondAnInt", R"(,"extraCharges":[{"charge":2147483648}])", false, {}},
+        TDeliveryChargesCase{"AnEmptyTextCharge", R"(,"extraCharges":[{"charge":""}])", false, {}},
+        TDeliveryChargesCase{"AGoodChargeThenABadOne",
+                             R"(,"extraCharges":[{"type":"AREA","charge":1},{"charge":"x"}])",
+                             false,
+                             {}},
+        TDeliveryChargesCase{
+            "AMemberGivenTwice",
+            R"(,"extraCharges":[{"type":"AREA","charge":1,"type":"NIGHT","charge":2}])",
+            true,
+            {"NIGHT 2"}},
+        TDeliveryChargesCase{"AnArrayThenNull",
+                             R"(,"extraCharges":[{"type":"BUSY","charge":1}],"extraCharges":null)",
+                             true, kHeldCharges},
+        TDeliveryChargesCase{"AnArrayThenText",
+                             R"(,"extraCharges":[{"type":"BUSY","charge":1}],"extraCharges":"x")",
+                             false,
+                             {}},
+        TDeliveryChargesCase{"TextThenAnArray",
+                             R"(,"extraCharges":"x","extraCharges":[{"type":"BUSY","charge":1}])",
+                             true,
+                             {"BUSY 1"}},
+        TDeliveryChargesCase{
+            "AnArrayThenAnother",
+            R"(,"extraCharges":[{"type":"BUSY","charge":1}],)"
+            R"("extraCharges":[{"type":"PEAK","charge":2},{"type":"RAIN","charge":3}])",
+            true,
+            {"PEAK 2", "RAIN 3"}}),
+    [](const ::testing::TestParamInfo<TDeliveryChargesCase> &AInfo) {
         return std::string(AInfo.param.Name);
     });
 
