@@ -101,6 +101,10 @@ struct TFigures
     double HandlerCpuUs = 0;
     // The process's context switches per answered event: one per thread that waits in turn.
     double AckSwitches = 0;
+    // The process's CPU time per answered event (both threads), from the sender and from the
+    // real server.
+    double AckCpuUs = 0;
+    double RealAckCpuUs = 0;
     double CpuSeconds = 0;
     double PeakRssMb = 0;
     // Against the real Socket.IO server.
@@ -314,8 +318,10 @@ TFigures RunOurClient(bool isPreFramedOnly)
     }
     figures.LargeSeconds = runPhase(2, gSender.LargeCount);
     const double ackSwitches0 = ContextSwitchesNow();
+    const double ackCpu0 = CpuSecondsNow();
     runPhase(3, gSender.AckCount + 1);
     figures.AckSwitches = (ContextSwitchesNow() - ackSwitches0) / gSender.AckCount;
+    figures.AckCpuUs = (CpuSecondsNow() - ackCpu0) / gSender.AckCount * 1e6;
     figures.HandlerUs = Median(handlerUs);
     figures.HandlerCpuUs = Median(handlerCpuUs);
     figures.CpuSeconds = CpuSecondsNow() - cpu0;
@@ -333,7 +339,9 @@ TFigures RunOurClient(bool isPreFramedOnly)
     figures.RealCpuSeconds = CpuSecondsNow() - realCpu0;
     figures.RealContextSwitches = ContextSwitchesNow() - realSwitches0;
     isReal = true;
+    const double realAckCpu0 = CpuSecondsNow();
     runPhase(5, gSender.RealAckCount + 1);
+    figures.RealAckCpuUs = (CpuSecondsNow() - realAckCpu0) / gSender.RealAckCount * 1e6;
     figures.IsValid = !isTimedOut;
     client.Disconnect();
     return figures;
@@ -597,6 +605,8 @@ TFigures Medians(const std::vector<TFigures> &runs)
     m.HandlerUs = of(&TFigures::HandlerUs);
     m.HandlerCpuUs = of(&TFigures::HandlerCpuUs);
     m.AckSwitches = of(&TFigures::AckSwitches);
+    m.AckCpuUs = of(&TFigures::AckCpuUs);
+    m.RealAckCpuUs = of(&TFigures::RealAckCpuUs);
     m.CpuSeconds = of(&TFigures::CpuSeconds);
     m.PeakRssMb = of(&TFigures::PeakRssMb);
     m.RealSeconds = of(&TFigures::RealSeconds);
@@ -747,6 +757,12 @@ void PrintRatios()
                 "wall, %.1f%s us CPU\n",
                 gOurs.HandlerUs, Spread(gOursRuns, handler).c_str(), gOurs.HandlerCpuUs,
                 Spread(gOursRuns, handlerCpu).c_str());
+    auto ackCpu = [](const TFigures &f) { return f.AckCpuUs; };
+    auto realAckCpu = [](const TFigures &f) { return f.RealAckCpuUs; };
+    std::printf("    of ours: the process's CPU per round trip, both threads, %.1f%s us (the real "
+                "server's round trips %.1f%s us)\n",
+                gOurs.AckCpuUs, Spread(gOursRuns, ackCpu).c_str(), gOurs.RealAckCpuUs,
+                Spread(gOursRuns, realAckCpu).c_str());
     if (!gHandOverRuns.empty()) {
         std::vector<double> medians;
         std::vector<double> p99s;
@@ -977,10 +993,13 @@ int main(int argc, char **argv)
     if (isProfiling)
         for (const TFigures &f : gOursRuns)
             std::printf("pre-framed events/s %9.0f, CPU us/event %5.2f, context switches %6.0f; "
-                        "round trip median %.1f us, %.2f context switches each\n",
+                        "round trip median %.1f us (the real server's %.1f us), %.2f context "
+                        "switches and %.1f us CPU each (the real server's %.1f us), the answering "
+                        "handler %.1f us\n",
                         gSender.SmallCount / f.SmallSeconds,
                         f.SmallCpuSeconds / gSender.SmallCount * 1e6, f.SmallContextSwitches,
-                        f.MedianUs, f.AckSwitches);
+                        f.MedianUs, f.RealMedianUs, f.AckSwitches, f.AckCpuUs, f.RealAckCpuUs,
+                        f.HandlerUs);
     PrintParsing();
     PrintNeverReading();
     return gOurs.IsValid && (isProfiling || gNode.IsValid) ? 0 : 1;
