@@ -7,6 +7,7 @@
 #include "UFendixKitHost.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UFendixPopupParts.h"
 #include "UFendixScaling.h"
 #include "UFendixScrollBoxes.h"
 #include "UFendixTableViews.h"
@@ -479,9 +480,8 @@ TFrameShowNoticeDetail::TFrameShowNoticeDetail(QWidget *AParent)
     btnBack->SetStyleId(QStringLiteral("buttons-outlined-small-normal"));
     btnBack->SetTextLocaleId(QStringLiteral("text.Notices.Notices.BackToList"));
     btnBack->SetText(LocaleText(QStringLiteral("text.Notices.Notices.BackToList")));
-    btnClose = new TFendixGlyphButton(panelMain, TFendixGlyphButton::TGlyph::Close);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->SetStyleId(QStringLiteral("buttons-page-wizard-icon"));
+    // Placed with the rest of the head when laid out.
+    btnClose = AddPopupCloseButton(panelMain, "btnClose", QRect());
     panelContent = new TFendixPanel(panelMain);
     panelContent->setObjectName(QStringLiteral("panelContent"));
     panelContent->SetStyleId(QStringLiteral("panels-background"));

@@ -44,11 +44,10 @@ TFrmShowNotifications::TFrmShowNotifications(const TCreateArgs &AArgs,
         QStringLiteral("text.Notices.Commons.Notifications"),
         QRect(kNotificationsSide, kNotificationsTitleTop, 400, kNotificationsTitleHeight),
         TAlignment::taLeftJustify, false, this);
-    btnClose = new TFendixGlyphButton(panelMain, TFendixGlyphButton::TGlyph::Close);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->SetStyleId(QStringLiteral("buttons-page-wizard-icon"));
-    btnClose->setGeometry(kWidth - kNotificationsSide - kNotificationsCloseSide,
-                          kNotificationsTitleTop, kNotificationsCloseSide, kNotificationsCloseSide);
+    btnClose = AddPopupCloseButton(panelMain, "btnClose",
+                                   QRect(kWidth - kNotificationsSide - kNotificationsCloseSide,
+                                         kNotificationsTitleTop, kNotificationsCloseSide,
+                                         kNotificationsCloseSide));
     connect(btnClose, &TFendixControl::Clicked, this,
             [this] { SetModalResult(ModalResults::mrOk); });
 
