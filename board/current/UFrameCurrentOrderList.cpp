@@ -429,8 +429,10 @@ void TFrameCurrentOrderList::RefreshOrderGroups(const std::vector<TOrderGroupTyp
                                                 double AOrderId)
 {
     FCardHeights.Forget({AOrderId});
+    // The cards stand where the last refresh or scroll placed them: only the order's own are
+    // filled again.
     for (TOrderGroupType group : AGroups)
-        Group(group)->RefreshFrames(false, AOrderId);
+        Group(group)->RefillCardsOf(AOrderId);
 }
 
 void TFrameCurrentOrderList::ClearOrders()
