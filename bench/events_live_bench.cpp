@@ -17,6 +17,8 @@
 // most 0.5 ms of the main thread's CPU per delivery event (the first flood's, beyond the idle
 // board's own work).
 // DALVENOR_BENCH_FLOOD_ONLY=1 leaves the new orders out (a profile of the flood alone).
+// For a profile of the first flood alone: DALVENOR_BENCH_PERF_CONTROL names the control fifo of a
+// `perf record -D -1 --control fifo:PATH`; recording runs from the flood's start to its end.
 
 #include "BenchReporter.h"
 #include "EventWaits.h"
@@ -289,6 +291,16 @@ private:
         return figures;
     }
 
+    // Tells perf (started with --control fifo:PATH and -D -1) to start or stop recording.
+    static void ControlProfiler(const char *ACommand)
+    {
+        if (!qEnvironmentVariableIsSet("DALVENOR_BENCH_PERF_CONTROL"))
+            return;
+        QFile control(qEnvironmentVariable("DALVENOR_BENCH_PERF_CONTROL"));
+        if (control.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            control.write(QByteArray(ACommand) + '\n');
+    }
+
     static double PerEventMs(double ANs, int AEvents) { return std::max(0.0, ANs) / 1e6 / AEvents; }
 
     // Two floods: the first without the stall ticker gives the program's own CPU per event beyond
@@ -315,7 +327,9 @@ private:
         idleTicker.start();
         const double idleTickerCpuPerNs = IdleCpuPerNs(3000);
         idleTicker.stop();
+        ControlProfiler("enable");
         const TFloodFigures own = Flood(ids, false);
+        ControlProfiler("disable");
         const TFloodFigures ticked = Flood(ids, true);
         const long after = ResidentKb();
 

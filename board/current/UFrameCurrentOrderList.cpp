@@ -155,6 +155,8 @@ void TFrameCurrentOrderList::RefreshOrders(bool AOrderAscend, int ATabIndex, dou
 {
     // The cards still missing are made as the groups need them.
     FTmrPrepare.stop();
+    // The cards the first fill left out are placed by this refresh's layout, unless it has none.
+    const bool isFillingRest = FTmrFillRest.isActive();
     FTmrFillRest.stop();
     FFilled = true;
 
@@ -171,20 +173,6 @@ void TFrameCurrentOrderList::RefreshOrders(bool AOrderAscend, int ATabIndex, dou
     else
         FCardHeights.Forget(changed);
     const bool allTab = ATabIndex == 0;
-    const auto title = [allTab](const char *AKey) {
-        return allTab ? LocaleText(QLatin1String(AKey)) : QString();
-    };
-    Group(TOrderGroupType::ogtWaitingReceipt)->Initialize({});
-    Group(TOrderGroupType::ogtResolve)
-        ->Initialize(LocaleText(QStringLiteral("text.Commons.StopDelivery")));
-    Group(TOrderGroupType::ogtReceipted)
-        ->Initialize(title("text.Orders.Commons.statuses.receipted"));
-    Group(TOrderGroupType::ogtAllocated)
-        ->Initialize(title("text.Orders.Commons.statuses.allocated"));
-    Group(TOrderGroupType::ogtPickuped)
-        ->Initialize(title("text.Orders.Commons.statuses.pickupFinished"));
-    Group(TOrderGroupType::ogtReserved)
-        ->Initialize(title("text.Orders.Commons.statuses.groupNameReservation"));
 
     const TDateTime endOfToday = EndOfToday(SystemNow());
     const std::vector<TOrder *> &orders = FFilteredOrders.Orders();
@@ -193,15 +181,71 @@ void TFrameCurrentOrderList::RefreshOrders(bool AOrderAscend, int ATabIndex, dou
         for (const TOrder *order : orders)
             FFilteredStates.push_back(TOrderBoardState::Of(*order));
     }
-    if (ATargetOrderId == 0 || !sameView || !RegroupChanged(changed, allTab, endOfToday))
+    TRegroupResult regroup = TRegroupResult::rrRegroupNeeded;
+    std::vector<std::pair<int, int>> inPlace;
+    if (ATargetOrderId != 0 && sameView)
+        regroup = RegroupChanged(changed, allTab, endOfToday, inPlace);
+    if (regroup == TRegroupResult::rrRegroupNeeded)
         Regroup(allTab, endOfToday);
     // Read for this refresh only: the next one brings its own.
     FFilteredStates.clear();
+    // Every changed order in its place with a card as tall as before: the groups, the layout and
+    // the other cards stand; only the target's card is filled again.
+    if (regroup == TRegroupResult::rrInPlace && !isFillingRest && AreTitlesShown(allTab)
+        && std::all_of(inPlace.begin(), inPlace.end(), [this](const std::pair<int, int> &AAt) {
+               return FGroups[AAt.first]->IsHeightKept(AAt.second, FCardHeights);
+           })) {
+        FFillVisibleFirst = false;
+        for (TFrameOrderGroup *group : FGroups)
+            group->RefillCardsOf(ATargetOrderId);
+        return;
+    }
+    SetTitles(allTab);
     const bool refillAll = ATargetOrderId == 0 || !sameView;
     const bool visibleOnly = std::exchange(FFillVisibleFirst, false) && refillAll;
     Rearrange(true, refillAll, ATargetOrderId, visibleOnly);
     if (visibleOnly)
         FTmrFillRest.start();
+}
+
+namespace {
+
+// Each group's title: the stopped deliveries always have one, the others on the all tab only
+// (the waiting-receipt group never).
+std::array<QString, TFrameCurrentOrderList::kGroupCount> GroupTitles(bool AAllTab)
+{
+    const auto title = [AAllTab](const char *AKey) {
+        return AAllTab ? LocaleText(QLatin1String(AKey)) : QString();
+    };
+    std::array<QString, TFrameCurrentOrderList::kGroupCount> titles;
+    titles[Index(TOrderGroupType::ogtResolve)] =
+        LocaleText(QStringLiteral("text.Commons.StopDelivery"));
+    titles[Index(TOrderGroupType::ogtReceipted)] = title("text.Orders.Commons.statuses.receipted");
+    titles[Index(TOrderGroupType::ogtAllocated)] = title("text.Orders.Commons.statuses.allocated");
+    titles[Index(TOrderGroupType::ogtPickuped)] =
+        title("text.Orders.Commons.statuses.pickupFinished");
+    titles[Index(TOrderGroupType::ogtReserved)] =
+        title("text.Orders.Commons.statuses.groupNameReservation");
+    return titles;
+}
+
+} // namespace
+
+bool TFrameCurrentOrderList::AreTitlesShown(bool AAllTab) const
+{
+    const std::array<QString, kGroupCount> titles = GroupTitles(AAllTab);
+    for (int i = 0; i < kGroupCount; ++i) {
+        if (FGroups[i]->Title() != titles[i])
+            return false;
+    }
+    return true;
+}
+
+void TFrameCurrentOrderList::SetTitles(bool AAllTab)
+{
+    const std::array<QString, kGroupCount> titles = GroupTitles(AAllTab);
+    for (int i = 0; i < kGroupCount; ++i)
+        FGroups[i]->Initialize(titles[i]);
 }
 
 void TFrameCurrentOrderList::Regroup(bool AAllTab, TDateTime AEndOfToday)
@@ -238,20 +282,23 @@ TOrderComparer TFrameCurrentOrderList::GroupOrder(int AGroup) const
     return TOrderComparer::OneField(QStringLiteral("orderProceedAt"), FOrderAscend);
 }
 
-bool TFrameCurrentOrderList::RegroupChanged(const std::vector<double> &AChangedOrderIds,
-                                            bool AAllTab, TDateTime AEndOfToday)
+TFrameCurrentOrderList::TRegroupResult
+TFrameCurrentOrderList::RegroupChanged(const std::vector<double> &AChangedOrderIds, bool AAllTab,
+                                       TDateTime AEndOfToday,
+                                       std::vector<std::pair<int, int>> &AInPlace)
 {
     // The same orders in the same places, none freed since (a freed one leaves the list of the
     // grouped orders, not their ids), and the same day.
     const std::vector<TOrder *> &orders = FFilteredOrders.Orders();
     if (FGroupedCount < 0 || AEndOfToday != FGroupedEndOfToday
         || FGroupedIds.size() != orders.size() || FGroupedOrders.Orders() != orders)
-        return false;
+        return TRegroupResult::rrRegroupNeeded;
     int listed = 0;
     for (const TOrderReferList &list : FLists)
         listed += list.Count();
     if (listed != FGroupedCount)
-        return false;
+        return TRegroupResult::rrRegroupNeeded;
+    bool isMoved = false;
     // The sort keeps the filtered order among equal values: a place is its rank.
     const auto rankOf = [&orders](const TOrder *AOrder) {
         return std::find(orders.begin(), orders.end(), AOrder) - orders.begin();
@@ -288,9 +335,15 @@ bool TFrameCurrentOrderList::RegroupChanged(const std::vector<double> &AChangedO
             const std::vector<TOrder *> &list = FLists[from].Orders();
             const auto precedes = precedesIn(from);
             if ((at == 0 || precedes(list[at - 1], order))
-                && (at + 1 == list.size() || precedes(order, list[at + 1])))
+                && (at + 1 == list.size() || precedes(order, list[at + 1]))) {
+                AInPlace.emplace_back(from, static_cast<int>(at));
                 continue;
+            }
         }
+        // Shown in no group before and after: nothing of the list changes.
+        if (from < 0 && to < 0)
+            continue;
+        isMoved = true;
         if (from >= 0) {
             FLists[from].Remove(order);
             --FGroupedCount;
@@ -303,7 +356,7 @@ bool TFrameCurrentOrderList::RegroupChanged(const std::vector<double> &AChangedO
             ++FGroupedCount;
         }
     }
-    return true;
+    return isMoved ? TRegroupResult::rrMoved : TRegroupResult::rrInPlace;
 }
 
 void TFrameCurrentOrderList::LayoutBox()
@@ -376,8 +429,10 @@ void TFrameCurrentOrderList::RefreshOrderGroups(const std::vector<TOrderGroupTyp
                                                 double AOrderId)
 {
     FCardHeights.Forget({AOrderId});
+    // The cards stand where the last refresh or scroll placed them: only the order's own are
+    // filled again.
     for (TOrderGroupType group : AGroups)
-        Group(group)->RefreshFrames(false, AOrderId);
+        Group(group)->RefillCardsOf(AOrderId);
 }
 
 void TFrameCurrentOrderList::ClearOrders()

@@ -15,6 +15,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class TFendixScrollBar;
@@ -67,7 +68,8 @@ public:
     // With a target, only the cards that now show another order and the target's card are
     // filled again; cards that only moved are moved. The groups are kept as they are when the
     // same orders are shown and every changed one stays in its group and its place there; only
-    // the changed orders' cards are measured again.
+    // the changed orders' cards are measured again. When, besides, their cards keep their
+    // heights, nothing is laid out or placed again: the target's card alone is filled again.
     void RefreshOrders(bool AOrderAscend, int ATabIndex, double ATargetOrderId,
                        const std::vector<double> &AChangedOrderIds = {});
     // Lays out the groups (measured again when forced) and lets each place its cards; forced,
@@ -125,11 +127,23 @@ private:
     void WatchDrags(QWidget *AWidget);
     // Sorts the filtered orders into the groups.
     void Regroup(bool AAllTab, TDateTime AEndOfToday);
+    // What RegroupChanged did.
+    enum class TRegroupResult {
+        rrRegroupNeeded, // the same orders are no longer shown in the same places
+        rrMoved,         // some changed order left its group or its place there
+        rrInPlace        // every changed order stands where it stood
+    };
     // After only the orders with AChangedOrderIds changed: moves each of them that left its
-    // group or its place there to where Regroup would put it. False, with the groups left as
-    // they may be, when the same orders are no longer shown in the same places (Regroup then).
-    [[nodiscard]] bool RegroupChanged(const std::vector<double> &AChangedOrderIds, bool AAllTab,
-                                      TDateTime AEndOfToday);
+    // group or its place there to where Regroup would put it. rrRegroupNeeded, with the groups
+    // left as they may be, when the same orders are no longer shown in the same places (Regroup
+    // then). AInPlace receives the group and the index of each changed order left in place.
+    [[nodiscard]] TRegroupResult RegroupChanged(const std::vector<double> &AChangedOrderIds,
+                                                bool AAllTab, TDateTime AEndOfToday,
+                                                std::vector<std::pair<int, int>> &AInPlace);
+    // The group titles for the all tab (or another): true when every group shows its title
+    // already.
+    [[nodiscard]] bool AreTitlesShown(bool AAllTab) const;
+    void SetTitles(bool AAllTab);
     // The order of group AGroup's sort.
     [[nodiscard]] TOrderComparer GroupOrder(int AGroup) const;
 

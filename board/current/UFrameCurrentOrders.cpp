@@ -287,6 +287,9 @@ void TFrameCurrentOrders::ResetFilters()
 
 void TFrameCurrentOrders::SetTabTexts(const TCurrentOrderCounts *ACounts)
 {
+    FShownCounts.reset();
+    if (ACounts != nullptr)
+        FShownCounts = *ACounts;
     bool changed = false;
     for (int i = 0; i < kCurrentOrderTabCount; ++i) {
         QString text = LocaleText(QLatin1String(kTabKeys[i].Run));
@@ -332,7 +335,8 @@ void TFrameCurrentOrders::ReadAllStates(const TOrderList &AOrders)
 }
 
 bool TFrameCurrentOrders::ReadChangedStates(const TOrderList &AOrders,
-                                            const std::vector<double> &AOrderIds)
+                                            const std::vector<double> &AOrderIds,
+                                            std::vector<std::size_t> &AChangedPlaces)
 {
     // The same orders in the same places: a pointer comparison of the whole list (an order
     // added, taken off or replaced by a full read changes it).
@@ -346,9 +350,54 @@ bool TFrameCurrentOrders::ReadChangedStates(const TOrderList &AOrders,
             --FCounts[FStates[i].CountedTab];
             FStates[i] = TOrderBoardState::Of(*FStatedOrders[i]);
             ++FCounts[FStates[i].CountedTab];
+            AChangedPlaces.push_back(i);
         }
     }
     return true;
+}
+
+bool TFrameCurrentOrders::KeepFilter(const TOrderList &AOrders, int ATab,
+                                     const std::vector<std::size_t> &AChangedPlaces)
+{
+    TOrderReferList &filtered = FFrameCurrentOrderList->FilteredOrders();
+    if (FFilterTab != ATab || FFilterTook.size() != static_cast<std::size_t>(AOrders.Count())
+        || static_cast<std::size_t>(filtered.Count()) != FFilteredPlaces.size())
+        return false;
+    for (const std::size_t place : AChangedPlaces) {
+        if (IsShownOnTab(*AOrders.GetItem(static_cast<int>(place)), FStates[place], ATab)
+            != (FFilterTook[place] != 0))
+            return false;
+    }
+    // The rules of the orders it took, as read now.
+    std::vector<TOrderBoardState> &filteredStates = FFrameCurrentOrderList->FilteredStates();
+    filteredStates.clear();
+    for (const int place : FFilteredPlaces)
+        filteredStates.push_back(FStates[static_cast<std::size_t>(place)]);
+    return true;
+}
+
+void TFrameCurrentOrders::Filter(TOrderList &AOrders, int ATab, const TCurrentOrderCounts &ACounts)
+{
+    TOrderReferList &filtered = FFrameCurrentOrderList->FilteredOrders();
+    std::vector<TOrderBoardState> &filteredStates = FFrameCurrentOrderList->FilteredStates();
+    filtered.Clear();
+    filteredStates.clear();
+    FFilteredPlaces.clear();
+    FFilterTab = -1;
+    if (ATab < 0 || ATab >= kCurrentOrderTabCount || ACounts[ATab] <= 0)
+        return;
+    const int count = AOrders.Count();
+    FFilterTook.assign(static_cast<std::size_t>(count), 0);
+    for (int i = 0; i < count; ++i) {
+        TOrder *order = AOrders.GetItem(i);
+        if (IsShownOnTab(*order, FStates[i], ATab)) {
+            filtered.Add(order);
+            filteredStates.push_back(FStates[i]);
+            FFilterTook[i] = 1;
+            FFilteredPlaces.push_back(i);
+        }
+    }
+    FFilterTab = ATab;
 }
 
 void TFrameCurrentOrders::RefreshOrders(TOrderList *AOrders, double ATargetOrderId,
@@ -362,6 +411,7 @@ void TFrameCurrentOrders::RefreshOrders(TOrderList *AOrders, double ATargetOrder
         FStatedOrders.clear();
         FStatedIds.clear();
         FCounts.fill(0);
+        FFilterTab = -1;
         SetTabTexts(nullptr);
         FFrameCurrentOrderList->FilteredOrders().Clear();
         ShowEmptyPane();
@@ -369,33 +419,27 @@ void TFrameCurrentOrders::RefreshOrders(TOrderList *AOrders, double ATargetOrder
     }
     FFrameNoOrder->hide();
     // Each order's rules are read once: the counts, the tab's filter and the list's groups share
-    // them. After a single read only the changed orders' are read again.
-    const int count = AOrders->Count();
+    // them. After a single read only the changed orders' are read again, and the filter is kept
+    // while none of them came to the tab or left it.
+    std::vector<std::size_t> changedPlaces;
     const bool isChangedOnly =
         ATargetOrderId != 0
-        && ReadChangedStates(*AOrders, AChangedOrderIds.empty()
-                                           ? std::vector<double>{ATargetOrderId}
-                                           : AChangedOrderIds);
+        && ReadChangedStates(*AOrders,
+                             AChangedOrderIds.empty() ? std::vector<double>{ATargetOrderId}
+                                                      : AChangedOrderIds,
+                             changedPlaces);
     if (!isChangedOnly)
         ReadAllStates(*AOrders);
     TCurrentOrderCounts counts = FCounts;
     counts[0] = counts[1] + counts[2] + counts[3] + counts[4] + counts[5];
-    SetTabTexts(&counts);
+    if (!isChangedOnly || FShownCounts != counts)
+        SetTabTexts(&counts);
     const int tab = FTabFilters->ActiveTabIndex();
-    TOrderReferList &filtered = FFrameCurrentOrderList->FilteredOrders();
-    std::vector<TOrderBoardState> &filteredStates = FFrameCurrentOrderList->FilteredStates();
-    filtered.Clear();
-    filteredStates.clear();
-    if (tab >= 0 && tab < kCurrentOrderTabCount && counts[tab] > 0) {
-        for (int i = 0; i < count; ++i) {
-            TOrder *order = AOrders->GetItem(i);
-            if (IsShownOnTab(*order, FStates[i], tab)) {
-                filtered.Add(order);
-                filteredStates.push_back(FStates[i]);
-            }
-        }
-    }
-    if (filtered.IsEmpty()) {
+    const bool isFilterKept = isChangedOnly && tab >= 0 && tab < kCurrentOrderTabCount
+                              && counts[tab] > 0 && KeepFilter(*AOrders, tab, changedPlaces);
+    if (!isFilterKept)
+        Filter(*AOrders, tab, counts);
+    if (FFrameCurrentOrderList->FilteredOrders().IsEmpty()) {
         ShowEmptyPane();
         return;
     }
@@ -416,6 +460,7 @@ void TFrameCurrentOrders::RefreshOrderGroups(const std::vector<TOrderGroupType> 
 void TFrameCurrentOrders::ClearOrders()
 {
     FFrameCurrentOrderList->ClearOrders();
+    FFilterTab = -1;
 }
 
 void TFrameCurrentOrders::PrepareCards()

@@ -14,6 +14,8 @@
 #include <QTimer>
 
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 class TFendixButton;
@@ -97,9 +99,10 @@ public:
     // read). AChangedOrderIds: every order whose content changed since the last refresh (empty:
     // the target alone). After a single read only the changed orders' rules are read again, as
     // long as the list holds the same orders in the same places as at the last refresh; else,
-    // and after a full read, every order's. What changes with time alone (a reservation that
-    // comes due) waits for the next refresh that reads every order, as the main window's
-    // figures do.
+    // and after a full read, every order's. The tab texts change only with their counts, and
+    // the tab's filter is kept while no changed order came to the tab or left it. What changes
+    // with time alone (a reservation that comes due) waits for the next refresh that reads
+    // every order, as the main window's figures do.
     void RefreshOrders(TOrderList *AOrders, double ATargetOrderId,
                        const std::vector<double> &AChangedOrderIds = {});
     // Redraws in place the card of AOrderId in the named groups when the list shows it.
@@ -152,10 +155,19 @@ private:
     TFrameCurrentOrderList *FFrameCurrentOrderList;
     // Reads every order's rules and counts them (FStates, FStatedOrders, FStatedIds, FCounts).
     void ReadAllStates(const TOrderList &AOrders);
-    // Reads again the rules of the named orders only; false when the list no longer holds the
-    // orders it held at the last refresh, in the same places (nothing is changed then).
+    // Reads again the rules of the named orders only, their places in the list into
+    // AChangedPlaces; false when the list no longer holds the orders it held at the last
+    // refresh, in the same places (nothing is changed then).
     [[nodiscard]] bool ReadChangedStates(const TOrderList &AOrders,
-                                         const std::vector<double> &AOrderIds);
+                                         const std::vector<double> &AOrderIds,
+                                         std::vector<std::size_t> &AChangedPlaces);
+    // After only the orders at AChangedPlaces changed: true, with the list's filtered orders
+    // and their rules as the filter of tab ATab gives them, when none of those orders came to
+    // the tab or left it since the last filter; false leaves the filter to be made again.
+    [[nodiscard]] bool KeepFilter(const TOrderList &AOrders, int ATab,
+                                  const std::vector<std::size_t> &AChangedPlaces);
+    // Filters the orders for tab ATab into the list's filtered orders.
+    void Filter(TOrderList &AOrders, int ATab, const TCurrentOrderCounts &ACounts);
 
     // Each order's rules as the last refresh read them, the orders they were read from, in the
     // order of the list, and the counts of those rules.
@@ -164,4 +176,11 @@ private:
     // Their ids as read then: an order's id changes only with a full read.
     std::vector<double> FStatedIds;
     TCurrentOrderCounts FCounts{};
+    // The counts the tab texts show (none: the texts show no counts).
+    std::optional<TCurrentOrderCounts> FShownCounts;
+    // The last filter: its tab (-1: none to keep), whether it took each order of the list, and
+    // the places in the list of those it took, in the list's order.
+    int FFilterTab = -1;
+    std::vector<char> FFilterTook;
+    std::vector<int> FFilteredPlaces;
 };

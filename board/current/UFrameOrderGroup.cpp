@@ -186,6 +186,26 @@ void TFrameOrderGroup::RefreshFrames(bool AForceRefresh, double ATargetOrderId, 
     }
 }
 
+bool TFrameOrderGroup::IsHeightKept(int AIndex, TOrderCardHeights &AHeights) const
+{
+    const std::vector<TOrder *> &orders = FOrderList->Orders();
+    if (AIndex < 0 || AIndex >= static_cast<int>(orders.size()) || orders.size() != FHeights.size())
+        return false;
+    return qRound(AHeights.Of(*orders[AIndex]) * EffectiveScaleFactor(this)) == FHeights[AIndex];
+}
+
+void TFrameOrderGroup::RefillCardsOf(double AOrderId)
+{
+    for (std::size_t slot = 0; slot < FPlaced.size(); ++slot) {
+        const TPlacedOrder &placed = FPlaced[slot];
+        if (placed.Order == nullptr || !placed.Alive.IsAlive()
+            || placed.Order->GetOrderId() != AOrderId)
+            continue;
+        FFrameList[slot]->RefreshOrders(*placed.Order, FOrderList);
+        ++FRefillCount;
+    }
+}
+
 void TFrameOrderGroup::ClearOrders()
 {
     for (TFrameOrderDetail *card : FFrameList)

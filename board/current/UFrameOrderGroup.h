@@ -52,6 +52,11 @@ public:
     // shows ATargetOrderId. A card whose order only moved is moved. AVisibleOnly: only the orders
     // that show in the view of the last RefreshOrders get a card.
     void RefreshFrames(bool AForceRefresh, double ATargetOrderId, bool AVisibleOnly = false);
+    // Whether the card of the order at AIndex keeps the height the last CalculateSize gave it,
+    // measured as AHeights keeps it now.
+    [[nodiscard]] bool IsHeightKept(int AIndex, TOrderCardHeights &AHeights) const;
+    // Fills again, where they stand, the placed cards showing AOrderId; nothing is moved.
+    void RefillCardsOf(double AOrderId);
     // Stops every card's timer and forgets its order; empties the group's list.
     void ClearOrders();
 

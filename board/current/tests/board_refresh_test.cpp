@@ -168,6 +168,9 @@ struct TRefreshCase
     int MaxRefills = -1;
     // Changes both pages show, rebuilt, before the change.
     std::function<void(TOrderList &)> Before;
+    // Both pages are refreshed on the other tab or sense before the change: the refresh after
+    // it keeps that view.
+    bool IsViewSettled = false;
 };
 
 void PrintTo(const TRefreshCase &ACase, std::ostream *AOut)
@@ -237,6 +240,8 @@ TEST_P(BoardRefreshTest, ShowsWhatAFullRebuildShows)
             (*page)->TabFilters()->SetActiveTabIndex(change.Tab);
         if (change.Reverse)
             (*page)->SortClicked();
+        if (change.IsViewSettled)
+            (*page)->RefreshOrders(&Orders, 0);
     }
     change.Change(Orders);
     ResetRefills();
@@ -381,7 +386,58 @@ INSTANTIATE_TEST_SUITE_P(
             [](TOrderList &AOrders) {
                 for (double id : {35.0, 36.0})
                     AOrders.GetOrder(id)->SetStatus(TOrdersStatus::osCanceled);
-            }}),
+            }},
+        // The reservation due tomorrow, counted but in no group on the all tab, is cancelled:
+        // the counts change, no card does.
+        TRefreshCase{.Name = "AnOrderInNoGroupLeaves",
+                     .OrderId = 42,
+                     .Change =
+                         [](TOrderList &AOrders) {
+                             AOrders.GetOrder(42)->SetStatus(TOrdersStatus::osCanceled);
+                         },
+                     .MaxRefills = 0},
+        // On the waiting-receipt tab, refreshed there before: an order stays on the tab in its
+        // place, leaves the tab, or comes to it.
+        TRefreshCase{.Name = "OnItsTabInPlace",
+                     .OrderId = 28,
+                     .Change =
+                         [](TOrderList &AOrders) {
+                             AOrders.GetOrder(28)->SetStatus(TOrdersStatus::osPrepared);
+                         },
+                     .Tab = 1,
+                     .MaxRefills = 1,
+                     .IsViewSettled = true},
+        TRefreshCase{.Name = "LeavesItsTab",
+                     .OrderId = 29,
+                     .Change =
+                         [](TOrderList &AOrders) {
+                             Reread(AOrders, 29,
+                                    With(kAccepted, {{"createdAt", UnixMs(At(11, 56))},
+                                                     {"deliveries",
+                                                      json::array({Delivery(29, "ACCEPTED")})}}));
+                         },
+                     .Tab = 1,
+                     .MaxRefills = 3,
+                     .IsViewSettled = true},
+        TRefreshCase{.Name = "ComesToItsTab",
+                     .OrderId = 33,
+                     .Change =
+                         [](TOrderList &AOrders) {
+                             Reread(AOrders, 33,
+                                    With(kAccepted,
+                                         {{"createdAt", UnixMs(At(9, 0) + 33 / 1440.0)},
+                                          {"deliveries", json::array({Delivery(33, "FAILED")})}}));
+                         },
+                     .Tab = 1,
+                     .MaxRefills = 3,
+                     .IsViewSettled = true},
+        // On the receipted tab an order grows in place: the cards below it move.
+        TRefreshCase{.Name = "OnItsTabItsCardGrows",
+                     .OrderId = 32,
+                     .Change = [](TOrderList &AOrders) { RereadWithFiveDeliveries(AOrders, 32); },
+                     .Tab = 2,
+                     .MaxRefills = 1,
+                     .IsViewSettled = true}),
     [](const ::testing::TestParamInfo<TRefreshCase> &AInfo) {
         return std::string(AInfo.param.Name);
     });
