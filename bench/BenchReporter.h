@@ -3,12 +3,22 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+// The calling thread's CPU time in nanoseconds.
+[[nodiscard]] inline std::int64_t ThreadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 // The value at AFraction (0.5 the median, 0.99 the p99) of samples that are not empty.
 [[nodiscard]] inline double Percentile(std::vector<double> AValues, double AFraction)

@@ -63,9 +63,7 @@ double MsSince(const QElapsedTimer &AClock)
 // The calling thread's CPU time in ms.
 double ThreadCpuMs()
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    return static_cast<double>(ThreadCpuNs()) / 1e6;
 }
 
 // The stand-in's partial form (times in minutes from now): a delivery order with kLines lines,

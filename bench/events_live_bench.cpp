@@ -58,14 +58,6 @@ constexpr int kMaxPushes = 2 * kSamples;
 // Fewer samples than this make no p99.
 constexpr std::size_t kMinP99Samples = 100;
 
-// The calling thread's CPU time.
-qint64 ThreadCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
 long ResidentKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));

@@ -9,6 +9,7 @@
 //
 // Prints the ratios at the end (ours / peer; 1.0 = as cheap as the peer).
 
+#include "BenchReporter.h"
 #include "TestCertificates.h"
 #include "TestHttpServer.h"
 #include "UDataAccess.CurlClients.h"
@@ -97,17 +98,14 @@ template <typename F> void Measure(benchmark::State &AState, const char *AName, 
     }
     double cpu = 0;
     for (auto _ : AState) {
-        timespec from{};
-        timespec to{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &from);
+        const std::int64_t from = ThreadCpuNs();
         const bool ok = AGet();
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &to);
+        const std::int64_t to = ThreadCpuNs();
         if (!ok) {
             AState.SkipWithError("the request failed");
             return;
         }
-        cpu += static_cast<double>(to.tv_sec - from.tv_sec)
-               + static_cast<double>(to.tv_nsec - from.tv_nsec) / 1e9;
+        cpu += static_cast<double>(to - from) / 1e9;
     }
     gCpuPerRequest[AName] = cpu / static_cast<double>(AState.iterations());
     AState.counters["cpu_ms"] = gCpuPerRequest[AName] * 1e3;

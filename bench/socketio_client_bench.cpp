@@ -29,6 +29,7 @@
 // DALVENOR_BENCH_REPEAT=N rounds (default 3); DALVENOR_BENCH_SERVER_CPUS and
 // DALVENOR_BENCH_CLIENT_CPUS as taskset lists (default "0-3" and "4-7").
 
+#include "BenchReporter.h"
 #include "TestPaths.h"
 #include "UDataAccess.SocketIOClients.h"
 #include "UDataAccess.SocketIOConnections.h"
@@ -207,9 +208,7 @@ double PeakRssMbNow()
 
 double ThreadCpuUsNow()
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+    return static_cast<double>(ThreadCpuNs()) / 1e3;
 }
 
 double SteadyUsNow()
