@@ -143,10 +143,12 @@ public:
     }
 
     // Whether a new connection finds the store built (it would wait for the build otherwise).
+    // Never waits itself: while the lock is held (a build under way) the store counts as not
+    // built.
     [[nodiscard]] bool IsTrustStoreReady() const
     {
-        std::lock_guard lock(FConfigLock);
-        return FStore != nullptr;
+        std::unique_lock lock(FConfigLock, std::try_to_lock);
+        return lock.owns_lock() && FStore != nullptr;
     }
 
     [[nodiscard]] int StoreBuilds() const
@@ -500,21 +502,16 @@ public:
         }
         const curl_version_info_data *version = curl_version_info(CURLVERSION_NOW);
         FMaySendersStart = version && (version->features & CURL_VERSION_ASYNCHDNS) != 0;
-        if (FIsReady)
-            FThread = std::thread([this] { Run(); });
+        FThread = std::thread([this] {
+            if (FIsReady)
+                Run();
+            else
+                RefuseAll();
+        });
     }
 
     void Submit(std::unique_ptr<TTransfer> ATransfer)
     {
-        if (!FIsReady) {
-            // No descriptors left for the thread's wait: every request fails, on its sender.
-            {
-                std::lock_guard lock(FLock);
-                ++FInFlight;
-            }
-            Answer(*ATransfer, FailedResponse(QStringLiteral("cannot wait for HTTP transfers")));
-            return;
-        }
         bool isAsleep = false;
         {
             std::lock_guard lock(FLock);
@@ -523,6 +520,10 @@ public:
             FInbox.push_back(std::move(ATransfer));
             ++FInFlight;
             isAsleep = FIsAsleep && !FIsWakeUpSent;
+        }
+        if (!FIsReady) {
+            FInboxChanged.notify_one();
+            return;
         }
         if (!isAsleep)
             return; // awake, the thread finds the inbox before it sleeps again
@@ -554,6 +555,7 @@ public:
                 return;
             FStopping = true;
         }
+        FInboxChanged.notify_all();
         WakeUp();
         if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id())
             FThread.join();
@@ -571,6 +573,25 @@ private:
     enum class TDriven { dAsleepStill, dWakeUpNeeded };
     using TClock = std::chrono::steady_clock;
 
+    // Without its wait (no descriptors were left for it) the thread answers every request with
+    // the failure, as a transfer's completion would.
+    void RefuseAll()
+    {
+        FThreadId = std::this_thread::get_id();
+        for (;;) {
+            std::vector<std::unique_ptr<TTransfer>> arrived;
+            {
+                std::unique_lock lock(FLock);
+                FInboxChanged.wait(lock, [this] { return FStopping || !FInbox.empty(); });
+                if (FStopping)
+                    return;
+                arrived.swap(FInbox);
+            }
+            for (auto &transfer : arrived)
+                Answer(*transfer, FailedResponse(QStringLiteral("cannot wait for HTTP transfers")));
+        }
+    }
+
     void Run()
     {
         FThreadId = std::this_thread::get_id();
@@ -586,9 +607,11 @@ private:
                         return; // transfers not answered stay where they are: the program ends
                     FIsAsleep = false;
                 }
-                (void)StartArrivals();
+                // What the wait saw goes first: a request started now may reuse the number of a
+                // socket the wait saw closing.
                 for (int i = 0; i < ready; ++i)
                     Act(events[static_cast<std::size_t>(i)]);
+                (void)StartArrivals();
                 RunDueTimer();
                 AnswerFinished();
                 // A flag set while its transfer waits on a silent peer ends it here.
@@ -624,6 +647,9 @@ private:
         std::vector<std::unique_ptr<TTransfer>> arrived;
         {
             std::lock_guard lock(FLock);
+            // Once the program ends nothing more touches libcurl (the thread may be gone).
+            if (FStopping)
+                return TDriven::dAsleepStill;
             arrived.swap(FInbox);
         }
         if (arrived.empty())
@@ -680,13 +706,14 @@ private:
             (void)!::read(FWakeUp, &count, sizeof(count));
             return;
         }
+        // An error or hang-up is told as readable: libcurl finds it when it reads, and an event
+        // meant for a socket whose number a sender has given out again costs a look, not the
+        // new transfer.
         int mask = 0;
-        if ((AEvent.events & EPOLLIN) != 0)
+        if ((AEvent.events & (EPOLLIN | EPOLLERR | EPOLLHUP)) != 0)
             mask |= CURL_CSELECT_IN;
         if ((AEvent.events & EPOLLOUT) != 0)
             mask |= CURL_CSELECT_OUT;
-        if ((AEvent.events & (EPOLLERR | EPOLLHUP)) != 0)
-            mask |= CURL_CSELECT_ERR;
         int running = 0;
         curl_multi_socket_action(FMulti, AEvent.data.fd, mask, &running);
     }
@@ -825,7 +852,8 @@ private:
         }
     }
 
-    mutable std::mutex FLock; // guards the seven below
+    mutable std::mutex FLock;              // guards the seven below
+    std::condition_variable FInboxChanged; // without the wait: a request came, or the end
     std::vector<std::unique_ptr<TTransfer>> FInbox;
     bool FStopping = false;
     int FInFlight = 0;
@@ -846,7 +874,7 @@ private:
 
     int FPoll = -1;                // epoll set: libcurl's sockets and the wake-up counter
     int FWakeUp = -1;              // an event counter
-    bool FIsReady = false;         // the wait is set up (and the thread runs)
+    bool FIsReady = false;         // the wait is set up (otherwise the thread refuses all)
     bool FMaySendersStart = false; // libcurl looks names up without waiting
     std::thread FThread;
     std::atomic<std::thread::id> FThreadId;
