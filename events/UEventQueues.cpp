@@ -13,6 +13,25 @@
 #include <memory>
 #include <utility>
 
+namespace {
+
+// Runs AWork; whatever it throws is logged ("<AWhat> failed", with the reason when it has one)
+// and goes no further: the queue's other works still run.
+template <class TWork> void RunLogged(const QString &AWhat, TWork &&AWork)
+{
+    try {
+        AWork();
+    } catch (const std::exception &AError) {
+        LoggerHandler().Error(QStringLiteral("SOCKET_QUEUE"),
+                              AWhat + QStringLiteral(" failed: ")
+                                  + QString::fromUtf8(AError.what()));
+    } catch (...) {
+        LoggerHandler().Error(QStringLiteral("SOCKET_QUEUE"), AWhat + QStringLiteral(" failed"));
+    }
+}
+
+} // namespace
+
 TSocketIoQueueHandler::TSocketIoQueueHandler(TSignedIn ASignedIn, TDispatch ADispatch)
     : FSignedIn(std::move(ASignedIn)), FDispatch(std::move(ADispatch))
 {
@@ -70,16 +89,7 @@ void TSocketIoQueueHandler::DispatchNext()
     // for it. A handler that clears, pauses or destroys this queue is safe: nothing of this
     // object is touched after the dispatch unless its lifetime goes on.
     const TLifetimeToken alive = FLifetime.Token();
-    try {
-        FDispatch(event);
-    } catch (const std::exception &AError) {
-        LoggerHandler().Error(QStringLiteral("SOCKET_QUEUE"),
-                              QStringLiteral("A live event's handler failed: %1")
-                                  .arg(QString::fromUtf8(AError.what())));
-    } catch (...) {
-        LoggerHandler().Error(QStringLiteral("SOCKET_QUEUE"),
-                              QStringLiteral("A live event's handler failed"));
-    }
+    RunLogged(QStringLiteral("A live event's handler"), [&] { FDispatch(event); });
     if (alive.IsAlive()) {
         FDraining = false;
         StartThread();
@@ -104,19 +114,8 @@ void TSocketIoQueueHandler::RunQueueEnd()
 {
     // The queue is not draining now: a work that asks for another has it run at once.
     std::vector<std::function<void()>> works = std::exchange(FAtQueueEnd, {});
-    for (std::function<void()> &work : works) {
-        try {
-            work();
-        } catch (const std::exception &AError) {
-            LoggerHandler().Error(QStringLiteral("SOCKET_QUEUE"),
-                                  QStringLiteral("The work after a burst of live events failed: %1")
-                                      .arg(QString::fromUtf8(AError.what())));
-        } catch (...) {
-            // Any other throw must not drop the works after it.
-            LoggerHandler().Error(QStringLiteral("SOCKET_QUEUE"),
-                                  QStringLiteral("The work after a burst of live events failed"));
-        }
-    }
+    for (std::function<void()> &work : works)
+        RunLogged(QStringLiteral("The work after a burst of live events"), work);
 }
 
 void TSocketIoQueueHandler::ClearQueue()
