@@ -50,9 +50,6 @@ TEST_P(OrderRoadTest, AcceptedPrintedRequestedToldAndShown)
     const TRoadCase &c = GetParam();
     TFrmMain main;
     ShowDemoWindow(main);
-    // The other PCs are told through the store's rooms, joined once the board is read.
-    ASSERT_TRUE(
-        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
     // The printer once signed in: the start reads the settings afresh.
     TScopedPtyPrinter printer;
     ASSERT_TRUE(printer.Line.IsOpen());

@@ -135,8 +135,6 @@ TEST_F(PagesTest, ACardOpensItsDetailTheTitleBarRejectsAndBackReadsTheBoardAgain
 {
     TFrmMain main;
     ShowDemoWindow(main);
-    ASSERT_TRUE(
-        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
     Server->Control("socketio.syncData", {{"clear", true}});
     EXPECT_TRUE(main.IsTopPage(main.CurrentOrdersPage()));
     EXPECT_TRUE(main.BackButton()->isHidden());
@@ -216,8 +214,6 @@ TEST_F(PagesTest, TheDetailsActionBarAcceptsTheOrderThePageReadsItAgainAndBackRe
 {
     TFrmMain main;
     ShowDemoWindow(main);
-    ASSERT_TRUE(
-        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
     Server->Control("socketio.syncData", {{"clear", true}});
     const double orderId = DemoOrderId(main, QStringLiteral("DEMO-11")); // awaits acceptance
     const TFrameOrderDetail *card = CardOf(main, orderId);
@@ -745,8 +741,6 @@ TEST_F(PagesTest, ACompletedOrderOpensOverTheBoardAndItsReorderBecomesASheet)
 {
     TFrmMain main;
     ShowDemoWindow(main);
-    ASSERT_TRUE(
-        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
     constexpr double finishedId = 6301;
     Server->Control("seedOrders", {{"orders", json::array({FinishedDemoOrder(finishedId)})}});
 

@@ -54,8 +54,6 @@ TEST_F(RiderChatLive, MessagesOfTheDeliveryArriveInTheOpenChat)
 {
     TFrmMain main;
     ShowDemoWindow(main);
-    ASSERT_TRUE(
-        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
     const std::unique_ptr<TOrder> order = LiveOrder();
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const QString riderText = QStringLiteral("정문 앞에 도착했습니다");

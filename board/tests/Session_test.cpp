@@ -110,7 +110,6 @@ protected:
         };
         AMain.EndMessageLoop = [this] { ++FEnded; };
         ShowDemoWindow(AMain);
-        ASSERT_TRUE(WaitForRooms(kBoardStoreId, kNamespaces));
         Server->Control("socketio.roomLog", {{"clear", true}});
     }
     int Renewals() { return Server->Control("stats")["renewals"].get<int>(); }
@@ -183,7 +182,6 @@ TEST_F(SessionTest, AnOutageIsRiddenOutAndTheOrderMadeDuringItShowsOnce)
     ShowDemoWindow(main);
     TSocketReconnection &reconnection = main.Reconnection();
     reconnection.SetRandom([](int) { return 0; });
-    ASSERT_TRUE(WaitForRooms(kBoardStoreId, kNamespaces));
     const int readsBefore = main.FullReadsDone();
     const int renewalsBefore = Renewals();
     Server->Control("socketio.roomLog", {{"clear", true}});

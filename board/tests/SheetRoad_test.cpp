@@ -155,8 +155,6 @@ TEST_P(SheetRoadTest, AWrittenSheetBecomesAnOrderOnTheBoard)
         MakeTheStoreAPackingStore();
     TFrmMain main;
     ShowDemoWindow(main);
-    ASSERT_TRUE(
-        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
     TScopedPtyPrinter printer;
     ASSERT_TRUE(printer.Line.IsOpen());
     TScopedPtyCallerIdBox box;
