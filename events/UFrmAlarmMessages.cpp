@@ -231,9 +231,8 @@ void TFrmAlarmMessage::AppearAlarm(int ATop)
         if (!tmrMinute.IsActive())
             tmrMinute.Start(kMinuteMs);
     }
-    QWidget *parent = parentWidget();
-    const int parentWidth = parent ? parent->width() : width();
-    const int travel = width() + RoundPx(AlarmLayout::kTop * Scale());
+    const int parentWidth = ParentWidth();
+    const int travel = SlideTravel();
     FMove.Cancel();
     FSlideTop = ATop;
     FTarget = QPoint(parentWidth - travel, ATop);
@@ -250,14 +249,24 @@ void TFrmAlarmMessage::AppearAlarm(int ATop)
     FSlideIn.Start(0, AlarmLayout::kSlideMs, AlarmLayout::kSlideMs);
 }
 
+int TFrmAlarmMessage::ParentWidth() const
+{
+    const QWidget *parent = parentWidget();
+    return parent ? parent->width() : width();
+}
+
+int TFrmAlarmMessage::SlideTravel() const
+{
+    // From the parent's right edge to the column's left edge (the alarm's width and its margin,
+    // each scaled as the column is, so that the slide ends where the column stands).
+    return ParentWidth() - AlarmLayout::Position(0, ParentWidth(), Scale()).x();
+}
+
 void TFrmAlarmMessage::SlideInStep()
 {
     const double e = AlarmLayout::Ease(FSlideIn.Value());
-    QWidget *parent = parentWidget();
-    const int parentWidth = parent ? parent->width() : width();
-    const int travel = width() + RoundPx(AlarmLayout::kTop * Scale());
     SetOpacity(RoundPx(255 * e) / 255.0);
-    move(RoundPx(parentWidth - e * travel), FSlideTop);
+    move(RoundPx(ParentWidth() - e * SlideTravel()), FSlideTop);
 }
 
 void TFrmAlarmMessage::MoveAlarm(int ALeft, int ATop)
@@ -279,6 +288,16 @@ void TFrmAlarmMessage::MoveAlarm(int ALeft, int ATop)
         return;
     }
     FMove.Start(0, AlarmLayout::kSlideMs, AlarmLayout::kSlideMs);
+}
+
+void TFrmAlarmMessage::PlaceAt(int ALeft, int ATop)
+{
+    FTarget = QPoint(ALeft, ATop);
+    FSlideTop = ATop;
+    FSlideIn.Cancel();
+    FMove.Cancel();
+    SetOpacity(1.0);
+    move(FTarget);
 }
 
 void TFrmAlarmMessage::MoveStep()
@@ -407,8 +426,10 @@ void TAlarmMessages::ReportColumnHeight()
 bool TAlarmMessages::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
     if (AWatched == FMainForm && !FList.empty()) {
+        // A new size places the column at once: a slide from where the alarms stood would
+        // leave them past the new right edge, cut, while it runs.
         if (AEvent->type() == QEvent::Resize)
-            RearrangeAlarms(0, Scale());
+            Arrange(0, Scale(), true);
         else if (AEvent->type() == QEvent::Move)
             PlaceCounter(Scale());
     }
@@ -534,6 +555,11 @@ void TAlarmMessages::AlarmClosed(TFrmAlarmMessage *AAlarm)
 
 void TAlarmMessages::RearrangeAlarms(int AIndexAfter, double AScale)
 {
+    Arrange(AIndexAfter, AScale, false);
+}
+
+void TAlarmMessages::Arrange(int AIndexAfter, double AScale, bool AAtOnce)
+{
     if (!FMainForm)
         return;
     const int width = FMainForm->width();
@@ -550,7 +576,10 @@ void TAlarmMessages::RearrangeAlarms(int AIndexAfter, double AScale)
                 alarm->show();
                 alarm->raise();
             }
-            alarm->MoveAlarm(target.x(), target.y());
+            if (AAtOnce)
+                alarm->PlaceAt(target.x(), target.y());
+            else
+                alarm->MoveAlarm(target.x(), target.y());
         } else {
             alarm->hide();
         }

@@ -45,6 +45,8 @@ public:
     void AppearAlarm(int ATop);
     // Moves it to (ALeft, ATop) in an eased slide.
     void MoveAlarm(int ALeft, int ATop);
+    // Puts it at (ALeft, ATop) at once, whole and opaque (a slide under way ends there).
+    void PlaceAt(int ALeft, int ATop);
     // Replaces what a newer alarm of the same kind says (title, text, icon; a rider's message
     // also its time).
     void Update(const TAlarmParams &AParams);
@@ -81,6 +83,9 @@ private:
     void MinutePassed();
     void SetOpacity(double AOpacity);
     [[nodiscard]] double Scale() const;
+    [[nodiscard]] int ParentWidth() const;
+    // How far the slide-in travels: from the parent's right edge to the column.
+    [[nodiscard]] int SlideTravel() const;
 
     TFendixPanel *panelMain;
     TAlarmIcon *imgNotify;
@@ -172,6 +177,8 @@ private:
                                                    const QString &AIdentifier) const;
     void Take(TFrmAlarmMessage *AAlarm);
     void AlarmClosed(TFrmAlarmMessage *AAlarm);
+    // Places the alarms from AIndexAfter on and the counter; AAtOnce without their slides.
+    void Arrange(int AIndexAfter, double AScale, bool AAtOnce);
     void PlaceCounter(double AScale);
     [[nodiscard]] int ColumnTop() const;
     void ReportColumnHeight();

@@ -25,6 +25,7 @@
 #include "UFrameSkeletonOrderDetail.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
 #include "UFrmAcceptOrder.h"
+#include "UFrmAlarmMessages.h"
 #include "UFrmChangeDelivery.h"
 #include "UFrmCreateAdditionDeliveries.h"
 #include "UFrmCreateReorder.h"
@@ -705,6 +706,95 @@ TEST_P(DetailPageWindow, TheOptionButtonsUnderTwoDeliveriesStandWholeAboveTheAct
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DetailPageWindow, WorkingWindowShots(), MainWindowShotName);
+
+// The alarms beside the detail page's title bar stand whole inside the window at its smallest
+// and at a large size, whatever size the window had when they came: a new size puts them in
+// their column at once (nothing slides from where they stood, past the new right edge), each
+// with its time whole, and the counter of further alarms inside the window too
+// ("board_shot_alarms_over_detail_<count>_<size>_<set>.png").
+struct TAlarmsFit
+{
+    TMainWindowShot From;
+    TMainWindowShot To;
+    int Count;
+};
+void PrintTo(const TAlarmsFit &AFit, std::ostream *AOut)
+{
+    *AOut << AFit.Count << " alarms, ";
+    PrintTo(AFit.From, AOut);
+    *AOut << " to ";
+    PrintTo(AFit.To, AOut);
+}
+
+class DetailPageAlarms : public PagesTest, public ::testing::WithParamInterface<TAlarmsFit>
+{
+};
+
+TEST_P(DetailPageAlarms, StandWholeInsideTheWindowAtItsNewSize)
+{
+    const TAlarmsFit &fit = GetParam();
+    Server->Control("seedOrders",
+                    {{"orders", json::array({ShotOrder("SHOT-new", "CREATED", "FOR_ORDER",
+                                                       "DELIVERY", json::array())})}});
+    const std::unique_ptr<TFrmMain> window = ShowShotWindow(fit.From);
+    TFrmMain &main = *window;
+    // The store's entry counts its new notices (an alarm of their own may come of it).
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return Requests("newNoticeCount") >= 1 && AllRepliesIn(); }));
+    OpenDetail(DemoOrderId(main, QStringLiteral("SHOT-new")));
+    TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContentShown(); }, 10000));
+    const TAlarmMessages &alarms = main.AlarmMessages();
+    while (alarms.Count() < fit.Count)
+        RaiseAlarm(main, alarms.Count());
+    ASSERT_EQ(alarms.Count(), fit.Count);
+
+    // From here the slides stand still: the check sees where the new size itself puts them.
+    TManualAnimationClock clock;
+    ResizeToShot(main, fit.To);
+    const QSize size = fit.To.WindowSize.isEmpty() ? main.minimumSize() : fit.To.WindowSize;
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.size() == size; }));
+    ProcessEventsFor(50);
+    int shown = 0;
+    for (int i = 0; i < alarms.Count(); ++i) {
+        const TFrmAlarmMessage *alarm = alarms.Alarm(i);
+        if (!alarm->isVisible())
+            continue;
+        ++shown;
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(main.rect().contains(alarm->geometry()))
+            << alarm->x() << "," << alarm->y() << " " << alarm->width() << "x" << alarm->height();
+        const TFendixLabel *time = alarm->Time();
+        ASSERT_FALSE(time->Text().isEmpty());
+        EXPECT_TRUE(main.rect().contains(RectIn(&main, time)));
+        EXPECT_TRUE(alarm->rect().contains(time->geometry()));
+        EXPECT_LE(time->fontMetrics().horizontalAdvance(time->Text()), time->width());
+        // Under the title bar, beside nothing of it.
+        EXPECT_GE(alarm->y(), RectIn(&main, page->DetailTitleBar()).bottom());
+    }
+    EXPECT_EQ(shown, alarms.VisibleCount());
+    EXPECT_GE(shown, 1);
+    if (alarms.Count() > shown) {
+        const TFrmAdditionalAlarmMessages *counter = TFrmAdditionalAlarmMessages::Instance();
+        ASSERT_TRUE(counter != nullptr && counter->isVisible());
+        EXPECT_TRUE(
+            main.rect().contains(QRect(main.mapFromGlobal(counter->pos()), counter->size())));
+    }
+    ShootShot(QStringLiteral("board"), QStringLiteral("alarms_over_detail_%1").arg(fit.Count),
+              fit.To, &main);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DetailPageAlarms,
+    ::testing::Values(
+        TAlarmsFit{{"large", QSize(1920, 1080), "default"}, {"minimum", QSize(), "default"}, 1},
+        TAlarmsFit{{"large", QSize(1920, 1080), "dark"}, {"minimum", QSize(), "dark"}, 7},
+        TAlarmsFit{{"minimum", QSize(), "default"}, {"large", QSize(1920, 1080), "default"}, 7},
+        TAlarmsFit{{"minimum", QSize(), "dark"}, {"large", QSize(1920, 1080), "dark"}, 2}),
+    [](const ::testing::TestParamInfo<TAlarmsFit> &AInfo) {
+        return std::to_string(AInfo.param.Count) + "_" + AInfo.param.To.Size + "_"
+               + AInfo.param.To.Set;
+    });
 
 } // namespace
 
