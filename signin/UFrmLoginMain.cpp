@@ -2,10 +2,11 @@
 
 #include "UAppSettings.h"
 #include "UEnvironments.h"
-#include "UFendixButtons.h"
 #include "UFendixEdits.h"
+#include "UFendixGlyphButtons.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UFendixPopupParts.h"
 #include "UFendixScaling.h"
 #include "UFendixScreens.h"
 #include "UForgotLoginIds.h"
@@ -55,10 +56,9 @@ TFrmLoginMain::TFrmLoginMain(TLoginType ALoginType, const QString &AMessageWith,
     panelRight = new TFendixPanel(this);
     panelRight->SetStyleId(QStringLiteral("panels-background"));
     panelRight->setGeometry(kLeftWidth, 0, kLoginWidth - kLeftWidth, kLoginHeight);
-    btnClose = new TFendixButton(panelRight);
-    btnClose->SetStyleId(QStringLiteral("buttons-noborder"));
-    btnClose->SetText(QStringLiteral("\u2715"));
-    btnClose->setGeometry(kLoginWidth - kLeftWidth - 32 - 8, 8, 32, 32);
+    // The kit's close cross: on the window's own background, its square only under the pointer.
+    btnClose = AddPopupCloseButton(panelRight, "btnClose",
+                                   QRect(kLoginWidth - kLeftWidth - 32 - 8, 8, 32, 32));
     connect(btnClose, &TFendixControl::Clicked, this,
             [this] { SetModalResult(ModalResults::mrCancel); });
     // The borderless window moves with a press that its controls leave to it.

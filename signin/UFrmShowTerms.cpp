@@ -1,10 +1,12 @@
 #include "UFrmShowTerms.h"
 
 #include "UFendixBevels.h"
-#include "UFendixButtons.h"
+#include "UFendixGlyphButtons.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UFendixPopupParts.h"
 
+#include <QPalette>
 #include <QTextBrowser>
 
 namespace {
@@ -26,16 +28,14 @@ TFrmShowTerms::TFrmShowTerms(const TCreateArgs &AArgs) : TFendixPopupForm(AArgs)
     FTitle = Data().value(0).toString();
     FTermsHtml = Data().value(1).toString();
     auto *back = new TFendixPanel(this);
+    panelMain = back;
     back->SetStyleId(QStringLiteral("panels-background"));
     back->setGeometry(0, 0, 360, 358);
     lblTitle = new TFendixLabel(back);
     lblTitle->SetStyleId(QStringLiteral("labels-subtitle1"));
     lblTitle->SetAlignment(TAlignment::taCenter);
     lblTitle->setGeometry(46, 0, 360 - 92, 60);
-    btnClose = new TFendixButton(back);
-    btnClose->SetStyleId(QStringLiteral("buttons-noborder"));
-    btnClose->SetText(QStringLiteral("\u2715"));
-    btnClose->setGeometry(360 - 32 - 14, 14, 32, 32);
+    btnClose = AddPopupCloseButton(back, "btnClose", QRect(360 - 32 - 14, 14, 32, 32));
     btnClose->SetModalResultUse(true);
     btnClose->SetModalResult(ModalResults::mrOk);
     connect(btnClose, &TFendixControl::Clicked, this,
@@ -55,6 +55,12 @@ void TFrmShowTerms::showEvent(QShowEvent *AEvent)
 {
     TFendixPopupForm::showEvent(AEvent);
     lblTitle->SetText(FTitle);
+    // The document in the popup's own colours (the platform's would be white in the dark set):
+    // its ground and the text of its title.
+    QPalette palette = webTerms->palette();
+    palette.setColor(QPalette::Base, panelMain->ColorsBack().Normal());
+    palette.setColor(QPalette::Text, lblTitle->CurrentTextColor());
+    webTerms->setPalette(palette);
     webTerms->clear();
     webTerms->setHtml(FTermsHtml);
 }

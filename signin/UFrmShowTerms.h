@@ -9,6 +9,7 @@
 class QTextBrowser;
 class TFendixButton;
 class TFendixLabel;
+class TFendixPanel;
 
 class TFrmShowTerms final : public TFendixPopupForm
 {
@@ -16,6 +17,7 @@ class TFrmShowTerms final : public TFendixPopupForm
 public:
     explicit TFrmShowTerms(const TCreateArgs &AArgs);
 
+    TFendixPanel *panelMain = nullptr;
     TFendixLabel *lblTitle = nullptr;
     TFendixButton *btnClose = nullptr;
     QTextBrowser *webTerms = nullptr;

@@ -307,6 +307,27 @@ void ExpectKitScrollBar(QWidget *AWindow, const TFendixScrollBar *ABar, const QS
         EXPECT_LT(styled.ColorsBack().Normal().lightness(), 80);
 }
 
+void ExpectCloseCrossOnBackground(QWidget *AWindow, const QWidget *AClose,
+                                  const QColor &ABackground)
+{
+    ASSERT_TRUE(AClose->isVisible());
+    const QRect close = RectIn(AWindow, AClose);
+    const int inset = close.width() / 5;
+    const QList<QPoint> beside = {QPoint(close.center().x(), close.top() + 2),
+                                  QPoint(close.left() + 2, close.center().y()),
+                                  QPoint(close.center().x(), close.bottom() - 2),
+                                  QPoint(close.right() - 2, close.center().y()),
+                                  close.topLeft() + QPoint(inset, inset),
+                                  close.bottomRight() - QPoint(inset, inset)};
+    const QImage shot = AWindow->grab().toImage();
+    for (const QPoint at : beside)
+        EXPECT_EQ(shot.pixelColor(at).name().toStdString(), ABackground.name().toStdString())
+            << at.x() << "," << at.y();
+    EXPECT_NE(shot.pixelColor(close.center()).name().toStdString(),
+              ABackground.name().toStdString())
+        << "no cross";
+}
+
 // ---- Modal runs ------------------------------------------------------------------------------
 
 namespace {

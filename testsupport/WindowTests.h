@@ -30,6 +30,7 @@
 #include "UFendixScreens.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDateTime>
 #include <QHash>
 #include <QImage>
@@ -264,6 +265,11 @@ void ExpectEveryLineScrollsWhole(const QWidget *AWindow, QScrollArea *ABox);
 // track (the column one pixel in from its left edge, away from the thumb) in the set's scroll
 // bar back colour, a dark one in the dark set, never the platform's light bar.
 void ExpectKitScrollBar(QWidget *AWindow, const TFendixScrollBar *ABar, const QString &ASet);
+// AClose, a close cross shown in AWindow, stands on ABackground: beside its strokes (the middle
+// of each edge of its square and the square's inner corners) AWindow shows ABackground, and its
+// strokes show.
+void ExpectCloseCrossOnBackground(QWidget *AWindow, const QWidget *AClose,
+                                  const QColor &ABackground);
 
 // ---- Modal runs ------------------------------------------------------------------------------
 

@@ -10,8 +10,10 @@
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UFendixStyles.h"
 #include "UFrameLogin.h"
 #include "UFrmLoginMain.h"
+#include "UFrmShowTerms.h"
 #include "ULocales.h"
 #include "ULoginErrors.h"
 #include "UUsers.h"
@@ -19,8 +21,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -187,6 +193,66 @@ TEST_F(SignInTest, TheLowerPanelPaintsTheWindowsOwnColourInBothStyleSets)
         TFendixFormBase::SetMainForm(nullptr);
     }
 }
+
+// The window's own close cross and the terms popup's stand on their window's background in both
+// style sets, at the design size and on a large screen, as the kit's popups' close does: no
+// lighter square until the pointer comes. The terms themselves read on the popup's ground too,
+// never on the platform's white ("signin_shot_login_close_<screen>_<set>.png",
+// "signin_shot_terms_close_<screen>_<set>.png").
+struct TCloseCrossCase
+{
+    const char *Name;
+    QSize Screen; // empty: the design size
+    const char *Set;
+};
+void PrintTo(const TCloseCrossCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name << "_" << ACase.Set;
+}
+
+class CloseCrosses : public SignInTest, public ::testing::WithParamInterface<TCloseCrossCase>
+{
+};
+
+TEST_P(CloseCrosses, StandOnTheirWindowsBackground)
+{
+    const TCloseCrossCase &c = GetParam();
+    StyleName = QString::fromLatin1(c.Set);
+    if (!c.Screen.isEmpty())
+        SetScreenSize(c.Screen);
+    const QString shot = QString::fromLatin1(c.Name) + QLatin1Char('_');
+    TFrmLoginMain *window = OpenLoginWindow();
+    const QColor background = window->panelRight->ColorsBack().Normal();
+    ASSERT_EQ(background, FendixStyles()
+                              .GetStyle(StyleName, QStringLiteral("panels-background"))
+                              ->GetColor(QStringLiteral("colors.back.normal")));
+    ShootWindow(QStringLiteral("signin"), shot + QStringLiteral("login_close"), StyleName, window);
+    ExpectCloseCrossOnBackground(window, window->btnClose, background);
+    ShootPopup<TFrmShowTerms>(
+        shot + QStringLiteral("terms_close"), StyleName,
+        {QStringLiteral("서비스 이용약관"),
+         QStringLiteral("<h3>제1조 (목적)</h3><p>이 약관은 서비스의 이용 조건을 정합니다.</p>")},
+        {}, [](TFrmShowTerms *) { return true; },
+        [&background](TFrmShowTerms *APopup) {
+            ExpectCloseCrossOnBackground(APopup, APopup->btnClose, background);
+            // The document reads on the same ground, in the title's colour.
+            const QImage picture = APopup->grab().toImage();
+            const QRect text = RectIn(APopup, APopup->webTerms);
+            EXPECT_EQ(picture.pixelColor(text.right() - 4, text.bottom() - 4).name().toStdString(),
+                      background.name().toStdString());
+            EXPECT_EQ(APopup->webTerms->palette().color(QPalette::Text).name().toStdString(),
+                      APopup->lblTitle->CurrentTextColor().name().toStdString());
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CloseCrosses,
+                         ::testing::Values(TCloseCrossCase{"design", QSize(), "default"},
+                                           TCloseCrossCase{"design", QSize(), "dark"},
+                                           TCloseCrossCase{"large", QSize(1920, 1080), "default"},
+                                           TCloseCrossCase{"large", QSize(1920, 1080), "dark"}),
+                         [](const ::testing::TestParamInfo<TCloseCrossCase> &AInfo) {
+                             return std::string(AInfo.param.Name) + "_" + AInfo.param.Set;
+                         });
 
 // The digest signs in as well as the password: with auto-login the settings file keeps neither
 // (a digest an older version left goes too), and the session token waits in the credential

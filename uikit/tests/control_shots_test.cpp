@@ -668,19 +668,8 @@ TEST_F(ControlShots, APopupsCloseCrossStandsOnThePopupsBackground)
         ASSERT_EQ(background, FendixStyles()
                                   .GetStyle(set, QStringLiteral("panels-background"))
                                   ->GetColor(QStringLiteral("colors.back.normal")));
-        const QRect close = popup->Close->geometry();
         ASSERT_EQ(popup->Close->parentWidget(), popup->Panel);
-        // Beside the cross's strokes: the middle of each edge and the square's inner corners.
-        const int inset = close.width() / 5;
-        for (const QPoint at :
-             {QPoint(close.center().x(), close.top() + 2),
-              QPoint(close.left() + 2, close.center().y()),
-              QPoint(close.center().x(), close.bottom() - 2),
-              QPoint(close.right() - 2, close.center().y()), close.topLeft() + QPoint(inset, inset),
-              close.bottomRight() - QPoint(inset, inset)})
-            EXPECT_EQ(shot.pixelColor(at), background) << at.x() << "," << at.y();
-        // The cross itself shows.
-        EXPECT_NE(shot.pixelColor(close.center()), background);
+        ExpectCloseCrossOnBackground(popup.get(), popup->Close, background);
     }
 }
 
