@@ -6,7 +6,6 @@
 #include "ULoggers.h"
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QLibraryInfo>
 #include <QStringList>
 #include <QTranslator>
@@ -18,6 +17,8 @@ namespace {
 
 const QString kLocalePrefix = QStringLiteral("locales_");
 const QString kCurrentLocaleName = QStringLiteral("kokr");
+// Texts an item remembers: bounded, as paths may end in a server's code.
+constexpr int kMaxRememberedTexts = 4096;
 
 class TMalformedLocalePath final : public std::runtime_error
 {
@@ -100,22 +101,30 @@ void TLocaleItem::Parse(const QString &ATableText) const
 
 QString TLocaleItem::GetLocaleValue(const QString &APath) const
 {
+    {
+        const std::lock_guard guard(FTextsLock);
+        if (const auto found = FTexts.constFind(APath); found != FTexts.cend())
+            return *found;
+    }
     const nlohmann::ordered_json *table = Table();
     if (!table)
         return {};
+    QString text;
     try {
         const nlohmann::ordered_json *value = FindValue(*table, APath);
-        if (!value)
-            return {};
-        if (value->is_string())
-            return QString::fromStdString(value->get<std::string>());
-        if (value->is_number() || value->is_boolean())
-            return QString::fromStdString(value->dump());
-        return {};
+        if (value && value->is_string())
+            text = QString::fromStdString(value->get<std::string>());
+        else if (value && (value->is_number() || value->is_boolean()))
+            text = QString::fromStdString(value->dump());
     } catch (const std::exception &error) {
+        // A malformed path is not remembered: it is logged every time it is asked.
         LogUnknownLocaleValue(error);
         return {};
     }
+    const std::lock_guard guard(FTextsLock);
+    if (FTexts.size() < kMaxRememberedTexts)
+        FTexts.insert(APath, text);
+    return text;
 }
 
 TLocales::TLocales()
@@ -169,28 +178,7 @@ TLocales &Locales()
 QString LocaleText(const QString &APath)
 {
     const TLocaleItem *current = Locales().Current();
-    if (!current)
-        return {};
-    // The program's tables never change once loaded, and a lookup walks the table's ordered
-    // maps: each path is looked up once. A malformed path is looked up (and logged) every time.
-    // Bounded, as paths may end in a server's code. Made once and never destroyed: no static
-    // destructor frees Qt data after the application.
-    constexpr int kMaxRememberedTexts = 4096;
-    static std::mutex lock;
-    static auto *const texts = new QHash<QString, QString>();
-    {
-        const std::lock_guard guard(lock);
-        if (const auto found = texts->constFind(APath); found != texts->cend())
-            return *found;
-    }
-    QString text = current->GetLocaleValue(APath);
-    const bool isMalformed = APath.isEmpty() || APath.startsWith(QLatin1Char('.'))
-                             || APath.endsWith(QLatin1Char('.'))
-                             || APath.contains(QLatin1String(".."));
-    const std::lock_guard guard(lock);
-    if (!isMalformed && texts->size() < kMaxRememberedTexts)
-        texts->insert(APath, text);
-    return text;
+    return current ? current->GetLocaleValue(APath) : QString();
 }
 
 QString LocaleTextWithCode(const QString &APrefix, const QString &ACode)

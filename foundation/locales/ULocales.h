@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -14,7 +15,8 @@ class TResourceUtil;
 // One locale table: a JSON object of nested objects whose leaves are texts, addressed by dotted
 // paths ("text.Orders.Commons.PickupSoon"). A table from the resources is read at its first
 // lookup (the program looks up one of the tables it ships), once for every thread; read-only
-// after that: lookups may run on any thread.
+// after that: lookups may run on any thread. A lookup walks the table's ordered maps, so each
+// path's text is remembered once found (under a lock of its own, at most 4096 of them).
 class TLocaleItem final
 {
 public:
@@ -47,6 +49,8 @@ private:
     std::unique_ptr<TResourceUtil> FSource; // where the table is read; none for a given text
     mutable std::once_flag FRead;
     mutable std::optional<nlohmann::ordered_json> FObj;
+    mutable std::mutex FTextsLock;
+    mutable QHash<QString, QString> FTexts; // path -> text, well-formed paths only
 };
 
 // Every locale table that ships with the program: one item per resource whose name begins with

@@ -165,10 +165,12 @@ TEST(Locales, TheProgramsTextsAreTheTablesAlsoWhenAskedAgain)
     LoggerHandler().AddLogger(logger);
     const TLocaleItem *table = Locales().Current();
     ASSERT_NE(table, nullptr);
+    // The same table read afresh, that has remembered nothing yet.
+    const TLocaleItem fresh(table->Locale(), table->ResName());
     for (const char *path : {"applicationName", "text.Commons.DropFinished", "text.NoSuchKey"}) {
         const QString key = QString::fromLatin1(path);
         for (int round = 0; round < 2; ++round)
-            EXPECT_EQ(LocaleText(key), table->GetLocaleValue(key)) << path;
+            EXPECT_EQ(LocaleText(key), fresh.GetLocaleValue(key)) << path;
     }
     EXPECT_FALSE(LocaleText(QStringLiteral("text.Commons.DropFinished")).isEmpty());
     for (int round = 0; round < 2; ++round)
