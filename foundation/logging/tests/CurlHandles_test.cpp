@@ -1,6 +1,7 @@
 // Easy handles are kept from one request to the next (waiting calls and the transfer thread each
 // keep theirs): a request never carries anything of the one its handle served before. And the
-// reply's headers as a response keeps them.
+// reply's headers as a response keeps them. The transfer thread answers every request once,
+// whichever thread sends it and whether the thread is asleep, busy or just handed answers on.
 
 #include "UDataAccess.CurlClients.h"
 
@@ -8,9 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -136,5 +144,155 @@ TEST(CurlHandlesTest, AReplysHeadersAreFoundByNameInAnyLetterCase)
     EXPECT_TRUE(response.Header("x-mixed").isEmpty());
     EXPECT_TRUE(response.Header("absent").isEmpty());
 }
+
+// The answers of requests numbered 0..n-1 ("/n/<i>", answered with their own path): each must
+// come once, with its own body.
+class TAnswerTally final
+{
+public:
+    explicit TAnswerTally(int ACount) : FCounts(static_cast<std::size_t>(ACount), 0) {}
+
+    static THttpRequest RequestOf(const TTestHttpServer &AServer, int AIndex)
+    {
+        THttpRequest request;
+        request.Url = AServer.BaseUrl().toUtf8() + PathOf(AIndex);
+        return request;
+    }
+
+    void Add(int AIndex, const THttpResponse &AResponse)
+    {
+        {
+            std::lock_guard lock(FLock);
+            ++FTotal;
+            if (AResponse.IsSuccess() && AResponse.Body == PathOf(AIndex))
+                ++FCounts[static_cast<std::size_t>(AIndex)];
+        }
+        FChanged.notify_all();
+    }
+
+    // Whether every request was answered (a lost wake-up leaves the transfer thread asleep for a
+    // minute: the bound ends the wait long before).
+    bool WaitForAll()
+    {
+        std::unique_lock lock(FLock);
+        return FChanged.wait_for(lock, std::chrono::seconds(20),
+                                 [this] { return FTotal >= static_cast<int>(FCounts.size()); });
+    }
+
+    // Requests not answered exactly once with their own reply.
+    [[nodiscard]] int WrongCount() const
+    {
+        std::lock_guard lock(FLock);
+        int wrong = FTotal - static_cast<int>(FCounts.size());
+        for (const int count : FCounts)
+            wrong += count == 1 ? 0 : 1;
+        return wrong;
+    }
+
+private:
+    static QByteArray PathOf(int AIndex) { return "/n/" + QByteArray::number(AIndex); }
+
+    mutable std::mutex FLock;
+    std::condition_variable FChanged;
+    std::vector<int> FCounts;
+    int FTotal = 0;
+};
+
+TTestHttpServer::THandler EchoPath()
+{
+    return [](const TTestHttpServer::TRequest &ARequest) {
+        TTestHttpServer::TReply reply;
+        reply.Body = ARequest.Path();
+        return reply;
+    };
+}
+
+// Each answer sends the next request from its completion, on the transfer thread itself (which
+// therefore is awake when the request arrives, and must not sleep on it).
+TEST(CurlTransferThreadTest, ARequestSentFromACompletionIsAnswered)
+{
+    constexpr int kCount = 40;
+    TTestHttpServer server;
+    server.SetHandler(EchoPath());
+    auto tally = std::make_shared<TAnswerTally>(kCount);
+    auto send = std::make_shared<std::function<void(int)>>();
+    *send = [&server, tally, weakSend = std::weak_ptr(send)](int AIndex) {
+        TCurlClient::PerformAsync(TAnswerTally::RequestOf(server, AIndex),
+                                  [tally, weakSend, AIndex](THttpResponse &&AResponse) {
+                                      tally->Add(AIndex, AResponse);
+                                      EXPECT_TRUE(TCurlClient::IsTransferThread());
+                                      const auto next = weakSend.lock();
+                                      if (next && AIndex + 1 < kCount)
+                                          (*next)(AIndex + 1);
+                                  });
+    };
+    (*send)(0);
+    EXPECT_TRUE(tally->WaitForAll());
+    EXPECT_EQ(tally->WrongCount(), 0);
+    send.reset();
+}
+
+// Threads that each send a request as soon as their last one was answered (the program's main
+// thread does so from an answer): a request meets the transfer thread asleep (and is started by
+// its sender), busy with another thread's transfer, or just after it handed answers on, or
+// another sender starting its own. Every completion runs on the transfer thread; none is left
+// waiting for the next request.
+struct TSenderCase
+{
+    const char *Name;
+    int Threads;
+    int PerThread;
+    int AtOnce; // requests a thread sends before it waits for their answers
+};
+
+class CurlTransferSenders : public ::testing::TestWithParam<TSenderCase>
+{
+};
+
+TEST_P(CurlTransferSenders, AnswerEveryRequestOnce)
+{
+    const TSenderCase tc = GetParam();
+    TTestHttpServer server;
+    server.SetHandler(EchoPath());
+    const int count = tc.Threads * tc.PerThread;
+    auto tally = std::make_shared<TAnswerTally>(count);
+    std::vector<std::thread> senders;
+    for (int t = 0; t < tc.Threads; ++t) {
+        senders.emplace_back([&server, tally, tc, first = t * tc.PerThread] {
+            for (int sent = 0; sent < tc.PerThread;) {
+                const int group = std::min(tc.AtOnce, tc.PerThread - sent);
+                auto left = std::make_shared<std::atomic<int>>(group);
+                auto done = std::make_shared<std::promise<void>>();
+                std::future<void> answered = done->get_future();
+                for (int i = 0; i < group; ++i, ++sent) {
+                    const int index = first + sent;
+                    TCurlClient::PerformAsync(
+                        TAnswerTally::RequestOf(server, index),
+                        [tally, left, done, index](THttpResponse &&AResponse) {
+                            tally->Add(index, AResponse);
+                            EXPECT_TRUE(TCurlClient::IsTransferThread());
+                            if (--*left == 0)
+                                done->set_value();
+                        });
+                }
+                if (answered.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+                    return; // the tally says what is missing
+            }
+        });
+    }
+    for (std::thread &sender : senders)
+        sender.join();
+    EXPECT_TRUE(tally->WaitForAll());
+    EXPECT_EQ(tally->WrongCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Senders, CurlTransferSenders,
+                         ::testing::Values(TSenderCase{"OneThreadOneAtATime", 1, 60, 1},
+                                           TSenderCase{"FourThreadsOneAtATime", 4, 30, 1},
+                                           TSenderCase{"OneThreadTwentyAtOnce", 1, 60, 20},
+                                           TSenderCase{"ThreeThreadsFiveAtOnce", 3, 30, 5}),
+                         [](const ::testing::TestParamInfo<TSenderCase> &AInfo) {
+                             return AInfo.param.Name;
+                         });
 
 } // namespace
