@@ -38,7 +38,7 @@ constexpr int kBusyWaitMs = 100;
 constexpr int kIdleWaitMs = 60000;
 // How long after the last transfer ended the transfer thread still waits kBusyWaitMs at most (a
 // request sent meanwhile then starts without waking it).
-constexpr std::chrono::seconds kBusyAfterEnd{1};
+constexpr int kBusyAfterEndMs = 1000;
 // Easy handles kept for later transfers, of the transfer thread and of waiting callers each.
 constexpr std::size_t kIdleHandleLimit = 16;
 // Connections the transfer thread's multi handle keeps for later transfers.
@@ -569,6 +569,16 @@ public:
         return FInFlight;
     }
 
+    bool WaitForIdle(int ATimeoutMs)
+    {
+        std::unique_lock lock(FLock);
+        return FSleptIdle.wait_for(lock, std::chrono::milliseconds(ATimeoutMs), [this] {
+            return FIsAsleep && FIsIdle && !FIsWakeUpSent && FInbox.empty() && FInFlight == 0;
+        });
+    }
+
+    void SetBusyAfterEndMs(int AMs) { FBusyAfterEndMs = AMs; }
+
 private:
     enum class TDriven { dAsleepStill, dWakeUpNeeded };
     using TClock = std::chrono::steady_clock;
@@ -606,6 +616,7 @@ private:
                     if (FStopping)
                         return; // transfers not answered stay where they are: the program ends
                     FIsAsleep = false;
+                    FIsIdle = false;
                 }
                 // What the wait saw goes first: a request started now may reuse the number of a
                 // socket the wait saw closing.
@@ -632,6 +643,9 @@ private:
                     FIsAsleep = true;
                     FIsWakeUpSent = false;
                     FWakeAt = TClock::now() + std::chrono::milliseconds(waitMs);
+                    FIsIdle = waitMs == kIdleWaitMs && FActive.empty();
+                    if (FIsIdle)
+                        FSleptIdle.notify_all();
                 }
             }
             ready = epoll_wait(FPoll, events.data(), static_cast<int>(events.size()), waitMs);
@@ -678,7 +692,8 @@ private:
     [[nodiscard]] int WaitMs() const
     {
         const auto now = TClock::now();
-        const bool isBusy = !FActive.empty() || now - FLastEnd < kBusyAfterEnd;
+        const bool isBusy =
+            !FActive.empty() || now - FLastEnd < std::chrono::milliseconds(FBusyAfterEndMs.load());
         auto waitMs = static_cast<long long>(isBusy ? kBusyWaitMs : kIdleWaitMs);
         if (FTimerAt) {
             const auto untilTimer = std::chrono::ceil<std::chrono::milliseconds>(*FTimerAt - now);
@@ -852,13 +867,15 @@ private:
         }
     }
 
-    mutable std::mutex FLock;              // guards the seven below
+    mutable std::mutex FLock;              // guards the ten below
     std::condition_variable FInboxChanged; // without the wait: a request came, or the end
     std::vector<std::unique_ptr<TTransfer>> FInbox;
     bool FStopping = false;
     int FInFlight = 0;
     bool FIsAsleep = false;     // the thread waits without the multi handle (or is about to)
     bool FIsWakeUpSent = false; // since it went to sleep
+    bool FIsIdle = false;       // asleep in its long wait, no transfer running
+    std::condition_variable FSleptIdle;
     TClock::time_point FWakeAt; // when its wait ends at the latest
     std::vector<std::pair<std::unique_ptr<TTransfer>, THttpResponse>> FStartFailures;
 
@@ -868,8 +885,9 @@ private:
     CURLM *FMulti = nullptr;
     std::unordered_map<CURL *, std::unique_ptr<TTransfer>> FActive;
     THandleShelf FIdleHandles;
-    std::optional<TClock::time_point> FTimerAt;         // libcurl's timer
-    TClock::time_point FLastEnd;                        // of the last transfer
+    std::optional<TClock::time_point> FTimerAt; // libcurl's timer
+    TClock::time_point FLastEnd;                // of the last transfer
+    std::atomic<int> FBusyAfterEndMs{kBusyAfterEndMs};
     std::vector<std::pair<CURL *, CURLcode>> FFinished; // read, not yet answered
 
     int FPoll = -1;                // epoll set: libcurl's sockets and the wake-up counter
@@ -1087,6 +1105,16 @@ int TCurlClient::TransfersInFlight()
 bool TCurlClient::IsTransferThread()
 {
     return Machinery().Loop->IsLoopThread();
+}
+
+bool TCurlClient::WaitForIdleTransferThread(int ATimeoutMs)
+{
+    return Machinery().Loop->WaitForIdle(ATimeoutMs);
+}
+
+void TCurlClient::SetBriefWaitAfterEndMs(int AMs)
+{
+    Machinery().Loop->SetBusyAfterEndMs(AMs);
 }
 
 void TCurlClient::PrepareTrustStore()

@@ -142,6 +142,13 @@ public:
     // Transfers started and not yet answered (diagnostics, tests).
     [[nodiscard]] static int TransfersInFlight();
     [[nodiscard]] static bool IsTransferThread();
+    // Tests: waits until the transfer thread sleeps in its long wait with nothing to do (the next
+    // request is then started by its sender, and only that sender can wake the thread); false
+    // when ATimeoutMs passed first.
+    [[nodiscard]] static bool WaitForIdleTransferThread(int ATimeoutMs);
+    // Tests: how long after the last transfer ended the transfer thread still waits briefly
+    // (1000 ms unless set), so that a test need not wait a second for its long wait.
+    static void SetBriefWaitAfterEndMs(int AMs);
 
     // Applies the shared settings (TLS, verification, extra CA, time-outs, share handle, abort
     // flag, no signals) to an easy handle a caller drives itself. AAbort may be null; it must
