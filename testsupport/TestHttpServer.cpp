@@ -60,6 +60,7 @@ private:
     void Accept()
     {
         while (QTcpSocket *socket = FServer->nextPendingConnection()) {
+            FOwner->Accepted();
             socket->setParent(this);
             // Never abort inside the socket's own error signal: the TLS socket still uses its
             // state after the signal returns (a double free under load). Deleting it later
@@ -118,7 +119,8 @@ private:
             for (const auto &[name, value] : AReply.Headers)
                 response += name + ": " + value + "\r\n";
             response += "Content-Length: " + QByteArray::number(AReply.Body.size()) + "\r\n";
-            response += "Connection: close\r\n\r\n";
+            response +=
+                AReply.KeepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
             if (AReply.DripIntervalMs > 0) {
                 ASocket->write(response);
                 Drip(ASocket, AReply.Body, AReply.DripIntervalMs);
@@ -127,7 +129,8 @@ private:
             response += AReply.Body;
         }
         ASocket->write(response);
-        ASocket->disconnectFromHost();
+        if (!AReply.KeepAlive)
+            ASocket->disconnectFromHost();
     }
 
     // Writes ABody one byte per interval; the timer goes with the socket.
@@ -268,6 +271,18 @@ std::vector<TTestHttpServer::TRequest> TTestHttpServer::Requests() const
 {
     std::lock_guard lock(FLock);
     return FRequests;
+}
+
+void TTestHttpServer::Accepted()
+{
+    std::lock_guard lock(FLock);
+    ++FConnections;
+}
+
+int TTestHttpServer::ConnectionCount() const
+{
+    std::lock_guard lock(FLock);
+    return FConnections;
 }
 
 int TTestHttpServer::RequestCount() const

@@ -49,6 +49,9 @@ public:
         std::vector<std::pair<QByteArray, QByteArray>> Headers;
         // When not empty, these bytes are the whole reply (status line and headers included).
         QByteArray Raw;
+        // The connection stays open for the client's next request (otherwise it is closed after
+        // the reply).
+        bool KeepAlive = false;
     };
     using THandler = std::function<TReply(const TRequest &)>;
 
@@ -70,6 +73,8 @@ public:
     [[nodiscard]] std::vector<TRequest> Requests() const;
     [[nodiscard]] int RequestCount() const;
     bool WaitForRequests(int ACount, int ATimeoutMs) const;
+    // Connections accepted so far (a request on a kept connection adds none).
+    [[nodiscard]] int ConnectionCount() const;
 
     // A loopback port on which nothing listens (bound once, then closed).
     [[nodiscard]] static quint16 UnusedPort();
@@ -83,6 +88,7 @@ public:
     // Called by the worker on the server thread.
     TReply Handle(const TRequest &ARequest);
     [[nodiscard]] bool IsHolding() const;
+    void Accepted();
 
 private:
     void Start(const QByteArray &ACertPem, const QByteArray &AKeyPem);
@@ -95,6 +101,7 @@ private:
     mutable std::mutex FLock;
     mutable std::condition_variable FChanged;
     std::vector<TRequest> FRequests;
+    int FConnections = 0;
     THandler FHandler;
     bool FHolding = false;
 };

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +36,9 @@ namespace {
 // when it wakes) and while none runs (a new transfer wakes it at once).
 constexpr int kBusyWaitMs = 100;
 constexpr int kIdleWaitMs = 60000;
+// How long after the last transfer ended the transfer thread still waits kBusyWaitMs at most (a
+// request sent meanwhile then starts without waking it).
+constexpr int kBusyAfterEndMs = 1000;
 // Easy handles kept for later transfers, of the transfer thread and of waiting callers each.
 constexpr std::size_t kIdleHandleLimit = 16;
 // Connections the transfer thread's multi handle keeps for later transfers.
@@ -134,6 +140,15 @@ public:
             ++FStoreBuilds;
         }
         return FStore;
+    }
+
+    // Whether a new connection finds the store built (it would wait for the build otherwise).
+    // Never waits itself: while the lock is held (a build under way) the store counts as not
+    // built.
+    [[nodiscard]] bool IsTrustStoreReady() const
+    {
+        std::unique_lock lock(FConfigLock, std::try_to_lock);
+        return lock.owns_lock() && FStore != nullptr;
     }
 
     [[nodiscard]] int StoreBuilds() const
@@ -457,10 +472,15 @@ THttpResponse FailedResponse(const QString &AText)
     return response;
 }
 
-// The transfer thread: one multi handle drives every transfer. Transfers come in through an
-// inbox under a lock (any thread); everything else is the thread's own. It runs until the
-// program ends: an exit handler stops it before the TLS library cleans up after itself, so no
-// transfer touches that library afterwards.
+// The transfer thread: one multi handle drives every transfer, told by libcurl which sockets to
+// watch (an epoll set) and when to look again. Transfers come in through an inbox under a lock
+// (any thread). While the thread sleeps in its wait it holds nothing of libcurl's: a request that
+// comes then is started by its sender, which takes the multi handle's lock, sends it and adds its
+// socket to the set the thread waits on, so the thread wakes once, for the reply (a request that
+// finds the thread awake is left in the inbox, which the thread reads before it sleeps again).
+// Completions always run on the transfer thread. It runs until the program ends: an exit handler
+// stops it before the TLS library cleans up after itself, so no transfer touches that library
+// afterwards.
 class TTransferLoop final
 {
 public:
@@ -468,20 +488,63 @@ public:
     {
         FMulti = curl_multi_init();
         curl_multi_setopt(FMulti, CURLMOPT_MAXCONNECTS, kConnectionCacheSize);
+        curl_multi_setopt(FMulti, CURLMOPT_SOCKETFUNCTION, &TTransferLoop::WatchSocket);
+        curl_multi_setopt(FMulti, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(FMulti, CURLMOPT_TIMERFUNCTION, &TTransferLoop::SetTimer);
+        curl_multi_setopt(FMulti, CURLMOPT_TIMERDATA, this);
+        FPoll = epoll_create1(EPOLL_CLOEXEC);
         FWakeUp = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        FThread = std::thread([this] { Run(); });
+        if (FPoll >= 0 && FWakeUp >= 0) {
+            epoll_event event{};
+            event.events = EPOLLIN;
+            event.data.fd = FWakeUp;
+            FIsReady = epoll_ctl(FPoll, EPOLL_CTL_ADD, FWakeUp, &event) == 0;
+        }
+        const curl_version_info_data *version = curl_version_info(CURLVERSION_NOW);
+        FMaySendersStart = version && (version->features & CURL_VERSION_ASYNCHDNS) != 0;
+        FThread = std::thread([this] {
+            if (FIsReady)
+                Run();
+            else
+                RefuseAll();
+        });
     }
 
     void Submit(std::unique_ptr<TTransfer> ATransfer)
     {
+        bool isAsleep = false;
         {
             std::lock_guard lock(FLock);
             if (FStopping)
                 return; // the program ends: never answered
             FInbox.push_back(std::move(ATransfer));
             ++FInFlight;
+            isAsleep = FIsAsleep && !FIsWakeUpSent;
         }
-        WakeUp();
+        if (!FIsReady) {
+            FInboxChanged.notify_one();
+            return;
+        }
+        if (!isAsleep)
+            return; // awake, the thread finds the inbox before it sleeps again
+        // A sender starts a request only where that cannot make it wait: for a name lookup (one
+        // of libcurl's own threads does it) or for the trusted store's build.
+        if (!FMaySendersStart || !Global().IsTrustStoreReady()) {
+            WakeUpOnce();
+            return;
+        }
+        std::unique_lock multi(FMultiLock, std::try_to_lock);
+        if (!multi.owns_lock()) {
+            // The thread is between its wait and the multi handle, or another sender starts its
+            // request: the thread reads the inbox once it has the handle.
+            WakeUpOnce();
+            return;
+        }
+        // The thread waits without the multi handle: the request starts here.
+        if (StartArrivals() == TDriven::dWakeUpNeeded) {
+            multi.unlock();
+            WakeUpOnce();
+        }
     }
 
     void Stop()
@@ -492,6 +555,7 @@ public:
                 return;
             FStopping = true;
         }
+        FInboxChanged.notify_all();
         WakeUp();
         if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id())
             FThread.join();
@@ -505,86 +569,272 @@ public:
         return FInFlight;
     }
 
+    bool WaitForIdle(int ATimeoutMs)
+    {
+        std::unique_lock lock(FLock);
+        return FSleptIdle.wait_for(lock, std::chrono::milliseconds(ATimeoutMs), [this] {
+            return FIsAsleep && FIsIdle && !FIsWakeUpSent && FInbox.empty() && FInFlight == 0;
+        });
+    }
+
+    void SetBusyAfterEndMs(int AMs) { FBusyAfterEndMs = AMs; }
+
 private:
-    void Run()
+    enum class TDriven { dAsleepStill, dWakeUpNeeded };
+    using TClock = std::chrono::steady_clock;
+
+    // Without its wait (no descriptors were left for it) the thread answers every request with
+    // the failure, as a transfer's completion would.
+    void RefuseAll()
     {
         FThreadId = std::this_thread::get_id();
-        std::vector<std::unique_ptr<TTransfer>> arrived;
         for (;;) {
+            std::vector<std::unique_ptr<TTransfer>> arrived;
             {
-                std::lock_guard lock(FLock);
+                std::unique_lock lock(FLock);
+                FInboxChanged.wait(lock, [this] { return FStopping || !FInbox.empty(); });
                 if (FStopping)
-                    return; // transfers not answered stay where they are: the program ends
+                    return;
                 arrived.swap(FInbox);
             }
             for (auto &transfer : arrived)
-                Start(std::move(transfer));
-            arrived.clear();
-
-            int running = 0;
-            curl_multi_perform(FMulti, &running);
-            int left = 0;
-            while (CURLMsg *message = curl_multi_info_read(FMulti, &left)) {
-                if (message->msg == CURLMSG_DONE)
-                    Finish(message->easy_handle, message->data.result);
-            }
-            // A flag set while its transfer waits on a silent peer ends it here.
-            for (auto it = FActive.begin(); it != FActive.end();) {
-                const std::atomic<bool> *abort = it->second->Request.Abort;
-                CURL *handle = it->first;
-                ++it;
-                if (abort && abort->load())
-                    Finish(handle, CURLE_ABORTED_BY_CALLBACK);
-            }
-            Wait(FActive.empty() ? kIdleWaitMs : kBusyWaitMs);
+                Answer(*transfer, FailedResponse(QStringLiteral("cannot wait for HTTP transfers")));
         }
     }
 
-    // Any thread: the transfer thread's wait ends. Its own event counter costs one write here and
-    // one read there (libcurl's own wake-up pair costs a read more).
-    void WakeUp()
+    void Run()
     {
-        if (FWakeUp < 0) {
-            curl_multi_wakeup(FMulti);
+        FThreadId = std::this_thread::get_id();
+        std::array<epoll_event, 32> events{};
+        int ready = 0;
+        for (;;) {
+            int waitMs = 0;
+            {
+                std::lock_guard multi(FMultiLock);
+                {
+                    std::lock_guard lock(FLock);
+                    if (FStopping)
+                        return; // transfers not answered stay where they are: the program ends
+                    FIsAsleep = false;
+                    FIsIdle = false;
+                }
+                // What the wait saw goes first: a request started now may reuse the number of a
+                // socket the wait saw closing.
+                for (int i = 0; i < ready; ++i)
+                    Act(events[static_cast<std::size_t>(i)]);
+                (void)StartArrivals();
+                RunDueTimer();
+                AnswerFinished();
+                // A flag set while its transfer waits on a silent peer ends it here.
+                for (auto it = FActive.begin(); it != FActive.end();) {
+                    const std::atomic<bool> *abort = it->second->Request.Abort;
+                    CURL *handle = it->first;
+                    ++it;
+                    if (abort && abort->load())
+                        Finish(handle, CURLE_ABORTED_BY_CALLBACK);
+                }
+                waitMs = WaitMs();
+                std::lock_guard lock(FLock);
+                if (FStopping)
+                    return;
+                if (!FInbox.empty() || !FStartFailures.empty()) {
+                    waitMs = 0;
+                } else {
+                    FIsAsleep = true;
+                    FIsWakeUpSent = false;
+                    FWakeAt = TClock::now() + std::chrono::milliseconds(waitMs);
+                    FIsIdle = waitMs == kIdleWaitMs && FActive.empty();
+                    if (FIsIdle)
+                        FSleptIdle.notify_all();
+                }
+            }
+            ready = epoll_wait(FPoll, events.data(), static_cast<int>(events.size()), waitMs);
+            ready = std::max(ready, 0); // EINTR: nothing ready
+        }
+    }
+
+    // Under FMultiLock (the transfer thread, or a sender while the thread sleeps): starts what
+    // is in the inbox and runs libcurl's timer. On a sender, says whether the sleeping thread
+    // must wake (a finished transfer to answer, or an earlier time to look again).
+    TDriven StartArrivals()
+    {
+        std::vector<std::unique_ptr<TTransfer>> arrived;
+        {
+            std::lock_guard lock(FLock);
+            // Once the program ends nothing more touches libcurl (the thread may be gone).
+            if (FStopping)
+                return TDriven::dAsleepStill;
+            arrived.swap(FInbox);
+        }
+        if (arrived.empty())
+            return TDriven::dAsleepStill;
+        for (auto &transfer : arrived)
+            Start(std::move(transfer));
+        RunDueTimer();
+        if (IsLoopThread())
+            return TDriven::dAsleepStill;
+        // A sender: what finished at once is answered on the thread.
+        int left = 0;
+        while (CURLMsg *message = curl_multi_info_read(FMulti, &left)) {
+            if (message->msg == CURLMSG_DONE)
+                FFinished.emplace_back(message->easy_handle, message->data.result);
+        }
+        std::lock_guard lock(FLock);
+        const auto lookAt = TClock::now() + std::chrono::milliseconds(WaitMs());
+        return !FFinished.empty() || !FStartFailures.empty() || lookAt < FWakeAt
+                   ? TDriven::dWakeUpNeeded
+                   : TDriven::dAsleepStill;
+    }
+
+    // Under FMultiLock: how long the thread may wait. While transfers run it looks at their abort
+    // flags every kBusyWaitMs; for a while after the last one ended too, so that a request sent
+    // meanwhile need not wake it for that.
+    [[nodiscard]] int WaitMs() const
+    {
+        const auto now = TClock::now();
+        const bool isBusy =
+            !FActive.empty() || now - FLastEnd < std::chrono::milliseconds(FBusyAfterEndMs.load());
+        auto waitMs = static_cast<long long>(isBusy ? kBusyWaitMs : kIdleWaitMs);
+        if (FTimerAt) {
+            const auto untilTimer = std::chrono::ceil<std::chrono::milliseconds>(*FTimerAt - now);
+            waitMs = std::clamp<long long>(untilTimer.count(), 0, waitMs);
+        }
+        return static_cast<int>(waitMs);
+    }
+
+    // Under FMultiLock: libcurl's timer, while it is due (a few rounds at most: what stays due is
+    // run after the next wait, which is then none).
+    void RunDueTimer()
+    {
+        for (int round = 0; round < 4 && FTimerAt && *FTimerAt <= TClock::now(); ++round) {
+            FTimerAt.reset();
+            int running = 0;
+            curl_multi_socket_action(FMulti, CURL_SOCKET_TIMEOUT, 0, &running);
+        }
+    }
+
+    // Transfer thread, under FMultiLock: a socket libcurl watches is ready.
+    void Act(const epoll_event &AEvent)
+    {
+        if (AEvent.data.fd == FWakeUp) {
+            std::uint64_t count = 0;
+            (void)!::read(FWakeUp, &count, sizeof(count));
             return;
         }
+        // An error or hang-up is told as readable: libcurl finds it when it reads, and an event
+        // meant for a socket whose number a sender has given out again costs a look, not the
+        // new transfer.
+        int mask = 0;
+        if ((AEvent.events & (EPOLLIN | EPOLLERR | EPOLLHUP)) != 0)
+            mask |= CURL_CSELECT_IN;
+        if ((AEvent.events & EPOLLOUT) != 0)
+            mask |= CURL_CSELECT_OUT;
+        int running = 0;
+        curl_multi_socket_action(FMulti, AEvent.data.fd, mask, &running);
+    }
+
+    // Transfer thread, under FMultiLock: answers the transfers that ended.
+    void AnswerFinished()
+    {
+        std::vector<std::pair<std::unique_ptr<TTransfer>, THttpResponse>> failures;
+        {
+            std::lock_guard lock(FLock);
+            failures.swap(FStartFailures);
+        }
+        for (auto &[transfer, response] : failures)
+            Answer(*transfer, std::move(response));
+        int left = 0;
+        while (CURLMsg *message = curl_multi_info_read(FMulti, &left)) {
+            if (message->msg == CURLMSG_DONE)
+                FFinished.emplace_back(message->easy_handle, message->data.result);
+        }
+        std::vector<std::pair<CURL *, CURLcode>> finished;
+        finished.swap(FFinished);
+        for (const auto &[handle, code] : finished)
+            Finish(handle, code);
+    }
+
+    // libcurl, under FMultiLock: which events of a socket to wait for.
+    static int WatchSocket(CURL *, curl_socket_t ASocket, int AWhat, void *ALoop, void *ASocketData)
+    {
+        auto *loop = static_cast<TTransferLoop *>(ALoop);
+        const bool isWatched = ASocketData != nullptr;
+        if (AWhat == CURL_POLL_REMOVE) {
+            if (isWatched) {
+                epoll_ctl(loop->FPoll, EPOLL_CTL_DEL, ASocket, nullptr);
+                curl_multi_assign(loop->FMulti, ASocket, nullptr);
+            }
+            return 0;
+        }
+        epoll_event event{};
+        event.events = (AWhat == CURL_POLL_IN || AWhat == CURL_POLL_INOUT ? EPOLLIN : 0u)
+                       | (AWhat == CURL_POLL_OUT || AWhat == CURL_POLL_INOUT ? EPOLLOUT : 0u);
+        event.data.fd = ASocket;
+        if (epoll_ctl(loop->FPoll, isWatched ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, ASocket, &event) != 0
+            && errno == (isWatched ? ENOENT : EEXIST))
+            // A socket closed and its number reused, unseen: set it as it is now.
+            epoll_ctl(loop->FPoll, isWatched ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, ASocket, &event);
+        if (!isWatched)
+            curl_multi_assign(loop->FMulti, ASocket, loop);
+        return 0;
+    }
+
+    // libcurl, under FMultiLock: when to run its timer (-1: never).
+    static int SetTimer(CURLM *, long ATimeoutMs, void *ALoop)
+    {
+        auto *loop = static_cast<TTransferLoop *>(ALoop);
+        if (ATimeoutMs < 0)
+            loop->FTimerAt.reset();
+        else
+            loop->FTimerAt = TClock::now() + std::chrono::milliseconds(ATimeoutMs);
+        return 0;
+    }
+
+    // Any thread: the transfer thread's wait ends.
+    void WakeUp()
+    {
         const std::uint64_t one = 1;
         (void)!::write(FWakeUp, &one, sizeof(one));
     }
 
-    // Transfer thread: waits for the transfers' sockets, libcurl's next time-out, a wake-up or
-    // AMaxMs.
-    void Wait(int AMaxMs)
+    // Any thread: the wait ends, once for every request that comes while it lasts.
+    void WakeUpOnce()
     {
-        if (FWakeUp < 0) {
-            curl_multi_poll(FMulti, nullptr, 0, AMaxMs, nullptr);
-            return;
+        {
+            std::lock_guard lock(FLock);
+            if (FIsWakeUpSent)
+                return;
+            FIsWakeUpSent = true;
         }
-        curl_waitfd wakeUp{FWakeUp, CURL_WAIT_POLLIN, 0};
-        curl_multi_poll(FMulti, &wakeUp, 1, AMaxMs, nullptr);
-        if (wakeUp.revents != 0) {
-            std::uint64_t count = 0;
-            (void)!::read(FWakeUp, &count, sizeof(count));
-        }
+        WakeUp();
     }
 
+    // Under FMultiLock.
     void Start(std::unique_ptr<TTransfer> ATransfer)
     {
         bool isKept = false;
         CURL *handle = FIdleHandles.Acquire(isKept);
         if (!handle) {
-            Answer(*ATransfer, FailedResponse(QStringLiteral("cannot create an HTTP client")));
+            StartFailed(std::move(ATransfer), QStringLiteral("cannot create an HTTP client"));
             return;
         }
         SetUp(handle, *ATransfer, isKept);
         if (curl_multi_add_handle(FMulti, handle) != CURLM_OK) {
             curl_easy_cleanup(handle);
-            Answer(*ATransfer, FailedResponse(QStringLiteral("cannot start an HTTP transfer")));
+            StartFailed(std::move(ATransfer), QStringLiteral("cannot start an HTTP transfer"));
             return;
         }
         FActive.emplace(handle, std::move(ATransfer));
     }
 
+    // Under FMultiLock: answered on the transfer thread.
+    void StartFailed(std::unique_ptr<TTransfer> ATransfer, const QString &AText)
+    {
+        std::lock_guard lock(FLock);
+        FStartFailures.emplace_back(std::move(ATransfer), FailedResponse(AText));
+    }
+
+    // Transfer thread, under FMultiLock.
     void Finish(CURL *AHandle, CURLcode ACode)
     {
         const auto it = FActive.find(AHandle);
@@ -593,6 +843,7 @@ private:
         std::unique_ptr<TTransfer> transfer = std::move(it->second);
         FActive.erase(it);
         curl_multi_remove_handle(FMulti, AHandle);
+        FLastEnd = TClock::now();
         THttpResponse response = ResponseOf(AHandle, *transfer, ACode);
         Forget(AHandle);
         // Its connection stays in the multi handle's cache either way.
@@ -616,18 +867,35 @@ private:
         }
     }
 
-    mutable std::mutex FLock; // guards the three below
+    mutable std::mutex FLock;              // guards the ten below
+    std::condition_variable FInboxChanged; // without the wait: a request came, or the end
     std::vector<std::unique_ptr<TTransfer>> FInbox;
     bool FStopping = false;
     int FInFlight = 0;
+    bool FIsAsleep = false;     // the thread waits without the multi handle (or is about to)
+    bool FIsWakeUpSent = false; // since it went to sleep
+    bool FIsIdle = false;       // asleep in its long wait, no transfer running
+    std::condition_variable FSleptIdle;
+    TClock::time_point FWakeAt; // when its wait ends at the latest
+    std::vector<std::pair<std::unique_ptr<TTransfer>, THttpResponse>> FStartFailures;
 
+    // The multi handle and what goes with it: the transfer thread's while it is awake, a
+    // sender's while it starts its request.
+    std::mutex FMultiLock;
     CURLM *FMulti = nullptr;
-    int FWakeUp = -1; // an event counter (-1: libcurl's own wake-up is used)
-    std::thread FThread;
-    std::atomic<std::thread::id> FThreadId;
-    // Transfer thread only.
     std::unordered_map<CURL *, std::unique_ptr<TTransfer>> FActive;
     THandleShelf FIdleHandles;
+    std::optional<TClock::time_point> FTimerAt; // libcurl's timer
+    TClock::time_point FLastEnd;                // of the last transfer
+    std::atomic<int> FBusyAfterEndMs{kBusyAfterEndMs};
+    std::vector<std::pair<CURL *, CURLcode>> FFinished; // read, not yet answered
+
+    int FPoll = -1;                // epoll set: libcurl's sockets and the wake-up counter
+    int FWakeUp = -1;              // an event counter
+    bool FIsReady = false;         // the wait is set up (otherwise the thread refuses all)
+    bool FMaySendersStart = false; // libcurl looks names up without waiting
+    std::thread FThread;
+    std::atomic<std::thread::id> FThreadId;
 };
 
 // The program's HTTP state: the curl set-up, the transfer thread and the trusted store's
@@ -837,6 +1105,16 @@ int TCurlClient::TransfersInFlight()
 bool TCurlClient::IsTransferThread()
 {
     return Machinery().Loop->IsLoopThread();
+}
+
+bool TCurlClient::WaitForIdleTransferThread(int ATimeoutMs)
+{
+    return Machinery().Loop->WaitForIdle(ATimeoutMs);
+}
+
+void TCurlClient::SetBriefWaitAfterEndMs(int AMs)
+{
+    Machinery().Loop->SetBusyAfterEndMs(AMs);
 }
 
 void TCurlClient::PrepareTrustStore()

@@ -23,10 +23,13 @@
 //
 // Threads: PerformAsync runs its transfer on the one transfer thread of libcurl's multi
 // interface, however many there are at once: waiting on a slow or silent server takes no thread
-// of its own, and one transfer never waits for another. Perform runs its transfer on the calling
-// thread, which waits for it anyway. Both keep connections for later requests (the transfer
-// thread's, and those of the handles waiting callers share); TLS sessions and DNS entries are
-// shared by all. Any thread may call (Perform not from a completion of PerformAsync).
+// of its own, and one transfer never waits for another. (A request that finds that thread asleep
+// is sent by its caller before PerformAsync returns, so that the thread wakes once, for the
+// reply; everything after, the completion included, runs on the transfer thread.) Perform runs
+// its transfer on the calling thread, which waits for it anyway. Both keep connections for later
+// requests (the transfer thread's, and those of the handles waiting callers share); TLS sessions
+// and DNS entries are shared by all. Any thread may call (Perform not from a completion of
+// PerformAsync).
 
 enum class THttpMethod { hmGet, hmPost, hmPut, hmDelete, hmPatch };
 
@@ -139,6 +142,13 @@ public:
     // Transfers started and not yet answered (diagnostics, tests).
     [[nodiscard]] static int TransfersInFlight();
     [[nodiscard]] static bool IsTransferThread();
+    // Tests: waits until the transfer thread sleeps in its long wait with nothing to do (the next
+    // request is then started by its sender, and only that sender can wake the thread); false
+    // when ATimeoutMs passed first.
+    [[nodiscard]] static bool WaitForIdleTransferThread(int ATimeoutMs);
+    // Tests: how long after the last transfer ended the transfer thread still waits briefly
+    // (1000 ms unless set), so that a test need not wait a second for its long wait.
+    static void SetBriefWaitAfterEndMs(int AMs);
 
     // Applies the shared settings (TLS, verification, extra CA, time-outs, share handle, abort
     // flag, no signals) to an easy handle a caller drives itself. AAbort may be null; it must

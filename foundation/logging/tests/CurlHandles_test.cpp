@@ -1,16 +1,28 @@
 // Easy handles are kept from one request to the next (waiting calls and the transfer thread each
 // keep theirs): a request never carries anything of the one its handle served before. And the
-// reply's headers as a response keeps them.
+// reply's headers as a response keeps them. The transfer thread answers every request once,
+// whichever thread sends it and whether the thread is asleep, busy or just handed answers on.
 
 #include "UDataAccess.CurlClients.h"
 
+#include "TestCertificates.h"
 #include "TestHttpServer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -136,5 +148,353 @@ TEST(CurlHandlesTest, AReplysHeadersAreFoundByNameInAnyLetterCase)
     EXPECT_TRUE(response.Header("x-mixed").isEmpty());
     EXPECT_TRUE(response.Header("absent").isEmpty());
 }
+
+// The answers of requests numbered 0..n-1 ("/n/<i>", answered with their own path): each must
+// come once, with its own body.
+class TAnswerTally final
+{
+public:
+    explicit TAnswerTally(int ACount) : FCounts(static_cast<std::size_t>(ACount), 0) {}
+
+    static THttpRequest RequestOf(const TTestHttpServer &AServer, int AIndex)
+    {
+        THttpRequest request;
+        request.Url = AServer.BaseUrl().toUtf8() + PathOf(AIndex);
+        return request;
+    }
+
+    void Add(int AIndex, const THttpResponse &AResponse)
+    {
+        {
+            std::lock_guard lock(FLock);
+            ++FTotal;
+            if (AResponse.IsSuccess() && AResponse.Body == PathOf(AIndex))
+                ++FCounts[static_cast<std::size_t>(AIndex)];
+        }
+        FChanged.notify_all();
+    }
+
+    // Whether every request was answered (a lost wake-up leaves the transfer thread asleep for a
+    // minute: the bound ends the wait long before).
+    bool WaitForAll()
+    {
+        std::unique_lock lock(FLock);
+        return FChanged.wait_for(lock, std::chrono::seconds(20),
+                                 [this] { return FTotal >= static_cast<int>(FCounts.size()); });
+    }
+
+    // Requests not answered exactly once with their own reply.
+    [[nodiscard]] int WrongCount() const
+    {
+        std::lock_guard lock(FLock);
+        int wrong = FTotal - static_cast<int>(FCounts.size());
+        for (const int count : FCounts)
+            wrong += count == 1 ? 0 : 1;
+        return wrong;
+    }
+
+private:
+    static QByteArray PathOf(int AIndex) { return "/n/" + QByteArray::number(AIndex); }
+
+    mutable std::mutex FLock;
+    std::condition_variable FChanged;
+    std::vector<int> FCounts;
+    int FTotal = 0;
+};
+
+TTestHttpServer::THandler EchoPath()
+{
+    return [](const TTestHttpServer::TRequest &ARequest) {
+        TTestHttpServer::TReply reply;
+        reply.Body = ARequest.Path();
+        return reply;
+    };
+}
+
+// Each answer sends the next request from its completion, on the transfer thread itself (which
+// therefore is awake when the request arrives, and must not sleep on it).
+TEST(CurlTransferThreadTest, ARequestSentFromACompletionIsAnswered)
+{
+    constexpr int kCount = 40;
+    TTestHttpServer server;
+    server.SetHandler(EchoPath());
+    auto tally = std::make_shared<TAnswerTally>(kCount);
+    auto send = std::make_shared<std::function<void(int)>>();
+    *send = [&server, tally, weakSend = std::weak_ptr(send)](int AIndex) {
+        TCurlClient::PerformAsync(TAnswerTally::RequestOf(server, AIndex),
+                                  [tally, weakSend, AIndex](THttpResponse &&AResponse) {
+                                      tally->Add(AIndex, AResponse);
+                                      EXPECT_TRUE(TCurlClient::IsTransferThread());
+                                      const auto next = weakSend.lock();
+                                      if (next && AIndex + 1 < kCount)
+                                          (*next)(AIndex + 1);
+                                  });
+    };
+    (*send)(0);
+    EXPECT_TRUE(tally->WaitForAll());
+    EXPECT_EQ(tally->WrongCount(), 0);
+    send.reset();
+}
+
+// Threads that each send a request as soon as their last one was answered (the program's main
+// thread does so from an answer): a request meets the transfer thread asleep (and is started by
+// its sender), busy with another thread's transfer, or just after it handed answers on, or
+// another sender starting its own. Every completion runs on the transfer thread; none is left
+// waiting for the next request.
+struct TSenderCase
+{
+    const char *Name;
+    int Threads;
+    int PerThread;
+    int AtOnce; // requests a thread sends before it waits for their answers
+};
+
+class CurlTransferSenders : public ::testing::TestWithParam<TSenderCase>
+{
+};
+
+TEST_P(CurlTransferSenders, AnswerEveryRequestOnce)
+{
+    const TSenderCase tc = GetParam();
+    TTestHttpServer server;
+    server.SetHandler(EchoPath());
+    const int count = tc.Threads * tc.PerThread;
+    auto tally = std::make_shared<TAnswerTally>(count);
+    std::vector<std::thread> senders;
+    for (int t = 0; t < tc.Threads; ++t) {
+        senders.emplace_back([&server, tally, tc, first = t * tc.PerThread] {
+            for (int sent = 0; sent < tc.PerThread;) {
+                const int group = std::min(tc.AtOnce, tc.PerThread - sent);
+                auto left = std::make_shared<std::atomic<int>>(group);
+                auto done = std::make_shared<std::promise<void>>();
+                std::future<void> answered = done->get_future();
+                for (int i = 0; i < group; ++i, ++sent) {
+                    const int index = first + sent;
+                    TCurlClient::PerformAsync(
+                        TAnswerTally::RequestOf(server, index),
+                        [tally, left, done, index](THttpResponse &&AResponse) {
+                            tally->Add(index, AResponse);
+                            EXPECT_TRUE(TCurlClient::IsTransferThread());
+                            if (--*left == 0)
+                                done->set_value();
+                        });
+                }
+                if (answered.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+                    return; // the tally says what is missing
+            }
+        });
+    }
+    for (std::thread &sender : senders)
+        sender.join();
+    EXPECT_TRUE(tally->WaitForAll());
+    EXPECT_EQ(tally->WrongCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Senders, CurlTransferSenders,
+                         ::testing::Values(TSenderCase{"OneThreadOneAtATime", 1, 60, 1},
+                                           TSenderCase{"FourThreadsOneAtATime", 4, 30, 1},
+                                           TSenderCase{"OneThreadTwentyAtOnce", 1, 60, 20},
+                                           TSenderCase{"ThreeThreadsFiveAtOnce", 3, 30, 5}),
+                         [](const ::testing::TestParamInfo<TSenderCase> &AInfo) {
+                             return AInfo.param.Name;
+                         });
+
+// What the program sends while the transfer thread sleeps in its long wait: the sender starts the
+// request itself, and nothing but that sender can wake the thread for the rest of the transfer
+// (a lost wake-up leaves it asleep for a minute, well past the bound every answer is awaited
+// with). Each kind is answered once, with its own reply, on the transfer thread.
+struct TAsleepCase
+{
+    const char *Name;
+    THttpMethod Method;
+    int BodyBytes;
+    bool IsTls;
+    bool IsKeptConnection; // the server keeps the connections (the warm-up request's among them)
+    bool IsFreshConnection;
+    bool ByName;            // the URL names "localhost", which is looked up
+    bool IsFromAnswer;      // the answer to the first request sends a second one (thread awake)
+    bool IsRefused = false; // nothing listens on the port: the answer is the failure, at once
+    // Above 0: the server answers the warm-up request only, and the call ends at this whole-call
+    // time-out (libcurl's timer, set while the sender holds the multi handle, must bring the
+    // thread back in time: on a kept connection no socket of the call wakes it).
+    int TimeOutMs = 0;
+
+    [[nodiscard]] bool IsFailure() const { return IsRefused || TimeOutMs > 0; }
+};
+
+class CurlTransferAsleep : public ::testing::TestWithParam<TAsleepCase>
+{
+protected:
+    void SetUp() override
+    {
+        FSavedCaFile = TCurlClient::ExtraCaFile();
+        FSavedTimeouts = TCurlClient::DefaultTimeouts();
+        // Handshakes under the sanitizers on a loaded machine can pass the usual ten seconds.
+        TCurlClient::SetDefaultTimeouts({120000, 120000});
+        // The long wait comes right after the last transfer, not a second later.
+        TCurlClient::SetBriefWaitAfterEndMs(0);
+    }
+    void TearDown() override
+    {
+        TCurlClient::SetBriefWaitAfterEndMs(1000);
+        TCurlClient::SetExtraCaFile(FSavedCaFile);
+        TCurlClient::SetDefaultTimeouts(FSavedTimeouts);
+    }
+
+    QString WriteCa(const QByteArray &APem)
+    {
+        const QString path = FDir.filePath(QStringLiteral("ca.pem"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(APem);
+        return path;
+    }
+
+private:
+    QTemporaryDir FDir;
+    QString FSavedCaFile;
+    THttpTimeouts FSavedTimeouts;
+};
+
+// The answer a test waits for, once.
+struct TAwaitedAnswer
+{
+    std::promise<THttpResponse> Answer;
+    std::atomic<int> Count{0};
+    std::atomic<bool> IsOnTransferThread{true};
+
+    TCurlClient::TOnHttpDone Receiver()
+    {
+        return [this](THttpResponse &&AResponse) {
+            IsOnTransferThread = IsOnTransferThread && TCurlClient::IsTransferThread();
+            if (++Count == 1)
+                Answer.set_value(std::move(AResponse));
+        };
+    }
+};
+
+TEST_P(CurlTransferAsleep, ARequestSentWhileTheThreadSleepsIsAnswered)
+{
+    const TAsleepCase tc = GetParam();
+    std::unique_ptr<TTestHttpServer> server;
+    if (tc.IsTls) {
+        const auto certs = TTestCertificates::Make(
+            {QStringLiteral("IP:127.0.0.1"), QStringLiteral("DNS:localhost")});
+        server = std::make_unique<TTestHttpServer>(certs.ServerCertPem, certs.ServerKeyPem);
+        TCurlClient::SetExtraCaFile(WriteCa(certs.CaCertPem));
+    } else {
+        server = std::make_unique<TTestHttpServer>();
+    }
+    server->SetHandler([keep = tc.IsKeptConnection,
+                        silent = tc.TimeOutMs > 0](const TTestHttpServer::TRequest &ARequest) {
+        TTestHttpServer::TReply reply;
+        reply.Silent = silent && ARequest.Path() != "/warm-up";
+        reply.Body = ARequest.Method + " " + ARequest.Path() + " "
+                     + QByteArray::number(ARequest.Body.size());
+        reply.KeepAlive = keep;
+        return reply;
+    });
+    QByteArray base = server->BaseUrl().toUtf8();
+    if (tc.IsRefused)
+        base = "http://127.0.0.1:" + QByteArray::number(TTestHttpServer::UnusedPort());
+    if (tc.ByName)
+        base.replace("127.0.0.1", "localhost");
+    const auto request = [&](const QByteArray &APath) {
+        THttpRequest result;
+        result.Method = tc.Method;
+        result.Url = base + APath;
+        result.Body = QByteArray(tc.BodyBytes, 'b');
+        result.IsFreshConnection = tc.IsFreshConnection;
+        if (tc.TimeOutMs > 0)
+            result.Timeouts = THttpTimeouts{120000, tc.TimeOutMs};
+        result.Headers.emplace_back("Content-Type", "application/json");
+        return result;
+    };
+    const bool hasBody = tc.Method == THttpMethod::hmPost;
+    const QByteArray sentBytes = " " + QByteArray::number(hasBody ? tc.BodyBytes : 0);
+    const QByteArray method = hasBody ? "POST " : "GET ";
+
+    // A first request opens the connection (the kept one, where the server keeps it) and has
+    // the trusted store built, so that the sender may start the next one itself.
+    TAwaitedAnswer warmUp;
+    TCurlClient::PerformAsync(request("/warm-up"), warmUp.Receiver());
+    auto warmUpAnswer = warmUp.Answer.get_future();
+    ASSERT_EQ(warmUpAnswer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    ASSERT_EQ(warmUpAnswer.get().StatusCode, tc.IsRefused ? -1 : 200);
+    const int connections = server->ConnectionCount();
+
+    ASSERT_TRUE(TCurlClient::WaitForIdleTransferThread(30000));
+    TAwaitedAnswer first;
+    TAwaitedAnswer second;
+    if (tc.IsFromAnswer) {
+        auto receiver = first.Receiver();
+        TCurlClient::PerformAsync(
+            request("/first"), [&, receiver](THttpResponse &&AResponse) mutable {
+                TCurlClient::PerformAsync(request("/second"), second.Receiver());
+                receiver(std::move(AResponse));
+            });
+    } else {
+        TCurlClient::PerformAsync(request("/first"), first.Receiver());
+    }
+    auto firstAnswer = first.Answer.get_future();
+    ASSERT_EQ(firstAnswer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    const THttpResponse answer = firstAnswer.get();
+    if (tc.IsFailure()) {
+        EXPECT_EQ(answer.StatusCode, -1);
+        EXPECT_FALSE(answer.ErrorText.isEmpty());
+    } else {
+        EXPECT_EQ(answer.StatusCode, 200) << answer.ErrorText.toStdString();
+        EXPECT_EQ(answer.Body, method + "/first" + sentBytes);
+    }
+    EXPECT_TRUE(first.IsOnTransferThread);
+    if (tc.IsFromAnswer) {
+        auto secondAnswer = second.Answer.get_future();
+        ASSERT_EQ(secondAnswer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        const THttpResponse next = secondAnswer.get();
+        EXPECT_EQ(next.StatusCode, tc.IsFailure() ? -1 : 200);
+        if (!tc.IsFailure()) {
+            EXPECT_EQ(next.Body, method + "/second" + sentBytes);
+        }
+        EXPECT_TRUE(second.IsOnTransferThread);
+        EXPECT_EQ(second.Count, 1);
+    }
+    if (tc.IsKeptConnection) {
+        // A fresh connection is asked for: the kept one stays unused.
+        EXPECT_EQ(server->ConnectionCount(), connections + (tc.IsFreshConnection ? 1 : 0));
+    }
+    EXPECT_TRUE(TCurlClient::WaitForIdleTransferThread(30000));
+    EXPECT_EQ(first.Count, 1);
+    EXPECT_EQ(warmUp.Count, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CurlTransferAsleep,
+    ::testing::Values(
+        // name, method, body bytes, TLS, kept connection, fresh connection, by name, from answer
+        TAsleepCase{"SmallPost", THttpMethod::hmPost, 600, false, false, false, false, false},
+        TAsleepCase{"LargePost", THttpMethod::hmPost, 4500, false, false, false, false, false},
+        TAsleepCase{"PostOfManyWrites", THttpMethod::hmPost, 3 << 20, false, false, false, false,
+                    false},
+        TAsleepCase{"Get", THttpMethod::hmGet, 0, false, false, false, false, false},
+        TAsleepCase{"OnKeptConnection", THttpMethod::hmPost, 4500, false, true, false, false,
+                    false},
+        TAsleepCase{"OnFreshConnection", THttpMethod::hmPost, 600, false, true, true, false, false},
+        TAsleepCase{"ByName", THttpMethod::hmPost, 600, false, false, false, true, false},
+        TAsleepCase{"FromAnAnswer", THttpMethod::hmPost, 4500, false, true, false, false, true},
+        TAsleepCase{"TlsNewConnection", THttpMethod::hmPost, 4500, true, false, false, false,
+                    false},
+        TAsleepCase{"TlsKeptConnection", THttpMethod::hmPost, 4500, true, true, false, false,
+                    false},
+        TAsleepCase{"TlsByNameFromAnAnswer", THttpMethod::hmPost, 600, true, true, false, true,
+                    true},
+        TAsleepCase{"ToAClosedPort", THttpMethod::hmPost, 600, false, false, false, false, false,
+                    true},
+        TAsleepCase{"ToAClosedPortFromAnAnswer", THttpMethod::hmGet, 0, false, false, false, false,
+                    true, true},
+        TAsleepCase{"TimesOutOnASilentServer", THttpMethod::hmPost, 4500, false, true, false, false,
+                    false, false, 300},
+        TAsleepCase{"TlsTimesOutOnASilentServer", THttpMethod::hmPost, 600, true, true, false,
+                    false, false, false, 300}),
+    [](const ::testing::TestParamInfo<TAsleepCase> &AInfo) { return AInfo.param.Name; });
 
 } // namespace

@@ -1,4 +1,5 @@
-// A call's progress figures and its end by the caller's abort flag, told apart from a time-out.
+// A call's progress figures and its end by the caller's abort flag, told apart from a time-out,
+// for a waiting call and for one on the transfer thread.
 
 #include "UDataAccess.CurlClients.h"
 
@@ -8,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -67,6 +72,57 @@ TEST_P(CurlSilentEnd, SaysWhetherTheAbortFlagEndedTheCall)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, CurlSilentEnd,
+                         ::testing::Values(TSilentEndCase{"AbortFlag", true, true},
+                                           TSilentEndCase{"TimeOut", false, false}),
+                         [](const auto &AInfo) { return NamedCase(AInfo); });
+
+class CurlSilentEndOnTheTransferThread : public ::testing::TestWithParam<TSilentEndCase>
+{
+};
+
+// The same on the transfer thread, for a request that finds it idle (nothing ended for a while:
+// it sleeps long then, and the request is started by its sender on a kept connection, whose reply
+// alone would wake it): a flag set once the request is on its way, or the request's time-out,
+// still ends it (a thread left asleep would answer only after a minute, past the test's bound).
+TEST_P(CurlSilentEndOnTheTransferThread, SaysWhetherTheAbortFlagEndedTheCall)
+{
+    TTestHttpServer server;
+    server.SetHandler([](const TTestHttpServer::TRequest &ARequest) {
+        TTestHttpServer::TReply reply;
+        reply.Silent = ARequest.Path() == "/silent";
+        return reply;
+    });
+    auto first = std::make_shared<std::promise<THttpResponse>>();
+    std::future<THttpResponse> firstAnswer = first->get_future();
+    THttpRequest opening;
+    opening.Url = server.BaseUrl().toUtf8() + "/first";
+    TCurlClient::PerformAsync(std::move(opening), [first](THttpResponse &&AResponse) {
+        first->set_value(std::move(AResponse));
+    });
+    ASSERT_EQ(firstAnswer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    ASSERT_TRUE(firstAnswer.get().IsSuccess());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the thread goes idle
+    auto abort = std::make_shared<std::atomic<bool>>(false);
+    THttpRequest request;
+    request.Url = server.BaseUrl().toUtf8() + "/silent";
+    request.Timeouts = GetParam().AbortSet ? THttpTimeouts{5000, 30000} : THttpTimeouts{5000, 300};
+    request.Abort = abort.get();
+    auto done = std::make_shared<std::promise<THttpResponse>>();
+    std::future<THttpResponse> answer = done->get_future();
+    TCurlClient::PerformAsync(std::move(request), [done, abort](THttpResponse &&AResponse) {
+        done->set_value(std::move(AResponse));
+    });
+    ASSERT_TRUE(server.WaitForRequests(2, 20000));
+    if (GetParam().AbortSet)
+        abort->store(true);
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const THttpResponse response = answer.get();
+    EXPECT_EQ(response.StatusCode, -1);
+    EXPECT_EQ(response.IsAborted, GetParam().Aborted) << response.ErrorText.toStdString();
+    EXPECT_FALSE(response.ErrorText.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, CurlSilentEndOnTheTransferThread,
                          ::testing::Values(TSilentEndCase{"AbortFlag", true, true},
                                            TSilentEndCase{"TimeOut", false, false}),
                          [](const auto &AInfo) { return NamedCase(AInfo); });

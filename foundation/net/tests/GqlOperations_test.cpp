@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -215,6 +218,79 @@ TEST_F(GqlOperationsTest, TheTextFormReadsTheResultAwayFromTheMainThread)
         EXPECT_TRUE(Logs.Logger().AllText().contains(
             QStringLiteral("MODEL_GQL_ERROR Exception occurred at TTest.Terms : bad shape")));
     }
+}
+
+// A small reply is read where it arrived, on the transfer thread (no trip through another
+// thread); a large one on the hand-over pool, so that reading it holds no other transfer up.
+// Neither is read on the main thread.
+TEST_F(GqlOperationsTest, ASmallReplyIsReadOnTheTransferThreadAndALargeOneOnThePool)
+{
+    struct TSizeCase
+    {
+        const char *Name;
+        std::size_t ResultBytes;
+        bool IsReadOnTransferThread;
+    };
+    for (const TSizeCase tc : {TSizeCase{"small", 200, true}, TSizeCase{"large", 300000, false}}) {
+        std::string result = "[";
+        while (result.size() < tc.ResultBytes)
+            result += R"({"termsAndPolicyId":1,"contents":"\uae40\ubc25 \ucc9c\uad6d"},)";
+        result.back() = ']';
+        Server->Control(
+            "fail", {{"status", 200}, {"body", R"({"data":{"termsAndPolicies":)" + result + "}}"}});
+        struct TSeen
+        {
+            std::size_t Bytes = 0;
+            bool IsTransferThread = false;
+            QThread *ReadOn = nullptr;
+        };
+        auto seen = std::make_shared<TSeen>();
+        TGqlReadText read{[seen](const TJsonValueText &AResult) -> std::function<void()> {
+            seen->Bytes = AResult.Text().size();
+            seen->IsTransferThread = TCurlClient::IsTransferThread();
+            seen->ReadOn = QThread::currentThread();
+            return [] {};
+        }};
+        const auto outcome = Run(Terms(false), std::move(read));
+        EXPECT_TRUE(outcome->Completed) << tc.Name;
+        EXPECT_EQ(seen->Bytes, result.size()) << tc.Name;
+        EXPECT_EQ(seen->IsTransferThread, tc.IsReadOnTransferThread) << tc.Name;
+        EXPECT_NE(seen->ReadOn, nullptr) << tc.Name;
+        EXPECT_NE(seen->ReadOn, QThread::currentThread()) << tc.Name;
+    }
+}
+
+// A request on a kept connection that finds the transfer thread idle (nothing ended for a while,
+// so it sleeps long) is sent by its sender; the server holds it: the request's time-out still ends
+// it (a thread left asleep would answer only after a minute, past the test's bound).
+TEST_F(GqlOperationsTest, AHeldRequestOnAKeptConnectionEndsAtItsTimeOutWhenTheThreadWasIdle)
+{
+    const auto post = [](const THttpTimeouts &ATimeouts) {
+        THttpRequest request;
+        request.Method = THttpMethod::hmPost;
+        request.Url = Server->GraphqlUrl().toUtf8();
+        request.Headers = {{"Content-Type", "application/json"}};
+        request.Body = R"({"query":"query termsAndPolicies { termsAndPolicies { contents } }"})";
+        request.Timeouts = ATimeouts;
+        auto done = std::make_shared<std::promise<THttpResponse>>();
+        std::future<THttpResponse> answer = done->get_future();
+        TCurlClient::PerformAsync(std::move(request), [done](THttpResponse &&AResponse) {
+            done->set_value(std::move(AResponse));
+        });
+        return answer;
+    };
+    std::future<THttpResponse> opening = post(THttpTimeouts{});
+    ASSERT_EQ(opening.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    ASSERT_TRUE(opening.get().IsSuccess());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the thread goes idle
+    Server->Control("delay", {{"hold", true}});
+    std::future<THttpResponse> held = post(THttpTimeouts{5000, 300});
+    ASSERT_EQ(held.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const THttpResponse response = held.get();
+    EXPECT_EQ(response.StatusCode, -1);
+    EXPECT_FALSE(response.IsAborted);
+    EXPECT_FALSE(response.ErrorText.isEmpty());
+    Server->Control("release");
 }
 
 TEST_F(GqlOperationsTest, TheSynchronousFormReportsItsResult)
