@@ -51,6 +51,9 @@ namespace {
 using json = nlohmann::ordered_json;
 
 constexpr int kBoardOrders = 500;
+// The idle board is measured over about as long as the first flood takes (10 s of events and the
+// reads after them).
+constexpr int kIdleMs = 12000;
 // Enough for a p99 that is not simply the greatest of a few: new orders are pushed until this
 // many have both their card time and their own read, at most kMaxPushes of them.
 constexpr int kSamples = 120;
@@ -311,8 +314,11 @@ private:
         const long before = ResidentKb();
         // The idle board's own work (the window's timers) over the same clock, without and with
         // the ticker: what the events add is the difference.
-        // Both taken on the board as it stands before the first flood.
-        const double idleCpuPerNs = IdleCpuPerNs(3000);
+        // Both taken on the board as it stands before the first flood. The first over as long as
+        // the flood lasts: the idle board has work that comes every ten seconds or so, and a
+        // shorter window caught it or missed it, which moved the figure by a tenth of a
+        // millisecond an event from run to run.
+        const double idleCpuPerNs = IdleCpuPerNs(kIdleMs);
         QTimer idleTicker;
         idleTicker.setInterval(1);
         QObject::connect(&idleTicker, &QTimer::timeout, [] { (void)ThreadCpuNs(); });

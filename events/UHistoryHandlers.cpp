@@ -230,9 +230,23 @@ void THistoryFileWriter::Run()
 // ---------------------------------------------------------------------------------------------
 
 THistoryBase::THistoryBase(nlohmann::ordered_json AObj)
-    : FCreatedAt(CreatedAtOf(AObj)), FObj(std::move(AObj)), FJsonText(CompactText(FObj))
+    : FCreatedAt(CreatedAtOf(AObj)), FObj(std::move(AObj))
 {
-    FHashValue = EncryptionUtil().GetSha256Hash(QString::fromUtf8(FJsonText));
+}
+
+THistoryBase::THistoryBase(const THistoryBase &AOther)
+    : FCreatedAt(AOther.FCreatedAt), FObj(AOther.FObj), FFileForm(AOther.FileForm())
+{
+    std::call_once(FFileFormMade, [] {});
+}
+
+const THistoryBase::TFileForm &THistoryBase::FileForm() const
+{
+    std::call_once(FFileFormMade, [this] {
+        FFileForm.JsonText = CompactText(FObj);
+        FFileForm.HashValue = EncryptionUtil().GetSha256Hash(QString::fromUtf8(FFileForm.JsonText));
+    });
+    return FFileForm;
 }
 
 TStatusHistory::TStatusHistory(nlohmann::ordered_json AObj) : THistoryBase(std::move(AObj))
@@ -433,23 +447,26 @@ void THistoryHandlerBase::ApplyScan(TScan AScan)
 
 void THistoryHandlerBase::SaveAndAdd(const TEntry &AEntry, int AStoreId)
 {
-    const QString path =
-        QDir(StoreFolder(AStoreId)).filePath(AEntry->HashValue() + kHistoryFileSuffix);
+    // The file's name is the entry's digest: with a writer, the text and the digest are made on
+    // its thread.
+    const auto pathOf = [this, AStoreId](const TEntry &AOf) {
+        return QDir(StoreFolder(AStoreId)).filePath(AOf->HashValue() + kHistoryFileSuffix);
+    };
     std::lock_guard lock(FLock);
     const std::uint64_t sequence = FNextSequence++;
     FList.push_back(TItem{AEntry, sequence});
     if (!FWriter) {
         // Written under the lock, so that a load sees both the entry and its file or neither:
         // it either reads the file or keeps the entry, never both (ApplyScan).
-        WriteFile(path, AEntry);
+        WriteFile(pathOf(AEntry), AEntry);
         return;
     }
     // Until its file is written, a load keeps the entry (FirstUnreadSequence). Posted under the
     // lock, so the writer writes in the order of FUnwritten. The handler outlives the write: its
     // destructor waits for its files.
     FUnwritten.push_back(sequence);
-    FWriter->Post([this, path, AEntry] {
-        WriteFile(path, AEntry);
+    FWriter->Post([this, pathOf, AEntry] {
+        WriteFile(pathOf(AEntry), AEntry);
         std::lock_guard written(FLock);
         FUnwritten.pop_front();
     });

@@ -86,6 +86,9 @@ private:
 };
 
 // One entry: its JSON object, the text and digest made of it, and its time.
+// The text and the digest are made once, by the first thread that asks for either: for a new
+// entry of the program's handlers that is the file writer's thread, so the thread that makes the
+// entry (the GUI thread) neither writes the text out nor hashes it. Any thread may ask.
 class THistoryBase
 {
 public:
@@ -96,22 +99,30 @@ public:
     // Local time of writing; 0 when the file had none.
     [[nodiscard]] TDateTime CreatedAt() const { return FCreatedAt; }
     // Lower-case hex SHA-256 of JsonText(): the file's name without ".json".
-    [[nodiscard]] const QString &HashValue() const { return FHashValue; }
+    [[nodiscard]] const QString &HashValue() const { return FileForm().HashValue; }
     [[nodiscard]] const nlohmann::ordered_json &Obj() const { return FObj; }
     // The compact JSON text in UTF-8, as written after the byte-order mark.
-    [[nodiscard]] const QByteArray &JsonText() const { return FJsonText; }
+    [[nodiscard]] const QByteArray &JsonText() const { return FileForm().JsonText; }
 
 protected:
     // Throws EHistoryFileError when "created-at" is there but is no usable time.
     explicit THistoryBase(nlohmann::ordered_json AObj);
-    THistoryBase(const THistoryBase &) = default;
+    THistoryBase(const THistoryBase &AOther);
     THistoryBase &operator=(const THistoryBase &) = delete;
 
 private:
+    struct TFileForm
+    {
+        QByteArray JsonText;
+        QString HashValue;
+    };
+    [[nodiscard]] const TFileForm &FileForm() const;
+
     TDateTime FCreatedAt = 0;
-    QString FHashValue;
     nlohmann::ordered_json FObj;
-    QByteArray FJsonText;
+    // Written once under FFileFormMade, read-only after it.
+    mutable std::once_flag FFileFormMade;
+    mutable TFileForm FFileForm;
 };
 
 // A status popup (or an order set to prepared). Members missing from the object read as empty

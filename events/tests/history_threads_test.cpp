@@ -5,6 +5,7 @@
 #include "support/HistoryTestSupport.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QObject>
 #include <QThread>
 
@@ -201,6 +202,65 @@ TEST_F(HistoryThreads, TheProgramsHandlersNeverWaitForTheDisk)
     // A load now reads each file once.
     handlers.StatusHandler().LoadHistories(kThreadsStore);
     EXPECT_EQ(DistinctDigests(handlers.StatusHandler()).size(), 3u);
+    EXPECT_TRUE(NewLogEntries().empty());
+}
+
+// A burst of entries made while the writer is busy: the list has them at once, in the order they
+// were made, while another thread reads their digests; once the writer goes on, each file holds
+// the mark and the compact text of its entry, byte for byte, and is named by that text's digest.
+TEST_F(HistoryThreads, ABurstWrittenLaterKeepsItsOrderAndEveryFileByteForByte)
+{
+    constexpr int kBurst = 40;
+    auto writer = std::make_shared<THistoryFileWriter>();
+    std::latch diskFree(1);
+    writer->Post([&] { diskFree.wait(); });
+    THistoryHandlers handlers(Temps.path(), {}, writer);
+    TOrderStatusHistoryHandler &status = handlers.StatusHandler();
+
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done.load()) {
+            for (const auto &entry : status.Histories())
+                EXPECT_EQ(entry->HashValue().size(), 64);
+        }
+    });
+    std::vector<QByteArray> texts;
+    for (int i = 1; i <= kBurst; ++i) {
+        Clock->AdvanceSeconds(1);
+        status.CreateStatusHistory(kThreadsStore, 9000 + i, i, QStringLiteral("O"),
+                                   QStringLiteral("D"), TDeliveriesStatus::dsAllocated,
+                                   QStringLiteral("배차 %1").arg(i), QStringLiteral("t"),
+                                   QStringLiteral("r"), {}, {}, {}, 255);
+        texts.push_back(QStringLiteral(R"({"created-at":%1,"orderId":"%2","deliveryId":"%3",)"
+                                       R"("orderAgencyId":"O","deliveryAgencyId":"D",)"
+                                       R"("deliveryStatus":"ALLOCATED","title":"배차 %3",)"
+                                       R"("text":"t","roadAddress":"r","jibunAddress":"",)"
+                                       R"("buildingName":"","detailAddress":"","color":"255"})")
+                            .arg(kPinnedUnixMs + 1000LL * i)
+                            .arg(9000 + i)
+                            .arg(i)
+                            .toUtf8());
+    }
+    ASSERT_EQ(status.Count(), kBurst);
+    for (int i = 0; i < kBurst; ++i)
+        EXPECT_EQ(status.GetStatusHistory(i)->OrderId(), 9001 + i);
+    EXPECT_TRUE(FileNames(status.StoreFolder(kThreadsStore)).isEmpty());
+
+    diskFree.count_down();
+    handlers.FlushFiles();
+    done = true;
+    reader.join();
+    const QString folder = status.StoreFolder(kThreadsStore);
+    QStringList expectedNames;
+    for (int i = 0; i < kBurst; ++i) {
+        const QString name = DigestFileName(texts[i]);
+        expectedNames.push_back(name);
+        EXPECT_EQ(status.GetHistory(i)->HashValue() + QStringLiteral(".json"), name);
+        EXPECT_EQ(status.GetHistory(i)->JsonText(), texts[i]);
+        EXPECT_EQ(ReadBytes(QDir(folder).filePath(name)), QByteArray("\xEF\xBB\xBF") + texts[i]);
+    }
+    expectedNames.sort();
+    EXPECT_EQ(FileNames(folder), expectedNames);
     EXPECT_TRUE(NewLogEntries().empty());
 }
 

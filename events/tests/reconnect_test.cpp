@@ -14,6 +14,9 @@
 #include "ULocales.h"
 #include "USocketReconnections.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -465,6 +468,53 @@ TEST(ActivityIndicator, TheLitDotTurnsAtItsSpeed)
     indicator.SetAnimating(true);
     kit.Clock.Step(10);
     EXPECT_EQ(indicator.LitDot(), 2);
+}
+
+// The driver ticks far more often than the lit dot moves: the picture is painted again only when
+// another dot lights (its parents under it are painted with it), never at every tick.
+TEST(ActivityIndicator, PaintsAgainOnlyWhenAnotherDotLights)
+{
+    struct TPaintCounter final : QObject
+    {
+        int Count = 0;
+        bool eventFilter(QObject *, QEvent *AEvent) override
+        {
+            if (AEvent->type() == QEvent::Paint)
+                ++Count;
+            return false;
+        }
+    };
+    // A picture taken by hand paints too: it is not counted.
+    const auto picture = [](TFendixActivityIndicator &AIndicator, TPaintCounter &ACounter) {
+        const int counted = ACounter.Count;
+        QImage image = AIndicator.grab().toImage();
+        ACounter.Count = counted;
+        return image;
+    };
+    TWindowKit kit;
+    TFendixActivityIndicator indicator;
+    indicator.SetSpeedMs(150);
+    indicator.resize(40, 40);
+    TPaintCounter paints;
+    indicator.installEventFilter(&paints);
+    indicator.show();
+    QCoreApplication::processEvents();
+    ASSERT_GE(paints.Count, 1) << "the shown picture is painted";
+    paints.Count = 0;
+    const QImage before = picture(indicator, paints);
+    std::vector<QImage> pictures;
+    for (int tick = 1; tick <= 30; ++tick) {
+        kit.Clock.Step(10);
+        QCoreApplication::processEvents();
+        if (tick % 15 == 0)
+            pictures.push_back(picture(indicator, paints));
+    }
+    EXPECT_EQ(indicator.LitDot(), 2);
+    EXPECT_EQ(paints.Count, 2) << "one paint for each dot lit";
+    // Each of those paints shows the dot that lit.
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_NE(pictures[0], before);
+    EXPECT_NE(pictures[1], pictures[0]);
 }
 
 } // namespace

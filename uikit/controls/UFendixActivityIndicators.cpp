@@ -12,7 +12,10 @@ TFendixActivityIndicator::TFendixActivityIndicator(QWidget *AParent) : QWidget(A
     FColorsDot.SetNormal(ColorFromTColor(0x00FB5E48));
     FColorsDot.SetDisabled(ColorFromTColor(0x00F1EDEC));
     FColorsDot.OnColorChanged = [this](TColorSet *, TColorStatusType, const QColor &) { update(); };
-    FTurn.OnStep = [this] { update(); };
+    FTurn.OnStep = [this] {
+        if (LitDot() != FPaintedDot)
+            update();
+    };
     FTurn.OnFinished = [this] {
         // Once more round, unless the turn ended within its own start (the driver's jump to the
         // end): that would go round forever without returning.
@@ -120,5 +123,9 @@ void TFendixActivityIndicator::paintEvent(QPaintEvent *AEvent)
     Q_UNUSED(AEvent);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    PaintRing(painter, QRectF(rect()), LitDot(), FColorsDot.Normal(), FColorsDot.Disabled());
+    const int litDot = LitDot();
+    // A picture taken into an image leaves the screen as it was.
+    if (painter.device() == this)
+        FPaintedDot = litDot;
+    PaintRing(painter, QRectF(rect()), litDot, FColorsDot.Normal(), FColorsDot.Disabled());
 }

@@ -53,6 +53,8 @@ private:
     TAnimatedValue FTurn; // 0 -> kDotCount over one turn
     int FSpeedMs = 150;
     int FBaseDot = 0;
+    // The lit dot of the last paint: the driver's steps repaint only when another dot is lit.
+    int FPaintedDot = -1;
     bool FAnimating = true;
     bool FStartingTurn = false;
 };
