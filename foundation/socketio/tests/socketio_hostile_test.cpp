@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryFile>
@@ -92,8 +93,33 @@ protected:
         EXPECT_FALSE(Harness->Client->Connected());
     }
 
+    // A new peer and client on a plain or a TLS connection (the client trusts the peer's CA).
+    void UseTransport(bool isTls)
+    {
+        Harness.reset();
+        if (!isTls) {
+            Peer = std::make_unique<THostileSocketPeer>();
+            Harness = std::make_unique<TSocketIoHarness>(Peer->Port());
+        } else {
+            if (!Certificates) {
+                Certificates = TTestCertificates::Make({QStringLiteral("IP:127.0.0.1")});
+                CaFile = std::make_unique<QTemporaryFile>();
+                ASSERT_TRUE(CaFile->open());
+                CaFile->write(Certificates->CaCertPem);
+                CaFile->close();
+            }
+            Peer = std::make_unique<THostileSocketPeer>(Certificates->ServerCertPem,
+                                                        Certificates->ServerKeyPem);
+            Harness = std::make_unique<TSocketIoHarness>(Peer->Port(), CaFile->fileName());
+        }
+        ASSERT_TRUE(Peer->IsListening());
+        Harness->IsAutoJoin = false;
+    }
+
     std::unique_ptr<THostileSocketPeer> Peer;
     std::unique_ptr<TSocketIoHarness> Harness;
+    std::optional<TTestCertificates> Certificates;
+    std::unique_ptr<QTemporaryFile> CaFile;
 };
 
 } // namespace
@@ -624,47 +650,170 @@ TEST_F(SocketIoHostileTest, EmitsLeaveAsGivenAndBrokenOnesNotAtAll)
 }
 
 // Emits leave in the order they were made and whole: one made before the open, a frame the
-// system takes only in part, and the client's own pongs between them.
+// system takes only in part, and the client's own pongs between them, on
+// either transport.
 TEST_F(SocketIoHostileTest, EmitsLeaveInOrderAndWholeBehindAFrameTakenInPart)
 {
-    Harness->Records.clear();
-    ASSERT_TRUE(Harness->Connect(kHostileToken));
-    Harness->Client->Emit("NOTICE", "BEFORE_OPEN", TJson{{"i", -1}});
-    ASSERT_TRUE(Peer->Accept());
-    Peer->OpenSession(25000, 60000);
-    ASSERT_TRUE(
-        ProcessEventsUntil([&] { return Harness->Count(TSocketRecord::rkConnected) >= 1; }));
-    // Far more than the system buffers while the peer reads nothing: the system takes a part.
+    for (const bool isTls : {false, true}) {
+        SCOPED_TRACE(isTls ? "TLS" : "plain");
+        UseTransport(isTls);
+        Harness->Records.clear();
+        ASSERT_TRUE(Harness->Connect(kHostileToken));
+        Harness->Client->Emit("NOTICE", "BEFORE_OPEN", TJson{{"i", -1}});
+        ASSERT_TRUE(Peer->Accept());
+        Peer->OpenSession(25000, 60000);
+        ASSERT_TRUE(
+            ProcessEventsUntil([&] { return Harness->Count(TSocketRecord::rkConnected) >= 1; }));
+        // Far more than the system buffers while the peer reads nothing: the system takes a part.
+        const std::string large(8 * 1024 * 1024, 'L');
+        Harness->Client->Emit("NOTICE", "LARGE", TJson{{"text", large}});
+        constexpr int kSmall = 100;
+        for (int i = 0; i < kSmall; ++i) {
+            Harness->Client->Emit("NOTICE", "SMALL", TJson{{"i", i}});
+            if (i == kSmall / 2)
+                ASSERT_TRUE(Peer->SendRaw(THostileSocketPeer::Frame(0x1, "2")));
+        }
+        std::vector<QByteArray> texts;
+        int pongs = 0;
+        THostileSocketPeer::TFrame frame;
+        while (int(texts.size()) < kSmall + 2 && Peer->ReadFrame(frame, 60000)) {
+            ASSERT_EQ(frame.Opcode, 0x1);
+            if (frame.Payload == "3")
+                ++pongs;
+            else
+                texts.push_back(frame.Payload);
+        }
+        ASSERT_EQ(int(texts.size()), kSmall + 2);
+        EXPECT_EQ(texts[0], R"(42/NOTICE,["BEFORE_OPEN",{"i":-1}])");
+        EXPECT_EQ(texts[1],
+                  R"(42/NOTICE,["LARGE",{"text":")" + QByteArray::fromStdString(large) + R"("}])");
+        for (int i = 0; i < kSmall; ++i)
+            EXPECT_EQ(texts[size_t(i) + 2],
+                      R"(42/NOTICE,["SMALL",{"i":)" + QByteArray::number(i) + "}]")
+                << i;
+        // The pong may still be behind the last emit.
+        if (pongs == 0)
+            EXPECT_TRUE(Peer->WaitForText("3"));
+        EXPECT_TRUE(Harness->Ends.empty());
+    }
+}
+
+// The GUI thread's emits and the I/O thread's pongs, written at the same time into one wire
+// (with TLS: one encrypted stream), reach the server as whole frames: every emit in the order
+// made, every ping answered once.
+TEST_F(SocketIoHostileTest, EmitsAndPongsWrittenTogetherStayWholeFramesInOrder)
+{
+    constexpr int kEmits = 2000;
+    constexpr int kPingsEach = 100; // sent after every hundredth emit
+    QByteArray pings;
+    for (int i = 0; i < kPingsEach; ++i)
+        pings += THostileSocketPeer::Frame(0x1, "2");
+    for (const bool isTls : {false, true}) {
+        SCOPED_TRACE(isTls ? "TLS" : "plain");
+        UseTransport(isTls);
+        ConnectAndOpen(25000, 60000);
+        int pingsSent = 0;
+        for (int i = 0; i < kEmits; ++i) {
+            Harness->Client->Emit("NOTICE", "E", TJson{{"i", i}});
+            if (i % 100 == 0) {
+                ASSERT_TRUE(Peer->SendRaw(pings));
+                pingsSent += kPingsEach;
+            }
+        }
+        int next = 0;
+        int pongs = 0;
+        THostileSocketPeer::TFrame frame;
+        while ((next < kEmits || pongs < pingsSent) && Peer->ReadFrame(frame, 60000)) {
+            ASSERT_EQ(frame.Opcode, 0x1) << "after " << next << " emits and " << pongs << " pongs";
+            if (frame.Payload == "3") {
+                ++pongs;
+                continue;
+            }
+            ASSERT_EQ(frame.Payload, R"(42/NOTICE,["E",{"i":)" + QByteArray::number(next) + "}]");
+            ++next;
+        }
+        EXPECT_EQ(next, kEmits);
+        EXPECT_EQ(pongs, pingsSent);
+        EXPECT_TRUE(Harness->Ends.empty());
+    }
+}
+
+// Emits made while the connection ends: the server resets it between them, or the owner
+// disconnects while the system has taken only a part of an emit. The end is reported once (or
+// not at all when the owner asked for it), and a disconnect still sends what the owner emitted
+// before it, whole, ahead of the close.
+TEST_F(SocketIoHostileTest, EmitsWhileTheConnectionEnds)
+{
     const std::string large(8 * 1024 * 1024, 'L');
-    Harness->Client->Emit("NOTICE", "LARGE", TJson{{"text", large}});
-    constexpr int kSmall = 100;
-    for (int i = 0; i < kSmall; ++i) {
-        Harness->Client->Emit("NOTICE", "SMALL", TJson{{"i", i}});
-        if (i == kSmall / 2)
-            ASSERT_TRUE(Peer->SendRaw(THostileSocketPeer::Frame(0x1, "2")));
+    const QByteArray largeText =
+        R"(42/NOTICE,["LARGE",{"text":")" + QByteArray::fromStdString(large) + R"("}])";
+    for (const bool isTls : {false, true}) {
+        SCOPED_TRACE(isTls ? "TLS" : "plain");
+        {
+            SCOPED_TRACE("the server resets the connection between emits");
+            UseTransport(isTls);
+            ConnectAndOpen(25000, 60000);
+            for (int i = 0; i < 200; ++i) {
+                Harness->Client->Emit("NOTICE", "E", TJson{{"i", i}});
+                if (i == 50)
+                    Peer->CloseConnection();
+                if (i % 10 == 0)
+                    QCoreApplication::processEvents();
+            }
+            ASSERT_TRUE(Harness->WaitEnded(1, 20000)) << "the end was not noticed";
+            ProcessEventsUntil([] { return false; }, 100);
+            EXPECT_EQ(Harness->Ends.size(), 1u);
+            EXPECT_EQ(Harness->Ends[0].Message, kEndedText);
+            EXPECT_FALSE(Harness->Client->Connected());
+        }
+        {
+            SCOPED_TRACE("the owner disconnects while an emit is taken in part");
+            UseTransport(isTls);
+            ConnectAndOpen(25000, 60000);
+            Harness->Client->Emit("NOTICE", "LARGE", TJson{{"text", large}});
+            Harness->Client->Emit("NOTICE", "SMALL", TJson{{"i", 1}});
+            Harness->Client->Disconnect();
+            std::vector<QByteArray> texts;
+            THostileSocketPeer::TFrame frame;
+            while (Peer->ReadFrame(frame, 30000) && frame.Opcode != 0x8) {
+                ASSERT_EQ(frame.Opcode, 0x1);
+                texts.push_back(frame.Payload);
+            }
+            ASSERT_EQ(frame.Opcode, 0x8) << "a close frame after the emits";
+            EXPECT_EQ(CloseCodeOf(frame.Payload), WebSocketCloseCode::kNormal);
+            ASSERT_EQ(texts.size(), 3u);
+            EXPECT_TRUE(texts[0] == largeText) << "the large emit arrived broken";
+            EXPECT_EQ(texts[1], R"(42/NOTICE,["SMALL",{"i":1}])");
+            EXPECT_EQ(texts[2], "1");
+            ProcessEventsUntil([] { return false; }, 100);
+            EXPECT_TRUE(Harness->Ends.empty());
+        }
     }
-    std::vector<QByteArray> texts;
-    int pongs = 0;
-    THostileSocketPeer::TFrame frame;
-    while (int(texts.size()) < kSmall + 2 && Peer->ReadFrame(frame, 60000)) {
-        ASSERT_EQ(frame.Opcode, 0x1);
-        if (frame.Payload == "3")
-            ++pongs;
-        else
-            texts.push_back(frame.Payload);
+}
+
+// An emit made right after Connect, while the previous connection is still open on the I/O
+// thread, goes to the new connection once it opens, never to the old one.
+TEST_F(SocketIoHostileTest, AnEmitAfterReconnectingGoesToTheNewConnection)
+{
+    for (const bool isTls : {false, true}) {
+        SCOPED_TRACE(isTls ? "TLS" : "plain");
+        UseTransport(isTls);
+        ConnectAndOpen(25000, 60000);
+        // The old connection is open for certain: it answered a ping.
+        Peer->SendText("2");
+        ASSERT_TRUE(Peer->WaitForText("3"));
+        ASSERT_TRUE(Harness->Connect(kHostileToken));
+        Harness->Client->Emit("NOTICE", "AFTER", TJson{{"i", 1}});
+        std::vector<QByteArray> oldTexts;
+        THostileSocketPeer::TFrame frame;
+        while (Peer->ReadFrame(frame, 30000) && frame.Opcode != 0x8)
+            oldTexts.push_back(frame.Payload);
+        EXPECT_EQ(frame.Opcode, 0x8) << "the old connection is closed";
+        EXPECT_EQ(oldTexts, std::vector<QByteArray>{"1"});
+        ASSERT_TRUE(Peer->Accept());
+        Peer->OpenSession(25000, 60000);
+        EXPECT_TRUE(Peer->WaitForText(R"(42/NOTICE,["AFTER",{"i":1}])"));
     }
-    ASSERT_EQ(int(texts.size()), kSmall + 2);
-    EXPECT_EQ(texts[0], R"(42/NOTICE,["BEFORE_OPEN",{"i":-1}])");
-    EXPECT_EQ(texts[1],
-              R"(42/NOTICE,["LARGE",{"text":")" + QByteArray::fromStdString(large) + R"("}])");
-    for (int i = 0; i < kSmall; ++i)
-        EXPECT_EQ(texts[size_t(i) + 2],
-                  R"(42/NOTICE,["SMALL",{"i":)" + QByteArray::number(i) + "}]")
-            << i;
-    // The pong may still be behind the last emit.
-    if (pongs == 0)
-        EXPECT_TRUE(Peer->WaitForText("3"));
-    EXPECT_TRUE(Harness->Ends.empty());
 }
 
 TEST_F(SocketIoHostileTest, DisconnectClosesWithEngineIoAndWebSocketClose)
