@@ -547,8 +547,18 @@ void TSocketIoSession::OnBytesWritten()
     }
 }
 
+namespace {
+std::atomic<qint64> GReadWakes{0};
+} // namespace
+
+qint64 TSocketIoSession::ReadWakesForTesting()
+{
+    return GReadWakes.load(std::memory_order_relaxed);
+}
+
 void TSocketIoSession::OnReadyRead()
 {
+    GReadWakes.fetch_add(1, std::memory_order_relaxed);
     if (FIsTlsHandshaking) {
         StepTls();
         return;
@@ -620,8 +630,13 @@ void TSocketIoSession::ReadAvailable(bool ignorePause)
         } else {
             count = FFrames.ReadWith(read, kReadChunkBytes);
         }
-        if (count < 0 && !FReadEndText.isEmpty())
+        // The connection ended, or the frame reader broke (its error ended the session or,
+        // closing, finished it): nothing more is read.
+        if (count < 0) {
             FHasReadEnded = true;
+            if (FReadEndText.isEmpty())
+                FReadEndText = FFrames.ErrorText();
+        }
         if (count <= 0)
             break;
         FLastReadBytes += count;
@@ -808,7 +823,11 @@ void TSocketIoSession::ProcessFrames()
         case TWebSocketFrameReader::rsNeedMore:
             return;
         case TWebSocketFrameReader::rsError:
-            Fail(FFrames.ErrorText(), FFrames.CloseCode());
+            // Closing, a broken frame ends the wait for the server's answer.
+            if (FState == ssClosing)
+                Finish();
+            else
+                Fail(FFrames.ErrorText(), FFrames.CloseCode());
             return;
         case TWebSocketFrameReader::rsMessage:
             break;
@@ -1034,6 +1053,10 @@ void TSocketIoSession::Fail(const QString &error, quint16 closeCode)
     const bool wasOpen = FState == ssOpen;
     FState = ssEnded;
     StopDirectWrites();
+    // Nothing more is read: a descriptor left readable must not wake this thread again and
+    // again until the wire closes.
+    if (FReadNotifier)
+        FReadNotifier->setEnabled(false);
     FDeferred.Clear();
     SetLastSocketError(error);
     FHandshakeTimer->stop();

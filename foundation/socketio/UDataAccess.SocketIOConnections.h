@@ -281,6 +281,9 @@ public:
 
     [[nodiscard]] quint64 Generation() const { return FConfig.Generation; }
 
+    // For tests: how often the wire's readiness woke a session, in every session so far.
+    [[nodiscard]] static qint64 ReadWakesForTesting();
+
     // A read that comes sooner than this after the last one, without a write of ours between,
     // and after a read that found little, is a stream of small messages: it waits up to
     // kGatherMs so that one read (and one wake of the GUI thread) carries what arrives

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -829,6 +830,37 @@ TEST_F(SocketIoHostileTest, DisconnectClosesWithEngineIoAndWebSocketClose)
     EXPECT_TRUE(Peer->WaitClosed());
     ProcessEventsUntil([] { return false; }, 100);
     EXPECT_TRUE(Harness->Ends.empty());
+}
+
+// A broken frame where the server should answer the owner's close ends the connection at
+// once: the I/O thread does not wake again and again for a stream it can no longer read.
+TEST_F(SocketIoHostileTest, ABrokenFrameWhileClosingEndsTheConnection)
+{
+    QByteArray masked = THostileSocketPeer::Frame(0x1, "42");
+    masked[1] = char(masked[1] | 0x80);
+    const std::vector<std::pair<const char *, QByteArray>> frames = {
+        {"masked frame", masked},
+        {"message over 16 MB", QByteArray("\x81\x7F\x00\x00\x00\x00\x01\x00\x00\x01", 10)},
+    };
+    for (const bool isTls : {false, true}) {
+        for (const auto &[name, bytes] : frames) {
+            SCOPED_TRACE(std::string(isTls ? "TLS, " : "plain, ") + name);
+            UseTransport(isTls);
+            ConnectAndOpen();
+            Harness->Client->Disconnect();
+            QByteArray payload;
+            ASSERT_TRUE(Peer->WaitForClose(payload));
+            const qint64 wakesBefore = TSocketIoSession::ReadWakesForTesting();
+            // Bytes behind the frame that one read does not take keep the connection readable.
+            Peer->SendRaw(bytes + QByteArray(256 * 1024, 'x'));
+            EXPECT_TRUE(Peer->WaitClosed());
+            // The read that met the frame, and perhaps one for its last bytes; a session that
+            // spins until its close wait runs out wakes thousands of times.
+            EXPECT_LE(TSocketIoSession::ReadWakesForTesting() - wakesBefore, 8);
+            ProcessEventsUntil([] { return false; }, 50);
+            EXPECT_TRUE(Harness->Ends.empty());
+        }
+    }
 }
 
 TEST_F(SocketIoHostileTest, StopsAndEndsAreLogged)
