@@ -549,7 +549,15 @@ void TSocketIoSession::OnBytesWritten()
 
 namespace {
 std::atomic<qint64> GReadWakes{0};
+std::mutex GCloseEchoHookLock;
+TSocketIoSession::TCloseEchoHook GCloseEchoHook;
 } // namespace
+
+void TSocketIoSession::SetCloseEchoHookForTesting(TCloseEchoHook hook)
+{
+    std::lock_guard guard(GCloseEchoHookLock);
+    GCloseEchoHook = std::move(hook);
+}
 
 qint64 TSocketIoSession::ReadWakesForTesting()
 {
@@ -979,9 +987,17 @@ void TSocketIoSession::HandleServerClose(QByteArrayView payload)
         return;
     }
     // Answer the close with the server's status code, then end like any other drop so the
-    // owner reconnects.
+    // owner reconnects. The GUI thread's emits stop first: none may leave behind the close.
+    StopDirectWrites();
     WriteFrame(payload.first(std::min<qsizetype>(2, payload.size())),
                TWebSocketFrameKind::wfkClose);
+    TCloseEchoHook hook;
+    {
+        std::lock_guard guard(GCloseEchoHookLock);
+        hook = GCloseEchoHook;
+    }
+    if (hook)
+        hook(*FChannel, FConfig.Generation);
     FHasSentClose = true;
     Fail(CloseCodeText(payload));
 }

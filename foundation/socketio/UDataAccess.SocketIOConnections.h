@@ -283,6 +283,10 @@ public:
 
     // For tests: how often the wire's readiness woke a session, in every session so far.
     [[nodiscard]] static qint64 ReadWakesForTesting();
+    // For tests: called on the I/O thread when a session answers the server's close, with its
+    // channel and connection, just after the answer is written (empty: none).
+    using TCloseEchoHook = std::function<void(TSocketIoChannel &channel, quint64 generation)>;
+    static void SetCloseEchoHookForTesting(TCloseEchoHook hook);
 
     // A read that comes sooner than this after the last one, without a write of ours between,
     // and after a read that found little, is a stream of small messages: it waits up to

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <arpa/inet.h>
@@ -20,6 +21,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -267,6 +269,38 @@ TEST_F(SocketIoHostileTest, ServerCloseIsAnsweredWithItsStatusAndReported)
     ExpectFailedWith(1001);
     EXPECT_EQ(TSocketIoClient::GetLastErrorMessage(),
               QStringLiteral("The server closed the connection (1001: 점검)"));
+}
+
+// The GUI thread's emit that comes while the client answers the server's close goes no more
+// straight into the wire: nothing follows the answer.
+TEST_F(SocketIoHostileTest, NoEmitLeavesBehindTheAnswerToTheServersClose)
+{
+    std::atomic<int> directResult{-1};
+    TSocketIoSession::SetCloseEchoHookForTesting([&directResult](TSocketIoChannel &channel,
+                                                                 quint64 generation) {
+        // As the client's Emit does it, from the thread that emits.
+        QByteArray frame =
+            EncodeFrame(QByteArrayView(R"(42/NOTICE,["LATE",{}])"), TWebSocketFrameKind::wfkText);
+        const TSocketIoChannel::TDirectResult result = channel.WriteDirect(generation, frame);
+        directResult = int(result);
+        if (result != TSocketIoChannel::drQueued)
+            return;
+        TSocketIoCommand send = TSocketIoCommand::Of(TSocketIoCommand::ckSend, generation);
+        send.Frame = std::move(frame);
+        channel.PutCommand(std::move(send));
+    });
+    const auto clearHook = qScopeGuard([] { TSocketIoSession::SetCloseEchoHookForTesting({}); });
+    ConnectAndOpen();
+    Peer->SendFrame(0x8, "\x03\xE9");
+    QByteArray payload;
+    ASSERT_TRUE(Peer->WaitForClose(payload));
+    EXPECT_EQ(CloseCodeOf(payload), 1001);
+    THostileSocketPeer::TFrame frame;
+    EXPECT_FALSE(Peer->ReadFrame(frame))
+        << "a frame after the close: " << frame.Payload.toStdString();
+    EXPECT_TRUE(Peer->WaitClosed());
+    EXPECT_EQ(directResult.load(), int(TSocketIoChannel::drQueued));
+    ASSERT_TRUE(Harness->WaitEnded());
 }
 
 TEST_F(SocketIoHostileTest, PingsAreAnsweredWithTheirPayload)
