@@ -511,6 +511,13 @@ void TSocketIoSession::StepTls()
     if (step == TSocketIoWire::wsWaiting)
         return;
     FIsTlsHandshaking = false;
+    // TLS's own verdict stands when its errors were not kept for the judgement below.
+    const QString unrecorded = FWire->UnrecordedVerifyError();
+    if (!unrecorded.isEmpty()) {
+        FTlsErrors = unrecorded;
+        Fail(FTlsErrors);
+        return;
+    }
     // Verification stays whole: a chain the system's certificates do not lead to is taken only
     // when it leads to the extra CA bundle and names the host.
     const QStringList errors = FWire->VerifyErrors();

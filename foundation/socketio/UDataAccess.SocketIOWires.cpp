@@ -101,6 +101,7 @@ int VerifyErrorsIndex()
 
 // Every certificate of the chain is checked and every error kept (the handshake goes on), so
 // that the chain can still be judged as a whole afterwards: trusted, or leading to the extra CA.
+// An error that cannot be kept fails the handshake.
 int CollectVerifyErrors(int isValid, X509_STORE_CTX *context)
 {
     if (isValid == 1)
@@ -109,8 +110,10 @@ int CollectVerifyErrors(int isValid, X509_STORE_CTX *context)
         X509_STORE_CTX_get_ex_data(context, SSL_get_ex_data_X509_STORE_CTX_idx()));
     auto *errors =
         ssl ? static_cast<std::vector<int> *>(SSL_get_ex_data(ssl, VerifyErrorsIndex())) : nullptr;
+    if (errors == nullptr)
+        return 0;
     const int error = X509_STORE_CTX_get_error(context);
-    if (errors && std::find(errors->begin(), errors->end(), error) == errors->end())
+    if (std::find(errors->begin(), errors->end(), error) == errors->end())
         errors->push_back(error);
     return 1;
 }
@@ -250,6 +253,17 @@ QStringList TSocketIoWire::VerifyErrors() const
     if (FSsl != nullptr && SSL_get0_peer_certificate(FSsl) == nullptr)
         texts << QStringLiteral("The peer did not present any certificate");
     return texts;
+}
+
+QString TSocketIoWire::UnrecordedVerifyError() const
+{
+    std::lock_guard guard(FLock);
+    if (FSsl == nullptr)
+        return QStringLiteral("The connection has no TLS");
+    const long result = SSL_get_verify_result(FSsl);
+    if (result == X509_V_OK || !FVerifyErrors.empty())
+        return {};
+    return VerifyErrorText(int(result));
 }
 
 QList<QByteArray> TSocketIoWire::PeerChain() const

@@ -51,6 +51,9 @@ public:
     TStep Handshake(QString &error);
     // After the handshake: the texts of what verification found wrong (empty: trusted).
     [[nodiscard]] QStringList VerifyErrors() const;
+    // After the handshake: what TLS's own verdict on the chain found wrong when none of it was
+    // kept among VerifyErrors() (empty: nothing). Such a chain is refused outright.
+    [[nodiscard]] QString UnrecordedVerifyError() const;
     // After the handshake: the peer's chain, DER, leaf first.
     [[nodiscard]] QList<QByteArray> PeerChain() const;
 
