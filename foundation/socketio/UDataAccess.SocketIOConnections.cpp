@@ -15,8 +15,10 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
@@ -466,13 +468,14 @@ void TSocketIoSession::OnConnected()
     // The wire's own duplicate of the descriptor: the connector closes its own when it goes,
     // later (never inside its own signal), and the connection stays with the wire.
     const int descriptor = ::fcntl(int(FConnector->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
-    const QString connectorError = FConnector->errorString();
+    const int duplicateError = errno;
     FConnector->disconnect(this);
     FConnector->deleteLater();
     FConnector = nullptr;
     if (descriptor < 0) {
         FIsSocketGone = true;
-        Fail(connectorError);
+        Fail(QString::fromStdString(
+            std::error_code(duplicateError, std::generic_category()).message()));
         return;
     }
     const int isOn = 1;
