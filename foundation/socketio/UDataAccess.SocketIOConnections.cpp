@@ -715,13 +715,21 @@ void TSocketIoSession::DrainOutput()
     qint64 left = 0;
     if (!FWire->WritePending(left)) {
         FWriteNotifier->setEnabled(false);
-        OnWriteFailed();
+        if (FIsClosingWhenWritten)
+            EndTransport();
+        else
+            OnWriteFailed();
         return;
     }
     FWriteNotifier->setEnabled(left > 0);
+    // Ended by this side, the wire closes once the close frame left.
+    if (FIsClosingWhenWritten && left == 0) {
+        EndTransport();
+        return;
+    }
     // Closing, the wait for the server's answer counts from the last progress of what leaves
     // before the close frame: a server that reads on is not cut off in the middle of it.
-    if (FState == ssClosing && FCloseTimer && left < before)
+    if ((FState == ssClosing || FIsClosingWhenWritten) && FCloseTimer && left < before)
         FCloseTimer->start(kCloseWaitMs);
     OnBytesWritten();
 }
@@ -1098,8 +1106,7 @@ void TSocketIoSession::Fail(const QString &error, quint16 closeCode)
     Flush();
     if (FIsSocketGone) {
         // The connection is gone already: nothing is written.
-        StopTransport();
-        deleteLater();
+        EndTransport();
         return;
     }
     if (wasOpen && !FHasSentClose) {
@@ -1107,15 +1114,33 @@ void TSocketIoSession::Fail(const QString &error, quint16 closeCode)
         FHasSentClose = true;
     }
     // Fail often runs inside a slot of the connector's or a notifier's own signal: the
-    // connection closes on the next turn of the event loop, once the close frame had its chance
-    // to leave.
-    CallLater(this, [this] {
-        qint64 left = 0;
-        if (FWire)
-            (void)FWire->WritePending(left);
-        StopTransport();
-        deleteLater();
-    });
+    // connection closes on the next turn of the event loop at the earliest, once what waits
+    // before the close frame, and the frame, left.
+    CallLater(this, [this] { CloseWhenWritten(); });
+}
+
+void TSocketIoSession::CloseWhenWritten()
+{
+    qint64 left = 0;
+    if (FWire && FWriteNotifier && FWire->WritePending(left) && left > 0) {
+        // The write notifier writes on (DrainOutput), for as long as the server takes some of
+        // it within the close wait.
+        FIsClosingWhenWritten = true;
+        FWriteNotifier->setEnabled(true);
+        StartCloseWait();
+        return;
+    }
+    EndTransport();
+}
+
+void TSocketIoSession::StartCloseWait()
+{
+    if (!FCloseTimer) {
+        FCloseTimer = new QTimer(this);
+        FCloseTimer->setSingleShot(true);
+        connect(FCloseTimer, &QTimer::timeout, this, &TSocketIoSession::Finish);
+    }
+    FCloseTimer->start(kCloseWaitMs);
 }
 
 void TSocketIoSession::Close()
@@ -1149,20 +1174,23 @@ void TSocketIoSession::Close()
     if (FWire->PendingBytes() > 0)
         FWriteNotifier->setEnabled(true);
     FHasSentClose = true;
-    FCloseTimer = new QTimer(this);
-    FCloseTimer->setSingleShot(true);
-    connect(FCloseTimer, &QTimer::timeout, this, &TSocketIoSession::Finish);
-    FCloseTimer->start(kCloseWaitMs);
+    StartCloseWait();
 }
 
 void TSocketIoSession::Finish()
 {
-    if (FState == ssEnded)
-        return;
     FState = ssEnded;
+    EndTransport();
+}
+
+void TSocketIoSession::EndTransport()
+{
+    if (FIsTransportEnded)
+        return;
+    FIsTransportEnded = true;
     if (FCloseTimer)
         FCloseTimer->stop();
-    // Finish often runs inside a slot of a notifier's or the connector's own signal: they are
+    // This often runs inside a slot of a notifier's or the connector's own signal: they are
     // switched off and deleted later, the wire closes now.
     StopTransport();
     deleteLater();

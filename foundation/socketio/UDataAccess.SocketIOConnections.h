@@ -340,7 +340,13 @@ private:
     // Ends the connection by itself: keeps AError as the last socket error, sends a close frame
     // with ACloseCode when the WebSocket is up, closes the wire and reports the end.
     void Fail(const QString &error, quint16 closeCode = WebSocketCloseCode::kNormal);
+    // After Fail: the wire closes once what waits in it left, or after the close wait without
+    // progress.
+    void CloseWhenWritten();
+    void StartCloseWait();
     void Finish();
+    // The notifiers go, the wire closes and the session deletes itself; once.
+    void EndTransport();
 
     TSocketIoSessionConfig FConfig;
     std::shared_ptr<TSocketIoChannel> FChannel;
@@ -376,7 +382,9 @@ private:
     bool FIsSocketGone = false; // the connection failed or the server closed it
     bool FInReadLoop = false;
     bool FIsTlsHandshaking = false;
-    bool FIsDirect = false; // the GUI thread writes its emits into the wire
+    bool FIsDirect = false;             // the GUI thread writes its emits into the wire
+    bool FIsClosingWhenWritten = false; // ended, the wire waits to write its last bytes
+    bool FIsTransportEnded = false;
     // A read met the end of the connection (FReadEndText): the loop ends the session.
     bool FHasReadEnded = false;
     QString FReadEndText;

@@ -823,6 +823,26 @@ TEST_F(SocketIoHostileTest, EmitsWhileTheConnectionEnds)
             ProcessEventsUntil([] { return false; }, 100);
             EXPECT_TRUE(Harness->Ends.empty());
         }
+        {
+            SCOPED_TRACE("the client ends the connection while an emit is taken in part");
+            UseTransport(isTls);
+            // The server sends no ping: the client ends the connection itself, which it does
+            // without reading (it reads nothing while so much waits to leave).
+            ConnectAndOpen(1000, 1000);
+            Harness->Client->Emit("NOTICE", "LARGE", TJson{{"text", large}});
+            // The peer reads only once the client ended: what waits in the wire then, the rest
+            // of the emit and the close frame behind it, still leaves whole.
+            ASSERT_TRUE(Harness->WaitEnded(1, 20000));
+            THostileSocketPeer::TFrame frame;
+            ASSERT_TRUE(Peer->ReadFrame(frame, 30000));
+            EXPECT_EQ(frame.Opcode, 0x1);
+            EXPECT_TRUE(frame.Payload == largeText) << "the large emit arrived broken";
+            ASSERT_TRUE(Peer->ReadFrame(frame, 30000)) << "a close frame after the emit";
+            EXPECT_EQ(frame.Opcode, 0x8);
+            EXPECT_EQ(CloseCodeOf(frame.Payload), WebSocketCloseCode::kNormal);
+            EXPECT_TRUE(Peer->WaitClosed());
+            EXPECT_EQ(TSocketIoClient::GetLastErrorMessage(), QStringLiteral("ping timeout"));
+        }
     }
 }
 
