@@ -11,7 +11,9 @@
 // testserver/bench/socketio_real_server.js) that emits 200,000 of the same events one at a
 // time, as a server does in production, so each event comes in a TCP segment of its own: the
 // context switches and the CPU time per event of each client. Last there, 10,000 events one at a
-// time, each answered by the client: the round trips that server measures.
+// time, each answered by the client: the round trips that server measures. The same answered
+// events then over TLS, from the real server's HTTPS port with the stand-in's test certificates
+// (each client trusting the test CA): round trips, context switches and CPU per round trip.
 //
 // The sender runs on the server CPUs and both clients on the client CPUs (taskset and the
 // process affinity); the two clients take turns, DALVENOR_BENCH_REPEAT rounds (3 at least), and
@@ -80,6 +82,7 @@ struct TSenderInfo
     int RealPort = 0; // the real Socket.IO server
     int RealCount = 0;
     int RealAckCount = 0;
+    int TlsPort = 0; // the real server over HTTPS
     int SmallCount = 0;
     double SmallBytes = 0; // average packet text size
     int LargeCount = 0;
@@ -114,6 +117,11 @@ struct TFigures
     double RealContextSwitches = 0;
     double RealMedianUs = 0; // the round trips the real server measured
     double RealP99Us = 0;
+    // The answered events over TLS, from the real server.
+    double TlsMedianUs = 0;
+    double TlsP99Us = 0;
+    double TlsAckSwitches = 0;
+    double TlsAckCpuUs = 0;
 };
 
 // The ws floor's run of the first phase.
@@ -167,6 +175,11 @@ long gChecksum = 0;
 QString TestServerDir()
 {
     return QDir(TestSourceDir()).absoluteFilePath(QStringLiteral("testserver"));
+}
+
+QString TestCaFile()
+{
+    return QDir(TestServerDir()).absoluteFilePath(QStringLiteral("certs/ca.pem"));
 }
 
 // "4-7" or "4,5,6,7".
@@ -257,7 +270,9 @@ TFigures RunOurClient(bool isPreFramedOnly)
     bool isTimedOut = false;
     std::vector<double> handlerUs;
     std::vector<double> handlerCpuUs;
-    bool isReal = false;
+    // Where the server's measured round trips go.
+    double *medianUs = &figures.MedianUs;
+    double *p99Us = &figures.P99Us;
     client.OnSocketIoConnected = [](TSocketIoClient *sender) {
         sender->JoinNamespace(QStringLiteral("BENCH"), QString());
     };
@@ -271,10 +286,8 @@ TFigures RunOurClient(bool isPreFramedOnly)
             handlerCpuUs.push_back(ThreadCpuUsNow() - cpu0);
             handlerUs.push_back(SteadyUsNow() - wall0);
         } else if (name == QLatin1String("RTT")) {
-            (isReal ? figures.RealMedianUs : figures.MedianUs) =
-                data.Find("medianUs").value_or(TJsonPayload()).GetDouble();
-            (isReal ? figures.RealP99Us : figures.P99Us) =
-                data.Find("p99Us").value_or(TJsonPayload()).GetDouble();
+            *medianUs = data.Find("medianUs").value_or(TJsonPayload()).GetDouble();
+            *p99Us = data.Find("p99Us").value_or(TJsonPayload()).GetDouble();
         } else {
             ReadEvent(data);
         }
@@ -337,10 +350,26 @@ TFigures RunOurClient(bool isPreFramedOnly)
     figures.RealSeconds = runPhase(4, gSender.RealCount);
     figures.RealCpuSeconds = CpuSecondsNow() - realCpu0;
     figures.RealContextSwitches = ContextSwitchesNow() - realSwitches0;
-    isReal = true;
+    medianUs = &figures.RealMedianUs;
+    p99Us = &figures.RealP99Us;
     const double realAckCpu0 = CpuSecondsNow();
     runPhase(5, gSender.RealAckCount + 1);
     figures.RealAckCpuUs = (CpuSecondsNow() - realAckCpu0) / gSender.RealAckCount * 1e6;
+    client.Disconnect();
+
+    // The answered events over TLS.
+    if (!client.SetCaCertificatesFile(TestCaFile())
+        || !client.Connect(QStringLiteral("https://127.0.0.1"), QString(),
+                           static_cast<quint32>(gSender.TlsPort), QStringLiteral("bench")))
+        return figures;
+    runLoop();
+    medianUs = &figures.TlsMedianUs;
+    p99Us = &figures.TlsP99Us;
+    const double tlsSwitches0 = ContextSwitchesNow();
+    const double tlsCpu0 = CpuSecondsNow();
+    runPhase(5, gSender.RealAckCount + 1);
+    figures.TlsAckCpuUs = (CpuSecondsNow() - tlsCpu0) / gSender.RealAckCount * 1e6;
+    figures.TlsAckSwitches = (ContextSwitchesNow() - tlsSwitches0) / gSender.RealAckCount;
     figures.IsValid = !isTimedOut;
     client.Disconnect();
     return figures;
@@ -402,6 +431,17 @@ TFigures RunNodeClient()
     figures.RealContextSwitches = (*real)["contextSwitches"].get<double>();
     figures.RealMedianUs = (*real)["medianUs"].get<double>();
     figures.RealP99Us = (*real)["p99Us"].get<double>();
+
+    const std::optional<TJson> tls = RunNodeScript(
+        {QStringLiteral("bench/socketio_node_client.js"), QStringLiteral("--real-tls"),
+         QString::number(gSender.TlsPort), QString::number(gSender.RealAckCount), TestCaFile()},
+        kPhaseTimeoutMs);
+    if (!tls)
+        return figures;
+    figures.TlsMedianUs = (*tls)["medianUs"].get<double>();
+    figures.TlsP99Us = (*tls)["p99Us"].get<double>();
+    figures.TlsAckSwitches = (*tls)["contextSwitches"].get<double>() / gSender.RealAckCount;
+    figures.TlsAckCpuUs = (*tls)["cpuSeconds"].get<double>() / gSender.RealAckCount * 1e6;
     figures.IsValid = true;
     return figures;
 }
@@ -613,6 +653,10 @@ TFigures Medians(const std::vector<TFigures> &runs)
     m.RealContextSwitches = of(&TFigures::RealContextSwitches);
     m.RealMedianUs = of(&TFigures::RealMedianUs);
     m.RealP99Us = of(&TFigures::RealP99Us);
+    m.TlsMedianUs = of(&TFigures::TlsMedianUs);
+    m.TlsP99Us = of(&TFigures::TlsP99Us);
+    m.TlsAckSwitches = of(&TFigures::TlsAckSwitches);
+    m.TlsAckCpuUs = of(&TFigures::TlsAckCpuUs);
     return m;
 }
 
@@ -845,6 +889,27 @@ void PrintRatios()
     std::printf("  events/s            %10.0f%s / %10.0f%s   (the server's pace)\n",
                 gSender.RealCount / gOurs.RealSeconds, Spread(gOursRuns, realRate, 1, 0).c_str(),
                 gSender.RealCount / gNode.RealSeconds, Spread(gNodeRuns, realRate, 1, 0).c_str());
+
+    auto tlsMedian = [](const TFigures &f) { return f.TlsMedianUs; };
+    auto tlsP99 = [](const TFigures &f) { return f.TlsP99Us; };
+    auto tlsSwitches = [](const TFigures &f) { return f.TlsAckSwitches; };
+    auto tlsCpu = [](const TFigures &f) { return f.TlsAckCpuUs; };
+    std::printf("\nOver TLS, the real server's %d answered events (its HTTPS port, the test CA)\n",
+                gSender.RealAckCount);
+    std::printf("  round trip median   %10.1f%s / %10.1f%s us ratio %.2f\n", gOurs.TlsMedianUs,
+                Spread(gOursRuns, tlsMedian).c_str(), gNode.TlsMedianUs,
+                Spread(gNodeRuns, tlsMedian).c_str(), Ratio(gOurs.TlsMedianUs, gNode.TlsMedianUs));
+    std::printf("  round trip p99      %10.1f%s / %10.1f%s us ratio %.2f\n", gOurs.TlsP99Us,
+                Spread(gOursRuns, tlsP99).c_str(), gNode.TlsP99Us,
+                Spread(gNodeRuns, tlsP99).c_str(), Ratio(gOurs.TlsP99Us, gNode.TlsP99Us));
+    std::printf("  switches/round trip %10.2f%s / %10.2f%s\n", gOurs.TlsAckSwitches,
+                Spread(gOursRuns, tlsSwitches, 1, 2).c_str(), gNode.TlsAckSwitches,
+                Spread(gNodeRuns, tlsSwitches, 1, 2).c_str());
+    std::printf("  CPU per round trip  %10.1f%s / %10.1f%s us ratio %.2f (the process, every "
+                "thread)\n",
+                gOurs.TlsAckCpuUs, Spread(gOursRuns, tlsCpu, 1, 1).c_str(), gNode.TlsAckCpuUs,
+                Spread(gNodeRuns, tlsCpu, 1, 1).c_str(),
+                Ratio(gOurs.TlsAckCpuUs, gNode.TlsAckCpuUs));
 }
 
 void PrintParsing()
@@ -872,12 +937,13 @@ void PrintNeverReading()
 // Starts a Node server script of testserver/ on the server CPUs and reads its "LISTENING" line
 // of at least AWords words; empty when it did not start.
 QStringList StartServer(QProcess &process, const QString &script, const QString &cpus,
-                        const QByteArray &scale, int words)
+                        const QByteArray &scale, int words, const QStringList &extraArgs = {})
 {
     process.setWorkingDirectory(TestServerDir());
     QStringList args{QStringLiteral("-c"), cpus, QStringLiteral("node"), script};
     if (!scale.isEmpty())
         args << QStringLiteral("--scale") << QString::fromLatin1(scale);
+    args << extraArgs;
     process.start(QStringLiteral("taskset"), args);
     if (!process.waitForReadyRead(30000)) {
         std::fprintf(stderr, "%s did not start\n", qPrintable(script));
@@ -921,13 +987,15 @@ int main(int argc, char **argv)
     gSender.NeverReadingPort = words[8].toInt();
 
     QProcess real;
-    const QStringList realWords =
-        StartServer(real, QStringLiteral("bench/socketio_real_server.js"), serverCpus, scale, 4);
+    const QStringList realWords = StartServer(
+        real, QStringLiteral("bench/socketio_real_server.js"), serverCpus, scale, 5,
+        {QStringLiteral("--tls"), QDir(TestServerDir()).absoluteFilePath(QStringLiteral("certs"))});
     if (realWords.isEmpty())
         return 1;
     gSender.RealPort = realWords[1].toInt();
     gSender.RealCount = realWords[2].toInt();
     gSender.RealAckCount = realWords[3].toInt();
+    gSender.TlsPort = realWords[4].toInt();
 
     const int profile = qEnvironmentVariableIntValue("DALVENOR_BENCH_PROFILE");
     const bool isProfiling = profile != 0;
@@ -994,11 +1062,11 @@ int main(int argc, char **argv)
             std::printf("pre-framed events/s %9.0f, CPU us/event %5.2f, context switches %6.0f; "
                         "round trip median %.1f us (the real server's %.1f us), %.2f context "
                         "switches and %.1f us CPU each (the real server's %.1f us), the answering "
-                        "handler %.1f us\n",
+                        "handler %.1f us; over TLS %.1f us, %.2f switches, %.1f us CPU\n",
                         gSender.SmallCount / f.SmallSeconds,
                         f.SmallCpuSeconds / gSender.SmallCount * 1e6, f.SmallContextSwitches,
                         f.MedianUs, f.RealMedianUs, f.AckSwitches, f.AckCpuUs, f.RealAckCpuUs,
-                        f.HandlerUs);
+                        f.HandlerUs, f.TlsMedianUs, f.TlsAckSwitches, f.TlsAckCpuUs);
     PrintParsing();
     PrintNeverReading();
     return gOurs.IsValid && (isProfiling || gNode.IsValid) ? 0 : 1;

@@ -58,7 +58,7 @@ X509 *NewCert(EVP_PKEY *AKey, const char *ACommonName, long ASerial)
 
 } // namespace
 
-TTestCertificates TTestCertificates::Make(const QStringList &AServerNames)
+TTestCertificates TTestCertificates::Make(const QStringList &AServerNames, bool AIsServerExpired)
 {
     EVP_PKEY *caKey = EVP_EC_gen("P-256");
     EVP_PKEY *serverKey = EVP_EC_gen("P-256");
@@ -70,6 +70,10 @@ TTestCertificates TTestCertificates::Make(const QStringList &AServerNames)
     X509_sign(ca, caKey, EVP_sha256());
 
     X509 *server = NewCert(serverKey, "test server", 2);
+    if (AIsServerExpired) {
+        X509_gmtime_adj(X509_getm_notBefore(server), -2 * 3600);
+        X509_gmtime_adj(X509_getm_notAfter(server), -3600);
+    }
     X509_set_issuer_name(server, X509_get_subject_name(ca));
     AddExtension(server, ca, NID_basic_constraints, "CA:FALSE");
     AddExtension(server, ca, NID_ext_key_usage, "serverAuth");

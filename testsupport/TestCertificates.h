@@ -11,6 +11,8 @@ struct TTestCertificates
     QByteArray ServerKeyPem;
 
     // A new CA, and a server certificate for the given subject alternative names
-    // (for example "IP:127.0.0.1", "DNS:localhost").
-    [[nodiscard]] static TTestCertificates Make(const QStringList &AServerNames);
+    // (for example "IP:127.0.0.1", "DNS:localhost"), valid for a day from an hour ago, or,
+    // AIsServerExpired, one that expired an hour ago.
+    [[nodiscard]] static TTestCertificates Make(const QStringList &AServerNames,
+                                                bool AIsServerExpired = false);
 };

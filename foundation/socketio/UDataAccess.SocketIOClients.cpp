@@ -139,9 +139,24 @@ void TSocketIoClient::SendPacket(const QByteArray &AText)
                         FName + QStringLiteral(" Emit Failed = the socket is not connected"));
         return;
     }
-    // The frame is finished here, so the I/O thread only writes it.
+    // The frame is finished here. On an open connection it leaves from this thread at once,
+    // without waking the I/O thread; otherwise the I/O thread writes it.
+    QByteArray frame = EncodeFrame(AText, TWebSocketFrameKind::wfkText);
+    switch (FChannel->WriteDirect(FGeneration, frame)) {
+    case TSocketIoChannel::drWritten:
+        return;
+    case TSocketIoChannel::drFailed:
+        LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
+                        FName + QStringLiteral(" Emit Failed = the connection is not open"));
+        [[fallthrough]];
+    case TSocketIoChannel::drWaiting:
+        FChannel->PutCommand(TSocketIoCommand::Of(TSocketIoCommand::ckDrain, FGeneration));
+        return;
+    case TSocketIoChannel::drQueued:
+        break;
+    }
     TSocketIoCommand send = TSocketIoCommand::Of(TSocketIoCommand::ckSend, FGeneration);
-    send.Frame = EncodeFrame(AText, TWebSocketFrameKind::wfkText);
+    send.Frame = std::move(frame);
     send.Name = FName;
     FChannel->PutCommand(std::move(send));
 }

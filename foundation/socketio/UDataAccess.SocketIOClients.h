@@ -5,8 +5,11 @@
 //
 // Threads: the client object belongs to the GUI thread and every public method is called there.
 // It owns one I/O thread, started with the client and stopped (bounded wait) when the client
-// goes; that thread owns the socket and every connection flag. Public methods only hand commands
-// to it (an emit goes as a finished frame) and never wait for the network. Whatever the
+// goes; that thread owns the socket and every connection flag. Public methods hand commands to
+// it and never wait for the network. An emit is a finished frame: on an open connection, plain
+// or TLS, the GUI thread writes it into the connection's wire itself, without waking the I/O
+// thread (TSocketIoWire: the write side under a lock of its own, frames whole and in order);
+// otherwise, and whatever the system does not take at once, the I/O thread writes. Whatever the
 // connection brings (connected, namespace joined, events, errors, the end of the connection)
 // reaches the GUI thread in arrival order, in batches of a bounded size between which the GUI
 // thread returns to its event loop; the I/O thread parses each event once, so its handler

@@ -4,21 +4,28 @@
 #include "ULoggers.h"
 #include "UTlsChainChecks.h"
 
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslSocket>
+#include <QNetworkProxy>
+#include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
 constexpr qint64 kReadChunkBytes = 64 * 1024;
-// What Qt buffers for us while reading is paused; TCP holds back the rest.
-constexpr qint64 kSocketReadBufferBytes = 256 * 1024;
+// A read turn takes at most about this much before the thread turns to its timers and
+// commands; the system holds back the rest.
+constexpr qint64 kReadTurnBytes = 256 * 1024;
 // A batch goes to the channel at least this often while a read goes on, so the GUI thread can
 // start delivering; the GUI thread then takes it as it is.
 constexpr size_t kMaxBatchItems = TSocketIoChannel::kMaxTakenItems;
@@ -55,14 +62,11 @@ QString CloseCodeText(QByteArrayView payload)
 
 // Whether the server's chain, which the system's certificates did not lead to, leads to the
 // extra CA bundle and names AHost.
-bool LeadsToExtraCa(const QSslSocket &ASocket, const QString &AHost, const QString &ACaFile)
+bool LeadsToExtraCa(const TSocketIoWire &AWire, const QString &AHost, const QString &ACaFile)
 {
     if (ACaFile.isEmpty())
         return false;
-    QList<QByteArray> chain;
-    for (const QSslCertificate &certificate : ASocket.peerCertificateChain())
-        chain << certificate.toDer();
-    return IsChainTrustedByExtraCa(chain, AHost, ACaFile);
+    return IsChainTrustedByExtraCa(AWire.PeerChain(), AHost, ACaFile);
 }
 
 qint64 MonotonicNs()
@@ -303,6 +307,57 @@ qint64 TSocketIoChannel::BacklogBytes() const
     return FBacklogBytes + FVectorBytes;
 }
 
+void TSocketIoChannel::SetDirectWire(quint64 generation, std::shared_ptr<TSocketIoWire> wire)
+{
+    std::lock_guard guard(FDirectLock);
+    FDirectWire = std::move(wire);
+    FDirectGeneration = generation;
+}
+
+void TSocketIoChannel::ClearDirectWire(const TSocketIoWire *wire)
+{
+    std::shared_ptr<TSocketIoWire> cleared;
+    std::lock_guard guard(FDirectLock);
+    if (FDirectWire.get() == wire)
+        cleared.swap(FDirectWire);
+}
+
+TSocketIoChannel::TDirectResult TSocketIoChannel::WriteDirect(quint64 generation,
+                                                              QByteArrayView frame)
+{
+    std::shared_ptr<TSocketIoWire> wire;
+    {
+        std::lock_guard guard(FDirectLock);
+        if (!FDirectWire || generation != FDirectGeneration || FQueuedSends > 0) {
+            ++FQueuedSends;
+            return drQueued;
+        }
+        wire = FDirectWire;
+    }
+    // Only this thread queues sends, so none can have come before the frame meanwhile; a wire
+    // that stopped taking direct writes meanwhile sends it to the I/O thread, which drops it
+    // with its log line.
+    switch (wire->WriteDirect(frame)) {
+    case TSocketIoWire::drWritten:
+        return drWritten;
+    case TSocketIoWire::drWaiting:
+        return drWaiting;
+    case TSocketIoWire::drFailed:
+        return drFailed;
+    case TSocketIoWire::drClosed:
+        break;
+    }
+    std::lock_guard guard(FDirectLock);
+    ++FQueuedSends;
+    return drQueued;
+}
+
+void TSocketIoChannel::CountOffQueued()
+{
+    std::lock_guard guard(FDirectLock);
+    FQueuedSends = std::max(0, FQueuedSends - 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // TSocketIoTextQueue
 
@@ -369,8 +424,12 @@ TSocketIoSession::TSocketIoSession(TSocketIoSessionConfig config,
 
 TSocketIoSession::~TSocketIoSession()
 {
-    if (FSocket)
-        FSocket->abort();
+    StopDirectWrites();
+    // The notifiers go with the session, after the wire closed: no event loop turn between.
+    if (FWire)
+        FWire->Close();
+    if (FConnector)
+        FConnector->abort();
 }
 
 void TSocketIoSession::Start()
@@ -390,58 +449,87 @@ void TSocketIoSession::Start()
     FBlock = std::make_shared<TJsonPayloadBlock>();
     FBatch.reserve(kMaxBatchItems);
 
-    if (endpoint.UseSsl) {
-        auto *ssl = new QSslSocket(this);
-        // The default configuration reads the system's certificates only for the issuers a
-        // handshake needs (a list of CAs set here would have every one of them read and parsed
-        // first: hundreds of certificates, a fifth of a second of a core). A chain they do not
-        // lead to is taken only when it leads to the extra CA bundle and names the host.
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setProtocol(QSsl::TlsV1_2);
-        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        ssl->setSslConfiguration(tls);
-        ssl->setPeerVerifyName(endpoint.Host);
-        connect(ssl, &QSslSocket::encrypted, this, &TSocketIoSession::OnTransportReady);
-        connect(ssl, &QSslSocket::sslErrors, this, [this, ssl](const QList<QSslError> &errors) {
-            if (LeadsToExtraCa(*ssl, FConfig.Endpoint.Host, FConfig.ExtraCaFile)) {
-                ssl->ignoreSslErrors(errors);
-                return;
-            }
-            QStringList texts;
-            for (const QSslError &error : errors)
-                texts << error.errorString();
-            FTlsErrors = texts.join(QStringLiteral("; "));
-        });
-        connect(ssl, &QSslSocket::encryptedBytesWritten, this, &TSocketIoSession::OnBytesWritten);
-        FSocket = ssl;
-    } else {
-        FSocket = new QTcpSocket(this);
-        connect(FSocket, &QTcpSocket::connected, this, &TSocketIoSession::OnTransportReady);
-    }
-    FSocket->setReadBufferSize(kSocketReadBufferBytes);
-    connect(FSocket, &QTcpSocket::readyRead, this, &TSocketIoSession::OnReadyRead);
-    connect(FSocket, &QTcpSocket::bytesWritten, this, &TSocketIoSession::OnBytesWritten);
-    connect(FSocket, &QTcpSocket::errorOccurred, this, &TSocketIoSession::OnSocketError);
-    connect(FSocket, &QTcpSocket::disconnected, this, [this] {
-        if (FState == ssClosing) {
-            Finish();
-            return;
-        }
-        DrainAndFail(QStringLiteral("The remote host closed the connection"));
-    });
-
+    // The connector only resolves the host and connects, straight to the server: the wire then
+    // carries the connection over its descriptor. Unbuffered, it reads nothing itself.
+    FConnector = new QTcpSocket(this);
+    FConnector->setProxy(QNetworkProxy::NoProxy);
+    connect(FConnector, &QTcpSocket::connected, this, &TSocketIoSession::OnConnected);
+    connect(FConnector, &QTcpSocket::errorOccurred, this,
+            [this] { OnSocketError(FConnector->errorString()); });
     FHandshakeTimer->start(FConfig.HandshakeTimeoutMs);
-    if (endpoint.UseSsl) {
-        static_cast<QSslSocket *>(FSocket)->connectToHostEncrypted(endpoint.Host, endpoint.Port);
-    } else {
-        // Unbuffered: a read goes from the system straight into the frame reader's buffer, not
-        // through a buffer of the socket's own first. Readiness is signalled once until the
-        // next read, so a session that does not read (gathering, or the backlog is full) is not
-        // woken again meanwhile; the end of the connection is seen by the read that meets it.
-        FIsUnbuffered = true;
-        FSocket->connectToHost(endpoint.Host, endpoint.Port,
-                               QIODevice::ReadWrite | QIODevice::Unbuffered);
+    FConnector->connectToHost(endpoint.Host, endpoint.Port,
+                              QIODevice::ReadWrite | QIODevice::Unbuffered);
+}
+
+void TSocketIoSession::OnConnected()
+{
+    if (FState != ssConnecting || !FConnector)
+        return;
+    // The wire's own duplicate of the descriptor: the connector closes its own when it goes,
+    // later (never inside its own signal), and the connection stays with the wire.
+    const int descriptor = ::fcntl(int(FConnector->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    const int duplicateError = errno;
+    FConnector->disconnect(this);
+    FConnector->deleteLater();
+    FConnector = nullptr;
+    if (descriptor < 0) {
+        FIsSocketGone = true;
+        Fail(QString::fromStdString(
+            std::error_code(duplicateError, std::generic_category()).message()));
+        return;
     }
+    const int isOn = 1;
+    (void)::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &isOn, sizeof(isOn));
+    FWire = std::make_shared<TSocketIoWire>(descriptor);
+    FReadNotifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+    connect(FReadNotifier, &QSocketNotifier::activated, this, &TSocketIoSession::OnReadyRead);
+    FWriteNotifier = new QSocketNotifier(descriptor, QSocketNotifier::Write, this);
+    FWriteNotifier->setEnabled(false);
+    connect(FWriteNotifier, &QSocketNotifier::activated, this, &TSocketIoSession::DrainOutput);
+    if (!FConfig.Endpoint.UseSsl) {
+        OnTransportReady();
+        return;
+    }
+    QString error;
+    if (!FWire->StartTls(FConfig.Endpoint.Host, error)) {
+        Fail(error);
+        return;
+    }
+    FIsTlsHandshaking = true;
+    StepTls();
+}
+
+void TSocketIoSession::StepTls()
+{
+    QString error;
+    const TSocketIoWire::TStep step = FWire->Handshake(error);
+    if (step == TSocketIoWire::wsFailed) {
+        FIsTlsHandshaking = false;
+        FIsSocketGone = true;
+        Fail(error);
+        return;
+    }
+    if (FWire->PendingBytes() > 0)
+        FWriteNotifier->setEnabled(true);
+    if (step == TSocketIoWire::wsWaiting)
+        return;
+    FIsTlsHandshaking = false;
+    // TLS's own verdict stands when its errors were not kept for the judgement below.
+    const QString unrecorded = FWire->UnrecordedVerifyError();
+    if (!unrecorded.isEmpty()) {
+        FTlsErrors = unrecorded;
+        Fail(FTlsErrors);
+        return;
+    }
+    // Verification stays whole: a chain the system's certificates do not lead to is taken only
+    // when it leads to the extra CA bundle and names the host.
+    const QStringList errors = FWire->VerifyErrors();
+    if (!errors.isEmpty() && !LeadsToExtraCa(*FWire, FConfig.Endpoint.Host, FConfig.ExtraCaFile)) {
+        FTlsErrors = errors.join(QStringLiteral("; "));
+        Fail(FTlsErrors);
+        return;
+    }
+    OnTransportReady();
 }
 
 void TSocketIoSession::OnTransportReady()
@@ -449,18 +537,16 @@ void TSocketIoSession::OnTransportReady()
     if (FState != ssConnecting)
         return;
     FState = ssUpgrading;
-    FSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     FKey = MakeWebSocketKey();
     (void)Write(
         BuildUpgradeRequest(FConfig.Endpoint.Host, FConfig.Endpoint.PathAndQuery, FKey.Key));
+    // The server's answer may be in already (with TLS, in the wire itself).
+    ReadAvailable(false);
 }
 
 qint64 TSocketIoSession::UnsentBytes() const
 {
-    qint64 bytes = FSocket->bytesToWrite();
-    if (const auto *ssl = qobject_cast<const QSslSocket *>(FSocket))
-        bytes += ssl->encryptedBytesToWrite();
-    return bytes;
+    return FWire ? FWire->PendingBytes() : 0;
 }
 
 void TSocketIoSession::OnBytesWritten()
@@ -471,10 +557,35 @@ void TSocketIoSession::OnBytesWritten()
     }
 }
 
+namespace {
+std::atomic<qint64> GReadWakes{0};
+std::mutex GCloseEchoHookLock;
+TSocketIoSession::TCloseEchoHook GCloseEchoHook;
+} // namespace
+
+void TSocketIoSession::SetCloseEchoHookForTesting(TCloseEchoHook hook)
+{
+    std::lock_guard guard(GCloseEchoHookLock);
+    GCloseEchoHook = std::move(hook);
+}
+
+qint64 TSocketIoSession::ReadWakesForTesting()
+{
+    return GReadWakes.load(std::memory_order_relaxed);
+}
+
 void TSocketIoSession::OnReadyRead()
 {
+    GReadWakes.fetch_add(1, std::memory_order_relaxed);
+    if (FIsTlsHandshaking) {
+        StepTls();
+        return;
+    }
     if (FIsGathering)
         return;
+    // An emit the GUI thread wrote itself counts as a write of ours.
+    if (FWire && FWire->TakeHasWritten())
+        FHasWrittenSinceRead = true;
     if (FState == ssOpen && FIsEngineOpen && !FHasWrittenSinceRead
         && FLastReadBytes < kSmallReadBytes && MonotonicNs() - FLastReadNs < kStreamGapNs) {
         StartGathering();
@@ -486,11 +597,9 @@ void TSocketIoSession::OnReadyRead()
 void TSocketIoSession::StartGathering()
 {
     FIsGathering = true;
-    // The socket wakes this thread no more meanwhile: a buffered (TLS) socket whose buffer is
-    // full reads no more from the system, and an unbuffered one, signalled once, waits for a
-    // read. The bytes that arrive wait in the system, and this thread sleeps until the timer
-    // instead of waking for each.
-    FSocket->setReadBufferSize(1);
+    // The bytes that arrive meanwhile wait in the system, and this thread sleeps until the
+    // timer instead of waking for each.
+    FReadNotifier->setEnabled(false);
     FGatherTimer->start(kGatherMs);
 }
 
@@ -499,101 +608,180 @@ void TSocketIoSession::EndGathering()
     if (!FIsGathering)
         return;
     FIsGathering = false;
-    // What arrived meanwhile is read now, and the socket signals again after the read.
-    FSocket->setReadBufferSize(kSocketReadBufferBytes);
+    // What arrived meanwhile is read now; the notifier is on again after the read.
     FLastReadNs = 0;
     ReadAvailable(false);
 }
 
 void TSocketIoSession::ReadAvailable(bool ignorePause)
 {
-    if (FInReadLoop || FIsGathering)
+    if (FInReadLoop || FIsGathering || !FWire)
         return;
     FInReadLoop = true;
     FLastReadNs = MonotonicNs();
     FLastReadBytes = 0;
     FHasWrittenSinceRead = false;
-    while (FState == ssUpgrading || FState == ssOpen || FState == ssClosing) {
+    (void)FWire->TakeHasWritten();
+    bool isTurnFull = false;
+    const auto read = [this](char *into, qint64 maxBytes) {
+        return FWire->Read(into, maxBytes, FReadEndText);
+    };
+    while (!FHasReadEnded && (FState == ssUpgrading || FState == ssOpen || FState == ssClosing)) {
         // The server does not take what we answer (pongs): stop reading until it does, instead
         // of answering into a buffer without bound.
         if (!ignorePause && UnsentBytes() > kMaxUnsentBytes) {
             FIsOutputBlocked = true;
             break;
         }
-        // As much as the socket has, up to a chunk; nothing means nothing more for now. A
-        // socket closed already has nothing more.
-        if (!FSocket->isReadable())
+        // Under a flood that may never end, after about a turn's worth the thread turns to its
+        // timers and commands, and the notifier, the descriptor still readable, calls again.
+        if (!ignorePause && FLastReadBytes >= kReadTurnBytes) {
+            isTurnFull = true;
             break;
-        // An unbuffered socket reads from the system until it has nothing more: under a flood
-        // that may never come, so after about what a buffered socket holds, the thread turns to
-        // its timers and commands, and the socket, still readable, signals again.
-        if (!ignorePause && FIsUnbuffered && FLastReadBytes >= kSocketReadBufferBytes)
-            break;
-        if (FState == ssUpgrading) {
-            const QByteArray bytes = FSocket->read(kReadChunkBytes);
-            if (bytes.isEmpty())
-                break;
-            FLastReadBytes += bytes.size();
-            FHandshake.Append(bytes);
-            ProcessUpgrade();
-        } else {
-            const qint64 read = FFrames.ReadFrom(*FSocket, kReadChunkBytes);
-            if (read <= 0)
-                break;
-            FLastReadBytes += read;
-            ProcessFrames();
         }
+        qint64 count = 0;
+        if (FState == ssUpgrading) {
+            char bytes[16 * 1024];
+            count = read(bytes, sizeof(bytes));
+            if (count > 0)
+                FHandshake.Append(QByteArrayView(bytes, count));
+        } else {
+            count = FFrames.ReadWith(read, kReadChunkBytes);
+        }
+        // The connection ended, or the frame reader broke (its error ended the session or,
+        // closing, finished it): nothing more is read.
+        if (count < 0) {
+            FHasReadEnded = true;
+            if (FReadEndText.isEmpty())
+                FReadEndText = FFrames.ErrorText();
+        }
+        if (count <= 0)
+            break;
+        FLastReadBytes += count;
+        if (FState == ssUpgrading)
+            ProcessUpgrade();
+        else
+            ProcessFrames();
     }
     FInReadLoop = false;
     // One hand-over for what this turn read (a long read hands over every kMaxBatchItems
     // already): the segments that trickle in while it reads do not wake the GUI thread each.
     Flush();
-    // An unbuffered socket tells the end of the connection (or a failed read) only to the read
-    // that meets it, with no signal: it ends the session here, as the signal does for a
-    // buffered one. A write that met the server's reset closed the socket's descriptor without
-    // a signal too, and so did one answered in this loop.
     if (FIsSocketGone || !(FState == ssUpgrading || FState == ssOpen || FState == ssClosing))
         return;
-    if (FHasWriteFailed || !FSocket->isValid()
-        || FSocket->state() == QAbstractSocket::UnconnectedState)
-        OnSocketError();
+    // The end of the connection is told only to the read that meets it; a write that met the
+    // server's reset, in this loop or before it, ends the session here too.
+    if (FHasReadEnded) {
+        OnSocketError(FReadEndText);
+        return;
+    }
+    if (FHasWriteFailed) {
+        OnSocketError(FWire->FailureText());
+        return;
+    }
+    FReadNotifier->setEnabled(!FIsOutputBlocked);
+    // TLS may hold bytes already read from the system, which its readiness does not tell.
+    if (isTurnFull && FWire->HasBufferedInput())
+        CallLater(this, [this] { ReadAvailable(false); });
 }
 
-bool TSocketIoSession::Write(const QByteArray &bytes)
+bool TSocketIoSession::Write(QByteArrayView bytes)
 {
-    if (FSocket->write(bytes) >= 0)
+    if (FWire && FWire->Write(bytes)) {
+        if (FWire->PendingBytes() > 0)
+            FWriteNotifier->setEnabled(true);
         return true;
-    // The connection is gone (a reset met by the write, or a closed descriptor): the session
-    // ends now, or at the end of the read loop that wrote, after what that loop read.
-    if (FState == ssUpgrading || FState == ssOpen) {
-        FHasWriteFailed = true;
-        if (!FInReadLoop)
-            OnSocketError();
     }
+    OnWriteFailed();
     return false;
 }
 
-void TSocketIoSession::OnSocketError()
+void TSocketIoSession::OnWriteFailed()
+{
+    // The connection is gone (a reset met by the write): the session ends now, or at the end
+    // of the read loop that wrote, after what that loop read.
+    if (FState == ssUpgrading || FState == ssOpen) {
+        FHasWriteFailed = true;
+        if (!FInReadLoop)
+            OnSocketError(FWire ? FWire->FailureText() : QString());
+    }
+}
+
+void TSocketIoSession::DrainOutput()
+{
+    if (!FWire || FWire->Descriptor() < 0)
+        return;
+    const qint64 before = FWire->PendingBytes();
+    qint64 left = 0;
+    if (!FWire->WritePending(left)) {
+        FWriteNotifier->setEnabled(false);
+        if (FIsClosingWhenWritten)
+            EndTransport();
+        else
+            OnWriteFailed();
+        return;
+    }
+    FWriteNotifier->setEnabled(left > 0);
+    // Ended by this side, the wire closes once the close frame left.
+    if (FIsClosingWhenWritten && left == 0) {
+        EndTransport();
+        return;
+    }
+    // Closing, the wait for the server's answer counts from the last progress of what leaves
+    // before the close frame: a server that reads on is not cut off in the middle of it.
+    if ((FState == ssClosing || FIsClosingWhenWritten) && FCloseTimer && left < before)
+        FCloseTimer->start(kCloseWaitMs);
+    OnBytesWritten();
+}
+
+void TSocketIoSession::OnSocketError(const QString &text)
 {
     if (FState == ssClosing) {
         Finish();
         return;
     }
-    QString text = FSocket->errorString();
-    if (!FTlsErrors.isEmpty())
-        text = FTlsErrors;
-    DrainAndFail(text);
+    if (FState == ssEnded)
+        return;
+    DrainAndFail(FTlsErrors.isEmpty() ? text : FTlsErrors);
 }
 
 void TSocketIoSession::DrainAndFail(const QString &error)
 {
-    // Runs inside the socket's errorOccurred or disconnected: the socket is not written to or
-    // closed any more. What the server sent before the connection went is still delivered.
+    // The connection failed or the server closed it: nothing more is written. What the server
+    // sent before the connection went is still delivered.
     FIsSocketGone = true;
     FGatherTimer->stop();
     FIsGathering = false;
     ReadAvailable(true);
     Fail(error);
+}
+
+void TSocketIoSession::StopDirectWrites()
+{
+    if (!FIsDirect)
+        return;
+    FIsDirect = false;
+    FWire->SetDirectOpen(false);
+    FChannel->ClearDirectWire(FWire.get());
+}
+
+void TSocketIoSession::StopTransport()
+{
+    StopDirectWrites();
+    // Off before the descriptor closes; a notifier may be the sender of the running slot.
+    for (QSocketNotifier *notifier : {FReadNotifier, FWriteNotifier}) {
+        if (notifier) {
+            notifier->setEnabled(false);
+            notifier->disconnect(this);
+            notifier->deleteLater();
+        }
+    }
+    FReadNotifier = nullptr;
+    FWriteNotifier = nullptr;
+    if (FWire)
+        FWire->Close();
+    if (FConnector)
+        FConnector->disconnect(this);
 }
 
 void TSocketIoSession::ResumeReading()
@@ -643,6 +831,12 @@ void TSocketIoSession::ProcessUpgrade()
     for (const QByteArray &frame : FWaitingFrames)
         (void)Write(frame);
     FWaitingFrames.clear();
+    // From now on the GUI thread writes its emits into the wire itself, behind these.
+    if (!FHasWriteFailed) {
+        FIsDirect = true;
+        FWire->SetDirectOpen(true);
+        FChannel->SetDirectWire(FConfig.Generation, FWire);
+    }
     FFrames.Append(FHandshake.TakeRemainder());
     ProcessFrames();
 }
@@ -655,7 +849,11 @@ void TSocketIoSession::ProcessFrames()
         case TWebSocketFrameReader::rsNeedMore:
             return;
         case TWebSocketFrameReader::rsError:
-            Fail(FFrames.ErrorText(), FFrames.CloseCode());
+            // Closing, a broken frame ends the wait for the server's answer.
+            if (FState == ssClosing)
+                Finish();
+            else
+                Fail(FFrames.ErrorText(), FFrames.CloseCode());
             return;
         case TWebSocketFrameReader::rsMessage:
             break;
@@ -807,9 +1005,17 @@ void TSocketIoSession::HandleServerClose(QByteArrayView payload)
         return;
     }
     // Answer the close with the server's status code, then end like any other drop so the
-    // owner reconnects.
+    // owner reconnects. The GUI thread's emits stop first: none may leave behind the close.
+    StopDirectWrites();
     WriteFrame(payload.first(std::min<qsizetype>(2, payload.size())),
                TWebSocketFrameKind::wfkClose);
+    TCloseEchoHook hook;
+    {
+        std::lock_guard guard(GCloseEchoHookLock);
+        hook = GCloseEchoHook;
+    }
+    if (hook)
+        hook(*FChannel, FConfig.Generation);
     FHasSentClose = true;
     Fail(CloseCodeText(payload));
 }
@@ -842,12 +1048,6 @@ bool TSocketIoSession::SendFrame(const QByteArray &frame)
         return false;
     }
     return false;
-}
-
-void TSocketIoSession::SendNow()
-{
-    if (FState == ssOpen)
-        FSocket->flush();
 }
 
 void TSocketIoSession::Add(TSocketIoInbound item)
@@ -886,6 +1086,11 @@ void TSocketIoSession::Fail(const QString &error, quint16 closeCode)
         return;
     const bool wasOpen = FState == ssOpen;
     FState = ssEnded;
+    StopDirectWrites();
+    // Nothing more is read: a descriptor left readable must not wake this thread again and
+    // again until the wire closes.
+    if (FReadNotifier)
+        FReadNotifier->setEnabled(false);
     FDeferred.Clear();
     SetLastSocketError(error);
     FHandshakeTimer->stop();
@@ -900,23 +1105,42 @@ void TSocketIoSession::Fail(const QString &error, quint16 closeCode)
                         : error));
     Flush();
     if (FIsSocketGone) {
-        // The connection is gone already: nothing is written, the socket goes with the session.
-        FSocket->disconnect(this);
-        deleteLater();
+        // The connection is gone already: nothing is written.
+        EndTransport();
         return;
     }
     if (wasOpen && !FHasSentClose) {
         WriteFrame(ClosePayload(closeCode), TWebSocketFrameKind::wfkClose);
         FHasSentClose = true;
     }
-    // Fail often runs inside the socket's own readyRead, where closing it would free the TLS
-    // state that the socket still uses when the signal returns: the socket closes on the next
-    // turn of the event loop, after what it holds of the close frame has left.
-    CallLater(this, [this] {
-        FSocket->disconnect(this);
-        FSocket->disconnectFromHost();
-        deleteLater();
-    });
+    // Fail often runs inside a slot of the connector's or a notifier's own signal: the
+    // connection closes on the next turn of the event loop at the earliest, once what waits
+    // before the close frame, and the frame, left.
+    CallLater(this, [this] { CloseWhenWritten(); });
+}
+
+void TSocketIoSession::CloseWhenWritten()
+{
+    qint64 left = 0;
+    if (FWire && FWriteNotifier && FWire->WritePending(left) && left > 0) {
+        // The write notifier writes on (DrainOutput), for as long as the server takes some of
+        // it within the close wait.
+        FIsClosingWhenWritten = true;
+        FWriteNotifier->setEnabled(true);
+        StartCloseWait();
+        return;
+    }
+    EndTransport();
+}
+
+void TSocketIoSession::StartCloseWait()
+{
+    if (!FCloseTimer) {
+        FCloseTimer = new QTimer(this);
+        FCloseTimer->setSingleShot(true);
+        connect(FCloseTimer, &QTimer::timeout, this, &TSocketIoSession::Finish);
+    }
+    FCloseTimer->start(kCloseWaitMs);
 }
 
 void TSocketIoSession::Close()
@@ -925,6 +1149,7 @@ void TSocketIoSession::Close()
         return;
     const bool wasOpen = FState == ssOpen;
     FState = ssClosing;
+    StopDirectWrites();
     FBatch.clear();
     FDeferred.Clear();
     FHandshakeTimer->stop();
@@ -940,31 +1165,34 @@ void TSocketIoSession::Close()
     const QByteArray close =
         EncodeFrame(QByteArrayView("1"), TWebSocketFrameKind::wfkText)
         + EncodeFrame(ClosePayload(WebSocketCloseCode::kNormal), TWebSocketFrameKind::wfkClose);
-    if (FSocket->state() != QAbstractSocket::ConnectedState || FSocket->write(close) < 0) {
+    if (!FWire->Write(close)) {
         LogSocketToFile(TLogLevel::llDebug, QStringLiteral("SOCKETIO_DISCONNECTION_FAILED"),
-                        QStringLiteral("Failed to disconnect websocket = ")
-                            + FSocket->errorString());
+                        QStringLiteral("Failed to disconnect websocket = ") + FWire->FailureText());
         Finish();
         return;
     }
+    if (FWire->PendingBytes() > 0)
+        FWriteNotifier->setEnabled(true);
     FHasSentClose = true;
-    FCloseTimer = new QTimer(this);
-    FCloseTimer->setSingleShot(true);
-    connect(FCloseTimer, &QTimer::timeout, this, &TSocketIoSession::Finish);
-    FCloseTimer->start(kCloseWaitMs);
+    StartCloseWait();
 }
 
 void TSocketIoSession::Finish()
 {
-    if (FState == ssEnded)
-        return;
     FState = ssEnded;
+    EndTransport();
+}
+
+void TSocketIoSession::EndTransport()
+{
+    if (FIsTransportEnded)
+        return;
+    FIsTransportEnded = true;
     if (FCloseTimer)
         FCloseTimer->stop();
-    // Finish often runs inside one of the socket's own signals, where aborting it frees the TLS
-    // state that the socket still uses when the signal returns. Nothing more of it reaches us;
-    // the destructor aborts it once the event loop deletes this session.
-    FSocket->disconnect(this);
+    // This often runs inside a slot of a notifier's or the connector's own signal: they are
+    // switched off and deleted later, the wire closes now.
+    StopTransport();
     deleteLater();
 }
 
@@ -980,7 +1208,6 @@ TSocketIoWorker::~TSocketIoWorker() = default;
 
 void TSocketIoWorker::RunCommands()
 {
-    bool hasSent = false;
     for (TSocketIoCommand &command : FChannel->TakeCommands()) {
         switch (command.Kind) {
         case TSocketIoCommand::ckOpen:
@@ -993,21 +1220,24 @@ void TSocketIoWorker::RunCommands()
             if (FCurrent)
                 FCurrent->ResumeReading();
             break;
-        case TSocketIoCommand::ckSend:
-            if (FCurrent && FCurrent->Generation() == command.Generation
-                && FCurrent->SendFrame(command.Frame)) {
-                hasSent = true;
+        case TSocketIoCommand::ckDrain:
+            if (FCurrent && FCurrent->Generation() == command.Generation)
+                FCurrent->DrainOutput();
+            break;
+        case TSocketIoCommand::ckSend: {
+            const bool isSent = FCurrent && FCurrent->Generation() == command.Generation
+                                && FCurrent->SendFrame(command.Frame);
+            // Written (or dropped): the GUI thread may write directly again once none waits.
+            FChannel->CountOffQueued();
+            if (isSent)
                 break;
-            }
             LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
                             command.Name
                                 + QStringLiteral(" Emit Failed = the connection is not open"));
             break;
         }
+        }
     }
-    // An emit leaves now rather than on the socket's next turn in the event loop.
-    if (hasSent && FCurrent)
-        FCurrent->SendNow();
 }
 
 void TSocketIoWorker::Open(const TSocketIoSessionConfig &config)

@@ -2,12 +2,16 @@
 
 // The I/O-thread side of the Socket.IO client. TSocketIoWorker lives on the client's I/O thread
 // and owns the connection in progress (TSocketIoSession) and the ones still closing; a session
-// owns its socket, its frame and handshake readers and its keep-alive timers. Everything here
+// owns its connector (a socket that only resolves the host and connects), then its wire (the
+// connection's transport over the descriptor, plain or TLS) with the notifiers that tell its
+// readiness, its frame and handshake readers and its keep-alive timers. Everything here
 // runs on the I/O thread only, except TSocketIoChannel, the hand-over between that thread and
-// the client's GUI thread.
+// the client's GUI thread, and the write side of the open connection's wire (TSocketIoWire),
+// through which the GUI thread writes its emits itself.
 
 #include "UDataAccess.SocketIOFrames.h"
 #include "UDataAccess.SocketIOPackets.h"
+#include "UDataAccess.SocketIOWires.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +29,7 @@
 
 enum class TLogLevel : std::uint8_t;
 
+class QSocketNotifier;
 class QTcpSocket;
 class QTimer;
 
@@ -71,6 +76,7 @@ struct TSocketIoCommand
         ckClose,  // close the current connection at the owner's request
         ckSend,   // Frame (a whole client frame, already encoded) on connection Generation
         ckResume, // the GUI thread has caught up: read again
+        ckDrain,  // the GUI thread left bytes waiting in the wire, or met a failed write
     };
     TKind Kind = ckSend;
     quint64 Generation = 0;
@@ -106,7 +112,11 @@ struct TSocketIoCommand
 // are kept here (a few, of bounded size) for the I/O thread's next block and batch, so that a
 // stream of events does not allocate, fault in and free fresh memory for every read.
 //
-// Outbound: commands for the I/O thread, woken the same way.
+// Outbound: commands for the I/O thread, woken the same way; and the emits the GUI thread writes
+// itself. While a connection is open, the channel holds its wire, and the GUI thread writes an
+// emit of that connection straight into it when no emit it handed to the I/O thread as a command
+// waits before it (the count of queued sends), so that a frame made before the open never falls
+// behind a later one; otherwise the emit goes as a command.
 class TSocketIoChannel final
 {
 public:
@@ -159,6 +169,21 @@ public:
     // The backlog of parsed events, as flow control counts it.
     [[nodiscard]] qint64 BacklogBytes() const;
 
+    enum TDirectResult {
+        drWritten, // the frame left, or waits behind bytes the I/O thread writes on already
+        drWaiting, // the system took a part: the I/O thread must write on (ckDrain)
+        drFailed,  // the connection failed: the I/O thread must end the session (ckDrain)
+        drQueued,  // nothing direct now: the frame goes as a ckSend command, counted queued
+    };
+    // I/O thread: the open connection AGeneration takes the GUI thread's emits through AWire.
+    void SetDirectWire(quint64 generation, std::shared_ptr<TSocketIoWire> wire);
+    // I/O thread: AWire takes no more of them (a later connection's wire stays).
+    void ClearDirectWire(const TSocketIoWire *wire);
+    // GUI thread: writes AFrame of connection AGeneration now when it may (see the class).
+    [[nodiscard]] TDirectResult WriteDirect(quint64 generation, QByteArrayView frame);
+    // I/O thread: one queued send was carried out (or dropped).
+    void CountOffQueued();
+
 private:
     // Under the lock: the room of the containers that hold items, counted into the backlog.
     void CountVectors();
@@ -185,6 +210,11 @@ private:
     bool FIsOutboundWakePending = false;
     TWake FInboundWake;
     TWake FOutboundWake;
+    // The direct writes, under a lock of their own (the wire has its own too).
+    std::mutex FDirectLock;
+    std::shared_ptr<TSocketIoWire> FDirectWire;
+    quint64 FDirectGeneration = 0;
+    int FQueuedSends = 0;
 };
 
 // Texts in arrival order, kept compactly: each text's bytes follow its length in chunks of memory
@@ -221,7 +251,7 @@ private:
 class TSocketIoSession final : public QObject
 {
 public:
-    // While the socket holds more unsent bytes than this (pongs the server does not read),
+    // While the wire holds more unsent bytes than this (pongs the server does not read),
     // nothing more is read; reading goes on below the second mark.
     static constexpr qint64 kMaxUnsentBytes = 1024 * 1024;
     static constexpr qint64 kResumeUnsentBytes = 256 * 1024;
@@ -237,18 +267,26 @@ public:
 
     void Start();
     // Sends one client frame; before the upgrade it waits for it. False once the session has
-    // ended or is closing, or when the socket refuses the bytes.
+    // ended or is closing, or when the connection failed.
     bool SendFrame(const QByteArray &frame);
-    // Hands what waits in the socket's buffer to the system now, without blocking.
-    void SendNow();
-    // Closes at the owner's request: Engine.IO close packet and close frame, then the socket;
-    // nothing more is reported. The session deletes itself once the socket is closed.
+    // Closes at the owner's request: Engine.IO close packet and close frame, then the wire;
+    // nothing more is reported. The session deletes itself once the wire is closed.
     void Close();
     // The backlog of parsed events went below its mark: parses the events kept as text, then
     // reads on.
     void ResumeReading();
+    // The wire can take more, or the GUI thread left bytes in it or met a failed write: writes
+    // on, or ends the session.
+    void DrainOutput();
 
     [[nodiscard]] quint64 Generation() const { return FConfig.Generation; }
+
+    // For tests: how often the wire's readiness woke a session, in every session so far.
+    [[nodiscard]] static qint64 ReadWakesForTesting();
+    // For tests: called on the I/O thread when a session answers the server's close, with its
+    // channel and connection, just after the answer is written (empty: none).
+    using TCloseEchoHook = std::function<void(TSocketIoChannel &channel, quint64 generation)>;
+    static void SetCloseEchoHookForTesting(TCloseEchoHook hook);
 
     // A read that comes sooner than this after the last one, without a write of ours between,
     // and after a read that found little, is a stream of small messages: it waits up to
@@ -261,15 +299,26 @@ public:
 private:
     enum TState { ssConnecting, ssUpgrading, ssOpen, ssClosing, ssEnded };
 
+    // The connector reached the server: the wire takes its descriptor, then TLS starts.
+    void OnConnected();
+    // Drives the TLS handshake; once through, the chain is judged and the upgrade starts.
+    void StepTls();
     void OnTransportReady();
     void OnBytesWritten();
-    // From the socket's readyRead: reads now, or starts gathering (see kStreamGapNs).
+    // The wire is readable: drives the TLS handshake on, reads now, or starts gathering (see
+    // kStreamGapNs).
     void OnReadyRead();
     void StartGathering();
     void EndGathering();
     void ReadAvailable(bool ignorePause);
-    // The connection failed or the server closed it: delivers what was read, then ends.
-    void OnSocketError();
+    // The connection failed or the server closed it (AText): delivers what was read, then ends.
+    void OnSocketError(const QString &text);
+    void OnWriteFailed();
+    // Leaving the open state: the GUI thread writes no more to the wire.
+    void StopDirectWrites();
+    // No more reads or writes: the notifiers go and the wire closes. Never inside a slot of the
+    // connector's own signal.
+    void StopTransport();
     void DrainAndFail(const QString &error);
     void ProcessUpgrade();
     void ProcessFrames();
@@ -282,20 +331,30 @@ private:
     void HandleServerClose(QByteArrayView payload);
     void WriteFrame(QByteArrayView payload, TWebSocketFrameKind kind);
     // Writes ABytes; a failed write ends the session (see FHasWriteFailed). False when it failed.
-    bool Write(const QByteArray &bytes);
+    bool Write(QByteArrayView bytes);
     [[nodiscard]] qint64 UnsentBytes() const;
     void RestartWatchdog();
     void Add(TSocketIoInbound item);
     // Hands the items gathered so far, and the block of their events' data, to the channel.
     void Flush();
     // Ends the connection by itself: keeps AError as the last socket error, sends a close frame
-    // with ACloseCode when the WebSocket is up, drops the socket and reports the end.
+    // with ACloseCode when the WebSocket is up, closes the wire and reports the end.
     void Fail(const QString &error, quint16 closeCode = WebSocketCloseCode::kNormal);
+    // After Fail: the wire closes once what waits in it left, or after the close wait without
+    // progress.
+    void CloseWhenWritten();
+    void StartCloseWait();
     void Finish();
+    // The notifiers go, the wire closes and the session deletes itself; once.
+    void EndTransport();
 
     TSocketIoSessionConfig FConfig;
     std::shared_ptr<TSocketIoChannel> FChannel;
-    QTcpSocket *FSocket = nullptr;
+    // Resolves and connects, then hands its descriptor to the wire and goes.
+    QTcpSocket *FConnector = nullptr;
+    std::shared_ptr<TSocketIoWire> FWire;
+    QSocketNotifier *FReadNotifier = nullptr;
+    QSocketNotifier *FWriteNotifier = nullptr;
     QTimer *FHandshakeTimer = nullptr;
     QTimer *FWatchdog = nullptr;
     QTimer *FPingTimer = nullptr;
@@ -322,7 +381,13 @@ private:
     bool FIsOutputBlocked = false;
     bool FIsSocketGone = false; // the connection failed or the server closed it
     bool FInReadLoop = false;
-    bool FIsUnbuffered = false; // the plain socket: reads go straight to the system
+    bool FIsTlsHandshaking = false;
+    bool FIsDirect = false;             // the GUI thread writes its emits into the wire
+    bool FIsClosingWhenWritten = false; // ended, the wire waits to write its last bytes
+    bool FIsTransportEnded = false;
+    // A read met the end of the connection (FReadEndText): the loop ends the session.
+    bool FHasReadEnded = false;
+    QString FReadEndText;
     // A write failed inside the read loop: the loop ends the session when it has read the rest.
     bool FHasWriteFailed = false;
 };

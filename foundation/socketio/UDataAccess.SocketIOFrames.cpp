@@ -1,7 +1,6 @@
 #include "UDataAccess.SocketIOFrames.h"
 
 #include <QCryptographicHash>
-#include <QIODevice>
 #include <QRandomGenerator>
 
 #include <simdjson.h>
@@ -223,16 +222,13 @@ void TWebSocketFrameReader::Append(QByteArrayView bytes)
     FBuffer.Append(bytes.data(), bytes.size());
 }
 
-qint64 TWebSocketFrameReader::ReadFrom(QIODevice &device, qint64 maxBytes)
+char *TWebSocketFrameReader::PrepareRead(qint64 maxBytes)
 {
     if (FCloseCode != 0)
-        return -1;
+        return nullptr;
     FBuffer.Consume(FPendingConsume);
     FPendingConsume = 0;
-    const qint64 read = device.read(FBuffer.Space(maxBytes), maxBytes);
-    if (read > 0)
-        FBuffer.Commit(read);
-    return read;
+    return FBuffer.Space(maxBytes);
 }
 
 TWebSocketFrameReader::TReadStatus TWebSocketFrameReader::Fail(quint16 closeCode,

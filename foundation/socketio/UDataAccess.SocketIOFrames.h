@@ -12,8 +12,6 @@
 #include <cstdint>
 #include <memory>
 
-class QIODevice;
-
 // Opcodes, in the order of the wire values 0x0, 0x1, 0x2, 0x8, 0x9, 0xA.
 enum class TWebSocketFrameKind { wfkContinuation, wfkText, wfkBinary, wfkClose, wfkPing, wfkPong };
 
@@ -97,8 +95,19 @@ public:
     explicit TWebSocketFrameReader(qint64 maxMessageBytes = kMaxWebSocketMessageBytes);
 
     void Append(QByteArrayView bytes);
-    // Reads at most AMaxBytes from ADevice straight into the buffer; the count read, -1 on error.
-    qint64 ReadFrom(QIODevice &device, qint64 maxBytes);
+    // Reads at most AMaxBytes through ARead(char *into, qint64 maxBytes) straight into the
+    // buffer; what ARead answers (the count read, 0 for nothing, -1 on error), -1 without
+    // calling it once the stream is broken.
+    template <typename TRead> qint64 ReadWith(TRead &&read, qint64 maxBytes)
+    {
+        char *into = PrepareRead(maxBytes);
+        if (into == nullptr)
+            return -1;
+        const qint64 count = read(into, maxBytes);
+        if (count > 0)
+            FBuffer.Commit(count);
+        return count;
+    }
     // The next complete message, rsNeedMore when the buffered bytes hold none yet.
     [[nodiscard]] TReadStatus Next(TWebSocketMessage &message);
 
@@ -112,6 +121,9 @@ private:
                         TWebSocketMessage &message);
 
     qint64 FMaxMessageBytes;
+    // Room for AMaxBytes at the buffer's end; null once the stream is broken.
+    char *PrepareRead(qint64 maxBytes);
+
     TPaddedBuffer FBuffer;
     // Consumed from FBuffer once the message handed out last is done with.
     qsizetype FPendingConsume = 0;

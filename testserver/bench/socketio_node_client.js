@@ -9,13 +9,19 @@
 // prints its seconds, CPU seconds and context switches, then answers its events one at a time
 // and prints the round trips the server measured:
 //   node socketio_node_client.js --real <port> <count> <ackCount>
+// Over TLS to the real server's HTTPS port, trusting the CA in CAFILE, only the answered events,
+// with the context switches and CPU seconds of that phase:
+//   node socketio_node_client.js --real-tls <port> <ackCount> <caFile>
 
+const fs = require('fs');
 const { io } = require('socket.io-client');
 
-const isReal = process.argv[2] === '--real';
+const isRealTls = process.argv[2] === '--real-tls';
+const isReal = process.argv[2] === '--real' || isRealTls;
 const [port, smallCount, largeCount, ackCount] = process.argv.slice(isReal ? 3 : 2).map(Number);
-const socket = io(`http://127.0.0.1:${port}/BENCH`, {
+const socket = io(`${isRealTls ? 'https' : 'http'}://127.0.0.1:${port}/BENCH`, {
     transports: ['websocket'], reconnection: false, query: { authorization: 'Bearer bench' },
+    ...(isRealTls ? { ca: fs.readFileSync(process.argv[5]) } : {}),
 });
 
 const result = {};
@@ -58,6 +64,19 @@ async function measured(fn) {
 }
 
 socket.on('connect', async () => {
+    if (isRealTls) {
+        // In this mode the second number is the count of answered events.
+        let rtt = null;
+        const ack = await measured(() => phase(5, smallCount + 1, (name, data) => {
+            if (name === 'P') socket.emit('ACK', data);
+            else rtt = data;
+        }));
+        process.stdout.write(JSON.stringify({
+            ...ack, medianUs: rtt.medianUs, p99Us: rtt.p99Us,
+        }) + '\n');
+        socket.close();
+        process.exit(0);
+    }
     if (isReal) {
         const real = await measured(() => phase(4, smallCount, readField));
         let rtt = null;

@@ -8,10 +8,15 @@
 // "E" (realistic order events of forty fields, 642 bytes), one per turn of its event loop, as a
 // server relays events as they come. With {phase: 5} it emits ACK_COUNT events "P" {i} one at a
 // time, each after the client's "ACK" for the last, then "RTT" {medianUs, p99Us} with the round
-// trips it measured. Counts can be scaled down with --scale N; it prints
-// "LISTENING <port> <count> <ackCount>".
+// trips it measured. Counts can be scaled down with --scale N. With --tls DIR it serves the same
+// over HTTPS too, on a second port, with DIR's server.pem and server.key (the stand-in's test
+// certificates). It prints "LISTENING <port> <count> <ackCount> <tlsPort>" (tlsPort 0 without
+// --tls).
 
+const fs = require('fs');
 const http = require('http');
+const https = require('https');
+const path = require('path');
 const { Server } = require('socket.io');
 const { orderEvent } = require('./order_event.js');
 
@@ -20,19 +25,26 @@ const scaleIndex = args.indexOf('--scale');
 const scale = scaleIndex >= 0 ? Number(args[scaleIndex + 1]) || 1 : 1;
 const COUNT = Math.floor(200000 / scale);
 const ACK_COUNT = Math.floor(10000 / scale);
+const tlsIndex = args.indexOf('--tls');
+const tlsDir = tlsIndex >= 0 ? args[tlsIndex + 1] : null;
 const events = [orderEvent('/BENCH', 0), orderEvent('/BENCH', 1)];
 
-const server = http.createServer((req, res) => { res.writeHead(404); res.end(); });
-const io = new Server(server, {
+const notFound = (req, res) => { res.writeHead(404); res.end(); };
+const server = http.createServer(notFound);
+const tlsServer = tlsDir ? https.createServer({
+    cert: fs.readFileSync(path.join(tlsDir, 'server.pem')),
+    key: fs.readFileSync(path.join(tlsDir, 'server.key')),
+}, notFound) : null;
+const ioOptions = {
     transports: ['websocket'], perMessageDeflate: false, maxHttpBufferSize: 1e8,
     pingInterval: 25000, pingTimeout: 20000,
-});
+};
 function percentile(sorted, p) {
     const index = Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1);
     return sorted[Math.max(0, index)];
 }
 
-io.of('/BENCH').on('connection', (socket) => {
+function serve(io) { io.of('/BENCH').on('connection', (socket) => {
     let ackWaiter = null;
     socket.on('ACK', () => { if (ackWaiter) ackWaiter(); });
     socket.on('START', async (data) => {
@@ -59,9 +71,14 @@ io.of('/BENCH').on('connection', (socket) => {
         };
         step();
     });
-});
+}); }
+serve(new Server(server, ioOptions));
+if (tlsServer) serve(new Server(tlsServer, ioOptions));
 server.listen(0, '127.0.0.1', () => {
-    process.stdout.write(`LISTENING ${server.address().port} ${COUNT} ${ACK_COUNT}\n`);
+    const announce = (tlsPort) => process.stdout.write(
+        `LISTENING ${server.address().port} ${COUNT} ${ACK_COUNT} ${tlsPort}\n`);
+    if (!tlsServer) { announce(0); return; }
+    tlsServer.listen(0, '127.0.0.1', () => announce(tlsServer.address().port));
 });
 process.stdin.on('end', () => process.exit(0));
 process.stdin.resume();

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <arpa/inet.h>
@@ -19,11 +21,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,8 +96,33 @@ protected:
         EXPECT_FALSE(Harness->Client->Connected());
     }
 
+    // A new peer and client on a plain or a TLS connection (the client trusts the peer's CA).
+    void UseTransport(bool isTls)
+    {
+        Harness.reset();
+        if (!isTls) {
+            Peer = std::make_unique<THostileSocketPeer>();
+            Harness = std::make_unique<TSocketIoHarness>(Peer->Port());
+        } else {
+            if (!Certificates) {
+                Certificates = TTestCertificates::Make({QStringLiteral("IP:127.0.0.1")});
+                CaFile = std::make_unique<QTemporaryFile>();
+                ASSERT_TRUE(CaFile->open());
+                CaFile->write(Certificates->CaCertPem);
+                CaFile->close();
+            }
+            Peer = std::make_unique<THostileSocketPeer>(Certificates->ServerCertPem,
+                                                        Certificates->ServerKeyPem);
+            Harness = std::make_unique<TSocketIoHarness>(Peer->Port(), CaFile->fileName());
+        }
+        ASSERT_TRUE(Peer->IsListening());
+        Harness->IsAutoJoin = false;
+    }
+
     std::unique_ptr<THostileSocketPeer> Peer;
     std::unique_ptr<TSocketIoHarness> Harness;
+    std::optional<TTestCertificates> Certificates;
+    std::unique_ptr<QTemporaryFile> CaFile;
 };
 
 } // namespace
@@ -240,6 +269,38 @@ TEST_F(SocketIoHostileTest, ServerCloseIsAnsweredWithItsStatusAndReported)
     ExpectFailedWith(1001);
     EXPECT_EQ(TSocketIoClient::GetLastErrorMessage(),
               QStringLiteral("The server closed the connection (1001: 점검)"));
+}
+
+// The GUI thread's emit that comes while the client answers the server's close goes no more
+// straight into the wire: nothing follows the answer.
+TEST_F(SocketIoHostileTest, NoEmitLeavesBehindTheAnswerToTheServersClose)
+{
+    std::atomic<int> directResult{-1};
+    TSocketIoSession::SetCloseEchoHookForTesting([&directResult](TSocketIoChannel &channel,
+                                                                 quint64 generation) {
+        // As the client's Emit does it, from the thread that emits.
+        QByteArray frame =
+            EncodeFrame(QByteArrayView(R"(42/NOTICE,["LATE",{}])"), TWebSocketFrameKind::wfkText);
+        const TSocketIoChannel::TDirectResult result = channel.WriteDirect(generation, frame);
+        directResult = int(result);
+        if (result != TSocketIoChannel::drQueued)
+            return;
+        TSocketIoCommand send = TSocketIoCommand::Of(TSocketIoCommand::ckSend, generation);
+        send.Frame = std::move(frame);
+        channel.PutCommand(std::move(send));
+    });
+    const auto clearHook = qScopeGuard([] { TSocketIoSession::SetCloseEchoHookForTesting({}); });
+    ConnectAndOpen();
+    Peer->SendFrame(0x8, "\x03\xE9");
+    QByteArray payload;
+    ASSERT_TRUE(Peer->WaitForClose(payload));
+    EXPECT_EQ(CloseCodeOf(payload), 1001);
+    THostileSocketPeer::TFrame frame;
+    EXPECT_FALSE(Peer->ReadFrame(frame))
+        << "a frame after the close: " << frame.Payload.toStdString();
+    EXPECT_TRUE(Peer->WaitClosed());
+    EXPECT_EQ(directResult.load(), int(TSocketIoChannel::drQueued));
+    ASSERT_TRUE(Harness->WaitEnded());
 }
 
 TEST_F(SocketIoHostileTest, PingsAreAnsweredWithTheirPayload)
@@ -624,47 +685,190 @@ TEST_F(SocketIoHostileTest, EmitsLeaveAsGivenAndBrokenOnesNotAtAll)
 }
 
 // Emits leave in the order they were made and whole: one made before the open, a frame the
-// system takes only in part, and the client's own pongs between them.
+// system takes only in part, and the client's own pongs between them, on
+// either transport.
 TEST_F(SocketIoHostileTest, EmitsLeaveInOrderAndWholeBehindAFrameTakenInPart)
 {
-    Harness->Records.clear();
-    ASSERT_TRUE(Harness->Connect(kHostileToken));
-    Harness->Client->Emit("NOTICE", "BEFORE_OPEN", TJson{{"i", -1}});
-    ASSERT_TRUE(Peer->Accept());
-    Peer->OpenSession(25000, 60000);
-    ASSERT_TRUE(
-        ProcessEventsUntil([&] { return Harness->Count(TSocketRecord::rkConnected) >= 1; }));
-    // Far more than the system buffers while the peer reads nothing: the system takes a part.
+    for (const bool isTls : {false, true}) {
+        SCOPED_TRACE(isTls ? "TLS" : "plain");
+        UseTransport(isTls);
+        Harness->Records.clear();
+        ASSERT_TRUE(Harness->Connect(kHostileToken));
+        Harness->Client->Emit("NOTICE", "BEFORE_OPEN", TJson{{"i", -1}});
+        ASSERT_TRUE(Peer->Accept());
+        Peer->OpenSession(25000, 60000);
+        ASSERT_TRUE(
+            ProcessEventsUntil([&] { return Harness->Count(TSocketRecord::rkConnected) >= 1; }));
+        // Far more than the system buffers while the peer reads nothing: the system takes a part.
+        const std::string large(8 * 1024 * 1024, 'L');
+        Harness->Client->Emit("NOTICE", "LARGE", TJson{{"text", large}});
+        constexpr int kSmall = 100;
+        for (int i = 0; i < kSmall; ++i) {
+            Harness->Client->Emit("NOTICE", "SMALL", TJson{{"i", i}});
+            if (i == kSmall / 2)
+                ASSERT_TRUE(Peer->SendRaw(THostileSocketPeer::Frame(0x1, "2")));
+        }
+        std::vector<QByteArray> texts;
+        int pongs = 0;
+        THostileSocketPeer::TFrame frame;
+        while (int(texts.size()) < kSmall + 2 && Peer->ReadFrame(frame, 60000)) {
+            ASSERT_EQ(frame.Opcode, 0x1);
+            if (frame.Payload == "3")
+                ++pongs;
+            else
+                texts.push_back(frame.Payload);
+        }
+        ASSERT_EQ(int(texts.size()), kSmall + 2);
+        EXPECT_EQ(texts[0], R"(42/NOTICE,["BEFORE_OPEN",{"i":-1}])");
+        EXPECT_EQ(texts[1],
+                  R"(42/NOTICE,["LARGE",{"text":")" + QByteArray::fromStdString(large) + R"("}])");
+        for (int i = 0; i < kSmall; ++i)
+            EXPECT_EQ(texts[size_t(i) + 2],
+                      R"(42/NOTICE,["SMALL",{"i":)" + QByteArray::number(i) + "}]")
+                << i;
+        // The pong may still be behind the last emit.
+        if (pongs == 0)
+            EXPECT_TRUE(Peer->WaitForText("3"));
+        EXPECT_TRUE(Harness->Ends.empty());
+    }
+}
+
+// The GUI thread's emits and the I/O thread's pongs, written at the same time into one wire
+// (with TLS: one encrypted stream), reach the server as whole frames: every emit in the order
+// made, every ping answered once.
+TEST_F(SocketIoHostileTest, EmitsAndPongsWrittenTogetherStayWholeFramesInOrder)
+{
+    constexpr int kEmits = 2000;
+    constexpr int kPingsEach = 100; // sent after every hundredth emit
+    QByteArray pings;
+    for (int i = 0; i < kPingsEach; ++i)
+        pings += THostileSocketPeer::Frame(0x1, "2");
+    for (const bool isTls : {false, true}) {
+        SCOPED_TRACE(isTls ? "TLS" : "plain");
+        UseTransport(isTls);
+        ConnectAndOpen(25000, 60000);
+        int pingsSent = 0;
+        for (int i = 0; i < kEmits; ++i) {
+            Harness->Client->Emit("NOTICE", "E", TJson{{"i", i}});
+            if (i % 100 == 0) {
+                ASSERT_TRUE(Peer->SendRaw(pings));
+                pingsSent += kPingsEach;
+            }
+        }
+        int next = 0;
+        int pongs = 0;
+        THostileSocketPeer::TFrame frame;
+        while ((next < kEmits || pongs < pingsSent) && Peer->ReadFrame(frame, 60000)) {
+            ASSERT_EQ(frame.Opcode, 0x1) << "after " << next << " emits and " << pongs << " pongs";
+            if (frame.Payload == "3") {
+                ++pongs;
+                continue;
+            }
+            ASSERT_EQ(frame.Payload, R"(42/NOTICE,["E",{"i":)" + QByteArray::number(next) + "}]");
+            ++next;
+        }
+        EXPECT_EQ(next, kEmits);
+        EXPECT_EQ(pongs, pingsSent);
+        EXPECT_TRUE(Harness->Ends.empty());
+    }
+}
+
+// Emits made while the connection ends: the server resets it between them, or the owner
+// disconnects while the system has taken only a part of an emit. The end is reported once (or
+// not at all when the owner asked for it), and a disconnect still sends what the owner emitted
+// before it, whole, ahead of the close.
+TEST_F(SocketIoHostileTest, EmitsWhileTheConnectionEnds)
+{
     const std::string large(8 * 1024 * 1024, 'L');
-    Harness->Client->Emit("NOTICE", "LARGE", TJson{{"text", large}});
-    constexpr int kSmall = 100;
-    for (int i = 0; i < kSmall; ++i) {
-        Harness->Client->Emit("NOTICE", "SMALL", TJson{{"i", i}});
-        if (i == kSmall / 2)
-            ASSERT_TRUE(Peer->SendRaw(THostileSocketPeer::Frame(0x1, "2")));
+    const QByteArray largeText =
+        R"(42/NOTICE,["LARGE",{"text":")" + QByteArray::fromStdString(large) + R"("}])";
+    for (const bool isTls : {false, true}) {
+        SCOPED_TRACE(isTls ? "TLS" : "plain");
+        {
+            SCOPED_TRACE("the server resets the connection between emits");
+            UseTransport(isTls);
+            ConnectAndOpen(25000, 60000);
+            for (int i = 0; i < 200; ++i) {
+                Harness->Client->Emit("NOTICE", "E", TJson{{"i", i}});
+                if (i == 50)
+                    Peer->CloseConnection();
+                if (i % 10 == 0)
+                    QCoreApplication::processEvents();
+            }
+            ASSERT_TRUE(Harness->WaitEnded(1, 20000)) << "the end was not noticed";
+            ProcessEventsUntil([] { return false; }, 100);
+            EXPECT_EQ(Harness->Ends.size(), 1u);
+            EXPECT_EQ(Harness->Ends[0].Message, kEndedText);
+            EXPECT_FALSE(Harness->Client->Connected());
+        }
+        {
+            SCOPED_TRACE("the owner disconnects while an emit is taken in part");
+            UseTransport(isTls);
+            ConnectAndOpen(25000, 60000);
+            Harness->Client->Emit("NOTICE", "LARGE", TJson{{"text", large}});
+            Harness->Client->Emit("NOTICE", "SMALL", TJson{{"i", 1}});
+            Harness->Client->Disconnect();
+            std::vector<QByteArray> texts;
+            THostileSocketPeer::TFrame frame;
+            while (Peer->ReadFrame(frame, 30000) && frame.Opcode != 0x8) {
+                ASSERT_EQ(frame.Opcode, 0x1);
+                texts.push_back(frame.Payload);
+            }
+            ASSERT_EQ(frame.Opcode, 0x8) << "a close frame after the emits";
+            EXPECT_EQ(CloseCodeOf(frame.Payload), WebSocketCloseCode::kNormal);
+            ASSERT_EQ(texts.size(), 3u);
+            EXPECT_TRUE(texts[0] == largeText) << "the large emit arrived broken";
+            EXPECT_EQ(texts[1], R"(42/NOTICE,["SMALL",{"i":1}])");
+            EXPECT_EQ(texts[2], "1");
+            ProcessEventsUntil([] { return false; }, 100);
+            EXPECT_TRUE(Harness->Ends.empty());
+        }
+        {
+            SCOPED_TRACE("the client ends the connection while an emit is taken in part");
+            UseTransport(isTls);
+            // The server sends no ping: the client ends the connection itself, which it does
+            // without reading (it reads nothing while so much waits to leave).
+            ConnectAndOpen(1000, 1000);
+            Harness->Client->Emit("NOTICE", "LARGE", TJson{{"text", large}});
+            // The peer reads only once the client ended: what waits in the wire then, the rest
+            // of the emit and the close frame behind it, still leaves whole.
+            ASSERT_TRUE(Harness->WaitEnded(1, 20000));
+            THostileSocketPeer::TFrame frame;
+            ASSERT_TRUE(Peer->ReadFrame(frame, 30000));
+            EXPECT_EQ(frame.Opcode, 0x1);
+            EXPECT_TRUE(frame.Payload == largeText) << "the large emit arrived broken";
+            ASSERT_TRUE(Peer->ReadFrame(frame, 30000)) << "a close frame after the emit";
+            EXPECT_EQ(frame.Opcode, 0x8);
+            EXPECT_EQ(CloseCodeOf(frame.Payload), WebSocketCloseCode::kNormal);
+            EXPECT_TRUE(Peer->WaitClosed());
+            EXPECT_EQ(TSocketIoClient::GetLastErrorMessage(), QStringLiteral("ping timeout"));
+        }
     }
-    std::vector<QByteArray> texts;
-    int pongs = 0;
-    THostileSocketPeer::TFrame frame;
-    while (int(texts.size()) < kSmall + 2 && Peer->ReadFrame(frame, 60000)) {
-        ASSERT_EQ(frame.Opcode, 0x1);
-        if (frame.Payload == "3")
-            ++pongs;
-        else
-            texts.push_back(frame.Payload);
+}
+
+// An emit made right after Connect, while the previous connection is still open on the I/O
+// thread, goes to the new connection once it opens, never to the old one.
+TEST_F(SocketIoHostileTest, AnEmitAfterReconnectingGoesToTheNewConnection)
+{
+    for (const bool isTls : {false, true}) {
+        SCOPED_TRACE(isTls ? "TLS" : "plain");
+        UseTransport(isTls);
+        ConnectAndOpen(25000, 60000);
+        // The old connection is open for certain: it answered a ping.
+        Peer->SendText("2");
+        ASSERT_TRUE(Peer->WaitForText("3"));
+        ASSERT_TRUE(Harness->Connect(kHostileToken));
+        Harness->Client->Emit("NOTICE", "AFTER", TJson{{"i", 1}});
+        std::vector<QByteArray> oldTexts;
+        THostileSocketPeer::TFrame frame;
+        while (Peer->ReadFrame(frame, 30000) && frame.Opcode != 0x8)
+            oldTexts.push_back(frame.Payload);
+        EXPECT_EQ(frame.Opcode, 0x8) << "the old connection is closed";
+        EXPECT_EQ(oldTexts, std::vector<QByteArray>{"1"});
+        ASSERT_TRUE(Peer->Accept());
+        Peer->OpenSession(25000, 60000);
+        EXPECT_TRUE(Peer->WaitForText(R"(42/NOTICE,["AFTER",{"i":1}])"));
     }
-    ASSERT_EQ(int(texts.size()), kSmall + 2);
-    EXPECT_EQ(texts[0], R"(42/NOTICE,["BEFORE_OPEN",{"i":-1}])");
-    EXPECT_EQ(texts[1],
-              R"(42/NOTICE,["LARGE",{"text":")" + QByteArray::fromStdString(large) + R"("}])");
-    for (int i = 0; i < kSmall; ++i)
-        EXPECT_EQ(texts[size_t(i) + 2],
-                  R"(42/NOTICE,["SMALL",{"i":)" + QByteArray::number(i) + "}]")
-            << i;
-    // The pong may still be behind the last emit.
-    if (pongs == 0)
-        EXPECT_TRUE(Peer->WaitForText("3"));
-    EXPECT_TRUE(Harness->Ends.empty());
 }
 
 TEST_F(SocketIoHostileTest, DisconnectClosesWithEngineIoAndWebSocketClose)
@@ -680,6 +884,37 @@ TEST_F(SocketIoHostileTest, DisconnectClosesWithEngineIoAndWebSocketClose)
     EXPECT_TRUE(Peer->WaitClosed());
     ProcessEventsUntil([] { return false; }, 100);
     EXPECT_TRUE(Harness->Ends.empty());
+}
+
+// A broken frame where the server should answer the owner's close ends the connection at
+// once: the I/O thread does not wake again and again for a stream it can no longer read.
+TEST_F(SocketIoHostileTest, ABrokenFrameWhileClosingEndsTheConnection)
+{
+    QByteArray masked = THostileSocketPeer::Frame(0x1, "42");
+    masked[1] = char(masked[1] | 0x80);
+    const std::vector<std::pair<const char *, QByteArray>> frames = {
+        {"masked frame", masked},
+        {"message over 16 MB", QByteArray("\x81\x7F\x00\x00\x00\x00\x01\x00\x00\x01", 10)},
+    };
+    for (const bool isTls : {false, true}) {
+        for (const auto &[name, bytes] : frames) {
+            SCOPED_TRACE(std::string(isTls ? "TLS, " : "plain, ") + name);
+            UseTransport(isTls);
+            ConnectAndOpen();
+            Harness->Client->Disconnect();
+            QByteArray payload;
+            ASSERT_TRUE(Peer->WaitForClose(payload));
+            const qint64 wakesBefore = TSocketIoSession::ReadWakesForTesting();
+            // Bytes behind the frame that one read does not take keep the connection readable.
+            Peer->SendRaw(bytes + QByteArray(256 * 1024, 'x'));
+            EXPECT_TRUE(Peer->WaitClosed());
+            // The read that met the frame, and perhaps one for its last bytes; a session that
+            // spins until its close wait runs out wakes thousands of times.
+            EXPECT_LE(TSocketIoSession::ReadWakesForTesting() - wakesBefore, 8);
+            ProcessEventsUntil([] { return false; }, 50);
+            EXPECT_TRUE(Harness->Ends.empty());
+        }
+    }
 }
 
 TEST_F(SocketIoHostileTest, StopsAndEndsAreLogged)
