@@ -58,16 +58,36 @@ TEST(SocketIoTls, ChainsAreAcceptedOrRefusedByTheSystemsCertificatesOrTheExtraCa
         {"address named, extra CA", {"IP:127.0.0.1"}, "https://127.0.0.1", caOwn, false, {}},
         {"host named, extra CA", {"DNS:localhost"}, "https://localhost", caOwn, false, {}},
         {"no extra CA", {"IP:127.0.0.1"}, "https://127.0.0.1", caNone, false, unknownIssuer},
-        {"an unrelated extra CA", {"IP:127.0.0.1"}, "https://127.0.0.1", caOther, false,
+        {"an unrelated extra CA",
+         {"IP:127.0.0.1"},
+         "https://127.0.0.1",
+         caOther,
+         false,
          unknownIssuer},
-        {"another address", {"IP:127.0.0.2"}, "https://127.0.0.1", caOwn, false,
+        {"another address",
+         {"IP:127.0.0.2"},
+         "https://127.0.0.1",
+         caOwn,
+         false,
          wrongHost + unknownIssuer},
-        {"another host", {"DNS:example.com"}, "https://localhost", caOwn, false,
+        {"another host",
+         {"DNS:example.com"},
+         "https://localhost",
+         caOwn,
+         false,
          wrongHost + unknownIssuer},
         // An address matches only an address entry of the certificate.
-        {"a name where an address is asked", {"DNS:127.0.0.1"}, "https://127.0.0.1", caOwn, false,
+        {"a name where an address is asked",
+         {"DNS:127.0.0.1"},
+         "https://127.0.0.1",
+         caOwn,
+         false,
          wrongHost + unknownIssuer},
-        {"expired", {"IP:127.0.0.1"}, "https://127.0.0.1", caOwn, true,
+        {"expired",
+         {"IP:127.0.0.1"},
+         "https://127.0.0.1",
+         caOwn,
+         true,
          unknownIssuer + QStringLiteral("; The certificate has expired")},
     };
     const TTestCertificates other = TTestCertificates::Make({QStringLiteral("IP:127.0.0.1")});
@@ -122,7 +142,8 @@ TEST(SocketIoTls, AHandshakeTheServerNeverAnswersTimesOutOrEndsWithTheClient)
     ASSERT_EQ(::listen(listener, 8), 0);
     ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
     const quint16 port = ntohs(address.sin_port);
-    const TTestCertificates certificates = TTestCertificates::Make({QStringLiteral("IP:127.0.0.1")});
+    const TTestCertificates certificates =
+        TTestCertificates::Make({QStringLiteral("IP:127.0.0.1")});
     const std::unique_ptr<QTemporaryFile> ca = PemFile(certificates.CaCertPem);
     for (const bool isClientGoing : {false, true}) {
         SCOPED_TRACE(isClientGoing ? "the client goes" : "time-out");

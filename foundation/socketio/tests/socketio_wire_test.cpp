@@ -135,7 +135,8 @@ private:
     {
         char *data = nullptr;
         const long bytes = BIO_get_mem_data(Output, &data);
-        const qsizetype handed = maxBytes < 0 ? qsizetype(bytes) : std::min<qsizetype>(bytes, maxBytes);
+        const qsizetype handed =
+            maxBytes < 0 ? qsizetype(bytes) : std::min<qsizetype>(bytes, maxBytes);
         qsizetype sent = 0;
         while (sent < handed) {
             const ssize_t n = ::write(Theirs, data + sent, size_t(handed - sent));
