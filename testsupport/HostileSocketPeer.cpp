@@ -13,6 +13,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,6 +29,35 @@ constexpr int kReceiveBufferBytes = 32 * 1024;
 // How long a send waits while the client takes none of its bytes, and the slices of that wait.
 constexpr int kSendStallMs = 30000;
 constexpr int kRoomWaitSliceMs = 1000;
+
+// OpenSSL's socket BIO writes with write(2): to a client that has gone it raises SIGPIPE, which
+// would end the whole test process. For the length of a TLS call the signal is blocked on this
+// thread; one the call raised is taken and dropped.
+class TNoBrokenPipeSignal
+{
+public:
+    TNoBrokenPipeSignal()
+    {
+        sigemptyset(&FPipe);
+        sigaddset(&FPipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &FPipe, &FBefore);
+    }
+    ~TNoBrokenPipeSignal()
+    {
+        if (sigismember(&FBefore, SIGPIPE) == 1)
+            return;
+        const timespec none{};
+        while (sigtimedwait(&FPipe, nullptr, &none) > 0) {
+        }
+        pthread_sigmask(SIG_SETMASK, &FBefore, nullptr);
+    }
+    TNoBrokenPipeSignal(const TNoBrokenPipeSignal &) = delete;
+    TNoBrokenPipeSignal &operator=(const TNoBrokenPipeSignal &) = delete;
+
+private:
+    sigset_t FPipe{};
+    sigset_t FBefore{};
+};
 
 bool WaitFor(int fd, short events, int timeoutMs)
 {
@@ -154,7 +185,11 @@ bool THostileSocketPeer::ShakeHands(int timeoutMs)
     SSL_set_fd(FTls, FConnection);
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        const int result = SSL_accept(FTls);
+        int result = 0;
+        {
+            const TNoBrokenPipeSignal noSignal;
+            result = SSL_accept(FTls);
+        }
         if (result == 1)
             return true;
         const int error = SSL_get_error(FTls, result);
@@ -176,6 +211,7 @@ qint64 THostileSocketPeer::SendSome(const char *data, qint64 size)
         return errno == EAGAIN || errno == EINTR ? 0 : -1;
     }
     std::lock_guard guard(FTlsLock);
+    const TNoBrokenPipeSignal noSignal;
     size_t sent = 0;
     if (SSL_write_ex(FTls, data, size_t(size), &sent) == 1)
         return qint64(sent);
@@ -193,6 +229,7 @@ qint64 THostileSocketPeer::ReceiveSome(char *buffer, qint64 size)
         return read < 0 && (errno == EAGAIN || errno == EINTR) ? 0 : -1;
     }
     std::lock_guard guard(FTlsLock);
+    const TNoBrokenPipeSignal noSignal;
     size_t read = 0;
     if (SSL_read_ex(FTls, buffer, size_t(size), &read) == 1)
         return qint64(read);
