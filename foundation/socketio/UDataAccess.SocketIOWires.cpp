@@ -35,6 +35,27 @@ QString SystemErrorText(int error)
     return QString::fromStdString(std::error_code(error, std::generic_category()).message());
 }
 
+// One read from the descriptor without waiting: the bytes read, 0 when none are there yet, -1
+// (with its text) when the peer closed or the read failed.
+qint64 ReceiveSome(int descriptor, char *into, qint64 maxBytes, QString &error)
+{
+    for (;;) {
+        const ssize_t n = ::recv(descriptor, into, size_t(maxBytes), MSG_DONTWAIT);
+        if (n > 0)
+            return n;
+        if (n == 0) {
+            error = kRemoteClosedText;
+            return -1;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        error = SystemErrorText(errno);
+        return -1;
+    }
+}
+
 QString TlsErrorText()
 {
     const unsigned long code = ERR_get_error();
@@ -185,26 +206,14 @@ bool TSocketIoWire::StartTls(const QString &host, QString &error)
 
 int TSocketIoWire::FeedTlsLocked(char *scratch, qint64 scratchBytes, QString &error)
 {
-    for (;;) {
-        const ssize_t n = ::recv(FDescriptor, scratch, size_t(scratchBytes), MSG_DONTWAIT);
-        if (n > 0) {
-            if (BIO_write(FTlsIn, scratch, int(n)) != int(n)) {
-                error = TlsErrorText();
-                return -1;
-            }
-            return 1;
-        }
-        if (n == 0) {
-            error = kRemoteClosedText;
-            return -1;
-        }
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return 0;
-        error = SystemErrorText(errno);
+    const qint64 n = ReceiveSome(FDescriptor, scratch, scratchBytes, error);
+    if (n <= 0)
+        return int(n);
+    if (BIO_write(FTlsIn, scratch, int(n)) != int(n)) {
+        error = TlsErrorText();
         return -1;
     }
+    return 1;
 }
 
 TSocketIoWire::TStep TSocketIoWire::Handshake(QString &error)
@@ -290,21 +299,7 @@ qint64 TSocketIoWire::Read(char *into, qint64 maxBytes, QString &error)
 {
     if (FSsl == nullptr) {
         // Plain: only this thread reads, and the descriptor closes on this thread too.
-        for (;;) {
-            const ssize_t n = ::recv(FDescriptor, into, size_t(maxBytes), MSG_DONTWAIT);
-            if (n > 0)
-                return n;
-            if (n == 0) {
-                error = kRemoteClosedText;
-                return -1;
-            }
-            if (errno == EINTR)
-                continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK)
-                return 0;
-            error = SystemErrorText(errno);
-            return -1;
-        }
+        return ReceiveSome(FDescriptor, into, maxBytes, error);
     }
     std::lock_guard guard(FLock);
     if (FDescriptor < 0) {
