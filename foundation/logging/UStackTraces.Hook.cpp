@@ -63,6 +63,10 @@ bool IsEnabled()
 std::shared_ptr<const boost::stacktrace::stacktrace> Find(const void *AThrownObject)
 {
     LinkThrowHook();
+    // With the hooks removed nothing is recorded: an older entry at a reused address would be
+    // another throw's.
+    if (!gEnabled.load(std::memory_order_relaxed))
+        return nullptr;
     // Newest first: the runtime reuses a freed exception's memory, so an older entry may carry
     // the same address as the throw asked about.
     for (std::size_t age = 1; age <= kKeptTraces; ++age) {
