@@ -56,6 +56,28 @@ qint64 ReceiveSome(int descriptor, char *into, qint64 maxBytes, QString &error)
     }
 }
 
+// What the system takes of the bytes now, without waiting: the count sent (perhaps fewer than
+// given), or -1 (with its text) when the write failed.
+qint64 SendSome(int descriptor, const char *data, qint64 size, QString &error)
+{
+    qint64 sent = 0;
+    while (sent < size) {
+        const ssize_t n =
+            ::send(descriptor, data + sent, size_t(size - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        error = SystemErrorText(n < 0 ? errno : EPIPE);
+        return -1;
+    }
+    return sent;
+}
+
 QString TlsErrorText()
 {
     const unsigned long code = ERR_get_error();
@@ -404,21 +426,9 @@ bool TSocketIoWire::SendLocked(QByteArrayView bytes)
     }
     FPending.clear();
     FPendingStart = 0;
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(FDescriptor, bytes.data() + sent, size_t(bytes.size() - sent),
-                                 MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0) {
-            sent += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        FFailureText = SystemErrorText(n < 0 ? errno : EPIPE);
+    const qint64 sent = SendSome(FDescriptor, bytes.data(), bytes.size(), FFailureText);
+    if (sent < 0)
         return false;
-    }
     if (sent < bytes.size())
         FPending = bytes.sliced(sent).toByteArray();
     return true;
@@ -426,21 +436,13 @@ bool TSocketIoWire::SendLocked(QByteArrayView bytes)
 
 bool TSocketIoWire::SendPendingLocked()
 {
-    while (FPendingStart < FPending.size()) {
-        const ssize_t n =
-            ::send(FDescriptor, FPending.constData() + FPendingStart,
-                   size_t(FPending.size() - FPendingStart), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0) {
-            FPendingStart += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return true;
-        FFailureText = SystemErrorText(n < 0 ? errno : EPIPE);
+    const qint64 sent = SendSome(FDescriptor, FPending.constData() + FPendingStart,
+                                 FPending.size() - FPendingStart, FFailureText);
+    if (sent < 0)
         return false;
-    }
+    FPendingStart += sent;
+    if (FPendingStart < FPending.size())
+        return true;
     FPending.clear();
     FPendingStart = 0;
     return true;
