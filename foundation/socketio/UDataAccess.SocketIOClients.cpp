@@ -135,8 +135,7 @@ void TSocketIoClient::Disconnect()
 void TSocketIoClient::SendPacket(const QByteArray &AText)
 {
     if (FState == csIdle) {
-        LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
-                        FName + QStringLiteral(" Emit Failed = the socket is not connected"));
+        LogEmitDropped(FName, QStringLiteral("the socket is not connected"));
         return;
     }
     // The frame is finished here. On an open connection it leaves from this thread at once,
@@ -146,8 +145,7 @@ void TSocketIoClient::SendPacket(const QByteArray &AText)
     case TSocketIoChannel::drWritten:
         return;
     case TSocketIoChannel::drFailed:
-        LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
-                        FName + QStringLiteral(" Emit Failed = the connection is not open"));
+        LogEmitDropped(FName, QStringLiteral("the connection is not open"));
         [[fallthrough]];
     case TSocketIoChannel::drWaiting:
         FChannel->PutCommand(TSocketIoCommand::Of(TSocketIoCommand::ckDrain, FGeneration));
@@ -182,8 +180,7 @@ void TSocketIoClient::Emit(const QString &ANamespace, const QString &AEvent,
     const QByteArray text = AMessage.toUtf8();
     QString error;
     if (!IsPacketJson(text, &error)) {
-        LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
-                        FName + QStringLiteral(" Emit Failed = ") + error);
+        LogEmitDropped(FName, error);
         return;
     }
     SendPacket(EventPacketWithText(ANamespace, AEvent, text));
@@ -196,8 +193,7 @@ void TSocketIoClient::Emit(const QString &ANamespace, const QString &AEvent,
     try {
         text = EventPacket(ANamespace, AEvent, AObject);
     } catch (const std::exception &e) {
-        LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
-                        FName + QStringLiteral(" Emit Failed = ") + QString::fromUtf8(e.what()));
+        LogEmitDropped(FName, QString::fromUtf8(e.what()));
         return;
     }
     SendPacket(text);

@@ -126,6 +126,12 @@ void LogSocketToFile(TLogLevel level, const QString &code, const QString &messag
     }
 }
 
+void LogEmitDropped(const QString &AClientName, const QString &AReason)
+{
+    LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
+                    AClientName + QStringLiteral(" Emit Failed = ") + AReason);
+}
+
 // ---------------------------------------------------------------------------------------------
 // TSocketIoChannel
 
@@ -1231,9 +1237,7 @@ void TSocketIoWorker::RunCommands()
             FChannel->CountOffQueued();
             if (isSent)
                 break;
-            LogSocketToFile(TLogLevel::llError, QStringLiteral("SOCKETIO_EMIT_FAILED"),
-                            command.Name
-                                + QStringLiteral(" Emit Failed = the connection is not open"));
+            LogEmitDropped(command.Name, QStringLiteral("the connection is not open"));
             break;
         }
         }

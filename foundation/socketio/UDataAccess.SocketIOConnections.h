@@ -421,3 +421,6 @@ void SetLastSocketError(const QString &text);
 
 // Writes one entry to the file logger only, with an empty data block. Any thread.
 void LogSocketToFile(TLogLevel level, const QString &code, const QString &message);
+// Logs a frame of the client named AClientName that was not sent ("<name> Emit Failed =
+// <reason>"), to the file logger only. Any thread.
+void LogEmitDropped(const QString &AClientName, const QString &AReason);
