@@ -235,9 +235,16 @@ THistoryBase::THistoryBase(nlohmann::ordered_json AObj)
 }
 
 THistoryBase::THistoryBase(const THistoryBase &AOther)
-    : FCreatedAt(AOther.FCreatedAt), FObj(AOther.FObj), FFileForm(AOther.FileForm())
+    : FCreatedAt(AOther.FCreatedAt), FObj(AOther.FObj)
 {
-    std::call_once(FFileFormMade, [] {});
+    // Another thread may be making the other's form right now: it is read only once whole.
+    // Otherwise the copy makes its own when first asked, on the thread that asks.
+    if (AOther.HasFileForm()) {
+        std::call_once(FFileFormMade, [this, &AOther] {
+            FFileForm = AOther.FFileForm;
+            FIsFileFormMade.store(true, std::memory_order_release);
+        });
+    }
 }
 
 const THistoryBase::TFileForm &THistoryBase::FileForm() const
@@ -245,6 +252,7 @@ const THistoryBase::TFileForm &THistoryBase::FileForm() const
     std::call_once(FFileFormMade, [this] {
         FFileForm.JsonText = CompactText(FObj);
         FFileForm.HashValue = EncryptionUtil().GetSha256Hash(QString::fromUtf8(FFileForm.JsonText));
+        FIsFileFormMade.store(true, std::memory_order_release);
     });
     return FFileForm;
 }
@@ -436,9 +444,12 @@ void THistoryHandlerBase::ApplyScan(TScan AScan)
     list.reserve(AScan.Entries.size());
     for (TEntry &entry : AScan.Entries)
         list.push_back(TItem{std::move(entry), 0});
+    // An entry added since the scan began is kept unless the scan read its file. One whose
+    // digest is not made yet has no file (its writer makes the digest first, for the file's
+    // name): it is kept without hashing it here, under the lock, in the writer's stead.
     for (TItem &item : FList) {
         if (item.Sequence >= AScan.FirstSequence
-            && !AScan.HashValues.contains(item.Entry->HashValue()))
+            && (!item.Entry->HasFileForm() || !AScan.HashValues.contains(item.Entry->HashValue())))
             list.push_back(std::move(item));
     }
     old.swap(FList);

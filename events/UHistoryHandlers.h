@@ -30,6 +30,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -88,7 +89,8 @@ private:
 // One entry: its JSON object, the text and digest made of it, and its time.
 // The text and the digest are made once, by the first thread that asks for either: for a new
 // entry of the program's handlers that is the file writer's thread, so the thread that makes the
-// entry (the GUI thread) neither writes the text out nor hashes it. Any thread may ask.
+// entry (the GUI thread) neither writes the text out nor hashes it. Any thread may ask. A copy
+// takes them over only when they are already made; it never makes them itself.
 class THistoryBase
 {
 public:
@@ -103,6 +105,12 @@ public:
     [[nodiscard]] const nlohmann::ordered_json &Obj() const { return FObj; }
     // The compact JSON text in UTF-8, as written after the byte-order mark.
     [[nodiscard]] const QByteArray &JsonText() const { return FileForm().JsonText; }
+    // True once the text and the digest are made. An entry's file is named by its digest, so
+    // no file of an entry for which this is false has been written yet.
+    [[nodiscard]] bool HasFileForm() const
+    {
+        return FIsFileFormMade.load(std::memory_order_acquire);
+    }
 
 protected:
     // Throws EHistoryFileError when "created-at" is there but is no usable time.
@@ -123,6 +131,8 @@ private:
     // Written once under FFileFormMade, read-only after it.
     mutable std::once_flag FFileFormMade;
     mutable TFileForm FFileForm;
+    // Set (release) once FFileForm is whole: a thread that reads true may read FFileForm.
+    mutable std::atomic<bool> FIsFileFormMade{false};
 };
 
 // A status popup (or an order set to prepared). Members missing from the object read as empty

@@ -280,5 +280,84 @@ TEST_F(HistoryThreads, ALoadAfterAnEntryReadsItsFileEvenWhileItWaitsToBeWritten)
     EXPECT_EQ(global->Count(), 1);
 }
 
+// The text and the digest of an entry are the writer's work. While the writer is busy, neither a
+// copy of the entry nor a load that keeps it makes them on its own thread; once the writer goes
+// on, they are what the writer made, and a copy made then takes them over.
+TEST_F(HistoryThreads, CopiesAndLoadsLeaveAnUnwrittenEntrysDigestToTheWriter)
+{
+    auto writer = std::make_shared<THistoryFileWriter>();
+    THistoryHandlers handlers(Temps.path(), {}, writer);
+    TOrderStatusHistoryHandler &status = handlers.StatusHandler();
+    // A load that has read the (empty) folder and replaces the list after the entry is made.
+    THistoryHandlerBase::TScan scan = status.ScanHistories(kThreadsStore);
+    std::latch diskFree(1);
+    std::atomic<bool> held{false};
+    writer->Post([&] {
+        held = true;
+        diskFree.wait();
+    });
+    while (!held.load())
+        std::this_thread::yield();
+
+    const auto entry = CreateNumberedStatus(status, 1);
+    const std::unique_ptr<THistoryBase> early = entry->Clone();
+    status.ApplyScan(std::move(scan));
+    EXPECT_FALSE(entry->HasFileForm());
+    EXPECT_FALSE(early->HasFileForm());
+    ASSERT_EQ(status.Count(), 1);
+    EXPECT_EQ(status.GetHistory(0), entry);
+
+    diskFree.count_down();
+    handlers.FlushFiles();
+    EXPECT_TRUE(entry->HasFileForm());
+    EXPECT_FALSE(early->HasFileForm());
+    const std::unique_ptr<THistoryBase> late = entry->Clone();
+    EXPECT_TRUE(late->HasFileForm());
+    EXPECT_EQ(late->JsonText(), entry->JsonText());
+    EXPECT_EQ(late->HashValue(), entry->HashValue());
+    // The early copy makes the same form of its own when asked.
+    EXPECT_EQ(early->JsonText(), entry->JsonText());
+    EXPECT_EQ(early->HashValue(), entry->HashValue());
+    EXPECT_EQ(FileNames(status.StoreFolder(kThreadsStore)),
+              QStringList{entry->HashValue() + QStringLiteral(".json")});
+    status.LoadHistories(kThreadsStore);
+    EXPECT_EQ(status.Count(), 1);
+}
+
+// Copies taken while the writer makes the entries' forms: a copy holds no form or a whole one,
+// never one being made (the sanitizers see no read of a form while it is written).
+TEST_F(HistoryThreads, ACopyTakenWhileTheWriterMakesTheFormGetsAWholeOneOrNone)
+{
+    constexpr int kEntries = 30;
+    auto writer = std::make_shared<THistoryFileWriter>();
+    std::latch diskFree(1);
+    writer->Post([&] { diskFree.wait(); });
+    THistoryHandlers handlers(Temps.path(), {}, writer);
+    TOrderStatusHistoryHandler &status = handlers.StatusHandler();
+    for (int i = 1; i <= kEntries; ++i) {
+        Clock->AdvanceSeconds(1);
+        CreateNumberedStatus(status, i);
+    }
+    const std::vector<THistoryHandlerBase::TEntry> entries = status.Histories();
+
+    diskFree.count_down();
+    while (!entries.back()->HasFileForm()) {
+        for (const auto &entry : entries) {
+            const std::unique_ptr<THistoryBase> copy = entry->Clone();
+            if (copy->HasFileForm())
+                EXPECT_EQ(copy->HashValue() + QStringLiteral(".json"),
+                          DigestFileName(copy->JsonText()));
+        }
+    }
+    handlers.FlushFiles();
+    // Whatever the interleaving, the last round copied every form whole.
+    for (const auto &entry : entries) {
+        const std::unique_ptr<THistoryBase> copy = entry->Clone();
+        ASSERT_TRUE(copy->HasFileForm());
+        EXPECT_EQ(copy->JsonText(), entry->JsonText());
+        EXPECT_EQ(copy->HashValue(), entry->HashValue());
+    }
+}
+
 } // namespace
 } // namespace history_test
