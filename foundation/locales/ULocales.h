@@ -50,7 +50,10 @@ private:
     mutable std::once_flag FRead;
     mutable std::optional<nlohmann::ordered_json> FObj;
     mutable std::mutex FTextsLock;
-    mutable QHash<QString, QString> FTexts; // path -> text, well-formed paths only
+    // Path -> text of every lookup that gave its answer without an error, an empty text too
+    // (a path that leads nowhere, even one with an empty part past where the walk stopped). A
+    // path that raised the malformed-path warning is not kept: it is logged each time it is asked.
+    mutable QHash<QString, QString> FTexts;
 };
 
 // Every locale table that ships with the program: one item per resource whose name begins with

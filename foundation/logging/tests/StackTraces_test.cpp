@@ -23,16 +23,21 @@ namespace {
     asm volatile("" ::: "memory");
 }
 
+// The two throwers differ in what they do after the recording: with equal bodies an optimising
+// build may fold them into one function at one address, and the traces could not tell them apart.
+// The store after the call also keeps each thrower's frame on the stack (no tail call).
+volatile int lastThrower = 0;
+
 [[gnu::noinline]] void RecordedByTheEarlierThrower(void *AObject)
 {
     RecordAsTheThrowHookDoes(AObject);
-    asm volatile("" ::: "memory");
+    lastThrower = 1;
 }
 
 [[gnu::noinline]] void RecordedByTheLaterThrower(void *AObject)
 {
     RecordAsTheThrowHookDoes(AObject);
-    asm volatile("" ::: "memory");
+    lastThrower = 2;
 }
 
 TEST(StackTraces, AThrownExceptionCarriesTheStackOfItsThrower)

@@ -100,8 +100,6 @@ protected:
     bool SignedIn = false;
 };
 
-} // namespace
-
 TEST_F(GqlOperationsTest, TheReplyIsReadOnlyWhileSignedInWhenTheOperationNeedsIt)
 {
     auto refused = Run(Terms(true));
@@ -149,10 +147,12 @@ TEST_F(GqlOperationsTest, IsSuccessDecidesAMutationAndTheReasonBecomesTheCode)
                          {"body", std::string(R"({"data":{"updateStore":)") + c.Result + "}}"}});
         auto outcome = Run(op);
         EXPECT_EQ(outcome->Completed, c.Succeeds) << c.Result;
-        if (c.Succeeds && std::string(c.Result).find("store") != std::string::npos)
+        if (c.Succeeds && std::string(c.Result).find("store") != std::string::npos) {
             EXPECT_EQ(Record.Read, json({{"storeId", 5}})) << c.Result;
-        if (*c.Code)
+        }
+        if (*c.Code) {
             EXPECT_TRUE(outcome->Errors.HasCode(QString::fromLatin1(c.Code))) << c.Result;
+        }
     }
     EXPECT_EQ(Logs.Logger().Count(QStringLiteral("GQL_REQUEST_ERROR")), 3);
     EXPECT_TRUE(Logs.Logger().AllText().contains(
@@ -306,3 +306,5 @@ TEST_F(GqlOperationsTest, TheSynchronousFormReportsItsResult)
         errors));
     EXPECT_EQ(errors.GetError(0).Code, QStringLiteral("CLIENT_EXCEPTION"));
 }
+
+} // namespace
