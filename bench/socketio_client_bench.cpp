@@ -1120,15 +1120,16 @@ void PrintRuns()
                     n.RealContextSwitches, cpu(o), cpu(n), floor);
     }
     std::printf("Rounds of the real server's round trips (ours | Node | floor): median us, "
-                "switches per round trip; our read-to-send us\n");
+                "switches per round trip; our read-to-send us; loopback ping-pong us\n");
     for (size_t i = 0; i < gOursRuns.size() && i < gNodeRuns.size(); ++i) {
         const TFigures &o = gOursRuns[i];
         const TFigures &n = gNodeRuns[i];
         const TRoundTripFloorFigures floor =
             i < gRoundTripFloorRuns.size() ? gRoundTripFloorRuns[i] : TRoundTripFloorFigures();
-        std::printf("  %zu: %6.1f | %6.1f | %6.1f   %4.2f | %4.2f | %4.2f   %6.1f\n", i + 1,
+        const double pingPong = i < gPingPongRuns.size() ? gPingPongRuns[i].first : 0;
+        std::printf("  %zu: %6.1f | %6.1f | %6.1f   %4.2f | %4.2f | %4.2f   %6.1f   %6.1f\n", i + 1,
                     o.RealMedianUs, n.RealMedianUs, floor.MedianUs, o.RealAckSwitches,
-                    n.RealAckSwitches, floor.Switches, o.RealReadToSendUs);
+                    n.RealAckSwitches, floor.Switches, o.RealReadToSendUs, pingPong);
     }
 }
 
@@ -1186,6 +1187,25 @@ void PrintRoundTripFloor()
                 "Node %.2f (one thread, blocking reads, the answer framed beforehand)\n",
                 floor, spread(medians, 1).c_str(), Median(p99s), spread(p99s, 1).c_str(),
                 Ratio(gOurs.RealMedianUs, floor), Ratio(floor, gNode.RealMedianUs));
+    // Each round's three ran one after the other: their ratios within the round, less moved by
+    // what the machine did between rounds.
+    std::vector<double> oursToNode;
+    std::vector<double> floorToNode;
+    std::vector<double> oursToFloor;
+    for (size_t i = 0;
+         i < gRoundTripFloorRuns.size() && i < gOursRuns.size() && i < gNodeRuns.size(); ++i) {
+        const double ours = gOursRuns[i].RealMedianUs;
+        const double node = gNodeRuns[i].RealMedianUs;
+        const double least = gRoundTripFloorRuns[i].MedianUs;
+        oursToNode.push_back(Ratio(ours, node));
+        floorToNode.push_back(Ratio(least, node));
+        oursToFloor.push_back(Ratio(ours, least));
+    }
+    std::printf("    within each round: ours / Node %.2f%s, floor / Node %.2f%s, ours / floor "
+                "%.2f%s (medians of the rounds' ratios)\n",
+                Median(oursToNode), spread(oursToNode, 2).c_str(), Median(floorToNode),
+                spread(floorToNode, 2).c_str(), Median(oursToFloor),
+                spread(oursToFloor, 2).c_str());
     auto ackSwitches = [](const TFigures &f) { return f.RealAckSwitches; };
     std::printf("  switches/round trip %10.2f%s / %10.2f%s, floor %.2f%s (the process, every "
                 "thread)\n",
