@@ -15,6 +15,13 @@
 // events then over TLS, from the real server's HTTPS port with the stand-in's test certificates
 // (each client trusting the test CA): round trips, context switches and CPU per round trip.
 //
+// Beside the real server's round trips, their floor on this machine: the least a client can do
+// (one thread, blocking reads, the handshake done by hand, each event answered at once with a
+// frame made beforehand), run in the same rounds as ours and Node's; and the machine's bare
+// loopback round trip (a thread on the server CPUs echoing to one on the client CPUs, without
+// Socket.IO or Node). Of ours and of the floor, the time from the read returning the event's frame
+// to the return of the answer's send.
+//
 // The sender runs on the server CPUs and both clients on the client CPUs (taskset and the
 // process affinity); the two clients take turns, DALVENOR_BENCH_REPEAT rounds (3 at least), and
 // the medians are compared. Last, our client meets a server that never reads what it answers
@@ -50,8 +57,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -64,8 +76,54 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+// Our client's time from reading a frame to having sent its answer, taken at the system calls
+// themselves: this program's recv and send stand in for the C library's (the client's library is
+// linked in statically, so its calls come here) and stamp the moment each returns. Only while
+// gIsStamping is on: the moment a read returned bytes, and on the next send that returned, the
+// time between the two.
+namespace {
+
+std::atomic<bool> gIsStamping{false};
+std::atomic<std::int64_t> gLastReadNs{0};
+std::mutex gReadToSendLock;
+std::vector<double> gReadToSendUs;
+
+std::int64_t SteadyNsNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+extern "C" ssize_t recv(int descriptor, void *into, size_t size, int flags)
+{
+    const auto n = static_cast<ssize_t>(
+        ::syscall(SYS_recvfrom, descriptor, into, size, flags, nullptr, nullptr));
+    if (n > 0 && gIsStamping.load(std::memory_order_relaxed))
+        gLastReadNs.store(SteadyNsNow(), std::memory_order_relaxed);
+    return n;
+}
+
+extern "C" ssize_t send(int descriptor, const void *data, size_t size, int flags)
+{
+    const auto n =
+        static_cast<ssize_t>(::syscall(SYS_sendto, descriptor, data, size, flags, nullptr, 0));
+    if (n > 0 && gIsStamping.load(std::memory_order_relaxed)) {
+        const std::int64_t readAt = gLastReadNs.exchange(0, std::memory_order_relaxed);
+        if (readAt != 0) {
+            const double us = double(SteadyNsNow() - readAt) / 1e3;
+            std::lock_guard guard(gReadToSendLock);
+            gReadToSendUs.push_back(us);
+        }
+    }
+    return n;
+}
 
 namespace {
 
@@ -117,6 +175,11 @@ struct TFigures
     double RealContextSwitches = 0;
     double RealMedianUs = 0; // the round trips the real server measured
     double RealP99Us = 0;
+    // The real server's answered events: the process's context switches per round trip, and (of
+    // ours) the median time from the read that returned the event's frame to the return of the
+    // send of its answer.
+    double RealAckSwitches = 0;
+    double RealReadToSendUs = 0;
     // The answered events over TLS, from the real server.
     double TlsMedianUs = 0;
     double TlsP99Us = 0;
@@ -130,6 +193,18 @@ struct TFloorFigures
     bool IsValid = false;
     double Seconds = 0;
     double CpuSeconds = 0;
+};
+
+// The round trip's floor: the least a client can do against the real server's answered events
+// (one thread, blocking reads, each event answered at once with a frame made beforehand).
+struct TRoundTripFloorFigures
+{
+    bool IsValid = false;
+    double MedianUs = 0; // the round trips the real server measured
+    double P99Us = 0;
+    double Switches = 0;     // per round trip
+    double CpuUs = 0;        // per round trip
+    double ReadToSendUs = 0; // median, the read returning the event to its answer's send returning
 };
 
 struct TNeverReadingFigures
@@ -166,6 +241,10 @@ TParseFigures gParse;
 std::vector<TFigures> gOursRuns;
 std::vector<TFigures> gNodeRuns;
 std::vector<TFloorFigures> gFloorRuns;
+std::vector<TRoundTripFloorFigures> gRoundTripFloorRuns;
+// The machine's own loopback round trip between the server and client CPUs, per round: median
+// and p99 microseconds.
+std::vector<std::pair<double, double>> gPingPongRuns;
 TFigures gOurs; // medians
 TFigures gNode;
 TNeverReadingFigures gNeverReading;
@@ -353,8 +432,22 @@ TFigures RunOurClient(bool isPreFramedOnly)
     medianUs = &figures.RealMedianUs;
     p99Us = &figures.RealP99Us;
     const double realAckCpu0 = CpuSecondsNow();
+    const double realAckSwitches0 = ContextSwitchesNow();
+    {
+        std::lock_guard guard(gReadToSendLock);
+        gReadToSendUs.clear();
+        gReadToSendUs.reserve(size_t(gSender.RealAckCount) + 16);
+    }
+    gLastReadNs = 0;
+    gIsStamping = true;
     runPhase(5, gSender.RealAckCount + 1);
+    gIsStamping = false;
     figures.RealAckCpuUs = (CpuSecondsNow() - realAckCpu0) / gSender.RealAckCount * 1e6;
+    figures.RealAckSwitches = (ContextSwitchesNow() - realAckSwitches0) / gSender.RealAckCount;
+    {
+        std::lock_guard guard(gReadToSendLock);
+        figures.RealReadToSendUs = Median(gReadToSendUs);
+    }
     client.Disconnect();
 
     // The answered events over TLS.
@@ -431,6 +524,7 @@ TFigures RunNodeClient()
     figures.RealContextSwitches = (*real)["contextSwitches"].get<double>();
     figures.RealMedianUs = (*real)["medianUs"].get<double>();
     figures.RealP99Us = (*real)["p99Us"].get<double>();
+    figures.RealAckSwitches = (*real)["ackContextSwitches"].get<double>() / gSender.RealAckCount;
 
     const std::optional<TJson> tls = RunNodeScript(
         {QStringLiteral("bench/socketio_node_client.js"), QStringLiteral("--real-tls"),
@@ -459,6 +553,293 @@ TFloorFigures RunWsFloor()
     figures.CpuSeconds = (*result)["cpuSeconds"].get<double>();
     figures.IsValid = true;
     return figures;
+}
+
+// A WebSocket text frame as a client sends it: masked, with a fixed key.
+std::string MaskedTextFrame(std::string_view text)
+{
+    std::string frame(1, char(0x81));
+    const std::uint64_t size = text.size();
+    if (size < 126) {
+        frame += char(0x80 | size);
+    } else if (size < 65536) {
+        frame += char(0x80 | 126);
+        frame += char(size >> 8);
+        frame += char(size & 0xff);
+    } else {
+        frame += char(0x80 | 127);
+        for (int shift = 56; shift >= 0; shift -= 8)
+            frame += char((size >> shift) & 0xff);
+    }
+    const char key[4] = {char(0x5a), char(0x3c), char(0x96), char(0xe1)};
+    frame.append(key, 4);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        frame += char(text[i] ^ key[i % 4]);
+    return frame;
+}
+
+// The least of a Socket.IO client over WebSocket: a blocking socket, the upgrade and the
+// namespace join done by hand, text messages read from the server's frames (never masked).
+class TFloorClient
+{
+public:
+    ~TFloorClient()
+    {
+        if (FDescriptor >= 0)
+            ::close(FDescriptor);
+    }
+
+    bool Connect(int port)
+    {
+        FDescriptor = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (FDescriptor < 0)
+            return false;
+        const int isOn = 1;
+        (void)::setsockopt(FDescriptor, IPPROTO_TCP, TCP_NODELAY, &isOn, sizeof(isOn));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(FDescriptor, reinterpret_cast<const sockaddr *>(&address), sizeof(address))
+            != 0)
+            return false;
+        const std::string request = "GET /socket.io/?EIO=4&transport=websocket HTTP/1.1\r\n"
+                                    "Host: 127.0.0.1:"
+                                    + std::to_string(port)
+                                    + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                                      "Sec-WebSocket-Version: 13\r\n\r\n";
+        if (!SendAll(request))
+            return false;
+        std::size_t end = std::string::npos;
+        while ((end = FIn.find("\r\n\r\n")) == std::string::npos)
+            if (!ReadMore())
+                return false;
+        if (FIn.compare(0, 12, "HTTP/1.1 101") != 0)
+            return false;
+        FIn.erase(0, end + 4);
+        return true;
+    }
+
+    bool SendAll(std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            const ssize_t n = ::send(FDescriptor, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            bytes.remove_prefix(std::size_t(n));
+        }
+        return true;
+    }
+
+    // The next text message; nothing when the connection ended or a frame was not understood.
+    // Pings of the WebSocket are answered on the way.
+    std::optional<std::string> NextMessage()
+    {
+        for (;;) {
+            if (FIn.size() >= 2) {
+                const auto byte = [&](std::size_t i) { return std::uint8_t(FIn[i]); };
+                const int opcode = byte(0) & 0x0f;
+                std::uint64_t size = byte(1) & 0x7f;
+                std::size_t header = 2;
+                if (size == 126 && FIn.size() >= 4) {
+                    size = std::uint64_t(byte(2)) << 8 | byte(3);
+                    header = 4;
+                } else if (size == 127 && FIn.size() >= 10) {
+                    size = 0;
+                    for (std::size_t i = 2; i < 10; ++i)
+                        size = size << 8 | byte(i);
+                    header = 10;
+                }
+                if ((byte(1) & 0x80) != 0 || (byte(0) & 0x80) == 0)
+                    return std::nullopt; // masked or fragmented: not what the server sends
+                const bool isSizeKnown = (byte(1) & 0x7f) < 126 || header > 2;
+                if (isSizeKnown && FIn.size() >= header + size) {
+                    std::string payload = FIn.substr(header, std::size_t(size));
+                    FIn.erase(0, header + std::size_t(size));
+                    if (opcode == 0x1)
+                        return payload;
+                    if (opcode == 0x8)
+                        return std::nullopt;
+                    if (opcode == 0x9 && !SendAll(MaskedPong(payload)))
+                        return std::nullopt;
+                    continue;
+                }
+            }
+            if (!ReadMore())
+                return std::nullopt;
+        }
+    }
+
+    // When the last read that returned bytes returned.
+    std::int64_t LastReadNs() const { return FLastReadNs; }
+
+private:
+    static std::string MaskedPong(std::string_view payload)
+    {
+        std::string frame = MaskedTextFrame(payload);
+        frame[0] = char(0x8a);
+        return frame;
+    }
+
+    bool ReadMore()
+    {
+        char buffer[65536];
+        const ssize_t n = ::recv(FDescriptor, buffer, sizeof(buffer), 0);
+        if (n <= 0)
+            return false;
+        FLastReadNs = SteadyNsNow();
+        FIn.append(buffer, std::size_t(n));
+        return true;
+    }
+
+    int FDescriptor = -1;
+    std::string FIn;
+    std::int64_t FLastReadNs = 0;
+};
+
+double ThreadCpuUsAndSwitches(double &switches)
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    switches = double(usage.ru_nvcsw) + double(usage.ru_nivcsw);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + usage.ru_utime.tv_usec
+           + usage.ru_stime.tv_usec;
+}
+
+// The floor of the round trip: the real server's answered events (its phase 5 on the plain
+// port), each "P" answered with the same "ACK" frame made beforehand, on this thread (pinned to
+// the client CPUs as the whole program is) without any other.
+TRoundTripFloorFigures RunRoundTripFloor()
+{
+    TRoundTripFloorFigures figures;
+    TFloorClient client;
+    if (!client.Connect(gSender.RealPort))
+        return figures;
+    const std::string_view eventPrefix = "42/BENCH,[\"";
+    const std::string answer = MaskedTextFrame("42/BENCH,[\"ACK\",{}]");
+    std::vector<double> readToSendUs;
+    readToSendUs.reserve(std::size_t(gSender.RealAckCount));
+    double switches0 = 0;
+    double cpu0 = 0;
+    for (;;) {
+        const std::optional<std::string> message = client.NextMessage();
+        if (!message)
+            return figures;
+        const std::string &text = *message;
+        if (text.compare(0, eventPrefix.size() + 2, "42/BENCH,[\"P\"") == 0) {
+            const std::int64_t readAt = client.LastReadNs();
+            if (!client.SendAll(answer))
+                return figures;
+            readToSendUs.push_back(double(SteadyNsNow() - readAt) / 1e3);
+        } else if (text.compare(0, eventPrefix.size() + 4, "42/BENCH,[\"RTT\"") == 0) {
+            double switches1 = 0;
+            const double cpu1 = ThreadCpuUsAndSwitches(switches1);
+            const TJson event = TJson::parse(text.substr(text.find('[')), nullptr, false);
+            if (event.is_discarded() || !event.is_array() || event.size() < 2
+                || int(readToSendUs.size()) != gSender.RealAckCount)
+                return figures;
+            figures.MedianUs = event[1].value("medianUs", 0.0);
+            figures.P99Us = event[1].value("p99Us", 0.0);
+            figures.Switches = (switches1 - switches0) / gSender.RealAckCount;
+            figures.CpuUs = (cpu1 - cpu0) / gSender.RealAckCount;
+            figures.ReadToSendUs = Median(readToSendUs);
+            figures.IsValid = true;
+            return figures;
+        } else if (text.compare(0, 8, "40/BENCH") == 0) {
+            cpu0 = ThreadCpuUsAndSwitches(switches0);
+            if (!client.SendAll(MaskedTextFrame("42/BENCH,[\"START\",{\"phase\":5}]")))
+                return figures;
+        } else if (!text.empty() && text[0] == '0') {
+            if (!client.SendAll(MaskedTextFrame("40/BENCH,")))
+                return figures;
+        } else if (text == "2") {
+            if (!client.SendAll(MaskedTextFrame("3")))
+                return figures;
+        }
+    }
+}
+
+// The machine's own round trip, without Socket.IO or Node: a thread on the server CPUs echoes
+// 30-byte messages over a loopback TCP connection to this thread on the client CPUs, both with
+// blocking reads and writes, as the round trip's two wake-ups and two trips through the kernel.
+// The median and p99 microseconds; zeros when it could not run.
+std::pair<double, double> MeasureLoopbackPingPong(const QString &serverCpus, int samples)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (listener < 0)
+        return {};
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0
+        || ::listen(listener, 1) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        ::close(listener);
+        return {};
+    }
+    constexpr std::size_t kBytes = 30;
+    const int isOn = 1;
+    std::thread echo([&] {
+        (void)PinToCpus(serverCpus);
+        const int peer = ::accept(listener, nullptr, nullptr);
+        if (peer < 0)
+            return;
+        (void)::setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &isOn, sizeof(isOn));
+        char buffer[kBytes];
+        for (;;) {
+            std::size_t got = 0;
+            while (got < kBytes) {
+                const ssize_t n = ::recv(peer, buffer + got, kBytes - got, 0);
+                if (n <= 0) {
+                    ::close(peer);
+                    return;
+                }
+                got += std::size_t(n);
+            }
+            if (::send(peer, buffer, kBytes, MSG_NOSIGNAL) != ssize_t(kBytes)) {
+                ::close(peer);
+                return;
+            }
+        }
+    });
+    const int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
+    std::vector<double> roundTrips;
+    if (descriptor >= 0
+        && ::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof(address))
+               == 0) {
+        (void)::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &isOn, sizeof(isOn));
+        char buffer[kBytes] = {};
+        roundTrips.reserve(std::size_t(samples));
+        for (int i = 0; i < samples; ++i) {
+            const std::int64_t sentAt = SteadyNsNow();
+            if (::send(descriptor, buffer, kBytes, MSG_NOSIGNAL) != ssize_t(kBytes))
+                break;
+            std::size_t got = 0;
+            while (got < kBytes) {
+                const ssize_t n = ::recv(descriptor, buffer + got, kBytes - got, 0);
+                if (n <= 0)
+                    break;
+                got += std::size_t(n);
+            }
+            if (got < kBytes)
+                break;
+            roundTrips.push_back(double(SteadyNsNow() - sentAt) / 1e3);
+        }
+    }
+    if (descriptor >= 0)
+        ::shutdown(descriptor, SHUT_RDWR);
+    else
+        ::shutdown(listener, SHUT_RDWR); // the echo thread's accept ends
+    echo.join();
+    if (descriptor >= 0)
+        ::close(descriptor);
+    ::close(listener);
+    if (int(roundTrips.size()) != samples)
+        return {};
+    std::sort(roundTrips.begin(), roundTrips.end());
+    return {Median(roundTrips), roundTrips[roundTrips.size() * 99 / 100]};
 }
 
 // Our client against the server that never reads: the peak growth of the resident memory
@@ -653,6 +1034,8 @@ TFigures Medians(const std::vector<TFigures> &runs)
     m.RealContextSwitches = of(&TFigures::RealContextSwitches);
     m.RealMedianUs = of(&TFigures::RealMedianUs);
     m.RealP99Us = of(&TFigures::RealP99Us);
+    m.RealAckSwitches = of(&TFigures::RealAckSwitches);
+    m.RealReadToSendUs = of(&TFigures::RealReadToSendUs);
     m.TlsMedianUs = of(&TFigures::TlsMedianUs);
     m.TlsP99Us = of(&TFigures::TlsP99Us);
     m.TlsAckSwitches = of(&TFigures::TlsAckSwitches);
@@ -736,6 +1119,18 @@ void PrintRuns()
         std::printf("  %zu: %9.0f | %9.0f   %5.2f | %5.2f   %9.0f\n", i + 1, o.RealContextSwitches,
                     n.RealContextSwitches, cpu(o), cpu(n), floor);
     }
+    std::printf("Rounds of the real server's round trips (ours | Node | floor): median us, "
+                "switches per round trip; our read-to-send us; loopback ping-pong us\n");
+    for (size_t i = 0; i < gOursRuns.size() && i < gNodeRuns.size(); ++i) {
+        const TFigures &o = gOursRuns[i];
+        const TFigures &n = gNodeRuns[i];
+        const TRoundTripFloorFigures floor =
+            i < gRoundTripFloorRuns.size() ? gRoundTripFloorRuns[i] : TRoundTripFloorFigures();
+        const double pingPong = i < gPingPongRuns.size() ? gPingPongRuns[i].first : 0;
+        std::printf("  %zu: %6.1f | %6.1f | %6.1f   %4.2f | %4.2f | %4.2f   %6.1f   %6.1f\n", i + 1,
+                    o.RealMedianUs, n.RealMedianUs, floor.MedianUs, o.RealAckSwitches,
+                    n.RealAckSwitches, floor.Switches, o.RealReadToSendUs, pingPong);
+    }
 }
 
 // Against the real server a client that keeps pace with it wakes for each event (one TCP
@@ -755,6 +1150,91 @@ double RealSwitchesWhere(const std::vector<TFigures> &runs, bool isKeepingPace)
         if (KeepsPace(r) == isKeepingPace)
             values.push_back(r.RealContextSwitches);
     return values.empty() ? -1 : Median(values);
+}
+
+// The round trip beside its floor: what the server, the kernel and the wake-ups take whatever
+// the client, and how much of ours is the client's own (from the read returning the event to
+// the send of its answer returning).
+void PrintRoundTripFloor()
+{
+    std::vector<double> medians;
+    std::vector<double> p99s;
+    std::vector<double> switches;
+    std::vector<double> cpus;
+    std::vector<double> readToSends;
+    for (const TRoundTripFloorFigures &f : gRoundTripFloorRuns) {
+        if (!f.IsValid)
+            continue;
+        medians.push_back(f.MedianUs);
+        p99s.push_back(f.P99Us);
+        switches.push_back(f.Switches);
+        cpus.push_back(f.CpuUs);
+        readToSends.push_back(f.ReadToSendUs);
+    }
+    if (medians.size() != gRoundTripFloorRuns.size() || medians.empty()) {
+        std::printf("  round trip floor    no figures (%zu of %zu rounds ran)\n", medians.size(),
+                    gRoundTripFloorRuns.size());
+        return;
+    }
+    auto spread = [](std::vector<double> v, int digits) {
+        std::sort(v.begin(), v.end());
+        char text[64];
+        std::snprintf(text, sizeof text, " (%.*f-%.*f)", digits, v.front(), digits, v.back());
+        return std::string(text);
+    };
+    const double floor = Median(medians);
+    std::printf("  round trip floor    %10.1f%s us, p99 %.1f%s us: ours / floor %.2f, floor / "
+                "Node %.2f (one thread, blocking reads, the answer framed beforehand)\n",
+                floor, spread(medians, 1).c_str(), Median(p99s), spread(p99s, 1).c_str(),
+                Ratio(gOurs.RealMedianUs, floor), Ratio(floor, gNode.RealMedianUs));
+    // Each round's three ran one after the other: their ratios within the round, less moved by
+    // what the machine did between rounds.
+    std::vector<double> oursToNode;
+    std::vector<double> floorToNode;
+    std::vector<double> oursToFloor;
+    for (size_t i = 0;
+         i < gRoundTripFloorRuns.size() && i < gOursRuns.size() && i < gNodeRuns.size(); ++i) {
+        const double ours = gOursRuns[i].RealMedianUs;
+        const double node = gNodeRuns[i].RealMedianUs;
+        const double least = gRoundTripFloorRuns[i].MedianUs;
+        oursToNode.push_back(Ratio(ours, node));
+        floorToNode.push_back(Ratio(least, node));
+        oursToFloor.push_back(Ratio(ours, least));
+    }
+    std::printf("    within each round: ours / Node %.2f%s, floor / Node %.2f%s, ours / floor "
+                "%.2f%s (medians of the rounds' ratios)\n",
+                Median(oursToNode), spread(oursToNode, 2).c_str(), Median(floorToNode),
+                spread(floorToNode, 2).c_str(), Median(oursToFloor),
+                spread(oursToFloor, 2).c_str());
+    auto ackSwitches = [](const TFigures &f) { return f.RealAckSwitches; };
+    std::printf("  switches/round trip %10.2f%s / %10.2f%s, floor %.2f%s (the process, every "
+                "thread)\n",
+                gOurs.RealAckSwitches, Spread(gOursRuns, ackSwitches, 1, 2).c_str(),
+                gNode.RealAckSwitches, Spread(gNodeRuns, ackSwitches, 1, 2).c_str(),
+                Median(switches), spread(switches, 2).c_str());
+    std::vector<double> pingPongs;
+    std::vector<double> pingPongP99s;
+    for (const auto &[median, p99] : gPingPongRuns) {
+        pingPongs.push_back(median);
+        pingPongP99s.push_back(p99);
+    }
+    const double pingPong = Median(pingPongs);
+    std::printf("  loopback TCP ping-pong %7.1f%s us, p99 %.1f%s us: floor / it %.2f, Node / it "
+                "%.2f (a thread on the server CPUs echoing 30 B to one on the client CPUs, no "
+                "Socket.IO, no Node)\n",
+                pingPong, spread(pingPongs, 1).c_str(), Median(pingPongP99s),
+                spread(pingPongP99s, 1).c_str(), Ratio(floor, pingPong),
+                Ratio(gNode.RealMedianUs, pingPong));
+    std::printf("    floor less the ping-pong %.1f us: what the Node server takes beyond a bare "
+                "echo, which no client removes\n",
+                floor - pingPong);
+    auto readToSend = [](const TFigures &f) { return f.RealReadToSendUs; };
+    std::printf("  read to answer sent %10.1f%s us of ours, %.1f%s us of the floor (the floor's "
+                "CPU per round trip %.1f%s us); the rest of the round trip, the server, the "
+                "kernel and the wake-ups: %.1f us with ours, %.1f us with the floor\n",
+                gOurs.RealReadToSendUs, Spread(gOursRuns, readToSend).c_str(), Median(readToSends),
+                spread(readToSends, 1).c_str(), Median(cpus), spread(cpus, 1).c_str(),
+                gOurs.RealMedianUs - gOurs.RealReadToSendUs, floor - Median(readToSends));
 }
 
 void PrintRatios()
@@ -886,6 +1366,7 @@ void PrintRatios()
     std::printf("  round trip p99      %10.1f%s / %10.1f%s us ratio %.2f\n", gOurs.RealP99Us,
                 Spread(gOursRuns, realP99).c_str(), gNode.RealP99Us,
                 Spread(gNodeRuns, realP99).c_str(), Ratio(gOurs.RealP99Us, gNode.RealP99Us));
+    PrintRoundTripFloor();
     std::printf("  events/s            %10.0f%s / %10.0f%s   (the server's pace)\n",
                 gSender.RealCount / gOurs.RealSeconds, Spread(gOursRuns, realRate, 1, 0).c_str(),
                 gSender.RealCount / gNode.RealSeconds, Spread(gNodeRuns, realRate, 1, 0).c_str());
@@ -1007,14 +1488,18 @@ int main(int argc, char **argv)
             gOursRuns.push_back(RunOurClient(profile == 2));
             continue;
         }
+        // The round trip's floor between the two clients.
         if (round % 2 == 0) {
             gOursRuns.push_back(RunOurClient(false));
+            gRoundTripFloorRuns.push_back(RunRoundTripFloor());
             gNodeRuns.push_back(RunNodeClient());
         } else {
             gNodeRuns.push_back(RunNodeClient());
+            gRoundTripFloorRuns.push_back(RunRoundTripFloor());
             gOursRuns.push_back(RunOurClient(false));
         }
         gFloorRuns.push_back(RunWsFloor());
+        gPingPongRuns.push_back(MeasureLoopbackPingPong(serverCpus, gSender.RealAckCount));
         gHandOverRuns.push_back(MeasureHandOver(2000));
     }
     gOurs = Medians(gOursRuns);

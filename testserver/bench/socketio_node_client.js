@@ -7,7 +7,7 @@
 //   node socketio_node_client.js <port> <smallCount> <largeCount> <ackCount>
 // Against the real Socket.IO server (socketio_real_server.js) it runs its stream of events and
 // prints its seconds, CPU seconds and context switches, then answers its events one at a time
-// and prints the round trips the server measured:
+// and prints the round trips the server measured and that phase's context switches:
 //   node socketio_node_client.js --real <port> <count> <ackCount>
 // Over TLS to the real server's HTTPS port, trusting the CA in CAFILE, only the answered events,
 // with the context switches and CPU seconds of that phase:
@@ -82,12 +82,13 @@ socket.on('connect', async () => {
         let rtt = null;
         // In this mode the third number is the count of answered events.
         const realAckCount = largeCount;
-        await phase(5, realAckCount + 1, (name, data) => {
+        const ack = await measured(() => phase(5, realAckCount + 1, (name, data) => {
             if (name === 'P') socket.emit('ACK', data);
             else rtt = data;
-        });
+        }));
         process.stdout.write(JSON.stringify({
             ...real, medianUs: rtt.medianUs, p99Us: rtt.p99Us, checksum,
+            ackContextSwitches: ack.contextSwitches,
         }) + '\n');
         socket.close();
         process.exit(0);
