@@ -13,7 +13,9 @@
 //   reads the reply), for the waiting call (Query) and for the asynchronous one (QueryAsync,
 //   answered on the main thread's event loop, whose answer sends the next request), and for
 //   twenty asynchronous calls asked at once; the median of five repetitions taking turns, and
-//   their spread;
+//   their spread; beside them, the least two threads of a process can do per request (the
+//   caller waits for a signal, a second thread does libcurl's work: handed off, or sent by the
+//   caller so that each thread waits once), which says what two threads cost by themselves;
 // - the first request of a process: a fresh process per sample (this program again, with
 //   --first-request=ours|bare), timed inside it from the call to its answer, libcurl's and the
 //   TLS library's set-up included; the median of the samples.
@@ -35,9 +37,16 @@
 
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -45,7 +54,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -264,6 +276,8 @@ public:
     TBareCurl(const TBareCurl &) = delete;
     TBareCurl &operator=(const TBareCurl &) = delete;
 
+    [[nodiscard]] CURL *Handle() const { return FCurl; }
+
     bool Post()
     {
         long status = 0;
@@ -278,6 +292,241 @@ private:
     QByteArray FBody;
     CURL *FCurl = nullptr;
     curl_slist *FHeaders = nullptr;
+};
+
+// The least two threads of a process can do per request, beside bare libcurl: the calling thread
+// only waits for a signal that its reply is in (an event counter), a second thread does
+// libcurl's work.
+// Hand-off: the caller wakes the second thread (an event counter of its own) and waits; that
+// thread sends the request with bare libcurl and waits for the reply itself (two waits of its
+// own a request).
+class THandOffCurl final
+{
+public:
+    THandOffCurl(const QByteArray &AUrl, const QByteArray &ACaFile, const QByteArray &ABody)
+        : FCurl(AUrl, ACaFile, ABody), FAsk(eventfd(0, EFD_CLOEXEC)),
+          FDone(eventfd(0, EFD_CLOEXEC)), FThread([this] { Run(); })
+    {
+    }
+    ~THandOffCurl()
+    {
+        FStopping = true;
+        Count(FAsk);
+        FThread.join();
+        ::close(FAsk);
+        ::close(FDone);
+    }
+    THandOffCurl(const THandOffCurl &) = delete;
+    THandOffCurl &operator=(const THandOffCurl &) = delete;
+
+    bool Post()
+    {
+        Count(FAsk);
+        return Wait(FDone) && FSucceeded.load();
+    }
+
+private:
+    static void Count(int AFd)
+    {
+        const std::uint64_t one = 1;
+        (void)!::write(AFd, &one, sizeof(one));
+    }
+    static bool Wait(int AFd)
+    {
+        std::uint64_t count = 0;
+        return ::read(AFd, &count, sizeof(count)) == sizeof(count);
+    }
+
+    void Run()
+    {
+        while (Wait(FAsk) && !FStopping.load()) {
+            FSucceeded = FCurl.Post();
+            Count(FDone);
+        }
+    }
+
+    TBareCurl FCurl;
+    int FAsk;
+    int FDone;
+    std::atomic<bool> FStopping{false};
+    std::atomic<bool> FSucceeded{false};
+    std::thread FThread;
+};
+
+// One wait each: the caller sends the request itself (libcurl's socket interface under a lock,
+// the connection kept in a multi handle) and waits on an event counter; the second thread
+// sleeps in epoll until the reply comes, finishes the transfer and counts the event up. This
+// is what our asynchronous call does without the event loop, the hand-over and the reading.
+class TOneWaitEachCurl final
+{
+public:
+    TOneWaitEachCurl(const QByteArray &AUrl, const QByteArray &ACaFile, const QByteArray &ABody)
+        : FCurl(AUrl, ACaFile, ABody), FMulti(curl_multi_init()),
+          FPoll(epoll_create1(EPOLL_CLOEXEC)), FWake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+          FDone(eventfd(0, EFD_CLOEXEC))
+    {
+        curl_multi_setopt(FMulti, CURLMOPT_SOCKETFUNCTION, &TOneWaitEachCurl::WatchSocket);
+        curl_multi_setopt(FMulti, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(FMulti, CURLMOPT_TIMERFUNCTION, &TOneWaitEachCurl::SetTimer);
+        curl_multi_setopt(FMulti, CURLMOPT_TIMERDATA, this);
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = FWake;
+        epoll_ctl(FPoll, EPOLL_CTL_ADD, FWake, &event);
+        FThread = std::thread([this] { Run(); });
+    }
+    ~TOneWaitEachCurl()
+    {
+        FStopping = true;
+        Count(FWake);
+        FThread.join();
+        curl_multi_remove_handle(FMulti, FCurl.Handle());
+        curl_multi_cleanup(FMulti);
+        for (const int fd : {FPoll, FWake, FDone})
+            ::close(fd);
+    }
+    TOneWaitEachCurl(const TOneWaitEachCurl &) = delete;
+    TOneWaitEachCurl &operator=(const TOneWaitEachCurl &) = delete;
+
+    bool Post()
+    {
+        {
+            std::lock_guard lock(FLock);
+            curl_multi_add_handle(FMulti, FCurl.Handle());
+            RunTimer(); // sends the request on the kept connection
+            for (int round = 0; round < 4 && FTimerAt && *FTimerAt <= TClock::now(); ++round)
+                RunTimer();
+            // Ended at once (a failure): answered here.
+            if (bool succeeded = false; Finished(succeeded))
+                return succeeded;
+            // libcurl asks to look again before the second thread would: it wakes for that
+            // (as our transfer thread does).
+            if (FTimerAt && *FTimerAt < FWakeAt)
+                Count(FWake);
+        }
+        std::uint64_t count = 0;
+        if (::read(FDone, &count, sizeof(count)) != sizeof(count))
+            return false;
+        return FSucceeded.load();
+    }
+
+private:
+    using TClock = std::chrono::steady_clock;
+
+    static void Count(int AFd)
+    {
+        const std::uint64_t one = 1;
+        (void)!::write(AFd, &one, sizeof(one));
+    }
+
+    void Run()
+    {
+        std::array<epoll_event, 8> events{};
+        for (;;) {
+            int waitMs = -1;
+            {
+                std::lock_guard lock(FLock);
+                FWakeAt = TClock::time_point::max();
+                if (FTimerAt) {
+                    const auto left =
+                        std::chrono::ceil<std::chrono::milliseconds>(*FTimerAt - TClock::now());
+                    waitMs = static_cast<int>(std::max<long long>(left.count(), 0));
+                    FWakeAt = *FTimerAt;
+                }
+            }
+            const int ready =
+                epoll_wait(FPoll, events.data(), static_cast<int>(events.size()), waitMs);
+            std::lock_guard lock(FLock);
+            int running = 0;
+            for (int i = 0; i < ready; ++i) {
+                const epoll_event &event = events[static_cast<std::size_t>(i)];
+                if (event.data.fd == FWake) {
+                    if (FStopping.load())
+                        return;
+                    std::uint64_t count = 0;
+                    (void)!::read(FWake, &count, sizeof(count));
+                    continue;
+                }
+                const int mask =
+                    ((event.events & (EPOLLIN | EPOLLERR | EPOLLHUP)) != 0 ? CURL_CSELECT_IN : 0)
+                    | ((event.events & EPOLLOUT) != 0 ? CURL_CSELECT_OUT : 0);
+                curl_multi_socket_action(FMulti, event.data.fd, mask, &running);
+            }
+            for (int round = 0; round < 4 && FTimerAt && *FTimerAt <= TClock::now(); ++round)
+                RunTimer();
+            if (bool succeeded = false; Finished(succeeded)) {
+                FSucceeded = succeeded;
+                Count(FDone);
+            }
+        }
+    }
+
+    // Under FLock: whether the transfer ended, and how.
+    bool Finished(bool &ASucceeded)
+    {
+        int left = 0;
+        while (CURLMsg *message = curl_multi_info_read(FMulti, &left)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            long status = 0;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_RESPONSE_CODE, &status);
+            ASucceeded = message->data.result == CURLE_OK && status == 200;
+            curl_multi_remove_handle(FMulti, message->easy_handle);
+            return true;
+        }
+        return false;
+    }
+
+    // Under FLock.
+    void RunTimer()
+    {
+        FTimerAt.reset();
+        int running = 0;
+        curl_multi_socket_action(FMulti, CURL_SOCKET_TIMEOUT, 0, &running);
+    }
+
+    static int WatchSocket(CURL *, curl_socket_t ASocket, int AWhat, void *AFloor, void *AData)
+    {
+        auto *floor = static_cast<TOneWaitEachCurl *>(AFloor);
+        if (AWhat == CURL_POLL_REMOVE) {
+            epoll_ctl(floor->FPoll, EPOLL_CTL_DEL, ASocket, nullptr);
+            curl_multi_assign(floor->FMulti, ASocket, nullptr);
+            return 0;
+        }
+        epoll_event event{};
+        event.events = (AWhat == CURL_POLL_IN || AWhat == CURL_POLL_INOUT ? EPOLLIN : 0u)
+                       | (AWhat == CURL_POLL_OUT || AWhat == CURL_POLL_INOUT ? EPOLLOUT : 0u);
+        event.data.fd = ASocket;
+        const bool isWatched = AData != nullptr;
+        if (epoll_ctl(floor->FPoll, isWatched ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, ASocket, &event) != 0
+            && errno == (isWatched ? ENOENT : EEXIST))
+            epoll_ctl(floor->FPoll, isWatched ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, ASocket, &event);
+        if (!AData)
+            curl_multi_assign(floor->FMulti, ASocket, floor);
+        return 0;
+    }
+
+    static int SetTimer(CURLM *, long ATimeoutMs, void *AFloor)
+    {
+        auto &timerAt = static_cast<TOneWaitEachCurl *>(AFloor)->FTimerAt;
+        if (ATimeoutMs < 0)
+            timerAt.reset();
+        else
+            timerAt = TClock::now() + std::chrono::milliseconds(ATimeoutMs);
+        return 0;
+    }
+
+    TBareCurl FCurl;
+    CURLM *FMulti;
+    int FPoll;
+    int FWake;
+    int FDone;
+    std::mutex FLock;
+    std::optional<TClock::time_point> FTimerAt; // under FLock: libcurl's timer
+    TClock::time_point FWakeAt;                 // under FLock: when the wait ends at the latest
+    std::atomic<bool> FStopping{false};
+    std::atomic<bool> FSucceeded{false};
+    std::thread FThread;
 };
 
 QByteArray gBody;
@@ -341,10 +590,56 @@ void BM_OurQueryAsyncBurst_ReusedCpu(benchmark::State &AState)
         kBurst);
 }
 
+// What the asynchronous call costs its caller (the main thread) before it returns: with a kept
+// connection, and with a new connection for each request (its connect and TLS start run where
+// the request is started). Median, 90th percentile and greatest of the calls, in microseconds.
+std::map<std::string, std::vector<double>> gCallerMicroseconds;
+
+void BM_OurQueryAsync_CallerTime(benchmark::State &AState)
+{
+    const bool isReused = AState.range(0) != 0;
+    gModule->SetConnectionReuse(isReused);
+    QEventLoop loop;
+    bool succeed = true;
+    std::vector<double> samples;
+    for (auto _ : AState) {
+        QElapsedTimer timer;
+        timer.start();
+        AskAsync([&](bool ASucceed) {
+            succeed = succeed && ASucceed;
+            loop.quit();
+        });
+        samples.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e3);
+        loop.exec();
+        if (!succeed) {
+            AState.SkipWithError("the request failed");
+            return;
+        }
+    }
+    gModule->SetConnectionReuse(true);
+    AState.counters["caller_us"] = Percentile(samples, 0.5);
+    AState.counters["caller_p90_us"] = Percentile(samples, 0.9);
+    gCallerMicroseconds[isReused ? "kept connection" : "new connection"] = std::move(samples);
+}
+
 void BM_BareCurl_ReusedCpu(benchmark::State &AState)
 {
     TBareCurl curl(gServer->GraphqlUrl().toUtf8(), QFile::encodeName(TTestServer::CaFile()), gBody);
     MeasureCpu(AState, "bare libcurl", [&] { return curl.Post(); });
+}
+
+void BM_TwoThreadsHandOff_ReusedCpu(benchmark::State &AState)
+{
+    THandOffCurl curl(gServer->GraphqlUrl().toUtf8(), QFile::encodeName(TTestServer::CaFile()),
+                      gBody);
+    MeasureCpu(AState, "two threads, hand-off", [&] { return curl.Post(); });
+}
+
+void BM_TwoThreadsOneWaitEach_ReusedCpu(benchmark::State &AState)
+{
+    TOneWaitEachCurl curl(gServer->GraphqlUrl().toUtf8(), QFile::encodeName(TTestServer::CaFile()),
+                          gBody);
+    MeasureCpu(AState, "two threads, one wait each", [&] { return curl.Post(); });
 }
 
 // The first request of a fresh process, in milliseconds (-1 when it failed).
@@ -395,12 +690,30 @@ BENCHMARK(BM_CurlCli_NoReuse)->Unit(benchmark::kMillisecond)->Iterations(50);
 // Taking turns (each a second at a time, five times), so that a change of the machine's load
 // meets all three alike.
 BENCHMARK(BM_BareCurl_ReusedCpu)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);
+// The calling thread of these two waits for nearly all of a request: the minimum time is
+// counted in real time, not in its CPU time.
+BENCHMARK(BM_TwoThreadsHandOff_ReusedCpu)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->UseRealTime()
+    ->Repetitions(5);
+BENCHMARK(BM_TwoThreadsOneWaitEach_ReusedCpu)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->UseRealTime()
+    ->Repetitions(5);
 BENCHMARK(BM_OurQuery_ReusedCpu)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_OurQueryAsync_ReusedCpu)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_OurQueryAsyncBurst_ReusedCpu)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(1.0)
     ->Repetitions(5);
+BENCHMARK(BM_OurQueryAsync_CallerTime)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(400)
+    ->UseRealTime();
 BENCHMARK(BM_FirstRequestOfAProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void PrintRatio(const char *AOurs, const char *ACurl)
@@ -532,9 +845,22 @@ int main(int argc, char **argv)
     PrintCpuRatio("ours, waiting call", "bare libcurl");
     PrintCpuRatio("ours, asynchronous call", "bare libcurl");
     PrintCpuRatio("ours, asynchronous burst", "bare libcurl");
+    std::printf("\nThe least two threads can do (the caller waits for a signal, a second thread "
+                "does libcurl's work), beside bare libcurl and beside ours:\n");
+    PrintCpuRatio("two threads, hand-off", "bare libcurl");
+    PrintCpuRatio("two threads, one wait each", "bare libcurl");
+    PrintCpuRatio("ours, asynchronous call", "two threads, one wait each");
+    std::printf("\nThe asynchronous call's own time on its calling thread, median, 90th "
+                "percentile and greatest:\n");
+    for (const auto &[name, samples] : gCallerMicroseconds)
+        std::printf("%-16s %7.1f us   %7.1f us   %7.1f us\n", name.c_str(),
+                    Percentile(samples, 0.5), Percentile(samples, 0.9),
+                    *std::max_element(samples.begin(), samples.end()));
     std::printf("\nContext switches per request, every thread of the process, median of the "
                 "repetitions (spread) (target 2 at most for the asynchronous call):\n");
     PrintContextSwitches("bare libcurl");
+    PrintContextSwitches("two threads, hand-off");
+    PrintContextSwitches("two threads, one wait each");
     PrintContextSwitches("ours, waiting call");
     PrintContextSwitches("ours, asynchronous call");
     PrintContextSwitches("ours, asynchronous burst");

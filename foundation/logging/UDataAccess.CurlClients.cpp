@@ -43,6 +43,10 @@ constexpr int kBusyAfterEndMs = 1000;
 constexpr std::size_t kIdleHandleLimit = 16;
 // Connections the transfer thread's multi handle keeps for later transfers.
 constexpr long kConnectionCacheSize = 32;
+// How long a connection the multi handle keeps counts as open for a sender's start: a server
+// closes an idle connection after some seconds (five is common), and a sender that found it
+// closed would open a new one itself.
+constexpr int kKeptConnectionTrustMs = 4000;
 // Room made for a reply's headers up front (more still fit).
 constexpr qsizetype kExpectedHeaderBytes = 512;
 
@@ -475,8 +479,9 @@ THttpResponse FailedResponse(const QString &AText)
 // The transfer thread: one multi handle drives every transfer, told by libcurl which sockets to
 // watch (an epoll set) and when to look again. Transfers come in through an inbox under a lock
 // (any thread). While the thread sleeps in its wait it holds nothing of libcurl's: a request that
-// comes then is started by its sender, which takes the multi handle's lock, sends it and adds its
-// socket to the set the thread waits on, so the thread wakes once, for the reply (a request that
+// comes then on a connection kept open is started by its sender, which takes the multi handle's
+// lock, sends it and adds its socket to the set the thread waits on, so the thread wakes once,
+// for the reply (a request that needs a new connection wakes the thread instead, and one that
 // finds the thread awake is left in the inbox, which the thread reads before it sleeps again).
 // Completions always run on the transfer thread. It runs until the program ends: an exit handler
 // stops it before the TLS library cleans up after itself, so no transfer touches that library
@@ -528,7 +533,8 @@ public:
         if (!isAsleep)
             return; // awake, the thread finds the inbox before it sleeps again
         // A sender starts a request only where that cannot make it wait: for a name lookup (one
-        // of libcurl's own threads does it) or for the trusted store's build.
+        // of libcurl's own threads does it) or for the trusted store's build. (Only a request
+        // that finds a kept connection: see StartArrivals.)
         if (!FMaySendersStart || !Global().IsTrustStoreReady()) {
             WakeUpOnce();
             return;
@@ -668,10 +674,24 @@ private:
         }
         if (arrived.empty())
             return TDriven::dAsleepStill;
-        for (auto &transfer : arrived)
-            Start(std::move(transfer));
+        const bool isSender = !IsLoopThread();
+        // A sender starts only what goes on a kept connection: a new one's connect and TLS start
+        // would run on the sender (the GUI thread, most often), for a millisecond or more. The
+        // others wait for the thread, which the sender wakes.
+        std::vector<std::unique_ptr<TTransfer>> forThread;
+        for (auto &transfer : arrived) {
+            if (!TakeKeptConnection(*transfer, isSender))
+                forThread.push_back(std::move(transfer));
+            else
+                Start(std::move(transfer));
+        }
+        if (!forThread.empty()) {
+            std::lock_guard lock(FLock);
+            FInbox.insert(FInbox.begin(), std::make_move_iterator(forThread.begin()),
+                          std::make_move_iterator(forThread.end()));
+        }
         RunDueTimer();
-        if (IsLoopThread())
+        if (!isSender)
             return TDriven::dAsleepStill;
         // A sender: what finished at once is answered on the thread.
         int left = 0;
@@ -681,7 +701,7 @@ private:
         }
         std::lock_guard lock(FLock);
         const auto lookAt = TClock::now() + std::chrono::milliseconds(WaitMs());
-        return !FFinished.empty() || !FStartFailures.empty() || lookAt < FWakeAt
+        return !FFinished.empty() || !FStartFailures.empty() || !FInbox.empty() || lookAt < FWakeAt
                    ? TDriven::dWakeUpNeeded
                    : TDriven::dAsleepStill;
     }
@@ -809,6 +829,61 @@ private:
         WakeUp();
     }
 
+    // "scheme://host:port" of a URL: the connections libcurl keeps serve their origin only.
+    static QByteArray OriginOf(const QByteArray &AUrl)
+    {
+        const qsizetype scheme = AUrl.indexOf("://");
+        if (scheme < 0)
+            return AUrl;
+        qsizetype end = scheme + 3;
+        while (end < AUrl.size() && AUrl[end] != '/' && AUrl[end] != '?' && AUrl[end] != '#')
+            ++end;
+        return AUrl.left(end);
+    }
+
+    // Under FMultiLock: whether ATransfer may start here. On the thread every transfer may; it
+    // takes one of its origin's idle kept connections when there is one. A sender's transfer
+    // starts only on such a connection, known open (kept after a transfer that ended well, not
+    // idle longer than a server would keep it) and not taken by another transfer since.
+    bool TakeKeptConnection(const TTransfer &ATransfer, bool AIsSender)
+    {
+        if (ATransfer.Request.IsFreshConnection)
+            return !AIsSender;
+        const auto it = FKeptConnections.find(OriginOf(ATransfer.Request.Url));
+        if (it == FKeptConnections.end())
+            return !AIsSender;
+        TKeptConnections &kept = it->second;
+        const bool isOpen =
+            TClock::now() - kept.LastEnd < std::chrono::milliseconds(kKeptConnectionTrustMs);
+        if (kept.Idle > 0 && (isOpen || !AIsSender)) {
+            --kept.Idle;
+            return true;
+        }
+        return !AIsSender;
+    }
+
+    // Transfer thread, under FMultiLock, before the handle leaves the multi handle: counts the
+    // connection of a transfer that ended as idle and kept when libcurl keeps it.
+    void KeepConnection(CURL *AHandle, const TTransfer &ATransfer, CURLcode ACode)
+    {
+        if (ATransfer.Request.IsFreshConnection)
+            return;
+        curl_socket_t socket = CURL_SOCKET_BAD;
+        const bool isKept =
+            ACode == CURLE_OK
+            && curl_easy_getinfo(AHandle, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK
+            && socket != CURL_SOCKET_BAD;
+        const QByteArray origin = OriginOf(ATransfer.Request.Url);
+        if (!isKept) {
+            // Gone, or never made: whatever was counted for the origin may be gone too.
+            FKeptConnections.erase(origin);
+            return;
+        }
+        TKeptConnections &kept = FKeptConnections[origin];
+        kept.Idle = std::min(kept.Idle + 1, static_cast<int>(kConnectionCacheSize));
+        kept.LastEnd = TClock::now();
+    }
+
     // Under FMultiLock.
     void Start(std::unique_ptr<TTransfer> ATransfer)
     {
@@ -842,6 +917,7 @@ private:
             return;
         std::unique_ptr<TTransfer> transfer = std::move(it->second);
         FActive.erase(it);
+        KeepConnection(AHandle, *transfer, ACode);
         curl_multi_remove_handle(FMulti, AHandle);
         FLastEnd = TClock::now();
         THttpResponse response = ResponseOf(AHandle, *transfer, ACode);
@@ -889,6 +965,14 @@ private:
     TClock::time_point FLastEnd;                // of the last transfer
     std::atomic<int> FBusyAfterEndMs{kBusyAfterEndMs};
     std::vector<std::pair<CURL *, CURLcode>> FFinished; // read, not yet answered
+    // An origin's connections the multi handle keeps idle (as far as this side knows: a server
+    // may have closed them since), and when the last of them was last used.
+    struct TKeptConnections
+    {
+        int Idle = 0;
+        TClock::time_point LastEnd;
+    };
+    std::unordered_map<QByteArray, TKeptConnections> FKeptConnections;
 
     int FPoll = -1;                // epoll set: libcurl's sockets and the wake-up counter
     int FWakeUp = -1;              // an event counter

@@ -24,8 +24,10 @@
 // Threads: PerformAsync runs its transfer on the one transfer thread of libcurl's multi
 // interface, however many there are at once: waiting on a slow or silent server takes no thread
 // of its own, and one transfer never waits for another. (A request that finds that thread asleep
-// is sent by its caller before PerformAsync returns, so that the thread wakes once, for the
-// reply; everything after, the completion included, runs on the transfer thread.) Perform runs
+// and a connection kept open to its server is sent by its caller before PerformAsync returns, so
+// that the thread wakes once, for the reply; one that needs a new connection wakes the thread,
+// which connects: the caller never waits for a connect or a TLS handshake. Everything after,
+// the completion included, runs on the transfer thread.) Perform runs
 // its transfer on the calling thread, which waits for it anyway. Both keep connections for later
 // requests (the transfer thread's, and those of the handles waiting callers share); TLS sessions
 // and DNS entries are shared by all. Any thread may call (Perform not from a completion of
