@@ -484,11 +484,11 @@ void TFrameDeliveryAgencyStores::ClearContents()
 
 void TFrameDeliveryAgencyStores::RefreshContents(TDeliveryAgencyStoreList *AList, int APageIndex)
 {
-    ClearContents();
     FList = AList;
     const TStore *store = CurrentUser()->CurrentStore();
     FShown = ShownAgencyStores(store, IsCurrentStoreApproved());
     if (FShown.empty()) {
+        ClearContents();
         FPagingVisible = false;
         FMarginVisible = false;
         FPageCount = 0;
@@ -506,6 +506,13 @@ void TFrameDeliveryAgencyStores::RefreshContents(TDeliveryAgencyStoreList *AList
 
     const int first = FPageIndex * kCardsPerPage;
     const int last = std::min(first + kCardsPerPage, static_cast<int>(FShown.size()));
+    const auto needed = static_cast<std::size_t>(last - first);
+    // The cards of the page are filled again where they stand: hidden and shown again in one
+    // turn they would only cost the hide, the show and a repaint of everything around them.
+    for (std::size_t position = needed; position < FCards.size(); ++position) {
+        FCards[position]->ClearContents();
+        FCards[position]->hide();
+    }
     for (int i = first; i < last; ++i) {
         const auto position = static_cast<std::size_t>(i - first);
         if (FCards.size() <= position)

@@ -430,7 +430,8 @@ void TFrameLeftMenu::RunDepositAlarms()
 
 void TFrameLeftMenu::RefreshDeliveryAgencyFrames()
 {
-    RefreshDownloadSurtaxButton();
+    // The lower area is laid out once, below, for the button, the card and the caption together.
+    UpdateSurtaxVisible();
     FFrameDeliveryAgencies->show();
     TStore *store = CurrentUser()->CurrentStore();
     FFrameDeliveryAgencies->RefreshContents(store ? &store->DeliveryAgencyStores() : nullptr, -1);
@@ -440,13 +441,21 @@ void TFrameLeftMenu::RefreshDeliveryAgencyFrames()
 
 void TFrameLeftMenu::RefreshDownloadSurtaxButton()
 {
+    if (UpdateSurtaxVisible())
+        Relayout();
+}
+
+bool TFrameLeftMenu::UpdateSurtaxVisible()
+{
     const TStore *store = CurrentUser()->CurrentStore();
     const bool visible = store && IsCurrentStoreApproved()
                          && store->DeliveryAgencyStores().GetDeliveryAgencyStore(kLeftMenuMarvento)
                          && Surtaxes()->IsValidPeriod();
+    if (btnSurtax->isHidden() != visible && bevelSurtax->isHidden() != visible)
+        return false;
     bevelSurtax->setVisible(visible);
     btnSurtax->setVisible(visible);
-    Relayout();
+    return true;
 }
 
 // ---- Agency detail --------------------------------------------------------------------------
@@ -617,7 +626,8 @@ void TFrameLeftMenu::Relayout()
     const bool scrolls = tabsBottom + lowerHeight > height();
     const int bar = scrolls ? px(kScrollBarWidthPx) : 0;
     const int w = width() - bar;
-    const int lower = LayOutLowerArea(w);
+    // Narrowed by the scroll bar, the area is laid out again for its width.
+    const int lower = scrolls ? LayOutLowerArea(w) : lowerHeight;
     const int holdings = std::max(height(), tabsBottom + lower);
     panelLeftMenu->setGeometry(0, 0, w, holdings);
     panelTopButton->setGeometry(0, 0, w, px(kTopHeightPx));

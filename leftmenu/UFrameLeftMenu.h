@@ -111,6 +111,8 @@ private:
     void RunDepositAlarms();
     void UpdateBusy();
     void UpdateStoreCaption();
+    // Shows or hides the VAT-report download button; true when that changed.
+    bool UpdateSurtaxVisible();
     void OpenDeliveryAgencyWindow(const QString &ADeliveryAgencyId);
     void Relayout();
     // Places the lower area's parts for a column AWidth wide; returns the area's height.

@@ -231,9 +231,18 @@ std::array<QString, TFrameCurrentOrderList::kGroupCount> GroupTitles(bool AAllTa
 
 } // namespace
 
+const std::array<QString, TFrameCurrentOrderList::kGroupCount> &
+TFrameCurrentOrderList::GroupTitlesOf(bool AAllTab) const
+{
+    std::optional<std::array<QString, kGroupCount>> &titles = FGroupTitles[AAllTab ? 1 : 0];
+    if (!titles)
+        titles = GroupTitles(AAllTab);
+    return *titles;
+}
+
 bool TFrameCurrentOrderList::AreTitlesShown(bool AAllTab) const
 {
-    const std::array<QString, kGroupCount> titles = GroupTitles(AAllTab);
+    const std::array<QString, kGroupCount> &titles = GroupTitlesOf(AAllTab);
     for (int i = 0; i < kGroupCount; ++i) {
         if (FGroups[i]->Title() != titles[i])
             return false;
@@ -243,7 +252,7 @@ bool TFrameCurrentOrderList::AreTitlesShown(bool AAllTab) const
 
 void TFrameCurrentOrderList::SetTitles(bool AAllTab)
 {
-    const std::array<QString, kGroupCount> titles = GroupTitles(AAllTab);
+    const std::array<QString, kGroupCount> &titles = GroupTitlesOf(AAllTab);
     for (int i = 0; i < kGroupCount; ++i)
         FGroups[i]->Initialize(titles[i]);
 }

@@ -144,9 +144,12 @@ private:
     // already.
     [[nodiscard]] bool AreTitlesShown(bool AAllTab) const;
     void SetTitles(bool AAllTab);
+    // The titles for the all tab (or another), looked up once: the locale's texts stay.
+    [[nodiscard]] const std::array<QString, kGroupCount> &GroupTitlesOf(bool AAllTab) const;
     // The order of group AGroup's sort.
     [[nodiscard]] TOrderComparer GroupOrder(int AGroup) const;
 
+    mutable std::array<std::optional<std::array<QString, kGroupCount>>, 2> FGroupTitles;
     QWidget *FSbOrderList;
     TFendixScrollBar *FSbVert;
     QTimer FTmrScroll;

@@ -66,7 +66,7 @@ TFendixImage *NewLogo(QWidget *AParent)
 // The width a label's text takes in its current font.
 int TextWidth(const TFendixLabel *ALabel)
 {
-    return QFontMetrics(ALabel->font()).horizontalAdvance(ALabel->Text()) + 2;
+    return ALabel->TextAdvance() + 2;
 }
 
 } // namespace

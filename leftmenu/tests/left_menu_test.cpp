@@ -34,6 +34,8 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 // The left menu on the stand-in's demo store: its reads fill the agency card, the deposit alarms
@@ -241,6 +243,92 @@ TEST_F(LeftMenuTest, AShortDepositRaisesItsAlarmOnceAndIsShownRed)
     ASSERT_EQ(Added.size(), 2u);
     EXPECT_EQ(Added.back().AlarmId,
               QStringLiteral("ALARMID_DELIVERY_AGENCY_INSUFFICIENT_DEPOSIT_UNDER_10000"));
+}
+
+// Where every shown part of the lower area stands, relative to the column; hidden parts only by
+// name (where they stood last is not seen).
+struct TShownPart
+{
+    QString Name;
+    QRect Place;
+    bool operator==(const TShownPart &) const = default;
+};
+
+std::vector<TShownPart> ShownParts(const TFrameLeftMenu *AMenu)
+{
+    std::vector<TShownPart> parts;
+    QWidget *lower = AMenu->LowerArea();
+    parts.push_back(
+        {QStringLiteral("lower area"), QRect(lower->mapTo(AMenu, QPoint()), lower->size())});
+    for (QWidget *part : lower->findChildren<QWidget *>()) {
+        const QString name =
+            QString::fromLatin1(part->metaObject()->className()) + '/' + part->objectName();
+        parts.push_back(part->isVisibleTo(AMenu)
+                            ? TShownPart{name, QRect(part->mapTo(AMenu, QPoint()), part->size())}
+                            : TShownPart{name + QStringLiteral(" (hidden)"), QRect()});
+    }
+    return parts;
+}
+
+void PrintTo(const TShownPart &APart, std::ostream *AOut)
+{
+    const QRect &r = APart.Place;
+    *AOut << APart.Name.toStdString() << " at " << r.x() << ',' << r.y() << ' ' << r.width() << 'x'
+          << r.height();
+}
+
+struct TCardData
+{
+    const char *Name;
+    int Delay;
+    bool Account; // the deposit comes with its account number
+};
+
+// The card filled again after its loading line, whatever it showed before, stands as a card
+// filled once on a new menu, and everything below it moves with it.
+TEST_F(LeftMenuTest, ACardFilledAgainAfterItsLoadingLineStandsAsANewOne)
+{
+    const auto deposit = [](const TCardData &AData) {
+        json answer = SennitDeposit(45000);
+        if (!AData.Account)
+            answer["accountNumber"] = nullptr;
+        return answer;
+    };
+    const TCardData kData[] = {{"delay, account", 15, true},
+                               {"no delay, no account", 0, false},
+                               {"delay, no account", 20, false}};
+    for (const TCardData &before : kData) {
+        for (const TCardData &after : kData) {
+            SCOPED_TRACE(std::string(before.Name) + " -> " + after.Name);
+            SetSennit(SennitCondition(before.Delay), deposit(before));
+            RefreshAndWait();
+            SetSennit(SennitCondition(after.Delay), deposit(after));
+            Menu->RefreshMenu(0, 0, true, true);
+            // The loading line in place of the sections, and the parts below it right under it.
+            TFrameDeliveryAgencyStoreItem *card = ShownCard();
+            ASSERT_NE(card, nullptr);
+            ASSERT_TRUE(card->IsLoading());
+            EXPECT_FALSE(card->HubSection()->isVisibleTo(card));
+            EXPECT_FALSE(card->ConditionSection()->isVisibleTo(card));
+            EXPECT_FALSE(card->DepositSection()->isVisibleTo(card));
+            EXPECT_EQ(card->height(),
+                      ScaledPixels(card, AgencyCardLoadingHeightPx(before.Account)));
+            EXPECT_EQ(Menu->CustomerServiceButton()->y(),
+                      Menu->AgencyCards()->geometry().bottom() + 1);
+            ASSERT_TRUE(ProcessEventsUntil([this] { return !Menu->DataUpdating(); }, 10000));
+            const std::vector<TShownPart> reused = ShownParts(Menu);
+            EXPECT_EQ(Menu->CustomerServiceButton()->y(),
+                      Menu->AgencyCards()->geometry().bottom() + 1);
+
+            TFendixFormBase host;
+            host.resize(Host->size());
+            TFrameLeftMenu *fresh = TFrameLeftMenu::Attach(&host);
+            host.show();
+            fresh->RefreshMenu(0, 0, true, true);
+            ASSERT_TRUE(ProcessEventsUntil([fresh] { return !fresh->DataUpdating(); }, 10000));
+            EXPECT_EQ(reused, ShownParts(fresh));
+        }
+    }
 }
 
 TEST_F(LeftMenuTest, AFailedReadWarnsOnceItEndsAndFreesTheButtons)
@@ -623,6 +711,14 @@ TEST_P(LeftMenuShotTest, TheMenuKeepsItsTabsAndItsCardWhole)
         EXPECT_EQ(lower.bottom(), Host->height() - 1);
     ShootWindow(QStringLiteral("leftmenu"), QString::number(shot.Height),
                 QString::fromLatin1(shot.Set), Host.get());
+    // And with the card's loading line while the reads run again.
+    Menu->RefreshMenu(14, 1, true, true);
+    ASSERT_NE(ShownCard(), nullptr);
+    ASSERT_TRUE(ShownCard()->IsLoading());
+    ShootWindow(QStringLiteral("leftmenu"),
+                QString::number(shot.Height) + QStringLiteral("_loading"),
+                QString::fromLatin1(shot.Set), Host.get());
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !Menu->DataUpdating(); }, 10000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shots, LeftMenuShotTest,

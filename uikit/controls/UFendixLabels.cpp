@@ -2,6 +2,7 @@
 
 #include "UFendixPaint.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 TFendixLabel::TFendixLabel(QWidget *AParent) : TFendixGraphicControl(AParent)
@@ -18,6 +19,7 @@ void TFendixLabel::SetText(const QString &V)
         return;
     FText = V;
     FTextHeight = -1;
+    FTextAdvance = -1;
     if (FAutoSize && !isHidden() && parentWidget())
         AdjustBounds();
     update();
@@ -107,9 +109,17 @@ void TFendixLabel::ParentChanged()
     update();
 }
 
+int TFendixLabel::TextAdvance() const
+{
+    if (FTextAdvance < 0)
+        FTextAdvance = QFontMetrics(font()).horizontalAdvance(FText);
+    return FTextAdvance;
+}
+
 void TFendixLabel::FontChanged()
 {
     FTextHeight = -1;
+    FTextAdvance = -1;
     if (FAutoSize)
         AdjustBounds();
 }

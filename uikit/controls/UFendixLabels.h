@@ -86,6 +86,9 @@ public:
 
     // Sizes the label to its measured text (rounded up) when it is parented.
     void AdjustBounds();
+    // The width of the text on one line in the label's font (its font metrics' advance), kept
+    // until the text or the font changes: layouts that fit a label to its text ask often.
+    [[nodiscard]] int TextAdvance() const;
     // The text colour of the current state (disabled or normal).
     [[nodiscard]] QColor CurrentTextColor() const;
 
@@ -106,5 +109,6 @@ private:
     TColorSet FColorsText;
     bool FMultiline = false;
     bool FEllipsis = false;
-    double FTextHeight = -1; // measured text height, kept until the text or font changes
+    double FTextHeight = -1;       // measured text height, kept until the text or font changes
+    mutable int FTextAdvance = -1; // TextAdvance, kept as long
 };

@@ -6,6 +6,7 @@
 #include "UFendixPaint.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTest>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -180,6 +183,51 @@ TEST_F(Labels, SameTextAgainNeitherMeasuresNorRepaints)
     QApplication::processEvents();
     EXPECT_EQ(Label->size(), QSize(5, 5));
     EXPECT_EQ(Label->Paints, paints);
+}
+
+// The kept width follows every change of the text or of the font, the form's font reaching the
+// label included: a stale one would lay a card's lines over each other.
+TEST_F(Labels, TheTextAdvanceFollowsTheTextAndTheFont)
+{
+    Form.show();
+    const auto expected = [this] {
+        return QFontMetrics(Label->font()).horizontalAdvance(Label->Text());
+    };
+    struct TStep
+    {
+        const char *Name;
+        std::function<void()> Change;
+    };
+    const std::vector<TStep> steps = {
+        {"first text", [this] { Label->SetText(QStringLiteral("배달 완료")); }},
+        {"asked again", [] {}},
+        {"longer text", [this] { Label->SetText(QStringLiteral("픽업 완료 12분 전")); }},
+        {"larger font",
+         [this] {
+             QFont font = Label->font();
+             font.setPixelSize(24);
+             Label->setFont(font);
+         }},
+        {"bold font",
+         [this] {
+             QFont font = Label->font();
+             font.setBold(true);
+             Label->setFont(font);
+         }},
+        {"the form's font, the label's own let go",
+         [this] {
+             Label->setFont(QFont());
+             QFont font(QStringLiteral("Noto Sans CJK KR"));
+             font.setPixelSize(11);
+             Form.setFont(font);
+         }},
+        {"empty text", [this] { Label->SetText(QString()); }},
+    };
+    for (const TStep &step : steps) {
+        SCOPED_TRACE(step.Name);
+        step.Change();
+        EXPECT_EQ(Label->TextAdvance(), expected());
+    }
 }
 
 TEST_F(Labels, EllipsisEndsALongSingleLineInsideTheLabel)
