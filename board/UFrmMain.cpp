@@ -96,11 +96,6 @@ constexpr TDateTime kOneMinute = 1.0 / (24 * 60);
 // replies taken, short enough that staff rarely open an order before.
 constexpr int kDetailPageAheadDelayMs = 500;
 
-void LogInfo(const QString &ACode, const QString &AMessage)
-{
-    LoggerHandler().Info(ACode, AMessage);
-}
-
 // A store shows orders only while both the store and the user's link to it are approved.
 bool IsApproved(const TStore *AStore, const TStoreUser *ALink)
 {

@@ -62,14 +62,16 @@ void ExpectSentAsAsked(const TTestHttpServer::TRequest &ASent, const TSentCase &
     EXPECT_EQ(ASent.Method, ACase.Wire);
     EXPECT_EQ(ASent.Body, ACase.Body) << ACase.Wire.constData();
     for (const TSentCase &other : kSequence) {
-        if (!other.Header.isEmpty())
+        if (!other.Header.isEmpty()) {
             EXPECT_EQ(ASent.HasHeader("x-" + other.Header), other.Header == ACase.Header)
                 << ACase.Wire.constData() << " x-" << other.Header.constData();
+        }
     }
-    if (ACase.Method == THttpMethod::hmGet || ACase.Method == THttpMethod::hmDelete)
+    if (ACase.Method == THttpMethod::hmGet || ACase.Method == THttpMethod::hmDelete) {
         EXPECT_TRUE(ASent.Header("content-length").isEmpty()
                     || ASent.Header("content-length") == "0")
             << ACase.Wire.constData();
+    }
 }
 
 TEST(CurlHandlesTest, AWaitingCallCarriesNothingOfTheLastRequestOnItsHandle)

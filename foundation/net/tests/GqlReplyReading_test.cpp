@@ -275,9 +275,10 @@ TEST_P(GqlReplyCostTest, StaysLinearAndKeepsABoundedErrorList)
     // Generous bounds: a reading that keeps every error, or looks names up one by one, takes
     // some hundred times the bytes and over ten seconds for these replies.
     EXPECT_LT(cpuSeconds, 10.0) << text.size() << " bytes";
-    if (TAllocationWatch::IsAvailable())
+    if (TAllocationWatch::IsAvailable()) {
         EXPECT_LT(peakBytes, 40 * static_cast<std::int64_t>(text.size()) + 16 * 1024 * 1024)
             << text.size() << " bytes";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

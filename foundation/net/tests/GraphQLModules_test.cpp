@@ -103,8 +103,6 @@ protected:
     TTokens Tokens;
 };
 
-} // namespace
-
 TEST_F(GraphQLModuleTest, DefinitionsAreFoundInAnyLetterCaseAndOnlyInTheirKind)
 {
     EXPECT_NE(Module->FindQuery(QStringLiteral("STORE.gql")), nullptr);
@@ -518,3 +516,5 @@ TEST_F(GraphQLModuleTest, TheGraphqlLogBlockHidesPasswordsAndTokens)
     EXPECT_FALSE(logged.contains(QStringLiteral("\"loginId\":\"store01\"")))
         << logged.toStdString();
 }
+
+} // namespace
