@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <system_error>
 
 namespace {
@@ -161,6 +162,40 @@ int CollectVerifyErrors(int isValid, X509_STORE_CTX *context)
     return 1;
 }
 
+// The one client context of the process: reading the system's certificates takes a core some
+// tens of milliseconds, so it is done once, not at every connect. Its settings are the same for
+// every connection (what differs, the host to check and the error list, is set on each
+// connection); OpenSSL lets connections of any thread share it. Null, with AError, when it
+// cannot be made; the next connect tries again.
+ssl_ctx_st *SharedClientContext(QString &AError)
+{
+    static std::mutex lock;
+    static SSL_CTX *shared = nullptr;
+    std::lock_guard guard(lock);
+    if (shared == nullptr) {
+        SSL_CTX *context = SSL_CTX_new(TLS_client_method());
+        if (context == nullptr) {
+            AError = TlsErrorText();
+            return nullptr;
+        }
+        // TLS 1.2, and no renegotiation: after the handshake, writing never needs to read.
+        SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
+        SSL_CTX_set_max_proto_version(context, TLS1_2_VERSION);
+        SSL_CTX_set_options(context, SSL_OP_NO_RENEGOTIATION);
+        // The system's certificates.
+        if (SSL_CTX_set_default_verify_paths(context) != 1) {
+            AError = TlsErrorText();
+            SSL_CTX_free(context);
+            return nullptr;
+        }
+        SSL_CTX_set_verify(context, SSL_VERIFY_PEER, CollectVerifyErrors);
+        shared = context;
+    }
+    // Each connection holds a reference of its own, given back when the wire goes.
+    SSL_CTX_up_ref(shared);
+    return shared;
+}
+
 } // namespace
 
 TSocketIoWire::TSocketIoWire(int descriptor) : FDescriptor(descriptor) {}
@@ -178,21 +213,9 @@ bool TSocketIoWire::StartTls(const QString &host, QString &error)
 {
     std::lock_guard guard(FLock);
     ERR_clear_error();
-    FContext = SSL_CTX_new(TLS_client_method());
-    if (FContext == nullptr) {
-        error = TlsErrorText();
+    FContext = SharedClientContext(error);
+    if (FContext == nullptr)
         return false;
-    }
-    // TLS 1.2, and no renegotiation: after the handshake, writing never needs to read.
-    SSL_CTX_set_min_proto_version(FContext, TLS1_2_VERSION);
-    SSL_CTX_set_max_proto_version(FContext, TLS1_2_VERSION);
-    SSL_CTX_set_options(FContext, SSL_OP_NO_RENEGOTIATION);
-    // The system's certificates, looked up as a handshake needs them.
-    if (SSL_CTX_set_default_verify_paths(FContext) != 1) {
-        error = TlsErrorText();
-        return false;
-    }
-    SSL_CTX_set_verify(FContext, SSL_VERIFY_PEER, CollectVerifyErrors);
     FSsl = SSL_new(FContext);
     FTlsIn = BIO_new(BIO_s_mem());
     FTlsOut = BIO_new(BIO_s_mem());
