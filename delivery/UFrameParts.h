@@ -64,7 +64,7 @@ inline TFendixCheckBox *CheckBox(QWidget *AParent, const char *AName, const char
 // The width ALabel's text takes in the label's current font, in pixels.
 [[nodiscard]] inline int TextWidth(const TFendixLabel *ALabel)
 {
-    return QFontMetrics(ALabel->font()).horizontalAdvance(ALabel->Text()) + 2;
+    return ALabel->TextAdvance() + 2;
 }
 
 // The same for a text in AWidget's font.

@@ -579,10 +579,8 @@ void TFrameShowNoticeDetail::ShowBody(const QString &AHtml)
 void TFrameShowNoticeDetail::ApplyBrowserColours()
 {
     // The body in the page's own colours: its ground and the text of its labels.
-    QPalette palette = webNotice->palette();
-    palette.setColor(QPalette::Base, panelMain->ColorsBack().Normal());
-    palette.setColor(QPalette::Text, lblNoticeTitle->CurrentTextColor());
-    webNotice->setPalette(palette);
+    SetDocumentColours(webNotice, panelMain->ColorsBack().Normal(),
+                       lblNoticeTitle->CurrentTextColor());
     QFont font(QStringLiteral("Noto Sans CJK KR"));
     font.setPixelSize(std::max(1, ScaledPixels(this, 14)));
     webNotice->document()->setDefaultFont(font);

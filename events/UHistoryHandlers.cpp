@@ -251,7 +251,7 @@ const THistoryBase::TFileForm &THistoryBase::FileForm() const
 {
     std::call_once(FFileFormMade, [this] {
         FFileForm.JsonText = CompactText(FObj);
-        FFileForm.HashValue = EncryptionUtil().GetSha256Hash(QString::fromUtf8(FFileForm.JsonText));
+        FFileForm.HashValue = EncryptionUtil().GetSha256Hash(FFileForm.JsonText);
         FIsFileFormMade.store(true, std::memory_order_release);
     });
     return FFileForm;

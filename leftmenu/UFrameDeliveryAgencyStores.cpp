@@ -476,9 +476,14 @@ std::vector<TFrameDeliveryAgencyStoreItem *> TFrameDeliveryAgencyStores::ShownCa
 
 void TFrameDeliveryAgencyStores::ClearContents()
 {
-    for (TFrameDeliveryAgencyStoreItem *card : FCards) {
-        card->ClearContents();
-        card->hide();
+    ClearCardsFrom(0);
+}
+
+void TFrameDeliveryAgencyStores::ClearCardsFrom(std::size_t AFirst)
+{
+    for (std::size_t position = AFirst; position < FCards.size(); ++position) {
+        FCards[position]->ClearContents();
+        FCards[position]->hide();
     }
 }
 
@@ -509,10 +514,7 @@ void TFrameDeliveryAgencyStores::RefreshContents(TDeliveryAgencyStoreList *AList
     const auto needed = static_cast<std::size_t>(last - first);
     // The cards of the page are filled again where they stand: hidden and shown again in one
     // turn they would only cost the hide, the show and a repaint of everything around them.
-    for (std::size_t position = needed; position < FCards.size(); ++position) {
-        FCards[position]->ClearContents();
-        FCards[position]->hide();
-    }
+    ClearCardsFrom(needed);
     for (int i = first; i < last; ++i) {
         const auto position = static_cast<std::size_t>(i - first);
         if (FCards.size() <= position)

@@ -197,6 +197,8 @@ protected:
     void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
+    // Empties and hides the cards from position AFirst on.
+    void ClearCardsFrom(std::size_t AFirst);
     void Relayout();
 
     QWidget *FOwnerForm;

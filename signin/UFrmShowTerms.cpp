@@ -6,7 +6,6 @@
 #include "UFendixPanels.h"
 #include "UFendixPopupParts.h"
 
-#include <QPalette>
 #include <QTextBrowser>
 
 namespace {
@@ -55,12 +54,8 @@ void TFrmShowTerms::showEvent(QShowEvent *AEvent)
 {
     TFendixPopupForm::showEvent(AEvent);
     lblTitle->SetText(FTitle);
-    // The document in the popup's own colours (the platform's would be white in the dark set):
-    // its ground and the text of its title.
-    QPalette palette = webTerms->palette();
-    palette.setColor(QPalette::Base, panelMain->ColorsBack().Normal());
-    palette.setColor(QPalette::Text, lblTitle->CurrentTextColor());
-    webTerms->setPalette(palette);
+    // The document on the popup's ground, in the colour of its title.
+    SetDocumentColours(webTerms, panelMain->ColorsBack().Normal(), lblTitle->CurrentTextColor());
     webTerms->clear();
     webTerms->setHtml(FTermsHtml);
 }

@@ -123,7 +123,7 @@ private:
                 AReply.KeepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
             if (AReply.DripIntervalMs > 0) {
                 ASocket->write(response);
-                Drip(ASocket, AReply.Body, AReply.DripIntervalMs);
+                Drip(ASocket, AReply.Body, AReply.DripIntervalMs, AReply.KeepAlive);
                 return;
             }
             response += AReply.Body;
@@ -133,19 +133,22 @@ private:
             ASocket->disconnectFromHost();
     }
 
-    // Writes ABody one byte per interval; the timer goes with the socket.
-    void Drip(QTcpSocket *ASocket, const QByteArray &ABody, int AIntervalMs)
+    // Writes ABody one byte per interval, then closes unless AKeepAlive; the timer goes with the
+    // socket.
+    void Drip(QTcpSocket *ASocket, const QByteArray &ABody, int AIntervalMs, bool AKeepAlive)
     {
         auto *timer = new QTimer(ASocket);
         auto sent = std::make_shared<qsizetype>(0);
-        QObject::connect(timer, &QTimer::timeout, ASocket, [ASocket, timer, ABody, sent] {
-            if (*sent >= ABody.size()) {
-                timer->stop();
-                ASocket->disconnectFromHost();
-                return;
-            }
-            ASocket->write(ABody.mid((*sent)++, 1));
-        });
+        QObject::connect(timer, &QTimer::timeout, ASocket,
+                         [ASocket, timer, ABody, sent, AKeepAlive] {
+                             if (*sent >= ABody.size()) {
+                                 timer->stop();
+                                 if (!AKeepAlive)
+                                     ASocket->disconnectFromHost();
+                                 return;
+                             }
+                             ASocket->write(ABody.mid((*sent)++, 1));
+                         });
         timer->start(AIntervalMs);
     }
 

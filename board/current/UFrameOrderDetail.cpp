@@ -8,6 +8,7 @@
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFrameOrderDetailDeliveries.h"
+#include "UFrameParts.h"
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UOrderActionMessages.h"
@@ -61,12 +62,6 @@ TFendixImage *NewLogo(QWidget *AParent)
     image->SetImageDrawingType(TImageDrawingType::idtFitAspect);
     image->SetImageIndex(-1);
     return image;
-}
-
-// The width a label's text takes in its current font.
-int TextWidth(const TFendixLabel *ALabel)
-{
-    return ALabel->TextAdvance() + 2;
 }
 
 } // namespace
@@ -465,7 +460,8 @@ void TFrameOrderDetail::resizeEvent(QResizeEvent *AEvent)
 int TFrameOrderDetail::StatusTextWidth() const
 {
     const double scale = EffectiveScaleFactor(this);
-    return qMin(TextWidth(FLblStatusDesc), qRound(kStatusWidthPx * scale) - qRound(20 * scale));
+    return qMin(FrameParts::TextWidth(FLblStatusDesc),
+                qRound(kStatusWidthPx * scale) - qRound(20 * scale));
 }
 
 void TFrameOrderDetail::LayoutControls()
@@ -515,7 +511,7 @@ void TFrameOrderDetail::LayoutControls()
     }
     int progressX = px(16);
     for (TFendixLabel *label : {FLblProgressTime01, FLblProgressTime02, FLblProgressTime03}) {
-        const int labelWidth = TextWidth(label);
+        const int labelWidth = FrameParts::TextWidth(label);
         label->setGeometry(progressX, px(68), labelWidth, px(18));
         progressX += labelWidth + px(3);
     }
@@ -535,7 +531,7 @@ void TFrameOrderDetail::LayoutControls()
     for (TFendixLabel *label : {FLblPaymentType, FLblOrderPrice}) {
         if (!label->isVisibleTo(FPanelOrderDetail))
             continue;
-        const int labelWidth = TextWidth(label);
+        const int labelWidth = FrameParts::TextWidth(label);
         label->setGeometry(lineX, px(60), labelWidth, px(20));
         lineX += labelWidth + px(8);
     }
@@ -545,7 +541,7 @@ void TFrameOrderDetail::LayoutControls()
         FPanelProxyOrder->setGeometry(lineX, px(84), px(84), px(20));
         lineX += px(92);
     }
-    const int phoneWidth = TextWidth(FLblCustomerPhone);
+    const int phoneWidth = FrameParts::TextWidth(FLblCustomerPhone);
     FLblCustomerPhone->setGeometry(lineX, px(84), phoneWidth, px(20));
     lineX += phoneWidth + px(8);
     if (FBtnExistRequest->isVisibleTo(FPanelOrderDetail)) {

@@ -754,7 +754,6 @@ TEST_P(DetailPageAlarms, StandWholeInsideTheWindowAtItsNewSize)
     ResizeToShot(main, fit.To);
     const QSize size = fit.To.WindowSize.isEmpty() ? main.minimumSize() : fit.To.WindowSize;
     ASSERT_TRUE(ProcessEventsUntil([&] { return main.size() == size; }));
-    ProcessEventsFor(50);
     int shown = 0;
     for (int i = 0; i < alarms.Count(); ++i) {
         const TFrmAlarmMessage *alarm = alarms.Alarm(i);

@@ -26,7 +26,9 @@
 // of its own, and one transfer never waits for another. (A request that finds that thread asleep
 // and a connection kept open to its server is sent by its caller before PerformAsync returns, so
 // that the thread wakes once, for the reply; one that needs a new connection wakes the thread,
-// which connects: the caller never waits for a connect or a TLS handshake. Everything after,
+// which connects, so the caller does not wait for a connect or a TLS handshake (unless the
+// server closed a connection this side still counts as kept: libcurl then opens the new one on
+// the caller's thread). Everything after,
 // the completion included, runs on the transfer thread.) Perform runs
 // its transfer on the calling thread, which waits for it anyway. Both keep connections for later
 // requests (the transfer thread's, and those of the handles waiting callers share); TLS sessions

@@ -145,7 +145,8 @@ void TSocketIoClient::SendPacket(const QByteArray &AText)
     case TSocketIoChannel::drWritten:
         return;
     case TSocketIoChannel::drFailed:
-        LogEmitDropped(FName, QStringLiteral("the connection is not open"));
+        // The write failed on an open connection; the I/O thread ends the session.
+        LogEmitDropped(FName, QStringLiteral("the write failed"));
         [[fallthrough]];
     case TSocketIoChannel::drWaiting:
         FChannel->PutCommand(TSocketIoCommand::Of(TSocketIoCommand::ckDrain, FGeneration));

@@ -124,8 +124,6 @@ void TFendixActivityIndicator::paintEvent(QPaintEvent *AEvent)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const int litDot = LitDot();
-    // A picture taken into an image leaves the screen as it was.
-    if (painter.device() == this)
-        FPaintedDot = litDot;
+    FPaintedDot = litDot;
     PaintRing(painter, QRectF(rect()), litDot, FColorsDot.Normal(), FColorsDot.Disabled());
 }

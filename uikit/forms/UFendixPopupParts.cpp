@@ -6,6 +6,8 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 
+#include <QPalette>
+
 TFendixPanel *AddPopupPanel(TFendixPopupForm *APopup, int AWidth, int AHeight)
 {
     APopup->resize(AWidth, AHeight);
@@ -66,4 +68,12 @@ TPopupButtonPair AddPopupButtonPair(QWidget *AParent, const QRect &ARow, int AGa
             AddPopupButton(AParent, AMainName, QStringLiteral("buttons-depressed-large-primary"),
                            AMainKey,
                            QRect(ARow.right() + 1 - width, ARow.top(), width, ARow.height()))};
+}
+
+void SetDocumentColours(QWidget *AView, const QColor &AGround, const QColor &AText)
+{
+    QPalette palette = AView->palette();
+    palette.setColor(QPalette::Base, AGround);
+    palette.setColor(QPalette::Text, AText);
+    AView->setPalette(palette);
 }

@@ -2,6 +2,7 @@
 
 #include "UComponentUtils.h"
 
+#include <QColor>
 #include <QRect>
 #include <QString>
 
@@ -29,6 +30,10 @@ TFendixLabel *AddPopupLabel(QWidget *AParent, const char *AName, const QString &
 
 TFendixButton *AddPopupButton(QWidget *AParent, const char *AName, const QString &AStyleId,
                               const QString &ALocaleKey, const QRect &ARect);
+
+// A document view (a text browser of a notice or of terms) in its page's colours rather than the
+// platform's, which would be white in the dark set: AGround under the text, AText for it.
+void SetDocumentColours(QWidget *AView, const QColor &AGround, const QColor &AText);
 
 // The popup's close button (a cross) in the style "buttons-popup-close": the cross stands on the
 // popup's own background, its rounded square shows only under the pointer and while pressed.
