@@ -132,6 +132,9 @@ void TFrmLoginMain::showEvent(QShowEvent *AEvent)
     if (FFirstShowDone)
         return;
     FFirstShowDone = true;
+    // Centred again at the size the window has now: it was placed when made, at its design
+    // width, before the screen's scaling made it wider.
+    PlaceOnMonitor();
     CreateFrames();
     lblVersionInfo->SetText(VersionText());
     QTimer::singleShot(FToastDelayMs, this, [this] {

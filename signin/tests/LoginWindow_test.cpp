@@ -10,6 +10,7 @@
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UFendixScreens.h"
 #include "UFendixStyles.h"
 #include "UFrameLogin.h"
 #include "UFrmLoginMain.h"
@@ -253,6 +254,25 @@ INSTANTIATE_TEST_SUITE_P(Screens, CloseCrosses,
                          [](const ::testing::TestParamInfo<TCloseCrossCase> &AInfo) {
                              return std::string(AInfo.param.Name) + "_" + AInfo.param.Set;
                          });
+
+// The window stands centred on its monitor's work area, at its top, whatever the scaling made of
+// its width (it was placed at its design width, before the scaling, 176 px right of the middle
+// of a 1600 px screen).
+TEST_F(SignInTest, TheWindowStandsCentredAtTheTopOfItsMonitor)
+{
+    for (const QSize screen : {QSize(), QSize(1920, 1080), QSize(1600, 1100)}) {
+        SCOPED_TRACE(screen.width());
+        if (!screen.isEmpty())
+            SetScreenSize(screen);
+        TFrmLoginMain *window = OpenLoginWindow();
+        const QRect area = KitScreens().Primary().WorkArea;
+        EXPECT_LE(std::abs(window->frameGeometry().center().x() - area.center().x()), 1)
+            << window->frameGeometry().x() << " " << window->width() << " " << area.width();
+        EXPECT_EQ(window->frameGeometry().top(), area.top());
+        LoginWindow.reset();
+        TFendixFormBase::SetMainForm(nullptr);
+    }
+}
 
 // The digest signs in as well as the password: with auto-login the settings file keeps neither
 // (a digest an older version left goes too), and the session token waits in the credential
