@@ -17,10 +17,12 @@
 //
 // Beside the real server's round trips, their floor on this machine: the least a client can do
 // (one thread, blocking reads, the handshake done by hand, each event answered at once with a
-// frame made beforehand), run in the same rounds as ours and Node's; and the machine's bare
-// loopback round trip (a thread on the server CPUs echoing to one on the client CPUs, without
-// Socket.IO or Node). Of ours and of the floor, the time from the read returning the event's frame
-// to the return of the answer's send.
+// frame made beforehand), and the same split over two threads as a client built like ours is at
+// its least (a reader handing each message to a writer woken by a futex), run in the same rounds
+// as ours and Node's; and the machine's bare loopback round trip (a thread on the server CPUs
+// timing 30 bytes echoed by one on the client CPUs, without Socket.IO or Node), with beside it the
+// ring whose echo is read on one client thread and sent by a second. Of ours and of the floors,
+// the time from the read returning the event's frame to the return of the answer's send.
 //
 // The sender runs on the server CPUs and both clients on the client CPUs (taskset and the
 // process affinity); the two clients take turns, DALVENOR_BENCH_REPEAT rounds (3 at least), and
@@ -34,7 +36,8 @@
 //
 // Environment: DALVENOR_BENCH_SCALE=N divides every count (quick runs); DALVENOR_BENCH_PROFILE=1
 // runs our client's rounds alone (no reader timings, no Node, no floor), for a profiler, and
-// DALVENOR_BENCH_PROFILE=2 only their pre-framed phase;
+// DALVENOR_BENCH_PROFILE=2 only their pre-framed phase, DALVENOR_BENCH_PROFILE=3 only the real
+// server's answered events over the plain port (with their read-to-send time);
 // DALVENOR_BENCH_REPEAT=N rounds (default 3); DALVENOR_BENCH_SERVER_CPUS and
 // DALVENOR_BENCH_CLIENT_CPUS as taskset lists (default "0-3" and "4-7").
 
@@ -57,6 +60,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <linux/futex.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sched.h>
@@ -242,9 +246,13 @@ std::vector<TFigures> gOursRuns;
 std::vector<TFigures> gNodeRuns;
 std::vector<TFloorFigures> gFloorRuns;
 std::vector<TRoundTripFloorFigures> gRoundTripFloorRuns;
+// The same floor in two threads, a reader handing over to a writer.
+std::vector<TRoundTripFloorFigures> gTwoThreadFloorRuns;
 // The machine's own loopback round trip between the server and client CPUs, per round: median
 // and p99 microseconds.
 std::vector<std::pair<double, double>> gPingPongRuns;
+// The loopback ring: the same with the client side's read and send on two threads.
+std::vector<std::pair<double, double>> gRingRuns;
 TFigures gOurs; // medians
 TFigures gNode;
 TNeverReadingFigures gNeverReading;
@@ -338,7 +346,11 @@ void ReadEvent(const TJsonPayload &data)
         ++gChecksum;
 }
 
-TFigures RunOurClient(bool isPreFramedOnly)
+// Which of our client's phases run: all, only the pre-framed one, or only the real server's
+// answered events over the plain port.
+enum class TOurPhases { opAll, opPreFramed, opRoundTrips };
+
+TFigures RunOurClient(TOurPhases phases = TOurPhases::opAll)
 {
     TFigures figures;
     TSocketIoClient client;
@@ -393,6 +405,35 @@ TFigures RunOurClient(bool isPreFramedOnly)
         return timer.nsecsElapsed() / 1e9;
     };
 
+    auto runRoundTrips = [&] {
+        const double realAckCpu0 = CpuSecondsNow();
+        const double realAckSwitches0 = ContextSwitchesNow();
+        {
+            std::lock_guard guard(gReadToSendLock);
+            gReadToSendUs.clear();
+            gReadToSendUs.reserve(size_t(gSender.RealAckCount) + 16);
+        }
+        gLastReadNs = 0;
+        gIsStamping = true;
+        runPhase(5, gSender.RealAckCount + 1);
+        gIsStamping = false;
+        figures.RealAckCpuUs = (CpuSecondsNow() - realAckCpu0) / gSender.RealAckCount * 1e6;
+        figures.RealAckSwitches = (ContextSwitchesNow() - realAckSwitches0) / gSender.RealAckCount;
+        std::lock_guard guard(gReadToSendLock);
+        figures.RealReadToSendUs = Median(gReadToSendUs);
+    };
+    if (phases == TOurPhases::opRoundTrips) {
+        if (!client.Connect(QStringLiteral("http://127.0.0.1"), QString(),
+                            static_cast<quint32>(gSender.RealPort), QStringLiteral("bench")))
+            return figures;
+        runLoop();
+        medianUs = &figures.RealMedianUs;
+        p99Us = &figures.RealP99Us;
+        runRoundTrips();
+        figures.IsValid = !isTimedOut;
+        client.Disconnect();
+        return figures;
+    }
     if (!client.Connect(QStringLiteral("http://127.0.0.1"), QString(),
                         static_cast<quint32>(gSender.Port), QStringLiteral("bench")))
         return figures;
@@ -402,7 +443,7 @@ TFigures RunOurClient(bool isPreFramedOnly)
     figures.SmallSeconds = runPhase(1, gSender.SmallCount);
     figures.SmallCpuSeconds = CpuSecondsNow() - cpu0;
     figures.SmallContextSwitches = ContextSwitchesNow() - switches0;
-    if (isPreFramedOnly) {
+    if (phases == TOurPhases::opPreFramed) {
         figures.IsValid = !isTimedOut;
         client.Disconnect();
         return figures;
@@ -431,23 +472,7 @@ TFigures RunOurClient(bool isPreFramedOnly)
     figures.RealContextSwitches = ContextSwitchesNow() - realSwitches0;
     medianUs = &figures.RealMedianUs;
     p99Us = &figures.RealP99Us;
-    const double realAckCpu0 = CpuSecondsNow();
-    const double realAckSwitches0 = ContextSwitchesNow();
-    {
-        std::lock_guard guard(gReadToSendLock);
-        gReadToSendUs.clear();
-        gReadToSendUs.reserve(size_t(gSender.RealAckCount) + 16);
-    }
-    gLastReadNs = 0;
-    gIsStamping = true;
-    runPhase(5, gSender.RealAckCount + 1);
-    gIsStamping = false;
-    figures.RealAckCpuUs = (CpuSecondsNow() - realAckCpu0) / gSender.RealAckCount * 1e6;
-    figures.RealAckSwitches = (ContextSwitchesNow() - realAckSwitches0) / gSender.RealAckCount;
-    {
-        std::lock_guard guard(gReadToSendLock);
-        figures.RealReadToSendUs = Median(gReadToSendUs);
-    }
+    runRoundTrips();
     client.Disconnect();
 
     // The answered events over TLS.
@@ -674,6 +699,9 @@ public:
     // When the last read that returned bytes returned.
     std::int64_t LastReadNs() const { return FLastReadNs; }
 
+    // Any thread: a blocking read returns, and no more come.
+    void Shutdown() { (void)::shutdown(FDescriptor, SHUT_RDWR); }
+
 private:
     static std::string MaskedPong(std::string_view payload)
     {
@@ -698,14 +726,89 @@ private:
     std::int64_t FLastReadNs = 0;
 };
 
-double ThreadCpuUsAndSwitches(double &switches)
+// A wake between two threads of one process at its cheapest: a counter the waiter sleeps on
+// (a futex, no event loop, no descriptor).
+class TFutexWake
 {
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    switches = double(usage.ru_nvcsw) + double(usage.ru_nivcsw);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + usage.ru_utime.tv_usec
-           + usage.ru_stime.tv_usec;
-}
+public:
+    // Any thread: one more post; wakes the waiter.
+    void Post()
+    {
+        FPosts.fetch_add(1, std::memory_order_release);
+        (void)::syscall(SYS_futex, reinterpret_cast<std::uint32_t *>(&FPosts), FUTEX_WAKE_PRIVATE,
+                        1, nullptr, nullptr, 0);
+    }
+    // The waiter: returns once the posts differ from ASeen, with their count.
+    std::uint32_t WaitPast(std::uint32_t seen)
+    {
+        std::uint32_t posts = 0;
+        while ((posts = FPosts.load(std::memory_order_acquire)) == seen)
+            (void)::syscall(SYS_futex, reinterpret_cast<std::uint32_t *>(&FPosts),
+                            FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+        return posts;
+    }
+
+private:
+    static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
+    std::atomic<std::uint32_t> FPosts{0};
+};
+
+// The floor's answers to the real server's messages: each "P" the same "ACK" frame made
+// beforehand, the namespace joined and phase 5 started by hand, the figures read from "RTT".
+// Process-wide CPU time and context switches (every thread of the floor counts).
+class TFloorAnswerer
+{
+public:
+    enum TStep { fsOn, fsDone, fsFailed };
+
+    TFloorAnswerer(TFloorClient &client, TRoundTripFloorFigures &figures)
+        : FClient(client), FFigures(figures)
+    {
+        FReadToSendUs.reserve(std::size_t(gSender.RealAckCount));
+    }
+
+    // Answers ATEXT, read by the read that returned at AReadAtNs.
+    TStep Answer(const std::string &text, std::int64_t readAtNs)
+    {
+        if (text.compare(0, 13, "42/BENCH,[\"P\"") == 0) {
+            if (!FClient.SendAll(FAck))
+                return fsFailed;
+            FReadToSendUs.push_back(double(SteadyNsNow() - readAtNs) / 1e3);
+        } else if (text.compare(0, 15, "42/BENCH,[\"RTT\"") == 0) {
+            const TJson event = TJson::parse(text.substr(text.find('[')), nullptr, false);
+            if (event.is_discarded() || !event.is_array() || event.size() < 2
+                || int(FReadToSendUs.size()) != gSender.RealAckCount)
+                return fsFailed;
+            FFigures.MedianUs = event[1].value("medianUs", 0.0);
+            FFigures.P99Us = event[1].value("p99Us", 0.0);
+            FFigures.Switches = (ContextSwitchesNow() - FSwitches0) / gSender.RealAckCount;
+            FFigures.CpuUs = (CpuSecondsNow() - FCpu0) * 1e6 / gSender.RealAckCount;
+            FFigures.ReadToSendUs = Median(FReadToSendUs);
+            FFigures.IsValid = true;
+            return fsDone;
+        } else if (text.compare(0, 8, "40/BENCH") == 0) {
+            FCpu0 = CpuSecondsNow();
+            FSwitches0 = ContextSwitchesNow();
+            if (!FClient.SendAll(MaskedTextFrame("42/BENCH,[\"START\",{\"phase\":5}]")))
+                return fsFailed;
+        } else if (!text.empty() && text[0] == '0') {
+            if (!FClient.SendAll(MaskedTextFrame("40/BENCH,")))
+                return fsFailed;
+        } else if (text == "2") {
+            if (!FClient.SendAll(MaskedTextFrame("3")))
+                return fsFailed;
+        }
+        return fsOn;
+    }
+
+private:
+    TFloorClient &FClient;
+    TRoundTripFloorFigures &FFigures;
+    const std::string FAck = MaskedTextFrame("42/BENCH,[\"ACK\",{}]");
+    std::vector<double> FReadToSendUs;
+    double FCpu0 = 0;
+    double FSwitches0 = 0;
+};
 
 // The floor of the round trip: the real server's answered events (its phase 5 on the plain
 // port), each "P" answered with the same "ACK" frame made beforehand, on this thread (pinned to
@@ -716,55 +819,78 @@ TRoundTripFloorFigures RunRoundTripFloor()
     TFloorClient client;
     if (!client.Connect(gSender.RealPort))
         return figures;
-    const std::string_view eventPrefix = "42/BENCH,[\"";
-    const std::string answer = MaskedTextFrame("42/BENCH,[\"ACK\",{}]");
-    std::vector<double> readToSendUs;
-    readToSendUs.reserve(std::size_t(gSender.RealAckCount));
-    double switches0 = 0;
-    double cpu0 = 0;
+    TFloorAnswerer answerer(client, figures);
     for (;;) {
         const std::optional<std::string> message = client.NextMessage();
         if (!message)
             return figures;
-        const std::string &text = *message;
-        if (text.compare(0, eventPrefix.size() + 2, "42/BENCH,[\"P\"") == 0) {
-            const std::int64_t readAt = client.LastReadNs();
-            if (!client.SendAll(answer))
-                return figures;
-            readToSendUs.push_back(double(SteadyNsNow() - readAt) / 1e3);
-        } else if (text.compare(0, eventPrefix.size() + 4, "42/BENCH,[\"RTT\"") == 0) {
-            double switches1 = 0;
-            const double cpu1 = ThreadCpuUsAndSwitches(switches1);
-            const TJson event = TJson::parse(text.substr(text.find('[')), nullptr, false);
-            if (event.is_discarded() || !event.is_array() || event.size() < 2
-                || int(readToSendUs.size()) != gSender.RealAckCount)
-                return figures;
-            figures.MedianUs = event[1].value("medianUs", 0.0);
-            figures.P99Us = event[1].value("p99Us", 0.0);
-            figures.Switches = (switches1 - switches0) / gSender.RealAckCount;
-            figures.CpuUs = (cpu1 - cpu0) / gSender.RealAckCount;
-            figures.ReadToSendUs = Median(readToSendUs);
-            figures.IsValid = true;
+        const TFloorAnswerer::TStep step = answerer.Answer(*message, client.LastReadNs());
+        if (step != TFloorAnswerer::fsOn)
             return figures;
-        } else if (text.compare(0, 8, "40/BENCH") == 0) {
-            cpu0 = ThreadCpuUsAndSwitches(switches0);
-            if (!client.SendAll(MaskedTextFrame("42/BENCH,[\"START\",{\"phase\":5}]")))
-                return figures;
-        } else if (!text.empty() && text[0] == '0') {
-            if (!client.SendAll(MaskedTextFrame("40/BENCH,")))
-                return figures;
-        } else if (text == "2") {
-            if (!client.SendAll(MaskedTextFrame("3")))
-                return figures;
-        }
     }
 }
 
-// The machine's own round trip, without Socket.IO or Node: a thread on the server CPUs echoes
-// 30-byte messages over a loopback TCP connection to this thread on the client CPUs, both with
-// blocking reads and writes, as the round trip's two wake-ups and two trips through the kernel.
-// The median and p99 microseconds; zeros when it could not run.
-std::pair<double, double> MeasureLoopbackPingPong(const QString &serverCpus, int samples)
+// The same floor in two threads, as a client built like ours at its least: this thread reads
+// (blocking) and hands each message over, unparsed, to a second thread on the same CPUs, which
+// sleeps on the cheapest wake (TFutexWake) and answers as the one-thread floor does.
+TRoundTripFloorFigures RunTwoThreadFloor()
+{
+    TRoundTripFloorFigures figures;
+    TFloorClient client;
+    if (!client.Connect(gSender.RealPort))
+        return figures;
+    TFloorAnswerer answerer(client, figures);
+    std::mutex lock;
+    std::vector<std::pair<std::string, std::int64_t>> box; // under the lock
+    bool isReadEnded = false;                              // under the lock
+    TFutexWake wake;
+    std::thread writer([&] {
+        std::vector<std::pair<std::string, std::int64_t>> taken;
+        std::uint32_t seen = 0;
+        for (;;) {
+            seen = wake.WaitPast(seen);
+            bool isEnded = false;
+            {
+                std::lock_guard guard(lock);
+                taken.swap(box);
+                isEnded = isReadEnded;
+            }
+            for (const auto &[text, readAtNs] : taken) {
+                if (answerer.Answer(text, readAtNs) != TFloorAnswerer::fsOn) {
+                    client.Shutdown(); // the reader's blocking read returns
+                    return;
+                }
+            }
+            taken.clear();
+            if (isEnded)
+                return;
+        }
+    });
+    for (;;) {
+        std::optional<std::string> message = client.NextMessage();
+        {
+            std::lock_guard guard(lock);
+            if (message)
+                box.emplace_back(std::move(*message), client.LastReadNs());
+            else
+                isReadEnded = true;
+        }
+        wake.Post();
+        if (!message)
+            break;
+    }
+    writer.join();
+    return figures;
+}
+
+// The machine's own round trip, without Socket.IO or Node: a thread on the server CPUs sends
+// 30-byte messages over a loopback TCP connection and times each until it is back, all reads
+// and writes blocking. With AIsRing false this thread (on the client CPUs) echoes them: the
+// round trip's two wake-ups. With AIsRing true this thread only reads and hands each message to
+// a second thread on the client CPUs through a TFutexWake, which sends it back: three wake-ups,
+// the least of a client whose reads and answers are on two threads. The median and p99
+// microseconds; zeros when it could not run.
+std::pair<double, double> MeasureLoopback(const QString &serverCpus, int samples, bool isRing)
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     if (listener < 0)
@@ -781,60 +907,73 @@ std::pair<double, double> MeasureLoopbackPingPong(const QString &serverCpus, int
     }
     constexpr std::size_t kBytes = 30;
     const int isOn = 1;
-    std::thread echo([&] {
+    auto readWhole = [](int descriptor, char *into) {
+        std::size_t got = 0;
+        while (got < kBytes) {
+            const ssize_t n = ::recv(descriptor, into + got, kBytes - got, 0);
+            if (n <= 0)
+                return false;
+            got += std::size_t(n);
+        }
+        return true;
+    };
+    std::vector<double> roundTrips;
+    roundTrips.reserve(std::size_t(samples));
+    std::thread timer([&] {
         (void)PinToCpus(serverCpus);
-        const int peer = ::accept(listener, nullptr, nullptr);
-        if (peer < 0)
+        const int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (descriptor < 0
+            || ::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof(address))
+                   != 0) {
+            ::shutdown(listener, SHUT_RDWR); // the accept ends
+            if (descriptor >= 0)
+                ::close(descriptor);
             return;
+        }
+        {
+            (void)::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &isOn, sizeof(isOn));
+            char buffer[kBytes] = {};
+            for (int i = 0; i < samples; ++i) {
+                const std::int64_t sentAt = SteadyNsNow();
+                if (::send(descriptor, buffer, kBytes, MSG_NOSIGNAL) != ssize_t(kBytes)
+                    || !readWhole(descriptor, buffer))
+                    break;
+                roundTrips.push_back(double(SteadyNsNow() - sentAt) / 1e3);
+            }
+        }
+        ::shutdown(descriptor, SHUT_RDWR); // the echo's read ends
+        ::close(descriptor);
+    });
+    const int peer = ::accept(listener, nullptr, nullptr);
+    if (peer >= 0) {
         (void)::setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &isOn, sizeof(isOn));
         char buffer[kBytes];
-        for (;;) {
-            std::size_t got = 0;
-            while (got < kBytes) {
-                const ssize_t n = ::recv(peer, buffer + got, kBytes - got, 0);
-                if (n <= 0) {
-                    ::close(peer);
-                    return;
+        if (!isRing) {
+            while (readWhole(peer, buffer)
+                   && ::send(peer, buffer, kBytes, MSG_NOSIGNAL) == ssize_t(kBytes)) {
+            }
+        } else {
+            // One message in flight at a time: the buffer is the sender's once posted.
+            TFutexWake wake;
+            std::atomic<bool> isEnded{false};
+            std::thread sender([&] {
+                std::uint32_t seen = 0;
+                for (;;) {
+                    seen = wake.WaitPast(seen);
+                    if (isEnded.load()
+                        || ::send(peer, buffer, kBytes, MSG_NOSIGNAL) != ssize_t(kBytes))
+                        return;
                 }
-                got += std::size_t(n);
-            }
-            if (::send(peer, buffer, kBytes, MSG_NOSIGNAL) != ssize_t(kBytes)) {
-                ::close(peer);
-                return;
-            }
+            });
+            while (readWhole(peer, buffer))
+                wake.Post();
+            isEnded = true;
+            wake.Post();
+            sender.join();
         }
-    });
-    const int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
-    std::vector<double> roundTrips;
-    if (descriptor >= 0
-        && ::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof(address))
-               == 0) {
-        (void)::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &isOn, sizeof(isOn));
-        char buffer[kBytes] = {};
-        roundTrips.reserve(std::size_t(samples));
-        for (int i = 0; i < samples; ++i) {
-            const std::int64_t sentAt = SteadyNsNow();
-            if (::send(descriptor, buffer, kBytes, MSG_NOSIGNAL) != ssize_t(kBytes))
-                break;
-            std::size_t got = 0;
-            while (got < kBytes) {
-                const ssize_t n = ::recv(descriptor, buffer + got, kBytes - got, 0);
-                if (n <= 0)
-                    break;
-                got += std::size_t(n);
-            }
-            if (got < kBytes)
-                break;
-            roundTrips.push_back(double(SteadyNsNow() - sentAt) / 1e3);
-        }
+        ::close(peer);
     }
-    if (descriptor >= 0)
-        ::shutdown(descriptor, SHUT_RDWR);
-    else
-        ::shutdown(listener, SHUT_RDWR); // the echo thread's accept ends
-    echo.join();
-    if (descriptor >= 0)
-        ::close(descriptor);
+    timer.join();
     ::close(listener);
     if (int(roundTrips.size()) != samples)
         return {};
@@ -1119,17 +1258,24 @@ void PrintRuns()
         std::printf("  %zu: %9.0f | %9.0f   %5.2f | %5.2f   %9.0f\n", i + 1, o.RealContextSwitches,
                     n.RealContextSwitches, cpu(o), cpu(n), floor);
     }
-    std::printf("Rounds of the real server's round trips (ours | Node | floor): median us, "
-                "switches per round trip; our read-to-send us; loopback ping-pong us\n");
+    std::printf("Rounds of the real server's round trips (ours | Node | floor | two-thread floor): "
+                "median us, switches per round trip; our read-to-send us; loopback ping-pong and "
+                "ring us\n");
     for (size_t i = 0; i < gOursRuns.size() && i < gNodeRuns.size(); ++i) {
         const TFigures &o = gOursRuns[i];
         const TFigures &n = gNodeRuns[i];
         const TRoundTripFloorFigures floor =
             i < gRoundTripFloorRuns.size() ? gRoundTripFloorRuns[i] : TRoundTripFloorFigures();
+        const TRoundTripFloorFigures twoThread =
+            i < gTwoThreadFloorRuns.size() ? gTwoThreadFloorRuns[i] : TRoundTripFloorFigures();
         const double pingPong = i < gPingPongRuns.size() ? gPingPongRuns[i].first : 0;
-        std::printf("  %zu: %6.1f | %6.1f | %6.1f   %4.2f | %4.2f | %4.2f   %6.1f   %6.1f\n", i + 1,
-                    o.RealMedianUs, n.RealMedianUs, floor.MedianUs, o.RealAckSwitches,
-                    n.RealAckSwitches, floor.Switches, o.RealReadToSendUs, pingPong);
+        const double ring = i < gRingRuns.size() ? gRingRuns[i].first : 0;
+        std::printf(
+            "  %zu: %6.1f | %6.1f | %6.1f | %6.1f   %4.2f | %4.2f | %4.2f | %4.2f   %6.1f   "
+            "%6.1f %6.1f\n",
+            i + 1, o.RealMedianUs, n.RealMedianUs, floor.MedianUs, twoThread.MedianUs,
+            o.RealAckSwitches, n.RealAckSwitches, floor.Switches, twoThread.Switches,
+            o.RealReadToSendUs, pingPong, ring);
     }
 }
 
@@ -1152,89 +1298,126 @@ double RealSwitchesWhere(const std::vector<TFigures> &runs, bool isKeepingPace)
     return values.empty() ? -1 : Median(values);
 }
 
-// The round trip beside its floor: what the server, the kernel and the wake-ups take whatever
-// the client, and how much of ours is the client's own (from the read returning the event to
-// the send of its answer returning).
+// " (least-greatest)" of AValues with ADigits decimals.
+std::string SpreadOf(std::vector<double> values, int digits)
+{
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    char text[64];
+    std::snprintf(text, sizeof text, " (%.*f-%.*f)", digits, values.front(), digits, values.back());
+    return text;
+}
+
+// One floor's figures over the rounds, each figure's values in round order; empty when a round
+// of it failed.
+struct TFloorSeries
+{
+    std::vector<double> Medians;
+    std::vector<double> P99s;
+    std::vector<double> Switches;
+    std::vector<double> Cpus;
+    std::vector<double> ReadToSends;
+    // Its median over Node's and ours over it, within each round.
+    std::vector<double> ToNode;
+    std::vector<double> OursTo;
+};
+
+TFloorSeries SeriesOf(const std::vector<TRoundTripFloorFigures> &runs)
+{
+    TFloorSeries series;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const TRoundTripFloorFigures &f = runs[i];
+        if (!f.IsValid)
+            return {};
+        series.Medians.push_back(f.MedianUs);
+        series.P99s.push_back(f.P99Us);
+        series.Switches.push_back(f.Switches);
+        series.Cpus.push_back(f.CpuUs);
+        series.ReadToSends.push_back(f.ReadToSendUs);
+        if (i < gOursRuns.size() && i < gNodeRuns.size()) {
+            series.ToNode.push_back(Ratio(f.MedianUs, gNodeRuns[i].RealMedianUs));
+            series.OursTo.push_back(Ratio(gOursRuns[i].RealMedianUs, f.MedianUs));
+        }
+    }
+    return series;
+}
+
+// The round trip beside its floors: what the server, the kernel and the wake-ups take whatever
+// the client, what the second thread of a client built in two costs at its least, and how much
+// of ours is the client's own (from the read returning the event to the send of its answer
+// returning).
 void PrintRoundTripFloor()
 {
-    std::vector<double> medians;
-    std::vector<double> p99s;
-    std::vector<double> switches;
-    std::vector<double> cpus;
-    std::vector<double> readToSends;
-    for (const TRoundTripFloorFigures &f : gRoundTripFloorRuns) {
-        if (!f.IsValid)
-            continue;
-        medians.push_back(f.MedianUs);
-        p99s.push_back(f.P99Us);
-        switches.push_back(f.Switches);
-        cpus.push_back(f.CpuUs);
-        readToSends.push_back(f.ReadToSendUs);
-    }
-    if (medians.size() != gRoundTripFloorRuns.size() || medians.empty()) {
-        std::printf("  round trip floor    no figures (%zu of %zu rounds ran)\n", medians.size(),
-                    gRoundTripFloorRuns.size());
+    const TFloorSeries one = SeriesOf(gRoundTripFloorRuns);
+    const TFloorSeries two = SeriesOf(gTwoThreadFloorRuns);
+    if (one.Medians.empty() || two.Medians.empty()) {
+        std::printf("  round trip floors   no figures (a round of a floor failed)\n");
         return;
     }
-    auto spread = [](std::vector<double> v, int digits) {
-        std::sort(v.begin(), v.end());
-        char text[64];
-        std::snprintf(text, sizeof text, " (%.*f-%.*f)", digits, v.front(), digits, v.back());
-        return std::string(text);
+    const double floor = Median(one.Medians);
+    const double twoFloor = Median(two.Medians);
+    auto printFloor = [&](const char *label, const TFloorSeries &f, const char *what) {
+        const double median = Median(f.Medians);
+        std::printf("  %-19s %10.1f%s us, p99 %.1f%s us: ours / it %.2f, it / Node %.2f (%s)\n",
+                    label, median, SpreadOf(f.Medians, 1).c_str(), Median(f.P99s),
+                    SpreadOf(f.P99s, 1).c_str(), Ratio(gOurs.RealMedianUs, median),
+                    Ratio(median, gNode.RealMedianUs), what);
+        std::printf("    within each round: it / Node %.2f%s, ours / it %.2f%s; switches/round "
+                    "trip %.2f%s, CPU %.1f%s us, read to answer sent %.1f%s us\n",
+                    Median(f.ToNode), SpreadOf(f.ToNode, 2).c_str(), Median(f.OursTo),
+                    SpreadOf(f.OursTo, 2).c_str(), Median(f.Switches),
+                    SpreadOf(f.Switches, 2).c_str(), Median(f.Cpus), SpreadOf(f.Cpus, 1).c_str(),
+                    Median(f.ReadToSends), SpreadOf(f.ReadToSends, 1).c_str());
     };
-    const double floor = Median(medians);
-    std::printf("  round trip floor    %10.1f%s us, p99 %.1f%s us: ours / floor %.2f, floor / "
-                "Node %.2f (one thread, blocking reads, the answer framed beforehand)\n",
-                floor, spread(medians, 1).c_str(), Median(p99s), spread(p99s, 1).c_str(),
-                Ratio(gOurs.RealMedianUs, floor), Ratio(floor, gNode.RealMedianUs));
-    // Each round's three ran one after the other: their ratios within the round, less moved by
-    // what the machine did between rounds.
+    printFloor("round trip floor", one, "one thread, blocking reads, the answer framed beforehand");
+    printFloor("two-thread floor", two,
+               "the same, read on one thread and answered on a second woken by a futex");
     std::vector<double> oursToNode;
-    std::vector<double> floorToNode;
-    std::vector<double> oursToFloor;
-    for (size_t i = 0;
-         i < gRoundTripFloorRuns.size() && i < gOursRuns.size() && i < gNodeRuns.size(); ++i) {
-        const double ours = gOursRuns[i].RealMedianUs;
-        const double node = gNodeRuns[i].RealMedianUs;
-        const double least = gRoundTripFloorRuns[i].MedianUs;
-        oursToNode.push_back(Ratio(ours, node));
-        floorToNode.push_back(Ratio(least, node));
-        oursToFloor.push_back(Ratio(ours, least));
-    }
-    std::printf("    within each round: ours / Node %.2f%s, floor / Node %.2f%s, ours / floor "
-                "%.2f%s (medians of the rounds' ratios)\n",
-                Median(oursToNode), spread(oursToNode, 2).c_str(), Median(floorToNode),
-                spread(floorToNode, 2).c_str(), Median(oursToFloor),
-                spread(oursToFloor, 2).c_str());
+    for (size_t i = 0; i < gOursRuns.size() && i < gNodeRuns.size(); ++i)
+        oursToNode.push_back(Ratio(gOursRuns[i].RealMedianUs, gNodeRuns[i].RealMedianUs));
+    std::printf("    within each round: ours / Node %.2f%s (medians of the rounds' ratios)\n",
+                Median(oursToNode), SpreadOf(oursToNode, 2).c_str());
     auto ackSwitches = [](const TFigures &f) { return f.RealAckSwitches; };
-    std::printf("  switches/round trip %10.2f%s / %10.2f%s, floor %.2f%s (the process, every "
-                "thread)\n",
+    std::printf("  switches/round trip %10.2f%s / %10.2f%s (the process, every thread)\n",
                 gOurs.RealAckSwitches, Spread(gOursRuns, ackSwitches, 1, 2).c_str(),
-                gNode.RealAckSwitches, Spread(gNodeRuns, ackSwitches, 1, 2).c_str(),
-                Median(switches), spread(switches, 2).c_str());
+                gNode.RealAckSwitches, Spread(gNodeRuns, ackSwitches, 1, 2).c_str());
     std::vector<double> pingPongs;
     std::vector<double> pingPongP99s;
     for (const auto &[median, p99] : gPingPongRuns) {
         pingPongs.push_back(median);
         pingPongP99s.push_back(p99);
     }
+    std::vector<double> rings;
+    std::vector<double> ringP99s;
+    for (const auto &[median, p99] : gRingRuns) {
+        rings.push_back(median);
+        ringP99s.push_back(p99);
+    }
     const double pingPong = Median(pingPongs);
+    const double ring = Median(rings);
     std::printf("  loopback TCP ping-pong %7.1f%s us, p99 %.1f%s us: floor / it %.2f, Node / it "
-                "%.2f (a thread on the server CPUs echoing 30 B to one on the client CPUs, no "
-                "Socket.IO, no Node)\n",
-                pingPong, spread(pingPongs, 1).c_str(), Median(pingPongP99s),
-                spread(pingPongP99s, 1).c_str(), Ratio(floor, pingPong),
+                "%.2f (a thread on the server CPUs timing 30 B echoed by one on the client CPUs, "
+                "no Socket.IO, no Node)\n",
+                pingPong, SpreadOf(pingPongs, 1).c_str(), Median(pingPongP99s),
+                SpreadOf(pingPongP99s, 1).c_str(), Ratio(floor, pingPong),
                 Ratio(gNode.RealMedianUs, pingPong));
-    std::printf("    floor less the ping-pong %.1f us: what the Node server takes beyond a bare "
-                "echo, which no client removes\n",
-                floor - pingPong);
+    std::printf("  loopback TCP ring   %10.1f%s us, p99 %.1f%s us: two-thread floor / it %.2f, "
+                "it / ping-pong %.2f (the echo read on one thread of the client CPUs and sent by "
+                "a second, woken by a futex)\n",
+                ring, SpreadOf(rings, 1).c_str(), Median(ringP99s), SpreadOf(ringP99s, 1).c_str(),
+                Ratio(twoFloor, ring), Ratio(ring, pingPong));
+    std::printf(
+        "    floor less the ping-pong %.1f us, two-thread floor less the ring %.1f us: what "
+        "the Node server takes beyond a bare echo, which no client removes\n",
+        floor - pingPong, twoFloor - ring);
     auto readToSend = [](const TFigures &f) { return f.RealReadToSendUs; };
-    std::printf("  read to answer sent %10.1f%s us of ours, %.1f%s us of the floor (the floor's "
-                "CPU per round trip %.1f%s us); the rest of the round trip, the server, the "
-                "kernel and the wake-ups: %.1f us with ours, %.1f us with the floor\n",
-                gOurs.RealReadToSendUs, Spread(gOursRuns, readToSend).c_str(), Median(readToSends),
-                spread(readToSends, 1).c_str(), Median(cpus), spread(cpus, 1).c_str(),
-                gOurs.RealMedianUs - gOurs.RealReadToSendUs, floor - Median(readToSends));
+    std::printf("  read to answer sent %10.1f%s us of ours; the rest of the round trip, the "
+                "server, the kernel and the wake-ups: %.1f us with ours, %.1f us with the floor, "
+                "%.1f us with the two-thread floor\n",
+                gOurs.RealReadToSendUs, Spread(gOursRuns, readToSend).c_str(),
+                gOurs.RealMedianUs - gOurs.RealReadToSendUs, floor - Median(one.ReadToSends),
+                twoFloor - Median(two.ReadToSends));
 }
 
 void PrintRatios()
@@ -1485,21 +1668,26 @@ int main(int argc, char **argv)
     // Interleaved, each client first in every other round.
     for (int round = 0; round < repeat; ++round) {
         if (isProfiling) {
-            gOursRuns.push_back(RunOurClient(profile == 2));
+            gOursRuns.push_back(RunOurClient(profile == 2   ? TOurPhases::opPreFramed
+                                             : profile == 3 ? TOurPhases::opRoundTrips
+                                                            : TOurPhases::opAll));
             continue;
         }
-        // The round trip's floor between the two clients.
+        // The round trip's floors between the two clients.
         if (round % 2 == 0) {
-            gOursRuns.push_back(RunOurClient(false));
+            gOursRuns.push_back(RunOurClient());
             gRoundTripFloorRuns.push_back(RunRoundTripFloor());
+            gTwoThreadFloorRuns.push_back(RunTwoThreadFloor());
             gNodeRuns.push_back(RunNodeClient());
         } else {
             gNodeRuns.push_back(RunNodeClient());
+            gTwoThreadFloorRuns.push_back(RunTwoThreadFloor());
             gRoundTripFloorRuns.push_back(RunRoundTripFloor());
-            gOursRuns.push_back(RunOurClient(false));
+            gOursRuns.push_back(RunOurClient());
         }
         gFloorRuns.push_back(RunWsFloor());
-        gPingPongRuns.push_back(MeasureLoopbackPingPong(serverCpus, gSender.RealAckCount));
+        gPingPongRuns.push_back(MeasureLoopback(serverCpus, gSender.RealAckCount, false));
+        gRingRuns.push_back(MeasureLoopback(serverCpus, gSender.RealAckCount, true));
         gHandOverRuns.push_back(MeasureHandOver(2000));
     }
     gOurs = Medians(gOursRuns);
@@ -1542,7 +1730,13 @@ int main(int argc, char **argv)
         PrintRuns();
         PrintRatios();
     }
-    if (isProfiling)
+    if (profile == 3)
+        for (const TFigures &f : gOursRuns)
+            std::printf("the real server's round trips: median %.1f us, p99 %.1f us, %.2f context "
+                        "switches and %.1f us CPU each, read to answer sent %.1f us\n",
+                        f.RealMedianUs, f.RealP99Us, f.RealAckSwitches, f.RealAckCpuUs,
+                        f.RealReadToSendUs);
+    else if (isProfiling)
         for (const TFigures &f : gOursRuns)
             std::printf("pre-framed events/s %9.0f, CPU us/event %5.2f, context switches %6.0f; "
                         "round trip median %.1f us (the real server's %.1f us), %.2f context "
