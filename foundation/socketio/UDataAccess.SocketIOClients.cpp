@@ -142,16 +142,16 @@ void TSocketIoClient::SendPacket(const QByteArray &AText)
     // without waking the I/O thread; otherwise the I/O thread writes it.
     QByteArray frame = EncodeFrame(AText, TWebSocketFrameKind::wfkText);
     switch (FChannel->WriteDirect(FGeneration, frame)) {
-    case TSocketIoChannel::drWritten:
+    case TSocketIoWire::drWritten:
         return;
-    case TSocketIoChannel::drFailed:
+    case TSocketIoWire::drFailed:
         // The write failed on an open connection; the I/O thread ends the session.
         LogEmitDropped(FName, QStringLiteral("the write failed"));
         [[fallthrough]];
-    case TSocketIoChannel::drWaiting:
+    case TSocketIoWire::drWaiting:
         FChannel->PutCommand(TSocketIoCommand::Of(TSocketIoCommand::ckDrain, FGeneration));
         return;
-    case TSocketIoChannel::drQueued:
+    case TSocketIoWire::drNotTaken:
         break;
     }
     TSocketIoCommand send = TSocketIoCommand::Of(TSocketIoCommand::ckSend, FGeneration);

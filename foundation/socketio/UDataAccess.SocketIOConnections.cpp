@@ -328,34 +328,26 @@ void TSocketIoChannel::ClearDirectWire(const TSocketIoWire *wire)
         cleared.swap(FDirectWire);
 }
 
-TSocketIoChannel::TDirectResult TSocketIoChannel::WriteDirect(quint64 generation,
-                                                              QByteArrayView frame)
+TSocketIoWire::TDirectResult TSocketIoChannel::WriteDirect(quint64 generation, QByteArrayView frame)
 {
     std::shared_ptr<TSocketIoWire> wire;
     {
         std::lock_guard guard(FDirectLock);
         if (!FDirectWire || generation != FDirectGeneration || FQueuedSends > 0) {
             ++FQueuedSends;
-            return drQueued;
+            return TSocketIoWire::drNotTaken;
         }
         wire = FDirectWire;
     }
     // Only this thread queues sends, so none can have come before the frame meanwhile; a wire
     // that stopped taking direct writes meanwhile sends it to the I/O thread, which drops it
     // with its log line.
-    switch (wire->WriteDirect(frame)) {
-    case TSocketIoWire::drWritten:
-        return drWritten;
-    case TSocketIoWire::drWaiting:
-        return drWaiting;
-    case TSocketIoWire::drFailed:
-        return drFailed;
-    case TSocketIoWire::drClosed:
-        break;
+    const TSocketIoWire::TDirectResult result = wire->WriteDirect(frame);
+    if (result == TSocketIoWire::drNotTaken) {
+        std::lock_guard guard(FDirectLock);
+        ++FQueuedSends;
     }
-    std::lock_guard guard(FDirectLock);
-    ++FQueuedSends;
-    return drQueued;
+    return result;
 }
 
 void TSocketIoChannel::CountOffQueued()
@@ -764,9 +756,9 @@ void TSocketIoSession::DrainAndFail(const QString &error)
 
 void TSocketIoSession::StopDirectWrites()
 {
-    if (!FIsDirect)
+    // Once stopped, or never started, both calls change nothing.
+    if (!FWire)
         return;
-    FIsDirect = false;
     FWire->SetDirectOpen(false);
     FChannel->ClearDirectWire(FWire.get());
 }
@@ -839,7 +831,6 @@ void TSocketIoSession::ProcessUpgrade()
     FWaitingFrames.clear();
     // From now on the GUI thread writes its emits into the wire itself, behind these.
     if (!FHasWriteFailed) {
-        FIsDirect = true;
         FWire->SetDirectOpen(true);
         FChannel->SetDirectWire(FConfig.Generation, FWire);
     }

@@ -169,18 +169,14 @@ public:
     // The backlog of parsed events, as flow control counts it.
     [[nodiscard]] qint64 BacklogBytes() const;
 
-    enum TDirectResult {
-        drWritten, // the frame left, or waits behind bytes the I/O thread writes on already
-        drWaiting, // the system took a part: the I/O thread must write on (ckDrain)
-        drFailed,  // the connection failed: the I/O thread must end the session (ckDrain)
-        drQueued,  // nothing direct now: the frame goes as a ckSend command, counted queued
-    };
     // I/O thread: the open connection AGeneration takes the GUI thread's emits through AWire.
     void SetDirectWire(quint64 generation, std::shared_ptr<TSocketIoWire> wire);
     // I/O thread: AWire takes no more of them (a later connection's wire stays).
     void ClearDirectWire(const TSocketIoWire *wire);
-    // GUI thread: writes AFrame of connection AGeneration now when it may (see the class).
-    [[nodiscard]] TDirectResult WriteDirect(quint64 generation, QByteArrayView frame);
+    // GUI thread: writes AFrame of connection AGeneration now when it may (see the class). When
+    // it did not (drNotTaken), the frame is counted queued: the caller sends it as a ckSend.
+    [[nodiscard]] TSocketIoWire::TDirectResult WriteDirect(quint64 generation,
+                                                           QByteArrayView frame);
     // I/O thread: one queued send was carried out (or dropped).
     void CountOffQueued();
 
@@ -382,7 +378,6 @@ private:
     bool FIsSocketGone = false; // the connection failed or the server closed it
     bool FInReadLoop = false;
     bool FIsTlsHandshaking = false;
-    bool FIsDirect = false;             // the GUI thread writes its emits into the wire
     bool FIsClosingWhenWritten = false; // ended, the wire waits to write its last bytes
     bool FIsTransportEnded = false;
     // A read met the end of the connection (FReadEndText): the loop ends the session.

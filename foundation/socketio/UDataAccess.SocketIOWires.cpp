@@ -375,10 +375,11 @@ qint64 TSocketIoWire::Read(char *into, qint64 maxBytes, QString &error)
 
 bool TSocketIoWire::HasBufferedInput() const
 {
+    // TLS is set up and freed on the I/O thread only, so its presence is read without the lock.
     if (FSsl == nullptr)
         return false;
     std::lock_guard guard(FLock);
-    return FSsl != nullptr && (SSL_pending(FSsl) > 0 || BIO_ctrl_pending(FTlsIn) > 0);
+    return SSL_pending(FSsl) > 0 || BIO_ctrl_pending(FTlsIn) > 0;
 }
 
 bool TSocketIoWire::Write(QByteArrayView bytes)
@@ -422,13 +423,7 @@ bool TSocketIoWire::FlushTlsLocked()
         const int read = BIO_read(FTlsOut, output, int(bytes));
         return SendLocked(QByteArrayView(output, std::max(read, 0)));
     }
-    if (FPendingStart == FPending.size()) {
-        FPending.clear();
-        FPendingStart = 0;
-    } else if (FPendingStart >= kPendingCompactBytes && FPendingStart * 2 >= FPending.size()) {
-        FPending.remove(0, FPendingStart);
-        FPendingStart = 0;
-    }
+    CompactPendingLocked();
     const qsizetype at = FPending.size();
     FPending.resize(at + bytes);
     const int read = BIO_read(FTlsOut, FPending.data() + at, int(bytes));
@@ -436,19 +431,25 @@ bool TSocketIoWire::FlushTlsLocked()
     return SendPendingLocked();
 }
 
+void TSocketIoWire::CompactPendingLocked()
+{
+    if (FPendingStart == FPending.size()) {
+        FPending.clear();
+        FPendingStart = 0;
+    } else if (FPendingStart >= kPendingCompactBytes && FPendingStart * 2 >= FPending.size()) {
+        FPending.remove(0, FPendingStart);
+        FPendingStart = 0;
+    }
+}
+
 bool TSocketIoWire::SendLocked(QByteArrayView bytes)
 {
-    if (FPendingStart < FPending.size()) {
+    CompactPendingLocked();
+    if (!FPending.isEmpty()) {
         // Behind what waits, whole.
-        if (FPendingStart >= kPendingCompactBytes && FPendingStart * 2 >= FPending.size()) {
-            FPending.remove(0, FPendingStart);
-            FPendingStart = 0;
-        }
         FPending.append(bytes);
         return true;
     }
-    FPending.clear();
-    FPendingStart = 0;
     const qint64 sent = SendSome(FDescriptor, bytes.data(), bytes.size(), FFailureText);
     if (sent < 0)
         return false;
@@ -501,7 +502,7 @@ TSocketIoWire::TDirectResult TSocketIoWire::WriteDirect(QByteArrayView frame)
 {
     std::lock_guard guard(FLock);
     if (!FIsDirectOpen || FDescriptor < 0)
-        return drClosed;
+        return drNotTaken;
     // Bytes waiting already have the I/O thread's write notifier on, or a drain on its way.
     const bool wasIdle = FPendingStart == FPending.size();
     if (!WriteLocked(frame))

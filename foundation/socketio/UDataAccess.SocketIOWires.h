@@ -76,10 +76,11 @@ public:
     [[nodiscard]] bool TakeHasWritten() { return FHasWritten.exchange(false); }
 
     enum TDirectResult {
-        drWritten, // the frame left, or waits behind bytes the I/O thread writes on already
-        drWaiting, // the system took a part: the I/O thread must write on
-        drFailed,  // the connection failed: the I/O thread must end the session
-        drClosed,  // the connection takes no direct writes (it is not open)
+        drWritten,  // the frame left, or waits behind bytes the I/O thread writes on already
+        drWaiting,  // the system took a part: the I/O thread must write on (ckDrain)
+        drFailed,   // the connection failed: the I/O thread must end the session (ckDrain)
+        drNotTaken, // nothing direct now (the connection is not open, or sends handed to the
+                    // I/O thread wait before it): the frame goes there as a ckSend command
     };
     // I/O thread: whether the GUI thread may write frames itself (the connection is open).
     void SetDirectOpen(bool isOpen);
@@ -98,6 +99,9 @@ private:
     bool SendPendingLocked();
     // Under the lock: what TLS produced for the peer goes out.
     bool FlushTlsLocked();
+    // Under the lock: drops the bytes written already, when nothing waits behind them or when
+    // they are many and at least half of the buffer.
+    void CompactPendingLocked();
     bool WriteLocked(QByteArrayView bytes);
     // Under the lock: reads from the system into TLS's input; 1 read, 0 nothing waits, -1
     // ended (AError).

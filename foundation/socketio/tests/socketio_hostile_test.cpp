@@ -281,9 +281,9 @@ TEST_F(SocketIoHostileTest, NoEmitLeavesBehindTheAnswerToTheServersClose)
         // As the client's Emit does it, from the thread that emits.
         QByteArray frame =
             EncodeFrame(QByteArrayView(R"(42/NOTICE,["LATE",{}])"), TWebSocketFrameKind::wfkText);
-        const TSocketIoChannel::TDirectResult result = channel.WriteDirect(generation, frame);
+        const TSocketIoWire::TDirectResult result = channel.WriteDirect(generation, frame);
         directResult = int(result);
-        if (result != TSocketIoChannel::drQueued)
+        if (result != TSocketIoWire::drNotTaken)
             return;
         TSocketIoCommand send = TSocketIoCommand::Of(TSocketIoCommand::ckSend, generation);
         send.Frame = std::move(frame);
@@ -299,7 +299,7 @@ TEST_F(SocketIoHostileTest, NoEmitLeavesBehindTheAnswerToTheServersClose)
     EXPECT_FALSE(Peer->ReadFrame(frame))
         << "a frame after the close: " << frame.Payload.toStdString();
     EXPECT_TRUE(Peer->WaitClosed());
-    EXPECT_EQ(directResult.load(), int(TSocketIoChannel::drQueued));
+    EXPECT_EQ(directResult.load(), int(TSocketIoWire::drNotTaken));
     ASSERT_TRUE(Harness->WaitEnded());
 }
 

@@ -180,33 +180,33 @@ TEST_P(SocketIoWireTest, DirectWritesNeverOvertakeSendsHandedToTheIoThread)
     TWirePair pair(GetParam());
     TSocketIoChannel channel;
     const std::shared_ptr<TSocketIoWire> &wire = pair.Wire;
-    EXPECT_EQ(channel.WriteDirect(1, "a"), TSocketIoChannel::drQueued) << "no connection open";
+    EXPECT_EQ(channel.WriteDirect(1, "a"), TSocketIoWire::drNotTaken) << "no connection open";
     ASSERT_TRUE(wire->Write("open"));
     wire->SetDirectOpen(true);
     channel.SetDirectWire(1, wire);
-    EXPECT_EQ(channel.WriteDirect(1, "b"), TSocketIoChannel::drQueued) << "a waits before it";
+    EXPECT_EQ(channel.WriteDirect(1, "b"), TSocketIoWire::drNotTaken) << "a waits before it";
     // The I/O thread carries both out in order.
     ASSERT_TRUE(wire->Write("a"));
     channel.CountOffQueued();
-    EXPECT_EQ(channel.WriteDirect(1, "c"), TSocketIoChannel::drQueued) << "b waits before it";
+    EXPECT_EQ(channel.WriteDirect(1, "c"), TSocketIoWire::drNotTaken) << "b waits before it";
     ASSERT_TRUE(wire->Write("b"));
     channel.CountOffQueued();
     ASSERT_TRUE(wire->Write("c"));
     channel.CountOffQueued();
-    EXPECT_EQ(channel.WriteDirect(2, "x"), TSocketIoChannel::drQueued) << "another connection";
+    EXPECT_EQ(channel.WriteDirect(2, "x"), TSocketIoWire::drNotTaken) << "another connection";
     channel.CountOffQueued();
     (void)wire->TakeHasWritten();
-    EXPECT_EQ(channel.WriteDirect(1, "d"), TSocketIoChannel::drWritten);
+    EXPECT_EQ(channel.WriteDirect(1, "d"), TSocketIoWire::drWritten);
     EXPECT_TRUE(wire->TakeHasWritten()) << "the I/O thread hears of the GUI thread's write";
     EXPECT_FALSE(wire->TakeHasWritten());
     EXPECT_EQ(pair.Read(), "openabcd");
     // Leaving the open state, the connection takes no more direct writes, even from a caller
     // that found it open a moment before.
     wire->SetDirectOpen(false);
-    EXPECT_EQ(channel.WriteDirect(1, "e"), TSocketIoChannel::drQueued) << "not open";
+    EXPECT_EQ(channel.WriteDirect(1, "e"), TSocketIoWire::drNotTaken) << "not open";
     channel.CountOffQueued();
     channel.ClearDirectWire(wire.get());
-    EXPECT_EQ(channel.WriteDirect(1, "f"), TSocketIoChannel::drQueued) << "cleared";
+    EXPECT_EQ(channel.WriteDirect(1, "f"), TSocketIoWire::drNotTaken) << "cleared";
     EXPECT_TRUE(pair.Read().isEmpty());
 }
 
@@ -220,9 +220,9 @@ TEST_P(SocketIoWireTest, WhatTheSystemDoesNotTakeWaitsAndLeavesInOrder)
     pair.Wire->SetDirectOpen(true);
     channel.SetDirectWire(1, pair.Wire);
     const QByteArray large(1024 * 1024, 'L');
-    EXPECT_EQ(channel.WriteDirect(1, large), TSocketIoChannel::drWaiting);
+    EXPECT_EQ(channel.WriteDirect(1, large), TSocketIoWire::drWaiting);
     EXPECT_GT(pair.Wire->PendingBytes(), 0);
-    EXPECT_EQ(channel.WriteDirect(1, "gui"), TSocketIoChannel::drWritten)
+    EXPECT_EQ(channel.WriteDirect(1, "gui"), TSocketIoWire::drWritten)
         << "queued behind, the I/O thread is asked to write on already";
     ASSERT_TRUE(pair.Wire->Write("pong"));
     const QByteArray expected = large + "gui" + "pong";
@@ -245,7 +245,7 @@ TEST_P(SocketIoWireTest, AFailedWriteIsKeptAndHandsTheConnectionToTheIoThread)
     pair.Wire->SetDirectOpen(true);
     channel.SetDirectWire(1, pair.Wire);
     pair.CloseTheirs();
-    EXPECT_EQ(channel.WriteDirect(1, "a"), TSocketIoChannel::drFailed);
+    EXPECT_EQ(channel.WriteDirect(1, "a"), TSocketIoWire::drFailed);
     EXPECT_EQ(pair.Wire->FailureText().toStdString(), "The remote host closed the connection");
     EXPECT_FALSE(pair.Wire->Write("pong"));
     qint64 left = 0;
@@ -257,7 +257,7 @@ TEST_P(SocketIoWireTest, AFailedWriteIsKeptAndHandsTheConnectionToTheIoThread)
     // Closed by the I/O thread: no write reaches the descriptor number any more.
     pair.Wire->Close();
     EXPECT_EQ(pair.Wire->Descriptor(), -1);
-    EXPECT_EQ(channel.WriteDirect(1, "b"), TSocketIoChannel::drQueued)
+    EXPECT_EQ(channel.WriteDirect(1, "b"), TSocketIoWire::drNotTaken)
         << "the I/O thread ends the session and reports the emit";
 }
 
