@@ -19,6 +19,9 @@
 // - the first request of a process: a fresh process per sample (this program again, with
 //   --first-request=ours|bare), timed inside it from the call to its answer, libcurl's and the
 //   TLS library's set-up included; the median of the samples.
+//
+// DALVENOR_BENCH_FIXED=async:N (or bare:N) runs N requests of one kind instead of the benchmarks,
+// for a profiler or an instruction counter around the process (RunFixed).
 
 #include "BenchReporter.h"
 #include "TestServer.h"
@@ -89,6 +92,8 @@ bool Ask(TGraphQLModule &AModule, const QString &AUrl, QString &AContent)
 }
 
 std::unique_ptr<TTestServer> gServer;
+// The stand-in's GraphQL address, made once: bare libcurl gets its address made once too.
+QString gGraphqlUrl;
 std::unique_ptr<TGraphQLModule> gModule;
 std::unique_ptr<QTemporaryDir> gDir;
 QString gBodyFile;
@@ -98,7 +103,7 @@ std::map<std::string, double> gSecondsPerRequest;
 // the main thread's event loop.
 template <typename TOnAnswer> void AskAsync(TOnAnswer AOnAnswer)
 {
-    gModule->QueryAsync(nullptr, gServer->GraphqlUrl(), {}, kQueryId, {},
+    gModule->QueryAsync(nullptr, gGraphqlUrl, {}, kQueryId, {},
                         [AOnAnswer](TObject *, const QString &, const QString &, bool ASucceed,
                                     const QString &, const TGqlErrors &) { AOnAnswer(ASucceed); });
 }
@@ -108,11 +113,11 @@ void RunOurs(benchmark::State &AState, bool AReuse)
     gModule->SetConnectionReuse(AReuse);
     QString content;
     // One request first so that both modes start from the same point.
-    Ask(*gModule, gServer->GraphqlUrl(), content);
+    Ask(*gModule, gGraphqlUrl, content);
     QElapsedTimer timer;
     timer.start();
     for (auto _ : AState) {
-        if (!Ask(*gModule, gServer->GraphqlUrl(), content)) {
+        if (!Ask(*gModule, gGraphqlUrl, content)) {
             AState.SkipWithError("the request failed");
             return;
         }
@@ -134,7 +139,7 @@ double RunCurl(int ACount)
                      QStringLiteral("--data-binary"),
                      QLatin1Char('@') + gBodyFile};
     for (int i = 0; i < ACount; ++i)
-        args << gServer->GraphqlUrl();
+        args << gGraphqlUrl;
     QProcess curl;
     curl.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer timer;
@@ -535,8 +540,7 @@ void BM_OurQuery_ReusedCpu(benchmark::State &AState)
 {
     gModule->SetConnectionReuse(true);
     QString content;
-    MeasureCpu(AState, "ours, waiting call",
-               [&] { return Ask(*gModule, gServer->GraphqlUrl(), content); });
+    MeasureCpu(AState, "ours, waiting call", [&] { return Ask(*gModule, gGraphqlUrl, content); });
 }
 
 // As the program asks: each answer, on the main thread's event loop, sends the next request.
@@ -624,21 +628,19 @@ void BM_OurQueryAsync_CallerTime(benchmark::State &AState)
 
 void BM_BareCurl_ReusedCpu(benchmark::State &AState)
 {
-    TBareCurl curl(gServer->GraphqlUrl().toUtf8(), QFile::encodeName(TTestServer::CaFile()), gBody);
+    TBareCurl curl(gGraphqlUrl.toUtf8(), QFile::encodeName(TTestServer::CaFile()), gBody);
     MeasureCpu(AState, "bare libcurl", [&] { return curl.Post(); });
 }
 
 void BM_TwoThreadsHandOff_ReusedCpu(benchmark::State &AState)
 {
-    THandOffCurl curl(gServer->GraphqlUrl().toUtf8(), QFile::encodeName(TTestServer::CaFile()),
-                      gBody);
+    THandOffCurl curl(gGraphqlUrl.toUtf8(), QFile::encodeName(TTestServer::CaFile()), gBody);
     MeasureCpu(AState, "two threads, hand-off", [&] { return curl.Post(); });
 }
 
 void BM_TwoThreadsOneWaitEach_ReusedCpu(benchmark::State &AState)
 {
-    TOneWaitEachCurl curl(gServer->GraphqlUrl().toUtf8(), QFile::encodeName(TTestServer::CaFile()),
-                          gBody);
+    TOneWaitEachCurl curl(gGraphqlUrl.toUtf8(), QFile::encodeName(TTestServer::CaFile()), gBody);
     MeasureCpu(AState, "two threads, one wait each", [&] { return curl.Post(); });
 }
 
@@ -647,8 +649,8 @@ double FirstRequestMs(const QString &AWhich)
 {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--first-request=") + AWhich, gServer->GraphqlUrl(),
-                 TTestServer::CaFile(), gBodyFile});
+                {QStringLiteral("--first-request=") + AWhich, gGraphqlUrl, TTestServer::CaFile(),
+                 gBodyFile});
     if (!child.waitForFinished(60000) || child.exitCode() != 0)
         return -1;
     bool ok = false;
@@ -798,6 +800,59 @@ int RunFirstRequest(const char *AWhich, const char *AUrl, const char *ACaFile,
     std::_Exit(0);
 }
 
+// A fixed amount of work, for a profiler or a counter of instructions around the whole process
+// (DALVENOR_BENCH_FIXED=async:N or bare:N): N requests on a kept connection after one to warm
+// up, each asynchronous answer sending the next as in BM_OurQueryAsync_ReusedCpu; prints the
+// process's CPU time and context switches per request.
+int RunFixed(const QString &AWhat)
+{
+    const QString kind = AWhat.section(QLatin1Char(':'), 0, 0);
+    const int requests = AWhat.section(QLatin1Char(':'), 1, 1).toInt();
+    if (requests <= 0 || (kind != QLatin1String("async") && kind != QLatin1String("bare"))) {
+        std::fprintf(stderr, "DALVENOR_BENCH_FIXED: async:N or bare:N\n");
+        return 1;
+    }
+    bool succeed = true;
+    double cpu = 0;
+    double switches = 0;
+    if (kind == QLatin1String("bare")) {
+        TBareCurl curl(gGraphqlUrl.toUtf8(), QFile::encodeName(TTestServer::CaFile()), gBody);
+        succeed = curl.Post();
+        cpu = ProcessCpuSeconds();
+        switches = ProcessContextSwitches();
+        for (int i = 0; i < requests && succeed; ++i)
+            succeed = curl.Post();
+    } else {
+        QEventLoop loop;
+        int left = 0;
+        std::function<void()> next = [&] {
+            AskAsync([&](bool ASucceed) {
+                succeed = succeed && ASucceed;
+                if (--left > 0 && succeed)
+                    next();
+                else
+                    loop.quit();
+            });
+        };
+        left = 1;
+        next();
+        loop.exec();
+        cpu = ProcessCpuSeconds();
+        switches = ProcessContextSwitches();
+        left = requests;
+        next();
+        loop.exec();
+    }
+    if (!succeed) {
+        std::fprintf(stderr, "a request failed\n");
+        return 1;
+    }
+    std::printf("%s: %d requests, CPU %.1f us, %.2f context switches per request\n",
+                qPrintable(kind), requests, (ProcessCpuSeconds() - cpu) / requests * 1e6,
+                (ProcessContextSwitches() - switches) / requests);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -822,6 +877,7 @@ int main(int argc, char **argv)
                      qPrintable(gServer->Error()));
         return 1;
     }
+    gGraphqlUrl = gServer->GraphqlUrl();
     TCurlClient::SetExtraCaFile(TTestServer::CaFile());
     gModule = std::make_unique<TGraphQLModule>(Definitions());
     gDir = std::make_unique<QTemporaryDir>();
@@ -835,6 +891,14 @@ int main(int argc, char **argv)
     gBody = TGraphQLModule::BuildRequestBody(op, {});
     body.write(gBody);
     body.close();
+    if (qEnvironmentVariableIsSet("DALVENOR_BENCH_FIXED")) {
+        const int result = RunFixed(qEnvironmentVariable("DALVENOR_BENCH_FIXED"));
+        benchmark::Shutdown();
+        gModule->WaitForThreads();
+        gModule.reset();
+        gServer.reset();
+        return result;
+    }
 
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\nRound trip of one GraphQL query on loopback HTTPS (ours / curl):\n");

@@ -49,6 +49,8 @@ constexpr long kConnectionCacheSize = 32;
 constexpr int kKeptConnectionTrustMs = 4000;
 // Room made for a reply's headers up front (more still fit).
 constexpr qsizetype kExpectedHeaderBytes = 512;
+// Sockets of idle kept connections left in the transfer thread's epoll set, at most.
+constexpr std::size_t kParkedSocketLimit = 2 * kConnectionCacheSize;
 
 struct TCurlEasyDeleter
 {
@@ -289,7 +291,9 @@ size_t CollectHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
     auto *lines = static_cast<QByteArray *>(AUser);
     const std::string_view line = Trimmed(std::string_view(AData, ASize * ACount));
     if (line.substr(0, 5) == "HTTP/") {
-        lines->clear(); // a new reply (after 100-continue or a redirect) starts over
+        // A new reply (after 100-continue or a redirect) starts over, in the room already made
+        // (clear() would give it back, and every header would then grow the block again).
+        lines->truncate(0);
     } else if (const std::size_t colon = line.find(':');
                colon != std::string_view::npos && colon > 0) {
         const std::string_view name = Trimmed(line.substr(0, colon));
@@ -306,6 +310,64 @@ size_t CollectHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
     return ASize * ACount;
 }
 
+// A request's header lines as libcurl takes them, made from its headers.
+struct THeaderLines final
+{
+    explicit THeaderLines(const THttpHeaderList &AHeaders) : Headers(AHeaders)
+    {
+        curl_slist *lines = nullptr;
+        std::string line; // one buffer for every line
+        for (const auto &[name, value] : AHeaders) {
+            if (name.isEmpty() || value.isEmpty())
+                continue;
+            line.assign(name.constData(), static_cast<std::size_t>(name.size()));
+            line.append(": ");
+            line.append(value.constData(), static_cast<std::size_t>(value.size()));
+            lines = curl_slist_append(lines, line.c_str());
+        }
+        // libcurl would add "Expect: 100-continue" to larger bodies; servers need not support it.
+        lines = curl_slist_append(lines, "Expect:");
+        List.reset(lines);
+    }
+
+    THttpHeaderList Headers;
+    std::unique_ptr<curl_slist, TSlistDeleter> List;
+};
+
+// The header lines of the last few kinds of request: most requests carry the headers of one
+// before them (a GraphQL request those of every other), and libcurl only reads the lines, so
+// transfers share them instead of making the same list, line by line, each time. Any thread.
+class THeaderLinesCache final
+{
+public:
+    [[nodiscard]] std::shared_ptr<const THeaderLines> For(const THttpHeaderList &AHeaders)
+    {
+        {
+            std::lock_guard lock(FLock);
+            for (const auto &lines : FLines) {
+                if (lines && lines->Headers == AHeaders)
+                    return lines;
+            }
+        }
+        auto lines = std::make_shared<const THeaderLines>(AHeaders);
+        std::lock_guard lock(FLock);
+        FLines[FNext] = lines;
+        FNext = (FNext + 1) % FLines.size();
+        return lines;
+    }
+
+private:
+    std::mutex FLock;
+    std::array<std::shared_ptr<const THeaderLines>, 4> FLines;
+    std::size_t FNext = 0;
+};
+
+THeaderLinesCache &HeaderLinesCache()
+{
+    static THeaderLinesCache cache;
+    return cache;
+}
+
 // One request on the transfer thread: what libcurl reads and writes while it runs.
 struct TTransfer final
 {
@@ -318,7 +380,7 @@ struct TTransfer final
     }
 
     THttpRequest Request; // its URL and body stay here while libcurl uses them
-    std::unique_ptr<curl_slist, TSlistDeleter> RequestHeaders;
+    std::shared_ptr<const THeaderLines> RequestHeaders; // kept while libcurl reads them
     TReplyBody Body;
     QByteArray HeaderLines; // as THttpResponse keeps them
     TTransferWatch Watch;
@@ -352,20 +414,8 @@ void SetUp(CURL *ACurl, TTransfer &ATransfer, bool AIsKept)
     curl_easy_setopt(ACurl, CURLOPT_FORBID_REUSE, request.IsFreshConnection ? 1L : 0L);
     curl_easy_setopt(ACurl, CURLOPT_URL, request.Url.constData());
 
-    curl_slist *headers = nullptr;
-    std::string line; // one buffer for every line
-    for (const auto &[name, value] : request.Headers) {
-        if (name.isEmpty() || value.isEmpty())
-            continue;
-        line.assign(name.constData(), static_cast<std::size_t>(name.size()));
-        line.append(": ");
-        line.append(value.constData(), static_cast<std::size_t>(value.size()));
-        headers = curl_slist_append(headers, line.c_str());
-    }
-    // libcurl would add "Expect: 100-continue" to larger bodies; servers need not support it.
-    headers = curl_slist_append(headers, "Expect:");
-    ATransfer.RequestHeaders.reset(headers);
-    curl_easy_setopt(ACurl, CURLOPT_HTTPHEADER, headers);
+    ATransfer.RequestHeaders = HeaderLinesCache().For(request.Headers);
+    curl_easy_setopt(ACurl, CURLOPT_HTTPHEADER, ATransfer.RequestHeaders->List.get());
 
     switch (request.Method) {
     case THttpMethod::hmGet:
@@ -585,6 +635,8 @@ public:
 
     void SetBusyAfterEndMs(int AMs) { FBusyAfterEndMs = AMs; }
 
+    [[nodiscard]] int WakeUps() const { return FWakeUps.load(std::memory_order_relaxed); }
+
 private:
     enum class TDriven { dAsleepStill, dWakeUpNeeded };
     using TClock = std::chrono::steady_clock;
@@ -656,6 +708,7 @@ private:
             }
             ready = epoll_wait(FPoll, events.data(), static_cast<int>(events.size()), waitMs);
             ready = std::max(ready, 0); // EINTR: nothing ready
+            FWakeUps.fetch_add(1, std::memory_order_relaxed);
         }
     }
 
@@ -741,6 +794,13 @@ private:
             (void)!::read(FWakeUp, &count, sizeof(count));
             return;
         }
+        // A kept connection's socket, left in the set while no transfer uses it, has news (its
+        // server closed it, as a rule): it leaves the set; libcurl finds out when it uses the
+        // connection again, as it would have without the event.
+        if (Unpark(AEvent.data.fd)) {
+            epoll_ctl(FPoll, EPOLL_CTL_DEL, AEvent.data.fd, nullptr);
+            return;
+        }
         // An error or hang-up is told as readable: libcurl finds it when it reads, and an event
         // meant for a socket whose number a sender has given out again costs a look, not the
         // new transfer.
@@ -775,13 +835,23 @@ private:
     }
 
     // libcurl, under FMultiLock: which events of a socket to wait for.
+    // A socket libcurl stops watching while it waits for nothing but reading (a kept connection
+    // whose transfer ended) stays in the set, parked: the next transfer on that connection then
+    // changes its entry instead of adding one again, one call to the kernel a request in place of
+    // two, and no entry made and freed each time. A parked socket that has news while no
+    // transfer uses it leaves the set (Act), and so does one that libcurl closes (CloseSocket);
+    // should one be closed unseen, its number given out again is added as new (the change finds
+    // no entry).
     static int WatchSocket(CURL *, curl_socket_t ASocket, int AWhat, void *ALoop, void *ASocketData)
     {
         auto *loop = static_cast<TTransferLoop *>(ALoop);
         const bool isWatched = ASocketData != nullptr;
         if (AWhat == CURL_POLL_REMOVE) {
             if (isWatched) {
-                epoll_ctl(loop->FPoll, EPOLL_CTL_DEL, ASocket, nullptr);
+                if (loop->Unwatch(ASocket) == EPOLLIN)
+                    loop->Park(ASocket);
+                else
+                    epoll_ctl(loop->FPoll, EPOLL_CTL_DEL, ASocket, nullptr);
                 curl_multi_assign(loop->FMulti, ASocket, nullptr);
             }
             return 0;
@@ -790,13 +860,66 @@ private:
         event.events = (AWhat == CURL_POLL_IN || AWhat == CURL_POLL_INOUT ? EPOLLIN : 0u)
                        | (AWhat == CURL_POLL_OUT || AWhat == CURL_POLL_INOUT ? EPOLLOUT : 0u);
         event.data.fd = ASocket;
-        if (epoll_ctl(loop->FPoll, isWatched ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, ASocket, &event) != 0
-            && errno == (isWatched ? ENOENT : EEXIST))
+        const bool isInSet = isWatched || loop->Unpark(ASocket);
+        if (epoll_ctl(loop->FPoll, isInSet ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, ASocket, &event) != 0
+            && errno == (isInSet ? ENOENT : EEXIST))
             // A socket closed and its number reused, unseen: set it as it is now.
-            epoll_ctl(loop->FPoll, isWatched ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, ASocket, &event);
+            epoll_ctl(loop->FPoll, isInSet ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, ASocket, &event);
+        if (isWatched)
+            loop->Unwatch(ASocket);
+        loop->FWatched.emplace_back(ASocket, static_cast<std::uint32_t>(event.events));
         if (!isWatched)
             curl_multi_assign(loop->FMulti, ASocket, loop);
         return 0;
+    }
+
+    // libcurl, under FMultiLock: a socket of the multi handle's connections closes. A parked one
+    // leaves the set first: where another process still holds the socket (a child started
+    // meanwhile), closing it here would leave its entry in the set, and its events, told under
+    // a number given out again, would wake the thread for nothing.
+    static int CloseSocket(void *ALoop, curl_socket_t ASocket)
+    {
+        auto *loop = static_cast<TTransferLoop *>(ALoop);
+        if (loop->Unpark(ASocket))
+            epoll_ctl(loop->FPoll, EPOLL_CTL_DEL, ASocket, nullptr);
+        return ::close(ASocket);
+    }
+
+    // Under FMultiLock: the events a watched socket waited for (0 when it was not watched); it
+    // is watched no more.
+    std::uint32_t Unwatch(curl_socket_t ASocket)
+    {
+        const auto it =
+            std::find_if(FWatched.begin(), FWatched.end(),
+                         [ASocket](const auto &AWatched) { return AWatched.first == ASocket; });
+        if (it == FWatched.end())
+            return 0;
+        const std::uint32_t events = it->second;
+        *it = FWatched.back();
+        FWatched.pop_back();
+        return events;
+    }
+
+    // Under FMultiLock: ASocket stays in the epoll set, waiting for reading. Past the limit the
+    // oldest parked socket leaves the set (the sockets of connections closed meanwhile, most
+    // often, whose numbers stay here until they are given out again).
+    void Park(curl_socket_t ASocket)
+    {
+        if (FParked.size() >= kParkedSocketLimit) {
+            epoll_ctl(FPoll, EPOLL_CTL_DEL, FParked.front(), nullptr);
+            FParked.erase(FParked.begin());
+        }
+        FParked.push_back(ASocket);
+    }
+
+    // Under FMultiLock: whether ASocket was parked; it is not any more.
+    bool Unpark(curl_socket_t ASocket)
+    {
+        const auto it = std::find(FParked.begin(), FParked.end(), ASocket);
+        if (it == FParked.end())
+            return false;
+        FParked.erase(it);
+        return true;
     }
 
     // libcurl, under FMultiLock: when to run its timer (-1: never).
@@ -829,16 +952,17 @@ private:
         WakeUp();
     }
 
-    // "scheme://host:port" of a URL: the connections libcurl keeps serve their origin only.
+    // "scheme://host:port" of a URL: the connections libcurl keeps serve their origin only. The
+    // bytes stay AUrl's (no copy): a key kept beyond the call is copied (KeepConnection).
     static QByteArray OriginOf(const QByteArray &AUrl)
     {
         const qsizetype scheme = AUrl.indexOf("://");
         if (scheme < 0)
-            return AUrl;
+            return QByteArray::fromRawData(AUrl.constData(), AUrl.size());
         qsizetype end = scheme + 3;
         while (end < AUrl.size() && AUrl[end] != '/' && AUrl[end] != '?' && AUrl[end] != '#')
             ++end;
-        return AUrl.left(end);
+        return QByteArray::fromRawData(AUrl.constData(), end);
     }
 
     // Under FMultiLock: whether ATransfer may start here. On the thread every transfer may; it
@@ -879,7 +1003,12 @@ private:
             FKeptConnections.erase(origin);
             return;
         }
-        TKeptConnections &kept = FKeptConnections[origin];
+        auto it = FKeptConnections.find(origin);
+        if (it == FKeptConnections.end())
+            it = FKeptConnections
+                     .emplace(QByteArray(origin.constData(), origin.size()), TKeptConnections())
+                     .first;
+        TKeptConnections &kept = it->second;
         kept.Idle = std::min(kept.Idle + 1, static_cast<int>(kConnectionCacheSize));
         kept.LastEnd = TClock::now();
     }
@@ -894,6 +1023,11 @@ private:
             return;
         }
         SetUp(handle, *ATransfer, isKept);
+        if (!isKept) {
+            // The connections this handle opens tell the loop when libcurl closes them.
+            curl_easy_setopt(handle, CURLOPT_CLOSESOCKETFUNCTION, &TTransferLoop::CloseSocket);
+            curl_easy_setopt(handle, CURLOPT_CLOSESOCKETDATA, this);
+        }
         if (curl_multi_add_handle(FMulti, handle) != CURLM_OK) {
             curl_easy_cleanup(handle);
             StartFailed(std::move(ATransfer), QStringLiteral("cannot start an HTTP transfer"));
@@ -960,10 +1094,15 @@ private:
     std::mutex FMultiLock;
     CURLM *FMulti = nullptr;
     std::unordered_map<CURL *, std::unique_ptr<TTransfer>> FActive;
+    // The sockets in the epoll set: those libcurl watches (the events asked for), and those
+    // parked there while their connection is kept idle (WatchSocket).
+    std::vector<std::pair<curl_socket_t, std::uint32_t>> FWatched;
+    std::vector<curl_socket_t> FParked; // the oldest first
     THandleShelf FIdleHandles;
     std::optional<TClock::time_point> FTimerAt; // libcurl's timer
     TClock::time_point FLastEnd;                // of the last transfer
     std::atomic<int> FBusyAfterEndMs{kBusyAfterEndMs};
+    std::atomic<int> FWakeUps{0};                       // the waits that ended
     std::vector<std::pair<CURL *, CURLcode>> FFinished; // read, not yet answered
     // An origin's connections the multi handle keeps idle (as far as this side knows: a server
     // may have closed them since), and when the last of them was last used.
@@ -1199,6 +1338,11 @@ bool TCurlClient::WaitForIdleTransferThread(int ATimeoutMs)
 void TCurlClient::SetBriefWaitAfterEndMs(int AMs)
 {
     Machinery().Loop->SetBusyAfterEndMs(AMs);
+}
+
+int TCurlClient::TransferThreadWakeUps()
+{
+    return Machinery().Loop->WakeUps();
 }
 
 void TCurlClient::PrepareTrustStore()

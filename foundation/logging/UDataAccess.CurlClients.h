@@ -153,6 +153,9 @@ public:
     // Tests: how long after the last transfer ended the transfer thread still waits briefly
     // (1000 ms unless set), so that a test need not wait a second for its long wait.
     static void SetBriefWaitAfterEndMs(int AMs);
+    // Tests: how often the transfer thread's wait has ended so far (a request, a reply, a timer,
+    // a connection's news).
+    [[nodiscard]] static int TransferThreadWakeUps();
 
     // Applies the shared settings (TLS, verification, extra CA, time-outs, share handle, abort
     // flag, no signals) to an easy handle a caller drives itself. AAbort may be null; it must

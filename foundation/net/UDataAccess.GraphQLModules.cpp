@@ -708,35 +708,53 @@ void TGraphQLModule::Load(const QString &ADefinitionsText)
     };
     read("queries", FQueries);
     read("mutations", FMutations);
+    // Of ids that differ in letter case only, the one kept by lower-case id is found either way
+    // (made afresh: a later resource may have replaced a definition).
+    FQueriesAsWritten.clear();
+    FMutationsAsWritten.clear();
+    for (const auto &definition : std::as_const(FQueries))
+        FQueriesAsWritten.insert(definition->QueryId, definition);
+    for (const auto &definition : std::as_const(FMutations))
+        FMutationsAsWritten.insert(definition->QueryId, definition);
 }
 
 const TGraphqlObject *TGraphQLModule::FindQuery(const QString &AQueryId) const
 {
-    const auto it = FQueries.constFind(AQueryId.toLower());
-    return it == FQueries.cend() ? nullptr : it.value().get();
+    return Find(FQueries, FQueriesAsWritten, AQueryId).get();
 }
 
 const TGraphqlObject *TGraphQLModule::FindMutation(const QString &AQueryId) const
 {
-    const auto it = FMutations.constFind(AQueryId.toLower());
-    return it == FMutations.cend() ? nullptr : it.value().get();
+    return Find(FMutations, FMutationsAsWritten, AQueryId).get();
+}
+
+std::shared_ptr<TGraphqlObject>
+TGraphQLModule::Find(const QHash<QString, std::shared_ptr<TGraphqlObject>> &ADefinitions,
+                     const QHash<QString, std::shared_ptr<TGraphqlObject>> &AAsWritten,
+                     const QString &AQueryId)
+{
+    if (const auto it = AAsWritten.constFind(AQueryId); it != AAsWritten.cend())
+        return it.value();
+    const auto it = ADefinitions.constFind(AQueryId.toLower());
+    return it == ADefinitions.cend() ? nullptr : it.value();
 }
 
 std::shared_ptr<const TGraphqlObject>
 TGraphQLModule::Lookup(const QHash<QString, std::shared_ptr<TGraphqlObject>> &ADefinitions,
-                       const QString &AQueryId, const QString &AMissingText) const
+                       const QHash<QString, std::shared_ptr<TGraphqlObject>> &AAsWritten,
+                       const QString &AQueryId, const QString &AMissingText)
 {
-    const auto it = ADefinitions.constFind(AQueryId.toLower());
-    if (it == ADefinitions.cend())
+    auto definition = Find(ADefinitions, AAsWritten, AQueryId);
+    if (!definition)
         throw Exception(AMissingText + AQueryId);
-    return it.value();
+    return definition;
 }
 
 bool TGraphQLModule::Query(const QString &AUrl, const QString &AToken, const QString &AQueryId,
                            const QString &AVariables, QString &AContent, TGqlErrors &AErrors)
 {
-    const auto definition =
-        Lookup(FQueries, AQueryId, QStringLiteral("Cannot find GraphQL Query definition :"));
+    const auto definition = Lookup(FQueries, FQueriesAsWritten, AQueryId,
+                                   QStringLiteral("Cannot find GraphQL Query definition :"));
     bool succeed = false;
     ExecuteRequest(AUrl, AToken, *definition, AVariables, succeed, AContent, AErrors);
     return succeed;
@@ -745,8 +763,8 @@ bool TGraphQLModule::Query(const QString &AUrl, const QString &AToken, const QSt
 bool TGraphQLModule::Mutation(const QString &AUrl, const QString &AToken, const QString &AQueryId,
                               const QString &AVariables, QString &AContent, TGqlErrors &AErrors)
 {
-    const auto definition =
-        Lookup(FMutations, AQueryId, QStringLiteral("Cannot find GraphQL mutation definition :"));
+    const auto definition = Lookup(FMutations, FMutationsAsWritten, AQueryId,
+                                   QStringLiteral("Cannot find GraphQL mutation definition :"));
     bool succeed = false;
     ExecuteRequest(AUrl, AToken, *definition, AVariables, succeed, AContent, AErrors);
     return succeed;
@@ -757,10 +775,10 @@ void TGraphQLModule::QueryAsync(TObject *AModel, const QString &AUrl, const QStr
                                 TOnGqlQueryCompletedRef ACallback,
                                 TGqlResultTextReader AReadResultText)
 {
-    StartThread(
-        AModel, AUrl, AToken,
-        Lookup(FQueries, AQueryId, QStringLiteral("Cannot find GraphQL query definition :")),
-        AVariables, std::move(ACallback), std::move(AReadResultText));
+    StartThread(AModel, AUrl, AToken,
+                Lookup(FQueries, FQueriesAsWritten, AQueryId,
+                       QStringLiteral("Cannot find GraphQL query definition :")),
+                AVariables, std::move(ACallback), std::move(AReadResultText));
 }
 
 void TGraphQLModule::MutationAsync(TObject *AModel, const QString &AUrl, const QString &AToken,
@@ -768,10 +786,10 @@ void TGraphQLModule::MutationAsync(TObject *AModel, const QString &AUrl, const Q
                                    TOnGqlQueryCompletedRef ACallback,
                                    TGqlResultTextReader AReadResultText)
 {
-    StartThread(
-        AModel, AUrl, AToken,
-        Lookup(FMutations, AQueryId, QStringLiteral("Cannot find GraphQL mutation definition :")),
-        AVariables, std::move(ACallback), std::move(AReadResultText));
+    StartThread(AModel, AUrl, AToken,
+                Lookup(FMutations, FMutationsAsWritten, AQueryId,
+                       QStringLiteral("Cannot find GraphQL mutation definition :")),
+                AVariables, std::move(ACallback), std::move(AReadResultText));
 }
 
 void TGraphQLModule::StartThread(TObject *AModel, const QString &AUrl, const QString &AToken,
@@ -852,10 +870,13 @@ bool TGraphQLModule::MakeRequest(const QString &AUrl, const QString &AToken,
     ARequest.Method = THttpMethod::hmPost;
     ARequest.Url = AUrl.toUtf8();
     ARequest.Headers.reserve(3);
-    ARequest.Headers.emplace_back("Content-Type", "application/json");
-    ARequest.Headers.emplace_back("Accept", "*/*");
+    // Literals: the same headers on every request, none of them copied.
+    ARequest.Headers.emplace_back(QByteArrayLiteral("Content-Type"),
+                                  QByteArrayLiteral("application/json"));
+    ARequest.Headers.emplace_back(QByteArrayLiteral("Accept"), QByteArrayLiteral("*/*"));
     if (!AToken.isEmpty())
-        ARequest.Headers.emplace_back("Authorization", "Bearer " + AToken.toUtf8());
+        ARequest.Headers.emplace_back(QByteArrayLiteral("Authorization"),
+                                      "Bearer " + AToken.toUtf8());
     ARequest.Timeouts = THttpTimeouts{kConnectTimeoutMs, kTotalTimeoutMs};
     ARequest.StallSeconds = kReadTimeoutSeconds;
     ARequest.MaxReplyBytes = FMaxReplyBytes.load();

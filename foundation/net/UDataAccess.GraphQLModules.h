@@ -189,17 +189,28 @@ private:
     void StartThread(TObject *AModel, const QString &AUrl, const QString &AToken,
                      std::shared_ptr<const TGraphqlObject> AOperator, const QString &AVariables,
                      TOnGqlQueryCompletedRef ACallback, TGqlResultTextReader AReadResultText);
-    // The definition of AQueryId; throws Exception(AMissingText + id) when there is none.
-    [[nodiscard]] std::shared_ptr<const TGraphqlObject>
+    // The definition of AQueryId in ADefinitions (by lower-case id) or AAsWritten (by id as
+    // written); nullptr when there is none.
+    [[nodiscard]] static std::shared_ptr<TGraphqlObject>
+    Find(const QHash<QString, std::shared_ptr<TGraphqlObject>> &ADefinitions,
+         const QHash<QString, std::shared_ptr<TGraphqlObject>> &AAsWritten,
+         const QString &AQueryId);
+    // The same; throws Exception(AMissingText + id) when there is none.
+    [[nodiscard]] static std::shared_ptr<const TGraphqlObject>
     Lookup(const QHash<QString, std::shared_ptr<TGraphqlObject>> &ADefinitions,
-           const QString &AQueryId, const QString &AMissingText) const;
+           const QHash<QString, std::shared_ptr<TGraphqlObject>> &AAsWritten,
+           const QString &AQueryId, const QString &AMissingText);
 
     // The body's start ("query" and "operationName") and end ("variables") of one request.
     [[nodiscard]] static QByteArray RequestBodyStart(const TGraphqlObject &AOperator);
     [[nodiscard]] static QByteArray RequestBodyEnd(const QString &AVariables);
 
+    // Definitions by lower-case id, and the same by their ids as written (a caller names an
+    // operation as it is written: found without a lower-case copy of the id).
     QHash<QString, std::shared_ptr<TGraphqlObject>> FQueries;
     QHash<QString, std::shared_ptr<TGraphqlObject>> FMutations;
+    QHash<QString, std::shared_ptr<TGraphqlObject>> FQueriesAsWritten;
+    QHash<QString, std::shared_ptr<TGraphqlObject>> FMutationsAsWritten;
     // Each definition's RequestBodyStart, made when the definitions are loaded.
     QHash<const TGraphqlObject *, QByteArray> FBodyStarts;
 

@@ -499,4 +499,65 @@ INSTANTIATE_TEST_SUITE_P(
                     false, false, false, 300}),
     [](const ::testing::TestParamInfo<TAsleepCase> &AInfo) { return AInfo.param.Name; });
 
+// A server that closes the connection after its reply without saying so: libcurl keeps the
+// connection for the next request, and its socket, idle in the transfer thread's wait, tells of
+// the close. The thread takes note and sleeps on (it is not woken again and again by a socket
+// nobody reads), and each later request is answered, on a new connection that may get the
+// closed one's number.
+class CurlTransferClosedWhileIdle : public CurlTransferAsleep
+{
+};
+
+TEST_P(CurlTransferClosedWhileIdle, EveryLaterRequestIsAnsweredAndTheThreadSleepsOn)
+{
+    constexpr int kRounds = 4;
+    const bool isTls = GetParam().IsTls;
+    std::unique_ptr<TTestHttpServer> server;
+    if (isTls) {
+        const auto certs = TTestCertificates::Make({QStringLiteral("IP:127.0.0.1")});
+        server = std::make_unique<TTestHttpServer>(certs.ServerCertPem, certs.ServerKeyPem);
+        TCurlClient::SetExtraCaFile(WriteCa(certs.CaCertPem));
+    } else {
+        server = std::make_unique<TTestHttpServer>();
+    }
+    server->SetHandler([](const TTestHttpServer::TRequest &ARequest) {
+        TTestHttpServer::TReply reply;
+        const QByteArray body = ARequest.Path();
+        reply.Raw = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
+                    + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        reply.KeepAlive = false; // closed after the reply
+        return reply;
+    });
+    for (int round = 0; round < kRounds; ++round) {
+        const QByteArray path = "/round-" + QByteArray::number(round);
+        THttpRequest request;
+        request.Method = THttpMethod::hmPost;
+        request.Url = server->BaseUrl().toUtf8() + path;
+        request.Body = "{}";
+        TAwaitedAnswer awaited;
+        TCurlClient::PerformAsync(std::move(request), awaited.Receiver());
+        auto answer = awaited.Answer.get_future();
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready) << round;
+        const THttpResponse response = answer.get();
+        EXPECT_EQ(response.StatusCode, 200) << round << " " << response.ErrorText.toStdString();
+        EXPECT_EQ(response.Body, path);
+        ASSERT_TRUE(TCurlClient::WaitForIdleTransferThread(30000)) << round;
+        // The close wakes the thread once at most (it may have come before the thread slept);
+        // a socket left ready in the wait would wake it at once, time after time.
+        const int wakeUps = TCurlClient::TransferThreadWakeUps();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_LE(TCurlClient::TransferThreadWakeUps() - wakeUps, 2) << round;
+        EXPECT_EQ(awaited.Count, 1);
+    }
+    EXPECT_EQ(server->ConnectionCount(), kRounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CurlTransferClosedWhileIdle,
+    ::testing::Values(
+        // name, method, body bytes, TLS (the rest unused)
+        TAsleepCase{"Plain", THttpMethod::hmPost, 2, false, true, false, false, false},
+        TAsleepCase{"Tls", THttpMethod::hmPost, 2, true, true, false, false, false}),
+    [](const ::testing::TestParamInfo<TAsleepCase> &AInfo) { return AInfo.param.Name; });
+
 } // namespace

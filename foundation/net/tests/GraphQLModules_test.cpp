@@ -128,6 +128,25 @@ TEST_F(GraphQLModuleTest, DefinitionsAreFoundInAnyLetterCaseAndOnlyInTheirKind)
     EXPECT_EQ(GraphqlRequestCount(), 0);
 }
 
+// Ids that differ in letter case only name one definition, the last loaded, however the caller
+// writes the id.
+TEST(GraphQLModuleIdsTest, IdsDifferingInLetterCaseNameTheLastLoadedDefinition)
+{
+    const TGraphQLModule module(QStringLiteral(
+        R"({"queries": [{"queryId": "Store.gql", "operationName": "first", "code": "query first { a }"},)"
+        R"( {"queryId": "store.gql", "operationName": "second", "code": "query second { a }"}],)"
+        R"( "mutations": [{"queryId": "Store.gql", "operationName": "third", "code": "mutation third { a }"}]})"));
+    for (const QString &id :
+         {QStringLiteral("Store.gql"), QStringLiteral("store.gql"), QStringLiteral("STORE.GQL")}) {
+        const TGraphqlObject *query = module.FindQuery(id);
+        ASSERT_NE(query, nullptr) << id.toStdString();
+        EXPECT_EQ(query->OperationName, QStringLiteral("second")) << id.toStdString();
+        const TGraphqlObject *mutation = module.FindMutation(id);
+        ASSERT_NE(mutation, nullptr) << id.toStdString();
+        EXPECT_EQ(mutation->OperationName, QStringLiteral("third")) << id.toStdString();
+    }
+}
+
 TEST_F(GraphQLModuleTest, RequestBodyHasTheExactShape)
 {
     TGraphqlObject op;
