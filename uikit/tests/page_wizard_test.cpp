@@ -189,7 +189,7 @@ TEST_F(PageWizard, CloseButtonEndsTheWizardWithCancel)
 
 // At its first showing the wizard stands centred on its monitor's work area, at the size the
 // monitor's scaling gave it; the back and close buttons stand inside the title strip, whose top
-// border line runs whole above them.
+// border line runs whole above them. Pictures: uikit_shot_page_wizard_on_<width>_<set>.png.
 TEST(PageWizardOnAMonitor, StandsCentredWithItsButtonsInsideTheTitleStrip)
 {
     for (const char *set : {"default", "dark"}) {
@@ -210,6 +210,8 @@ TEST(PageWizardOnAMonitor, StandsCentredWithItsButtonsInsideTheTitleStrip)
             EXPECT_LE(std::abs(placed.center().y() - area.center().y()), 1) << placed.y();
 
             const QImage image = wizard->grab().toImage();
+            SaveShot(QStringLiteral("uikit"), QStringLiteral("page_wizard_on_%1").arg(area.width()),
+                     QString::fromLatin1(set), image);
             const TFendixPanel *strip = wizard->TopPanel();
             const QColor line = image.pixelColor(strip->x() + strip->width() / 2, strip->y());
             for (const TFendixButton *button : {wizard->PrevButton(), wizard->CloseButton()}) {
