@@ -121,7 +121,7 @@ TFrmAlarmMessage::TFrmAlarmMessage(QWidget *AParentForm, const TAlarmParams &APa
     SetTexts(AParams);
     LayOutRows();
     FSlideIn.OnStep = [this] { SlideInStep(); };
-    FMove.OnStep = [this] { MoveStep(); };
+    FMove.OnStep = [this] { MoveStep(AlarmLayout::Ease(FMove.Value())); };
     FSlideIn.OnFinished = [this] { SetOpacity(1.0); };
 }
 
@@ -231,56 +231,41 @@ void TFrmAlarmMessage::AppearAlarm(int ATop)
         if (!tmrMinute.IsActive())
             tmrMinute.Start(kMinuteMs);
     }
-    const int parentWidth = ParentWidth();
-    const int travel = SlideTravel();
-    FMove.Cancel();
-    FSlideTop = ATop;
-    FTarget = QPoint(parentWidth - travel, ATop);
+    // The slide runs from just outside the parent's right edge to the column's place.
+    const int parentWidth = parentWidget() ? parentWidget()->width() : width();
+    const QPoint target(AlarmLayout::Position(0, parentWidth, Scale()).x(), ATop);
     show();
     raise();
     if (KitHost().LowPerformanceMode()) {
-        FSlideIn.Cancel();
-        SetOpacity(1.0);
-        move(FTarget);
+        PlaceAt(target.x(), target.y());
         return;
     }
-    move(parentWidth, ATop);
+    FMove.Cancel();
+    FPrev = QPoint(parentWidth, ATop);
+    FTarget = target;
+    move(FPrev);
     SetOpacity(0.0);
     FSlideIn.Start(0, AlarmLayout::kSlideMs, AlarmLayout::kSlideMs);
-}
-
-int TFrmAlarmMessage::ParentWidth() const
-{
-    const QWidget *parent = parentWidget();
-    return parent ? parent->width() : width();
-}
-
-int TFrmAlarmMessage::SlideTravel() const
-{
-    // From the parent's right edge to the column's left edge (the alarm's width and its margin,
-    // each scaled as the column is, so that the slide ends where the column stands).
-    return ParentWidth() - AlarmLayout::Position(0, ParentWidth(), Scale()).x();
 }
 
 void TFrmAlarmMessage::SlideInStep()
 {
     const double e = AlarmLayout::Ease(FSlideIn.Value());
     SetOpacity(RoundPx(255 * e) / 255.0);
-    move(RoundPx(ParentWidth() - e * SlideTravel()), FSlideTop);
+    MoveStep(e);
 }
 
 void TFrmAlarmMessage::MoveAlarm(int ALeft, int ATop)
 {
+    if (KitHost().LowPerformanceMode()) {
+        PlaceAt(ALeft, ATop);
+        return;
+    }
     FTarget = QPoint(ALeft, ATop);
     // A slide-in that a newer alarm interrupts ends here; the move goes on from where it is.
     if (FSlideIn.IsRunning()) {
         FSlideIn.Cancel();
         SetOpacity(1.0);
-    }
-    if (KitHost().LowPerformanceMode()) {
-        FMove.Cancel();
-        move(FTarget);
-        return;
     }
     FPrev = pos();
     if (FPrev == FTarget) {
@@ -293,18 +278,16 @@ void TFrmAlarmMessage::MoveAlarm(int ALeft, int ATop)
 void TFrmAlarmMessage::PlaceAt(int ALeft, int ATop)
 {
     FTarget = QPoint(ALeft, ATop);
-    FSlideTop = ATop;
     FSlideIn.Cancel();
     FMove.Cancel();
     SetOpacity(1.0);
     move(FTarget);
 }
 
-void TFrmAlarmMessage::MoveStep()
+void TFrmAlarmMessage::MoveStep(double AProgress)
 {
-    const double e = AlarmLayout::Ease(FMove.Value());
-    move(RoundPx(FPrev.x() + (FTarget.x() - FPrev.x()) * e),
-         RoundPx(FPrev.y() + (FTarget.y() - FPrev.y()) * e));
+    move(RoundPx(FPrev.x() + (FTarget.x() - FPrev.x()) * AProgress),
+         RoundPx(FPrev.y() + (FTarget.y() - FPrev.y()) * AProgress));
 }
 
 void TFrmAlarmMessage::MinutePassed()
@@ -429,7 +412,7 @@ bool TAlarmMessages::eventFilter(QObject *AWatched, QEvent *AEvent)
         // A new size places the column at once: a slide from where the alarms stood would
         // leave them past the new right edge, cut, while it runs.
         if (AEvent->type() == QEvent::Resize)
-            Arrange(0, Scale(), true);
+            RearrangeAlarms(0, Scale(), true);
         else if (AEvent->type() == QEvent::Move)
             PlaceCounter(Scale());
     }
@@ -553,12 +536,7 @@ void TAlarmMessages::AlarmClosed(TFrmAlarmMessage *AAlarm)
     RearrangeAlarms(index, Scale());
 }
 
-void TAlarmMessages::RearrangeAlarms(int AIndexAfter, double AScale)
-{
-    Arrange(AIndexAfter, AScale, false);
-}
-
-void TAlarmMessages::Arrange(int AIndexAfter, double AScale, bool AAtOnce)
+void TAlarmMessages::RearrangeAlarms(int AIndexAfter, double AScale, bool AAtOnce)
 {
     if (!FMainForm)
         return;

@@ -79,13 +79,11 @@ private:
     void SetTexts(const TAlarmParams &AParams);
     void LayOutRows();
     void SlideInStep();
-    void MoveStep();
+    // Puts it AProgress (0 .. 1, eased) of the way from FPrev to FTarget.
+    void MoveStep(double AProgress);
     void MinutePassed();
     void SetOpacity(double AOpacity);
     [[nodiscard]] double Scale() const;
-    [[nodiscard]] int ParentWidth() const;
-    // How far the slide-in travels: from the parent's right edge to the column.
-    [[nodiscard]] int SlideTravel() const;
 
     TFendixPanel *panelMain;
     TAlarmIcon *imgNotify;
@@ -109,9 +107,8 @@ private:
     TAnimatedValue FSlideIn; // FDelta 0 .. 300 ms
     TAnimatedValue FMove;
     TDueTimer tmrMinute;
-    QPoint FPrev;
+    QPoint FPrev; // where the slide or move started
     QPoint FTarget;
-    int FSlideTop = 0;
 };
 
 // The red counter under the fifth alarm: how many more are hidden. Never activated. Made when
@@ -152,8 +149,8 @@ public:
     void ClearAlarm();
     [[nodiscard]] TFrmAlarmMessage *FindAlarm(const QString &AAlarmId,
                                               const QString &AIdentifier) const;
-    // Places the alarms from AIndexAfter on, and the counter.
-    void RearrangeAlarms(int AIndexAfter, double AScale);
+    // Places the alarms from AIndexAfter on, and the counter; AAtOnce without their slides.
+    void RearrangeAlarms(int AIndexAfter, double AScale, bool AAtOnce = false);
 
     [[nodiscard]] int Count() const { return static_cast<int>(FList.size()); }
     [[nodiscard]] TFrmAlarmMessage *Alarm(int AIndex) const { return FList.at(AIndex); }
@@ -177,8 +174,6 @@ private:
                                                    const QString &AIdentifier) const;
     void Take(TFrmAlarmMessage *AAlarm);
     void AlarmClosed(TFrmAlarmMessage *AAlarm);
-    // Places the alarms from AIndexAfter on and the counter; AAtOnce without their slides.
-    void Arrange(int AIndexAfter, double AScale, bool AAtOnce);
     void PlaceCounter(double AScale);
     [[nodiscard]] int ColumnTop() const;
     void ReportColumnHeight();

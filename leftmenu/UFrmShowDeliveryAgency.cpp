@@ -59,8 +59,9 @@ TFrameDeliveryConditionsMain::TFrameDeliveryConditionsMain(QWidget *AParent)
         FrameParts::Label(panelSummary, "labels-body2-medium-black", "lblApplyingExtraCharge",
                           "text.Commons.ApplyingExtraCharge", "할증 적용중");
     lblApplyingExtraCharge->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    // The fold button's arrow is its text: down while folded, up while open.
-    btnFold = Make<TFendixButton>(panelSummary, "buttons-noborder-regular", "btnFold");
+    // The fold button's arrow is its text: down while folded, up while open. It stands on the
+    // popup's ground as the popup's close cross does, with that button's faces.
+    btnFold = Make<TFendixButton>(panelSummary, "buttons-popup-close", "btnFold");
     panelContents = Make<TFendixPanel>(this, "panels-background", "panelContents");
     bevelTop = Make<TFendixBevel>(panelContents, "bevels-grey", "bevelTop");
     connect(btnFold, &TFendixButton::Clicked, this, [this] { SetOpened(!FOpened); });

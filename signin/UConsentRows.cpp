@@ -71,6 +71,8 @@ TFendixLinkLabel *MakeConsentLink(QWidget *AParent, const QString &ACaptionKey,
     link->SetStyleId(QStringLiteral("labels-captions-medium-primary-underline"));
     link->SetTextLocaleId(ACaptionKey);
     link->SetTagString(ATitleKey);
+    // Centred in its box, as the captions beside it are: the row centres the boxes on one line.
+    link->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     link->SetAutoSize(true);
     link->resize(80, 20);
     return link;

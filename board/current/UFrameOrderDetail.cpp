@@ -496,6 +496,10 @@ void TFrameOrderDetail::LayoutControls()
     // Status column.
     const int statusWidth = px(kStatusWidthPx);
     FPanelStatus->setGeometry(px(1), px(1), statusWidth, rowHeight - px(2));
+    // The column stands in the card's rounded left corners, 1 px inside its border: its face is
+    // rounded as they are, less that pixel, or it would paint over them.
+    FPanelStatus->SetBorderRoundRadius(
+        FPanelOrder->BorderRoundRadius() > 1 ? FPanelOrder->BorderRoundRadius() - 1 : 0);
     FLblLoading->setGeometry(0, 0, statusWidth, FPanelStatus->height());
     FLblTimeDesc->setGeometry(px(16), px(16), statusWidth - px(20), px(18));
     const int statusTextWidth = StatusTextWidth();

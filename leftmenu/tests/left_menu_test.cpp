@@ -522,7 +522,13 @@ TEST_P(LeftMenuAgencyPopupTest, ThePopupShowsTheCardsAgencyStore)
         ClickOn(conditions->FoldButton());
         EXPECT_EQ(conditions->LineCount(), 1);
         EXPECT_GT(APopup->height(), folded);
-        ShootWindow(QStringLiteral("leftmenu"), QStringLiteral("agency_open"), set, APopup);
+        const QImage open =
+            ShootWindow(QStringLiteral("leftmenu"), QStringLiteral("agency_open"), set, APopup);
+        // The fold arrow stands on the popup's ground: its button shows no face of its own.
+        const QWidget *fold = conditions->FoldButton();
+        const QPoint foldAt = fold->mapTo(APopup, QPoint(0, 0));
+        EXPECT_EQ(open.pixelColor(foldAt + QPoint(2, 2)),
+                  open.pixelColor(foldAt + QPoint(-2, fold->height() / 2)));
         ClickOn(conditions->FoldButton());
         EXPECT_EQ(APopup->height(), folded);
         checked = true;

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 // The optional consent's row wraps: its second line begins under the check box's caption, and
@@ -23,6 +25,42 @@ void ExpectSecondLineUnderCaption(const TFendixCheckBox *ABox, const QWidget *AS
     ASSERT_EQ(ABox->parentWidget(), ASecondLine->parentWidget());
     EXPECT_EQ(ASecondLine->x(), ABox->x() + qRound(ABox->CaptionLeft()));
     EXPECT_GE(ASecondLine->y(), ABox->y() + ABox->BoxRect().bottom());
+}
+
+// The topmost row of AWidget's area in AImage (a picture of AWindow) that holds ink: a pixel far
+// from the colour of the area's top-left corner. -1 without ink.
+int InkTop(const QImage &AImage, const QWidget *AWindow, const QWidget *AWidget)
+{
+    const QRect box(AWidget->mapTo(AWindow, QPoint(0, 0)), AWidget->size());
+    const QColor ground = AImage.pixelColor(box.topLeft());
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = AImage.pixelColor(x, y);
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
+                    + std::abs(c.blue() - ground.blue())
+                > 200)
+                return y;
+        }
+    return -1;
+}
+
+// A document's link and the "agree" word after it read as one line: the tops of their letters
+// stand level (within a pixel of rasterising).
+void ExpectLinkLevelWithItsAgreeWord(QWidget *APopup, const TFendixLinkLabel *ALink)
+{
+    const TFendixLabel *agree = nullptr;
+    for (const TFendixLabel *label :
+         ALink->parentWidget()->findChildren<TFendixLabel *>(Qt::FindDirectChildrenOnly))
+        if (label->Text() == QStringLiteral("동의") && label->x() > ALink->x()
+            && std::abs(label->geometry().center().y() - ALink->geometry().center().y()) < 4)
+            agree = label;
+    ASSERT_NE(agree, nullptr) << ALink->Text().toStdString();
+    const QImage image = APopup->grab().toImage();
+    const int linkTop = InkTop(image, APopup, ALink);
+    const int agreeTop = InkTop(image, APopup, agree);
+    ASSERT_GE(linkTop, 0);
+    ASSERT_GE(agreeTop, 0);
+    EXPECT_LE(std::abs(linkTop - agreeTop), 1) << ALink->Text().toStdString();
 }
 
 } // namespace
@@ -69,6 +107,10 @@ TEST_F(SignInTest, PicturesOfTheLoginWindowAndTheConsentsInBothStyleSets)
             [](TFrmAgreeUserConsent *APopup) {
                 ExpectSecondLineUnderCaption(APopup->chkAgreeMarketingAndAds,
                                              APopup->linkShowAgreeAdvertisement);
+                for (const TFendixLinkLabel *link :
+                     {APopup->linkShowTerms, APopup->linkShowPrivacyPolicy,
+                      APopup->linkShowAgreeAdvertisement})
+                    ExpectLinkLevelWithItsAgreeWord(APopup, link);
             });
         ShootPopup<TFrmShowTerms>(
             QStringLiteral("terms"), StyleName,

@@ -5,6 +5,7 @@
 #include "UFendixButtons.h"
 #include "UFendixGlyphButtons.h"
 #include "UFendixPanels.h"
+#include "UFendixScreens.h"
 
 namespace {
 
@@ -71,8 +72,21 @@ void TFrmPageWizard::LayoutChrome()
     const int margin = KitRound(kTopMargin * s);
     FPanelTop->setGeometry(margin, margin, width() - 2 * margin, FPanelTop->height());
     const int gap = KitRound(8 * s);
-    FBtnPrev->move(gap, 0);
-    FBtnClose->move(FPanelTop->width() - gap - FBtnClose->width(), 0);
+    // Centred on the strip's height: inside its border line and clear of its rounded corners,
+    // which a button's face at the strip's top would paint over.
+    const int top = (FPanelTop->height() - FBtnClose->height()) / 2;
+    FBtnPrev->move(gap, top);
+    FBtnClose->move(FPanelTop->width() - gap - FBtnClose->width(), top);
+}
+
+void TFrmPageWizard::PlaceOnScreen()
+{
+    TScreenInfo monitor;
+    if (!KitScreens().ScreenOf(this, monitor) || !monitor.WorkArea.isValid())
+        return;
+    const QRect area = monitor.WorkArea;
+    move(area.left() + KitRound((area.width() - width()) / 2.0),
+         area.top() + KitRound((area.height() - height()) / 2.0));
 }
 
 QRect TFrmPageWizard::PageArea() const
@@ -252,6 +266,9 @@ void TFrmPageWizard::showEvent(QShowEvent *AEvent)
     if (FShownOnce || !isVisible())
         return;
     FShownOnce = true;
+    // Centred at the size the window has now: the screen's scaling made it larger than its
+    // design size after it was made.
+    PlaceOnScreen();
     if (!FPages.isEmpty())
         MovePage(FPageIndex, 0, false);
 }

@@ -34,7 +34,8 @@ private:
 };
 
 // A modal, borderless window showing one page at a time under a title strip with a back
-// button and a close button (the first-start and sign-up flow). The pages lie side by side and
+// button and a close button (the first-start and sign-up flow), centred on its monitor at its
+// first showing. The pages lie side by side and
 // move by index or by page, with or without a slide over TransitionDuration ms on the kit's
 // animation driver; the wizard remembers one step back. The close button ends it with
 // mrCancel; the pages decide every other result. The wizard owns its pages (they are its
@@ -93,6 +94,8 @@ private:
     // Shows only page AIndex, in the page area; AEnableOnlyIt also disables the others.
     void ShowOnly(int AIndex, bool AEnableOnlyIt);
     void LayoutChrome();
+    // Centres the window on the work area of its monitor.
+    void PlaceOnScreen();
     void UpdatePrevButton();
 
     TFendixPanel *FPanelMain = nullptr;

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+#include <string>
+
 namespace {
 
 class TStep final : public TFendixPageForm
@@ -181,6 +185,44 @@ TEST_F(PageWizard, CloseButtonEndsTheWizardWithCancel)
         QTest::mouseClick(Wizard->CloseButton(), Qt::LeftButton, {}, QPoint(10, 10));
     });
     EXPECT_EQ(Wizard->ShowModal(), ModalResults::mrCancel);
+}
+
+// At its first showing the wizard stands centred on its monitor's work area, at the size the
+// monitor's scaling gave it; the back and close buttons stand inside the title strip, whose top
+// border line runs whole above them. Pictures: uikit_shot_page_wizard_on_<width>_<set>.png.
+TEST(PageWizardOnAMonitor, StandsCentredWithItsButtonsInsideTheTitleStrip)
+{
+    for (const char *set : {"default", "dark"}) {
+        for (const QRect &area :
+             {QRect(0, 0, 1024, 728), QRect(0, 0, 1366, 768), QRect(0, 40, 1920, 1160)}) {
+            SCOPED_TRACE(std::string(set) + " " + std::to_string(area.width()));
+            TWindowKit kit{QString::fromLatin1(set)};
+            TScopedScreen screen(area);
+            TFendixFormBase::SetMainForm(nullptr);
+            std::unique_ptr<TFrmPageWizard> wizard(TFendixFormBase::CreateForm<TFrmPageWizard>());
+            wizard->AddPage(new TStep(QStringLiteral("a")));
+            wizard->AddPage(new TStep(QStringLiteral("b")));
+            wizard->SetShowPrevButton(true);
+            wizard->show();
+            wizard->MovePage(0, 1, false);
+            const QRect placed = wizard->frameGeometry();
+            EXPECT_LE(std::abs(placed.center().x() - area.center().x()), 1) << placed.x();
+            EXPECT_LE(std::abs(placed.center().y() - area.center().y()), 1) << placed.y();
+
+            const QImage image = wizard->grab().toImage();
+            SaveShot(QStringLiteral("uikit"), QStringLiteral("page_wizard_on_%1").arg(area.width()),
+                     QString::fromLatin1(set), image);
+            const TFendixPanel *strip = wizard->TopPanel();
+            const QColor line = image.pixelColor(strip->x() + strip->width() / 2, strip->y());
+            for (const TFendixButton *button : {wizard->PrevButton(), wizard->CloseButton()}) {
+                ASSERT_TRUE(button->isVisible());
+                EXPECT_EQ(
+                    image.pixelColor(strip->x() + button->geometry().center().x(), strip->y()),
+                    line)
+                    << button->objectName().toStdString();
+            }
+        }
+    }
 }
 
 #include "page_wizard_test.moc"

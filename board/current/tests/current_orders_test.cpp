@@ -7,6 +7,8 @@
 #include "MainWindowDouble.h"
 #include "UAgenciesDataHandlers.h"
 #include "UDeliveryAgencies.h"
+#include "UFendixPanels.h"
+#include "UFendixScaling.h"
 #include "UFendixScrollBoxes.h"
 #include "UFendixTabControls.h"
 #include "UFrameCurrentOrderList.h"
@@ -23,7 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -434,6 +439,43 @@ TEST_P(BoardShotTest, TheEmptyBoardInBothStyleSets)
     Load(json::array());
     ShootPage(700, QStringLiteral("empty"));
     EXPECT_TRUE(Page->EmptyPane()->isVisible());
+}
+
+// A card's rounded corners show whole at every scale: the columns inside the card never paint
+// their face over the corners (the status column stands 1 px inside the border). On the line
+// from each left corner of the outline into the card, the rounded border shows between the page
+// behind the card and the card's face.
+TEST_P(BoardShotTest, TheCardsCornersStayRoundAtEveryScale)
+{
+    Load(BoardOrders());
+    for (const int scale : {1024, 1080, 1688}) {
+        SCOPED_TRACE(scale);
+        MakePage(1180, 700);
+        ChangeScale(Page.get(), scale, 1024);
+        Page->RefreshOrders(Orders.get(), 0);
+        Page->show();
+        QApplication::processEvents();
+        const QImage image = Page->grab().toImage();
+        TFrameOrderDetail *card = Page->OrderList()->Group(G::ogtWaitingReceipt)->PoolCard(0);
+        const auto *outline = card->findChild<TFendixPanel *>(QStringLiteral("panelOrder"));
+        ASSERT_NE(outline, nullptr);
+        const QRect box(outline->mapTo(Page.get(), QPoint(0, 0)), outline->size());
+        const QColor ground = image.pixelColor(box.left() - 2, box.center().y());
+        const QColor face = image.pixelColor(box.left() + 4, box.center().y());
+        const int radius = outline->ScaledBorderRoundRadius();
+        ASSERT_GT(radius, 4);
+        for (const auto &[corner, down] :
+             {std::pair{box.topLeft(), 1}, std::pair{box.bottomLeft(), -1}}) {
+            SCOPED_TRACE(down);
+            std::vector<QColor> line;
+            for (int i = 0; i < radius / 2; ++i)
+                line.push_back(image.pixelColor(corner + QPoint(i, down * i)));
+            EXPECT_EQ(line.front(), ground);
+            EXPECT_TRUE(std::any_of(line.begin(), line.end(), [&](const QColor &AColor) {
+                return AColor != ground && AColor != face;
+            })) << "no border on the corner's diagonal";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, BoardShotTest, StyleSets(), StyleSetName);
