@@ -234,17 +234,11 @@ THistoryBase::THistoryBase(nlohmann::ordered_json AObj)
 {
 }
 
+// The copy makes its own text and digest when first asked, on the thread that asks: it never
+// reads the other's, which the file writer may be making right now.
 THistoryBase::THistoryBase(const THistoryBase &AOther)
     : FCreatedAt(AOther.FCreatedAt), FObj(AOther.FObj)
 {
-    // Another thread may be making the other's form right now: it is read only once whole.
-    // Otherwise the copy makes its own when first asked, on the thread that asks.
-    if (AOther.HasFileForm()) {
-        std::call_once(FFileFormMade, [this, &AOther] {
-            FFileForm = AOther.FFileForm;
-            FIsFileFormMade.store(true, std::memory_order_release);
-        });
-    }
 }
 
 const THistoryBase::TFileForm &THistoryBase::FileForm() const

@@ -90,7 +90,7 @@ private:
 // The text and the digest are made once, by the first thread that asks for either: for a new
 // entry of the program's handlers that is the file writer's thread, so the thread that makes the
 // entry (the GUI thread) neither writes the text out nor hashes it. Any thread may ask. A copy
-// takes them over only when they are already made; it never makes them itself.
+// takes only the object and the time over and makes its own text and digest when asked.
 class THistoryBase
 {
 public:

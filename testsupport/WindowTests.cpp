@@ -303,8 +303,9 @@ void ExpectKitScrollBar(QWidget *AWindow, const TFendixScrollBar *ABar, const QS
     const QImage shot = AWindow->grab(RectIn(AWindow, ABar)).toImage();
     EXPECT_GT(CountColor(shot, QRect(1, 0, 1, shot.height()), styled.ColorsBack().Normal()), 0)
         << "no pixel of the set's track colour: the platform's bar?";
-    if (ASet == QLatin1String("dark"))
+    if (ASet == QLatin1String("dark")) {
         EXPECT_LT(styled.ColorsBack().Normal().lightness(), 80);
+    }
 }
 
 void ExpectCloseCrossOnBackground(QWidget *AWindow, const QWidget *AClose,

@@ -112,8 +112,6 @@ protected:
     std::unique_ptr<TOrder> Counted;
 };
 
-} // namespace
-
 TEST_F(DeliveryBlocks, TheBlockShowsThePartsOfItsDeliveryAndTakesTheirHeight)
 {
     struct TCase
@@ -485,3 +483,5 @@ TEST_P(DeliveryShots, TheProgressMinutesSitOnTheBlocksGround)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, DeliveryShots, StyleSets(), StyleSetName);
+
+} // namespace

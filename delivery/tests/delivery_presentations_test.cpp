@@ -54,8 +54,6 @@ class DeliveryPresentations : public OrderWindowTest
 {
 };
 
-} // namespace
-
 TEST_F(DeliveryPresentations, StatusLineFollowsTheDeliveryKindAndStatus)
 {
     struct TCase
@@ -660,3 +658,5 @@ TEST_F(DeliveryPresentations, AgencyBoxAndCompactLine)
         EXPECT_EQ(view.PriceText, QStringLiteral("배달비 4,000원"));
     }
 }
+
+} // namespace

@@ -40,8 +40,6 @@ protected:
     bool AnswerAtOnce = false;
 };
 
-} // namespace
-
 TEST_F(SheetQuotes, TypingSendsOneRequestAfterThePause)
 {
     EXPECT_EQ(Quotes.DelayMs(), 5);
@@ -124,3 +122,5 @@ TEST_F(SheetQuotes, TheNewestStateGoesOutOnceWhateverAskedForIt)
     EXPECT_TRUE(Quotes.Finish(Sent[1]));
     EXPECT_FALSE(Quotes.Running());
 }
+
+} // namespace

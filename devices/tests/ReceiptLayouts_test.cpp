@@ -89,8 +89,9 @@ TEST(ReceiptLayout, EveryItemAndTotalRowIsFortyBytes)
     const QString document = H().MakeCustomerReceipt(DeliveryOrder(), false);
     for (const QByteArray &line : Lines(document)) {
         if (line.contains(Cp949(QStringLiteral("합계"))) || line.contains("21,000")
-            || line.contains(Cp949(QStringLiteral("메뉴 기본 금액"))))
+            || line.contains(Cp949(QStringLiteral("메뉴 기본 금액")))) {
             EXPECT_EQ(line.size(), 40) << line.toHex(' ').toStdString();
+        }
     }
 }
 

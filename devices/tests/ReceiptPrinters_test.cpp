@@ -147,8 +147,9 @@ TEST_P(SerialLineSettings, OnlyUsableSettingsOpenThePort)
         printer.InitializePrint(line.SlavePath(), c.BaudRate, c.DataBits, c.Parity, c.StopBits),
         c.Expected)
         << printer.LastError().toStdString();
-    if (c.Expected != TReceiptPrintResultType::rprtSuccess)
+    if (c.Expected != TReceiptPrintResultType::rprtSuccess) {
         EXPECT_FALSE(printer.LastError().isEmpty());
+    }
     EXPECT_TRUE(printer.FinalizePrint());
 }
 
@@ -429,15 +430,17 @@ TEST_P(TestValueReceipts, AnswerWhatHappened)
 {
     const TestValueCase &c = GetParam();
     TFifoPort node(FDir.path());
-    if (c.HasReader)
+    if (c.HasReader) {
         ASSERT_TRUE(node.OpenReader());
+    }
     std::optional<TReceiptPrintResultType> result;
     FHelper->PrintTestValueReceiptAsync({c.Type, QString::fromUtf8(c.Port), 9600, QString(), false},
                                         [&](TReceiptPrintResultType A) { result = A; });
     ASSERT_TRUE(ProcessEventsUntil([&] { return result.has_value(); }));
     EXPECT_EQ(*result, c.Expected);
-    if (c.HasReader)
+    if (c.HasReader) {
         EXPECT_FALSE(node.ReadAll().isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

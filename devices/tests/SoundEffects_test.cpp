@@ -54,8 +54,6 @@ protected:
     std::vector<TRecordingOutput::TPlayed> FPlayed;
 };
 
-} // namespace
-
 TEST_F(SoundEffects, EveryTypeHasAShippedSound)
 {
     const auto player = Player(ShippedNames());
@@ -143,3 +141,5 @@ TEST(QtSoundOutput, PlaysWithoutASoundCard)
     output.Play(QStringLiteral(":/sounds/SOUND_DEFAULT_ALARM.wav"), 0.0);
     SUCCEED();
 }
+
+} // namespace

@@ -80,8 +80,6 @@ TScriptedDocument ChosenPage()
     return page;
 }
 
-} // namespace
-
 // ---- The simple search's rules
 
 TEST(SimpleSearchRules, AConsonantListsItsDistrictsWithItsDoubledForm)
@@ -326,12 +324,11 @@ TEST(AddressServicesPage, WhatAHostilePageReportsNeverBecomesAnAddress)
         EXPECT_TRUE(reading.Location.RoadAddress.isEmpty());
         EXPECT_TRUE(reading.Refusal.contains(QLatin1String(c.Id))) << reading.Refusal.toStdString();
         // The refusal names the element, never its value.
-        if (c.Value.size() > 8)
+        if (c.Value.size() > 8) {
             EXPECT_FALSE(reading.Refusal.contains(c.Value));
+        }
     }
 }
-
-namespace {
 
 // A view whose page is a table the test fills; the popup reads it when told of a change.
 class TScriptedView final : public IAddressServicesView
@@ -386,8 +383,6 @@ protected:
 private:
     TAddressServicesViewFactory FPrevious;
 };
-
-} // namespace
 
 TEST_F(AddressServicesPopup, TakesTheChosenAddressAndIgnoresWhatFailsItsChecks)
 {
@@ -471,8 +466,6 @@ TEST_F(AddressServicesPopup, OnAScaledMainWindowThePageKeepsItsScreenSizeAndStay
 
 // ---- The simple search on the stand-in
 
-namespace {
-
 class SimpleSearchPopup : public OrderWindowTest
 {
 protected:
@@ -533,8 +526,6 @@ protected:
     TStandInSession Session;
     std::unique_ptr<TFrameHost> Host;
 };
-
-} // namespace
 
 TEST_F(SimpleSearchPopup, FindsBookmarksAndChoosesAnAddress)
 {
@@ -667,8 +658,6 @@ TEST_F(SimpleSearchPopup, FindsBookmarksAndChoosesAnAddress)
 
 // ---- Pictures
 
-namespace {
-
 class SimpleSearchShots : public SimpleSearchPopup,
                           public ::testing::WithParamInterface<const char *>
 {
@@ -683,8 +672,6 @@ protected:
         ShootWindow(QStringLiteral("entry"), AName, QString::fromLatin1(GetParam()), AWidget);
     }
 };
-
-} // namespace
 
 TEST_P(SimpleSearchShots, TheSimpleSearchWithResultsAGuideAndBookmarks)
 {
@@ -718,3 +705,5 @@ TEST_P(SimpleSearchShots, TheSimpleSearchWithResultsAGuideAndBookmarks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, SimpleSearchShots, StyleSets(), StyleSetName);
+
+} // namespace

@@ -66,8 +66,6 @@ protected:
     TQuoteDouble Quotes;
 };
 
-} // namespace
-
 TEST_P(EntryShots, TheCreateOrdersPageWithThreeSheets)
 {
     for (const QSize size : {QSize(824, 726), QSize(1280, 900)}) {
@@ -196,3 +194,5 @@ TEST_P(EntryShots, ThePopupsOnASmallAndALargeMonitor)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, EntryShots, StyleSets(), StyleSetName);
+
+} // namespace

@@ -57,8 +57,6 @@ protected:
     std::unique_ptr<TFrameHost> Host;
 };
 
-} // namespace
-
 TEST_F(EntryPopups, TheReservationStartsAtTheFirstWholeTenMinutesPastNinety)
 {
     struct TCase
@@ -139,9 +137,10 @@ TEST_F(EntryPopups, AReservationMustBeNinetyMinutesToAMonthAheadAtWholeTens)
         EXPECT_EQ(check.Ok, c.Ok);
         // The patterns' literal words stay as they are, around the moment they name.
         EXPECT_EQ(check.ErrorText, c.Error);
-        if (c.Ok)
+        if (c.Ok) {
             EXPECT_EQ(UnixMs(check.DropWishAt),
                       UnixMs(At(c.Day.year(), c.Day.month(), c.Day.day(), c.Hour, c.Minute, 59)));
+        }
     }
 }
 
@@ -378,3 +377,5 @@ TEST_F(EntryPopupsShown, TheDiscardQuestionAnswersBothWays)
         [](TFrmDiscardOrderChanges *APopup) { ClickOn(APopup->CancelButton()); });
     EXPECT_FALSE(TFrmDiscardOrderChanges::Execute(nullptr));
 }
+
+} // namespace

@@ -240,8 +240,6 @@ private:
     int FSentBefore = 0;
 };
 
-} // namespace
-
 TEST_F(ModifyOrderPage, ASaveSendsOnlyTheChangedPartsInOrder)
 {
     OpenOrder(RunningOrder());
@@ -413,9 +411,10 @@ TEST_F(ModifyOrderPage, ARefusalAtAnyUpdateLeavesThePageShowingWhatTheServerHold
         EXPECT_TRUE(result.contains(
             T(ModifyStepTextKey(kModifySteps[static_cast<std::size_t>(k)]).toLatin1().constData())))
             << result.toStdString();
-        if (k > 0)
+        if (k > 0) {
             EXPECT_TRUE(result.contains(T("text.Orders.CurrentOrders.modifySteps.paymentInfo")))
                 << result.toStdString();
+        }
         EXPECT_EQ(Page->CustomerPhone()->Text(), QStringLiteral("010-9876-5432"));
 
         // Saving again sends only what the server does not hold yet, and then succeeds.
@@ -433,8 +432,9 @@ TEST_F(ModifyOrderPage, ARefusalAtAnyUpdateLeavesThePageShowingWhatTheServerHold
         const auto saved = Session.ReadOrder(kOrderId);
         ASSERT_TRUE(saved);
         for (const TModifyStep step : kModifySteps)
-            if (step != TModifyStep::mstPickupWishAt && step != TModifyStep::mstDropExpectedAt)
+            if (step != TModifyStep::mstPickupWishAt && step != TModifyStep::mstDropExpectedAt) {
                 EXPECT_EQ(Fields(step, *saved), Fields(step, edited)) << ModifyStepName(step);
+            }
         EXPECT_NEAR(saved->GetPickupWishAt(), edited.GetPickupWishAt(), 2.0 / 1440.0);
         EXPECT_NEAR(saved->GetStoreDropExpectedAt(), edited.GetStoreDropExpectedAt(), 2.0 / 1440.0);
     }
@@ -503,7 +503,7 @@ TEST_F(ModifyOrderPage, TheUnchangedChoicesCountDownOnTheDueTimer)
     TManualDueClock due;
     OpenOrder(RunningOrder());
     TScopedLocalClock local(LocalNow()); // the server-synchronised now moves with it from here
-    const auto left = [this](TDateTime AAt) { return MinutesUntil(AAt, SystemNow()); };
+    const auto left = [](TDateTime AAt) { return MinutesUntil(AAt, SystemNow()); };
     const int pickupAtOpen = left(Page->OrgOrder()->GetPickupWishAt());
     ASSERT_TRUE(Page->TimerRunning());
     EXPECT_EQ(Page->PickupWishAt()->Text(), NoChangeRowText(pickupAtOpen));
@@ -548,8 +548,6 @@ TEST_F(ModifyOrderPage, TheMenuButtonHandsTheOrderToThePicker)
     EXPECT_TRUE(Windows.Calls.contains(QStringLiteral("discard")));
 }
 
-namespace {
-
 // The page opened, edited with a stopped save, and opened to request a delivery again, in both
 // style sets at the design size and a large one, saved as entry_shot_modify_*.png in the build
 // folder to be looked at.
@@ -568,8 +566,6 @@ protected:
                     QString::fromLatin1(GetParam()), Host.get());
     }
 };
-
-} // namespace
 
 TEST_P(ModifyOrderShots, OpenedStoppedAndReRequest)
 {
@@ -598,3 +594,5 @@ TEST_P(ModifyOrderShots, OpenedStoppedAndReRequest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, ModifyOrderShots, StyleSets(), StyleSetName);
+
+} // namespace

@@ -42,8 +42,6 @@ class ModifyRules : public SheetTest
 {
 };
 
-} // namespace
-
 TEST_F(ModifyRules, PickupListKeepsTheTimeThenCountsFromTheNextFiveAboveIt)
 {
     const TPickupCase cases[] = {
@@ -157,8 +155,9 @@ TEST_F(ModifyRules, ACancelledReservationLeavesOnlyWhatItsCancelTypeAllows)
         EXPECT_EQ(p.CanEditMemo, c.Memo);
         EXPECT_EQ(p.CanChangeUntact, c.Untact);
         EXPECT_EQ(p.ToastKey, QString::fromLatin1(c.ToastKey));
-        if (*c.ToastKey != '\0')
+        if (*c.ToastKey != '\0') {
             EXPECT_FALSE(T(c.ToastKey).isEmpty());
+        }
     }
 }
 
@@ -245,3 +244,5 @@ TEST_F(ModifyRules, EachUpdateComparesOnlyItsOwnFields)
     edited.SetStoreDropExpectedAt(MinutesFromNow(45));
     EXPECT_FALSE(StepChanged(TModifyStep::mstDropExpectedAt, edited, *storeOrder));
 }
+
+} // namespace

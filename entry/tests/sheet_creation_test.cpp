@@ -123,8 +123,6 @@ struct TStepRefusal
     const char *SyncEvent;   // "" for none
 };
 
-} // namespace
-
 TEST_F(SheetCreation, ARefusalAtEachStepShowsItsTextAndNothingIsSentTwice)
 {
     const TStepRefusal cases[] = {
@@ -217,11 +215,13 @@ TEST_F(SheetCreation, ARefusalAtEachStepShowsItsTextAndNothingIsSentTwice)
             EXPECT_EQ(Sheet->GetOrderId(), 0);
         }
         EXPECT_EQ(Editor->CannotDelivery()->isVisible(), c.CannotDeliverShown);
-        if (c.CannotDeliverShown)
+        if (c.CannotDeliverShown) {
             EXPECT_FALSE(Editor->Primary()->isEnabled());
+        }
         ASSERT_EQ(SyncMessages.size(), *c.SyncEvent ? 1u : 0u);
-        if (*c.SyncEvent)
+        if (*c.SyncEvent) {
             EXPECT_NE(SyncMessages[0].find(c.SyncEvent), std::string::npos) << SyncMessages[0];
+        }
         if (c.Requests > 0) {
             // The order was made: it stands on the board, no longer being worked on, and the
             // board reads it (its refused request shows there).
@@ -314,9 +314,10 @@ TEST_F(SheetCreation, SelfDeliveryAndPackingAskTheAgencyNothingFirst)
         EXPECT_EQ(Sent("deliveryPossible"), checks);
         EXPECT_EQ(Sent(c.Creation), 1);
         EXPECT_EQ(Sent("requestDelivery"), c.Requests);
-        if (c.Requests > 0)
+        if (c.Requests > 0) {
             EXPECT_EQ(Session.Variables("requestDelivery")[0]["conditions"]["deliveryType"],
                       "SELF");
+        }
         ASSERT_EQ(SyncMessages.size(), 1u);
         if (c.Requests == 0) {
             EXPECT_NE(SyncMessages[0].find("PACKING_ORDER_CREATE_SUCCEED"), std::string::npos);
@@ -353,3 +354,5 @@ TEST_F(SheetCreation, AReorderPastItsLimitOpensTheCannotReorderPopupWithoutAServ
     EXPECT_EQ(Removed, std::vector<bool>{false});
     EXPECT_FALSE(Editor->DataUpdating());
 }
+
+} // namespace

@@ -46,8 +46,6 @@ class SheetEditor : public SheetTest
 {
 };
 
-} // namespace
-
 TEST_F(SheetEditor, ThePhoneTakesDigitsOnlyAndIsGroupedWhenLeft)
 {
     Open(SheetJson());
@@ -570,3 +568,5 @@ TEST_F(SheetEditor, ASheetLoadedOnAScrolledEditorShowsTheBoxThatTakesTheFocus)
     EXPECT_TRUE(viewport->rect().contains(shown)) << shown.y() << " in " << viewport->height();
     Editor->RefreshOrder(&Board, Sheet.get(), true, TOrderModifyType::omtNormal);
 }
+
+} // namespace

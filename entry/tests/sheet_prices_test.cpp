@@ -36,8 +36,6 @@ class SheetPrices : public OrderWindowTest
 {
 };
 
-} // namespace
-
 TEST_F(SheetPrices, TheComputationOfEveryEdgeCase)
 {
     using P = TSheetPayment;
@@ -412,3 +410,5 @@ TEST_F(SheetPrices, TheTipNoteAndTheAmountDigits)
     EXPECT_THROW((void)AmountOfDigits(QStringLiteral("12345678")), EConvertError);
     EXPECT_THROW((void)AmountOfDigits(QStringLiteral("12a")), EConvertError);
 }
+
+} // namespace

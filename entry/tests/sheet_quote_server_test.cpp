@@ -71,8 +71,6 @@ protected:
 const json kSheetAddress = {{"dropRoadAddress", "서울특별시 강남구 테헤란로 152"},
                             {"dropJibunAddress", "서울특별시 강남구 역삼동 737"}};
 
-} // namespace
-
 TEST_F(SheetServer, ATypedAddressAndAmountBringTheQuoteAndEnableTheAgencyButton)
 {
     Open(SheetJson({{"ordererPhone", "01012345678"}}));
@@ -192,3 +190,5 @@ TEST_F(SheetServer, APredefinedMemoIsAppendedAndMayAskForContactFree)
         ASSERT_TRUE(WaitForQuotes());
     }
 }
+
+} // namespace

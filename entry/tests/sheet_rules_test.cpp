@@ -32,8 +32,6 @@ TSheetValidationInput Valid()
     return input;
 }
 
-} // namespace
-
 TEST_F(SheetRules, ValidationBeforeCreation)
 {
     struct TCase
@@ -415,3 +413,5 @@ TEST_F(SheetRules, WhenAQuoteMayBeAskedForAndHowItsAnswersRead)
     EXPECT_EQ(reserved.Description,
               T("text.Orders.Commons.descCanBeDifferentActualDropExpectedAt"));
 }
+
+} // namespace

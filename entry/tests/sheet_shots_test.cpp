@@ -48,8 +48,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_P(SheetShots, EmptyFilledAndRefused)
 {
     for (const QSize size : {QSize(824, 640), QSize(1280, 900)}) {
@@ -71,3 +69,5 @@ TEST_P(SheetShots, EmptyFilledAndRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, SheetShots, StyleSets(), StyleSetName);
+
+} // namespace

@@ -72,10 +72,11 @@ TEST_F(SheetsPageRules, TheTabRowPagesAtEveryScale)
             EXPECT_GE(left, page == 0 ? firstTab : c.Row.AddLeft) << i;
             EXPECT_LE(left + c.Row.TabWidth, std::max(c.Row.RowWidth, firstTab + c.Row.TabWidth))
                 << i;
-            if (i > 0 && paging.PageOf(i - 1) == page)
+            if (i > 0 && paging.PageOf(i - 1) == page) {
                 EXPECT_EQ(left, paging.TabLeft(i - 1, page) + c.Row.TabWidth + c.Row.Gap) << i;
-            else if (page > 0)
+            } else if (page > 0) {
                 EXPECT_EQ(left, c.Row.AddLeft) << i;
+            }
         }
         EXPECT_EQ(paging.ClampPage(99), std::max(0, c.Pages - 1));
         EXPECT_EQ(paging.ClampPage(-1), 0);

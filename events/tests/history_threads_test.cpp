@@ -282,7 +282,8 @@ TEST_F(HistoryThreads, ALoadAfterAnEntryReadsItsFileEvenWhileItWaitsToBeWritten)
 
 // The text and the digest of an entry are the writer's work. While the writer is busy, neither a
 // copy of the entry nor a load that keeps it makes them on its own thread; once the writer goes
-// on, they are what the writer made, and a copy made then takes them over.
+// on, they are what the writer made. A copy never takes them over: it makes the same of its own
+// when asked.
 TEST_F(HistoryThreads, CopiesAndLoadsLeaveAnUnwrittenEntrysDigestToTheWriter)
 {
     auto writer = std::make_shared<THistoryFileWriter>();
@@ -312,10 +313,10 @@ TEST_F(HistoryThreads, CopiesAndLoadsLeaveAnUnwrittenEntrysDigestToTheWriter)
     EXPECT_TRUE(entry->HasFileForm());
     EXPECT_FALSE(early->HasFileForm());
     const std::unique_ptr<THistoryBase> late = entry->Clone();
-    EXPECT_TRUE(late->HasFileForm());
+    EXPECT_FALSE(late->HasFileForm());
     EXPECT_EQ(late->JsonText(), entry->JsonText());
     EXPECT_EQ(late->HashValue(), entry->HashValue());
-    // The early copy makes the same form of its own when asked.
+    // The early copy too makes the same form of its own when asked.
     EXPECT_EQ(early->JsonText(), entry->JsonText());
     EXPECT_EQ(early->HashValue(), entry->HashValue());
     EXPECT_EQ(FileNames(status.StoreFolder(kThreadsStore)),
@@ -324,9 +325,9 @@ TEST_F(HistoryThreads, CopiesAndLoadsLeaveAnUnwrittenEntrysDigestToTheWriter)
     EXPECT_EQ(status.Count(), 1);
 }
 
-// Copies taken while the writer makes the entries' forms: a copy holds no form or a whole one,
-// never one being made (the sanitizers see no read of a form while it is written).
-TEST_F(HistoryThreads, ACopyTakenWhileTheWriterMakesTheFormGetsAWholeOneOrNone)
+// Copies taken while the writer makes the entries' forms: a copy reads nothing of a form being
+// made (the sanitizers see no read of a form while it is written) and makes its own, the same.
+TEST_F(HistoryThreads, ACopyTakenWhileTheWriterMakesTheFormMakesItsOwn)
 {
     constexpr int kEntries = 30;
     auto writer = std::make_shared<THistoryFileWriter>();
@@ -344,16 +345,17 @@ TEST_F(HistoryThreads, ACopyTakenWhileTheWriterMakesTheFormGetsAWholeOneOrNone)
     while (!entries.back()->HasFileForm()) {
         for (const auto &entry : entries) {
             const std::unique_ptr<THistoryBase> copy = entry->Clone();
-            if (copy->HasFileForm())
-                EXPECT_EQ(copy->HashValue() + QStringLiteral(".json"),
-                          DigestFileName(copy->JsonText()));
+            EXPECT_FALSE(copy->HasFileForm());
+            EXPECT_EQ(copy->HashValue() + QStringLiteral(".json"),
+                      DigestFileName(copy->JsonText()));
         }
     }
     handlers.FlushFiles();
-    // Whatever the interleaving, the last round copied every form whole.
+    // Whatever the interleaving, every copy's form is the one the writer made.
     for (const auto &entry : entries) {
         const std::unique_ptr<THistoryBase> copy = entry->Clone();
-        ASSERT_TRUE(copy->HasFileForm());
+        ASSERT_TRUE(entry->HasFileForm());
+        EXPECT_FALSE(copy->HasFileForm());
         EXPECT_EQ(copy->JsonText(), entry->JsonText());
         EXPECT_EQ(copy->HashValue(), entry->HashValue());
     }

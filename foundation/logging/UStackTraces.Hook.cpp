@@ -21,6 +21,8 @@ constexpr int kOwnFrames = 2;
 struct TRecorded
 {
     const void *Object = nullptr;
+    // The hooks' generation when recorded: an entry of an earlier one is never looked up.
+    unsigned Generation = 0;
     int FrameCount = 0;
     void *Frames[kMaxFrames];
 };
@@ -34,6 +36,10 @@ struct TThreadTraces
 thread_local TThreadTraces tTraces;
 thread_local bool tRecording = false;
 std::atomic<bool> gEnabled{true};
+// Moves on when the hooks are removed. Throws while they are off go unrecorded, and the runtime
+// reuses a freed exception's memory: an entry recorded before may carry the address of such a
+// throw, so lookups take only entries of the current generation.
+std::atomic<unsigned> gGeneration{0};
 
 } // namespace
 
@@ -44,6 +50,7 @@ void StackTraceHook::Record(void *AObject)
     tRecording = true;
     TRecorded &slot = tTraces.Entries[tTraces.Next];
     slot.Object = AObject;
+    slot.Generation = gGeneration.load(std::memory_order_relaxed);
     slot.FrameCount = backtrace(slot.Frames, kMaxFrames);
     tTraces.Next = (tTraces.Next + 1) % kKeptTraces;
     tRecording = false;
@@ -53,6 +60,8 @@ namespace StackTraceHook {
 
 void SetEnabled(bool AEnabled)
 {
+    if (!AEnabled)
+        gGeneration.fetch_add(1);
     gEnabled.store(AEnabled);
 }
 bool IsEnabled()
@@ -63,15 +72,13 @@ bool IsEnabled()
 std::shared_ptr<const boost::stacktrace::stacktrace> Find(const void *AThrownObject)
 {
     LinkThrowHook();
-    // With the hooks removed nothing is recorded: an older entry at a reused address would be
-    // another throw's.
-    if (!gEnabled.load(std::memory_order_relaxed))
-        return nullptr;
+    const unsigned generation = gGeneration.load(std::memory_order_relaxed);
     // Newest first: the runtime reuses a freed exception's memory, so an older entry may carry
     // the same address as the throw asked about.
     for (std::size_t age = 1; age <= kKeptTraces; ++age) {
         const TRecorded &entry = tTraces.Entries[(tTraces.Next + kKeptTraces - age) % kKeptTraces];
-        if (entry.Object == AThrownObject && entry.FrameCount > kOwnFrames)
+        if (entry.Object == AThrownObject && entry.Generation == generation
+            && entry.FrameCount > kOwnFrames)
             return std::make_shared<const boost::stacktrace::stacktrace>(
                 boost::stacktrace::stacktrace::from_dump(
                     entry.Frames + kOwnFrames,

@@ -42,8 +42,6 @@ int ItemAt(const std::vector<int> &AItems, int AIndex)
     return AItems[static_cast<std::size_t>(AIndex)];
 }
 
-} // namespace
-
 TEST_F(Checks, AFailedCheckReportsConditionFileAndLineAndTakesItsFallback)
 {
     EXPECT_EQ(ItemAt({10, 20}, 5), -1);
@@ -69,3 +67,5 @@ TEST_F(Checks, TheFallbackMaySkipOneItemOfALoop)
     EXPECT_EQ(sum, 3);
     EXPECT_EQ(gReports.size(), 1u);
 }
+
+} // namespace

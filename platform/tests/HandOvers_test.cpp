@@ -52,8 +52,6 @@ struct TAnswers
     TWorkError Error;
 };
 
-} // namespace
-
 TEST_P(HandOverAnswers, EveryPathAnswersExactlyOnceOrNotAtAllWhenTheReceiverWent)
 {
     const TAnswerCase &c = GetParam();
@@ -187,16 +185,12 @@ TEST(HandOvers, ThePoolRunsNoMoreWorkAtOnceThanItsBound)
     EXPECT_EQ(mostAtOnce, kBound);
 }
 
-namespace {
-
 std::atomic<int> gCheckReports{0};
 
 void CountCheckFailure(const TCheckFailure &)
 {
     ++gCheckReports;
 }
-
-} // namespace
 
 TEST(HandOvers, AnAnswerThatThrowsIsReportedAndTheNextAnswersStillRun)
 {
@@ -273,3 +267,5 @@ TEST(HandOvers, AnAnswerInANestedLoopLetsTheNextAnswersRun)
         EXPECT_TRUE(secondRanInsideTheLoop);
     }
 }
+
+} // namespace

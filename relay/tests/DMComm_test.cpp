@@ -73,8 +73,6 @@ protected:
     std::unique_ptr<TDMComm> FComm;
 };
 
-} // namespace
-
 TEST_F(RelayLink, HandshakeSendsTheInitMessageAndConnects)
 {
     Connect();
@@ -98,8 +96,6 @@ TEST_F(RelayLink, HandshakeSendsTheInitMessageAndConnects)
     EXPECT_EQ(FRecorder.Disconnects(), 0);
 }
 
-namespace {
-
 struct THandshakeCase
 {
     const char *Name;
@@ -116,8 +112,6 @@ struct THandshakeCase
 class RelayHandshake : public RelayLink, public testing::WithParamInterface<THandshakeCase>
 {
 };
-
-} // namespace
 
 TEST_P(RelayHandshake, FailedReplyLeavesTheLibraryDisconnected)
 {
@@ -288,13 +282,9 @@ TEST_F(RelayLink, WrappedTickStartsThePingCountAgain)
     ASSERT_TRUE(FApp.WaitFor("RC_PING"));
 }
 
-namespace {
-
 class RelayNewDeliveryAnswer : public RelayLink, public testing::WithParamInterface<bool>
 {
 };
-
-} // namespace
 
 TEST_P(RelayNewDeliveryAnswer, HostsAnswerGoesBackToTheApp)
 {
@@ -416,8 +406,6 @@ TEST_F(RelayLink, PartLineSurvivesReadTimeouts)
     EXPECT_EQ(FRecorder.Statuses()[0].OrderNo, "B-8");
 }
 
-namespace {
-
 struct TEndingCase
 {
     const char *Name;
@@ -434,8 +422,6 @@ struct TEndingCase
 class RelayEndingLine : public RelayLink, public testing::WithParamInterface<TEndingCase>
 {
 };
-
-} // namespace
 
 TEST_P(RelayEndingLine, EndsTheLinkWithAReason)
 {
@@ -490,8 +476,6 @@ TEST_F(RelayLink, RiderStatusOutsideZeroToTwoIsRefused)
     EXPECT_EQ(FApp.CountOf("RC_RIDER_STATUS"), 0u);
 }
 
-namespace {
-
 // What the host does between a status given while its link is down and the next link.
 struct TSessionCase
 {
@@ -509,8 +493,6 @@ struct TSessionCase
 class RelayStatusSession : public RelayLink, public testing::WithParamInterface<TSessionCase>
 {
 };
-
-} // namespace
 
 TEST_P(RelayStatusSession, WaitingStatusesBelongToTheirSession)
 {
@@ -669,8 +651,9 @@ TEST_F(RelayLink, FloodWhileTheHostIsBusyIsRefusedWithoutPilingUpThreads)
     EXPECT_TRUE(FGate.WaitForWaiting(2));
     EXPECT_LE(ProcessThreadCount(), threadsBefore + settings.ActionWorkers);
     for (const auto &received : FApp.Received()) {
-        if (received.Message.value("requestCode", "") == "RC_RTN_NEW_DELIVERY")
+        if (received.Message.value("requestCode", "") == "RC_RTN_NEW_DELIVERY") {
             EXPECT_EQ(received.Message["status"], false);
+        }
     }
     EXPECT_TRUE(FTrace.Contains("ACTION_QUEUE_FULL"));
 
@@ -773,8 +756,6 @@ TEST_F(RelayLink, CipherFailureIsAFailureNeverAnEmptyLine)
     EXPECT_EQ(FRecorder.Disconnects(), 1);
 }
 
-namespace {
-
 struct TContainedCase
 {
     const char *Name;
@@ -791,8 +772,6 @@ struct TContainedCase
 class RelayContainedFailure : public RelayLink, public testing::WithParamInterface<TContainedCase>
 {
 };
-
-} // namespace
 
 TEST_P(RelayContainedFailure, NeverEndsTheHostsProcess)
 {
@@ -1010,3 +989,5 @@ TEST_F(RelayLink, TraceIsSilentWithoutTheDebugSwitch)
     ASSERT_EQ(FComm->InitializeService(kPlatformKey), 0);
     EXPECT_TRUE(FTrace.Lines().empty());
 }
+
+} // namespace

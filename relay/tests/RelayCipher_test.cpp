@@ -48,8 +48,6 @@ class RelayCipherKnownAnswer : public testing::TestWithParam<TKnownAnswer>
 {
 };
 
-} // namespace
-
 TEST_P(RelayCipherKnownAnswer, EnciphersAsTheAppDoesAndBack)
 {
     const auto &answer = GetParam();
@@ -132,3 +130,5 @@ TEST(RelayCipher, RandomSourceFailureGivesEmptyText)
 {
     EXPECT_EQ(EncryptString("abc", "k", [](unsigned char *, size_t) { return false; }), "");
 }
+
+} // namespace

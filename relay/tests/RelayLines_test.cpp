@@ -106,8 +106,9 @@ TEST(RelayLines, LineOfExactlyTheLimitIsALineAfterAnEarlierLine)
             ASSERT_EQ(buffer.TakeLine(c.Terminator, line), TTake::tkLine) << c.Name;
         const TTake take = buffer.TakeLine(c.Terminator, line);
         EXPECT_NE(take, TTake::tkTooLong) << c.Name;
-        if (take == TTake::tkLine)
+        if (take == TTake::tkLine) {
             EXPECT_EQ(line, full) << c.Name;
+        }
     }
     // One byte more is still too long.
     TLineBuffer over(8);

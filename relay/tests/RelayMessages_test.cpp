@@ -152,8 +152,6 @@ class RelayNewDelivery : public testing::TestWithParam<TDeliveryCase>
 {
 };
 
-} // namespace
-
 TEST(RelayMessages, ValidDeliveryReadsEveryMember)
 {
     const auto read = ReadNewDelivery(ValidDelivery());
@@ -265,3 +263,5 @@ TEST(RelayMessages, HandshakeRepliesNeverLookLikeSuccess)
         EXPECT_EQ(reply.SignKey.empty(), reply.Result != 0) << testCase.Text;
     }
 }
+
+} // namespace

@@ -42,8 +42,6 @@ private:
     fs::path FPath;
 };
 
-} // namespace
-
 TEST(RelaySettings, FileOverlaysTheDefaultsAndKeepsTheBuiltInSecrets)
 {
     const TRelaySettings defaults = DefaultRelaySettings();
@@ -120,8 +118,6 @@ TEST(RelaySocket, OwnerOfThePeersSocketFromTheTables)
     EXPECT_FALSE(FindSocketOwner("heading only\n", loopback, 8020, loopback, 34500));
 }
 
-namespace {
-
 struct TListenerCase
 {
     const char *Name;
@@ -136,8 +132,6 @@ struct TListenerCase
 class RelaySocketListener : public testing::TestWithParam<TListenerCase>
 {
 };
-
-} // namespace
 
 TEST_P(RelaySocketListener, OwnListenerIsOwnedByTheCurrentUser)
 {
@@ -263,3 +257,5 @@ TEST(RelaySystem, ActiveMacHasTheAppsForm)
                         && !std::islower(static_cast<unsigned char>(mac[i])));
     }
 }
+
+} // namespace

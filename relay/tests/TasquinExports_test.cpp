@@ -64,8 +64,6 @@ bool RegisterRecorder()
     return delivery && status && disconnect;
 }
 
-} // namespace
-
 TEST_F(TasquinExports, HostsRoadThroughTheExports)
 {
     if (Tasquin::GetActiveMac().empty())
@@ -120,8 +118,6 @@ TEST_F(TasquinExports, NullTextsAreEmptyTexts)
     EXPECT_EQ((*status)["riderName"], "");
 }
 
-namespace {
-
 // The threads of the child process below before the library's first link.
 size_t gThreadsBeforeLink = 0;
 
@@ -171,8 +167,6 @@ void CheckNoLibraryThreadAtCryptoCleanUp()
     std::exit(0);
 }
 
-} // namespace
-
 TEST(TasquinExit, ProcessEndingWithoutFinalisingStopsTheLibraryBeforeLibcrypto)
 {
     if (Tasquin::GetActiveMac().empty())
@@ -181,8 +175,6 @@ TEST(TasquinExit, ProcessEndingWithoutFinalisingStopsTheLibraryBeforeLibcrypto)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(HostExitingWhileLinked(), testing::ExitedWithCode(0), "");
 }
-
-namespace {
 
 // In the child process of the test below: a host that starts and tries to link before the order
 // app is installed (no settings file yet), then the app is installed and set up while the host
@@ -237,8 +229,6 @@ namespace {
     _exit(0);
 }
 
-} // namespace
-
 TEST(TasquinLateApp, AppSetUpWhileTheHostRunsIsFoundAndLinkedOnTheNextAttempt)
 {
     if (Tasquin::GetActiveMac().empty())
@@ -247,3 +237,5 @@ TEST(TasquinLateApp, AppSetUpWhileTheHostRunsIsFoundAndLinkedOnTheNextAttempt)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(HostStartingBeforeTheApp(), testing::ExitedWithCode(0), "");
 }
+
+} // namespace

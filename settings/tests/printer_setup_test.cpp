@@ -337,8 +337,9 @@ TEST_F(PrinterSetup, TheWizardRoadPrintsEverySpeedThenSavesThePrinterPicked)
     EXPECT_FALSE(tested.contains(CidBox.SlavePath()));
     // One setting-value receipt for each speed offered, each naming its speed.
     for (const int rate : SerialPortSettings::OfferedBaudRates()) {
-        if (rate >= 2400)
+        if (rate >= 2400) {
             EXPECT_TRUE(printed.contains(QByteArray::number(rate))) << rate;
+        }
     }
     const json list = PrinterList();
     ASSERT_EQ(list.size(), 1u) << list.dump();

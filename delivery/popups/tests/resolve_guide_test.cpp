@@ -217,8 +217,9 @@ TEST_F(ResolveGuide, ShowsWhyTheDeliveryEndedAndTheWaysOut)
                 }
                 for (const QString &name : c.Frames)
                     if (TFrameResolveDeliveryOption *frame = APopup->Frame(name);
-                        frame != nullptr && frame->Button != nullptr)
+                        frame != nullptr && frame->Button != nullptr) {
                         EXPECT_EQ(frame->Button->isEnabled(), c.Enabled) << name.toStdString();
+                    }
                 // The customer-service box gives the agency's number (a road shop's words).
                 EXPECT_TRUE(APopup->Frame(cs)->Descriptions.at(1)->Text().contains(
                     QStringLiteral("1588-0003")));

@@ -77,8 +77,6 @@ std::vector<std::string> Shape(const TRiderChat &AChat)
 
 using RiderChatRules = order_window_test::OrderWindowTest;
 
-} // namespace
-
 TEST_F(RiderChatRules, DaySeparatorsCompareWholeDatesAndRiderChangesStandBeforeTheNewRider)
 {
     // Now: 2026-03-14 12:00.
@@ -233,8 +231,6 @@ TEST_F(RiderChatRules, TheReadyMadeMessagesComeFromTheServerElseFromTheLocalFile
 
 // ---- The window against the stand-in
 
-namespace {
-
 json ChatOrder(const json &AMessages, const char *AStatus = "PICKUP_FINISHED")
 {
     return {{"orderId", kChatOrderId},
@@ -313,8 +309,6 @@ protected:
         StoreMessages().ClearList();
     }
 };
-
-} // namespace
 
 TEST_F(RiderChatWindow, ShowsTheConversationAndSendsWithTheSyncMessage)
 {
@@ -551,3 +545,5 @@ TEST_P(RiderChatShots, TheConversationWithItsSeparatorsAndALongMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, RiderChatShots, StyleSets(), StyleSetName);
+
+} // namespace

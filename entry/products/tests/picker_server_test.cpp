@@ -154,8 +154,6 @@ protected:
     std::vector<std::string> Went;
 };
 
-} // namespace
-
 TEST_F(PickerServer, TheGroupMenuPagesThroughThirtyGroupsWithButtonsReused)
 {
     BigMenu();
@@ -402,3 +400,5 @@ TEST_F(PickerServer, TheChooserMakesOnlyTheRowsThatFitAndShowsEveryOptionWhileSc
     EXPECT_EQ(lines.GetItem(0)->OrderProductOptions().GetItem(0)->GetName(),
               QStringLiteral("옵션 30"));
 }
+
+} // namespace

@@ -81,8 +81,6 @@ json Product(int AId, const char *AName, int APrice, int AOptions)
             {"price", APrice},       {"type", "FOOD"}, {"storeProductOptionMappings", mappings}};
 }
 
-} // namespace
-
 TEST_P(PickerShots, ThePickerWithOptionsAndThePricePopupOnASmallAndALargeMonitor)
 {
     Host = MakeFrameHost(1024, 728);
@@ -181,3 +179,5 @@ TEST_P(PickerShots, ThePickerWithOptionsAndThePricePopupOnASmallAndALargeMonitor
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, PickerShots, StyleSets(), StyleSetName);
+
+} // namespace

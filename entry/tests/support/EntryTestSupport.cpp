@@ -20,8 +20,9 @@ int TRecordingSheetWindows::SimpleAddressSearch(QWidget *, TFendixFormAnalytic *
 {
     Calls.append(QStringLiteral("simple"));
     AllowSwitch.append(AAllowSwitch);
-    if (SimpleResult == 1)
+    if (SimpleResult == 1) {
         EXPECT_TRUE(AChoice.FromJson(SimpleChoice));
+    }
     return SimpleResult;
 }
 

@@ -94,8 +94,6 @@ protected:
     TStandInSession Session;
 };
 
-} // namespace
-
 TEST_P(AddressServicesWeb, TheStoreChoosesOnThePageAndThePageStaysOnItsHost)
 {
     bool steps = false;
@@ -194,8 +192,9 @@ TEST_F(AddressServicesWithoutModule, TheStoreIsToldAndTheLogSaysWhy)
         EXPECT_EQ(factory(nullptr), nullptr);
         EXPECT_EQ(LogCount(QStringLiteral("ADDRESS_SERVICES_WEB_VIEW_NOT_LOADED")), before + 1);
         EXPECT_TRUE(LogText().contains(path)) << LogText().toStdString();
-        if (c.Why != nullptr)
+        if (c.Why != nullptr) {
             EXPECT_TRUE(LogText().contains(QString::fromUtf8(c.Why))) << LogText().toStdString();
+        }
 
         const TAddressServicesViewFactory previous = InstallAddressServicesView(factory);
         const int told = LogCount(QStringLiteral("ADDRESS_SERVICES_NOT_AVAILABLE"));
@@ -214,3 +213,5 @@ TEST(AddressServicesCertificates, OnlyAChainOfTheExtraCaForItsHostIsTrusted)
     EXPECT_FALSE(IsChainTrustedByExtraCa({QByteArray("not a certificate")},
                                          QStringLiteral("127.0.0.1"), QStringLiteral("/x")));
 }
+
+} // namespace

@@ -255,7 +255,8 @@ TEST(JsonKey, MatchesExactlyTheKeysOfTheSameBytes)
         const std::string longer = text + "a";
         EXPECT_FALSE(key == TJsonKey(longer)) << text;
         EXPECT_FALSE(key == TJsonKey(std::string(text + '\0'))) << text;
-        if (size > 0)
+        if (size > 0) {
             EXPECT_FALSE(key == TJsonKey(std::string_view(text).substr(0, size - 1))) << text;
+        }
     }
 }

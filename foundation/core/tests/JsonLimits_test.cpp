@@ -123,8 +123,9 @@ TEST(BoundedJson, TheValueOfALongTextTakesABoundedRoomWhateverItsShape)
                 held = watch.LiveBytes();
                 peak = watch.PeakBytes();
                 isRead = !value.is_discarded();
-                if (isRead)
+                if (isRead) {
                     EXPECT_EQ(value.dump(), text);
+                }
             }
             std::printf("%-24s %4.1f MB of text: %s, %6.1f MB held, %6.1f MB at the peak\n",
                         shape.Name, double(text.size()) / kMb, isRead ? "read" : "refused",
@@ -132,8 +133,9 @@ TEST(BoundedJson, TheValueOfALongTextTakesABoundedRoomWhateverItsShape)
             EXPECT_LE(held, limit);
             EXPECT_LE(peak, limit + limit / 4);
             // 2 MB of every shape reads; the long strings' value is near their text's size.
-            if (bytes < (std::size_t(4) << 20) || shape.Name == std::string("long strings"))
+            if (bytes < (std::size_t(4) << 20) || shape.Name == std::string("long strings")) {
                 EXPECT_TRUE(isRead);
+            }
         }
     }
 }

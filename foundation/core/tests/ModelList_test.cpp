@@ -39,8 +39,6 @@ QString Names(const TTestLineList &AList)
     return names.join(QLatin1Char(','));
 }
 
-} // namespace
-
 TEST(ModelList, FromJsonReadsUneditedRecords)
 {
     TTestLineList list;
@@ -334,8 +332,6 @@ TEST(ModelList, ParentWithChildListRoundTripsAndMerges)
     EXPECT_NE(copy.Lines().Items(0), record.Lines().Items(0));
 }
 
-namespace {
-
 // A record whose lists keep the records a read replaces and read into them again.
 class TRecycledLine : public TFendixModelBase
 {
@@ -359,8 +355,6 @@ public:
 class TRecycledLineList : public TFendixModelList<TRecycledLine>
 {
 };
-
-} // namespace
 
 // A read that replaces the records of a recyclable class ends them as a free would (the destroy
 // event, expired tokens) and reads into them again as new records: nothing of their earlier
@@ -405,8 +399,6 @@ TEST(ModelList, RecordsAReadReplacesEndAndComeBackNew)
     EXPECT_EQ(list.Items(0)->GetFieldValue(QStringLiteral("lineId")), QVariant(3));
 }
 
-namespace {
-
 // Everything a read leaves in a list: each record's JSON, flags and the fields whose value is
 // not their baseline.
 std::string ListState(const TRecycledLineList &AList)
@@ -439,8 +431,6 @@ void PrintTo(const TReadAgainCase &ACase, std::ostream *AOut)
 class RecycledReads : public ::testing::TestWithParam<TReadAgainCase>
 {
 };
-
-} // namespace
 
 // A read into records that held other values (the spares of earlier reads) leaves exactly what a
 // read into new records leaves: values that came again, values that changed, keys that did not
@@ -497,3 +487,5 @@ INSTANTIATE_TEST_SUITE_P(
                        R"([{"name":"x"}])"},
         TReadAgainCase{"NoRecords", R"([{"lineId":1,"name":"x"}])", R"([])"}),
     ::testing::PrintToStringParamName());
+
+} // namespace

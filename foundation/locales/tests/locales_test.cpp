@@ -93,7 +93,7 @@ TEST(Locales, ATableIsReadAtItsFirstLookupAndKeptFromThen)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const QString name : {QStringLiteral("locales_kokr"), QStringLiteral("locales_enus")})
+    for (const QString &name : {QStringLiteral("locales_kokr"), QStringLiteral("locales_enus")})
         ASSERT_TRUE(
             QFile::copy(ResourceUtil().Folder() + QLatin1Char('/') + name, dir.filePath(name)));
     const TLocales locales{TResourceUtil(dir.path())};

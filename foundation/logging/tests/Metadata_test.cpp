@@ -129,7 +129,8 @@ TEST_F(MetadataTest, OnlyAProgrammersErrorCarriesAStackTrace)
          false},
         {"reply that cannot be read", [] { throw EConvertError(QStringLiteral("x")); }, false},
         {"list that cannot be read", [] { throw EInvalidOperation(QStringLiteral("x")); }, false},
-        {"JSON that does not parse", [] { (void)nlohmann::ordered_json::parse("{"); }, false},
+        {"JSON that does not parse",
+         [] { [[maybe_unused]] const auto value = nlohmann::ordered_json::parse("{"); }, false},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);

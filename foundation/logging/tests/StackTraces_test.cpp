@@ -95,6 +95,21 @@ TEST(StackTraces, RemovedHooksRecordNothing)
     InstallStackTraceHooks();
 }
 
+TEST(StackTraces, ATraceFromBeforeTheHooksWereRemovedIsNotLentToALaterThrow)
+{
+    // A throw while the hooks are off is not recorded and may reuse the address of one that was.
+    std::runtime_error reused("reused");
+    RecordedByTheEarlierThrower(&reused);
+    RemoveStackTraceHooks();
+    EXPECT_TRUE(GetExceptionStackTrace(reused).isEmpty());
+    InstallStackTraceHooks();
+    EXPECT_TRUE(GetExceptionStackTrace(reused).isEmpty());
+    // A throw after the hooks are back is found again.
+    RecordedByTheLaterThrower(&reused);
+    EXPECT_TRUE(
+        GetExceptionStackTrace(reused).contains(QStringLiteral("RecordedByTheLaterThrower")));
+}
+
 TEST(StackTraces, ThreadsRecordTheirOwnThrows)
 {
     std::vector<std::thread> threads;

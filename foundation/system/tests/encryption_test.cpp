@@ -35,8 +35,6 @@ class DigestVectors : public ::testing::TestWithParam<TDigestCase>
 {
 };
 
-} // namespace
-
 TEST_P(DigestVectors, TextBytesStreamAndFileGiveTheStandardDigests)
 {
     const TDigestCase &c = GetParam();
@@ -315,3 +313,5 @@ TEST(EncryptionUtil, DecryptGivesEmptyForTamperedInput)
         EXPECT_TRUE(EncryptionUtil().Decrypt(c.Data, key, QString()).isEmpty()) << c.Name;
     EXPECT_EQ(EncryptionUtil().Decrypt(good, key, QString()), QStringLiteral("payload"));
 }
+
+} // namespace

@@ -73,8 +73,6 @@ protected:
     std::vector<std::unique_ptr<QProcess>> FProcesses;
 };
 
-} // namespace
-
 TEST(ProcessUtil, RunningProcessIsFoundByTrimmedNameIgnoringCase)
 {
     EXPECT_TRUE(ProcessUtil().IsRunningProcess(OwnName()));
@@ -92,8 +90,9 @@ TEST(ProcessUtil, PathAndIdLookupsFindTheRunningProgram)
     // that other test has ended since.
     const qint64 id = SystemUtil().GetProcessIdByFilePath(CurrentExecutablePath().toUpper());
     ASSERT_NE(id, 0);
-    if (const std::optional<QString> path = ProcessExecutablePath(id))
+    if (const std::optional<QString> path = ProcessExecutablePath(id)) {
         EXPECT_EQ(*path, CurrentExecutablePath());
+    }
     EXPECT_EQ(SystemUtil().GetProcessIdByFilePath(QStringLiteral("/no/such/program")), 0);
 }
 
@@ -171,3 +170,5 @@ TEST_F(ProbeProcesses, WindowLookupsSearchTheInstalledWindowList)
     SetTopLevelWindowSource({});
     EXPECT_EQ(ProcessUtil().FindWindowHandle(QStringLiteral("settings")), 0u);
 }
+
+} // namespace

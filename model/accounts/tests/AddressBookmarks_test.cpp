@@ -66,8 +66,6 @@ protected:
     TScopedCapturingLogger Logs;
 };
 
-} // namespace
-
 TEST_F(AddressBookmarks, ASaveWritesBomIndentAndDecimalTextsAndLoadsBackNewestFirst)
 {
     // A desktop whose numbers take a decimal comma.
@@ -182,3 +180,5 @@ TEST_F(AddressBookmarks, AFileThatCannotBeReadIsKeptAsideAndNeverBecomesAnEmptyL
     }
     EXPECT_GE(Logs.Logger().Count(QStringLiteral("BOOKMARK_MIGRATE_FAILED")), 3);
 }
+
+} // namespace

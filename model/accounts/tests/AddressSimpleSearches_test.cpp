@@ -46,8 +46,6 @@ const QString kGu = QStringLiteral("강남구");
 const QString kDong = QStringLiteral("역삼동");
 const json kFilters = json::parse(R"([{"siDo": "a", "siGunGu": "b", "eupMyeonDong": "c"}])");
 
-} // namespace
-
 TEST_P(AddressBodyTest, HoldsOnlyTheGivenPairsInOrder)
 {
     EXPECT_EQ(GetParam().Body.dump(), GetParam().Expected);
@@ -238,8 +236,9 @@ TEST_F(AddressSearchTest, DetailSearchesSendTheServiceHeadersTheStandInChecks)
         if (mac.isEmpty())
             continue;
         EXPECT_FALSE(identifier.contains(mac, Qt::CaseInsensitive));
-        if (entry.flags().testFlag(QNetworkInterface::IsLoopBack))
+        if (entry.flags().testFlag(QNetworkInterface::IsLoopBack)) {
             EXPECT_NE(identifier, TAddressSimpleSearchList::HashedUserIdentifier(mac));
+        }
     }
     // Either spelling of one address gives one id; another address another.
     EXPECT_EQ(TAddressSimpleSearchList::HashedUserIdentifier(QStringLiteral("00:1a:2b:3c:4d:5e")),
@@ -323,3 +322,5 @@ TEST_F(AddressSearchTest, RefusedUnreadableAndUnreachableSearchesGoToTheErrorCal
     EXPECT_EQ(failed.Status, 0);
     EXPECT_EQ(results.Count(), 3);
 }
+
+} // namespace

@@ -50,8 +50,6 @@ protected:
     int Reads = 0;
 };
 
-} // namespace
-
 TEST(Advertisement, IsCurrentOnlyStrictlyBetweenStartAndEnd)
 {
     SystemTime()->SetTimeSpan(0);
@@ -252,3 +250,5 @@ TEST(AdvertisementReminders, ReadsOnlyWhatHasTheRightKinds)
     reminders.ReadFromLocal();
     EXPECT_EQ(reminders.Count(), 0);
 }
+
+} // namespace

@@ -85,8 +85,6 @@ protected:
     TAgenciesDataHandler Handler;
 };
 
-} // namespace
-
 TEST_F(AgenciesMergeTest, ReadsTheLocalTableWithMinutesAsIntegers)
 {
     ASSERT_TRUE(Handler.Initialized());
@@ -315,3 +313,5 @@ TEST(ShippedAgenciesTest, ProgramAgenciesComeFirstAndEveryKnownAgencyHasItsLogos
     check(TAgencyType::agtOrderAgency, handler.LocalOrderAgencies());
     check(TAgencyType::agtDeliveryAgency, handler.LocalDeliveryAgencies());
 }
+
+} // namespace

@@ -18,8 +18,6 @@ const QStringList kMergedOrderIds{"marvento",     "halvo_delivery", "yogiyo_deli
                                   "halvo_v2",     "angelsoft",      "nhnpayco",        "self",
                                   "marvento_hub", "imtsoft",        "unknown"};
 
-} // namespace
-
 TEST_F(AgenciesServerTest, InitializeMergesTheServerListWithTheLocalTable)
 {
     TOrderAgencyList list;
@@ -147,3 +145,5 @@ TEST_F(AgenciesServerTest, AsyncReadDoesNotMergeOrSetLoaded)
     EXPECT_TRUE(orderProbe.Completed);
     EXPECT_EQ(orders.Count(), 7);
 }
+
+} // namespace

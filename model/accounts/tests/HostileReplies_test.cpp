@@ -65,8 +65,6 @@ void WriteFile(const QString &APath, const std::string &AContent)
               static_cast<qint64>(AContent.size()));
 }
 
-} // namespace
-
 TEST_P(HostileReplyTest, IsRefusedAndTheReadRecordsStay)
 {
     const THostileCase &c = GetParam();
@@ -114,9 +112,10 @@ TEST_P(HostileReplyTest, IsRefusedAndTheReadRecordsStay)
         break;
     }
     }
-    if (*c.LogHolds != '\0')
+    if (*c.LogHolds != '\0') {
         EXPECT_TRUE(Logs.Logger().AllText().contains(QString::fromUtf8(c.LogHolds)))
             << Logs.Logger().AllText().left(2000).toStdString();
+    }
     // Nothing logged quotes a reply whole.
     for (const auto &entry : Logs.Logger().Entries())
         EXPECT_LT(entry.Message.size() + entry.Data.size(), 64 * 1024) << entry.Code.toStdString();
@@ -160,3 +159,5 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      0, "larger than 16 MB"}),
     [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
+} // namespace

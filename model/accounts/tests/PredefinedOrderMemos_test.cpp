@@ -29,8 +29,6 @@ class MemoReadVariablesTest : public ::testing::TestWithParam<TReadVariablesCase
 {
 };
 
-} // namespace
-
 TEST_P(MemoReadVariablesTest, SendsOnlyWhatWasAskedFor)
 {
     const auto &c = GetParam();
@@ -223,3 +221,5 @@ TEST_F(PredefinedOrderMemosTest, UnreadableRepliesAreReportedAsClientExceptions)
     EXPECT_FALSE(single.Completed);
     EXPECT_EQ(single.FirstCode(), QStringLiteral("CLIENT_EXCEPTION"));
 }
+
+} // namespace

@@ -233,9 +233,10 @@ TEST_F(AccountsTest, SixServerErrorsThenRefusalAndTheMainWindowIsTold)
         ASSERT_TRUE(Wait(outcome));
         ASSERT_TRUE(outcome->Failed);
         EXPECT_EQ(outcome->Errors.GetError(0).Category, QStringLiteral("INTERNAL_SERVER_ERROR"));
-        if (i == 6)
+        if (i == 6) {
             EXPECT_EQ(outcome->Errors.GetError(0).Code,
                       QStringLiteral("INTERNAL_SERVER_ERROR_LIMIT_EXCEEDED"));
+        }
     }
     ASSERT_TRUE(
         ProcessEventsUntil([&] { return Window.Count(UmServerErrorLimitExceeded::Id) == 2; }));

@@ -13,8 +13,6 @@ class StoreCustomerAddressTest : public RecordsServerTest
 {
 };
 
-} // namespace
-
 TEST(StoreCustomerAddress, ReadsTheFlagsOnlyFromJsonBooleans)
 {
     TStoreCustomerAddress address;
@@ -132,3 +130,5 @@ TEST_F(StoreCustomerAddressTest, FailuresStillSetThePhoneAndNeverLogItInTheClear
     EXPECT_EQ(failed.FirstCode(), QStringLiteral("REQUEST_FAIL"));
     EXPECT_EQ(third.GetPhone(), QStringLiteral("01022223333"));
 }
+
+} // namespace

@@ -92,8 +92,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST(StoreMessageList, ReadsSortedByIdAndFindsById)
 {
     UsePrivateAppData();
@@ -310,3 +308,5 @@ TEST_F(StoreMessagesTest, UpdatingAMessageChangesTheServerButNotTheRecord)
     ASSERT_TRUE(refused.Wait());
     EXPECT_EQ(refused.FirstCode(), QStringLiteral("NOT_FOUND_RESOURCE"));
 }
+
+} // namespace

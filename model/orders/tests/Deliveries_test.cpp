@@ -284,8 +284,9 @@ TEST(Delivery, TheAdditionTypeReadsFromEveryKindOfText)
         EXPECT_EQ(delivery.GetAdditionType(), c.Expected);
         EXPECT_EQ(logs.Logger().Count(QStringLiteral("MODEL_UNKNOWN_ENUM_TEXT")),
                   logged + (c.Logged != nullptr ? 1 : 0));
-        if (c.Logged != nullptr)
+        if (c.Logged != nullptr) {
             EXPECT_TRUE(logs.Logger().AllText().contains(QString::fromUtf8(c.Logged)));
+        }
     }
 }
 

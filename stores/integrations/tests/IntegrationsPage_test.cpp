@@ -637,8 +637,9 @@ TEST_F(IntegrationsPage, AChangedLinkRefreshesTheStoreAndOnlyTheCouplingPlatform
                 main.AlarmMessages().FindAlarm(QLatin1String(id), QStringLiteral("1"));
             const bool expected = c.AlarmId && QLatin1String(c.AlarmId) == QLatin1String(id);
             EXPECT_EQ(alarm != nullptr, expected) << c.Platform << ' ' << id;
-            if (alarm && expected)
+            if (alarm && expected) {
                 EXPECT_EQ(alarm->Title()->Text(), QString::fromUtf8(c.Title));
+            }
         }
     }
     EXPECT_TRUE(UnhandledMessages().empty());

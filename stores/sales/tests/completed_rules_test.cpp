@@ -255,8 +255,9 @@ TEST_F(CompletedTexts, SalesRowsFoldDistanceIntoTheBasicFeeAndSumTheRest)
         shown += r.Visible ? 1 : 0;
     EXPECT_EQ(shown, 2); // prepaid and total; no tax-free row without the setting or a count
     for (const SalesDetail::TRow &r : SalesDetail::OrderRows(TOrdersServeType::ostHall, hall, true))
-        if (QLatin1String(r.Panel) == QLatin1String("panelTotal"))
+        if (QLatin1String(r.Panel) == QLatin1String("panelTotal")) {
             EXPECT_EQ(r.Amount, 10000);
+        }
 }
 
 } // namespace

@@ -71,8 +71,6 @@ protected:
     std::unique_ptr<TFrameHost> Host;
 };
 
-} // namespace
-
 TEST_P(StoreProductEditorShots, TheEditorsAndThePopupOnASmallAndALargeMonitor)
 {
     // Long names and more options than the popup shows at once.
@@ -159,3 +157,5 @@ TEST_P(StoreProductEditorShots, TheEditorsAndThePopupOnASmallAndALargeMonitor)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, StoreProductEditorShots, StyleSets(), StyleSetName);
+
+} // namespace
