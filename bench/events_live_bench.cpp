@@ -16,6 +16,11 @@
 // Prints the figures; the targets are under 300 ms beside the read, under 50 ms of stall and at
 // most 0.5 ms of the main thread's CPU per delivery event (the first flood's, beyond the idle
 // board's own work).
+// The thread CPU a fixed piece of work takes moves with the machine's load (on a shared virtual
+// machine the same work took up to twice the CPU time when the other cores were busy), and the
+// event figure moves with it. A fixed reference work (JSON written and read back, the same in
+// every run) is measured on the main thread before and after the floods; the event figure is
+// printed over the lesser of the two too, a ratio that compares runs made under different loads.
 // DALVENOR_BENCH_FLOOD_ONLY=1 leaves the new orders out (a profile of the flood alone).
 // For a profile of the first flood alone: DALVENOR_BENCH_PERF_CONTROL names the control fifo of a
 // `perf record -D -1 --control fifo:PATH`; recording runs from the flood's start to its end.
@@ -60,6 +65,29 @@ constexpr int kSamples = 120;
 constexpr int kMaxPushes = 2 * kSamples;
 // Fewer samples than this make no p99.
 constexpr std::size_t kMinP99Samples = 100;
+
+// The main thread's CPU for the fixed reference work: the least of a few rounds, each an order
+// list's worth of JSON written and read back.
+double ReferenceWorkMs()
+{
+    json orders = json::array();
+    for (int i = 0; i < 500; ++i)
+        orders.push_back({{"orderId", 1000000 + i},
+                          {"status", "ACCEPTED"},
+                          {"dropRoadAddress", "서울특별시 강남구 테헤란로 123"},
+                          {"totalPrice", 15000 + i},
+                          {"items", {{{"name", "아메리카노"}, {"count", 2}, {"price", 4500}}}}});
+    qint64 least = 0;
+    std::size_t sink = 0;
+    for (int round = 0; round < 5; ++round) {
+        const qint64 start = ThreadCpuNs();
+        for (int i = 0; i < 10; ++i)
+            sink += json::parse(orders.dump()).size();
+        const qint64 spent = ThreadCpuNs() - start;
+        least = round == 0 ? spent : std::min(least, spent);
+    }
+    return sink == 0 ? 0.0 : static_cast<double>(least) / 1e6;
+}
 
 long ResidentKb()
 {
@@ -312,6 +340,7 @@ private:
         (void)RunLoopUntil([] { return GraphQLModule().RunningThreadCount() == 0; }, 30000);
         RunLoopFor(1000);
         const long before = ResidentKb();
+        const double referenceBeforeMs = ReferenceWorkMs();
         // The idle board's own work (the window's timers) over the same clock, without and with
         // the ticker: what the events add is the difference.
         // Both taken on the board as it stands before the first flood. The first over as long as
@@ -330,6 +359,7 @@ private:
         ControlProfiler("disable");
         const TFloodFigures ticked = Flood(ids, true);
         const long after = ResidentKb();
+        const double referenceAfterMs = ReferenceWorkMs();
 
         const double ownIdleNs = idleCpuPerNs * static_cast<double>(own.ElapsedNs);
         std::printf("flood of %d delivery events in 10 s, without the stall ticker: the main "
@@ -343,6 +373,16 @@ private:
                     PerEventMs(static_cast<double>(own.CpuNs) - ownIdleNs, own.Sent));
         std::printf("  the whole flood's CPU per event, the idle board's work included: %.2f ms\n",
                     PerEventMs(static_cast<double>(own.CpuNs), own.Sent));
+        // The lesser of the two: a burst of other work on the core inflates one of them now and
+        // then (the thread is charged for interrupts that come while it runs).
+        const double referenceMs = std::min(referenceBeforeMs, referenceAfterMs);
+        std::printf("  the fixed reference work: %.1f ms of CPU before the floods, %.1f ms after "
+                    "them; the event figure over it: %.4f\n",
+                    referenceBeforeMs, referenceAfterMs,
+                    referenceMs > 0
+                        ? PerEventMs(static_cast<double>(own.CpuNs) - ownIdleNs, own.Sent)
+                              / referenceMs
+                        : 0.0);
 
         const double tickedIdleNs = idleTickerCpuPerNs * static_cast<double>(ticked.ElapsedNs);
         std::printf("flood of %d delivery events in 10 s, with a 1 ms ticker: longest main-thread "

@@ -1259,9 +1259,11 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId,
             wait->Feed(AOrder);
         waits->clear();
     };
+    // Most reads have nothing waiting on them: the list is not searched for their order then.
+    const auto hasWaits = [waits] { return !waits->empty(); };
     // The reply is taken up only while this read is still known: a store switch forgets every
     // read, and a full read forgets those begun on orders the list held.
-    auto finish = [this, alive, readId, AOrderId, feed,
+    auto finish = [this, alive, readId, AOrderId, feed, hasWaits,
                    generation = FStoreGeneration](bool ASucceeded) {
         if (!alive.IsAlive())
             return;
@@ -1285,7 +1287,8 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId,
             // The order as this read brought it (a new one before the list may take it).
             if (read.NewOrder)
                 feed(*read.NewOrder);
-            else if (const TOrder *shown = FCurrentOrders->GetOrder(read.OrderId))
+            else if (const TOrder *shown =
+                         hasWaits() ? FCurrentOrders->GetOrder(read.OrderId) : nullptr)
                 feed(*shown);
         }
         if (ASucceeded && read.NewOrder) {
