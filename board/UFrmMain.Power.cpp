@@ -59,7 +59,7 @@ void TFrmMain::ScreensChanged()
 void TFrmMain::WatchSleep(std::unique_ptr<TSleepWatch> AWatch)
 {
     FSleepWatch = std::move(AWatch);
-    connect(FSleepWatch.get(), &TSleepWatch::Suspending, this, [this] {
+    connect(FSleepWatch.get(), &TSleepWatch::Suspending, this, [] {
         if (CurrentUser()->CurrentStore())
             LoggerHandler().Info(
                 QStringLiteral("SYSTEM_POWER_SUSPENDED"),

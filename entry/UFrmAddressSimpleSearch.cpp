@@ -650,7 +650,7 @@ void TFrmAddressSimpleSearch::ToggleBookmark(int ARow)
         copy->FromModel(*address, TAssignOp::aoCopy);
         copy->SetBookmarkedAt(SystemNow());
         FAddressBookmark.AddItem(copy);
-        FAddressBookmark.Sort({QStringLiteral("bookmarkedAt")}, {false});
+        FAddressBookmark.Sort(QStringLiteral("bookmarkedAt"), false);
         FAddressBookmark.AcceptChanges();
         toast = QStringLiteral("text.Commons.SimpleAddressSearch.bookmarked");
     } else {

@@ -33,9 +33,10 @@ void Replace(TWindowMessageReceiver *ATarget)
         std::lock_guard lock(gMutex);
         old = std::move(gGate);
         gTarget = ATarget;
-        gGate.reset();
         if (ATarget)
             gGate.emplace();
+        else
+            gGate.reset();
     }
     if (old)
         old->Close();

@@ -71,9 +71,10 @@ TEST_P(AgencyDetailTest, TheSectionsFollowTheDepositAndTheCondition)
     store.SetMappingStatus(TAgencyMappingStatus::amsDone);
     ASSERT_TRUE(store.DeliveryCondition().FromJson(c.Condition));
     ASSERT_TRUE(store.StoreDeposit().FromJson(c.Deposit));
-    if (c.HubPhone != nullptr)
+    if (c.HubPhone != nullptr) {
         ASSERT_TRUE(store.DeliveryAgencyCallCenterHubPhone().FromJson(
             {{"callCenterHubPhone", c.HubPhone}}));
+    }
 
     const TAgencyDetailView view = BuildAgencyDetailView(store, c.RoadShop);
     EXPECT_FALSE(view.AgencyName.isEmpty());
@@ -85,9 +86,10 @@ TEST_P(AgencyDetailTest, TheSectionsFollowTheDepositAndTheCondition)
     EXPECT_EQ(view.ShowDelay, c.Delay != nullptr);
     EXPECT_EQ(view.DelayText, c.Delay ? QString::fromUtf8(c.Delay) : QString());
     EXPECT_EQ(view.ShowAccount, c.Account);
-    if (c.Account)
+    if (c.Account) {
         EXPECT_EQ(view.AccountText, LocaleText(QStringLiteral("text.Commons.DepositBankAccount"))
                                         + QStringLiteral(" : 신한은행 110-123-456789"));
+    }
     EXPECT_EQ(view.ShowConditions, c.Conditions);
     EXPECT_EQ(view.ShowHubPhone, c.HubText != nullptr);
     EXPECT_EQ(view.HubPhoneText, c.HubText ? QString::fromUtf8(c.HubText) : QString());

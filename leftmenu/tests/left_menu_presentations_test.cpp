@@ -273,12 +273,14 @@ TEST_P(AgencyCardTest, TheSectionsShowTheConditionAndTheDeposit)
         EXPECT_EQ(view.Hub.DrivingCount, 7);
     }
     EXPECT_EQ(view.Condition.DisableVisible, c.DisableKey != nullptr);
-    if (c.DisableKey)
+    if (c.DisableKey) {
         EXPECT_EQ(view.Condition.DisableText, T(c.DisableKey));
+    }
     EXPECT_EQ(view.Condition.DelayVisible, c.DelayMinutes > 0);
-    if (c.DelayMinutes > 0)
+    if (c.DelayMinutes > 0) {
         EXPECT_EQ(view.Condition.DelayText,
                   FormatLocaleTexts(T("formats.minutes"), {QString::number(c.DelayMinutes)}));
+    }
     EXPECT_EQ(view.Condition.ExtraChargesVisible, c.ExtraCharges);
     const QString depositText = QString::fromUtf8(c.DepositText);
     if (depositText == QLatin1String("fail"))

@@ -713,8 +713,9 @@ TEST_P(LeftMenuShotTest, TheMenuKeepsItsTabsAndItsCardWhole)
                       Menu->LowerArea()->size());
     EXPECT_GE(lower.top(), tabsBottom);
     EXPECT_GE(lower.bottom(), Host->height() - 1);
-    if (lower.top() > tabsBottom)
+    if (lower.top() > tabsBottom) {
         EXPECT_EQ(lower.bottom(), Host->height() - 1);
+    }
     ShootWindow(QStringLiteral("leftmenu"), QString::number(shot.Height),
                 QString::fromLatin1(shot.Set), Host.get());
     // And with the card's loading line while the reads run again.

@@ -125,7 +125,7 @@ bool TAddressBookmarkFile::Load(TAddressSimpleSearchList &AList) const
     }
     try {
         AList.FromJson(ParsedFile(FPath));
-        AList.Sort({QStringLiteral("bookmarkedAt")}, {false});
+        AList.Sort(QStringLiteral("bookmarkedAt"), false);
         AList.AcceptChanges();
         return true;
     } catch (const std::exception &e) {

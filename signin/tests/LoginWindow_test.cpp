@@ -61,8 +61,6 @@ const nlohmann::ordered_json kTeapot = {
     {"contentType", "application/json"},
     {"body", R"({"data":null,"errors":[{"message":"no","extensions":{"code":"TEAPOT"}}]})"}};
 
-} // namespace
-
 TEST_P(LoginRefusals, ShowTheirMessageAndKeepTheWindowOnTheLoginFrame)
 {
     const TRefusalCase &c = GetParam();
@@ -313,7 +311,6 @@ TEST_F(SignInTest, AutoLoginKeepsTheSessionTokenAndNeverThePasswordOrItsDigest)
 // Every way a new refresh token reaches the user while the automatic sign-in keeps a session:
 // against a server that rotates refresh tokens the kept one is spent, and the next start signs
 // in only with the newest. A user who did not choose the automatic sign-in gets nothing kept.
-namespace {
 
 struct TNewSessionCase
 {
@@ -359,8 +356,6 @@ void SignInAgain(bool &ADone)
         kFixtureLoginId, kFixturePasswordDigest, [&ADone](TObject *) { ADone = true; },
         [](TObject *, int, const TGqlErrors &, const QString &) {});
 }
-
-} // namespace
 
 TEST_P(NewSessions, ReplaceTheKeptOneWhileTheAutomaticSignInKeepsOne)
 {
@@ -515,3 +510,5 @@ TEST_F(SignInTest, TheBoxFocusedAtTheStartShowsItsTitle)
         TFendixFormBase::SetMainForm(nullptr);
     }
 }
+
+} // namespace

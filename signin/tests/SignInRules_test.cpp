@@ -48,8 +48,6 @@ class SignUpFieldRules : public ::testing::TestWithParam<TSignUpRuleCase>
 {
 };
 
-} // namespace
-
 TEST_P(SignUpFieldRules, ShowTheHintOfTheFirstBrokenRule)
 {
     const TSignUpRuleCase &c = GetParam();
@@ -383,8 +381,9 @@ TEST(SignInRoad, EachWindowsResultLeadsToTheNextWindowOrTheEnd)
     for (const TCase &c : cases) {
         const TSignInStep next = NextSignInStep(c.From, c.Result, text);
         EXPECT_EQ(next.Kind, c.Kind) << c.Name;
-        if (c.Kind == TKind::skWizard)
+        if (c.Kind == TKind::skWizard) {
             EXPECT_EQ(next.WizardType, c.WizardType) << c.Name;
+        }
         if (c.Kind == TKind::skLogin) {
             EXPECT_EQ(next.LoginType, TLoginType::ltNormal) << c.Name;
             EXPECT_EQ(next.Message, QString::fromUtf8(c.Message)) << c.Name;
@@ -427,3 +426,5 @@ TEST(SignInTexts, EveryKeyTheWindowsNameHasAKoreanAndAnEnglishText)
                 << locale << " " << key.toStdString();
     }
 }
+
+} // namespace

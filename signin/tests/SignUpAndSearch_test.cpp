@@ -87,8 +87,6 @@ QString Hint(const char *ATitleKey, const char *ARuleKey)
            + LocaleText(QString::fromLatin1(ARuleKey));
 }
 
-} // namespace
-
 TEST_F(SignUpPage, ATakenIdIsFlaggedWhenTheBoxIsLeftAndWhenTheRegistrationRefusesIt)
 {
     TypeInto(Page->edtLoginId, QStringLiteral("store01"));
@@ -325,3 +323,5 @@ TEST_F(SignInTest, TheStoreSearchNeedsTheAgreementAndAChosenStore)
     EXPECT_FALSE(row->Checked());
     EXPECT_FALSE(page->btnNext->isEnabled());
 }
+
+} // namespace

@@ -75,8 +75,6 @@ protected:
     TFrameCreateStoreFromMarvento01 *Page = nullptr;
 };
 
-} // namespace
-
 TEST_P(StoreTransfer, EndsOnTheConfirmationOrExplainsTheRefusal)
 {
     const TTransferCase &c = GetParam();
@@ -165,3 +163,5 @@ TEST_F(StoreTransfer, TheAgencyCredentialsStayInTheBodyAndOutOfTheLogs)
          {QStringLiteral("mv-pass"), QStringLiteral("dalvenor-test-secret")})
         EXPECT_FALSE(logs.contains(secret)) << secret.toStdString();
 }
+
+} // namespace

@@ -64,8 +64,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(WeeklyConsent, TheBoxStartsUntickedAndRemindingLaterEndsWithCancel)
 {
     const TModalResult result = Run([](TWeekly *APopup) {
@@ -131,3 +129,5 @@ TEST_F(WeeklyConsent, AFailedCallEndsWithAbort)
     });
     EXPECT_EQ(result, ModalResults::mrAbort);
 }
+
+} // namespace

@@ -61,9 +61,8 @@ QColor ParseStyleColor(const QString &AText)
 // ---------------------------------------------------------------------------------------------
 // TStyleItem
 
-TStyleItem::TStyleItem(TFendixStyle *AOwner, const TStyleItem *AParent, const QString &AId,
-                       const json *AObj)
-    : FOwner(AOwner), FParent(AParent), FId(AId), FObj(AObj)
+TStyleItem::TStyleItem(const TStyleItem *AParent, const QString &AId, const json *AObj)
+    : FParent(AParent), FId(AId), FObj(AObj)
 {
 }
 
@@ -220,7 +219,7 @@ void TFendixStyle::ParseStyles(const json &AObj, const TStyleItem *AParent)
             continue;
         if (FIndex.contains(name))
             throw std::runtime_error("duplicate style id: " + it.key());
-        FItems.push_back(std::make_unique<TStyleItem>(this, AParent, name, &it.value()));
+        FItems.push_back(std::make_unique<TStyleItem>(AParent, name, &it.value()));
         const TStyleItem *item = FItems.back().get();
         FIndex.insert(name, item);
         ParseStyles(it.value(), item);

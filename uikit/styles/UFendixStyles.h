@@ -18,8 +18,6 @@
 //
 // GUI thread only.
 
-class TFendixStyle;
-
 // A dotted key path split once, for lookups in a loop.
 struct TStyleKey
 {
@@ -33,8 +31,7 @@ struct TStyleKey
 class TStyleItem final
 {
 public:
-    TStyleItem(TFendixStyle *AOwner, const TStyleItem *AParent, const QString &AId,
-               const nlohmann::ordered_json *AObj);
+    TStyleItem(const TStyleItem *AParent, const QString &AId, const nlohmann::ordered_json *AObj);
 
     [[nodiscard]] QString Id() const { return FId; }
     [[nodiscard]] const TStyleItem *Parent() const { return FParent; }
@@ -63,7 +60,6 @@ public:
     [[nodiscard]] static Qt::PenStyle PenStyleOf(const nlohmann::ordered_json &AValue);
 
 private:
-    TFendixStyle *FOwner;
     const TStyleItem *FParent;
     QString FId;
     const nlohmann::ordered_json *FObj; // owned by the set's document

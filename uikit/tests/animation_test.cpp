@@ -54,8 +54,6 @@ class Easing : public ::testing::TestWithParam<TEasingCase>
 {
 };
 
-} // namespace
-
 TEST_P(Easing, ProgressFollowsTheEasing)
 {
     IAnimationActionInfo a = TAnimationActionInfo::Create();
@@ -282,8 +280,6 @@ TEST_F(ManualDriver, ActionQueuedBehindAHeldOneMovesWhenFocusLossDropsIt)
     EXPECT_EQ(Control->AnimationQueue().GetFirst()->Tick(), 50u);
 }
 
-namespace {
-
 struct TValueCase
 {
     const char *Name;
@@ -295,8 +291,6 @@ struct TValueCase
 class AnimatedValueSteps : public ManualDriver, public ::testing::WithParamInterface<TValueCase>
 {
 };
-
-} // namespace
 
 TEST_P(AnimatedValueSteps, FollowsElapsedTimeAndEasing)
 {
@@ -382,3 +376,5 @@ TEST_F(ManualDriver, OwnerDestroyedByItsOwnAnimationIsNotTouchedAgain)
     Step(10, 5);
     EXPECT_EQ(slideSteps, stepsAtDeletion);
 }
+
+} // namespace

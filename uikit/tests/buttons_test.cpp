@@ -67,8 +67,6 @@ protected:
     TButtonRadioForm Form;
 };
 
-} // namespace
-
 TEST_F(Buttons, RadioGroupsExcludeEachOtherAcrossNestedPanels)
 {
     QTest::mouseClick(Form.OnForm, Qt::LeftButton, {}, QPoint(5, 5));
@@ -129,8 +127,6 @@ TEST_F(Buttons, ColoursFollowCheckedAndDisabledNotHover)
     EXPECT_EQ(RenderOf(button).pixelColor(40, 16), kDisabled);
 }
 
-namespace {
-
 struct TLayoutCase
 {
     const char *Name;
@@ -144,8 +140,6 @@ class ButtonImageLayout : public ::testing::TestWithParam<TLayoutCase>
 protected:
     TScopedTestHost Scope;
 };
-
-} // namespace
 
 // A 100 x 40 button with a 16 x 12 picture, margins 2 / 3 / 4 / 5 and no caption.
 TEST_P(ButtonImageLayout, PlacesThePictureByAlignmentAndScale)
@@ -283,3 +277,5 @@ TEST(DrawButtons, RadioGroupsByNameAndClicksToggle)
     EXPECT_TRUE(a->Checked());
     EXPECT_FALSE(b->Checked());
 }
+
+} // namespace

@@ -50,8 +50,6 @@ protected:
     QList<QPair<int, int>> Months;
 };
 
-} // namespace
-
 TEST_F(Calendars, TodayComesFromTheKitClockAndDaysAreNamedInKorean)
 {
     EXPECT_EQ(Calendar->Today(), QDate(2026, 3, 18));
@@ -182,3 +180,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, CalendarPresses,
                                            TPressCase{"column_boundary", {44, 54}, false},
                                            TPressCase{"below_sixth_row", {22, 270}, false}),
                          NamedCase<TPressCase>);
+
+} // namespace

@@ -53,8 +53,6 @@ protected:
     TFendixFormBase Form;
 };
 
-} // namespace
-
 TEST_F(CheckControls, ClickFiresChangedBeforeClickAndClickSeesTheNewState)
 {
     for (TFendixCheckControl *control : std::initializer_list<TFendixCheckControl *>{
@@ -189,8 +187,6 @@ TEST_F(CheckControls, ToggleWithoutTextCentresItsTrackAndDrawsNoCaption)
     EXPECT_EQ(CountInk(image, QRect(122, 0, 78, 30)), 0);
 }
 
-namespace {
-
 // A form with radios of group "addStore" in two nested frames and on the form, and one of
 // another group.
 class TCheckRadioForm final : public TFendixFormBase
@@ -221,8 +217,6 @@ public:
     TFendixRadio *A, *B, *C, *Other;
     QStringList Events;
 };
-
-} // namespace
 
 TEST(Radios, CheckingOneUnchecksItsGroupAcrossNestedFramesFirst)
 {
@@ -276,3 +270,5 @@ TEST(Radios, RingSitsByCaptionSide)
     EXPECT_EQ(radio.RingRect(), QRectF(90, 10, 20, 20));
     EXPECT_EQ(radio.AnimationCircle(), QRectF(87, 7, 26, 26));
 }
+
+} // namespace

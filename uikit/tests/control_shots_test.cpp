@@ -531,8 +531,6 @@ protected:
     TFendixImageCollection Images;
 };
 
-} // namespace
-
 TEST_F(ControlShots, EachControlInBothStyleSets)
 {
     for (const QString &set : {QStringLiteral("default"), QStringLiteral("dark")}) {
@@ -696,3 +694,5 @@ TEST_F(ControlShots, PopupAndWizardInBothStyleSets)
                                               Qt::SmoothTransformation));
     }
 }
+
+} // namespace

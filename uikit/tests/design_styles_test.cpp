@@ -41,8 +41,6 @@ protected:
     TScopedTestHost Scope;
 };
 
-} // namespace
-
 TEST_F(DesignTimeStyles, RunTimeNeverReadsTheDesignFile)
 {
     QWidget parent;
@@ -82,3 +80,5 @@ TEST_F(DesignTimeStyles, RadioReadsCheckedAtDesignTime)
     radio.SetStyleId(QStringLiteral("x"));
     EXPECT_EQ(radio.ColorsObject().Normal(), QColor(0x0A, 0x0B, 0x0C));
 }
+
+} // namespace

@@ -27,8 +27,6 @@ protected:
     TDesignSizeScreens Screens;
 };
 
-} // namespace
-
 // A page of a window that stays may be freed while one of its boxes holds the focus: the focus
 // leaves the freed box, and the box's own watch of the application's focus is gone before its
 // parts are (the sanitizers tell otherwise).
@@ -61,3 +59,5 @@ INSTANTIATE_TEST_SUITE_P(Boxes, FocusedBoxes,
                                                                return new TFendixMemoEdit(AParent);
                                                            }}),
                          NamedCase<TFocusedBoxCase>);
+
+} // namespace

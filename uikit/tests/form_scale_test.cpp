@@ -68,8 +68,6 @@ class FirstFormScale : public FormScale, public ::testing::WithParamInterface<TS
 {
 };
 
-} // namespace
-
 TEST_P(FirstFormScale, FillsTheWorkAreaFromTheDesignSize)
 {
     Screens.FScreens = {TScreenInfo{GetParam().WorkArea, GetParam().Dpi}};
@@ -260,8 +258,6 @@ TEST_F(FormScale, MonitorAddedAfterTheFormStartedRescalesIt)
     EXPECT_EQ(main->height(), 728);
 }
 
-namespace {
-
 class TTextLabel final : public TFendixControl
 {
 public:
@@ -290,8 +286,6 @@ public:
     TTextLabel *Title, *Nested, *Missing, *Empty, *NoKey;
 };
 
-} // namespace
-
 TEST_F(FormScale, LocaleTextsReachEveryControlOfTheFormAtCreation)
 {
     Scope.Host.FLocale.insert(QStringLiteral("login.title"), QStringLiteral("로그인"));
@@ -305,3 +299,5 @@ TEST_F(FormScale, LocaleTextsReachEveryControlOfTheFormAtCreation)
     EXPECT_EQ(form->Empty->Text(), QStringLiteral("Blank"));          // empty text
     EXPECT_EQ(form->NoKey->Text(), QStringLiteral("Own"));            // no key at all
 }
+
+} // namespace

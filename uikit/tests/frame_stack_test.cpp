@@ -65,8 +65,6 @@ protected:
     QList<TFrameSet *> AfterRemove;
 };
 
-} // namespace
-
 TEST_F(FrameStacks, PushShowsTheNewPageOverTheOneBelowAndLinksItsFrames)
 {
     Stack.StackFrame(&MenuA, nullptr, &ContentA);
@@ -174,5 +172,7 @@ TEST_F(FrameStacks, AFrameDestroyedWhileStackedIsSkipped)
     Stack.StackFrame(nullptr, nullptr, &ContentB);
     Stack.ClearStack();
 }
+
+} // namespace
 
 #include "frame_stack_test.moc"

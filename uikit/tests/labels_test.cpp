@@ -111,8 +111,6 @@ TInk InkOf(const QImage &AImage)
     return ink;
 }
 
-} // namespace
-
 TEST_F(Labels, DrawsNormalOrDisabledColourOnlyAndNoBackground)
 {
     Label->SetText(QStringLiteral("주문 Orders"));
@@ -308,8 +306,6 @@ TEST_F(Labels, StyleAndLocaleTextApplyWithTheForm)
     EXPECT_EQ(Label->font().pixelSize(), 20);
 }
 
-namespace {
-
 class LinkLabels : public ::testing::Test
 {
 protected:
@@ -326,8 +322,6 @@ protected:
     QWidget Parent;
     TFendixLinkLabel *Link;
 };
-
-} // namespace
 
 TEST_F(LinkLabels, StartsAsAPrimaryColouredRippleWithoutHover)
 {
@@ -368,3 +362,5 @@ TEST_F(LinkLabels, ClickTakesTheFocusAndShowsTheHandWhileHovered)
     QApplication::sendEvent(Link, &leave);
     EXPECT_EQ(Link->cursor().shape(), Qt::ArrowCursor);
 }
+
+} // namespace

@@ -107,8 +107,6 @@ private:
     IFendixVirtualKeyboard *FPrevKeyboard;
 };
 
-} // namespace
-
 TEST_F(KitMessages, LeftPressIsReportedUpToTheTopFormAndClosesDropDownsEverywhere)
 {
     Press(Control, Qt::LeftButton);
@@ -196,8 +194,9 @@ TEST_P(KeyboardKinds, EnteredEditAsksForItsKindOfKeyboard)
     Control->FAlpha = c.Alpha;
     Focus(Control, QEvent::FocusIn, Qt::TabFocusReason);
     ASSERT_EQ(Keyboard.Activations.size(), c.ExpectedCalls);
-    if (c.ExpectedCalls)
+    if (c.ExpectedCalls) {
         EXPECT_EQ(Keyboard.Activations.first().first, c.Expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,3 +237,5 @@ TEST_F(KitMessages, BackNormalColourRecoloursChildrenOtherStatesDoNot)
     auto *later = new TFendixControl(Panel);
     EXPECT_EQ(later->Color(), QColor(7, 8, 9));
 }
+
+} // namespace

@@ -47,8 +47,6 @@ protected:
     TScopedTestHost Scope;
 };
 
-} // namespace
-
 TEST_P(ModalRun, EndsWithTheResultSetDuringTheRun)
 {
     TModalForm form;
@@ -113,3 +111,5 @@ TEST(ModalRunEnd, ResultSetOutsideARunOnlyStoresIt)
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.ModalResult(), ModalResults::mrOk);
 }
+
+} // namespace

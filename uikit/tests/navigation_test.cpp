@@ -110,8 +110,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_P(EnterTabOrder, MovesToTheNextKitEditOfTheSameForm)
 {
     const TNavCase &c = GetParam();
@@ -186,8 +184,6 @@ TEST_F(EnterTab, ControlSeesEnterAndTabAndPassesThemToItsForm)
     EXPECT_EQ(keys, (QList<int>{Qt::Key_Return, Qt::Key_A}));
 }
 
-namespace {
-
 // A kit edit without inner parts that records what reaches its own key handling.
 class TKeyRecordingEdit final : public TFendixControl, public IFendixNavigationTarget
 {
@@ -253,8 +249,6 @@ protected:
     TKeyForm Form;
 };
 
-} // namespace
-
 // Qt moves the focus on Tab before any key handler runs; the kit's controls see Tab, Shift+Tab
 // and Enter in their own key handling first, and the form still moves the focus afterwards.
 TEST_P(ControlKeys, ReachTheControlsKeyHandlingThenTheFormMovesTheFocus)
@@ -287,3 +281,5 @@ TEST_F(ControlKeys, AControlThatHandlesTabKeepsTheFocus)
     EXPECT_EQ(Form.Recorder->Handled, QList<int>{Qt::Key_Tab});
     EXPECT_EQ(QApplication::focusWidget(), Form.Recorder);
 }
+
+} // namespace

@@ -93,8 +93,6 @@ protected:
     TPage B{QStringLiteral("pageB")};
 };
 
-} // namespace
-
 TEST_F(PageSessions, ThePageLeftIsLoggedWithTheClickThatOpenedTheNext)
 {
     Stack.StackFrame(nullptr, nullptr, &A);
@@ -249,5 +247,7 @@ TEST(PageSessionRecords, CloneCopiesEverythingButTheTriggerTags)
     EXPECT_EQ(copy->ChildSessions()[0]->SessionId(), child.SessionId());
     EXPECT_TRUE(copy->ChildSessions()[0]->Closed()); // finalised with its parent
 }
+
+} // namespace
 
 #include "page_session_test.moc"

@@ -62,8 +62,6 @@ protected:
     std::unique_ptr<TFrmPageWizard> Wizard;
 };
 
-} // namespace
-
 TEST_F(PageWizard, ShowsTheFirstPageInThePageAreaAndKeepsEachPageOnce)
 {
     EXPECT_EQ(Wizard->size(), QSize(688, 468));
@@ -224,5 +222,7 @@ TEST(PageWizardOnAMonitor, StandsCentredWithItsButtonsInsideTheTitleStrip)
         }
     }
 }
+
+} // namespace
 
 #include "page_wizard_test.moc"

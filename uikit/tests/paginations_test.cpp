@@ -44,8 +44,6 @@ protected:
     QList<int> Events;
 };
 
-} // namespace
-
 TEST_P(PaginationLabels, ShowThePagesAroundTheCurrentOne)
 {
     const TLabelCase &c = GetParam();
@@ -140,3 +138,5 @@ TEST_F(Paginations, MorePagesRelabelTheLastButtons)
     EXPECT_EQ(Bar->PageIndex(), 9);
     EXPECT_TRUE(Events.isEmpty());
 }
+
+} // namespace

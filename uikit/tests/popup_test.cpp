@@ -100,8 +100,6 @@ protected:
     TParentForm Parent;
 };
 
-} // namespace
-
 TEST_F(Popups, EscapeAbortsAndExecuteAnswersFalse)
 {
     WhileRunning(
@@ -273,3 +271,5 @@ TEST_F(Popups, StaysOnTheWorkAreaOverASmallWindowInItsCorner)
     for (const QRect &ended : {topLeft, bottomRight, middle})
         EXPECT_TRUE(area.contains(ended)) << ended.x() << "," << ended.y();
 }
+
+} // namespace

@@ -41,8 +41,6 @@ protected:
     TTestPaintedControl *Control;
 };
 
-} // namespace
-
 TEST_F(Rendering, RoundedCornerLeavesTheBackgroundAndFillsTheInside)
 {
     const QImage image = Render();
@@ -170,3 +168,5 @@ TEST_F(Rendering, ClickCircleClipUsesTheFacesScaledRadius)
     driver.SetTimerEnabled(true);
     delete Control;
 }
+
+} // namespace

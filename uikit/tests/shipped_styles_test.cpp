@@ -269,8 +269,6 @@ protected:
     TScopedTestHost Scope;
 };
 
-} // namespace
-
 TEST_F(ShippedStyles, BothSetsLoadAndDefineEveryUsedId)
 {
     TFendixStyles &styles = FendixStyles();
@@ -379,8 +377,6 @@ TEST_F(ShippedStyles, ItemsOnThePageBackgroundPaintItsColour)
     }
 }
 
-namespace {
-
 // The contrast of two colours as screen-reading guidelines count it (1 to 21).
 double ContrastRatio(const QColor &A, const QColor &B)
 {
@@ -395,8 +391,6 @@ double ContrastRatio(const QColor &A, const QColor &B)
     const double b = luminance(B);
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
-
-} // namespace
 
 // The order card's "request" mark is a button that is never enabled: its disabled colours are
 // its only look, and staff must be able to read it at a glance.
@@ -456,3 +450,5 @@ TEST_F(ShippedStyles, ADropDownListTakesTheSetsListStyleByDefault)
                   QColor(rows->GetString(QStringLiteral("colors.text.checked"))));
     }
 }
+
+} // namespace

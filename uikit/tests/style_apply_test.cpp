@@ -117,8 +117,6 @@ protected:
     QWidget Root;
 };
 
-} // namespace
-
 TEST_F(StyleApplication, ControlTakesFontScaledColoursAndUnscaledBorders)
 {
     auto *c = new TStubControl(&Root, TStyleClass::scControl, QStringLiteral("base"));
@@ -292,3 +290,5 @@ TEST_F(StyleApplication, TinyScaledFontStaysAtLeastOnePixel)
     ApplyStyle(&Root, QStringLiteral("default"));
     EXPECT_EQ(c->font().pixelSize(), 1);
 }
+
+} // namespace

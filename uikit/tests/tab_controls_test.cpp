@@ -28,8 +28,6 @@ protected:
     TFendixFormBase Form;
 };
 
-} // namespace
-
 TEST_F(TabHeaders, IsHiddenWithoutTabsAndShownByTheFirst)
 {
     TFendixTabHeader *header = MakeHeader(0);
@@ -251,3 +249,5 @@ TEST(KitLog, SwallowedExceptionIsLoggedAtTheGivenLevel)
     EXPECT_EQ(scope.Host.FLog[0].Code, QStringLiteral("UIKIT_TAB_ERROR"));
     EXPECT_EQ(scope.Host.FLog[0].Data["place"], "UpdateLayout");
 }
+
+} // namespace

@@ -74,8 +74,6 @@ protected:
     TTableObjectList Objects;
 };
 
-} // namespace
-
 TEST_F(Tables, AutoFitWidthSharesThePanelByDesignWidths)
 {
     AddThreeColumns();
@@ -290,3 +288,5 @@ TEST_F(Tables, ArrowKeysMoveTheFocusedRowIntoView)
     EXPECT_EQ(Table->FocusedIndex(), 0);
     EXPECT_EQ(Table->VerticalPosition(), 0);
 }
+
+} // namespace

@@ -112,8 +112,9 @@ TEST_F(TextArea, EveryWidthKeepsGraphemesWholeAndInside)
         for (int lines = 1; lines <= 4; ++lines) {
             Area->resize(width, qCeil(LineHeight() * lines));
             for (const TLine &line : Area->Lines()) {
-                if (line.Length() > 1)
+                if (line.Length() > 1) {
                     ASSERT_LE(line.Width(), width + 0.01) << width;
+                }
                 for (const TCharacter &c : line.FCharacters)
                     ASSERT_TRUE(c.Text == QStringLiteral("…") || graphemes.contains(c.Text))
                         << width << ' ' << lines << ' ' << c.Text.toStdString();
@@ -282,8 +283,6 @@ TEST_F(TextArea, PaintsRunsInTheirColours)
     EXPECT_LT(colourAt(3).red(), 80);
 }
 
-} // namespace
-
 // An order card's address in both shipped style sets: the main address and the detail in their
 // own styles, two lines at most, the rest cut with an ellipsis.
 TEST(TextAreaShots, AddressInBothStyleSets)
@@ -315,3 +314,5 @@ TEST(TextAreaShots, AddressInBothStyleSets)
         CheckControlShot(QStringLiteral("text_area"), set, form.grab().toImage());
     }
 }
+
+} // namespace

@@ -72,8 +72,6 @@ QString KoreanText(int minimumUtf8Bytes)
     return text + QStringLiteral("끝");
 }
 
-} // namespace
-
 TEST_P(SocketIoClientTest, ConnectsWithTheTokenAndJoinsNamespacesAndRoom)
 {
     ASSERT_NO_FATAL_FAILURE(StartServer());
@@ -384,3 +382,5 @@ TEST_F(SocketIoTlsTest, UntrustedOrWrongHostCertificatesAreRefused)
         }
     }
 }
+
+} // namespace

@@ -125,8 +125,6 @@ protected:
     std::unique_ptr<QTemporaryFile> CaFile;
 };
 
-} // namespace
-
 TEST_F(SocketIoHostileTest, UpgradeAnswers)
 {
     struct TCase
@@ -453,7 +451,6 @@ TEST_F(SocketIoHostileTest, PingsBehindABacklogOfEventsAreAnswered)
 // The most a loopback connection's buffers may hold between a writer and a reader that falls
 // behind: the largest send buffer and the largest receive buffer the system grows them to (8 MB
 // when the system does not say).
-namespace {
 qint64 SystemSocketBufferLimit()
 {
     const auto largest = [](const char *APath) -> qint64 {
@@ -467,7 +464,6 @@ qint64 SystemSocketBufferLimit()
         largest("/proc/sys/net/ipv4/tcp_wmem") + largest("/proc/sys/net/ipv4/tcp_rmem");
     return limit > 0 ? limit : qint64(8) * 1024 * 1024;
 }
-} // namespace
 
 // A flood of events, with pings among them, against a window far slower than the server: here
 // the GUI thread handles nothing at all while the peer floods and counts the pongs. The client
@@ -519,11 +515,13 @@ TEST_F(SocketIoHostileTest, AFloodThatOutrunsTheWindowIsReadOnThenEndedByTheClie
         << "of " << pings << " pings, " << buffered << " bytes of socket buffers";
     // The close frame says why, when it comes through: the client closes with the flood unread
     // in its buffers, so the reset of its close may overtake the frame.
-    if (Peer->HasFloodSeenClose())
+    if (Peer->HasFloodSeenClose()) {
         EXPECT_EQ(CloseCodeOf(Peer->FloodClosePayload()), WebSocketCloseCode::kTryAgainLater);
-    if (TAllocationWatch::IsAvailable())
+    }
+    if (TAllocationWatch::IsAvailable()) {
         EXPECT_LT(memory.PeakBytes(),
                   TSocketIoSession::kMaxDeferredBytes + 2 * TSocketIoChannel::kMaxParsedBytes);
+    }
 
     ASSERT_TRUE(Harness->WaitEnded(1, 120000));
     EXPECT_EQ(Harness->Ends[0].Message, kEndedText);
@@ -705,8 +703,9 @@ TEST_F(SocketIoHostileTest, EmitsLeaveInOrderAndWholeBehindAFrameTakenInPart)
         constexpr int kSmall = 100;
         for (int i = 0; i < kSmall; ++i) {
             Harness->Client->Emit("NOTICE", "SMALL", TJson{{"i", i}});
-            if (i == kSmall / 2)
+            if (i == kSmall / 2) {
                 ASSERT_TRUE(Peer->SendRaw(THostileSocketPeer::Frame(0x1, "2")));
+            }
         }
         std::vector<QByteArray> texts;
         int pongs = 0;
@@ -727,8 +726,9 @@ TEST_F(SocketIoHostileTest, EmitsLeaveInOrderAndWholeBehindAFrameTakenInPart)
                       R"(42/NOTICE,["SMALL",{"i":)" + QByteArray::number(i) + "}]")
                 << i;
         // The pong may still be behind the last emit.
-        if (pongs == 0)
+        if (pongs == 0) {
             EXPECT_TRUE(Peer->WaitForText("3"));
+        }
         EXPECT_TRUE(Harness->Ends.empty());
     }
 }
@@ -1012,3 +1012,5 @@ TEST(HostileSocketPeerTest, ABurstReachesAClientThatReadsNothingForAWhile)
     EXPECT_TRUE(isSent);
     EXPECT_EQ(received, burst.size());
 }
+
+} // namespace

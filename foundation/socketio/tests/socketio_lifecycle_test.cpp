@@ -36,8 +36,6 @@ protected:
     std::unique_ptr<TSocketIoHarness> Harness;
 };
 
-} // namespace
-
 TEST_F(SocketIoLifecycleTest, StopWhileConnecting)
 {
     // A listener that accepts but never answers keeps the client inside its upgrade.
@@ -160,3 +158,5 @@ TEST_F(SocketIoLifecycleTest, DestroyWithEventsPending)
     }
     EXPECT_TRUE(Harness->Ends.empty());
 }
+
+} // namespace

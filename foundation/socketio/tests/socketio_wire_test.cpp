@@ -120,8 +120,9 @@ private:
                 const int result = SSL_do_handshake(Server);
                 isServerDone = result == 1;
                 HandOut();
-                if (!isServerDone)
+                if (!isServerDone) {
                     ASSERT_EQ(SSL_get_error(Server, result), SSL_ERROR_WANT_READ);
+                }
             }
         }
         ASSERT_TRUE(isClientDone && isServerDone);
@@ -170,8 +171,6 @@ std::string TransportName(const ::testing::TestParamInfo<bool> &info)
 class SocketIoWireTest : public ::testing::TestWithParam<bool>
 {
 };
-
-} // namespace
 
 // The GUI thread writes directly only into the open connection of its own generation and only
 // when no send it handed to the I/O thread waits: a frame never overtakes one made before it.
@@ -299,3 +298,5 @@ TEST(SocketIoWire, DecryptedBytesLeftInTheWireAreToldAndReadLater)
     EXPECT_FALSE(pair.Wire->HasBufferedInput());
     EXPECT_TRUE(read == sent);
 }
+
+} // namespace
