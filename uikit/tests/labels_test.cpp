@@ -4,8 +4,10 @@
 #include "UFendixLabels.h"
 #include "UFendixLinkLabels.h"
 #include "UFendixPaint.h"
+#include "UFendixScaling.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -225,6 +227,63 @@ TEST_F(Labels, TheTextAdvanceFollowsTheTextAndTheFont)
         SCOPED_TRACE(step.Name);
         step.Change();
         EXPECT_EQ(Label->TextAdvance(), expected());
+    }
+}
+
+// A form scaled to its monitor after its labels were made (a popup over a large main form): the
+// font a label paints with follows its own font's new size, keeps its family, weight and width,
+// and draws exactly as a fresh font of that size does.
+TEST_F(Labels, PaintFontFollowsAScaleChangeAfterTheLabelWasMade)
+{
+    const struct
+    {
+        const char *Name;
+        int PixelSize;
+        bool Bold;
+        int M;
+        int D;
+        int Scaled;
+    } cases[] = {
+        {"title, slightly larger monitor", 18, true, 1055, 1000, 19},
+        {"caption, slightly larger monitor", 13, false, 1055, 1000, 14},
+        {"title, large monitor", 18, true, 3, 2, 27},
+        {"caption, smaller monitor", 13, false, 4, 5, 10},
+    };
+    Label->SetText(QStringLiteral("매장 프로그램이 바뀌었습니다"));
+    Form.show();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFont styled(QStringLiteral("Noto Sans CJK KR"));
+        styled.setPixelSize(c.PixelSize);
+        styled.setBold(c.Bold);
+        Label->setFont(styled);
+        ChangeScale(&Form, c.M, c.D);
+        const QFont paint = Label->GpFont();
+        EXPECT_EQ(Label->font().pixelSize(), c.Scaled);
+        EXPECT_EQ(paint.pixelSize(), c.Scaled);
+        EXPECT_EQ(paint.family(), QStringLiteral("Noto Sans CJK KR"));
+        EXPECT_EQ(paint.weight(), styled.weight());
+        EXPECT_EQ(paint.stretch(), styled.stretch());
+        EXPECT_EQ(paint.hintingPreference(), styled.hintingPreference());
+        EXPECT_EQ(QFontInfo(paint).pixelSize(), c.Scaled);
+
+        QFont fresh(QStringLiteral("Noto Sans CJK KR"));
+        fresh.setPixelSize(c.Scaled);
+        fresh.setBold(c.Bold);
+        QImage expected(Label->size(), QImage::Format_ARGB32);
+        expected.fill(Qt::white);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::TextAntialiasing, true);
+            painter.setFont(fresh);
+            painter.setPen(kTextNormal);
+            const double height = MeasureText(fresh, Label->Text()).height();
+            DrawTextInBox(painter,
+                          QRectF(0, (Label->height() - height) / 2, Label->width(), height),
+                          Label->Text(), TTextBoxFormat{});
+        }
+        EXPECT_EQ(Render(), expected);
+        ChangeScale(&Form, c.D, c.M); // back to the design size for the next case
     }
 }
 
