@@ -96,22 +96,17 @@ TSignInWindows TFrmLoginMain::Windows(TDefaultAppSetting &ASettings)
 
 void TFrmLoginMain::PlaceOnMonitor()
 {
-    IFendixScreens &screens = KitScreens();
+    const IFendixScreens &screens = KitScreens();
     const int index = FSettings.MonitorIndex();
-    TScreenInfo monitor;
-    if (index >= 0 && index < screens.Count()) {
-        monitor = screens.Screen(index);
-    } else {
-        monitor = screens.Primary();
-        if (index >= screens.Count()) {
-            for (int i = 0; i < screens.Count(); ++i)
-                if (screens.Screen(i).WorkArea == monitor.WorkArea)
-                    FSettings.SetMonitorIndex(i);
-            FSettings.SaveSettingFile();
-        }
+    const QRect area = ProgramMonitor(index).WorkArea;
+    if (index >= screens.Count()) {
+        // The chosen monitor is gone: the primary one, remembered from now on.
+        for (int i = 0; i < screens.Count(); ++i)
+            if (screens.Screen(i).WorkArea == area)
+                FSettings.SetMonitorIndex(i);
+        FSettings.SaveSettingFile();
     }
-    const QRect area = monitor.WorkArea;
-    move(area.left() + qRound((area.width() - width()) / 2.0), area.top());
+    move(CentredIn(area, size()).x(), area.top());
 }
 
 QString TFrmLoginMain::VersionText() const

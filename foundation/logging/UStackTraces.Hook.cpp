@@ -45,12 +45,20 @@ std::atomic<unsigned> gGeneration{0};
 
 void StackTraceHook::Record(void *AObject)
 {
-    if (tRecording || !gEnabled.load(std::memory_order_relaxed))
+    if (tRecording)
+        return;
+    // The generation first, then the switch, the other order from SetEnabled(false): a thread
+    // that loads the new generation sees the hooks off too and records nothing, and one that
+    // still saw them on records under the old generation, which no lookup after the hooks come
+    // back takes. The other way round, an entry of a throw while they were going off could count
+    // as current, its address one the runtime may since have given to another exception.
+    const unsigned generation = gGeneration.load(std::memory_order_acquire);
+    if (!gEnabled.load(std::memory_order_acquire))
         return;
     tRecording = true;
     TRecorded &slot = tTraces.Entries[tTraces.Next];
     slot.Object = AObject;
-    slot.Generation = gGeneration.load(std::memory_order_relaxed);
+    slot.Generation = generation;
     slot.FrameCount = backtrace(slot.Frames, kMaxFrames);
     tTraces.Next = (tTraces.Next + 1) % kKeptTraces;
     tRecording = false;
@@ -60,9 +68,11 @@ namespace StackTraceHook {
 
 void SetEnabled(bool AEnabled)
 {
+    // The switch first, then the generation (Record loads them in the other order): no entry
+    // under the new generation is one recorded while the hooks were going off.
+    gEnabled.store(AEnabled, std::memory_order_release);
     if (!AEnabled)
-        gGeneration.fetch_add(1);
-    gEnabled.store(AEnabled);
+        gGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 bool IsEnabled()
 {

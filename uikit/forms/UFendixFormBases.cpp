@@ -334,15 +334,12 @@ void TFendixFormBase::RearrangeScale(const QRect &APrevRect, int APrevDPI, const
 void TFendixFormBase::DisplayChanged()
 {
     TScreenInfo monitor;
-    IFendixScreens &screens = KitScreens();
     TFendixFormBase *main = MainForm();
     if (main && main->screen()) {
-        if (!screens.ScreenOf(main, monitor))
+        if (!KitScreens().ScreenOf(main, monitor))
             return;
-    } else if (const int index = KitHost().MonitorIndex(); index >= 0 && index < screens.Count()) {
-        monitor = screens.Screen(index);
     } else {
-        monitor = screens.Primary();
+        monitor = ProgramMonitor(KitHost().MonitorIndex());
     }
     RearrangeScale(QRect(0, 0, 1, 1), 96, monitor.WorkArea, monitor.Dpi);
 }
@@ -674,7 +671,7 @@ TModalResult TFendixPopupForm::Run(QWidget *AParentForm, TFendixFormAnalytic *AC
     }
     if (centreOver && !popup->testAttribute(Qt::WA_Moved)) {
         const QRect over(centreOver->mapToGlobal(QPoint(0, 0)), centreOver->size());
-        QPoint at = over.center() - QPoint(popup->width() / 2, popup->height() / 2);
+        QPoint at = CentredIn(over, popup->size());
         // Whole on the work area of the window it is centred over: over a small window near an
         // edge it would stick out of the screen, its title and buttons out of reach. Its showing
         // lifts it by the slide, which the top keeps room for.

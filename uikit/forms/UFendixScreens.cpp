@@ -1,5 +1,7 @@
 #include "UFendixScreens.h"
 
+#include "UComponentTypes.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -55,6 +57,22 @@ IFendixScreens *InstallKitScreens(IFendixScreens *AScreens)
     IFendixScreens *previous = GScreens;
     GScreens = AScreens;
     return previous;
+}
+
+TScreenInfo ProgramMonitor(int AMonitorIndex)
+{
+    const IFendixScreens &screens = KitScreens();
+    if (screens.Count() == 0)
+        return {};
+    if (AMonitorIndex >= 0 && AMonitorIndex < screens.Count())
+        return screens.Screen(AMonitorIndex);
+    return screens.Primary();
+}
+
+QPoint CentredIn(const QRect &AArea, const QSize &ASize)
+{
+    return {AArea.left() + KitRound((AArea.width() - ASize.width()) / 2.0),
+            AArea.top() + KitRound((AArea.height() - ASize.height()) / 2.0)};
 }
 
 TDisplayWatcher &TDisplayWatcher::Instance()

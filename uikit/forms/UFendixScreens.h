@@ -31,6 +31,13 @@ public:
 [[nodiscard]] IFendixScreens &KitScreens();
 IFendixScreens *InstallKitScreens(IFendixScreens *AScreens);
 
+// The monitor the program stands on: the one at AMonitorIndex (the one chosen in the settings)
+// while there is one, else the primary; an empty work area when there is no monitor at all.
+[[nodiscard]] TScreenInfo ProgramMonitor(int AMonitorIndex);
+
+// The top-left of a window of ASize centred in AArea (which it may overflow).
+[[nodiscard]] QPoint CentredIn(const QRect &AArea, const QSize &ASize);
+
 // Announces every change of the monitors: one added or removed, or a work area changed on any
 // monitor, also on one added after the first form started. Top-level forms follow it. One
 // instance, made on first use; GUI thread only.

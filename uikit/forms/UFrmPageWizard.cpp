@@ -4,6 +4,7 @@
 
 #include "UFendixButtons.h"
 #include "UFendixGlyphButtons.h"
+#include "UFendixKitHost.h"
 #include "UFendixPanels.h"
 #include "UFendixScreens.h"
 
@@ -81,12 +82,11 @@ void TFrmPageWizard::LayoutChrome()
 
 void TFrmPageWizard::PlaceOnScreen()
 {
-    TScreenInfo monitor;
-    if (!KitScreens().ScreenOf(this, monitor) || !monitor.WorkArea.isValid())
-        return;
-    const QRect area = monitor.WorkArea;
-    move(area.left() + KitRound((area.width() - width()) / 2.0),
-         area.top() + KitRound((area.height() - height()) / 2.0));
+    // On the monitor the login window stands on, which the flow switches back and forth with:
+    // the wizard has no parent, so its own screen is whichever one the system gave it.
+    const QRect area = ProgramMonitor(KitHost().MonitorIndex()).WorkArea;
+    if (area.isValid())
+        move(CentredIn(area, size()));
 }
 
 QRect TFrmPageWizard::PageArea() const

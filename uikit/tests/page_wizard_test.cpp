@@ -223,6 +223,37 @@ TEST(PageWizardOnAMonitor, StandsCentredWithItsButtonsInsideTheTitleStrip)
     }
 }
 
+// On two monitors the wizard stands centred on the one the program stands on, the one chosen in
+// the settings, as the login window it switches with does, whichever monitor is the primary; a
+// choice of a monitor that is gone, or none, leaves it on the primary.
+TEST(PageWizardOnAMonitor, StandsCentredOnTheChosenMonitor)
+{
+    struct TCase
+    {
+        int Primary;
+        int Chosen;
+        int Expected;
+    };
+    const QList<TScreenInfo> monitors{TScreenInfo{QRect(0, 0, 1920, 1040), 96},
+                                      TScreenInfo{QRect(1920, 120, 1366, 728), 96}};
+    for (const TCase c :
+         {TCase{0, 1, 1}, TCase{1, 0, 0}, TCase{0, 0, 0}, TCase{1, -1, 1}, TCase{0, 2, 0}}) {
+        SCOPED_TRACE(std::to_string(c.Primary) + " " + std::to_string(c.Chosen));
+        TWindowKit kit;
+        kit.Screens.Screens.FScreens = monitors;
+        kit.Screens.Screens.FPrimary = c.Primary;
+        kit.Scope.Host.FMonitorIndex = c.Chosen;
+        std::unique_ptr<TFrmPageWizard> wizard(TFendixFormBase::CreateForm<TFrmPageWizard>());
+        wizard->AddPage(new TStep(QStringLiteral("a")));
+        wizard->show();
+        const QRect area = monitors[c.Expected].WorkArea;
+        const QRect placed = wizard->frameGeometry();
+        EXPECT_TRUE(area.contains(placed)) << placed.x() << " " << placed.y();
+        EXPECT_LE(std::abs(placed.center().x() - area.center().x()), 1) << placed.x();
+        EXPECT_LE(std::abs(placed.center().y() - area.center().y()), 1) << placed.y();
+    }
+}
+
 } // namespace
 
 #include "page_wizard_test.moc"
