@@ -5,6 +5,7 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFendixScreens.h"
 #include "UFrmPopupMessage.h"
 #include "UHandOvers.h"
 #include "ULoggers.h"
@@ -119,8 +120,12 @@ QString TFrmDownloadUpdates::Text(const char *AKey) const
 void TFrmDownloadUpdates::showEvent(QShowEvent *AEvent)
 {
     TFendixFormBase::showEvent(AEvent);
-    if (FPhase == TPhase::phIdle)
-        StartCheck();
+    if (FPhase != TPhase::phIdle)
+        return;
+    // It has no owner to stand over: centred on the program's monitor, and so is the notice the
+    // check may show over it.
+    CentreOnProgramMonitor(this, KitHost().MonitorIndex());
+    StartCheck();
 }
 
 void TFrmDownloadUpdates::keyPressEvent(QKeyEvent *AEvent)

@@ -10,6 +10,7 @@
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UFendixScreens.h"
 #include "UFrmDownloadUpdates.h"
 #include "UFrmPopupMessage.h"
 #include "UFrmShowMandatoryUpdates.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -54,6 +56,26 @@ TEST_F(DownloadWindowTest, TheSameFilesLetTheProgramStartWithoutAPopup)
     EXPECT_EQ(Execute(Handler()), ModalResults::mrOk);
     EXPECT_TRUE(popups.Seen.empty());
     EXPECT_FALSE(QFileInfo::exists(InstallerPath()));
+}
+
+// The window has no owner: it stands centred on the monitor the program stands on (the one
+// chosen in the settings), not where the system happens to put a new window.
+TEST_F(DownloadWindowTest, StandsCentredOnTheProgramsMonitor)
+{
+    const QList<TScreenInfo> monitors{TScreenInfo{QRect(0, 0, 1920, 1040), 96},
+                                      TScreenInfo{QRect(1920, 120, 1366, 728), 96}};
+    Kit.Screens.Screens.FScreens = monitors;
+    Kit.Screens.Screens.FPrimary = 0;
+    Kit.Scope.Host.FMonitorIndex = 1;
+    Publish(TPublication());
+    QRect placed;
+    WhenShown<TFrmDownloadUpdates>(
+        [&placed](TFrmDownloadUpdates *AWindow) { placed = AWindow->frameGeometry(); });
+    EXPECT_EQ(Execute(Handler()), ModalResults::mrOk);
+    const QRect area = monitors[1].WorkArea;
+    EXPECT_TRUE(area.contains(placed)) << placed.x() << " " << placed.y();
+    EXPECT_LE(std::abs(placed.center().x() - area.center().x()), 1) << placed.x();
+    EXPECT_LE(std::abs(placed.center().y() - area.center().y()), 1) << placed.y();
 }
 
 TEST_F(DownloadWindowTest, AnUnreachableHostIsToldAndTheProgramStarts)

@@ -75,6 +75,13 @@ QPoint CentredIn(const QRect &AArea, const QSize &ASize)
             AArea.top() + KitRound((AArea.height() - ASize.height()) / 2.0)};
 }
 
+void CentreOnProgramMonitor(QWidget *AWindow, int AMonitorIndex)
+{
+    const QRect area = ProgramMonitor(AMonitorIndex).WorkArea;
+    if (area.isValid())
+        AWindow->move(CentredIn(area, AWindow->size()));
+}
+
 TDisplayWatcher &TDisplayWatcher::Instance()
 {
     static TDisplayWatcher *watcher = new TDisplayWatcher;

@@ -38,6 +38,10 @@ IFendixScreens *InstallKitScreens(IFendixScreens *AScreens);
 // The top-left of a window of ASize centred in AArea (which it may overflow).
 [[nodiscard]] QPoint CentredIn(const QRect &AArea, const QSize &ASize);
 
+// Moves the top-level AWindow, at the size it has now, to the centre of the monitor the program
+// stands on (ProgramMonitor of AMonitorIndex); where there is no monitor it stays.
+void CentreOnProgramMonitor(QWidget *AWindow, int AMonitorIndex);
+
 // Announces every change of the monitors: one added or removed, or a work area changed on any
 // monitor, also on one added after the first form started. Top-level forms follow it. One
 // instance, made on first use; GUI thread only.

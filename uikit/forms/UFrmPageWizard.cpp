@@ -84,9 +84,7 @@ void TFrmPageWizard::PlaceOnScreen()
 {
     // On the monitor the login window stands on, which the flow switches back and forth with:
     // the wizard has no parent, so its own screen is whichever one the system gave it.
-    const QRect area = ProgramMonitor(KitHost().MonitorIndex()).WorkArea;
-    if (area.isValid())
-        move(CentredIn(area, size()));
+    CentreOnProgramMonitor(this, KitHost().MonitorIndex());
 }
 
 QRect TFrmPageWizard::PageArea() const
