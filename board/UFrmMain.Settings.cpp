@@ -12,6 +12,8 @@
 #include "UFrmStatusMessage.h"
 #include "UTypes.Windows.h"
 
+#include <algorithm>
+
 void TFrmMain::RegisterSettingsMessages()
 {
     FReceiver.On<UmShowSettingsMenu>(
@@ -42,18 +44,11 @@ void TFrmMain::MonitorChanged(int AMonitorIndex)
     IFendixScreens &screens = KitScreens();
     if (screens.Count() == 0)
         return;
-    TScreenInfo target;
-    if (AMonitorIndex >= 0 && AMonitorIndex < screens.Count()) {
-        target = screens.Screen(AMonitorIndex);
-    } else {
+    const TScreenInfo target = ProgramMonitor(AMonitorIndex);
+    if (AMonitorIndex < 0 || AMonitorIndex >= screens.Count()) {
         // A monitor that is gone: the primary one, remembered from now on.
-        target = screens.Primary();
-        int primary = 0;
-        for (int i = 0; i < screens.Count(); ++i)
-            if (screens.Screen(i).WorkArea == target.WorkArea)
-                primary = i;
         TDefaultAppSetting &settings = AppSettings().Default();
-        settings.SetMonitorIndex(primary);
+        settings.SetMonitorIndex(std::max(PrimaryMonitorIndex(), 0));
         settings.SaveSettingFile();
     }
     const double previous = EffectiveScaleFactor(this);

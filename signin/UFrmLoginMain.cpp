@@ -101,9 +101,8 @@ void TFrmLoginMain::PlaceOnMonitor()
     const QRect area = ProgramMonitor(index).WorkArea;
     if (index >= screens.Count()) {
         // The chosen monitor is gone: the primary one, remembered from now on.
-        for (int i = 0; i < screens.Count(); ++i)
-            if (screens.Screen(i).WorkArea == area)
-                FSettings.SetMonitorIndex(i);
+        if (const int primary = PrimaryMonitorIndex(); primary >= 0)
+            FSettings.SetMonitorIndex(primary);
         FSettings.SaveSettingFile();
     }
     move(CentredIn(area, size()).x(), area.top());

@@ -69,6 +69,17 @@ TScreenInfo ProgramMonitor(int AMonitorIndex)
     return screens.Primary();
 }
 
+int PrimaryMonitorIndex()
+{
+    const IFendixScreens &screens = KitScreens();
+    const QRect primary = screens.Primary().WorkArea;
+    int index = -1;
+    for (int i = 0; i < screens.Count(); ++i)
+        if (screens.Screen(i).WorkArea == primary)
+            index = i;
+    return index;
+}
+
 QPoint CentredIn(const QRect &AArea, const QSize &ASize)
 {
     return {AArea.left() + KitRound((AArea.width() - ASize.width()) / 2.0),

@@ -35,6 +35,9 @@ IFendixScreens *InstallKitScreens(IFendixScreens *AScreens);
 // while there is one, else the primary; an empty work area when there is no monitor at all.
 [[nodiscard]] TScreenInfo ProgramMonitor(int AMonitorIndex);
 
+// The index of the primary monitor among the installed screens' monitors; -1 when there is none.
+[[nodiscard]] int PrimaryMonitorIndex();
+
 // The top-left of a window of ASize centred in AArea (which it may overflow).
 [[nodiscard]] QPoint CentredIn(const QRect &AArea, const QSize &ASize);
 
