@@ -1259,11 +1259,9 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId,
             wait->Feed(AOrder);
         waits->clear();
     };
-    // Most reads have nothing waiting on them: the list is not searched for their order then.
-    const auto hasWaits = [waits] { return !waits->empty(); };
     // The reply is taken up only while this read is still known: a store switch forgets every
     // read, and a full read forgets those begun on orders the list held.
-    auto finish = [this, alive, readId, AOrderId, feed, hasWaits,
+    auto finish = [this, alive, readId, AOrderId, feed, waits,
                    generation = FStoreGeneration](bool ASucceeded) {
         if (!alive.IsAlive())
             return;
@@ -1271,9 +1269,11 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId,
         if (found == FSingleReads.end()) {
             // A full read ended this read, but the order stayed on the board and took this
             // answer where it was the later state: its card follows.
-            if (ASucceeded && generation == FStoreGeneration && FCurrentOrders->Exists(AOrderId)) {
-                feed(*FCurrentOrders->GetOrder(AOrderId));
-                RescanAfterReply(AOrderId);
+            if (ASucceeded && generation == FStoreGeneration) {
+                if (const TOrder *shown = FCurrentOrders->GetOrder(AOrderId)) {
+                    feed(*shown);
+                    RescanAfterReply(AOrderId);
+                }
             }
             return;
         }
@@ -1284,11 +1284,12 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId,
         // brought what they announced already.
         const bool readAgain = read.ReadAgain && !listReplaced && !FTerminating;
         if (ASucceeded) {
-            // The order as this read brought it (a new one before the list may take it).
+            // The order as this read brought it (a new one before the list may take it). Most
+            // reads have nothing waiting on them: the list is not searched for their order then.
             if (read.NewOrder)
                 feed(*read.NewOrder);
             else if (const TOrder *shown =
-                         hasWaits() ? FCurrentOrders->GetOrder(read.OrderId) : nullptr)
+                         !waits->empty() ? FCurrentOrders->GetOrder(read.OrderId) : nullptr)
                 feed(*shown);
         }
         if (ASucceeded && read.NewOrder) {

@@ -49,8 +49,6 @@ constexpr long kConnectionCacheSize = 32;
 constexpr int kKeptConnectionTrustMs = 4000;
 // Room made for a reply's headers up front (more still fit).
 constexpr qsizetype kExpectedHeaderBytes = 512;
-// Sockets of idle kept connections left in the transfer thread's epoll set, at most.
-constexpr std::size_t kParkedSocketLimit = 2 * kConnectionCacheSize;
 
 struct TCurlEasyDeleter
 {
@@ -794,13 +792,6 @@ private:
             (void)!::read(FWakeUp, &count, sizeof(count));
             return;
         }
-        // A kept connection's socket, left in the set while no transfer uses it, has news (its
-        // server closed it, as a rule): it leaves the set; libcurl finds out when it uses the
-        // connection again, as it would have without the event.
-        if (Unpark(AEvent.data.fd)) {
-            epoll_ctl(FPoll, EPOLL_CTL_DEL, AEvent.data.fd, nullptr);
-            return;
-        }
         // An error or hang-up is told as readable: libcurl finds it when it reads, and an event
         // meant for a socket whose number a sender has given out again costs a look, not the
         // new transfer.
@@ -835,23 +826,13 @@ private:
     }
 
     // libcurl, under FMultiLock: which events of a socket to wait for.
-    // A socket libcurl stops watching while it waits for nothing but reading (a kept connection
-    // whose transfer ended) stays in the set, parked: the next transfer on that connection then
-    // changes its entry instead of adding one again, one call to the kernel a request in place of
-    // two, and no entry made and freed each time. A parked socket that has news while no
-    // transfer uses it leaves the set (Act), and so does one that libcurl closes (CloseSocket);
-    // should one be closed unseen, its number given out again is added as new (the change finds
-    // no entry).
     static int WatchSocket(CURL *, curl_socket_t ASocket, int AWhat, void *ALoop, void *ASocketData)
     {
         auto *loop = static_cast<TTransferLoop *>(ALoop);
         const bool isWatched = ASocketData != nullptr;
         if (AWhat == CURL_POLL_REMOVE) {
             if (isWatched) {
-                if (loop->Unwatch(ASocket) == EPOLLIN)
-                    loop->Park(ASocket);
-                else
-                    epoll_ctl(loop->FPoll, EPOLL_CTL_DEL, ASocket, nullptr);
+                epoll_ctl(loop->FPoll, EPOLL_CTL_DEL, ASocket, nullptr);
                 curl_multi_assign(loop->FMulti, ASocket, nullptr);
             }
             return 0;
@@ -860,66 +841,13 @@ private:
         event.events = (AWhat == CURL_POLL_IN || AWhat == CURL_POLL_INOUT ? EPOLLIN : 0u)
                        | (AWhat == CURL_POLL_OUT || AWhat == CURL_POLL_INOUT ? EPOLLOUT : 0u);
         event.data.fd = ASocket;
-        const bool isInSet = isWatched || loop->Unpark(ASocket);
-        if (epoll_ctl(loop->FPoll, isInSet ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, ASocket, &event) != 0
-            && errno == (isInSet ? ENOENT : EEXIST))
+        if (epoll_ctl(loop->FPoll, isWatched ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, ASocket, &event) != 0
+            && errno == (isWatched ? ENOENT : EEXIST))
             // A socket closed and its number reused, unseen: set it as it is now.
-            epoll_ctl(loop->FPoll, isInSet ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, ASocket, &event);
-        if (isWatched)
-            loop->Unwatch(ASocket);
-        loop->FWatched.emplace_back(ASocket, static_cast<std::uint32_t>(event.events));
+            epoll_ctl(loop->FPoll, isWatched ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, ASocket, &event);
         if (!isWatched)
             curl_multi_assign(loop->FMulti, ASocket, loop);
         return 0;
-    }
-
-    // libcurl, under FMultiLock: a socket of the multi handle's connections closes. A parked one
-    // leaves the set first: where another process still holds the socket (a child started
-    // meanwhile), closing it here would leave its entry in the set, and its events, told under
-    // a number given out again, would wake the thread for nothing.
-    static int CloseSocket(void *ALoop, curl_socket_t ASocket)
-    {
-        auto *loop = static_cast<TTransferLoop *>(ALoop);
-        if (loop->Unpark(ASocket))
-            epoll_ctl(loop->FPoll, EPOLL_CTL_DEL, ASocket, nullptr);
-        return ::close(ASocket);
-    }
-
-    // Under FMultiLock: the events a watched socket waited for (0 when it was not watched); it
-    // is watched no more.
-    std::uint32_t Unwatch(curl_socket_t ASocket)
-    {
-        const auto it =
-            std::find_if(FWatched.begin(), FWatched.end(),
-                         [ASocket](const auto &AWatched) { return AWatched.first == ASocket; });
-        if (it == FWatched.end())
-            return 0;
-        const std::uint32_t events = it->second;
-        *it = FWatched.back();
-        FWatched.pop_back();
-        return events;
-    }
-
-    // Under FMultiLock: ASocket stays in the epoll set, waiting for reading. Past the limit the
-    // oldest parked socket leaves the set (the sockets of connections closed meanwhile, most
-    // often, whose numbers stay here until they are given out again).
-    void Park(curl_socket_t ASocket)
-    {
-        if (FParked.size() >= kParkedSocketLimit) {
-            epoll_ctl(FPoll, EPOLL_CTL_DEL, FParked.front(), nullptr);
-            FParked.erase(FParked.begin());
-        }
-        FParked.push_back(ASocket);
-    }
-
-    // Under FMultiLock: whether ASocket was parked; it is not any more.
-    bool Unpark(curl_socket_t ASocket)
-    {
-        const auto it = std::find(FParked.begin(), FParked.end(), ASocket);
-        if (it == FParked.end())
-            return false;
-        FParked.erase(it);
-        return true;
     }
 
     // libcurl, under FMultiLock: when to run its timer (-1: never).
@@ -1023,11 +951,6 @@ private:
             return;
         }
         SetUp(handle, *ATransfer, isKept);
-        if (!isKept) {
-            // The connections this handle opens tell the loop when libcurl closes them.
-            curl_easy_setopt(handle, CURLOPT_CLOSESOCKETFUNCTION, &TTransferLoop::CloseSocket);
-            curl_easy_setopt(handle, CURLOPT_CLOSESOCKETDATA, this);
-        }
         if (curl_multi_add_handle(FMulti, handle) != CURLM_OK) {
             curl_easy_cleanup(handle);
             StartFailed(std::move(ATransfer), QStringLiteral("cannot start an HTTP transfer"));
@@ -1094,10 +1017,6 @@ private:
     std::mutex FMultiLock;
     CURLM *FMulti = nullptr;
     std::unordered_map<CURL *, std::unique_ptr<TTransfer>> FActive;
-    // The sockets in the epoll set: those libcurl watches (the events asked for), and those
-    // parked there while their connection is kept idle (WatchSocket).
-    std::vector<std::pair<curl_socket_t, std::uint32_t>> FWatched;
-    std::vector<curl_socket_t> FParked; // the oldest first
     THandleShelf FIdleHandles;
     std::optional<TClock::time_point> FTimerAt; // libcurl's timer
     TClock::time_point FLastEnd;                // of the last transfer

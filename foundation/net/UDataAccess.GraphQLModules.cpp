@@ -720,23 +720,25 @@ void TGraphQLModule::Load(const QString &ADefinitionsText)
 
 const TGraphqlObject *TGraphQLModule::FindQuery(const QString &AQueryId) const
 {
-    return Find(FQueries, FQueriesAsWritten, AQueryId).get();
+    const std::shared_ptr<TGraphqlObject> *found = Find(FQueries, FQueriesAsWritten, AQueryId);
+    return found ? found->get() : nullptr;
 }
 
 const TGraphqlObject *TGraphQLModule::FindMutation(const QString &AQueryId) const
 {
-    return Find(FMutations, FMutationsAsWritten, AQueryId).get();
+    const std::shared_ptr<TGraphqlObject> *found = Find(FMutations, FMutationsAsWritten, AQueryId);
+    return found ? found->get() : nullptr;
 }
 
-std::shared_ptr<TGraphqlObject>
+const std::shared_ptr<TGraphqlObject> *
 TGraphQLModule::Find(const QHash<QString, std::shared_ptr<TGraphqlObject>> &ADefinitions,
                      const QHash<QString, std::shared_ptr<TGraphqlObject>> &AAsWritten,
                      const QString &AQueryId)
 {
     if (const auto it = AAsWritten.constFind(AQueryId); it != AAsWritten.cend())
-        return it.value();
+        return &it.value();
     const auto it = ADefinitions.constFind(AQueryId.toLower());
-    return it == ADefinitions.cend() ? nullptr : it.value();
+    return it == ADefinitions.cend() ? nullptr : &it.value();
 }
 
 std::shared_ptr<const TGraphqlObject>
@@ -744,10 +746,10 @@ TGraphQLModule::Lookup(const QHash<QString, std::shared_ptr<TGraphqlObject>> &AD
                        const QHash<QString, std::shared_ptr<TGraphqlObject>> &AAsWritten,
                        const QString &AQueryId, const QString &AMissingText)
 {
-    auto definition = Find(ADefinitions, AAsWritten, AQueryId);
-    if (!definition)
+    const std::shared_ptr<TGraphqlObject> *found = Find(ADefinitions, AAsWritten, AQueryId);
+    if (!found)
         throw Exception(AMissingText + AQueryId);
-    return definition;
+    return *found; // shared: a request keeps its definition through a reload of the module
 }
 
 bool TGraphQLModule::Query(const QString &AUrl, const QString &AToken, const QString &AQueryId,

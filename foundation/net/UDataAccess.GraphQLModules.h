@@ -190,8 +190,8 @@ private:
                      std::shared_ptr<const TGraphqlObject> AOperator, const QString &AVariables,
                      TOnGqlQueryCompletedRef ACallback, TGqlResultTextReader AReadResultText);
     // The definition of AQueryId in ADefinitions (by lower-case id) or AAsWritten (by id as
-    // written); nullptr when there is none.
-    [[nodiscard]] static std::shared_ptr<TGraphqlObject>
+    // written), as held there (valid until the next reload); nullptr when there is none.
+    [[nodiscard]] static const std::shared_ptr<TGraphqlObject> *
     Find(const QHash<QString, std::shared_ptr<TGraphqlObject>> &ADefinitions,
          const QHash<QString, std::shared_ptr<TGraphqlObject>> &AAsWritten,
          const QString &AQueryId);

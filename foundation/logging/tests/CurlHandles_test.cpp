@@ -500,10 +500,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TAsleepCase> &AInfo) { return AInfo.param.Name; });
 
 // A server that closes the connection after its reply without saying so: libcurl keeps the
-// connection for the next request, and its socket, idle in the transfer thread's wait, tells of
-// the close. The thread takes note and sleeps on (it is not woken again and again by a socket
-// nobody reads), and each later request is answered, on a new connection that may get the
-// closed one's number.
+// connection for the next request, and its socket, closed at the far end, would be ready for
+// reading at once and for good. It leaves the transfer thread's wait when its transfer ends, so
+// the thread sleeps on (it is not woken again and again by a socket nobody reads), and each later
+// request is answered, on a new connection that may get the closed one's number.
 class CurlTransferClosedWhileIdle : public CurlTransferAsleep
 {
 };
