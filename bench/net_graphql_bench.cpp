@@ -543,31 +543,34 @@ void BM_OurQuery_ReusedCpu(benchmark::State &AState)
     MeasureCpu(AState, "ours, waiting call", [&] { return Ask(*gModule, gGraphqlUrl, content); });
 }
 
+// ACount requests one after the other, as the program asks: each answer, on the main thread's
+// event loop, sends the next. False when one failed (the rest are not sent).
+bool AskChained(int ACount)
+{
+    QEventLoop loop;
+    int left = ACount;
+    bool succeed = true;
+    std::function<void()> next = [&] {
+        AskAsync([&](bool ASucceed) {
+            succeed = succeed && ASucceed;
+            if (--left > 0 && succeed)
+                next();
+            else
+                loop.quit();
+        });
+    };
+    next();
+    loop.exec();
+    return succeed;
+}
+
 // As the program asks: each answer, on the main thread's event loop, sends the next request.
 void BM_OurQueryAsync_ReusedCpu(benchmark::State &AState)
 {
     constexpr int kChained = 20;
     gModule->SetConnectionReuse(true);
-    QEventLoop loop;
     MeasureCpu(
-        AState, "ours, asynchronous call",
-        [&] {
-            int left = kChained;
-            bool succeed = true;
-            std::function<void()> next = [&] {
-                AskAsync([&](bool ASucceed) {
-                    succeed = succeed && ASucceed;
-                    if (--left > 0 && succeed)
-                        next();
-                    else
-                        loop.quit();
-                });
-            };
-            next();
-            loop.exec();
-            return succeed;
-        },
-        kChained);
+        AState, "ours, asynchronous call", [] { return AskChained(kChained); }, kChained);
 }
 
 // Several requests asked at once (a window that reads what it shows in a few queries): the
@@ -823,25 +826,10 @@ int RunFixed(const QString &AWhat)
         for (int i = 0; i < requests && succeed; ++i)
             succeed = curl.Post();
     } else {
-        QEventLoop loop;
-        int left = 0;
-        std::function<void()> next = [&] {
-            AskAsync([&](bool ASucceed) {
-                succeed = succeed && ASucceed;
-                if (--left > 0 && succeed)
-                    next();
-                else
-                    loop.quit();
-            });
-        };
-        left = 1;
-        next();
-        loop.exec();
+        succeed = AskChained(1);
         cpu = ProcessCpuSeconds();
         switches = ProcessContextSwitches();
-        left = requests;
-        next();
-        loop.exec();
+        succeed = succeed && AskChained(requests);
     }
     if (!succeed) {
         std::fprintf(stderr, "a request failed\n");
