@@ -342,10 +342,6 @@ TEST_F(Attention, OnlyAnActivationFromOutsideOrFromTheWidgetCounts)
     EXPECT_TRUE(main.isMinimized());
 }
 
-} // namespace
-
-namespace {
-
 // The status popup of a new order over the detail page of an order awaiting acceptance, in a
 // window of the size staff run it at and at the window's smallest, in both style sets
 // ("board_shot_status_over_detail_<size>_<set>.png").
@@ -357,8 +353,6 @@ QRect GlobalRect(const QWidget *AWidget)
 {
     return {AWidget->mapToGlobal(QPoint(0, 0)), AWidget->size()};
 }
-
-} // namespace
 
 // The popup keeps its place centred near the window's bottom edge, but never over the buttons
 // of a detail page's action bar: it stands above the bar while it would cover one, and a click on
@@ -440,3 +434,5 @@ TEST_P(AttentionWindow, TheNewOrdersStatusPopupLeavesTheActionBarFree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, AttentionWindow, WorkingWindowShots(), MainWindowShotName);
+
+} // namespace

@@ -87,8 +87,6 @@ protected:
     TScopedPtyCallerIdBox Box;
 };
 
-} // namespace
-
 TEST_F(CallerIdTest, EachCallJoinsTheListAndLaterKeepsThemAsSheets)
 {
     TFrmMain main;
@@ -247,15 +245,11 @@ TEST_F(CallerIdTest, ABoxThatCannotBeReachedRaisesItsAlarm)
               nullptr);
 }
 
-namespace {
-
 // The call list over the main window at its smallest and filling a large screen, in both style
 // sets ("board_shot_cid_calls_<size>_<set>.png" in the build folder, to be looked at under Xvfb).
 class CallerIdWindow : public CallerIdTest, public ::testing::WithParamInterface<TMainWindowShot>
 {
 };
-
-} // namespace
 
 // The list stands on the window whatever its size: at the smallest it is taller than the window
 // was, and its title and close button went off the screen's top, its buttons below the window.
@@ -287,11 +281,14 @@ TEST_P(CallerIdWindow, TheCallListStandsWholeOnTheWindow)
     ASSERT_EQ(items.size(), 3);
     EXPECT_TRUE(calls->ItemsBox()->rect().contains(items.first()->geometry()));
     const int below = items.last()->geometry().bottom() - calls->ItemsBox()->height();
-    if (below > 0)
+    if (below > 0) {
         EXPECT_TRUE(calls->ScrollBar()->isVisible());
+    }
     ShootShot(QStringLiteral("board"), QStringLiteral("cid_calls"), shot, calls);
     ClickOn(calls->DoLaterButton());
     EXPECT_EQ(main.NewOrders().Count(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CallerIdWindow, MainWindowShots(), MainWindowShotName);
+
+} // namespace

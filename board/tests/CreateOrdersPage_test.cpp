@@ -94,8 +94,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(CreateOrdersPage, TheLeftMenuOpensItAndTypedSheetsAreKeptAndCounted)
 {
     TFrmMain main;
@@ -187,8 +185,9 @@ TEST_F(CreateOrdersPage, TheTabsPageAfterTheAddButtonsPage)
         ASSERT_EQ(row->PageIndex(), p);
         const QList<TFrameNewOrderItem *> tabs = ShownTabs(main);
         ASSERT_FALSE(tabs.isEmpty());
-        if (p > 0)
+        if (p > 0) {
             EXPECT_EQ(tabs[0]->x(), addLeft);
+        }
         for (const TFrameNewOrderItem *tab : tabs) {
             EXPECT_LE(tab->x() + tab->width(), row->ItemsPanel()->width());
             EXPECT_EQ(tab->Order(), main.NewOrders().GetItem(seen++));
@@ -227,8 +226,6 @@ TEST_F(CreateOrdersPage, ANewWindowOnTheSameDataRestoresTheSheetsOnce)
     EXPECT_EQ(CacheFiles().size(), 2);
 }
 
-namespace {
-
 // The sheet editor in a window of the size staff run it at and at the window's smallest, with an
 // alarm standing above the page (which moves the page down), in both style sets: saved as
 // "board_shot_create_orders_<size>_<set>.png" to be looked at (under Xvfb for the real fonts).
@@ -236,8 +233,6 @@ class CreateOrdersPageWindow : public CreateOrdersPage,
                                public ::testing::WithParamInterface<TMainWindowShot>
 {
 };
-
-} // namespace
 
 TEST_P(CreateOrdersPageWindow, UnderAnAlarmEveryLineStandsClearOfTheCreateButtons)
 {
@@ -277,3 +272,5 @@ TEST_P(CreateOrdersPageWindow, UnderAnAlarmEveryLineStandsClearOfTheCreateButton
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CreateOrdersPageWindow, WorkingWindowShots(), MainWindowShotName);
+
+} // namespace

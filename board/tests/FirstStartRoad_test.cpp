@@ -87,8 +87,6 @@ protected:
     TScopedProgramKitHost ProgramHost{[] { return QStringLiteral("default"); }};
 };
 
-} // namespace
-
 // A first start without an account: the wizard leads through sign-up (the phone answers the
 // verification only the second time), the agreements (the optional one left unticked), the new
 // user's data, the store search and choice and the masked confirmation to a link; signed in,
@@ -255,3 +253,5 @@ TEST_F(FirstStartRoad, LeadsThroughSignUpAndTheStoreSearchToTheMainWindowOnTheLi
          {QStringLiteral("shop1234!"), QStringLiteral("01099998888"), QStringLiteral("9999-8888")})
         EXPECT_FALSE(Logs->Logger().AllText().contains(secret)) << secret.toStdString();
 }
+
+} // namespace

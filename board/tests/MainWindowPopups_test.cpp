@@ -374,10 +374,11 @@ TEST_P(MainWindowPopupShots, BothStyleSetsOnASmallAndALargeMonitor)
     // Each size its own: the large popup is half as large again.
     static std::map<std::string, QSize> small;
     const std::string key = std::string(popup.Name) + std::get<1>(GetParam());
-    if (Size() == "small")
+    if (Size() == "small") {
         small[key] = shown;
-    else if (small.contains(key))
+    } else if (small.contains(key)) {
         EXPECT_NEAR(shown.width(), small[key].width() * 3 / 2, 2) << popup.Name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Popups, MainWindowPopupShots,

@@ -773,8 +773,9 @@ TEST_P(MainWindowRoomTest, RoomsAreLeftOnlyWhenAnotherStoreIsEntered)
     })) << DumpLogs();
     // A failed re-read's store-refresh popup runs once the failure has returned (at the loop's
     // next turn, after the log above): its retry has ended before anything below is looked at.
-    if (param.FailReRead)
+    if (param.FailReRead) {
         ASSERT_TRUE(ProcessEventsUntil([&] { return popups == 1; })) << DumpLogs();
+    }
     // Whatever the window sent before this mark has reached the stand-in once the mark has.
     UmSocketEmit mark;
     mark.Namespace = QStringLiteral("CLIENT_MESSAGE");
@@ -2160,8 +2161,6 @@ TEST_F(MainWindowServerTest, ThePreparedButtonNotifiesTheRider)
     TFrmToastMessage::FreeToast();
 }
 
-} // namespace
-
 // The store's rejection (and every other sender) reaches the main window's popup closing
 // through UmCloseChildForms, not a "not built" stand-in registered after it.
 TEST_F(MainWindowServerTest, CloseChildFormsReachesThePopupClosing)
@@ -2172,3 +2171,5 @@ TEST_F(MainWindowServerTest, CloseChildFormsReachesThePopupClosing)
     EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_MESSAGE_NOT_HANDLED")), notHandled);
     EXPECT_EQ(UnhandledMessages().size(), 0u);
 }
+
+} // namespace

@@ -57,8 +57,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ModifyOrderRoad, TheDetailOpensThePageAndASavedMemoGoesBackToTheDetail)
 {
     TFrmMain main;
@@ -202,8 +200,6 @@ TEST_F(ModifyOrderRoad, ThePickerAndThePriceHandTheirChangeBackToThePageAndItIsS
     TFrmToastMessage::FreeToast();
 }
 
-namespace {
-
 // The modify page of an order with both addresses, in a window of the size staff run it at and
 // at the window's smallest, in both style sets ("board_shot_modify_<size>_<set>.png").
 class ModifyOrderWindow : public ModifyOrderRoad,
@@ -229,8 +225,6 @@ protected:
         return main;
     }
 };
-
-} // namespace
 
 // The address box shows its lines and their badges ("도로명", "지번") whole inside its border.
 TEST_P(ModifyOrderWindow, TheAddressBadgesStandWholeInsideTheBox)
@@ -303,3 +297,5 @@ TEST_P(ModifyOrderWindow, UnderAnAlarmTheColumnsScrollClearOfTheSaveButtons)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ModifyOrderWindow, WorkingWindowShots(), MainWindowShotName);
+
+} // namespace

@@ -795,10 +795,6 @@ INSTANTIATE_TEST_SUITE_P(
                + AInfo.param.To.Set;
     });
 
-} // namespace
-
-namespace {
-
 // A delivery of the demo store that finished an hour ago (on the stand-in only).
 json FinishedDemoOrder(double AOrderId)
 {
@@ -823,8 +819,6 @@ json FinishedDemoOrder(double AOrderId)
         {"orderStatuses",
          json::array({{{"orderStatusId", 1}, {"status", "FINISHED"}, {"changedAt", finishedAt}}})}};
 }
-
-} // namespace
 
 TEST_F(PagesTest, ACompletedOrderOpensOverTheBoardAndItsReorderBecomesASheet)
 {
@@ -866,3 +860,5 @@ TEST_F(PagesTest, ACompletedOrderOpensOverTheBoardAndItsReorderBecomesASheet)
     EXPECT_EQ(sheet->ReorderRelation().GetParentOrderId(), finishedId);
     EXPECT_EQ(sheet->ReorderRelation().GetReorderType(), TOrdersReorderType::ortMissoutProduct);
 }
+
+} // namespace

@@ -144,8 +144,9 @@ TEST_P(ReceiptReads, OneReadOfTheOrderFeedsTheBoardAndTheReceipt)
     EXPECT_EQ(Reads("order", orderId) - ordersBefore, c.OrderReads);
     EXPECT_EQ(Reads("orderDeliveries", orderId) - deliveriesBefore, c.DeliveryReads);
     // The board shows the order as read.
-    if (!c.Canceled && c.Way != TBoardWay::ReadFails)
+    if (!c.Canceled && c.Way != TBoardWay::ReadFails) {
         EXPECT_TRUE(main.CurrentOrders().Exists(orderId));
+    }
     if (c.Way == TBoardWay::WorkedOn)
         main.CurrentOrders().GetOrder(orderId)->SetIsProcessing(false);
 }

@@ -194,8 +194,6 @@ protected:
     inline static std::atomic<int> sClockReads{0};
 };
 
-} // namespace
-
 TEST_F(RelayLinkTest, HandedOverDeliveryBecomesOneOrderAndItsResendNoSecond)
 {
     TFrmMain main;
@@ -418,3 +416,5 @@ TEST_F(RelayLinkTest, FinalisingWhileAnOrderIsCreatedNeitherDeadlocksNorActsAfte
     EXPECT_TRUE(FApp->WaitForConnectionClosed());
     EXPECT_EQ(Creations(), 1u);
 }
+
+} // namespace

@@ -55,8 +55,6 @@ protected:
     TNewOrderSheetCache Cache{Temps.path()};
 };
 
-} // namespace
-
 TEST_F(SheetCache, AFileIsNamedAfterItsSheetsCreationToTheMillisecond)
 {
     EXPECT_EQ(SheetCacheFileName(LocalAt(2026, 3, 14, 9, 5, 7, 89)),
@@ -147,3 +145,5 @@ TEST_F(SheetCache, FilesThatAreNoSheetsAreLeftAlone)
     Cache.Delete(kCacheStoreId, *sheet);
     EXPECT_TRUE(QFile::exists(outside));
 }
+
+} // namespace

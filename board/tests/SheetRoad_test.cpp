@@ -146,8 +146,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_P(SheetRoadTest, AWrittenSheetBecomesAnOrderOnTheBoard)
 {
     const TSheetRoad &c = GetParam();
@@ -197,8 +195,9 @@ TEST_P(SheetRoadTest, AWrittenSheetBecomesAnOrderOnTheBoard)
             orderId = order.value("orderId", 0.0);
     const json server = ServerOrder(orderId);
     ASSERT_FALSE(server.is_null());
-    if (c.Kind != TRoadKind::rkReorder)
+    if (c.Kind != TRoadKind::rkReorder) {
         EXPECT_EQ(server["ordererPhone"], "01011112222");
+    }
     const auto requests = Variables("requestDelivery");
     if (*c.Rider) {
         ASSERT_EQ(requests.size(), 1u);
@@ -219,8 +218,9 @@ TEST_P(SheetRoadTest, AWrittenSheetBecomesAnOrderOnTheBoard)
                                   R"({"eventName":"PACKING_ORDER_CREATE_SUCCEED","orderId":)"
                                   + std::to_string(static_cast<long long>(orderId)) + "}"});
     }
-    if (c.Kind == TRoadKind::rkReorder)
+    if (c.Kind == TRoadKind::rkReorder) {
         EXPECT_EQ(server["reorderRelation"]["reorderType"], "MISSOUT_PRODUCT");
+    }
 
     // The receipt is printed (created orders always print).
     const QByteArray receipt = printer.Line.Read(8000, 300);
@@ -274,3 +274,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TSheetRoad> &AInfo) {
         return std::string(AInfo.param.Name);
     });
+
+} // namespace

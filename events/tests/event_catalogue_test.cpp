@@ -336,8 +336,9 @@ TEST_P(EventCatalogueTable, RaisesWhatTheStoreMustSeeAndHear)
     } else {
         EXPECT_TRUE(Alarms.empty());
     }
-    if (c.Sends != 0)
+    if (c.Sends != 0) {
         EXPECT_EQ(Main.Count(c.Sends), 1);
+    }
     if (c.Widget) {
         ASSERT_EQ(Widgets.size(), 1u);
         EXPECT_EQ(Widgets.front(), *c.Widget);

@@ -60,8 +60,6 @@ std::vector<QString> Names(std::initializer_list<const char *> ANames)
     return out;
 }
 
-} // namespace
-
 TEST_F(SocketEventQueues, DispatchOneAtATimeInArrivalOrder)
 {
     int depth = 0;
@@ -315,3 +313,5 @@ TEST(PreDeliveryPossibleQueue, DequeueSendsTheHeadIdAndClearingSendsNothing)
     EXPECT_EQ(queue.Count(), 0);
     EXPECT_EQ(read.size(), 2u);
 }
+
+} // namespace

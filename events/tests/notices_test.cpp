@@ -358,10 +358,12 @@ TEST_P(HistoryEntryClicks, OpenTheirPage)
     const THistoryClick click = HistoryClickOf(*entry);
     EXPECT_EQ(click.Action, c.Action);
     if (c.Action == THistoryClickAction::hcaSendAndClose
-        || c.Action == THistoryClickAction::hcaSendAndStay)
+        || c.Action == THistoryClickAction::hcaSendAndStay) {
         EXPECT_EQ(click.Message, c.Message);
-    if (c.Action == THistoryClickAction::hcaSwitchTab)
+    }
+    if (c.Action == THistoryClickAction::hcaSwitchTab) {
         EXPECT_EQ(click.Tab, c.Tab);
+    }
 }
 
 json Alarm(TMessageId AAction, const char *AIdentifier)

@@ -88,8 +88,6 @@ class PopupMessageLayouts : public PopupMessages, public ::testing::WithParamInt
 {
 };
 
-} // namespace
-
 TEST_P(PopupMessageLayouts, LayOutTheirButtons)
 {
     const TLayoutCase &c = GetParam();
@@ -232,3 +230,5 @@ TEST(PopupMessageData, CarriesTitleDescriptionMainTypeAndButtonsInOrder)
     EXPECT_EQ(TFrmPopupMessage::CaptionKey(mrTryAgain), QStringLiteral("text.Commons.TryAgain"));
     EXPECT_TRUE(TFrmPopupMessage::CaptionKey(9).isEmpty());
 }
+
+} // namespace

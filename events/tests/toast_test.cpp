@@ -57,8 +57,6 @@ protected:
     TRecordedSounds Sounds;
 };
 
-} // namespace
-
 TEST_F(Toasts, RisesOutOfTheParentsBottomEdgeStaysThenSinksBack)
 {
     Show(QStringLiteral("주문을 접수했습니다"));
@@ -282,3 +280,5 @@ TEST(ToastExit, AToastWithItsSoundLeavesNothingBehindWhenTheProgramEnds)
     EXPECT_TRUE(QString::fromLocal8Bit(child.readAllStandardOutput())
                     .contains(QStringLiteral("[  PASSED  ] 1 test")));
 }
+
+} // namespace

@@ -44,8 +44,6 @@ protected:
     TRecordedSounds Sounds;
 };
 
-} // namespace
-
 TEST_P(WindowShots, Toasts)
 {
     TBackForm parent;
@@ -110,8 +108,6 @@ TEST_P(WindowShots, PopupMessages)
     }
 }
 
-namespace {
-
 TDeliveryStatusModalQueueEvent ShotEvent(TDeliveryStatusMessageType AKind,
                                          TDeliveriesStatus AStatus, const QString &ATitle,
                                          const QString &AMessage, const QString &AAfter,
@@ -135,8 +131,6 @@ TDeliveryStatusModalQueueEvent ShotEvent(TDeliveryStatusMessageType AKind,
     event.SoundType = TSoundEffectType::sftStatusInfo;
     return event;
 }
-
-} // namespace
 
 // The status popup in its three kinds, with the "+n" badge of the popups waiting behind it.
 TEST_P(WindowShots, StatusPopups)
@@ -217,3 +211,5 @@ TEST_P(WindowShots, AlarmStack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, WindowShots, StyleSets(), StyleSetName);
+
+} // namespace

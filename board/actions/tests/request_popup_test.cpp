@@ -136,8 +136,9 @@ TEST_F(RequestPopup, EachOrderAndDeliveryGetTheirRequest)
             if (!expected)
                 continue;
             EXPECT_EQ(sent[0]["conditions"]["deliveryType"], c.DeliveryType);
-            if (std::string_view(operation) == "reRequestDelivery")
+            if (std::string_view(operation) == "reRequestDelivery") {
                 EXPECT_EQ(sent[0]["conditions"]["deliveryId"].get<double>(), kRequestDeliveryId);
+            }
         }
         // The opener's records stay as they were.
         EXPECT_EQ(order->CurrentDelivery().GetDeliveryId(), delivery.GetDeliveryId());
@@ -145,11 +146,13 @@ TEST_F(RequestPopup, EachOrderAndDeliveryGetTheirRequest)
         const bool requested = c.Result == ModalResults::mrOk;
         EXPECT_EQ(Session.Variables("prepareOrderForNotification").size(),
                   c.ResendsPrepared ? 1u : 0u);
-        if (c.ResendsPrepared) // told already: the stand-in refuses, the request stands
+        if (c.ResendsPrepared) { // told already: the stand-in refuses, the request stands
             EXPECT_EQ(Toast(), T("text.Orders.CurrentOrders.preparedMessageSendFailed"));
+        }
         ASSERT_EQ(LeftMenus.size(), requested ? 1u : 0u);
-        if (requested)
+        if (requested) {
             EXPECT_TRUE(LeftMenus[0].RefreshStoreDeposit);
+        }
         if (c.SyncsAndPrints) {
             const json server = ServerOrder(kRequestOrderId);
             ASSERT_EQ(server["deliveries"].size(), 1u);

@@ -248,8 +248,9 @@ TEST_P(BoardRefreshTest, ShowsWhatAFullRebuildShows)
     Refreshed->RefreshOrders(&Orders, change.OrderId);
     Rebuilt->RefreshOrders(&Orders, 0);
     EXPECT_EQ(Picture(*Refreshed), Picture(*Rebuilt));
-    if (change.MaxRefills >= 0)
+    if (change.MaxRefills >= 0) {
         EXPECT_LE(Refills(), change.MaxRefills);
+    }
 
     // The next changes after it too: the refreshed page keeps up, whether the order moves or
     // only what its card shows changes.

@@ -245,9 +245,10 @@ TEST_F(NoOrderPane, TheAdvertisementPictureLoadsAndOpensOnlyOverHttps)
         ASSERT_NE(slot, nullptr);
         Pane->RefreshAdvertisement(slot->AdvertisementList().GetCurrentAdvertisement());
         ASSERT_TRUE(Pane->AdvertisementImage()->isVisible());
-        if (c.Loads)
+        if (c.Loads) {
             EXPECT_TRUE(ProcessEventsUntil(
                 [&] { return !Pane->AdvertisementImage()->ImageFile().isEmpty(); }, 20000));
+        }
         ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 20000);
         EXPECT_EQ(!Pane->AdvertisementImage()->ImageFile().isEmpty(), c.Loads);
         ClickOn(Pane->AdvertisementImage());

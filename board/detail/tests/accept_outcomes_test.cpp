@@ -261,8 +261,9 @@ TEST_P(ActionSites, EveryEndFreesThePlaceAndShowsTheOrderWhereThePlaceShowsIt)
     ASSERT_TRUE(ProcessEventsUntil([] { return !TOrderActionMark::IsTaken(kSiteOrderId); }, 10000));
     TStandInSession::WaitForIdle();
     EXPECT_FALSE(Order->IsProcessing()) << c.Name;
-    if (c.Bar)
+    if (c.Bar) {
         EXPECT_FALSE(Bar->DataUpdating()) << c.Name;
+    }
     const std::vector<QString> board = BoardReads();
     if (c.BoardQuery != nullptr)
         EXPECT_EQ(board, std::vector<QString>{QLatin1String(c.BoardQuery)}) << c.Name;

@@ -131,8 +131,6 @@ protected:
     int GoBacks = 0;
 };
 
-} // namespace
-
 TEST(DeliveriesPaging, TwoDeliveriesAPage)
 {
     struct TCase
@@ -306,3 +304,5 @@ TEST_F(DeliveriesBlock, TheChatOfAnItemFirstMarksItsMessagesRead)
     EXPECT_EQ(Popups.Asked, std::vector<std::string>{"chat"});
     EXPECT_EQ(Popups.DetailDelivery, 8701);
 }
+
+} // namespace

@@ -516,8 +516,9 @@ TEST_F(DetailSections, TheTitleBarNeverCoversTheOrderNumber)
             EXPECT_GE(bar->OrderInfoArea()->width(), bar->OrderNumber()->NeededWidth());
             const QWidget *besides[] = {bar->RejectButton(), bar->Descriptions()};
             for (const QWidget *beside : besides) {
-                if (beside->isVisibleTo(bar))
+                if (beside->isVisibleTo(bar)) {
                     EXPECT_GE(beside->x(), bar->OrderInfoArea()->geometry().right() + 1);
+                }
             }
             const TFendixButton *button = bar->RejectButton();
             ASSERT_TRUE(button->isVisibleTo(bar));
