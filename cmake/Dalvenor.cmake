@@ -40,12 +40,9 @@ endfunction()
 
 # The test code's flags: not optimised (it runs little of its own; optimising it cost 40% of
 # its compile time). Every unit of it sees GoogleTest's definitions, as the test header
-# was compiled with them, whether the unit links GoogleTest or not. GCC warns that a test's
-# fixture in an anonymous namespace has internal linkage whenever a unity batch includes the
-# test's file: that is what the fixture is meant to have.
+# was compiled with them, whether the unit links GoogleTest or not.
 function(_dalvenor_test_flags target)
-    target_compile_options(${target} PRIVATE -O0 -g0 -fno-sanitize=all
-                                             $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    target_compile_options(${target} PRIVATE -O0 -g0 -fno-sanitize=all)
     if(TARGET GTest::gtest)
         target_compile_definitions(${target} PRIVATE
             $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_DEFINITIONS>)
