@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using GeneralSettings::TSettingsTab;
@@ -219,6 +222,8 @@ TEST_P(SettingsShots, AlarmTabAndTheDepositPopup)
     ShootTab(TSettingsTab::stAlarm, QStringLiteral("alarm"));
     WhenShown<TFrmSettingInsufficientDeposit>([this](TFrmSettingInsufficientDeposit *APopup) {
         ShootPopup(QStringLiteral("deposit"), APopup);
+        // The amount box keeps its title and its amount in from the border.
+        EXPECT_EQ(EditTextsNearTheBorder(APopup, kEditTextInset), std::vector<std::string>{});
         TypeInto(APopup->edtAdditionalDepositPrice, QStringLiteral("15000"));
         ShootPopup(QStringLiteral("deposit_error"), APopup);
         ClickOn(APopup->ckbAdditionalAlarm);
