@@ -34,7 +34,8 @@ constexpr int kListHeight = 220;
 constexpr int kChoiceHeight = 88;
 constexpr int kDetailContent = 320;
 constexpr int kChoiceBoxHeight = 56;
-constexpr int kSummaryRowHeight = 92;
+// A summary row's four lines of 20 from 8 down, and as much room under the last one.
+constexpr int kSummaryRowHeight = 98;
 constexpr int kFinalRowsMax = 4;
 
 QString Text(const char *AKey)

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,36 @@ using GeneralSettings::TSettingsTab;
 // The page's room in the main window at its smallest and at a large size (design pixels).
 const QSize kSmallPage(744, 424);
 const QSize kLargePage(1166, 844);
+
+// The lines of text in ABox, a bordered box shown in AWindow, leave as much room under the last
+// one as over the first (within 2 pixels): the topmost and the lowest rows of ink inside its
+// border, a pixel far from the colour just inside its top-left corner.
+void ExpectLinesCentredInTheirBox(QWidget *AWindow, const QWidget *ABox)
+{
+    ASSERT_NE(ABox, nullptr);
+    const QImage image = AWindow->grab().toImage();
+    const QRect inside = RectIn(AWindow, ABox).adjusted(2, 2, -2, -2);
+    const QColor ground = image.pixelColor(inside.topLeft());
+    int top = -1;
+    int bottom = -1;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
+                    + std::abs(c.blue() - ground.blue())
+                > 120) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+        }
+    ASSERT_GE(top, 0);
+    const int over = top - inside.top();
+    const int under = inside.bottom() - bottom;
+    EXPECT_LE(std::abs(over - under), 2)
+        << "room over the first line " << over << ", under the last " << under;
+}
 
 class SettingsShots : public ::testing::TestWithParam<const char *>, public SettingsPageFixture
 {
@@ -124,6 +155,8 @@ TEST_P(SettingsShots, ReceiptTabAndThePrinterSetUp)
                                         })
         .OnWindow<TFrmSetPrinterFinal>(QStringLiteral("631"), [this](TFrmSetPrinterFinal *APage) {
             ShootPopup(QStringLiteral("printer_631_final"), APage);
+            ExpectLinesCentredInTheirBox(APage, APage->findChild<QWidget *>(QStringLiteral(
+                                                    "FramePrinterSettingFinalItem1")));
             ClickOn(APage->CloseButton());
         });
     manual.Start();
