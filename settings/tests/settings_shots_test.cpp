@@ -14,6 +14,7 @@
 #include "UFendixDropDownControlBoxes.h"
 #include "UFendixEdits.h"
 #include "UFendixGlyphButtons.h"
+#include "UFendixScrollBoxes.h"
 #include "UFrameSettingsAgreements.h"
 #include "UFrameSettingsAlarm.h"
 #include "UFrameSettingsCID.h"
@@ -24,6 +25,9 @@
 #include "UFrmSelectMonitor.h"
 #include "UFrmSetApplicationScale.h"
 #include "UFrmSetPrinters.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +71,42 @@ void ExpectLinesCentredInTheirBox(QWidget *AWindow, const QWidget *ABox)
     const int under = inside.bottom() - bottom;
     EXPECT_LE(std::abs(over - under), 2)
         << "room over the first line " << over << ", under the last " << under;
+}
+
+// Rows of a printer list that all fit in their box stand as wide as the page's buttons under
+// them: their right edges line up.
+template <class TRow>
+void ExpectRowsAsWideAsTheButtons(TPrinterSetupPage *APage, const std::vector<TRow *> &ARows)
+{
+    ASSERT_FALSE(ARows.empty());
+    const QRect button = RectIn(APage, APage->ContinueButton());
+    for (const TRow *row : ARows)
+        EXPECT_EQ(RectIn(APage, row).right(), button.right()) << row->objectName().toStdString();
+}
+
+// Each printer list of APage whose rows are higher than its box scrolls with the kit's bar in
+// the style set ASet (never the platform's light bar), in the rows' right margin; a list that
+// fits shows none.
+void ExpectKitBarBesideScrollingRows(TPrinterSetupPage *APage, const QString &ASet)
+{
+    int scrolling = 0;
+    for (const QScrollArea *box : APage->findChildren<QScrollArea *>()) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+        const auto *bar = box->parentWidget()->findChild<TFendixScrollBar *>(
+            box->objectName() + QStringLiteral("Bar"));
+        ASSERT_NE(bar, nullptr);
+        if (box->widget()->height() <= box->height()) {
+            EXPECT_FALSE(bar->isVisible());
+            continue;
+        }
+        ++scrolling;
+        ExpectKitScrollBar(APage, bar, ASet);
+        const QRect rows = RectIn(APage, box->widget()->findChildren<QWidget *>().front());
+        EXPECT_GT(RectIn(APage, bar).left(), rows.right());
+        EXPECT_LE(RectIn(APage, bar).right(), RectIn(APage, box).right());
+    }
+    EXPECT_GT(scrolling, 0);
 }
 
 class SettingsShots : public ::testing::TestWithParam<const char *>, public SettingsPageFixture
@@ -146,6 +186,7 @@ TEST_P(SettingsShots, ReceiptTabAndThePrinterSetUp)
                                               ClickOn(APage->Rows().front());
                                               ShootPopup(QStringLiteral("printer_610_manual"),
                                                          APage);
+                                              ExpectRowsAsWideAsTheButtons(APage, APage->Rows());
                                               ClickOn(APage->ContinueButton());
                                           })
         .OnWindow<TFrmSetPrinterDetail>(QStringLiteral("630"),
@@ -194,6 +235,7 @@ TEST_P(SettingsShots, ReceiptTabAndThePrinterSetUp)
                                           [this, next](TFrmSetPrinterWizard03 *APage) {
                                               ClickOn(APage->Rows().front());
                                               ShootPopup(QStringLiteral("printer_622_pick"), APage);
+                                              ExpectKitBarBesideScrollingRows(APage, Set());
                                               next(APage);
                                           })
         .OnWindow<TFrmSetPrinterDetail>(QStringLiteral("630"), [this](TFrmSetPrinterDetail *APage) {
