@@ -15,6 +15,7 @@
 #include "UFendixEdits.h"
 #include "UFendixGlyphButtons.h"
 #include "UFendixScrollBoxes.h"
+#include "UFendixTabControls.h"
 #include "UFrameSettingsAgreements.h"
 #include "UFrameSettingsAlarm.h"
 #include "UFrameSettingsCID.h"
@@ -123,7 +124,22 @@ protected:
             Open(ATab);
             Kit.Clock.Step(50, 20);
             ShootWindow(QStringLiteral("settingspage"), AName + u'_' + suffix, Set(), &Main);
+            ExpectHeaderShowsTheOpenTab(AName + u'_' + suffix);
         }
+    }
+    // The header shows the open tab (a point of it hits that tab), also when the page is too
+    // narrow for all its tabs and shows them a page at a time.
+    void ExpectHeaderShowsTheOpenTab(const QString &AShot) const
+    {
+        const auto *header = Control<TFendixTabHeader>("tabSettingMenu");
+        bool shown = false;
+        for (int x = 0; x < header->width(); ++x) {
+            const TTabHitTestInfo hit = header->GetHitTestInfo(x, header->height() / 2);
+            shown = shown
+                    || (hit.HitType == TTabHitType::thtTabHeader
+                        && hit.TabIndex == header->ActiveTabIndex());
+        }
+        EXPECT_TRUE(shown) << AShot.toStdString();
     }
     // APopup as it shows, once its fade is over.
     template <class T> void ShootPopup(const QString &AName, T *APopup)
@@ -333,6 +349,7 @@ TEST_P(SettingsShots, AgreementsTabAndItsPopups)
         Kit.Clock.Step(50, 20);
         ShootWindow(QStringLiteral("settingspage"), QStringLiteral("agreements_") + suffix, Set(),
                     &Main);
+        ExpectHeaderShowsTheOpenTab(QStringLiteral("agreements_") + suffix);
     }
     const auto shoot = [this](const QString &AName) {
         return [this, AName](TAgreementConsentPopup *APopup) {
