@@ -88,8 +88,6 @@ void ExpectLinkLevelWithItsAgreeWord(QWidget *APopup, const TFendixLinkLabel *AL
     EXPECT_LE(std::abs(linkTop - agreeTop), 1) << ALink->Text().toStdString();
 }
 
-} // namespace
-
 // Pictures of the login window and the consent popups in both style sets, for a look by eye
 // (run under Xvfb with QT_QPA_PLATFORM=xcb for the real window system and fonts).
 TEST_F(SignInTest, PicturesOfTheLoginWindowAndTheConsentsInBothStyleSets)
@@ -159,8 +157,6 @@ TEST_F(SignInTest, PicturesOfTheLoginWindowAndTheConsentsInBothStyleSets)
         TFendixFormBase::SetMainForm(nullptr);
     }
 }
-
-namespace {
 
 struct TWeeklyNoteCase
 {
