@@ -74,8 +74,8 @@ TFrmCustomerService::TFrmCustomerService(const TCreateArgs &AArgs)
         return AddPopupLabel(panelNumber, AName, AStyle, AKey, QRect(ALeft, ATop, column, AHeight),
                              TAlignment::taLeftJustify);
     };
-    lblNumber01 = line(kCsInset, "lblNumber01", QStringLiteral("labels-subtitle-primary"), {}, 8,
-                       kCsNumberHeight);
+    lblNumber01 = line(kCsInset, "lblNumber01", QStringLiteral("labels-subtitle-primary"), {},
+                       kCsNumberInset, kCsNumberHeight);
     lblNumber01->SetText(AppSettings().Default().ContactCenterPhone());
     lblOperatingHours01 =
         line(kCsInset, "lblOperatingHours01", QStringLiteral("labels-captions-regular-black"),

@@ -34,7 +34,7 @@ constexpr int kVolumeControlWidth = 2 * kVolumeButton + 2 * kVolumeGap + kVolume
 // Design sizes of the deposit popup.
 constexpr int kDepositWidth = 440;
 constexpr int kDepositEditTop = 0;
-constexpr int kDepositEditHeight = 48;
+constexpr int kDepositEditHeight = 52; // as the other windows' boxes with their title inside
 constexpr int kDepositErrorHeight = 20;
 constexpr int kDepositCheckHeight = 24;
 constexpr int kDepositInfoTop = kDepositEditHeight + kDepositErrorHeight + kDepositCheckHeight + 28;
@@ -268,6 +268,8 @@ TFrmSettingInsufficientDeposit::TFrmSettingInsufficientDeposit(const TCreateArgs
         QStringLiteral("text.Settings.settingsAlarm.AdditionalDepositPrice"));
     edtAdditionalDepositPrice->SetTitleLabel(QStringLiteral("추가 알림 금액"));
     edtAdditionalDepositPrice->SetTitleLabelPosition(TEditTitleLabelPosition::etlpIn);
+    // The title and the amount stand in from the border as in the other windows' boxes.
+    edtAdditionalDepositPrice->SetLabelSpacing(kEditTextInset);
     edtAdditionalDepositPrice->SetShowHintLabel(false);
     edtAdditionalDepositPrice->SetNumbersOnly(true);
     edtAdditionalDepositPrice->SetMaxLength(kAmountMaxDigits);

@@ -34,8 +34,13 @@ constexpr int kListHeight = 220;
 constexpr int kChoiceHeight = 88;
 constexpr int kDetailContent = 320;
 constexpr int kChoiceBoxHeight = 56;
-constexpr int kSummaryRowHeight = 92;
+// A summary row's four lines of 20 from 8 down, and as much room under the last one.
+constexpr int kSummaryRowHeight = 98;
 constexpr int kFinalRowsMax = 4;
+// A list of rows that scrolls: the margin its rows leave at the right, and the bar in it.
+constexpr int kRowsBarMargin = 12;
+constexpr int kRowsBarWidth = 8;
+constexpr const char *kBarSuffix = "Bar";
 
 QString Text(const char *AKey)
 {
@@ -151,6 +156,12 @@ TPrinterSetupPage::TPrinterSetupPage(const TCreateArgs &AArgs, TPrinterSetupStat
     : TSettingsPopup(AArgs, AName, kPageWidth, AContentHeight, ATitleKey, ATitleDesign, true),
       FState(AState)
 {
+}
+
+void TPrinterSetupPage::showEvent(QShowEvent *AEvent)
+{
+    TSettingsPopup::showEvent(AEvent);
+    TPrinterDeviceRows::PlaceBars(this);
 }
 
 TModalResult TPrinterSetupPage::Open(TPrinterPage APage, TPrinterSetupState &AState,
@@ -303,26 +314,41 @@ TPrinterDeviceRows::TPrinterDeviceRows(QWidget *AParent, const char *AName, int 
 {
     FBox = new TFendixScrollBox(AParent);
     FBox->setObjectName(QLatin1String(AName));
-    FBox->setFrameShape(QFrame::NoFrame);
-    FBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FBox->setGeometry(0, ATop, AWidth, AHeight);
     FBody = new QWidget();
     FBody->setObjectName(QLatin1String(AName) + QStringLiteral("Body"));
     FBody->resize(AWidth, 0);
-    FBox->setWidget(FBody);
-    FBox->setWidgetResizable(false);
+    SetScrollContent(FBox, FBody);
+    // The kit's bar, in the style set's colours, in the rows' right margin; the page places it
+    // once it is scaled (PlaceRowsBars).
+    const QByteArray barName = QByteArray(AName) + kBarSuffix;
+    PairScrollBar(FBox, MakeScrollBar(AParent, barName.constData()));
 }
 
 void TPrinterDeviceRows::Add(QWidget *ARow, int ADesignHeight)
 {
     ARow->setParent(FBody);
     const int gap = FBottom == 0 ? 0 : 8;
-    // The rows leave room for a scroll bar at the right.
-    ARow->setGeometry(0, FBottom + gap, FWidth - 12, ADesignHeight);
+    ARow->setGeometry(0, FBottom + gap, FWidth, ADesignHeight);
     FBottom += gap + ADesignHeight;
     FBody->resize(FWidth, FBottom);
     ARow->show();
+    // Rows that scroll leave room for the bar at the right; rows that fit take the whole width,
+    // as wide as the page's buttons under them.
+    const int width = FBottom > FBox->height() ? FWidth - kRowsBarMargin : FWidth;
+    for (QWidget *row : FBody->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        row->resize(width, row->height());
+}
+
+void TPrinterDeviceRows::PlaceBars(QWidget *APage)
+{
+    for (TFendixScrollBox *box : APage->findChildren<TFendixScrollBox *>()) {
+        auto *bar = box->parentWidget()->findChild<TFendixScrollBar *>(
+            box->objectName() + QLatin1String(kBarSuffix), Qt::FindDirectChildrenOnly);
+        if (bar != nullptr)
+            PlaceScrollBar(bar, box, ScaledPixels(box, kRowsBarMargin),
+                           ScaledPixels(box, kRowsBarWidth));
+    }
 }
 
 // ---- 610 --------------------------------------------------------------------------------------

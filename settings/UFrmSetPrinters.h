@@ -59,6 +59,8 @@ protected:
     void AddBackAndContinue(TModalResult AContinueResult,
                             const char *AKey = "text.Commons.Continue",
                             const char *ADesign = "계속하기");
+    // The row lists' bars go beside their rows at the scale the page shows at.
+    void showEvent(QShowEvent *AEvent) override;
     // What "계속하기" does before the page ends (false keeps the page open).
     virtual bool Continue() { return true; }
     // What "뒤로 가기" does before the page ends (false keeps the page open).
@@ -118,6 +120,9 @@ public:
     TPrinterDeviceRows(QWidget *AParent, const char *AName, int ATop, int AWidth, int AHeight);
     void Add(QWidget *ARow, int ADesignHeight);
     [[nodiscard]] QWidget *Body() const { return FBody; }
+    // Places the bars of APage's row lists beside their rows at the page's scale: each shows
+    // while its rows are higher than their box.
+    static void PlaceBars(QWidget *APage);
 
 private:
     TFendixScrollBox *FBox;

@@ -8,6 +8,7 @@
 #include "UFendixLabels.h"
 #include "UFendixLinkLabels.h"
 #include "UFendixPanels.h"
+#include "UFendixScaling.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
 #include "USignInRoutes.h"
@@ -20,6 +21,12 @@ namespace {
 
 constexpr int kWeeklyWidth = 320;
 constexpr int kWeeklyHeight = 300;
+// The note under the consent row: from the panel's left as the row, on the middle line
+// kNoteMiddle (design pixels).
+constexpr int kNoteMargin = 12;
+constexpr int kNoteMiddle = 77;
+constexpr int kSideMargin = 24;
+constexpr int kButtonGap = 8;
 
 TFendixLabel *MakeWeeklyLabel(QWidget *AParent, const QString &AStyleId, const QString &AKey,
                               const QRect &AGeometry)
@@ -67,20 +74,21 @@ TFrmRecommendAgreeAdvertisementContentWeekly::TFrmRecommendAgreeAdvertisementCon
     auto *agree = MakeAgreeCaption(panel);
     FRow = {chkAgreeMarketingAndAds, linkShowMarketing, comma};
     FRow2 = {linkShowAgreeAdvertisement, agree};
-    auto *note = MakeWeeklyLabel(panel, QStringLiteral("labels-captions-regular-grey"),
-                                 QStringLiteral("text.Users.Accounts.descAgreeAdvertisement"),
-                                 QRect(12, 68, kWeeklyWidth - 48 - 24, 18));
-    Q_UNUSED(note);
+    lblNote = MakeWeeklyLabel(panel, QStringLiteral("labels-captions-regular-grey"),
+                              QStringLiteral("text.Users.Accounts.descAgreeAdvertisement"),
+                              QRect(kNoteMargin, kNoteMiddle - 9, kWeeklyWidth - 48 - 24, 18));
+    lblNote->SetAutoSize(true);
 
     btnAgree = new TFendixButton(back);
     btnAgree->SetStyleId(QStringLiteral("buttons-depressed-medium-primary"));
     btnAgree->SetTextLocaleId(QStringLiteral("text.Commons.complete"));
-    btnAgree->setGeometry(24, kWeeklyHeight - 24 - 48, (kWeeklyWidth - 48 - 8) / 2, 48);
+    const int buttonWidth = (kWeeklyWidth - 2 * kSideMargin - kButtonGap) / 2;
+    btnAgree->setGeometry(kSideMargin, kWeeklyHeight - kSideMargin - 48, buttonWidth, 48);
     btnRemindWeekLater = new TFendixButton(back);
     btnRemindWeekLater->SetStyleId(QStringLiteral("buttons-outlined-medium-primary"));
     btnRemindWeekLater->SetTextLocaleId(QStringLiteral("text.Commons.showWeekLater"));
-    btnRemindWeekLater->setGeometry(24 + (kWeeklyWidth - 48 - 8) / 2 + 8, kWeeklyHeight - 24 - 48,
-                                    (kWeeklyWidth - 48 - 8) / 2, 48);
+    btnRemindWeekLater->setGeometry(kSideMargin + buttonWidth + kButtonGap,
+                                    kWeeklyHeight - kSideMargin - 48, buttonWidth, 48);
     connect(btnAgree, &TFendixControl::Clicked, this, [this] { Agree(); });
     connect(btnRemindWeekLater, &TFendixControl::Clicked, this, [this] { RemindWeekLater(); });
     connect(chkAgreeMarketingAndAds, &TFendixCheckControl::Changed, this,
@@ -102,13 +110,38 @@ TFrmRecommendAgreeAdvertisementContentWeekly::~TFrmRecommendAgreeAdvertisementCo
 
 void TFrmRecommendAgreeAdvertisementContentWeekly::showEvent(QShowEvent *AEvent)
 {
+    FitNote();
     TFendixPopupForm::showEvent(AEvent);
-    LayoutConsentRow(FRow, 12, 6);
+    LayoutConsentRow(FRow, kNoteMargin, 6);
     LayoutConsentRowUnderCaption(FRow2, chkAgreeMarketingAndAds, 42);
     if (FStarted)
         return;
     FStarted = true;
     ReadDocuments();
+}
+
+void TFrmRecommendAgreeAdvertisementContentWeekly::FitNote()
+{
+    // The note is one line at its font's pixel size, which rounds on its own at each scale:
+    // its text may come out wider than the scaled panel leaves it. The panel and the popup then
+    // widen by what it lacks, the popup staying centred where it was placed.
+    QWidget *panel = lblNote->parentWidget();
+    QWidget *back = panel->parentWidget();
+    const int margin = ScaledPixels(panel, kNoteMargin);
+    const int lacking = margin + lblNote->width() + margin - panel->width();
+    if (lacking > 0) {
+        resize(width() + lacking, height());
+        back->resize(back->width() + lacking, back->height());
+        panel->resize(panel->width() + lacking, panel->height());
+        const int side = ScaledPixels(back, kSideMargin);
+        const int gap = ScaledPixels(back, kButtonGap);
+        const int buttonWidth = (back->width() - 2 * side - gap) / 2;
+        btnAgree->setGeometry(side, btnAgree->y(), buttonWidth, btnAgree->height());
+        btnRemindWeekLater->setGeometry(side + buttonWidth + gap, btnRemindWeekLater->y(),
+                                        buttonWidth, btnRemindWeekLater->height());
+        move(x() - lacking / 2, y());
+    }
+    lblNote->move(margin, ScaledPixels(panel, kNoteMiddle) - lblNote->height() / 2);
 }
 
 void TFrmRecommendAgreeAdvertisementContentWeekly::ReadDocuments()

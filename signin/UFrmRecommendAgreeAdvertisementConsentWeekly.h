@@ -13,6 +13,7 @@
 
 class TFendixButton;
 class TFendixCheckBox;
+class TFendixLabel;
 class TFendixLinkLabel;
 
 class TFrmRecommendAgreeAdvertisementContentWeekly final : public TFendixPopupForm
@@ -32,12 +33,17 @@ public:
     TFendixLinkLabel *linkShowAgreeAdvertisement = nullptr;
     TFendixButton *btnAgree = nullptr;
     TFendixButton *btnRemindWeekLater = nullptr;
+    // "Consent can be withdrawn in the settings", one line under the consent row.
+    TFendixLabel *lblNote = nullptr;
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
     void closeEvent(QCloseEvent *AEvent) override;
 
 private:
+    // Widens the panel and the popup when the note's text needs more than the scaled panel
+    // leaves it beside the row's margin on both sides.
+    void FitNote();
     void ReadDocuments();
     void UpdateActions();
     void Agreed(const QString &AAgreedText);

@@ -14,6 +14,8 @@
 #include "UFendixDropDownControlBoxes.h"
 #include "UFendixEdits.h"
 #include "UFendixGlyphButtons.h"
+#include "UFendixScrollBoxes.h"
+#include "UFendixTabControls.h"
 #include "UFrameSettingsAgreements.h"
 #include "UFrameSettingsAlarm.h"
 #include "UFrameSettingsCID.h"
@@ -25,7 +27,14 @@
 #include "UFrmSetApplicationScale.h"
 #include "UFrmSetPrinters.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +43,72 @@ using GeneralSettings::TSettingsTab;
 // The page's room in the main window at its smallest and at a large size (design pixels).
 const QSize kSmallPage(744, 424);
 const QSize kLargePage(1166, 844);
+
+// The lines of text in ABox, a bordered box shown in AWindow, leave as much room under the last
+// one as over the first (within 2 pixels): the topmost and the lowest rows of ink inside its
+// border, a pixel far from the colour just inside its top-left corner.
+void ExpectLinesCentredInTheirBox(QWidget *AWindow, const QWidget *ABox)
+{
+    ASSERT_NE(ABox, nullptr);
+    const QImage image = AWindow->grab().toImage();
+    const QRect inside = RectIn(AWindow, ABox).adjusted(2, 2, -2, -2);
+    const QColor ground = image.pixelColor(inside.topLeft());
+    int top = -1;
+    int bottom = -1;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
+                    + std::abs(c.blue() - ground.blue())
+                > 120) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+        }
+    ASSERT_GE(top, 0);
+    const int over = top - inside.top();
+    const int under = inside.bottom() - bottom;
+    EXPECT_LE(std::abs(over - under), 2)
+        << "room over the first line " << over << ", under the last " << under;
+}
+
+// Rows of a printer list that all fit in their box stand as wide as the page's buttons under
+// them: their right edges line up.
+template <class TRow>
+void ExpectRowsAsWideAsTheButtons(TPrinterSetupPage *APage, const std::vector<TRow *> &ARows)
+{
+    ASSERT_FALSE(ARows.empty());
+    const QRect button = RectIn(APage, APage->ContinueButton());
+    for (const TRow *row : ARows)
+        EXPECT_EQ(RectIn(APage, row).right(), button.right()) << row->objectName().toStdString();
+}
+
+// Each printer list of APage whose rows are higher than its box scrolls with the kit's bar in
+// the style set ASet (never the platform's light bar), in the rows' right margin; a list that
+// fits shows none.
+void ExpectKitBarBesideScrollingRows(TPrinterSetupPage *APage, const QString &ASet)
+{
+    int scrolling = 0;
+    for (const QScrollArea *box : APage->findChildren<QScrollArea *>()) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+        const auto *bar = box->parentWidget()->findChild<TFendixScrollBar *>(
+            box->objectName() + QStringLiteral("Bar"));
+        ASSERT_NE(bar, nullptr);
+        if (box->widget()->height() <= box->height()) {
+            EXPECT_FALSE(bar->isVisible());
+            continue;
+        }
+        ++scrolling;
+        ExpectKitScrollBar(APage, bar, ASet);
+        const QRect rows = RectIn(APage, box->widget()->findChildren<QWidget *>().front());
+        EXPECT_GT(RectIn(APage, bar).left(), rows.right());
+        EXPECT_LE(RectIn(APage, bar).right(), RectIn(APage, box).right());
+    }
+    EXPECT_GT(scrolling, 0);
+}
 
 class SettingsShots : public ::testing::TestWithParam<const char *>, public SettingsPageFixture
 {
@@ -49,7 +124,22 @@ protected:
             Open(ATab);
             Kit.Clock.Step(50, 20);
             ShootWindow(QStringLiteral("settingspage"), AName + u'_' + suffix, Set(), &Main);
+            ExpectHeaderShowsTheOpenTab(AName + u'_' + suffix);
         }
+    }
+    // The header shows the open tab (a point of it hits that tab), also when the page is too
+    // narrow for all its tabs and shows them a page at a time.
+    void ExpectHeaderShowsTheOpenTab(const QString &AShot) const
+    {
+        const auto *header = Control<TFendixTabHeader>("tabSettingMenu");
+        bool shown = false;
+        for (int x = 0; x < header->width(); ++x) {
+            const TTabHitTestInfo hit = header->GetHitTestInfo(x, header->height() / 2);
+            shown = shown
+                    || (hit.HitType == TTabHitType::thtTabHeader
+                        && hit.TabIndex == header->ActiveTabIndex());
+        }
+        EXPECT_TRUE(shown) << AShot.toStdString();
     }
     // APopup as it shows, once its fade is over.
     template <class T> void ShootPopup(const QString &AName, T *APopup)
@@ -112,6 +202,7 @@ TEST_P(SettingsShots, ReceiptTabAndThePrinterSetUp)
                                               ClickOn(APage->Rows().front());
                                               ShootPopup(QStringLiteral("printer_610_manual"),
                                                          APage);
+                                              ExpectRowsAsWideAsTheButtons(APage, APage->Rows());
                                               ClickOn(APage->ContinueButton());
                                           })
         .OnWindow<TFrmSetPrinterDetail>(QStringLiteral("630"),
@@ -121,6 +212,8 @@ TEST_P(SettingsShots, ReceiptTabAndThePrinterSetUp)
                                         })
         .OnWindow<TFrmSetPrinterFinal>(QStringLiteral("631"), [this](TFrmSetPrinterFinal *APage) {
             ShootPopup(QStringLiteral("printer_631_final"), APage);
+            ExpectLinesCentredInTheirBox(APage, APage->findChild<QWidget *>(QStringLiteral(
+                                                    "FramePrinterSettingFinalItem1")));
             ClickOn(APage->CloseButton());
         });
     manual.Start();
@@ -158,6 +251,7 @@ TEST_P(SettingsShots, ReceiptTabAndThePrinterSetUp)
                                           [this, next](TFrmSetPrinterWizard03 *APage) {
                                               ClickOn(APage->Rows().front());
                                               ShootPopup(QStringLiteral("printer_622_pick"), APage);
+                                              ExpectKitBarBesideScrollingRows(APage, Set());
                                               next(APage);
                                           })
         .OnWindow<TFrmSetPrinterDetail>(QStringLiteral("630"), [this](TFrmSetPrinterDetail *APage) {
@@ -219,6 +313,8 @@ TEST_P(SettingsShots, AlarmTabAndTheDepositPopup)
     ShootTab(TSettingsTab::stAlarm, QStringLiteral("alarm"));
     WhenShown<TFrmSettingInsufficientDeposit>([this](TFrmSettingInsufficientDeposit *APopup) {
         ShootPopup(QStringLiteral("deposit"), APopup);
+        // The amount box keeps its title and its amount in from the border.
+        EXPECT_EQ(EditTextsNearTheBorder(APopup, kEditTextInset), std::vector<std::string>{});
         TypeInto(APopup->edtAdditionalDepositPrice, QStringLiteral("15000"));
         ShootPopup(QStringLiteral("deposit_error"), APopup);
         ClickOn(APopup->ckbAdditionalAlarm);
@@ -253,6 +349,7 @@ TEST_P(SettingsShots, AgreementsTabAndItsPopups)
         Kit.Clock.Step(50, 20);
         ShootWindow(QStringLiteral("settingspage"), QStringLiteral("agreements_") + suffix, Set(),
                     &Main);
+        ExpectHeaderShowsTheOpenTab(QStringLiteral("agreements_") + suffix);
     }
     const auto shoot = [this](const QString &AName) {
         return [this, AName](TAgreementConsentPopup *APopup) {

@@ -1,9 +1,12 @@
 #include "support/SignInTestSupport.h"
 
+#include "TestCaseNames.h"
 #include "UFendixCheckBoxes.h"
 #include "UFendixEdits.h"
+#include "UFendixKitProgramHost.h"
 #include "UFendixLabels.h"
 #include "UFendixLinkLabels.h"
+#include "UFendixPaint.h"
 #include "UFrameLogin.h"
 #include "UFrmAgreeUserConsent.h"
 #include "UFrmLoginMain.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 
 namespace {
 
@@ -44,6 +48,27 @@ int InkTop(const QImage &AImage, const QWidget *AWindow, const QWidget *AWidget)
     return -1;
 }
 
+// The leftmost and rightmost columns of ABox (in AImage's coordinates) that hold ink: a pixel far
+// from AGround. (-1, -1) without ink.
+std::pair<int, int> InkColumns(const QImage &AImage, const QRect &ABox, const QColor &AGround)
+{
+    int left = -1;
+    int right = -1;
+    for (int x = ABox.left(); x <= ABox.right(); ++x)
+        for (int y = ABox.top(); y <= ABox.bottom(); ++y) {
+            const QColor c = AImage.pixelColor(x, y);
+            if (std::abs(c.red() - AGround.red()) + std::abs(c.green() - AGround.green())
+                    + std::abs(c.blue() - AGround.blue())
+                > 120) {
+                if (left < 0)
+                    left = x;
+                right = x;
+                break;
+            }
+        }
+    return {left, right};
+}
+
 // A document's link and the "agree" word after it read as one line: the tops of their letters
 // stand level (within a pixel of rasterising).
 void ExpectLinkLevelWithItsAgreeWord(QWidget *APopup, const TFendixLinkLabel *ALink)
@@ -62,8 +87,6 @@ void ExpectLinkLevelWithItsAgreeWord(QWidget *APopup, const TFendixLinkLabel *AL
     ASSERT_GE(agreeTop, 0);
     EXPECT_LE(std::abs(linkTop - agreeTop), 1) << ALink->Text().toStdString();
 }
-
-} // namespace
 
 // Pictures of the login window and the consent popups in both style sets, for a look by eye
 // (run under Xvfb with QT_QPA_PLATFORM=xcb for the real window system and fonts).
@@ -134,3 +157,82 @@ TEST_F(SignInTest, PicturesOfTheLoginWindowAndTheConsentsInBothStyleSets)
         TFendixFormBase::SetMainForm(nullptr);
     }
 }
+
+struct TWeeklyNoteCase
+{
+    const char *Name;
+    QSize Screen;
+    const char *Set;
+    double ProgramSize = 1; // the program's size setting: a share of the screen's fit
+};
+void PrintTo(const TWeeklyNoteCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name << "_" << ACase.Set;
+}
+
+class WeeklyNote : public SignInTest, public ::testing::WithParamInterface<TWeeklyNoteCase>
+{
+};
+
+// The note under the weekly consent's row ("consent can be withdrawn in the settings") reads
+// whole on every screen and program size the program scales to: its font's pixel size rounds
+// apart from the panel's width, and on a 1366 x 768 screen the text came out wider than the box
+// left it, its end cut at the panel's border. It keeps the row's margin on both sides.
+TEST_P(WeeklyNote, StandsWholeInItsPanelWithTheRowsMarginOnBothSides)
+{
+    const TWeeklyNoteCase &c = GetParam();
+    StyleName = QString::fromLatin1(c.Set);
+    SetScreenSize(c.Screen);
+    TFendixKitProgramHost::TSettingReaders readers;
+    readers.StyleName = [this] { return StyleName; };
+    readers.ScreenScale = [c] { return c.ProgramSize; };
+    ProgramKitHost().SetSettingReaders(std::move(readers));
+    QString content;
+    ASSERT_TRUE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content));
+    TFrmLoginMain *window = OpenLoginWindow();
+    ShootPopup<TFrmRecommendAgreeAdvertisementContentWeekly>(
+        QStringLiteral("weekly_note_") + QString::fromLatin1(c.Name), StyleName, {}, {window},
+        [](TFrmRecommendAgreeAdvertisementContentWeekly *APopup) { return !APopup->Updating(); },
+        [](TFrmRecommendAgreeAdvertisementContentWeekly *APopup) {
+            const TFendixLabel *note = APopup->lblNote;
+            const QWidget *panel = note->parentWidget();
+            const int margin = qRound(12 * ScaleFactorOf(panel));
+            const int textWidth = qCeil(MeasureText(note->GpFont(), note->Text()).width());
+            // The label holds its whole text, from the row's margin, and the panel holds the
+            // label with as much room on its right.
+            EXPECT_GE(note->width(), textWidth);
+            EXPECT_EQ(note->x(), margin);
+            EXPECT_LE(note->geometry().right() + 1 + margin, panel->width());
+            // As drawn: the ink ends inside the label (nothing cut at its end) and stands off
+            // the panel's right border by the margin.
+            const QImage image = APopup->grab().toImage();
+            const QRect band = RectIn(APopup, note);
+            const QColor ground = image.pixelColor(band.topLeft());
+            const auto [inkLeft, inkRight] = InkColumns(image, band, ground);
+            ASSERT_GE(inkLeft, 0);
+            EXPECT_LT(inkRight, band.right());
+            EXPECT_GE(RectIn(APopup, panel).right() - inkRight, margin);
+            // The popup's two buttons still share its width evenly (within a pixel of rounding).
+            EXPECT_LE(std::abs(APopup->btnAgree->width() - APopup->btnRemindWeekLater->width()), 1);
+            EXPECT_LE(
+                std::abs(APopup->btnAgree->x()
+                         - (APopup->width() - 1 - APopup->btnRemindWeekLater->geometry().right())),
+                1);
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, WeeklyNote,
+    ::testing::Values(TWeeklyNoteCase{"design", QSize(1024, 728), "default"},
+                      TWeeklyNoteCase{"1366", QSize(1366, 768), "default"},
+                      TWeeklyNoteCase{"1366", QSize(1366, 768), "dark"},
+                      TWeeklyNoteCase{"1600", QSize(1600, 1100), "default"},
+                      TWeeklyNoteCase{"1600", QSize(1600, 1100), "dark"},
+                      TWeeklyNoteCase{"1920", QSize(1920, 1080), "dark"},
+                      TWeeklyNoteCase{"1366_70", QSize(1366, 768), "default", 0.7},
+                      TWeeklyNoteCase{"1920_60", QSize(1920, 1080), "dark", 0.6}),
+    [](const ::testing::TestParamInfo<TWeeklyNoteCase> &AInfo) {
+        return CaseName(std::string(AInfo.param.Name) + "_" + AInfo.param.Set, AInfo.index);
+    });
+
+} // namespace
