@@ -26,6 +26,7 @@
 #include <QTextBoundaryFinder>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -290,6 +291,34 @@ int CountColor(const QImage &AImage, const QRect &ARect, const QColor &AColor, i
                 ++count;
         }
     return count;
+}
+
+QRect InkIn(const QImage &AImage, const QRect &AArea, int AThreshold)
+{
+    const QRect area = AArea.intersected(AImage.rect());
+    if (area.isEmpty())
+        return {};
+    const QColor ground = AImage.pixelColor(area.topLeft());
+    int left = area.right() + 1;
+    int right = area.left() - 1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = AImage.pixelColor(x, y);
+            if (qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green())
+                    + qAbs(c.blue() - ground.blue())
+                <= AThreshold)
+                continue;
+            if (top < 0)
+                top = y;
+            bottom = y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    if (top < 0)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 void ExpectKitScrollBar(QWidget *AWindow, const TFendixScrollBar *ABar, const QString &ASet)

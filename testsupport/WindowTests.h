@@ -261,6 +261,10 @@ void ExpectEveryLineScrollsWhole(const QWidget *AWindow, QScrollArea *ABox);
 // channel (thin antialiased shapes).
 [[nodiscard]] int CountColor(const QImage &AImage, const QRect &ARect, const QColor &AColor,
                              int ATolerance = 0);
+// The smallest rectangle around the ink inside AArea of AImage: the pixels whose red, green and
+// blue differ from the colour at AArea's top-left corner by more than AThreshold in sum. Null
+// when AArea holds no ink.
+[[nodiscard]] QRect InkIn(const QImage &AImage, const QRect &AArea, int AThreshold = 120);
 // ABar shows in AWindow as the kit's bar in the style set ASet ("default" or "dark"): styled, its
 // track (the column one pixel in from its left edge, away from the thumb) in the set's scroll
 // bar back colour, a dark one in the dark set, never the platform's light bar.

@@ -52,23 +52,6 @@ QString ReadQrCode(const QImage &APicture)
     return QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
 }
 
-// The topmost row of AWidget's area in AImage (a picture of AWindow) that holds ink: a pixel far
-// from the colour of the area's top-left corner. -1 without ink.
-int InkTop(const QImage &AImage, const QWidget *AWindow, const QWidget *AWidget)
-{
-    const QRect box = RectIn(AWindow, AWidget);
-    const QColor ground = AImage.pixelColor(box.topLeft());
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x) {
-            const QColor c = AImage.pixelColor(x, y);
-            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
-                    + std::abs(c.blue() - ground.blue())
-                > 200)
-                return y;
-        }
-    return -1;
-}
-
 // The two telephone lines read side by side: their numbers, and the lines under them, stand
 // level (within a pixel of rasterising).
 void ExpectTelephoneLinesLevel(QWidget *APopup)
@@ -80,11 +63,11 @@ void ExpectTelephoneLinesLevel(QWidget *APopup)
         const auto *second = APopup->findChild<QWidget *>(QLatin1String(right));
         ASSERT_NE(first, nullptr) << left;
         ASSERT_NE(second, nullptr) << right;
-        const int firstTop = InkTop(image, APopup, first);
-        const int secondTop = InkTop(image, APopup, second);
-        ASSERT_GE(firstTop, 0) << left;
-        ASSERT_GE(secondTop, 0) << right;
-        EXPECT_LE(std::abs(firstTop - secondTop), 1) << left << " " << right;
+        const QRect firstInk = InkIn(image, RectIn(APopup, first), 200);
+        const QRect secondInk = InkIn(image, RectIn(APopup, second), 200);
+        ASSERT_FALSE(firstInk.isNull()) << left;
+        ASSERT_FALSE(secondInk.isNull()) << right;
+        EXPECT_LE(std::abs(firstInk.top() - secondInk.top()), 1) << left << " " << right;
     }
 }
 

@@ -52,24 +52,10 @@ void ExpectLinesCentredInTheirBox(QWidget *AWindow, const QWidget *ABox)
     ASSERT_NE(ABox, nullptr);
     const QImage image = AWindow->grab().toImage();
     const QRect inside = RectIn(AWindow, ABox).adjusted(2, 2, -2, -2);
-    const QColor ground = image.pixelColor(inside.topLeft());
-    int top = -1;
-    int bottom = -1;
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
-                    + std::abs(c.blue() - ground.blue())
-                > 120) {
-                if (top < 0)
-                    top = y;
-                bottom = y;
-                break;
-            }
-        }
-    ASSERT_GE(top, 0);
-    const int over = top - inside.top();
-    const int under = inside.bottom() - bottom;
+    const QRect ink = InkIn(image, inside);
+    ASSERT_FALSE(ink.isNull());
+    const int over = ink.top() - inside.top();
+    const int under = inside.bottom() - ink.bottom();
     EXPECT_LE(std::abs(over - under), 2)
         << "room over the first line " << over << ", under the last " << under;
 }

@@ -31,44 +31,6 @@ void ExpectSecondLineUnderCaption(const TFendixCheckBox *ABox, const QWidget *AS
     EXPECT_GE(ASecondLine->y(), ABox->y() + ABox->BoxRect().bottom());
 }
 
-// The topmost row of AWidget's area in AImage (a picture of AWindow) that holds ink: a pixel far
-// from the colour of the area's top-left corner. -1 without ink.
-int InkTop(const QImage &AImage, const QWidget *AWindow, const QWidget *AWidget)
-{
-    const QRect box(AWidget->mapTo(AWindow, QPoint(0, 0)), AWidget->size());
-    const QColor ground = AImage.pixelColor(box.topLeft());
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x) {
-            const QColor c = AImage.pixelColor(x, y);
-            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
-                    + std::abs(c.blue() - ground.blue())
-                > 200)
-                return y;
-        }
-    return -1;
-}
-
-// The leftmost and rightmost columns of ABox (in AImage's coordinates) that hold ink: a pixel far
-// from AGround. (-1, -1) without ink.
-std::pair<int, int> InkColumns(const QImage &AImage, const QRect &ABox, const QColor &AGround)
-{
-    int left = -1;
-    int right = -1;
-    for (int x = ABox.left(); x <= ABox.right(); ++x)
-        for (int y = ABox.top(); y <= ABox.bottom(); ++y) {
-            const QColor c = AImage.pixelColor(x, y);
-            if (std::abs(c.red() - AGround.red()) + std::abs(c.green() - AGround.green())
-                    + std::abs(c.blue() - AGround.blue())
-                > 120) {
-                if (left < 0)
-                    left = x;
-                right = x;
-                break;
-            }
-        }
-    return {left, right};
-}
-
 // A document's link and the "agree" word after it read as one line: the tops of their letters
 // stand level (within a pixel of rasterising).
 void ExpectLinkLevelWithItsAgreeWord(QWidget *APopup, const TFendixLinkLabel *ALink)
@@ -81,11 +43,11 @@ void ExpectLinkLevelWithItsAgreeWord(QWidget *APopup, const TFendixLinkLabel *AL
             agree = label;
     ASSERT_NE(agree, nullptr) << ALink->Text().toStdString();
     const QImage image = APopup->grab().toImage();
-    const int linkTop = InkTop(image, APopup, ALink);
-    const int agreeTop = InkTop(image, APopup, agree);
-    ASSERT_GE(linkTop, 0);
-    ASSERT_GE(agreeTop, 0);
-    EXPECT_LE(std::abs(linkTop - agreeTop), 1) << ALink->Text().toStdString();
+    const QRect linkInk = InkIn(image, RectIn(APopup, ALink), 200);
+    const QRect agreeInk = InkIn(image, RectIn(APopup, agree), 200);
+    ASSERT_FALSE(linkInk.isNull());
+    ASSERT_FALSE(agreeInk.isNull());
+    EXPECT_LE(std::abs(linkInk.top() - agreeInk.top()), 1) << ALink->Text().toStdString();
 }
 
 // Pictures of the login window and the consent popups in both style sets, for a look by eye
@@ -207,11 +169,10 @@ TEST_P(WeeklyNote, StandsWholeInItsPanelWithTheRowsMarginOnBothSides)
             // the panel's right border by the margin.
             const QImage image = APopup->grab().toImage();
             const QRect band = RectIn(APopup, note);
-            const QColor ground = image.pixelColor(band.topLeft());
-            const auto [inkLeft, inkRight] = InkColumns(image, band, ground);
-            ASSERT_GE(inkLeft, 0);
-            EXPECT_LT(inkRight, band.right());
-            EXPECT_GE(RectIn(APopup, panel).right() - inkRight, margin);
+            const QRect ink = InkIn(image, band);
+            ASSERT_FALSE(ink.isNull());
+            EXPECT_LT(ink.right(), band.right());
+            EXPECT_GE(RectIn(APopup, panel).right() - ink.right(), margin);
             // The popup's two buttons still share its width evenly (within a pixel of rounding).
             EXPECT_LE(std::abs(APopup->btnAgree->width() - APopup->btnRemindWeekLater->width()), 1);
             EXPECT_LE(
