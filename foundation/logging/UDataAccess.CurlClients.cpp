@@ -715,7 +715,11 @@ private:
     // must wake (a finished transfer to answer, or an earlier time to look again).
     TDriven StartArrivals()
     {
-        std::vector<std::unique_ptr<TTransfer>> arrived;
+        // Swapped with the inbox, whose next requests then go into its room instead of a new
+        // block each time (emptied first: it may hold what the last call moved away, or what
+        // an exception left there).
+        std::vector<std::unique_ptr<TTransfer>> &arrived = FArrived;
+        arrived.clear();
         {
             std::lock_guard lock(FLock);
             // Once the program ends nothing more touches libcurl (the thread may be gone).
@@ -819,7 +823,9 @@ private:
             if (message->msg == CURLMSG_DONE)
                 FFinished.emplace_back(message->easy_handle, message->data.result);
         }
-        std::vector<std::pair<CURL *, CURLcode>> finished;
+        // Both keep their room for the next transfers.
+        std::vector<std::pair<CURL *, CURLcode>> &finished = FFinishing;
+        finished.clear();
         finished.swap(FFinished);
         for (const auto &[handle, code] : finished)
             Finish(handle, code);
@@ -1021,8 +1027,10 @@ private:
     std::optional<TClock::time_point> FTimerAt; // libcurl's timer
     TClock::time_point FLastEnd;                // of the last transfer
     std::atomic<int> FBusyAfterEndMs{kBusyAfterEndMs};
-    std::atomic<int> FWakeUps{0};                       // the waits that ended
-    std::vector<std::pair<CURL *, CURLcode>> FFinished; // read, not yet answered
+    std::atomic<int> FWakeUps{0};                        // the waits that ended
+    std::vector<std::pair<CURL *, CURLcode>> FFinished;  // read, not yet answered
+    std::vector<std::pair<CURL *, CURLcode>> FFinishing; // being answered (room kept)
+    std::vector<std::unique_ptr<TTransfer>> FArrived;    // taken from the inbox (room kept)
     // An origin's connections the multi handle keeps idle (as far as this side knows: a server
     // may have closed them since), and when the last of them was last used.
     struct TKeptConnections
