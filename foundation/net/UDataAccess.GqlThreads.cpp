@@ -73,8 +73,7 @@ TGqlThread::TGqlThread(TGraphQLModule *AModule, TObject *ACaller, const QString 
 
 bool TGqlThread::IsReleased(TGraphQLModule::TRegistry &ARegistry)
 {
-    std::lock_guard lock(ARegistry.Lock);
-    return ARegistry.Released;
+    return ARegistry.Released.load();
 }
 
 void TGqlThread::Start(std::shared_ptr<TGraphQLModule::TRegistry> ARegistry)
@@ -117,10 +116,10 @@ void TGqlThread::Received(const TRegistrationRef &ARegistration, THttpResponse &
         TGqlOutcome outcome;
         FModule->Interpret(AResponse, *FOperator, FVariables, outcome, FReadResultText);
         ARegistration->SetTerminated(true);
-        HandOverPool().Deliver(FCallerLifetime,
-                               [self, ARegistration, outcome = std::move(outcome)]() mutable {
-                                   self->Read(ARegistration, std::move(outcome));
-                               });
+        HandOverPool().Deliver(FCallerLifetime, [self = std::move(self), ARegistration,
+                                                 outcome = std::move(outcome)]() mutable {
+            self->Read(ARegistration, std::move(outcome));
+        });
         return;
     }
     HandOverPool().Run(
