@@ -308,21 +308,55 @@ size_t CollectHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
     return ASize * ACount;
 }
 
-// A request's header lines as libcurl takes them, made from its headers.
+// "Accept-Encoding: ..." naming every encoding this libcurl decodes, as libcurl itself writes it
+// for CURLOPT_ACCEPT_ENCODING "" (its list, in its order). Made once: libcurl would print it
+// anew for every request, at a few thousand instructions (its printf goes byte by byte).
+const std::string &AcceptEncodingLine()
+{
+    static const std::string line = [] {
+        const curl_version_info_data *version = curl_version_info(CURLVERSION_NOW);
+        const int features = version ? version->features : 0;
+        std::string encodings;
+        const auto add = [&encodings](const char *AName) {
+            if (!encodings.empty())
+                encodings += ", ";
+            encodings += AName;
+        };
+        if ((features & CURL_VERSION_LIBZ) != 0) {
+            add("deflate");
+            add("gzip");
+        }
+        if ((features & CURL_VERSION_BROTLI) != 0)
+            add("br");
+        if ((features & CURL_VERSION_ZSTD) != 0)
+            add("zstd");
+        return "Accept-Encoding: " + (encodings.empty() ? std::string("identity") : encodings);
+    }();
+    return line;
+}
+
+// A request's header lines as libcurl takes them, made from its headers. The decodable
+// encodings are asked for here, unless the request names its own: libcurl then writes no
+// Accept-Encoding line of its own (it still decodes the reply, CURLOPT_ACCEPT_ENCODING being set).
 struct THeaderLines final
 {
     explicit THeaderLines(const THttpHeaderList &AHeaders) : Headers(AHeaders)
     {
         curl_slist *lines = nullptr;
         std::string line; // one buffer for every line
+        bool isEncodingNamed = false;
         for (const auto &[name, value] : AHeaders) {
             if (name.isEmpty() || value.isEmpty())
                 continue;
+            isEncodingNamed =
+                isEncodingNamed || name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0;
             line.assign(name.constData(), static_cast<std::size_t>(name.size()));
             line.append(": ");
             line.append(value.constData(), static_cast<std::size_t>(value.size()));
             lines = curl_slist_append(lines, line.c_str());
         }
+        if (!isEncodingNamed)
+            lines = curl_slist_append(lines, AcceptEncodingLine().c_str());
         // libcurl would add "Expect: 100-continue" to larger bodies; servers need not support it.
         lines = curl_slist_append(lines, "Expect:");
         List.reset(lines);
