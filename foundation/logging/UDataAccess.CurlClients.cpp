@@ -427,7 +427,10 @@ struct TTransfer final
 void SetUp(CURL *ACurl, TTransfer &ATransfer, bool AIsKept)
 {
     const THttpRequest &request = ATransfer.Request;
-    const THttpTimeouts timeouts = request.Timeouts.value_or(TCurlClient::DefaultTimeouts());
+    // The defaults (under a lock) only when the request names none (value_or would read them
+    // every time).
+    const THttpTimeouts timeouts =
+        request.Timeouts ? *request.Timeouts : TCurlClient::DefaultTimeouts();
     if (!AIsKept) {
         TCurlClient::ConfigureHandle(ACurl, timeouts, nullptr);
         curl_easy_setopt(ACurl, CURLOPT_NOPROGRESS, 0L);
