@@ -43,6 +43,10 @@ public:
     // what is left is the main thread's part, which shutdown does not wait for.
     void SetTerminated(bool ATerminated)
     {
+        // Only this request's steps set it, one after the other: unchanged, nothing to tell
+        // (a request's first send finds it false already).
+        if (FThread->FTerminated.load() == ATerminated)
+            return;
         {
             std::lock_guard lock(FRegistry->Lock);
             FThread->FTerminated = ATerminated;
