@@ -4,8 +4,10 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -42,16 +44,17 @@ void ApplicationEnds()
 }
 
 // A queued call is a posted event of its context: it goes with the context's other posted events
-// when the context is destroyed first.
-bool Post(const QObject *AContext, std::function<void()> AWork)
+// when the context is destroyed first. The event holds AWork itself (no std::function around a
+// gate's own wrapper: one allocation less for each queued call).
+template <class TWork> bool Post(const QObject *AContext, TWork &&AWork)
 {
-    return QMetaObject::invokeMethod(const_cast<QObject *>(AContext), std::move(AWork),
+    return QMetaObject::invokeMethod(const_cast<QObject *>(AContext), std::forward<TWork>(AWork),
                                      Qt::QueuedConnection);
 }
 
 // Caller holds the watch's lock. Posts AWork to the application unless there is none or it is
 // ending.
-bool PostToApplicationLocked(TApplicationWatch &AWatch, std::function<void()> AWork)
+template <class TWork> bool PostToApplicationLocked(TApplicationWatch &AWatch, TWork &&AWork)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || app == AWatch.Ended)
@@ -60,14 +63,14 @@ bool PostToApplicationLocked(TApplicationWatch &AWatch, std::function<void()> AW
         qAddPostRoutine(ApplicationEnds);
         AWatch.Watched = app;
     }
-    return Post(app, std::move(AWork));
+    return Post(app, std::forward<TWork>(AWork));
 }
 
-bool PostToApplication(std::function<void()> AWork)
+template <class TWork> bool PostToApplication(TWork &&AWork)
 {
     TApplicationWatch &watch = ApplicationWatch();
     std::lock_guard lock(watch.Lock);
-    return PostToApplicationLocked(watch, std::move(AWork));
+    return PostToApplicationLocked(watch, std::forward<TWork>(AWork));
 }
 
 } // namespace
@@ -92,7 +95,9 @@ struct TGuiCallGate::TState
 {
     std::mutex Lock;
     std::condition_variable Changed;
-    bool Closed = false;
+    // Set under Lock (a blocking caller waits for it there); read without it where a snapshot is
+    // enough (whether to queue, whether queued work still runs).
+    std::atomic<bool> Closed{false};
     int Waiting = 0;
 
     // Caller holds Lock.
@@ -177,11 +182,8 @@ bool TGuiCallGate::CallQueued(std::function<void()> AWork) const
     if (IsClosed())
         return false;
     return PostToApplication([state = FState, work = std::move(AWork)] {
-        {
-            std::lock_guard lock(state->Lock);
-            if (state->Closed)
-                return;
-        }
+        if (state->Closed.load())
+            return;
         work();
     });
 }
@@ -197,8 +199,7 @@ void TGuiCallGate::Close() const
 
 bool TGuiCallGate::IsClosed() const
 {
-    std::lock_guard lock(FState->Lock);
-    return FState->Closed;
+    return FState->Closed.load();
 }
 
 int TGuiCallGate::WaitingCalls() const

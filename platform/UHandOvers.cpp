@@ -22,12 +22,21 @@ struct TPendingWork::TState
     int Count = 0;
 };
 
+// An answer waiting for the GUI thread: it runs there unless its receiver went first; the work
+// counts as pending until the answer has run or was dropped (and is destroyed: Piece goes last).
+struct THandOverPool::TReadyAnswer
+{
+    TPendingWork::TPiece Piece;
+    TLifetimeToken Receiver;
+    std::function<void()> Answer;
+};
+
 // The answers ready for the GUI thread, and what runs once a batch of them has run. Shared with
 // the workers (a test's pool may go while a worker finishes).
 struct THandOverPool::TAnswers
 {
     std::mutex Lock; // guards Ready and IsDrainQueued
-    std::deque<std::function<void()>> Ready;
+    std::deque<TReadyAnswer> Ready;
     bool IsDrainQueued = false;
     // GUI thread only.
     int Depth = 0;
@@ -58,21 +67,46 @@ void RunAnswer(const std::function<void()> &AAnswer) noexcept
 
 } // namespace
 
+TPendingWork::TPiece &TPendingWork::TPiece::operator=(TPiece &&AOther) noexcept
+{
+    if (this != &AOther) {
+        Release();
+        FState = std::move(AOther.FState);
+    }
+    return *this;
+}
+
+TPendingWork::TPiece::~TPiece()
+{
+    Release();
+}
+
+void TPendingWork::TPiece::Release() noexcept
+{
+    if (!FState)
+        return;
+    {
+        std::lock_guard lock(FState->Lock);
+        --FState->Count;
+    }
+    FState->None.notify_all();
+    FState.reset();
+}
+
 TPendingWork::TPendingWork() : FState(std::make_shared<TState>()) {}
 
-std::shared_ptr<void> TPendingWork::Track() const
+TPendingWork::TPiece TPendingWork::Add() const
 {
     {
         std::lock_guard lock(FState->Lock);
         ++FState->Count;
     }
-    return std::shared_ptr<void>(nullptr, [state = FState](void *) {
-        {
-            std::lock_guard lock(state->Lock);
-            --state->Count;
-        }
-        state->None.notify_all();
-    });
+    return TPiece(FState);
+}
+
+std::shared_ptr<void> TPendingWork::Track() const
+{
+    return std::make_shared<TPiece>(Add());
 }
 
 int TPendingWork::Count() const
@@ -104,7 +138,7 @@ void THandOverPool::Shutdown()
 {
     FGate.Close();
     // The answers not run yet are dropped (their work counts as ended), outside the lock.
-    std::deque<std::function<void()>> dropped;
+    std::deque<TReadyAnswer> dropped;
     std::lock_guard lock(FAnswers->Lock);
     dropped.swap(FAnswers->Ready);
 }
@@ -140,11 +174,12 @@ void THandOverPool::Start(std::function<std::function<void()>()> AJob)
     if (FGate.IsClosed())
         return;
     // Whatever happens to the job and its answer (run, dropped by a closed gate, lost with the
-    // application), the pending count drops when the last copy of this goes.
-    std::shared_ptr<void> finished = FPending.Track();
+    // application), the pending count drops when the piece goes: with the answer once the job
+    // has made one, otherwise with the last copy of the job.
+    auto finished = std::make_shared<TPendingWork::TPiece>(FPending.Add());
     const TGuiCallGate gate = FGate;
     // The pool waits for its workers before it goes, so a worker may queue through it.
-    auto queue = [this](std::function<void()> AAnswer) { Queue(std::move(AAnswer)); };
+    auto queue = [this](TReadyAnswer AAnswer) { Queue(std::move(AAnswer)); };
     FPool->start(QRunnable::create([gate, queue, finished, job = std::move(AJob)]() mutable {
         if (gate.IsClosed())
             return; // shut down while it waited in the queue: the work never starts
@@ -156,7 +191,8 @@ void THandOverPool::Start(std::function<std::function<void()>()> AJob)
             // (out of memory): nothing can be delivered then.
             return;
         }
-        queue([finished = std::move(finished), answer = std::move(answer)] { RunAnswer(answer); });
+        // The answer checks its receiver itself.
+        queue(TReadyAnswer{std::move(*finished), TLifetimeToken(), std::move(answer)});
     }));
 }
 
@@ -164,15 +200,10 @@ void THandOverPool::Deliver(TLifetimeToken AReceiver, std::function<void()> AAns
 {
     if (FGate.IsClosed())
         return;
-    std::shared_ptr<void> finished = FPending.Track();
-    Queue([finished = std::move(finished), receiver = std::move(AReceiver),
-           answer = std::move(AAnswer)] {
-        if (receiver.IsAlive())
-            RunAnswer(answer);
-    });
+    Queue(TReadyAnswer{FPending.Add(), std::move(AReceiver), std::move(AAnswer)});
 }
 
-void THandOverPool::Queue(std::function<void()> AAnswer)
+void THandOverPool::Queue(TReadyAnswer AAnswer)
 {
     const std::shared_ptr<TAnswers> answers = FAnswers;
     {
@@ -196,18 +227,20 @@ void THandOverPool::Drain(const std::shared_ptr<TAnswers> &AAnswers, const TGuiC
     // on, and an answer running a nested event loop (a modal window that waits for a read) still
     // gets the answers it waits for.
     ++AAnswers->Depth;
+    bool isFirst = true;
     size_t left = 0;
-    {
-        std::lock_guard lock(AAnswers->Lock);
-        AAnswers->IsDrainQueued = false;
-        left = AAnswers->Ready.size();
-    }
-    for (; left > 0; --left) {
-        std::function<void()> answer;
+    for (bool isLast = false; !isLast;) {
+        TReadyAnswer answer;
         {
             std::lock_guard lock(AAnswers->Lock);
-            if (AAnswers->Ready.empty())
+            if (isFirst) {
+                isFirst = false;
+                AAnswers->IsDrainQueued = false;
+                left = AAnswers->Ready.size();
+            }
+            if (left == 0 || AAnswers->Ready.empty())
                 break; // a nested turn ran them
+            isLast = --left == 0;
             answer = std::move(AAnswers->Ready.front());
             AAnswers->Ready.pop_front();
             // The answers behind this one would wait for it if it ran a nested event loop: the
@@ -217,7 +250,8 @@ void THandOverPool::Drain(const std::shared_ptr<TAnswers> &AAnswers, const TGuiC
                 AGate.CallQueued([AAnswers, AGate] { Drain(AAnswers, AGate); });
             }
         }
-        answer();
+        if (answer.Receiver.IsAlive())
+            RunAnswer(answer.Answer);
     }
     --AAnswers->Depth;
     // The batch has run: what it asked to be done once is done now (also at the end of a turn

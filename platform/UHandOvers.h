@@ -48,15 +48,38 @@ struct TWorkError
 // the answer ran, with a dropped answer, with work that never started). Any thread.
 class TPendingWork final
 {
+private:
+    struct TState;
+
 public:
+    // One piece counted until it goes: moved, never copied (Track() is the form that copies
+    // share). An empty piece (default, or moved from) counts nothing.
+    class TPiece final
+    {
+    public:
+        TPiece() = default;
+        TPiece(TPiece &&AOther) noexcept = default;
+        TPiece &operator=(TPiece &&AOther) noexcept;
+        TPiece(const TPiece &) = delete;
+        TPiece &operator=(const TPiece &) = delete;
+        ~TPiece();
+
+    private:
+        friend class TPendingWork;
+        explicit TPiece(std::shared_ptr<TState> AState) : FState(std::move(AState)) {}
+        void Release() noexcept;
+
+        std::shared_ptr<TState> FState;
+    };
+
     TPendingWork();
+    [[nodiscard]] TPiece Add() const;
     [[nodiscard]] std::shared_ptr<void> Track() const;
     [[nodiscard]] int Count() const;
     // False when ATimeoutMs passed before the count reached 0.
     bool WaitForNone(int ATimeoutMs) const;
 
 private:
-    struct TState;
     std::shared_ptr<TState> FState;
 };
 
@@ -145,11 +168,12 @@ public:
 
 private:
     struct TAnswers;
+    struct TReadyAnswer;
 
     // AJob runs on a worker and returns the answer to run on the GUI thread.
     void Start(std::function<std::function<void()>()> AJob);
     // Any thread: queues the answer for the next batch.
-    void Queue(std::function<void()> AAnswer);
+    void Queue(TReadyAnswer AAnswer);
     // GUI thread: runs the ready answers, then what the batch asked for at its end.
     static void Drain(const std::shared_ptr<TAnswers> &AAnswers, const TGuiCallGate &AGate);
 

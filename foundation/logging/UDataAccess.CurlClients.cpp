@@ -308,21 +308,55 @@ size_t CollectHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
     return ASize * ACount;
 }
 
-// A request's header lines as libcurl takes them, made from its headers.
+// "Accept-Encoding: ..." naming every encoding this libcurl decodes, as libcurl itself writes it
+// for CURLOPT_ACCEPT_ENCODING "" (its list, in its order). Made once: libcurl would print it
+// anew for every request, at a few thousand instructions (its printf goes byte by byte).
+const std::string &AcceptEncodingLine()
+{
+    static const std::string line = [] {
+        const curl_version_info_data *version = curl_version_info(CURLVERSION_NOW);
+        const int features = version ? version->features : 0;
+        std::string encodings;
+        const auto add = [&encodings](const char *AName) {
+            if (!encodings.empty())
+                encodings += ", ";
+            encodings += AName;
+        };
+        if ((features & CURL_VERSION_LIBZ) != 0) {
+            add("deflate");
+            add("gzip");
+        }
+        if ((features & CURL_VERSION_BROTLI) != 0)
+            add("br");
+        if ((features & CURL_VERSION_ZSTD) != 0)
+            add("zstd");
+        return "Accept-Encoding: " + (encodings.empty() ? std::string("identity") : encodings);
+    }();
+    return line;
+}
+
+// A request's header lines as libcurl takes them, made from its headers. The decodable
+// encodings are asked for here, unless the request names its own: libcurl then writes no
+// Accept-Encoding line of its own (it still decodes the reply, CURLOPT_ACCEPT_ENCODING being set).
 struct THeaderLines final
 {
     explicit THeaderLines(const THttpHeaderList &AHeaders) : Headers(AHeaders)
     {
         curl_slist *lines = nullptr;
         std::string line; // one buffer for every line
+        bool isEncodingNamed = false;
         for (const auto &[name, value] : AHeaders) {
             if (name.isEmpty() || value.isEmpty())
                 continue;
+            isEncodingNamed =
+                isEncodingNamed || name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0;
             line.assign(name.constData(), static_cast<std::size_t>(name.size()));
             line.append(": ");
             line.append(value.constData(), static_cast<std::size_t>(value.size()));
             lines = curl_slist_append(lines, line.c_str());
         }
+        if (!isEncodingNamed)
+            lines = curl_slist_append(lines, AcceptEncodingLine().c_str());
         // libcurl would add "Expect: 100-continue" to larger bodies; servers need not support it.
         lines = curl_slist_append(lines, "Expect:");
         List.reset(lines);
@@ -393,7 +427,10 @@ struct TTransfer final
 void SetUp(CURL *ACurl, TTransfer &ATransfer, bool AIsKept)
 {
     const THttpRequest &request = ATransfer.Request;
-    const THttpTimeouts timeouts = request.Timeouts.value_or(TCurlClient::DefaultTimeouts());
+    // The defaults (under a lock) only when the request names none (value_or would read them
+    // every time).
+    const THttpTimeouts timeouts =
+        request.Timeouts ? *request.Timeouts : TCurlClient::DefaultTimeouts();
     if (!AIsKept) {
         TCurlClient::ConfigureHandle(ACurl, timeouts, nullptr);
         curl_easy_setopt(ACurl, CURLOPT_NOPROGRESS, 0L);
@@ -715,7 +752,11 @@ private:
     // must wake (a finished transfer to answer, or an earlier time to look again).
     TDriven StartArrivals()
     {
-        std::vector<std::unique_ptr<TTransfer>> arrived;
+        // Swapped with the inbox, whose next requests then go into its room instead of a new
+        // block each time (emptied first: it may hold what the last call moved away, or what
+        // an exception left there).
+        std::vector<std::unique_ptr<TTransfer>> &arrived = FArrived;
+        arrived.clear();
         {
             std::lock_guard lock(FLock);
             // Once the program ends nothing more touches libcurl (the thread may be gone).
@@ -819,7 +860,9 @@ private:
             if (message->msg == CURLMSG_DONE)
                 FFinished.emplace_back(message->easy_handle, message->data.result);
         }
-        std::vector<std::pair<CURL *, CURLcode>> finished;
+        // Both keep their room for the next transfers.
+        std::vector<std::pair<CURL *, CURLcode>> &finished = FFinishing;
+        finished.clear();
         finished.swap(FFinished);
         for (const auto &[handle, code] : finished)
             Finish(handle, code);
@@ -1021,8 +1064,10 @@ private:
     std::optional<TClock::time_point> FTimerAt; // libcurl's timer
     TClock::time_point FLastEnd;                // of the last transfer
     std::atomic<int> FBusyAfterEndMs{kBusyAfterEndMs};
-    std::atomic<int> FWakeUps{0};                       // the waits that ended
-    std::vector<std::pair<CURL *, CURLcode>> FFinished; // read, not yet answered
+    std::atomic<int> FWakeUps{0};                        // the waits that ended
+    std::vector<std::pair<CURL *, CURLcode>> FFinished;  // read, not yet answered
+    std::vector<std::pair<CURL *, CURLcode>> FFinishing; // being answered (room kept)
+    std::vector<std::unique_ptr<TTransfer>> FArrived;    // taken from the inbox (room kept)
     // An origin's connections the multi handle keeps idle (as far as this side knows: a server
     // may have closed them since), and when the last of them was last used.
     struct TKeptConnections

@@ -43,6 +43,10 @@ public:
     // what is left is the main thread's part, which shutdown does not wait for.
     void SetTerminated(bool ATerminated)
     {
+        // Only this request's steps set it, one after the other: unchanged, nothing to tell
+        // (a request's first send finds it false already).
+        if (FThread->FTerminated.load() == ATerminated)
+            return;
         {
             std::lock_guard lock(FRegistry->Lock);
             FThread->FTerminated = ATerminated;
@@ -73,8 +77,7 @@ TGqlThread::TGqlThread(TGraphQLModule *AModule, TObject *ACaller, const QString 
 
 bool TGqlThread::IsReleased(TGraphQLModule::TRegistry &ARegistry)
 {
-    std::lock_guard lock(ARegistry.Lock);
-    return ARegistry.Released;
+    return ARegistry.Released.load();
 }
 
 void TGqlThread::Start(std::shared_ptr<TGraphQLModule::TRegistry> ARegistry)
@@ -117,10 +120,10 @@ void TGqlThread::Received(const TRegistrationRef &ARegistration, THttpResponse &
         TGqlOutcome outcome;
         FModule->Interpret(AResponse, *FOperator, FVariables, outcome, FReadResultText);
         ARegistration->SetTerminated(true);
-        HandOverPool().Deliver(FCallerLifetime,
-                               [self, ARegistration, outcome = std::move(outcome)]() mutable {
-                                   self->Read(ARegistration, std::move(outcome));
-                               });
+        HandOverPool().Deliver(FCallerLifetime, [self = std::move(self), ARegistration,
+                                                 outcome = std::move(outcome)]() mutable {
+            self->Read(ARegistration, std::move(outcome));
+        });
         return;
     }
     HandOverPool().Run(

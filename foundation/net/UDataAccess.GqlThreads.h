@@ -31,7 +31,9 @@ struct TGraphQLModule::TRegistry
     std::mutex Lock;
     std::condition_variable Changed;
     std::vector<std::shared_ptr<TGqlThread>> Threads;
-    bool Released = false;
+    // Set under Lock (shutdown waits there); read without it where a snapshot is enough (whether
+    // an answer still runs).
+    std::atomic<bool> Released{false};
 };
 
 class TGqlThread final : public std::enable_shared_from_this<TGqlThread>

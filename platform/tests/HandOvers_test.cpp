@@ -12,9 +12,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -207,6 +209,60 @@ TEST(HandOvers, AnAnswerThatThrowsIsReportedAndTheNextAnswersStillRun)
     InstallCheckSink(previous);
     EXPECT_EQ(gCheckReports.load(), 1);
     EXPECT_EQ(second, 1);
+}
+
+// A piece of pending work counts once however often it is moved, and stops counting when its
+// last holder goes; Track's tokens count until their last copy goes.
+TEST(PendingWork, EachPieceCountsOnceUntilItGoes)
+{
+    TPendingWork pending;
+    {
+        TPendingWork::TPiece first = pending.Add();
+        TPendingWork::TPiece moved = std::move(first);
+        EXPECT_EQ(pending.Count(), 1);
+        first = pending.Add(); // a moved-from piece takes a new one
+        EXPECT_EQ(pending.Count(), 2);
+        moved = std::move(first); // the piece it held ends
+        EXPECT_EQ(pending.Count(), 1);
+        TPendingWork::TPiece &same = moved;
+        moved = std::move(same); // onto itself: still the one piece
+        EXPECT_EQ(pending.Count(), 1);
+        std::shared_ptr<void> token = pending.Track();
+        const std::shared_ptr<void> copy = token;
+        EXPECT_EQ(pending.Count(), 2);
+        token.reset();
+        EXPECT_EQ(pending.Count(), 2);
+        EXPECT_FALSE(pending.WaitForNone(1));
+    }
+    EXPECT_EQ(pending.Count(), 0);
+    EXPECT_TRUE(pending.WaitForNone(0));
+}
+
+// A delivered answer (a transfer's completion) runs once on the GUI thread while its receiver
+// lives, never once the receiver went; either way it stops counting as pending.
+TEST(HandOvers, ADeliveredAnswerRunsOnceOnlyWhileItsReceiverLives)
+{
+    for (const bool receiverGoes : {false, true}) {
+        SCOPED_TRACE(receiverGoes ? "receiver gone" : "receiver alive");
+        THandOverPool pool(1);
+        auto receiver = std::make_unique<QObject>();
+        std::atomic<int> runs{0};
+        std::atomic<bool> onGui{true};
+        std::thread transfer([&, token = TLifetimeToken::Of(receiver.get())] {
+            pool.Deliver(token, [&] {
+                ++runs;
+                onGui = onGui && TGuiCallGate::IsGuiThread();
+            });
+        });
+        transfer.join();
+        EXPECT_EQ(pool.Pending(), 1);
+        if (receiverGoes)
+            receiver.reset();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return pool.Pending() == 0; }));
+        ProcessEventsUntil([] { return false; }, 20); // nothing more may arrive
+        EXPECT_EQ(runs.load(), receiverGoes ? 0 : 1);
+        EXPECT_TRUE(onGui.load());
+    }
 }
 
 // Answers ready together run in one turn, in the order they became ready; what they ask to be

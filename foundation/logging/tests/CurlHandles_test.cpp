@@ -125,6 +125,65 @@ TEST(CurlHandlesTest, ATimeOutIsNotKeptForTheNextRequest)
     EXPECT_EQ(second.Body, "abc");
 }
 
+// Every request asks for the encodings libcurl decodes, in one Accept-Encoding line: the one
+// libcurl writes itself on a handle with the shared settings, or the request's own.
+TEST(CurlHandlesTest, ARequestAsksForTheDecodableEncodingsInOneLine)
+{
+    TTestHttpServer server;
+    CURL *own = curl_easy_init();
+    ASSERT_NE(own, nullptr);
+    TCurlClient::ConfigureHandle(own, THttpTimeouts{}, nullptr);
+    const QByteArray ownUrl = server.BaseUrl().toUtf8() + "/libcurl";
+    curl_easy_setopt(own, CURLOPT_URL, ownUrl.constData());
+    curl_write_callback discard = [](char *, size_t ASize, size_t ACount, void *) {
+        return ASize * ACount;
+    };
+    curl_easy_setopt(own, CURLOPT_WRITEFUNCTION, discard);
+    const CURLcode code = curl_easy_perform(own);
+    curl_easy_cleanup(own);
+    ASSERT_EQ(code, CURLE_OK);
+    const QByteArray libcurls = server.Requests().back().Header("accept-encoding");
+    ASSERT_FALSE(libcurls.isEmpty());
+
+    struct TCase
+    {
+        const char *Name;
+        bool IsAsync;
+        QByteArray OwnName; // the request's own Accept-Encoding header, if any
+    };
+    const TCase cases[] = {{"waiting call", false, {}},
+                           {"transfer thread", true, {}},
+                           {"waiting call, its own", false, "Accept-Encoding"},
+                           {"transfer thread, its own in other letters", true, "accept-ENCODING"}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        THttpRequest request;
+        request.Url = server.BaseUrl().toUtf8() + "/ours";
+        if (!c.OwnName.isEmpty())
+            request.Headers.emplace_back(c.OwnName, "identity");
+        THttpResponse response;
+        if (c.IsAsync) {
+            auto done = std::make_shared<std::promise<THttpResponse>>();
+            std::future<THttpResponse> answer = done->get_future();
+            TCurlClient::PerformAsync(std::move(request), [done](THttpResponse &&AResponse) {
+                done->set_value(std::move(AResponse));
+            });
+            ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+            response = answer.get();
+        } else {
+            response = TCurlClient::Perform(request);
+        }
+        ASSERT_TRUE(response.IsSuccess()) << response.ErrorText.toStdString();
+        const TTestHttpServer::TRequest sent = server.Requests().back();
+        EXPECT_EQ(
+            std::count_if(sent.Headers.begin(), sent.Headers.end(),
+                          [](const auto &AHeader) { return AHeader.first == "accept-encoding"; }),
+            1);
+        EXPECT_EQ(sent.Header("accept-encoding"),
+                  c.OwnName.isEmpty() ? libcurls : QByteArray("identity"));
+    }
+}
+
 TEST(CurlHandlesTest, AReplysHeadersAreFoundByNameInAnyLetterCase)
 {
     TTestHttpServer server;
