@@ -113,19 +113,12 @@ protected:
             ExpectHeaderShowsTheOpenTab(AName + u'_' + suffix);
         }
     }
-    // The header shows the open tab (a point of it hits that tab), also when the page is too
-    // narrow for all its tabs and shows them a page at a time.
+    // The header shows the open tab, also when the page is too narrow for all its tabs and
+    // shows them a page at a time.
     void ExpectHeaderShowsTheOpenTab(const QString &AShot) const
     {
-        const auto *header = Control<TFendixTabHeader>("tabSettingMenu");
-        bool shown = false;
-        for (int x = 0; x < header->width(); ++x) {
-            const TTabHitTestInfo hit = header->GetHitTestInfo(x, header->height() / 2);
-            shown = shown
-                    || (hit.HitType == TTabHitType::thtTabHeader
-                        && hit.TabIndex == header->ActiveTabIndex());
-        }
-        EXPECT_TRUE(shown) << AShot.toStdString();
+        EXPECT_TRUE(ShowsActiveTab(*Control<TFendixTabHeader>("tabSettingMenu")))
+            << AShot.toStdString();
     }
     // APopup as it shows, once its fade is over.
     template <class T> void ShootPopup(const QString &AName, T *APopup)

@@ -233,7 +233,7 @@ void TFendixTabHeader::SetActiveTabIndex(int V)
     if (!canChange)
         return;
     FActiveTabIndex = V;
-    UpdateLayout();
+    LayOutTabs(true);
     emit TabChanged(prev, FActiveTabIndex);
 }
 
@@ -334,6 +334,11 @@ void TFendixTabHeader::RebuildFromPages()
 
 void TFendixTabHeader::UpdateLayout()
 {
+    LayOutTabs(false);
+}
+
+void TFendixTabHeader::LayOutTabs(bool AShowActiveTab)
+{
     if (FTabControl)
         RebuildFromPages();
     if (parentWidget())
@@ -344,6 +349,7 @@ void TFendixTabHeader::UpdateLayout()
     const int t = KitRound(FTabSize * scale);
     const int b = KitRound(FPageButtonSize * scale);
     const double L = AlongLength();
+    const int tabsInPageBefore = FTabCountInPage;
     if (IsVertical())
         FPageButtonVisible = count * t > height() - 2 * b;
     else
@@ -358,6 +364,11 @@ void TFendixTabHeader::UpdateLayout()
         FPageCount = 1;
         FCurrentPageIndex = 0;
     }
+    // A new page size regroups the tabs: the page with the active tab is shown, as after
+    // choosing a tab. Otherwise the page buttons turn the pages freely.
+    const int view = GetVisibleIndex(FActiveTabIndex);
+    if ((AShowActiveTab || FTabCountInPage != tabsInPageBefore) && view >= 0)
+        FCurrentPageIndex = std::min(view / std::max(1, FTabCountInPage), FPageCount - 1);
     update();
 }
 

@@ -142,7 +142,8 @@ public:
     [[nodiscard]] TTabHeaderSide TabHeaderSide() const { return FTabHeaderSide; }
     void SetTabHeaderSide(TTabHeaderSide V);
     [[nodiscard]] int ActiveTabIndex() const { return FActiveTabIndex; }
-    // The veto protocol; no range check, and the events fire for an unchanged value too.
+    // The veto protocol; no range check, and the events fire for an unchanged value too. The
+    // header turns to the page holding the new active tab.
     void SetActiveTabIndex(int V);
     [[nodiscard]] int PageButtonSize() const { return FPageButtonSize; }
     void SetPageButtonSize(int V);
@@ -163,7 +164,8 @@ public:
     [[nodiscard]] QRectF NextButtonRect() const;
 
     // Rebuilds the tabs from the pages inside a tab control, shows the header when it has tabs
-    // and computes the paging; then repaints.
+    // and computes the paging (when the tabs a page holds change, the current page becomes the
+    // one with the active tab); then repaints.
     void UpdateLayout();
 
     [[nodiscard]] QPainterPath GetClipPath() const override;
@@ -185,6 +187,9 @@ protected:
 private:
     friend class TFendixTabControl;
     void RebuildFromPages();
+    // UpdateLayout; with AShowActiveTab (and whenever the tabs a page holds change) the current
+    // page becomes the one with the active tab.
+    void LayOutTabs(bool AShowActiveTab);
     [[nodiscard]] double AlongLength() const;
     [[nodiscard]] double CrossLength() const;
     [[nodiscard]] bool IsVertical() const;
