@@ -201,6 +201,32 @@ INSTANTIATE_TEST_SUITE_P(
         return CaseName(std::string(AInfo.param.Name) + "_" + AInfo.param.Set, AInfo.index);
     });
 
+// Over a window near the screen's right edge the popup run keeps the popup whole on the screen,
+// on a 1366 x 768 screen too, where the note makes the popup wider than its design.
+TEST_F(SignInTest, WeeklyPopupOverAWindowAtTheScreensEdgeStandsWholeOnTheScreen)
+{
+    const QRect screen(0, 0, 1366, 768);
+    SetScreenSize(screen.size());
+    QString content;
+    ASSERT_TRUE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content));
+    TFrmLoginMain *window = OpenLoginWindow();
+    window->move(screen.right() - window->width() / 2 - 20, window->y());
+    QRect placed;
+    int designWidth = 0;
+    WhenShown<TFrmRecommendAgreeAdvertisementContentWeekly>(
+        [&](TFrmRecommendAgreeAdvertisementContentWeekly *APopup) {
+            placed = APopup->geometry();
+            designWidth = qRound(320 * ScaleFactorOf(APopup));
+            ASSERT_TRUE(ProcessEventsUntil([&] { return !APopup->Updating(); }));
+            APopup->RemindWeekLater();
+        });
+    TFendixPopupForm::ExecuteWith<TFrmRecommendAgreeAdvertisementContentWeekly>(window, nullptr);
+    ASSERT_FALSE(placed.isNull());
+    EXPECT_GT(placed.width(), designWidth); // widened for its note
+    EXPECT_EQ(placed.right(), screen.right());
+    EXPECT_GE(placed.left(), screen.left());
+}
+
 // An open popup rescaled (the program moved to another monitor, or the monitor's size changed)
 // fits its note again at the new scale: from the design size, where the note fits, to the
 // scale of a 1366 x 768 screen, where its text outgrows the scaled panel; and back.
