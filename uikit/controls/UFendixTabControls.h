@@ -117,8 +117,9 @@ private:
 // not fit. The main window's left menu, the settings and store menus, the notice tabs and the
 // order filters place it alone; a tab control places one over its pages. Changing the active
 // tab asks OnBeforeTabChange first (it may veto), then emits TabChanged, also for the tab
-// that is already active. The layout (tabs per page, pages, whether page buttons show) is
-// computed once per change; painting and hit testing only read it. GUI thread only.
+// that is already active. Hidden tabs take no slot: the visible ones fill the pages in order.
+// The layout (tabs per page, pages, whether page buttons show) is computed once per change;
+// painting and hit testing only read it. GUI thread only.
 class TFendixTabHeader : public TFendixAnimationControl
 {
     Q_OBJECT

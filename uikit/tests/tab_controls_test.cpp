@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -182,6 +183,39 @@ TEST_F(TabHeaders, TurnsToThePageOfTheActiveTabAndItsArrowsStillTurnPages)
     }
     header->SetActiveTabIndex(0);
     EXPECT_EQ(header->CurrentPageIndex(), 0);
+}
+
+// Hidden tabs take no slot on any page: a page draws the visible tabs a click on its slots
+// chooses, the active one marked; the pages count the visible tabs.
+TEST_F(TabHeaders, PagesHoldTheVisibleTabsAsDrawnAsClicked)
+{
+    Form.show();
+    TFendixTabHeader *header = MakeHeader(8);
+    header->SetPageButtonSize(50);
+    header->resize(450, 40); // 3 tabs a page
+    header->Tabs().Items(1)->SetVisible(false);
+    header->Tabs().Items(2)->SetVisible(false);
+    EXPECT_EQ(header->PageCount(), 2); // six visible tabs
+    std::map<int, int> drawn;          // slot → tab
+    header->OnCustomDrawHeader = [&](TFendixTabHeader *, QPainter &, int AIndex,
+                                     const QRectF &ARect) {
+        drawn[int(ARect.left() - 50) / 100] = AIndex;
+    };
+    const struct
+    {
+        int Active;
+        int Page;
+        std::map<int, int> Slots;
+    } cases[] = {{0, 0, {{0, 0}, {1, 3}, {2, 4}}}, {6, 1, {{0, 5}, {1, 6}, {2, 7}}}};
+    for (const auto &c : cases) {
+        header->SetActiveTabIndex(c.Active);
+        EXPECT_EQ(header->CurrentPageIndex(), c.Page) << c.Active;
+        drawn.clear();
+        (void)header->grab();
+        EXPECT_EQ(drawn, c.Slots) << c.Active;
+        for (const auto &[slot, tab] : c.Slots)
+            EXPECT_EQ(TabInSlot(*header, slot), tab) << c.Active << " slot " << slot;
+    }
 }
 
 TEST_F(TabHeaders, HiddenTabGivesItsSlotToTheNextVisibleTab)
