@@ -182,7 +182,6 @@ void TFrameSettingsMain::TabChanged(int APrevIndex, int ANewIndex)
     if (next == TSettingsTab::stCid && AppSettings().Default().UseCid())
         WindowMessages::Send(UmReinitializeCid());
     FActiveTab = next;
-    ShowActiveTabInHeader();
     FScrollTop = 0;
     TFrameSettingsTab *tab = Tab(next);
     // The managing tab keeps what it recorded as changed; every other tab starts afresh.
@@ -198,20 +197,9 @@ void TFrameSettingsMain::resizeEvent(QResizeEvent *AEvent)
     const int tabsHeight = px(kSettingsTabsHeight);
     panelTabs->setGeometry(0, 0, width(), tabsHeight);
     tabSettingMenu->setGeometry(0, 0, width(), tabsHeight - 1);
-    ShowActiveTabInHeader();
     panelRule->setGeometry(0, tabsHeight - 1, width(), 1);
     panelTabArea->setGeometry(0, tabsHeight, width(), std::max(0, height() - tabsHeight));
     PlaceActiveTab();
-}
-
-void TFrameSettingsMain::ShowActiveTabInHeader()
-{
-    // The header's paging follows its width at once, also before it is shown.
-    tabSettingMenu->UpdateLayout();
-    const int perPage = tabSettingMenu->TabCountInPage();
-    const int slot = tabSettingMenu->GetVisibleIndex(tabSettingMenu->ActiveTabIndex());
-    if (perPage > 0 && slot >= 0 && slot / perPage != tabSettingMenu->CurrentPageIndex())
-        tabSettingMenu->SetCurrentPageIndex(slot / perPage);
 }
 
 void TFrameSettingsMain::PlaceActiveTab()

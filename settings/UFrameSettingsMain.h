@@ -55,9 +55,6 @@ protected:
 
 private:
     void TabChanged(int APrevIndex, int ANewIndex);
-    // Pages the header to the tabs that hold the active one: a page too narrow for all the tabs
-    // shows them a few at a time, and one opened on a later tab would show no active tab.
-    void ShowActiveTabInHeader();
     void PlaceActiveTab();
     void ScrollTo(int ATop);
 

@@ -18,6 +18,8 @@
 #include "USettingsParts.h"
 #include "USpoolReceiptPrinters.h"
 
+#include <QCoreApplication>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 #include <functional>
@@ -34,13 +36,13 @@ constexpr int kListHeight = 220;
 constexpr int kChoiceHeight = 88;
 constexpr int kDetailContent = 320;
 constexpr int kChoiceBoxHeight = 56;
-// A summary row's four lines of 20 from 8 down, and as much room under the last one.
+// A summary row: as high as a serial printer's four lines of 20 with 8 over and under them.
 constexpr int kSummaryRowHeight = 98;
+constexpr int kSummaryMargin = 12;
 constexpr int kFinalRowsMax = 4;
 // A list of rows that scrolls: the margin its rows leave at the right, and the bar in it.
 constexpr int kRowsBarMargin = 12;
 constexpr int kRowsBarWidth = 8;
-constexpr const char *kBarSuffix = "Bar";
 
 QString Text(const char *AKey)
 {
@@ -161,7 +163,22 @@ TPrinterSetupPage::TPrinterSetupPage(const TCreateArgs &AArgs, TPrinterSetupStat
 void TPrinterSetupPage::showEvent(QShowEvent *AEvent)
 {
     TSettingsPopup::showEvent(AEvent);
-    TPrinterDeviceRows::PlaceBars(this);
+    for (const TPrinterDeviceRows &rows : FRowLists)
+        rows.Place();
+}
+
+void TPrinterSetupPage::ScaleArranged()
+{
+    TSettingsPopup::ScaleArranged();
+    // At creation the lists are placed once the page shows.
+    if (isVisible())
+        for (const TPrinterDeviceRows &rows : FRowLists)
+            rows.Place();
+}
+
+TPrinterDeviceRows &TPrinterSetupPage::AddRowList(const char *AName, int ATop, int AHeight)
+{
+    return FRowLists.emplace_back(panelContent, AName, ATop, ContentWidth(), AHeight);
 }
 
 TModalResult TPrinterSetupPage::Open(TPrinterPage APage, TPrinterSetupState &AState,
@@ -310,19 +327,18 @@ void TFrameSelectPrinterDeviceItem::resizeEvent(QResizeEvent *AEvent)
 
 TPrinterDeviceRows::TPrinterDeviceRows(QWidget *AParent, const char *AName, int ATop, int AWidth,
                                        int AHeight)
-    : FWidth(AWidth)
+    : FBox(new TFendixScrollBox(AParent)),
+      FBar(MakeScrollBar(AParent, (QByteArray(AName) + "Bar").constData())), FBody(new QWidget()),
+      FWidth(AWidth)
 {
-    FBox = new TFendixScrollBox(AParent);
     FBox->setObjectName(QLatin1String(AName));
     FBox->setGeometry(0, ATop, AWidth, AHeight);
-    FBody = new QWidget();
     FBody->setObjectName(QLatin1String(AName) + QStringLiteral("Body"));
     FBody->resize(AWidth, 0);
     SetScrollContent(FBox, FBody);
-    // The kit's bar, in the style set's colours, in the rows' right margin; the page places it
-    // once it is scaled (PlaceRowsBars).
-    const QByteArray barName = QByteArray(AName) + kBarSuffix;
-    PairScrollBar(FBox, MakeScrollBar(AParent, barName.constData()));
+    // The kit's bar, in the style set's colours, in the rows' right margin; its range follows
+    // the box's, and the page places it once it is scaled (Place).
+    PairScrollBar(FBox, FBar);
 }
 
 void TPrinterDeviceRows::Add(QWidget *ARow, int ADesignHeight)
@@ -333,22 +349,25 @@ void TPrinterDeviceRows::Add(QWidget *ARow, int ADesignHeight)
     FBottom += gap + ADesignHeight;
     FBody->resize(FWidth, FBottom);
     ARow->show();
-    // Rows that scroll leave room for the bar at the right; rows that fit take the whole width,
-    // as wide as the page's buttons under them.
-    const int width = FBottom > FBox->height() ? FWidth - kRowsBarMargin : FWidth;
-    for (QWidget *row : FBody->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        row->resize(width, row->height());
 }
 
-void TPrinterDeviceRows::PlaceBars(QWidget *APage)
+void TPrinterDeviceRows::Place() const
 {
-    for (TFendixScrollBox *box : APage->findChildren<TFendixScrollBox *>()) {
-        auto *bar = box->parentWidget()->findChild<TFendixScrollBar *>(
-            box->objectName() + QLatin1String(kBarSuffix), Qt::FindDirectChildrenOnly);
-        if (bar != nullptr)
-            PlaceScrollBar(bar, box, ScaledPixels(box, kRowsBarMargin),
-                           ScaledPixels(box, kRowsBarWidth));
+    // The kit scales a widget before the children it lays out when it is resized: on a page
+    // rescaled while open, the box's view and the rows' lines come out scaled twice. Both are
+    // laid out again by their own resize handling, at the size and scale they have now.
+    const auto layOutAgain = [](QWidget *AWidget) {
+        QResizeEvent resized(AWidget->size(), AWidget->size());
+        QCoreApplication::sendEvent(AWidget, &resized);
+    };
+    layOutAgain(FBox);
+    const int margin = ScaledPixels(FBox, kRowsBarMargin);
+    const int width = FBody->height() > FBox->height() ? FBox->width() - margin : FBox->width();
+    for (QWidget *row : FBody->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        row->resize(width, row->height());
+        layOutAgain(row);
     }
+    PlaceScrollBar(FBar, FBox, margin, ScaledPixels(FBox, kRowsBarWidth));
 }
 
 // ---- 610 --------------------------------------------------------------------------------------
@@ -361,7 +380,7 @@ TFrmSetPrinterManual01::TFrmSetPrinterManual01(const TCreateArgs &AArgs, TPrinte
             "연결할 프린터 선택", 0, 22, "labels-body2-medium-black");
     AddText("lblChoosePrinters", "text.Settings.SettingsReceipts.ChoosePrinters",
             "다음의 프린터를 찾았어요. 연결할 프린터를 선택해주세요.", 24, 20);
-    TPrinterDeviceRows rows(panelContent, "sbPrinters", 52, ContentWidth(), kListHeight);
+    TPrinterDeviceRows &rows = AddRowList("sbPrinters", 52, kListHeight);
     FState.Devices.UnselectAll();
     for (int i = 0; i < FState.Devices.Count(); ++i) {
         auto *row = new TFrameSelectPrinterDeviceItem(rows.Body(), FState.Devices.Item(i));
@@ -447,7 +466,7 @@ TFrmSetPrinterWizard02::TFrmSetPrinterWizard02(const TCreateArgs &AArgs, TPrinte
 {
     AddText("lblHeading", "text.Settings.SettingsReceipts.TitleSetPrinterWizard02",
             "먼저 영수증을 출력해보고 선택하세요.", 0, 24, "labels-body2-medium-black");
-    TPrinterDeviceRows rows(panelContent, "sbPrinters", 32, ContentWidth(), kListHeight);
+    TPrinterDeviceRows &rows = AddRowList("sbPrinters", 32, kListHeight);
     for (int i = 0; i < FState.Devices.Count(); ++i) {
         auto *row = new TFramePrinterTestItem(rows.Body(), FState.Devices.Item(i));
         rows.Add(row, TFramePrinterTestItem::kHeight);
@@ -529,8 +548,8 @@ TFrmSetPrinterWizard03::TFrmSetPrinterWizard03(const TCreateArgs &AArgs, TPrinte
         AddText("lblHeading", AHeadKey, AHead, ATop, 22, "labels-body2-medium-black");
         AddText("lblLine1", ALine1Key, ALine1, ATop + 24, 20);
         AddText("lblLine2", ALine2Key, ALine2, ATop + 44, 20, "labels-captions-regular-grey");
-        TPrinterDeviceRows rows(panelContent, ASpool ? "sbSpoolPrinters" : "sbPortPrinters",
-                                ATop + 70, ContentWidth(), 140);
+        TPrinterDeviceRows &rows =
+            AddRowList(ASpool ? "sbSpoolPrinters" : "sbPortPrinters", ATop + 70, 140);
         for (int i = 0; i < FState.Devices.Count(); ++i) {
             TReceiptPrinterDeviceInfo &device = FState.Devices.Item(i);
             if ((device.FType == TReceiptPrinterType::rptSpool) != ASpool)
@@ -779,6 +798,59 @@ void TFrmSetPrinterDetail::TestPrint()
 
 // ---- 631 --------------------------------------------------------------------------------------
 
+TPrinterSummaryRow::TPrinterSummaryRow(QWidget *AParent, const TPrinterDeviceSetting &ARecord)
+    : TFendixPanel(AParent)
+{
+    SetStyleId(QStringLiteral("panels-outlined-dark"));
+    const auto line = [this](const char *AName, const char *AStyle, const QString &AText) {
+        TFendixLabel *label = SettingsParts::RowLabel(this, AName, AStyle);
+        label->SetText(AText);
+        return label;
+    };
+    const bool spool = ARecord.PrinterType() == TReceiptPrinterType::rptSpool;
+    lblPrinterName = line("lblPrinterName", "labels-body2-medium-black",
+                          spool ? ARecord.PrinterName()
+                                : PrinterSettings::PrinterNameText(ARecord.PrinterName()));
+    lblReceiptTypes = line("lblReceiptTypes", "labels-captions-regular-black",
+                           PrinterSettings::ReceiptTypesText(ARecord.ReceiptTypes()));
+    lblPortName = line("lblPortName", "labels-captions-regular-grey",
+                       PrinterSettings::PortText(ARecord.PrinterType(), ARecord.Port()));
+    lblPrinterStatus = line("lblPrinterStatus", "labels-captions-regular-black", {});
+    if (spool)
+        ShowSpoolStatus(lblPrinterStatus, ARecord.PrinterName(),
+                        "text.Settings.SettingsReceipts.PrinterStatusNormal");
+    else if (ARecord.PrinterType() == TReceiptPrinterType::rptSerial) {
+        lblPrinterStatus->SetText(PrinterSettings::BaudRateText(ARecord.BaudRate()));
+        lblSerialDetail = line("lblSerialDetailSetting", "labels-captions-regular-grey",
+                               PrinterSettings::SerialDetailText(
+                                   ARecord.DataBit(), ARecord.ParityBitType(), ARecord.StopBit()));
+    }
+}
+
+void TPrinterSummaryRow::resizeEvent(QResizeEvent *AEvent)
+{
+    TFendixPanel::resizeEvent(AEvent);
+    // Lines of 20 at 0, 22, 42 and 62 from the block's top; the block stands in the middle of the
+    // row, whichever number of lines it has.
+    static constexpr int kLineTops[] = {0, 22, 42, 62};
+    static constexpr int kLineHeight = 20;
+    const int lines = lblSerialDetail != nullptr ? 4 : 3;
+    const int blockTop = (kSummaryRowHeight - (kLineTops[lines - 1] + kLineHeight)) / 2;
+    const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    const auto top = [&](int ALine) { return px(blockTop + kLineTops[ALine]); };
+    const int left = px(kSummaryMargin);
+    const int right = width() - px(kSummaryMargin);
+    const int height = px(kLineHeight);
+    lblPrinterName->setGeometry(left, top(0), std::max(0, right - left), height);
+    lblReceiptTypes->setGeometry(left, top(1), std::max(0, right - left), height);
+    // The port and, beside it, the state or the speed share the third line.
+    lblPortName->setGeometry(left, top(2), px(140), height);
+    const int status = px(156);
+    lblPrinterStatus->setGeometry(status, top(2), std::max(0, right - status), height);
+    if (lblSerialDetail != nullptr)
+        lblSerialDetail->setGeometry(left, top(3), std::max(0, right - left), height);
+}
+
 namespace {
 
 int FinalContentHeight(const TPrinterSetupState &AState)
@@ -799,39 +871,11 @@ TFrmSetPrinterFinal::TFrmSetPrinterFinal(const TCreateArgs &AArgs, TPrinterSetup
     const int rowsHeight =
         std::min(kFinalRowsMax, std::max(1, static_cast<int>(FState.Settings.size())))
         * (kSummaryRowHeight + 8);
-    TPrinterDeviceRows rows(panelContent, "sbSummary", 28, ContentWidth(), rowsHeight);
+    TPrinterDeviceRows &rows = AddRowList("sbSummary", 28, rowsHeight);
     int i = 0;
     for (const TPrinterDeviceSetting &record : FState.Settings) {
-        auto *row = new TFendixPanel(rows.Body());
+        auto *row = new TPrinterSummaryRow(rows.Body(), record);
         row->setObjectName(QStringLiteral("FramePrinterSettingFinalItem%1").arg(++i));
-        row->SetStyleId(QStringLiteral("panels-outlined-dark"));
-        const int width = ContentWidth() - 12 - 24;
-        const auto line = [row, width](const char *AName, const char *AStyle, int ATop,
-                                       const QString &AText) {
-            TFendixLabel *label = SettingsParts::RowLabel(row, AName, AStyle);
-            label->setGeometry(12, ATop, width, 20);
-            label->SetText(AText);
-            return label;
-        };
-        const bool spool = record.PrinterType() == TReceiptPrinterType::rptSpool;
-        line("lblPrinterName", "labels-body2-medium-black", 8,
-             spool ? record.PrinterName() : PrinterSettings::PrinterNameText(record.PrinterName()));
-        line("lblReceiptTypes", "labels-captions-regular-black", 30,
-             PrinterSettings::ReceiptTypesText(record.ReceiptTypes()));
-        TFendixLabel *port = line("lblPortName", "labels-captions-regular-grey", 50,
-                                  PrinterSettings::PortText(record.PrinterType(), record.Port()));
-        port->setGeometry(12, 50, 140, 20);
-        TFendixLabel *status = line("lblPrinterStatus", "labels-captions-regular-black", 50, {});
-        status->setGeometry(156, 50, width - 144, 20);
-        if (spool)
-            ShowSpoolStatus(status, record.PrinterName(),
-                            "text.Settings.SettingsReceipts.PrinterStatusNormal");
-        else if (record.PrinterType() == TReceiptPrinterType::rptSerial) {
-            status->SetText(PrinterSettings::BaudRateText(record.BaudRate()));
-            line("lblSerialDetailSetting", "labels-captions-regular-grey", 70,
-                 PrinterSettings::SerialDetailText(record.DataBit(), record.ParityBitType(),
-                                                   record.StopBit()));
-        }
         rows.Add(row, kSummaryRowHeight);
     }
     if (FState.Road == TPrinterRoad::prWizard) {

@@ -14,10 +14,12 @@
 #include "UReceiptPrinterHelpers.h"
 #include "USettingsPopups.h"
 
+#include <deque>
 #include <vector>
 
 class TFendixCheckBox;
 class TFendixDropDownItemBox;
+class TFendixScrollBar;
 class TFendixScrollBox;
 
 // What the pages of one run share.
@@ -40,6 +42,29 @@ public:
     static void ToastTestPrint(TReceiptPrintResultType AResult);
 };
 
+// A list of device rows that scrolls: a box of rows in a page's content, with the kit's bar in
+// the rows' right margin. Rows go under each other with a gap of 8, as wide as the box.
+class TPrinterDeviceRows final
+{
+public:
+    TPrinterDeviceRows(QWidget *AParent, const char *AName, int ATop, int AWidth, int AHeight);
+    void Add(QWidget *ARow, int ADesignHeight);
+    [[nodiscard]] QWidget *Body() const { return FBody; }
+    [[nodiscard]] TFendixScrollBox *Box() const { return FBox; }
+    [[nodiscard]] TFendixScrollBar *Bar() const { return FBar; }
+    // At the scale the page shows at: rows higher than the box leave the bar's margin at their
+    // right and the bar shows beside them; rows that fit take the box's whole width, as wide as
+    // the page's buttons under them. The box's view and the rows are laid out afresh.
+    void Place() const;
+
+private:
+    TFendixScrollBox *FBox;
+    TFendixScrollBar *FBar;
+    QWidget *FBody;
+    int FBottom = 0;
+    int FWidth;
+};
+
 // The base of the set-up's pages: the run's state; the close cross ends the run (2).
 class TPrinterSetupPage : public TSettingsPopup
 {
@@ -51,6 +76,8 @@ public:
 
     [[nodiscard]] TFendixButton *BackButton() const { return btnBack; }
     [[nodiscard]] TFendixButton *ContinueButton() const { return btnContinue; }
+    // The page's lists of rows, in the order they were made.
+    [[nodiscard]] const std::deque<TPrinterDeviceRows> &RowLists() const { return FRowLists; }
 
 protected:
     TPrinterSetupPage(const TCreateArgs &AArgs, TPrinterSetupState &AState, const char *AName,
@@ -59,8 +86,11 @@ protected:
     void AddBackAndContinue(TModalResult AContinueResult,
                             const char *AKey = "text.Commons.Continue",
                             const char *ADesign = "계속하기");
-    // The row lists' bars go beside their rows at the scale the page shows at.
+    // The row lists are placed at the scale the page shows at, and again at a new scale.
     void showEvent(QShowEvent *AEvent) override;
+    void ScaleArranged() override;
+    // A list of rows in the content at ATop, AHeight high (design pixels), as wide as the content.
+    TPrinterDeviceRows &AddRowList(const char *AName, int ATop, int AHeight);
     // What "계속하기" does before the page ends (false keeps the page open).
     virtual bool Continue() { return true; }
     // What "뒤로 가기" does before the page ends (false keeps the page open).
@@ -72,6 +102,9 @@ protected:
     TPrinterSetupState &FState;
     TFendixButton *btnBack = nullptr;
     TFendixButton *btnContinue = nullptr;
+
+private:
+    std::deque<TPrinterDeviceRows> FRowLists; // a deque: a list stays where it is as more come
 };
 
 // 600: the manual choice or the wizard.
@@ -111,24 +144,6 @@ private:
     TFendixLabel *lblPrinterName;
     TFendixLabel *lblPortName;
     TFendixLabel *lblPrinterStatus;
-};
-
-// A scrolled list of device rows.
-class TPrinterDeviceRows final
-{
-public:
-    TPrinterDeviceRows(QWidget *AParent, const char *AName, int ATop, int AWidth, int AHeight);
-    void Add(QWidget *ARow, int ADesignHeight);
-    [[nodiscard]] QWidget *Body() const { return FBody; }
-    // Places the bars of APage's row lists beside their rows at the page's scale: each shows
-    // while its rows are higher than their box.
-    static void PlaceBars(QWidget *APage);
-
-private:
-    TFendixScrollBox *FBox;
-    QWidget *FBody;
-    int FBottom = 0;
-    int FWidth;
 };
 
 // 610: the found printers to pick from.
@@ -252,6 +267,25 @@ private:
     TFendixDropDownItemBox *dropDataBit;
     TFendixDropDownItemBox *dropParityBit;
     TFendixDropDownItemBox *dropStopBit;
+};
+
+// A row of the summary: the printer's name, its receipts, its port beside its state (or a
+// serial printer's speed) and a serial printer's line settings, the lines as wide as the row.
+class TPrinterSummaryRow final : public TFendixPanel
+{
+    Q_OBJECT
+public:
+    TPrinterSummaryRow(QWidget *AParent, const TPrinterDeviceSetting &ARecord);
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    TFendixLabel *lblPrinterName;
+    TFendixLabel *lblReceiptTypes;
+    TFendixLabel *lblPortName;
+    TFendixLabel *lblPrinterStatus;
+    TFendixLabel *lblSerialDetail = nullptr; // serial printers only
 };
 
 // 631: the printers as they will be saved.

@@ -17,6 +17,8 @@
 
 #include <QCloseEvent>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kWeeklyWidth = 320;
@@ -27,6 +29,7 @@ constexpr int kNoteMargin = 12;
 constexpr int kNoteMiddle = 77;
 constexpr int kSideMargin = 24;
 constexpr int kButtonGap = 8;
+constexpr int kButtonHeight = 48;
 
 TFendixLabel *MakeWeeklyLabel(QWidget *AParent, const QString &AStyleId, const QString &AKey,
                               const QRect &AGeometry)
@@ -49,6 +52,7 @@ TFrmRecommendAgreeAdvertisementContentWeekly::TFrmRecommendAgreeAdvertisementCon
 {
     resize(kWeeklyWidth, kWeeklyHeight);
     auto *back = new TFendixPanel(this);
+    FBack = back;
     back->SetStyleId(QStringLiteral("panels-background"));
     back->setGeometry(0, 0, kWeeklyWidth, kWeeklyHeight);
     const QString title = QStringLiteral("labels-subtitle1");
@@ -60,6 +64,7 @@ TFrmRecommendAgreeAdvertisementContentWeekly::TFrmRecommendAgreeAdvertisementCon
                     QRect(24, 76, kWeeklyWidth - 48, 26));
 
     auto *panel = new TFendixPanel(back);
+    FPanel = panel;
     panel->SetStyleId(QStringLiteral("panels-outlined"));
     panel->setGeometry(24, 118, kWeeklyWidth - 48, 94);
     chkAgreeMarketingAndAds =
@@ -82,13 +87,10 @@ TFrmRecommendAgreeAdvertisementContentWeekly::TFrmRecommendAgreeAdvertisementCon
     btnAgree = new TFendixButton(back);
     btnAgree->SetStyleId(QStringLiteral("buttons-depressed-medium-primary"));
     btnAgree->SetTextLocaleId(QStringLiteral("text.Commons.complete"));
-    const int buttonWidth = (kWeeklyWidth - 2 * kSideMargin - kButtonGap) / 2;
-    btnAgree->setGeometry(kSideMargin, kWeeklyHeight - kSideMargin - 48, buttonWidth, 48);
     btnRemindWeekLater = new TFendixButton(back);
     btnRemindWeekLater->SetStyleId(QStringLiteral("buttons-outlined-medium-primary"));
     btnRemindWeekLater->SetTextLocaleId(QStringLiteral("text.Commons.showWeekLater"));
-    btnRemindWeekLater->setGeometry(kSideMargin + buttonWidth + kButtonGap,
-                                    kWeeklyHeight - kSideMargin - 48, buttonWidth, 48);
+    PlaceButtons();
     connect(btnAgree, &TFendixControl::Clicked, this, [this] { Agree(); });
     connect(btnRemindWeekLater, &TFendixControl::Clicked, this, [this] { RemindWeekLater(); });
     connect(chkAgreeMarketingAndAds, &TFendixCheckControl::Changed, this,
@@ -110,38 +112,43 @@ TFrmRecommendAgreeAdvertisementContentWeekly::~TFrmRecommendAgreeAdvertisementCo
 
 void TFrmRecommendAgreeAdvertisementContentWeekly::showEvent(QShowEvent *AEvent)
 {
-    FitNote();
     TFendixPopupForm::showEvent(AEvent);
-    LayoutConsentRow(FRow, kNoteMargin, 6);
-    LayoutConsentRowUnderCaption(FRow2, chkAgreeMarketingAndAds, 42);
     if (FStarted)
         return;
     FStarted = true;
     ReadDocuments();
 }
 
-void TFrmRecommendAgreeAdvertisementContentWeekly::FitNote()
+void TFrmRecommendAgreeAdvertisementContentWeekly::ScaleArranged()
 {
+    TFendixPopupForm::ScaleArranged();
     // The note is one line at its font's pixel size, which rounds on its own at each scale:
     // its text may come out wider than the scaled panel leaves it. The panel and the popup then
-    // widen by what it lacks, the popup staying centred where it was placed.
-    QWidget *panel = lblNote->parentWidget();
-    QWidget *back = panel->parentWidget();
-    const int margin = ScaledPixels(panel, kNoteMargin);
-    const int lacking = margin + lblNote->width() + margin - panel->width();
-    if (lacking > 0) {
-        resize(width() + lacking, height());
-        back->resize(back->width() + lacking, back->height());
-        panel->resize(panel->width() + lacking, panel->height());
-        const int side = ScaledPixels(back, kSideMargin);
-        const int gap = ScaledPixels(back, kButtonGap);
-        const int buttonWidth = (back->width() - 2 * side - gap) / 2;
-        btnAgree->setGeometry(side, btnAgree->y(), buttonWidth, btnAgree->height());
-        btnRemindWeekLater->setGeometry(side + buttonWidth + gap, btnRemindWeekLater->y(),
-                                        buttonWidth, btnRemindWeekLater->height());
-        move(x() - lacking / 2, y());
-    }
-    lblNote->move(margin, ScaledPixels(panel, kNoteMiddle) - lblNote->height() / 2);
+    // widen by what it lacks; at a scale where it fits they keep their scaled design width.
+    const int margin = ScaledPixels(FPanel, kNoteMargin);
+    const int side = ScaledPixels(FBack, kSideMargin);
+    const int panelWidth = std::max(ScaledPixels(FBack, kWeeklyWidth - 2 * kSideMargin),
+                                    margin + lblNote->width() + margin);
+    const int width = side + panelWidth + side;
+    resize(width, height());
+    FBack->resize(width, FBack->height());
+    FPanel->setGeometry(side, FPanel->y(), panelWidth, FPanel->height());
+    PlaceButtons();
+    lblNote->move(margin, ScaledPixels(FPanel, kNoteMiddle) - lblNote->height() / 2);
+    LayoutConsentRow(FRow, kNoteMargin, 6);
+    LayoutConsentRowUnderCaption(FRow2, chkAgreeMarketingAndAds, 42);
+}
+
+void TFrmRecommendAgreeAdvertisementContentWeekly::PlaceButtons()
+{
+    // Side by side along the bottom, sharing the width inside the side margins.
+    const int side = ScaledPixels(FBack, kSideMargin);
+    const int gap = ScaledPixels(FBack, kButtonGap);
+    const int height = ScaledPixels(FBack, kButtonHeight);
+    const int top = FBack->height() - side - height;
+    const int buttonWidth = (FBack->width() - 2 * side - gap) / 2;
+    btnAgree->setGeometry(side, top, buttonWidth, height);
+    btnRemindWeekLater->setGeometry(side + buttonWidth + gap, top, buttonWidth, height);
 }
 
 void TFrmRecommendAgreeAdvertisementContentWeekly::ReadDocuments()

@@ -39,11 +39,13 @@ public:
 protected:
     void showEvent(QShowEvent *AEvent) override;
     void closeEvent(QCloseEvent *AEvent) override;
+    // Widens the panel and the popup when the note's text needs more than the scaled panel
+    // leaves it beside the row's margin on both sides, before the popup is placed and again
+    // at each new scale.
+    void ScaleArranged() override;
 
 private:
-    // Widens the panel and the popup when the note's text needs more than the scaled panel
-    // leaves it beside the row's margin on both sides.
-    void FitNote();
+    void PlaceButtons();
     void ReadDocuments();
     void UpdateActions();
     void Agreed(const QString &AAgreedText);
@@ -55,4 +57,6 @@ private:
     bool FStarted = false;
     QList<QWidget *> FRow;
     QList<QWidget *> FRow2;
+    QWidget *FBack = nullptr;  // the background filling the popup
+    QWidget *FPanel = nullptr; // the outlined box of the consent row and the note
 };

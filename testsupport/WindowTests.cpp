@@ -11,6 +11,7 @@
 #include "UFendixScrollBoxes.h"
 #include "UFendixStyleApply.h"
 #include "UFendixStyles.h"
+#include "UFendixTabControls.h"
 #include "UGuiThreadCalls.h"
 
 #include <QDeadlineTimer>
@@ -216,6 +217,16 @@ QImage RenderOf(QWidget *AWidget, const QColor &ABackground)
 QRect RectIn(const QWidget *AIn, const QWidget *AWidget)
 {
     return {AWidget->mapTo(AIn, QPoint(0, 0)), AWidget->size()};
+}
+
+bool ShowsActiveTab(const TFendixTabHeader &AHeader)
+{
+    for (int x = 0; x < AHeader.width(); ++x) {
+        const TTabHitTestInfo hit = AHeader.GetHitTestInfo(x, AHeader.height() / 2);
+        if (hit.HitType == TTabHitType::thtTabHeader && hit.TabIndex == AHeader.ActiveTabIndex())
+            return true;
+    }
+    return false;
 }
 
 std::vector<std::string> EditTextsNearTheBorder(const QWidget *AWindow, int AInsetPx)

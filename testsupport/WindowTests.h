@@ -52,6 +52,7 @@
 
 class QWindow;
 class TFendixScrollBar;
+class TFendixTabHeader;
 
 // ---- The kit's host and screens --------------------------------------------------------------
 
@@ -248,6 +249,9 @@ QImage ShootWindow(const QString &AFolder, const QString &AName, const QString &
 // the inner button of a box with one): their names (a box without one: its title). Nothing when
 // every box keeps its text in.
 [[nodiscard]] std::vector<std::string> EditTextsNearTheBorder(const QWidget *AWindow, int AInsetPx);
+// AHeader shows its active tab: a point along its middle hits that tab, also when the header is
+// too narrow for all its tabs and shows them a page at a time.
+[[nodiscard]] bool ShowsActiveTab(const TFendixTabHeader &AHeader);
 // AWidget shows whole in its window AWindow: a click 2 pixels inside each of its corners reaches
 // it or one of its children (no sibling covers it, no scrolling box or parent cuts it).
 [[nodiscard]] bool StandsWhole(const QWidget *AWindow, const QWidget *AWidget);

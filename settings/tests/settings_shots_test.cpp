@@ -14,6 +14,7 @@
 #include "UFendixDropDownControlBoxes.h"
 #include "UFendixEdits.h"
 #include "UFendixGlyphButtons.h"
+#include "UFendixScaling.h"
 #include "UFendixScrollBoxes.h"
 #include "UFendixTabControls.h"
 #include "UFrameSettingsAgreements.h"
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,12 +79,12 @@ void ExpectRowsAsWideAsTheButtons(TPrinterSetupPage *APage, const std::vector<TR
 void ExpectKitBarBesideScrollingRows(TPrinterSetupPage *APage, const QString &ASet)
 {
     int scrolling = 0;
-    for (const QScrollArea *box : APage->findChildren<QScrollArea *>()) {
+    ASSERT_EQ(APage->RowLists().size(), APage->findChildren<QScrollArea *>().size());
+    for (const TPrinterDeviceRows &list : APage->RowLists()) {
+        const QScrollArea *box = list.Box();
+        const TFendixScrollBar *bar = list.Bar();
         SCOPED_TRACE(box->objectName().toStdString());
         EXPECT_FALSE(box->verticalScrollBar()->isVisible());
-        const auto *bar = box->parentWidget()->findChild<TFendixScrollBar *>(
-            box->objectName() + QStringLiteral("Bar"));
-        ASSERT_NE(bar, nullptr);
         if (box->widget()->height() <= box->height()) {
             EXPECT_FALSE(bar->isVisible());
             continue;
@@ -113,19 +115,12 @@ protected:
             ExpectHeaderShowsTheOpenTab(AName + u'_' + suffix);
         }
     }
-    // The header shows the open tab (a point of it hits that tab), also when the page is too
-    // narrow for all its tabs and shows them a page at a time.
+    // The header shows the open tab, also when the page is too narrow for all its tabs and
+    // shows them a page at a time.
     void ExpectHeaderShowsTheOpenTab(const QString &AShot) const
     {
-        const auto *header = Control<TFendixTabHeader>("tabSettingMenu");
-        bool shown = false;
-        for (int x = 0; x < header->width(); ++x) {
-            const TTabHitTestInfo hit = header->GetHitTestInfo(x, header->height() / 2);
-            shown = shown
-                    || (hit.HitType == TTabHitType::thtTabHeader
-                        && hit.TabIndex == header->ActiveTabIndex());
-        }
-        EXPECT_TRUE(shown) << AShot.toStdString();
+        EXPECT_TRUE(ShowsActiveTab(*Control<TFendixTabHeader>("tabSettingMenu")))
+            << AShot.toStdString();
     }
     // APopup as it shows, once its fade is over.
     template <class T> void ShootPopup(const QString &AName, T *APopup)
@@ -198,8 +193,12 @@ TEST_P(SettingsShots, ReceiptTabAndThePrinterSetUp)
                                         })
         .OnWindow<TFrmSetPrinterFinal>(QStringLiteral("631"), [this](TFrmSetPrinterFinal *APage) {
             ShootPopup(QStringLiteral("printer_631_final"), APage);
-            ExpectLinesCentredInTheirBox(APage, APage->findChild<QWidget *>(QStringLiteral(
-                                                    "FramePrinterSettingFinalItem1")));
+            const QList<TPrinterSummaryRow *> rows = APage->findChildren<TPrinterSummaryRow *>();
+            ASSERT_FALSE(rows.isEmpty());
+            for (const TPrinterSummaryRow *row : rows) {
+                SCOPED_TRACE(row->objectName().toStdString());
+                ExpectLinesCentredInTheirBox(APage, row);
+            }
             ClickOn(APage->CloseButton());
         });
     manual.Start();
@@ -248,6 +247,60 @@ TEST_P(SettingsShots, ReceiptTabAndThePrinterSetUp)
     ClickOn(Control<TFendixButton>("btnEditPrinters"));
     ASSERT_TRUE(wizard.RunToEnd()) << wizard.Stuck().toStdString();
     TComPortList::SetAdditionalPorts({});
+}
+
+// A summary of five printers, one of them with a long name: four rows show and the list
+// scrolls. Each row's lines stand in its middle whether it has four (a serial printer) or three,
+// and they reach the row's right margin. Rescaled while open (moved to another monitor), the
+// page's bar still scrolls down to the last row.
+TEST_P(SettingsShots, PrinterSummaryRowsAndTheirBarAtANewScale)
+{
+    using PrinterSettings::RecordOfDevice;
+    TPrinterSetupState state;
+    state.Road = PrinterSettings::TPrinterRoad::prManual;
+    state.Settings = {
+        RecordOfDevice(TReceiptPrinterType::rptSerial, {}, QStringLiteral("COM3"), 19200),
+        RecordOfDevice(TReceiptPrinterType::rptSpool,
+                       QStringLiteral("BIXOLON SRP-350III 주방 2층 조리실 창가 영수증 프린터"), {},
+                       0),
+        RecordOfDevice(TReceiptPrinterType::rptParallel, {}, QStringLiteral("LPT1"), 0),
+        RecordOfDevice(TReceiptPrinterType::rptSerial, {}, QStringLiteral("COM4"), 9600),
+        RecordOfDevice(TReceiptPrinterType::rptSpool, QStringLiteral("카운터"), {}, 0)};
+    const std::unique_ptr<TFrmSetPrinterFinal> page(
+        TFendixFormBase::CreateForm<TFrmSetPrinterFinal>(TFendixPopupForm::TCreateArgs{}, state));
+    page->show();
+    ShootPopup(QStringLiteral("printer_631_five"), page.get());
+    const auto expectRowsLaidOut = [&page] {
+        const QList<TPrinterSummaryRow *> rows = page->findChildren<TPrinterSummaryRow *>();
+        ASSERT_EQ(rows.size(), 5);
+        for (TPrinterSummaryRow *row : rows) {
+            SCOPED_TRACE(row->objectName().toStdString());
+            // Scrolled into view, as staff would see it.
+            auto *box =
+                qobject_cast<QScrollArea *>(row->parentWidget()->parentWidget()->parentWidget());
+            ASSERT_NE(box, nullptr);
+            box->ensureWidgetVisible(row, 0, 0);
+            ExpectLinesCentredInTheirBox(page.get(), row);
+            const int margin = qRound(12 * ScaleFactorOf(row));
+            for (const char *name : {"lblPrinterName", "lblReceiptTypes", "lblPrinterStatus"})
+                EXPECT_EQ(row->findChild<QWidget *>(QLatin1String(name))->geometry().right() + 1,
+                          row->width() - margin)
+                    << name;
+        }
+    };
+    expectRowsLaidOut();
+
+    ASSERT_EQ(page->RowLists().size(), 1U);
+    const TPrinterDeviceRows &list = page->RowLists().front();
+    ASSERT_TRUE(list.Bar()->isVisible());
+    const double scale = ScaleFactorOf(page.get());
+    page->RearrangeScale(scale, scale * 1.5);
+    QScrollBar *own = list.Box()->verticalScrollBar();
+    list.Bar()->setValue(list.Bar()->maximum());
+    EXPECT_GT(own->maximum(), 0);
+    EXPECT_EQ(own->value(), own->maximum());
+    ShootPopup(QStringLiteral("printer_631_five_rescaled"), page.get());
+    expectRowsLaidOut();
 }
 
 TEST_P(SettingsShots, CallerIdTabAndItsPopups)

@@ -136,6 +136,35 @@ class WeeklyNote : public SignInTest, public ::testing::WithParamInterface<TWeek
 {
 };
 
+// The note reads whole, from the row's margin, with as much room on its right; the two buttons
+// share the popup's width evenly (within a pixel of rounding).
+void ExpectWeeklyNoteWhole(TFrmRecommendAgreeAdvertisementContentWeekly *APopup)
+{
+    const TFendixLabel *note = APopup->lblNote;
+    const QWidget *panel = note->parentWidget();
+    const int margin = qRound(12 * ScaleFactorOf(panel));
+    const int textWidth = qCeil(MeasureText(note->GpFont(), note->Text()).width());
+    // The label holds its whole text, from the row's margin, and the panel holds the label with
+    // as much room on its right.
+    EXPECT_GE(note->width(), textWidth);
+    EXPECT_EQ(note->x(), margin);
+    EXPECT_LE(note->geometry().right() + 1 + margin, panel->width());
+    // As drawn: the ink ends inside the label (nothing cut at its end) and stands off the
+    // panel's right border by the margin.
+    const QImage image = APopup->grab().toImage();
+    const QRect band = RectIn(APopup, note);
+    const QRect ink = InkIn(image, band);
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_LT(ink.right(), band.right());
+    EXPECT_GE(RectIn(APopup, panel).right() - ink.right(), margin);
+    EXPECT_LE(std::abs(APopup->btnAgree->width() - APopup->btnRemindWeekLater->width()), 1);
+    EXPECT_LE(std::abs(APopup->btnAgree->x()
+                       - (APopup->width() - 1 - APopup->btnRemindWeekLater->geometry().right())),
+              1);
+    ExpectSecondLineUnderCaption(APopup->chkAgreeMarketingAndAds,
+                                 APopup->linkShowAgreeAdvertisement);
+}
+
 // The note under the weekly consent's row ("consent can be withdrawn in the settings") reads
 // whole on every screen and program size the program scales to: its font's pixel size rounds
 // apart from the panel's width, and on a 1366 x 768 screen the text came out wider than the box
@@ -155,31 +184,7 @@ TEST_P(WeeklyNote, StandsWholeInItsPanelWithTheRowsMarginOnBothSides)
     ShootPopup<TFrmRecommendAgreeAdvertisementContentWeekly>(
         QStringLiteral("weekly_note_") + QString::fromLatin1(c.Name), StyleName, {}, {window},
         [](TFrmRecommendAgreeAdvertisementContentWeekly *APopup) { return !APopup->Updating(); },
-        [](TFrmRecommendAgreeAdvertisementContentWeekly *APopup) {
-            const TFendixLabel *note = APopup->lblNote;
-            const QWidget *panel = note->parentWidget();
-            const int margin = qRound(12 * ScaleFactorOf(panel));
-            const int textWidth = qCeil(MeasureText(note->GpFont(), note->Text()).width());
-            // The label holds its whole text, from the row's margin, and the panel holds the
-            // label with as much room on its right.
-            EXPECT_GE(note->width(), textWidth);
-            EXPECT_EQ(note->x(), margin);
-            EXPECT_LE(note->geometry().right() + 1 + margin, panel->width());
-            // As drawn: the ink ends inside the label (nothing cut at its end) and stands off
-            // the panel's right border by the margin.
-            const QImage image = APopup->grab().toImage();
-            const QRect band = RectIn(APopup, note);
-            const QRect ink = InkIn(image, band);
-            ASSERT_FALSE(ink.isNull());
-            EXPECT_LT(ink.right(), band.right());
-            EXPECT_GE(RectIn(APopup, panel).right() - ink.right(), margin);
-            // The popup's two buttons still share its width evenly (within a pixel of rounding).
-            EXPECT_LE(std::abs(APopup->btnAgree->width() - APopup->btnRemindWeekLater->width()), 1);
-            EXPECT_LE(
-                std::abs(APopup->btnAgree->x()
-                         - (APopup->width() - 1 - APopup->btnRemindWeekLater->geometry().right())),
-                1);
-        });
+        ExpectWeeklyNoteWhole);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,5 +200,60 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TWeeklyNoteCase> &AInfo) {
         return CaseName(std::string(AInfo.param.Name) + "_" + AInfo.param.Set, AInfo.index);
     });
+
+// Over a window near the screen's right edge the popup run keeps the popup whole on the screen,
+// on a 1366 x 768 screen too, where the note makes the popup wider than its design.
+TEST_F(SignInTest, WeeklyPopupOverAWindowAtTheScreensEdgeStandsWholeOnTheScreen)
+{
+    const QRect screen(0, 0, 1366, 768);
+    SetScreenSize(screen.size());
+    QString content;
+    ASSERT_TRUE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content));
+    TFrmLoginMain *window = OpenLoginWindow();
+    window->move(screen.right() - window->width() / 2 - 20, window->y());
+    QRect placed;
+    int designWidth = 0;
+    WhenShown<TFrmRecommendAgreeAdvertisementContentWeekly>(
+        [&](TFrmRecommendAgreeAdvertisementContentWeekly *APopup) {
+            placed = APopup->geometry();
+            designWidth = qRound(320 * ScaleFactorOf(APopup));
+            ASSERT_TRUE(ProcessEventsUntil([&] { return !APopup->Updating(); }));
+            APopup->RemindWeekLater();
+        });
+    TFendixPopupForm::ExecuteWith<TFrmRecommendAgreeAdvertisementContentWeekly>(window, nullptr);
+    ASSERT_FALSE(placed.isNull());
+    EXPECT_GT(placed.width(), designWidth); // widened for its note
+    EXPECT_EQ(placed.right(), screen.right());
+    EXPECT_GE(placed.left(), screen.left());
+}
+
+// An open popup rescaled (the program moved to another monitor, or the monitor's size changed)
+// fits its note again at the new scale: from the design size, where the note fits, to the
+// scale of a 1366 x 768 screen, where its text outgrows the scaled panel; and back.
+TEST_F(SignInTest, OpenWeeklyPopupRescaledKeepsItsNoteWhole)
+{
+    SetScreenSize(QSize(1024, 728));
+    QString content;
+    ASSERT_TRUE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content));
+    TFrmLoginMain *window = OpenLoginWindow();
+    ShootPopup<TFrmRecommendAgreeAdvertisementContentWeekly>(
+        QStringLiteral("weekly_note_rescaled"), StyleName, {}, {window},
+        [](TFrmRecommendAgreeAdvertisementContentWeekly *APopup) { return !APopup->Updating(); },
+        [this](TFrmRecommendAgreeAdvertisementContentWeekly *APopup) {
+            const int designWidth = APopup->width();
+            const double large = 768.0 / 728.0;
+            APopup->RearrangeScale(1.0, large);
+            ShootWindow(QStringLiteral("signin"), QStringLiteral("weekly_note_rescaled_to_1366"),
+                        StyleName, APopup);
+            {
+                SCOPED_TRACE("1366 x 768");
+                ExpectWeeklyNoteWhole(APopup);
+            }
+            APopup->RearrangeScale(large, 1.0);
+            SCOPED_TRACE("back at the design size");
+            ExpectWeeklyNoteWhole(APopup);
+            EXPECT_EQ(APopup->width(), designWidth);
+        });
+}
 
 } // namespace

@@ -460,8 +460,10 @@ TEST_P(ManageStoresShots, TheTabsTheStoreListAndTheRetryFrame)
         const QString size = QLatin1String(shot.Size);
         const QString set = QString::fromLatin1(shot.Set);
         ShootWindow(QStringLiteral("stores"), QStringLiteral("manage_tab4_") + size, set, &main);
-        // The page fills the content area beside the left menu.
+        // The page fills the content area beside the left menu; its tab header shows the open
+        // tab, on the smallest window a page of tabs past the first.
         EXPECT_EQ(page->geometry(), page->parentWidget()->rect());
+        EXPECT_TRUE(ShowsActiveTab(*page->TabHeader()));
         emit page->SubPage(TStoreTab::stOrderMemos)->ReadFailed();
         ProcessEventsFor(50);
         ShootWindow(QStringLiteral("stores"), QStringLiteral("manage_retry_") + size, set, &main);
@@ -478,6 +480,7 @@ TEST_P(ManageStoresShots, TheTabsTheStoreListAndTheRetryFrame)
         ASSERT_TRUE(ProcessEventsUntil([&] { return menu->GroupsShown(); }, 10000));
         ProcessEventsFor(50);
         ShootWindow(QStringLiteral("stores"), QStringLiteral("menu_tab_") + size, set, &main);
+        EXPECT_TRUE(ShowsActiveTab(*page->TabHeader()));
     }
 }
 

@@ -72,6 +72,13 @@ void PairScrollBar(QScrollArea *ABox, TFendixScrollBar *ABar)
         if (ABar->value() != AValue)
             ABar->setValue(AValue);
     });
+    // The box's range follows its content and its view (a resize, a new scale): so does the
+    // bar's, which still reaches the last rows. Read from the box: the page step of its own bar
+    // is set after its range.
+    QObject::connect(own, &QScrollBar::rangeChanged, ABar, [ABox, ABar] {
+        ABar->SetMax(ABox->widget() != nullptr ? ABox->widget()->height() : 0);
+        ABar->SetPageSize(ABox->height());
+    });
 }
 
 void SetScrollContent(QScrollArea *ABox, QWidget *AContent)

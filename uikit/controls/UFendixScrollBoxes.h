@@ -76,7 +76,8 @@ private:
 };
 
 // Hides ABox's own bars and lets ABar move it: the wheel turns the box's hidden bar and ABar
-// follows it, and the other way. The window sets ABar's range and page and places it.
+// follows it, and the other way. ABar's range and page follow the box's content and view when
+// these change (PlaceScrollBar sets them at once); the window places ABar.
 void PairScrollBar(QScrollArea *ABox, TFendixScrollBar *ABar);
 
 // Gives ABox AContent to scroll: the content keeps the size the window lays it out at, the box

@@ -233,7 +233,7 @@ void TFendixTabHeader::SetActiveTabIndex(int V)
     if (!canChange)
         return;
     FActiveTabIndex = V;
-    UpdateLayout();
+    LayOutTabs(true);
     emit TabChanged(prev, FActiveTabIndex);
 }
 
@@ -334,16 +334,26 @@ void TFendixTabHeader::RebuildFromPages()
 
 void TFendixTabHeader::UpdateLayout()
 {
+    LayOutTabs(false);
+}
+
+void TFendixTabHeader::LayOutTabs(bool AShowActiveTab)
+{
     if (FTabControl)
         RebuildFromPages();
     if (parentWidget())
         setVisible(FTabs->Count() > 0);
 
     const double scale = ScaleFactor();
-    const int count = FTabs->Count();
+    // The visible tabs take the slots, page after page; hidden ones take none.
+    int count = 0;
+    for (int i = 0; i < FTabs->Count(); ++i)
+        if (FTabs->Items(i)->Visible())
+            ++count;
     const int t = KitRound(FTabSize * scale);
     const int b = KitRound(FPageButtonSize * scale);
     const double L = AlongLength();
+    const int tabsInPageBefore = FTabCountInPage;
     if (IsVertical())
         FPageButtonVisible = count * t > height() - 2 * b;
     else
@@ -358,6 +368,11 @@ void TFendixTabHeader::UpdateLayout()
         FPageCount = 1;
         FCurrentPageIndex = 0;
     }
+    // A new page size regroups the tabs: the page with the active tab is shown, as after
+    // choosing a tab. Otherwise the page buttons turn the pages freely.
+    const int view = GetVisibleIndex(FActiveTabIndex);
+    if ((AShowActiveTab || FTabCountInPage != tabsInPageBefore) && view >= 0)
+        FCurrentPageIndex = std::min(view / std::max(1, FTabCountInPage), FPageCount - 1);
     update();
 }
 
@@ -554,20 +569,23 @@ void TFendixTabHeader::DrawControl(QPainter &APainter)
     const QColor indicator = enabled ? ColorsBorder().Focused() : ColorsBorder().Disabled();
     const double pen = KitRound(BorderWidth() * ScaleFactor());
 
-    const int count = FTabs->Count();
+    // The visible tabs of the current page, as the hit test finds them: slot k holds the
+    // visible tab at position CurrentPageIndex * TabCountInPage + k.
     const int first = FCurrentPageIndex * FTabCountInPage;
-    const int last = std::min((FCurrentPageIndex + 1) * FTabCountInPage - 1, count - 1);
     const int active = GetVisibleIndex(FActiveTabIndex);
-    int position = first;
-    int slot = 0;
+    int position = 0;
     const TLifetimeToken guard = TLifetimeToken::Of(this);
-    for (int i = first; i <= last; ++i) {
+    for (int i = 0; i < FTabs->Count(); ++i) {
         const TTabHeaderItem *tab = FTabs->Items(i);
         if (!tab || !tab->Visible())
             continue;
-        const QRectF rect = SlotRect(slot++);
-        DrawTab(APainter, *tab, rect, position == active, pen, indicator);
-        ++position;
+        const int slot = position++ - first;
+        if (slot < 0)
+            continue;
+        if (slot >= FTabCountInPage)
+            break;
+        const QRectF rect = SlotRect(slot);
+        DrawTab(APainter, *tab, rect, first + slot == active, pen, indicator);
         if (OnCustomDrawHeader) {
             APainter.save();
             const TOnCustomDrawHeader draw = OnCustomDrawHeader;

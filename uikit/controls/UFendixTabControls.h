@@ -117,8 +117,9 @@ private:
 // not fit. The main window's left menu, the settings and store menus, the notice tabs and the
 // order filters place it alone; a tab control places one over its pages. Changing the active
 // tab asks OnBeforeTabChange first (it may veto), then emits TabChanged, also for the tab
-// that is already active. The layout (tabs per page, pages, whether page buttons show) is
-// computed once per change; painting and hit testing only read it. GUI thread only.
+// that is already active. Hidden tabs take no slot: the visible ones fill the pages in order.
+// The layout (tabs per page, pages, whether page buttons show) is computed once per change;
+// painting and hit testing only read it. GUI thread only.
 class TFendixTabHeader : public TFendixAnimationControl
 {
     Q_OBJECT
@@ -142,7 +143,8 @@ public:
     [[nodiscard]] TTabHeaderSide TabHeaderSide() const { return FTabHeaderSide; }
     void SetTabHeaderSide(TTabHeaderSide V);
     [[nodiscard]] int ActiveTabIndex() const { return FActiveTabIndex; }
-    // The veto protocol; no range check, and the events fire for an unchanged value too.
+    // The veto protocol; no range check, and the events fire for an unchanged value too. The
+    // header turns to the page holding the new active tab.
     void SetActiveTabIndex(int V);
     [[nodiscard]] int PageButtonSize() const { return FPageButtonSize; }
     void SetPageButtonSize(int V);
@@ -163,7 +165,8 @@ public:
     [[nodiscard]] QRectF NextButtonRect() const;
 
     // Rebuilds the tabs from the pages inside a tab control, shows the header when it has tabs
-    // and computes the paging; then repaints.
+    // and computes the paging (when the tabs a page holds change, the current page becomes the
+    // one with the active tab); then repaints.
     void UpdateLayout();
 
     [[nodiscard]] QPainterPath GetClipPath() const override;
@@ -185,6 +188,9 @@ protected:
 private:
     friend class TFendixTabControl;
     void RebuildFromPages();
+    // UpdateLayout; with AShowActiveTab (and whenever the tabs a page holds change) the current
+    // page becomes the one with the active tab.
+    void LayOutTabs(bool AShowActiveTab);
     [[nodiscard]] double AlongLength() const;
     [[nodiscard]] double CrossLength() const;
     [[nodiscard]] bool IsVertical() const;

@@ -242,6 +242,7 @@ void TFendixFormBase::InitializeForm()
     }
     ApplyLocaleTexts(this);
     ApplyScreenScale(FormInitialScale());
+    ScaleArranged();
     // The animation switch already ran over the whole form as the last step of ApplyStyle.
 
     if (isWindow())
@@ -315,6 +316,7 @@ void TFendixFormBase::AdjustAnimations(QWidget *AControl)
 void TFendixFormBase::RearrangeScale(double APrevScale, double ATargetScale)
 {
     ::ChangeScale(this, KitRound(ATargetScale * 100000000.0), KitRound(APrevScale * 100000000.0));
+    ScaleArranged();
 }
 
 void TFendixFormBase::RearrangeScale(const QRect &APrevRect, int APrevDPI, const QRect &ATargetRect,
@@ -329,6 +331,7 @@ void TFendixFormBase::RearrangeScale(const QRect &APrevRect, int APrevDPI, const
         ::ChangeScale(this, KitRound(s * ATargetRect.height()), f->height());
     else
         ::ChangeScale(this, KitRound(s * ATargetRect.width()), f->width());
+    ScaleArranged();
 }
 
 void TFendixFormBase::DisplayChanged()

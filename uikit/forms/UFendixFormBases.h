@@ -136,6 +136,11 @@ protected:
     [[nodiscard]] virtual QString FormStyleSetName() const { return {}; }
     // The scale of this form at creation; 0 means "from the main form or the screen".
     [[nodiscard]] virtual double FormInitialScale() const { return 0; }
+    // The form's scale was set: at the end of its creation sequence (before a popup's run
+    // places it; an embedded form made inside a form still being built is scaled later, with
+    // that form) and after each RearrangeScale. A form whose layout follows the scaled size of
+    // its texts arranges it here.
+    virtual void ScaleArranged() {}
     // The relayed application message, with the high and low words of its parameter.
     virtual void RelayedAppMessage(quint16 AWParam, quint16 ALParam)
     {

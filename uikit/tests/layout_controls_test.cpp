@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -311,5 +312,43 @@ TEST(ScrollBoxes, APlacedBarStandsInTheRightMarginBesideTheBoxsView)
         EXPECT_EQ(bar->Max(), c.ContentHeight) << c.Name;
         EXPECT_EQ(bar->PageSize(), 200) << c.Name;
         EXPECT_EQ(!bar->isHidden(), c.BarShown) << c.Name;
+    }
+}
+
+// A paired bar's range follows its box when the content or the view changes size after the bar
+// was placed (a page rescaled while open, a box resized): dragged to its end it shows the last
+// of the content.
+TEST(ScrollBoxes, APairedBarFollowsTheBoxsRangeAndReachesTheEnd)
+{
+    TScopedTestHost scope;
+    QWidget page;
+    page.resize(400, 300);
+    auto *box = new TFendixScrollBox(&page);
+    box->setGeometry(0, 20, 380, 200);
+    auto *content = new QWidget;
+    content->resize(380, 500);
+    SetScrollContent(box, content);
+    TFendixScrollBar *bar = MakeScrollBar(&page);
+    PairScrollBar(box, bar);
+    page.show();
+    PlaceScrollBar(bar, box, 20, 8);
+    const struct
+    {
+        const char *Name;
+        QSize View;
+        int ContentHeight;
+    } cases[] = {
+        {"content higher", {380, 200}, 750},
+        {"both scaled up", {570, 300}, 1125},
+        {"view lower", {570, 150}, 1125},
+        {"both scaled down", {380, 100}, 750},
+    };
+    for (const auto &c : cases) {
+        box->resize(c.View);
+        content->resize(c.View.width(), c.ContentHeight);
+        EXPECT_EQ(bar->Max(), c.ContentHeight) << c.Name;
+        EXPECT_EQ(bar->PageSize(), c.View.height()) << c.Name;
+        bar->setValue(bar->maximum());
+        EXPECT_EQ(box->verticalScrollBar()->value(), c.ContentHeight - c.View.height()) << c.Name;
     }
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -135,6 +136,86 @@ TEST_F(TabHeaders, FirstPageHasNoPreviousButtonAndNextPages)
     header->SetCurrentPageIndex(9); // lowered to the last page
     EXPECT_EQ(header->CurrentPageIndex(), 3);
     EXPECT_EQ(header->GetHitTestInfo(430, 20).HitType, TTabHitType::thtNone);
+}
+
+// The tab a header shows in slot AK of its current page; -1 for none.
+int TabInSlot(const TFendixTabHeader &AHeader, int AK)
+{
+    const QPointF centre = AHeader.SlotRect(AK).center();
+    const TTabHitTestInfo hit = AHeader.GetHitTestInfo(int(centre.x()), int(centre.y()));
+    return hit.HitType == TTabHitType::thtTabHeader ? hit.TabIndex : -1;
+}
+
+TEST_F(TabHeaders, TurnsToThePageOfTheActiveTabAndItsArrowsStillTurnPages)
+{
+    Form.show();
+    TFendixTabHeader *header = MakeHeader(10);
+    header->SetPageButtonSize(50);
+    header->resize(450, 40); // 3 tabs a page
+    header->SetActiveTabIndex(7);
+    EXPECT_EQ(header->CurrentPageIndex(), 2);
+    EXPECT_EQ(TabInSlot(*header, 1), 7);
+
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(20, 20)); // previous page
+    EXPECT_EQ(header->CurrentPageIndex(), 1);
+    header->Tabs().Items(0)->SetText(QStringLiteral("새 이름")); // a new layout, same pages
+    EXPECT_EQ(header->CurrentPageIndex(), 1);
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(430, 20)); // next page
+    EXPECT_EQ(header->CurrentPageIndex(), 2);
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(430, 20));
+    EXPECT_EQ(header->CurrentPageIndex(), 3);
+
+    // Choosing the tab already active shows it again.
+    header->SetActiveTabIndex(7);
+    EXPECT_EQ(header->CurrentPageIndex(), 2);
+
+    // A width that regroups the tabs shows the page with the active tab.
+    const struct
+    {
+        int Width;
+        int Page;
+        int Slot;
+    } widths[] = {{650, 1, 2}, {350, 3, 1}, {1000, 0, 7}, {451, 2, 1}};
+    for (const auto &w : widths) {
+        header->resize(w.Width, 40);
+        EXPECT_EQ(header->CurrentPageIndex(), w.Page) << w.Width;
+        EXPECT_EQ(TabInSlot(*header, w.Slot), 7) << w.Width;
+    }
+    header->SetActiveTabIndex(0);
+    EXPECT_EQ(header->CurrentPageIndex(), 0);
+}
+
+// Hidden tabs take no slot on any page: a page draws the visible tabs a click on its slots
+// chooses, the active one marked; the pages count the visible tabs.
+TEST_F(TabHeaders, PagesHoldTheVisibleTabsAsDrawnAsClicked)
+{
+    Form.show();
+    TFendixTabHeader *header = MakeHeader(8);
+    header->SetPageButtonSize(50);
+    header->resize(450, 40); // 3 tabs a page
+    header->Tabs().Items(1)->SetVisible(false);
+    header->Tabs().Items(2)->SetVisible(false);
+    EXPECT_EQ(header->PageCount(), 2); // six visible tabs
+    std::map<int, int> drawn;          // slot → tab
+    header->OnCustomDrawHeader = [&](TFendixTabHeader *, QPainter &, int AIndex,
+                                     const QRectF &ARect) {
+        drawn[int(ARect.left() - 50) / 100] = AIndex;
+    };
+    const struct
+    {
+        int Active;
+        int Page;
+        std::map<int, int> Slots;
+    } cases[] = {{0, 0, {{0, 0}, {1, 3}, {2, 4}}}, {6, 1, {{0, 5}, {1, 6}, {2, 7}}}};
+    for (const auto &c : cases) {
+        header->SetActiveTabIndex(c.Active);
+        EXPECT_EQ(header->CurrentPageIndex(), c.Page) << c.Active;
+        drawn.clear();
+        (void)header->grab();
+        EXPECT_EQ(drawn, c.Slots) << c.Active;
+        for (const auto &[slot, tab] : c.Slots)
+            EXPECT_EQ(TabInSlot(*header, slot), tab) << c.Active << " slot " << slot;
+    }
 }
 
 TEST_F(TabHeaders, HiddenTabGivesItsSlotToTheNextVisibleTab)
