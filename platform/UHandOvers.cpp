@@ -169,31 +169,34 @@ TWorkError THandOverPool::CurrentError()
     }
 }
 
-void THandOverPool::Start(std::function<std::function<void()>()> AJob)
+void THandOverPool::Start(TLifetimeToken AReceiver, std::function<std::function<void()>()> AJob)
 {
     if (FGate.IsClosed())
         return;
-    // Whatever happens to the job and its answer (run, dropped by a closed gate, lost with the
-    // application), the pending count drops when the piece goes: with the answer once the job
-    // has made one, otherwise with the last copy of the job.
+    // Whatever happens to the job and its answer (run, dropped by a closed gate or for want of
+    // an application), the pending count drops when the piece goes: with the answer once the job
+    // has made one, otherwise with the runnable. The job (and what the work captured) goes first.
     auto finished = std::make_shared<TPendingWork::TPiece>(FPending.Add());
     const TGuiCallGate gate = FGate;
     // The pool waits for its workers before it goes, so a worker may queue through it.
     auto queue = [this](TReadyAnswer AAnswer) { Queue(std::move(AAnswer)); };
-    FPool->start(QRunnable::create([gate, queue, finished, job = std::move(AJob)]() mutable {
-        if (gate.IsClosed())
-            return; // shut down while it waited in the queue: the work never starts
-        std::function<void()> answer;
-        try {
-            answer = job();
-        } catch (...) {
-            // The job catches what the work throws; only building the answer can fail here
-            // (out of memory): nothing can be delivered then.
-            return;
-        }
-        // The answer checks its receiver itself.
-        queue(TReadyAnswer{std::move(*finished), TLifetimeToken(), std::move(answer)});
-    }));
+    FPool->start(QRunnable::create(
+        [gate, queue, finished, receiver = std::move(AReceiver), job = std::move(AJob)]() mutable {
+            std::function<void()> answer;
+            // Shut down while it waited in the queue: the work never starts.
+            if (!gate.IsClosed()) {
+                try {
+                    answer = job();
+                } catch (...) {
+                    // The job catches what the work throws; only building the answer can fail here
+                    // (out of memory): nothing can be delivered then.
+                    answer = nullptr;
+                }
+            }
+            job = nullptr;
+            if (answer)
+                queue(TReadyAnswer{std::move(*finished), std::move(receiver), std::move(answer)});
+        }));
 }
 
 void THandOverPool::Deliver(TLifetimeToken AReceiver, std::function<void()> AAnswer)
@@ -217,7 +220,14 @@ void THandOverPool::Queue(TReadyAnswer AAnswer)
         answers->IsDrainQueued = true;
     }
     const TGuiCallGate gate = FGate;
-    gate.CallQueued([answers, gate] { Drain(answers, gate); });
+    if (gate.CallQueued([answers, gate] { Drain(answers, gate); }))
+        return;
+    // No application runs the answers (none yet, or it ended): they are dropped, outside the
+    // lock, so the pending count falls and a later answer posts afresh.
+    std::deque<TReadyAnswer> dropped;
+    std::lock_guard lock(answers->Lock);
+    answers->IsDrainQueued = false;
+    dropped.swap(answers->Ready);
 }
 
 void THandOverPool::Drain(const std::shared_ptr<TAnswers> &AAnswers, const TGuiCallGate &AGate)
@@ -227,20 +237,18 @@ void THandOverPool::Drain(const std::shared_ptr<TAnswers> &AAnswers, const TGuiC
     // on, and an answer running a nested event loop (a modal window that waits for a read) still
     // gets the answers it waits for.
     ++AAnswers->Depth;
-    bool isFirst = true;
     size_t left = 0;
-    for (bool isLast = false; !isLast;) {
+    {
+        std::lock_guard lock(AAnswers->Lock);
+        AAnswers->IsDrainQueued = false;
+        left = AAnswers->Ready.size();
+    }
+    for (; left > 0; --left) {
         TReadyAnswer answer;
         {
             std::lock_guard lock(AAnswers->Lock);
-            if (isFirst) {
-                isFirst = false;
-                AAnswers->IsDrainQueued = false;
-                left = AAnswers->Ready.size();
-            }
-            if (left == 0 || AAnswers->Ready.empty())
+            if (AAnswers->Ready.empty())
                 break; // a nested turn ran them
-            isLast = --left == 0;
             answer = std::move(AAnswers->Ready.front());
             AAnswers->Ready.pop_front();
             // The answers behind this one would wait for it if it ran a nested event loop: the

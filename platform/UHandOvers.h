@@ -21,7 +21,8 @@ class QThreadPool;
 //         [](const TWorkError &AError) { ... });         // GUI thread: what the work threw
 //
 // Exactly one of the two answers runs, once, on the GUI thread, unless the receiver's lifetime
-// ended first or the pool shut down before the answer was delivered: then neither runs. An
+// ended first, the pool shut down before the answer was delivered or there was no application
+// to deliver it to (none yet, or it ended): then neither runs. An
 // exception thrown by the work is an answer (the error one). An exception escaping an answer is
 // a programmer error and goes to the check sink (UChecks.h).
 //
@@ -100,42 +101,39 @@ public:
     void Run(TLifetimeToken AReceiver, TWork AWork, TDone AOnDone, TFailed AOnFailed)
     {
         using TResult = std::invoke_result_t<TWork &>;
-        Start([work = std::move(AWork), done = std::move(AOnDone), failed = std::move(AOnFailed),
-               receiver = std::move(AReceiver)]() mutable -> std::function<void()> {
-            std::optional<TWorkError> error;
-            if constexpr (std::is_void_v<TResult>) {
-                try {
-                    work();
-                } catch (...) {
-                    error = CurrentError();
-                }
-                return [done = std::move(done), failed = std::move(failed), receiver,
-                        error = std::move(error)]() mutable {
-                    if (!receiver.IsAlive())
-                        return;
-                    if (error)
-                        failed(*error);
-                    else
-                        done();
-                };
-            } else {
-                std::optional<TResult> result;
-                try {
-                    result.emplace(work());
-                } catch (...) {
-                    error = CurrentError();
-                }
-                return [done = std::move(done), failed = std::move(failed), receiver,
-                        error = std::move(error), result = std::move(result)]() mutable {
-                    if (!receiver.IsAlive())
-                        return;
-                    if (error)
-                        failed(*error);
-                    else
-                        done(std::move(*result));
-                };
-            }
-        });
+        Start(std::move(AReceiver),
+              [work = std::move(AWork), done = std::move(AOnDone),
+               failed = std::move(AOnFailed)]() mutable -> std::function<void()> {
+                  std::optional<TWorkError> error;
+                  if constexpr (std::is_void_v<TResult>) {
+                      try {
+                          work();
+                      } catch (...) {
+                          error = CurrentError();
+                      }
+                      return [done = std::move(done), failed = std::move(failed),
+                              error = std::move(error)]() mutable {
+                          if (error)
+                              failed(*error);
+                          else
+                              done();
+                      };
+                  } else {
+                      std::optional<TResult> result;
+                      try {
+                          result.emplace(work());
+                      } catch (...) {
+                          error = CurrentError();
+                      }
+                      return [done = std::move(done), failed = std::move(failed),
+                              error = std::move(error), result = std::move(result)]() mutable {
+                          if (error)
+                              failed(*error);
+                          else
+                              done(std::move(*result));
+                      };
+                  }
+              });
     }
 
     // The answer of work that ran on a thread of its own (a network transfer's completion): it
@@ -170,8 +168,8 @@ private:
     struct TAnswers;
     struct TReadyAnswer;
 
-    // AJob runs on a worker and returns the answer to run on the GUI thread.
-    void Start(std::function<std::function<void()>()> AJob);
+    // AJob runs on a worker and returns the answer to run on the GUI thread while AReceiver lives.
+    void Start(TLifetimeToken AReceiver, std::function<std::function<void()>()> AJob);
     // Any thread: queues the answer for the next batch.
     void Queue(TReadyAnswer AAnswer);
     // GUI thread: runs the ready answers, then what the batch asked for at its end.

@@ -37,8 +37,6 @@ public:
         FRegistry->Changed.notify_all();
     }
 
-    [[nodiscard]] TGraphQLModule::TRegistry &Registry() const { return *FRegistry; }
-
     // The request is over for shutdown's purposes (its reply was read, or it was never sent);
     // what is left is the main thread's part, which shutdown does not wait for.
     void SetTerminated(bool ATerminated)
@@ -73,11 +71,6 @@ TGqlThread::TGqlThread(TGraphQLModule *AModule, TObject *ACaller, const QString 
         FCallerLifetime = ACaller->LifetimeToken();
     FQueryId = FOperator->QueryId;
     FOperationName = FOperator->OperationName;
-}
-
-bool TGqlThread::IsReleased(TGraphQLModule::TRegistry &ARegistry)
-{
-    return ARegistry.Released.load();
 }
 
 void TGqlThread::Start(std::shared_ptr<TGraphQLModule::TRegistry> ARegistry)
@@ -162,8 +155,8 @@ void TGqlThread::AnswerLater(const TRegistrationRef &ARegistration, TGqlOutcome 
 
 void TGqlThread::Read(const TRegistrationRef &ARegistration, TGqlOutcome &&AOutcome)
 {
-    if (IsReleased(ARegistration->Registry()) || FShuttingDown->load())
-        return; // dropped once shutdown began
+    if (FShuttingDown->load())
+        return; // dropped once shutdown began (before the registry is released)
     if (AOutcome.IsTokenExpired) {
         if (FRenewals < TGraphQLModule::kMaxTokenRenewals) {
             // Nothing waits for the renewal: its answer comes back here, through the hand-over.
@@ -188,8 +181,8 @@ void TGqlThread::Read(const TRegistrationRef &ARegistration, TGqlOutcome &&AOutc
 void TGqlThread::Renewed(const TRegistrationRef &ARegistration, TGqlOutcome &&AOutcome,
                          bool ARenewed, const QString &AToken)
 {
-    if (IsReleased(ARegistration->Registry()) || FShuttingDown->load())
-        return; // dropped once shutdown began
+    if (FShuttingDown->load())
+        return; // dropped once shutdown began (before the registry is released)
     if (ARenewed) {
         FToken = AToken;
         Send(ARegistration);

@@ -31,9 +31,7 @@ struct TGraphQLModule::TRegistry
     std::mutex Lock;
     std::condition_variable Changed;
     std::vector<std::shared_ptr<TGqlThread>> Threads;
-    // Set under Lock (shutdown waits there); read without it where a snapshot is enough (whether
-    // an answer still runs).
-    std::atomic<bool> Released{false};
+    bool Released = false;
 };
 
 class TGqlThread final : public std::enable_shared_from_this<TGqlThread>
@@ -73,7 +71,6 @@ private:
     void AnswerLater(const TRegistrationRef &ARegistration, TGqlOutcome AOutcome);
     // GUI thread.
     void DeliverResult();
-    [[nodiscard]] static bool IsReleased(TGraphQLModule::TRegistry &ARegistry);
 
     TGraphQLModule *FModule;
     // The module's shutdown flag: once it is set, nothing here touches the module again.

@@ -126,6 +126,27 @@ TEST(HandOvers, WorkWithoutAValueAnswersWithoutOne)
     EXPECT_EQ(failed, 0);
 }
 
+// Once the work's answer runs, the worker holds nothing the work captured (a caller that waits
+// for no pending work may then free what those captures point into).
+TEST(HandOvers, WhatTheWorkCapturedIsGoneWhenItsAnswerRuns)
+{
+    THandOverPool pool(1);
+    auto held = std::make_shared<int>(7);
+    const std::weak_ptr<int> watch = held;
+    int value = 0;
+    bool isHeldGone = false;
+    pool.Run(
+        TLifetimeToken(), [held = std::move(held)] { return *held; },
+        [&](int AValue) {
+            value = AValue;
+            isHeldGone = watch.expired();
+        },
+        [](const TWorkError &) {});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return pool.Pending() == 0; }));
+    EXPECT_EQ(value, 7);
+    EXPECT_TRUE(isHeldGone);
+}
+
 TEST(HandOvers, ShutdownDropsAnswersNotYetDeliveredAndStartsNothingMore)
 {
     THandOverPool pool(1);
