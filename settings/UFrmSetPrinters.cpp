@@ -18,7 +18,6 @@
 #include "USettingsParts.h"
 #include "USpoolReceiptPrinters.h"
 
-#include <QCoreApplication>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -353,20 +352,10 @@ void TPrinterDeviceRows::Add(QWidget *ARow, int ADesignHeight)
 
 void TPrinterDeviceRows::Place() const
 {
-    // The kit scales a widget before the children it lays out when it is resized: on a page
-    // rescaled while open, the box's view and the rows' lines come out scaled twice. Both are
-    // laid out again by their own resize handling, at the size and scale they have now.
-    const auto layOutAgain = [](QWidget *AWidget) {
-        QResizeEvent resized(AWidget->size(), AWidget->size());
-        QCoreApplication::sendEvent(AWidget, &resized);
-    };
-    layOutAgain(FBox);
     const int margin = ScaledPixels(FBox, kRowsBarMargin);
     const int width = FBody->height() > FBox->height() ? FBox->width() - margin : FBox->width();
-    for (QWidget *row : FBody->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget *row : FBody->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         row->resize(width, row->height());
-        layOutAgain(row);
-    }
     PlaceScrollBar(FBar, FBox, margin, ScaledPixels(FBox, kRowsBarWidth));
 }
 

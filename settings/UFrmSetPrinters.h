@@ -54,7 +54,7 @@ public:
     [[nodiscard]] TFendixScrollBar *Bar() const { return FBar; }
     // At the scale the page shows at: rows higher than the box leave the bar's margin at their
     // right and the bar shows beside them; rows that fit take the box's whole width, as wide as
-    // the page's buttons under them. The box's view and the rows are laid out afresh.
+    // the page's buttons under them.
     void Place() const;
 
 private:

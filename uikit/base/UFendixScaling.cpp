@@ -2,7 +2,10 @@
 
 #include "UComponentTypes.h"
 
+#include <QCoreApplication>
 #include <QLayout>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -60,6 +63,35 @@ void ScaleOne(QWidget *AWidget, int AM, int AD)
         aware->ScaleChanged(AM, AD);
 }
 
+void ScaleTree(QWidget *AWidget, int AM, int AD)
+{
+    ScaleOne(AWidget, AM, AD);
+    const QObjectList children = AWidget->children();
+    for (QObject *child : children)
+        if (auto *w = qobject_cast<QWidget *>(child); w && !w->isWindow())
+            ScaleTree(w, AM, AD);
+}
+
+// A shown widget is resized before its children are scaled, so what its resize handling places
+// (a scroll area's view, the lines of a row laid out from its width) is placed at the new size
+// and then scaled once more with the children. Once the whole subtree has its new geometry and
+// factor, each shown widget, parents before their children, lays itself out again at the size
+// it has now. Hidden widgets lay themselves out when they are shown.
+void LayOutAgain(QWidget *AWidget)
+{
+    if (!AWidget->isVisible())
+        return;
+    QResizeEvent resized(AWidget->size(), AWidget->size());
+    QCoreApplication::sendEvent(AWidget, &resized);
+    QList<QPointer<QWidget>> children;
+    for (QObject *child : AWidget->children())
+        if (auto *w = qobject_cast<QWidget *>(child); w && !w->isWindow())
+            children.append(w);
+    for (const QPointer<QWidget> &child : children)
+        if (child)
+            LayOutAgain(child);
+}
+
 } // namespace
 
 double ScaleFactorOf(const QWidget *AWidget)
@@ -93,11 +125,8 @@ void ChangeScale(QWidget *AWidget, int AM, int AD)
 {
     if (!AWidget || AD <= 0 || AM <= 0 || AM == AD)
         return;
-    ScaleOne(AWidget, AM, AD);
-    const QObjectList children = AWidget->children();
-    for (QObject *child : children)
-        if (auto *w = qobject_cast<QWidget *>(child); w && !w->isWindow())
-            ChangeScale(w, AM, AD);
+    ScaleTree(AWidget, AM, AD);
+    LayOutAgain(AWidget);
 }
 
 void AdoptScaleFactor(QWidget *AWidget, double AParentFactor, int ADenominator)

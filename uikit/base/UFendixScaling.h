@@ -33,6 +33,8 @@ void SetScaleFactorOf(QWidget *AWidget, double AFactor);
 void AdoptScaleFactor(QWidget *AWidget, double AParentFactor, int ADenominator);
 
 // Rescales AWidget and its subtree by AM / AD: geometry, size limits, explicitly set fonts,
-// layout margins and spacing, and the scale factor. Child windows are left alone. A zero or
-// negative denominator does nothing.
+// layout margins and spacing, and the scale factor. Child windows are left alone. Then each
+// shown widget of the subtree, parents first, gets a resize event of its new size, so what it
+// places itself when resized is placed once, at the new scale. A zero or negative denominator
+// does nothing.
 void ChangeScale(QWidget *AWidget, int AM, int AD);

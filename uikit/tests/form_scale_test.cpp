@@ -4,7 +4,9 @@
 #include "UFendixEdits.h"
 #include "UFendixFormBases.h"
 #include "UFendixMemoEdits.h"
+#include "UFendixScrollBoxes.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -164,6 +166,88 @@ TEST_F(FormScale, RearrangeScaleByFactorsAndByWorkArea)
     Screens.FScreens = {TScreenInfo{QRect(0, 0, 1920, 1456), 96}};
     main->DisplayChanged();
     EXPECT_EQ(main->height(), 1456);
+}
+
+// A row that places its lines itself when resized: one line fills the row inside a margin,
+// the other stands at a fixed design place.
+class TSelfPlacingRow : public QWidget
+{
+public:
+    explicit TSelfPlacingRow(QWidget *AParent) : QWidget(AParent)
+    {
+        Filling = new QWidget(this);
+        Fixed = new QWidget(this);
+    }
+    QWidget *Filling;
+    QWidget *Fixed;
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override
+    {
+        QWidget::resizeEvent(AEvent);
+        const int margin = ScaledPixels(this, 8);
+        Filling->setGeometry(margin, margin, width() - 2 * margin, height() - 2 * margin);
+        Fixed->setGeometry(ScaledPixels(this, 20), ScaledPixels(this, 30), ScaledPixels(this, 100),
+                           ScaledPixels(this, 10));
+    }
+};
+
+class TSelfPlacingForm : public TDesignForm
+{
+public:
+    TSelfPlacingForm()
+    {
+        Row = new TSelfPlacingRow(this);
+        Row->setGeometry(10, 20, 400, 60);
+        Box = new TFendixScrollBox(this);
+        Box->setGeometry(10, 100, 300, 200);
+        auto *body = new QWidget();
+        body->resize(300, 600);
+        Box->setWidget(body);
+    }
+    TSelfPlacingRow *Row;
+    TFendixScrollBox *Box;
+};
+
+// A shown form rescaled (a new scale setting, another monitor) ends as a form made at that
+// scale: what a parent places when it is resized is placed once at the new scale, not placed
+// and then scaled again.
+TEST_F(FormScale, WhatAParentPlacesOnResizeIsScaledOnce)
+{
+    Screens.FScreens = {TScreenInfo{QRect(0, 0, 1024, 728), 96}};
+    std::unique_ptr<TSelfPlacingForm> form(TFendixFormBase::CreateForm<TSelfPlacingForm>());
+    form->show();
+    QApplication::processEvents();
+    ASSERT_DOUBLE_EQ(ScaleFactorOf(form.get()), 1.0);
+    const QRect viewAtDesign = form->Box->viewport()->geometry();
+    const QSize frame = form->Box->size() - viewAtDesign.size();
+    const struct
+    {
+        double From;
+        double To;
+        QRect Row;
+        QRect Filling;
+        QRect Fixed;
+    } steps[] = {
+        {1.0, 1.25, {13, 25, 500, 75}, {10, 10, 480, 55}, {25, 38, 125, 13}},
+        {1.25, 1.0, {10, 20, 400, 60}, {8, 8, 384, 44}, {20, 30, 100, 10}},
+        {1.0, 1.5, {15, 30, 600, 90}, {12, 12, 576, 66}, {30, 45, 150, 15}},
+        {1.5, 1.0, {10, 20, 400, 60}, {8, 8, 384, 44}, {20, 30, 100, 10}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.To);
+        form->RearrangeScale(step.From, step.To);
+        QApplication::processEvents();
+        EXPECT_EQ(form->Row->geometry(), step.Row);
+        EXPECT_EQ(form->Row->Filling->geometry(), step.Filling);
+        EXPECT_EQ(form->Row->Fixed->geometry(), step.Fixed);
+        // The scroll box's view fills the box as it did at design size, so its body scrolls.
+        const QRect view = form->Box->viewport()->geometry();
+        EXPECT_EQ(view.size(), form->Box->size() - frame);
+        EXPECT_LE(view.bottom(), form->Box->height());
+        EXPECT_LE(view.right(), form->Box->width());
+    }
+    EXPECT_EQ(form->Box->viewport()->geometry(), viewAtDesign);
 }
 
 TEST_F(FormScale, ControlsAdoptTheScaleOfTheirNewParentOnce)
