@@ -48,12 +48,17 @@ int TFrameOrderGroup::PoolCapacity(int AViewportHeight, double AScale)
 
 void TFrameOrderGroup::Initialize(const QString &AName)
 {
-    const double scale = EffectiveScaleFactor(this);
     FLblGroupTitle->setVisible(!AName.isEmpty());
     FLblGroupTitle->SetText(AName);
     FTop = 0;
-    FTopMargin = AName.isEmpty() ? qRound(16 * scale)
-                                 : qRound(12 * scale) + qRound((kTitleHeightPx + 12) * scale);
+}
+
+int TFrameOrderGroup::TopMargin(double AScale) const
+{
+    // Worked out at the scale of each layout: the group may be rescaled after it was named.
+    return FLblGroupTitle->isHidden()
+               ? qRound(16 * AScale)
+               : qRound(12 * AScale) + qRound((kTitleHeightPx + 12) * AScale);
 }
 
 void TFrameOrderGroup::CalculateSize(TOrderCardHeights &AHeights)
@@ -64,7 +69,7 @@ void TFrameOrderGroup::CalculateSize(TOrderCardHeights &AHeights)
     FTops.resize(n);
     FHeights.resize(n);
     FBottoms.resize(n);
-    int top = FTopMargin;
+    int top = TopMargin(scale);
     for (int i = 0; i < n; ++i) {
         FTops[i] = top;
         FHeights[i] = qRound(AHeights.Of(*orders[i]) * scale);

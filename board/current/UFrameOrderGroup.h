@@ -35,7 +35,7 @@ public:
     // The pool size a view of AViewportHeight device pixels needs at AScale.
     [[nodiscard]] static int PoolCapacity(int AViewportHeight, double AScale);
 
-    // Sets the title (none when empty) and the space above the first card.
+    // Sets the title (none when empty); the space above the first card follows from it.
     void Initialize(const QString &AName);
     // The tops, heights and bottoms of the cards and the group's height, each card's height as
     // AHeights keeps it.
@@ -81,6 +81,9 @@ protected:
 private:
     // A new pooled card, taking no space until it is placed.
     void AddPoolCard();
+    // The space above the first card (under the title when the group has one), in pixels at
+    // AScale.
+    [[nodiscard]] int TopMargin(double AScale) const;
 
     TOrderReferList *FOrderList;
     // The view's height at the last RefreshOrders.
@@ -88,7 +91,6 @@ private:
     TFendixPanel *FPanelGroup;
     TFendixLabel *FLblGroupTitle;
     int FTop = 0;
-    int FTopMargin = 0;
     int FGroupHeight = 0;
     int FMaxCount = 0;
     int FRefillCount = 0;

@@ -309,6 +309,53 @@ TEST_F(CurrentOrdersTest, ATallViewIsNeverBlankBelow)
     }
 }
 
+// A board rescaled while shown (moved to another monitor) lays its groups as a board made at the
+// new scale does: the space above each group's first card, with and without a title, follows the
+// scale, and so do the groups' heights.
+TEST_F(CurrentOrdersTest, ARescaledBoardLaysItsGroupsAsABoardMadeAtThatScale)
+{
+    Load(BoardOrders());
+    struct TLayout
+    {
+        std::vector<int> GroupHeights;
+        std::vector<int> CardTops;
+    };
+    const auto layoutOf = [this] {
+        TLayout layout;
+        for (int g = 0; g < TFrameCurrentOrderList::kGroupCount; ++g) {
+            TFrameOrderGroup *group = Page->OrderList()->Group(static_cast<G>(g));
+            layout.GroupHeights.push_back(group->GroupHeight());
+            for (int i = 0; i < group->PoolSize(); ++i) {
+                TFrameOrderDetail *card = group->CardOfOrder(i);
+                if (card != nullptr)
+                    layout.CardTops.push_back(card->y());
+            }
+        }
+        return layout;
+    };
+    // Every new form starts at the main form's scale: each page is set to its scale from there.
+    const auto makeAt = [this](double AScale) {
+        MakePage();
+        Page->RearrangeScale(ScaleFactorOf(Page.get()), AScale);
+        Page->resize(1100, 700);
+        Page->show();
+    };
+    makeAt(1.25);
+    Page->RefreshOrders(Orders.get(), 0);
+    QApplication::processEvents();
+    const TLayout fresh = layoutOf();
+    ASSERT_FALSE(fresh.CardTops.empty());
+
+    makeAt(1.0);
+    Page->RefreshOrders(Orders.get(), 0);
+    QApplication::processEvents();
+    Page->RearrangeScale(1.0, 1.25);
+    Page->resize(1100, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(layoutOf().GroupHeights, fresh.GroupHeights);
+    EXPECT_EQ(layoutOf().CardTops, fresh.CardTops);
+}
+
 TEST_F(CurrentOrdersTest, TheScrollPositionIsPulledBackWhenTheListShrinks)
 {
     Load(ManyOrders(30));
