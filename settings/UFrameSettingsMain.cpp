@@ -206,14 +206,22 @@ void TFrameSettingsMain::PlaceActiveTab()
 {
     TFrameSettingsTab *tab = Tab(FActiveTab);
     const int areaHeight = panelTabArea->height();
+    // A hidden tab (before it is shown, or while the page is hidden) gets its resize event only
+    // when shown, and a layout there that changes its height would place it again where no
+    // event follows: it is laid out here, at each size it is given.
+    const auto place = [this, tab](int AWidth, int AHeight) {
+        tab->setGeometry(0, -FScrollTop, AWidth, AHeight);
+        if (!tab->isVisible())
+            tab->Relayout();
+    };
     // Placed at the full width first: the height the tab needs follows from its width.
-    tab->setGeometry(0, -FScrollTop, panelTabArea->width(), std::max(areaHeight, tab->height()));
+    place(panelTabArea->width(), std::max(areaHeight, tab->height()));
     const bool scrolls = tab->ContentHeight() > areaHeight;
     const int bar = scrolls ? ScaledPixels(this, kSettingsScrollBarWidth) : 0;
     const int width = panelTabArea->width() - bar;
     const int height = std::max(areaHeight, tab->ContentHeight());
     if (tab->width() != width || tab->height() != height)
-        tab->setGeometry(0, -FScrollTop, width, height);
+        place(width, height);
     sbTab->setVisible(scrolls);
     if (scrolls) {
         sbTab->setGeometry(width, panelTabArea->y(), bar, areaHeight);

@@ -10,10 +10,13 @@
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
 #include "UFendixEdits.h"
+#include "UFendixPanels.h"
+#include "UFendixScrollBoxes.h"
 #include "UFendixToggleSwitches.h"
 #include "UFrameSettingsAlarm.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
+#include "USettingsParts.h"
 
 #include <QTest>
 
@@ -67,6 +70,29 @@ protected:
 private:
     TEventSoundPlayer FPrevious;
 };
+
+// The tab is taller than the page: opened the first time, its lines end left of the scroll bar,
+// as far from it as from the tab's left edge, and its background covers the whole tab, down to
+// its last line.
+TEST_F(AlarmTab, AtItsFirstOpeningTheTabIsLaidOutBesideTheScrollBar)
+{
+    const QWidget *bar = Page->ScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(Tab->width(), bar->x());
+    const auto *back = Tab->findChild<TFendixPanel *>(QStringLiteral("panelBack"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->geometry(), Tab->rect());
+    const QList<TSettingLine *> lines = Tab->findChildren<TSettingLine *>();
+    ASSERT_FALSE(lines.isEmpty());
+    for (const TSettingLine *line : lines) {
+        if (!line->isVisible())
+            continue;
+        const QRect at(line->mapTo(Page, QPoint(0, 0)), line->size());
+        EXPECT_EQ(bar->x() - (at.right() + 1), at.left()) << line->objectName().toStdString();
+        EXPECT_LE(line->geometry().bottom(), back->geometry().bottom())
+            << line->objectName().toStdString();
+    }
+}
 
 TEST_F(AlarmTab, EveryVolumeStepIsStoredAndHeardAtTheNewVolume)
 {
