@@ -315,8 +315,10 @@ void TFendixFormBase::AdjustAnimations(QWidget *AControl)
 
 void TFendixFormBase::RearrangeScale(double APrevScale, double ATargetScale)
 {
+    const QRect before = geometry();
     ::ChangeScale(this, KitRound(ATargetScale * 100000000.0), KitRound(APrevScale * 100000000.0));
     ScaleArranged();
+    PlaceAfterRescale(before);
 }
 
 void TFendixFormBase::RearrangeScale(const QRect &APrevRect, int APrevDPI, const QRect &ATargetRect,
@@ -325,6 +327,7 @@ void TFendixFormBase::RearrangeScale(const QRect &APrevRect, int APrevDPI, const
     Q_UNUSED(APrevRect);
     Q_UNUSED(APrevDPI);
     Q_UNUSED(ATargetDPI);
+    const QRect before = geometry();
     const TFendixFormBase *f = MainForm() ? MainForm() : this;
     const double s = KitHost().ScreenScale();
     if (ATargetRect.width() > ATargetRect.height())
@@ -332,6 +335,7 @@ void TFendixFormBase::RearrangeScale(const QRect &APrevRect, int APrevDPI, const
     else
         ::ChangeScale(this, KitRound(s * ATargetRect.width()), f->width());
     ScaleArranged();
+    PlaceAfterRescale(before);
 }
 
 void TFendixFormBase::DisplayChanged()
@@ -619,6 +623,27 @@ namespace {
 constexpr int kPopupSlidePx = 10;
 constexpr int kDefaultPopupDurationMs = 100;
 
+QRect GlobalRectOf(const QWidget *AWidget)
+{
+    return QRect(AWidget->mapToGlobal(QPoint(0, 0)), AWidget->size());
+}
+
+// AAt, the top left corner of a window of ASize, moved as little as needed for the window to
+// stand whole on the work area of AOn's monitor with ATopRoomPx kept free below the area's top.
+// A window larger than the area keeps its top left corner on it. Unchanged without a monitor.
+QPoint KeptOnWorkArea(const QWidget *AOn, QPoint AAt, const QSize &ASize, int ATopRoomPx)
+{
+    TScreenInfo monitor;
+    if (!KitScreens().ScreenOf(AOn, monitor) || !monitor.WorkArea.isValid())
+        return AAt;
+    const QRect area = monitor.WorkArea;
+    const int top = area.top() + ATopRoomPx;
+    AAt.setX(
+        std::clamp(AAt.x(), area.left(), std::max(area.left(), area.right() + 1 - ASize.width())));
+    AAt.setY(std::clamp(AAt.y(), top, std::max(top, area.bottom() + 1 - ASize.height())));
+    return AAt;
+}
+
 } // namespace
 
 TFendixPopupForm::TFendixPopupForm(const TCreateArgs &AArgs)
@@ -673,23 +698,47 @@ TModalResult TFendixPopupForm::Run(QWidget *AParentForm, TFendixFormAnalytic *AC
         back->show();
     }
     if (centreOver && !popup->testAttribute(Qt::WA_Moved)) {
-        const QRect over(centreOver->mapToGlobal(QPoint(0, 0)), centreOver->size());
-        QPoint at = CentredIn(over, popup->size());
-        // Whole on the work area of the window it is centred over: over a small window near an
-        // edge it would stick out of the screen, its title and buttons out of reach. Its showing
-        // lifts it by the slide, which the top keeps room for.
-        TScreenInfo monitor;
-        if (KitScreens().ScreenOf(centreOver, monitor) && monitor.WorkArea.isValid()) {
-            const QRect area = monitor.WorkArea;
-            const int lift = KitRound(kPopupSlidePx * ScaleFactorOf(popup));
-            at.setX(std::clamp(at.x(), area.left(),
-                               std::max(area.left(), area.right() + 1 - popup->width())));
-            at.setY(std::clamp(at.y(), area.top() + lift,
-                               std::max(area.top() + lift, area.bottom() + 1 - popup->height())));
-        }
-        popup->move(at);
+        // Its showing lifts it by the slide from below where it comes to rest.
+        const int lift = KitRound(kPopupSlidePx * ScaleFactorOf(popup));
+        popup->FCentredOver = centreOver;
+        popup->move(popup->RestCentredOver(centreOver, lift) + QPoint(0, lift));
     }
     return popup->ShowModal();
+}
+
+QPoint TFendixPopupForm::RestCentredOver(const QWidget *AOver, int ALiftPx) const
+{
+    // Whole on the work area of the window it is centred over: over a small window near an edge
+    // it would stick out of the screen, its title and buttons out of reach. The top keeps room
+    // for the slide, which ends ALiftPx above the centred place.
+    const QPoint at = CentredIn(GlobalRectOf(AOver), size());
+    return KeptOnWorkArea(AOver, at, size(), ALiftPx) - QPoint(0, ALiftPx);
+}
+
+void TFendixPopupForm::PlaceAfterRescale(const QRect &APrevGeometry)
+{
+    // A hidden popup is placed by whoever shows it.
+    if (!isWindow() || !isVisible())
+        return;
+    const int lift = KitRound(kPopupSlidePx * ScaleFactorOf(this));
+    QPoint rest;
+    if (FCentredOver) {
+        rest = RestCentredOver(FCentredOver, lift);
+    } else {
+        // Where it was placed, about its centre: a rescale never walks it to the right and down.
+        QPoint prevRest = APrevGeometry.topLeft();
+        if (FTransition.IsRunning())
+            prevRest.setY(FTop);
+        const QSize grown = size() - APrevGeometry.size();
+        rest = KeptOnWorkArea(this, prevRest - QPoint(grown.width() / 2, grown.height() / 2),
+                              size(), 0);
+    }
+    FTop = rest.y();
+    move(rest);
+    if (FTransition.IsRunning())
+        TransitionStep();
+    if (TPopupBackForm *back = FBackForm; back && back->isVisible() && back->parentWidget())
+        back->setGeometry(GlobalRectOf(back->parentWidget()));
 }
 
 void TFendixPopupForm::showEvent(QShowEvent *AEvent)

@@ -141,6 +141,10 @@ protected:
     // that form) and after each RearrangeScale. A form whose layout follows the scaled size of
     // its texts arranges it here.
     virtual void ScaleArranged() {}
+    // After each RearrangeScale (once ScaleArranged ran), with the geometry the form had before
+    // it: a window that grew or shrank places itself again. Nothing in the base (the main window
+    // places itself after a monitor change).
+    virtual void PlaceAfterRescale(const QRect &APrevGeometry) { Q_UNUSED(APrevGeometry); }
     // The relayed application message, with the high and low words of its parameter.
     virtual void RelayedAppMessage(quint16 AWParam, quint16 ALParam)
     {
@@ -370,6 +374,10 @@ protected:
     void closeEvent(QCloseEvent *AEvent) override;
     void keyPressEvent(QKeyEvent *AEvent) override;
     void SessionLeaving() override {}
+    // Shown, it is placed as at its showing: centred again over the window it was centred over,
+    // or else grown or shrunk about its own centre; whole on the work area either way. The
+    // dimming window covers its parent again.
+    void PlaceAfterRescale(const QRect &APrevGeometry) override;
 
 private:
     static TModalResult Run(QWidget *AParentForm, TFendixFormAnalytic *ACaller,
@@ -380,7 +388,12 @@ private:
     void TransitionEnded();
     void FocusOkButton();
 
+    // Where the popup stands over AOver (centred, whole on AOver's work area) once its slide of
+    // ALiftPx has ended.
+    [[nodiscard]] QPoint RestCentredOver(const QWidget *AOver, int ALiftPx) const;
+
     QPointer<TPopupBackForm> FBackForm;
+    QPointer<QWidget> FCentredOver; // the window the run centred the popup over
     QColor FBackColor;
     int FDurationMs = 0;
     int FTop = 0;

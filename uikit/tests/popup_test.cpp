@@ -62,6 +62,17 @@ public:
     TFendixDropDownItemBox *Box;
 };
 
+// A popup that places itself (a fixed place on the screen) instead of being centred.
+class TPlacedPopup final : public TFendixPopupForm
+{
+public:
+    explicit TPlacedPopup(const TCreateArgs &AArgs) : TFendixPopupForm(AArgs)
+    {
+        resize(200, 120);
+        move(600, 300);
+    }
+};
+
 class TParentForm final : public TFendixFormAnalytic
 {
 public:
@@ -270,6 +281,85 @@ TEST_F(Popups, StaysOnTheWorkAreaOverASmallWindowInItsCorner)
     EXPECT_NEAR(middle.center().y(), client.center().y() - 10, 1);
     for (const QRect &ended : {topLeft, bottomRight, middle})
         EXPECT_TRUE(area.contains(ended)) << ended.x() << "," << ended.y();
+}
+
+// A popup open while the program's scale changes (its window rescaled first, as the main
+// window is) comes to stand where a popup opened at the new scale stands: centred over its
+// window again and whole on the work area, also when the change comes during its slide. The
+// dimming covers the grown window again.
+TEST_F(Popups, RescaledWhileOpenStandsWhereAFreshPopupStands)
+{
+    const QRect area(0, 0, 1024, 728);
+    Screens.Screens.FScreens = {TScreenInfo{area, 96}};
+    struct TCase
+    {
+        const char *Name;
+        QRect ParentGeometry;
+        int SlideStepsBefore; // 10 ms steps of the slide before the change (10 ends it)
+    };
+    const TCase cases[] = {
+        {"middle", QRect(100, 100, 400, 300), 10},
+        {"middle, during the slide", QRect(100, 100, 400, 300), 4},
+        {"bottom right corner", QRect(800, 560, 200, 150), 10},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Parent.setGeometry(c.ParentGeometry);
+        QTest::qWait(0);
+        QRect rescaled;
+        QRect dimming;
+        WhileRunning([&](TAskPopup *APopup) {
+            Step(10, c.SlideStepsBefore);
+            Parent.RearrangeScale(1.0, 1.25);
+            APopup->RearrangeScale(1.0, 1.25);
+            Step(10, 10);
+            rescaled = APopup->geometry();
+            dimming = APopup->BackForm()->geometry();
+            APopup->SetModalResult(ModalResults::mrOk);
+        });
+        EXPECT_TRUE(TFendixPopupForm::Execute<TAskPopup>(&Parent, &Parent));
+        const QRect parentNow(Parent.mapToGlobal(QPoint(0, 0)), Parent.size());
+        EXPECT_EQ(dimming, parentNow);
+        QRect fresh;
+        WhileRunning([&](TAskPopup *APopup) {
+            Step(10, 10);
+            fresh = APopup->geometry();
+            APopup->SetModalResult(ModalResults::mrOk);
+        });
+        EXPECT_TRUE(TFendixPopupForm::Execute<TAskPopup>(&Parent, &Parent));
+        EXPECT_EQ(fresh.size(), QSize(250, 150));
+        EXPECT_EQ(rescaled, fresh);
+        EXPECT_TRUE(area.contains(rescaled));
+        Parent.RearrangeScale(1.25, 1.0);
+    }
+}
+
+// A popup that placed itself grows about its own centre when rescaled, and stays whole on the
+// work area.
+TEST_F(Popups, APopupPlacedByItselfGrowsAboutItsCentreWhenRescaled)
+{
+    Screens.Screens.FScreens = {TScreenInfo{QRect(0, 0, 1024, 728), 96}};
+    QRect before;
+    QRect after;
+    WhenShown<TPlacedPopup>([&](TPlacedPopup *APopup) {
+        Step(10, 10);
+        before = APopup->geometry();
+        APopup->RearrangeScale(1.0, 2.0);
+        after = APopup->geometry();
+        APopup->SetModalResult(ModalResults::mrOk);
+    });
+    EXPECT_TRUE(TFendixPopupForm::Execute<TPlacedPopup>(&Parent, &Parent));
+    EXPECT_EQ(before, QRect(600, 290, 200, 120)); // lifted by its slide
+    EXPECT_EQ(after, QRect(500, 230, 400, 240));
+    // At four times its size it would reach past the right edge: it stops at the edge.
+    WhenShown<TPlacedPopup>([&](TPlacedPopup *APopup) {
+        Step(10, 10);
+        APopup->RearrangeScale(1.0, 4.0);
+        after = APopup->geometry();
+        APopup->SetModalResult(ModalResults::mrOk);
+    });
+    EXPECT_TRUE(TFendixPopupForm::Execute<TPlacedPopup>(&Parent, &Parent));
+    EXPECT_EQ(after, QRect(224, 110, 800, 480));
 }
 
 } // namespace
