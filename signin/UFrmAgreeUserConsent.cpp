@@ -119,7 +119,9 @@ void TFrmAgreeUserConsent::showEvent(QShowEvent *AEvent)
 
 void TFrmAgreeUserConsent::LayoutRows()
 {
-    FConsents.Layout(14, 56, 32, 4);
+    // The rows start close under the bevel so that the optional row's wrapped line keeps clear
+    // of the panel's bottom border at every scale (the popup's height is fixed).
+    FConsents.Layout(14, 50, 32, 4);
 }
 
 void TFrmAgreeUserConsent::ReadDocuments()

@@ -201,6 +201,52 @@ INSTANTIATE_TEST_SUITE_P(
         return CaseName(std::string(AInfo.param.Name) + "_" + AInfo.param.Set, AInfo.index);
     });
 
+class ConsentPanel : public SignInTest, public ::testing::WithParamInterface<TWeeklyNoteCase>
+{
+};
+
+// In the consent popup (its size fixed) the optional row's wrapped last line keeps clear of the
+// outlined panel's bottom border on every screen and program size: at 70 % on a 1366 x 768
+// screen its underline stood a pixel above the border.
+TEST_P(ConsentPanel, TheWrappedLastLineKeepsClearOfThePanelsBottomBorder)
+{
+    const TWeeklyNoteCase &c = GetParam();
+    StyleName = QString::fromLatin1(c.Set);
+    SetScreenSize(c.Screen);
+    TFendixKitProgramHost::TSettingReaders readers;
+    readers.StyleName = [this] { return StyleName; };
+    readers.ScreenScale = [c] { return c.ProgramSize; };
+    ProgramKitHost().SetSettingReaders(std::move(readers));
+    TFrmLoginMain *window = OpenLoginWindow();
+    ShootPopup<TFrmAgreeUserConsent>(
+        QStringLiteral("consent_") + QString::fromLatin1(c.Name), StyleName, {}, {window},
+        [](TFrmAgreeUserConsent *APopup) { return !APopup->Loading(); },
+        [](TFrmAgreeUserConsent *APopup) {
+            const QWidget *panel = APopup->linkShowAgreeAdvertisement->parentWidget();
+            const QRect outline = RectIn(APopup, panel);
+            const int boxBottom = RectIn(APopup, APopup->chkAgreeMarketingAndAds).bottom();
+            // Between the optional row's check box and the border: the wrapped line alone.
+            const QRect below(outline.left() + 2, boxBottom + 1, outline.width() - 4,
+                              outline.bottom() - 1 - boxBottom - 1);
+            const QRect ink = InkIn(APopup->grab().toImage(), below);
+            ASSERT_FALSE(ink.isNull());
+            EXPECT_GE(outline.bottom() - 1 - ink.bottom(), qRound(6 * ScaleFactorOf(panel)));
+            ExpectSecondLineUnderCaption(APopup->chkAgreeMarketingAndAds,
+                                         APopup->linkShowAgreeAdvertisement);
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ConsentPanel,
+    ::testing::Values(TWeeklyNoteCase{"design", QSize(1024, 728), "default"},
+                      TWeeklyNoteCase{"1366", QSize(1366, 768), "dark"},
+                      TWeeklyNoteCase{"1920", QSize(1920, 1080), "default"},
+                      TWeeklyNoteCase{"1366_70", QSize(1366, 768), "default", 0.7},
+                      TWeeklyNoteCase{"1920_60", QSize(1920, 1080), "dark", 0.6}),
+    [](const ::testing::TestParamInfo<TWeeklyNoteCase> &AInfo) {
+        return CaseName(std::string(AInfo.param.Name) + "_" + AInfo.param.Set, AInfo.index);
+    });
+
 // Over a window near the screen's right edge the popup run keeps the popup whole on the screen,
 // on a 1366 x 768 screen too, where the note makes the popup wider than its design.
 TEST_F(SignInTest, WeeklyPopupOverAWindowAtTheScreensEdgeStandsWholeOnTheScreen)
