@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -529,6 +530,14 @@ TEST_P(LeftMenuAgencyPopupTest, ThePopupShowsTheCardsAgencyStore)
         const QPoint foldAt = fold->mapTo(APopup, QPoint(0, 0));
         EXPECT_EQ(open.pixelColor(foldAt + QPoint(2, 2)),
                   open.pixelColor(foldAt + QPoint(-2, fold->height() / 2)));
+        // The arrow ends where the amounts of the lines under it end (within a pixel).
+        const auto *amount = conditions->findChild<TFendixLabel *>(QStringLiteral("lblCharge"));
+        ASSERT_NE(amount, nullptr);
+        const QRect arrowInk = InkIn(open, RectIn(APopup, fold).adjusted(1, 1, -1, -1));
+        const QRect amountInk = InkIn(open, RectIn(APopup, amount));
+        ASSERT_FALSE(arrowInk.isNull());
+        ASSERT_FALSE(amountInk.isNull());
+        EXPECT_LE(std::abs(arrowInk.right() - amountInk.right()), 1);
         ClickOn(conditions->FoldButton());
         EXPECT_EQ(APopup->height(), folded);
         checked = true;
