@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -81,7 +82,7 @@ nlohmann::ordered_json LogData(const QString &AOperationName, const QString &AVa
 void SynchronizeClock(const THttpResponse &AResponse)
 {
     // THttpResponse keeps header names lower-case; the first "timestamp" counts.
-    const QByteArray value = AResponse.Header("timestamp").trimmed();
+    const QByteArray value = AResponse.Header(QByteArrayLiteral("timestamp")).trimmed();
     if (value.isEmpty())
         return;
     // Every reply carries the header: it is read without the locale machinery of a text's
@@ -152,6 +153,16 @@ simdjson::error_code RawValueText(simdjson::ondemand::value &AValue, std::string
     return error;
 }
 
+// An on-demand parser for a reply of ASize bytes. Like the document parsers (UJsonDocuments.h),
+// each thread keeps one for replies up to kReusedJsonParserBytes (a fresh parser's memory costs
+// more than a whole reading); a larger reply gets one of its own in AOwn.
+simdjson::ondemand::parser &OnDemandParser(std::size_t ASize,
+                                           std::optional<simdjson::ondemand::parser> &AOwn)
+{
+    thread_local simdjson::ondemand::parser reused;
+    return ASize <= kReusedJsonParserBytes ? reused : AOwn.emplace();
+}
+
 // Where "data".AResultKey stands in a reply that is valid JSON, found as nlohmann's reading of
 // the reply finds it: of duplicate keys the last counts. AFound: the last "data" is an object
 // holding the key.
@@ -160,12 +171,8 @@ simdjson::error_code FindResultText(simdjson::padded_string_view AReply,
                                     std::string_view &AResult)
 {
     AFound = false;
-    // Like the document parsers (UJsonDocuments.h), each thread keeps one for replies up to
-    // kReusedJsonParserBytes: a fresh parser's memory costs more than the whole search.
-    thread_local simdjson::ondemand::parser reused;
     std::optional<simdjson::ondemand::parser> own;
-    simdjson::ondemand::parser &parser =
-        AReply.size() <= kReusedJsonParserBytes ? reused : own.emplace();
+    simdjson::ondemand::parser &parser = OnDemandParser(AReply.size(), own);
     simdjson::ondemand::document document;
     if (const simdjson::error_code error = parser.iterate(AReply).get(document))
         return error;
@@ -272,28 +279,236 @@ private:
     QString FText;
 };
 
+// Walks AValue whole with the on-demand parser, checking every part of it as the document parser
+// would (on-demand reading checks only what it is asked for), and hands it to ABuilder as
+// nlohmann's events when one is given. ADepth: the containers open around it. A container as deep
+// as the document parser's limit, or nearly, is refused: that parser decides such a text.
+simdjson::error_code WalkValue(simdjson::ondemand::value AValue, int ADepth,
+                               TJsonValueBuilder *ABuilder, std::string &AScratch)
+{
+    using simdjson::ondemand::json_type;
+    json_type type{};
+    if (const simdjson::error_code error = AValue.type().get(type))
+        return error;
+    // An event the builder refuses ends the walk as a refused text.
+    const auto put = [](bool AAccepted) {
+        return AAccepted ? simdjson::SUCCESS : simdjson::TAPE_ERROR;
+    };
+    switch (type) {
+    case json_type::array: {
+        if (ADepth + 2 >= kMaxJsonDepth)
+            return simdjson::DEPTH_ERROR;
+        simdjson::ondemand::array array;
+        if (const simdjson::error_code error = AValue.get_array().get(array))
+            return error;
+        if (ABuilder != nullptr && !ABuilder->start_array(std::size_t(-1)))
+            return simdjson::TAPE_ERROR;
+        for (auto element : array) {
+            simdjson::ondemand::value child;
+            if (const simdjson::error_code error = std::move(element).get(child))
+                return error;
+            if (const simdjson::error_code error = WalkValue(child, ADepth + 1, ABuilder, AScratch))
+                return error;
+        }
+        return ABuilder != nullptr ? put(ABuilder->end_array()) : simdjson::SUCCESS;
+    }
+    case json_type::object: {
+        if (ADepth + 2 >= kMaxJsonDepth)
+            return simdjson::DEPTH_ERROR;
+        simdjson::ondemand::object object;
+        if (const simdjson::error_code error = AValue.get_object().get(object))
+            return error;
+        if (ABuilder != nullptr && !ABuilder->start_object(std::size_t(-1)))
+            return simdjson::TAPE_ERROR;
+        for (auto member : object) {
+            simdjson::ondemand::field field;
+            std::string_view key;
+            if (const simdjson::error_code error = std::move(member).get(field))
+                return error;
+            // Unescaped even when nobody reads it: that checks its escapes.
+            if (const simdjson::error_code error = field.unescaped_key().get(key))
+                return error;
+            if (ABuilder != nullptr && !ABuilder->key(AScratch.assign(key)))
+                return simdjson::TAPE_ERROR;
+            if (const simdjson::error_code error =
+                    WalkValue(field.value(), ADepth + 1, ABuilder, AScratch))
+                return error;
+        }
+        return ABuilder != nullptr ? put(ABuilder->end_object()) : simdjson::SUCCESS;
+    }
+    case json_type::number: {
+        // Checked as the document parser checks numbers (an integer beyond 64 bits is refused,
+        // as there), then read once more by its kind, which moves past it (checking does not),
+        // and handed on as the document's events hand numbers on (SendJsonDocumentEvents).
+        simdjson::ondemand::number number;
+        if (const simdjson::error_code error = AValue.get_number().get(number))
+            return error;
+        switch (number.get_number_type()) {
+        case simdjson::ondemand::number_type::signed_integer: {
+            std::int64_t value = 0;
+            if (const simdjson::error_code error = AValue.get_int64().get(value))
+                return error;
+            if (ABuilder == nullptr)
+                return simdjson::SUCCESS;
+            return put(value >= 0 ? ABuilder->number_unsigned(static_cast<std::uint64_t>(value))
+                                  : ABuilder->number_integer(value));
+        }
+        case simdjson::ondemand::number_type::unsigned_integer: {
+            std::uint64_t value = 0;
+            if (const simdjson::error_code error = AValue.get_uint64().get(value))
+                return error;
+            return ABuilder != nullptr ? put(ABuilder->number_unsigned(value)) : simdjson::SUCCESS;
+        }
+        case simdjson::ondemand::number_type::floating_point_number: {
+            double value = 0;
+            if (const simdjson::error_code error = AValue.get_double().get(value))
+                return error;
+            static const nlohmann::ordered_json::string_t noLiteral;
+            return ABuilder != nullptr ? put(ABuilder->number_float(value, noLiteral))
+                                       : simdjson::SUCCESS;
+        }
+        }
+        return simdjson::NUMBER_ERROR;
+    }
+    case json_type::string: {
+        std::string_view text;
+        if (const simdjson::error_code error = AValue.get_string().get(text))
+            return error;
+        return ABuilder != nullptr ? put(ABuilder->string(AScratch.assign(text)))
+                                   : simdjson::SUCCESS;
+    }
+    case json_type::boolean: {
+        bool value = false;
+        if (const simdjson::error_code error = AValue.get_bool().get(value))
+            return error;
+        return ABuilder != nullptr ? put(ABuilder->boolean(value)) : simdjson::SUCCESS;
+    }
+    case json_type::null: {
+        bool isNull = false;
+        if (const simdjson::error_code error = AValue.is_null().get(isNull))
+            return error;
+        if (!isNull)
+            return simdjson::N_ATOM_ERROR;
+        return ABuilder != nullptr ? put(ABuilder->null()) : simdjson::SUCCESS;
+    }
+    }
+    return simdjson::TAPE_ERROR;
+}
+
+// Reads a reply without a result reader in one pass of the on-demand parser: its errors as the
+// document reading keeps them, and the result's text as it stands in the reply (the last "data",
+// and in it the last AResultKey, counts). Every part of the text is checked on the way, so a text
+// read here is one the document parser reads alike. False when the pass refuses the text (not
+// JSON, not an object, an integer beyond 64 bits, nesting near the depth limit): the document
+// reading decides then, from a fresh reading.
+bool ReadReplyOnce(simdjson::padded_string_view APadded, bool AIsSuccessStatus,
+                   std::string_view AResultKey, TGqlReplyReading &AReading)
+{
+    std::optional<simdjson::ondemand::parser> own;
+    simdjson::ondemand::parser &parser = OnDemandParser(APadded.size(), own);
+    simdjson::ondemand::document document;
+    if (parser.iterate(APadded).get(document) != simdjson::SUCCESS)
+        return false;
+    simdjson::ondemand::object root;
+    if (document.get_object().get(root) != simdjson::SUCCESS)
+        return false;
+    std::string scratch;
+    std::optional<TErrorList> errors; // of the last "errors", when that is an array
+    bool isFound = false;
+    std::string_view result;
+    for (auto rootMember : root) {
+        simdjson::ondemand::field field;
+        std::string_view key;
+        if (std::move(rootMember).get(field) != simdjson::SUCCESS
+            || field.unescaped_key().get(key) != simdjson::SUCCESS)
+            return false;
+        simdjson::ondemand::value value = field.value();
+        simdjson::ondemand::json_type type{};
+        if (value.type().get(type) != simdjson::SUCCESS)
+            return false;
+        if (key == "errors") {
+            errors.reset(); // a later "errors" replaces an earlier one
+            if (type == simdjson::ondemand::json_type::array) {
+                simdjson::ondemand::array array;
+                if (value.get_array().get(array) != simdjson::SUCCESS)
+                    return false;
+                errors.emplace();
+                for (auto item : array) {
+                    simdjson::ondemand::value element;
+                    if (std::move(item).get(element) != simdjson::SUCCESS)
+                        return false;
+                    if (!errors->WantsValue()) {
+                        if (WalkValue(element, 2, nullptr, scratch) != simdjson::SUCCESS)
+                            return false;
+                        errors->Skip();
+                        continue;
+                    }
+                    nlohmann::ordered_json kept;
+                    TJsonValueBuilder builder(kept, kMaxJsonDepth + 1);
+                    if (WalkValue(element, 2, &builder, scratch) != simdjson::SUCCESS)
+                        return false;
+                    errors->Add(kept);
+                }
+                continue;
+            }
+        } else if (key == "data" && AIsSuccessStatus) {
+            isFound = false; // so does a later "data"
+            if (type == simdjson::ondemand::json_type::object) {
+                simdjson::ondemand::object data;
+                if (value.get_object().get(data) != simdjson::SUCCESS)
+                    return false;
+                for (auto dataMember : data) {
+                    simdjson::ondemand::field member;
+                    std::string_view name;
+                    if (std::move(dataMember).get(member) != simdjson::SUCCESS
+                        || member.unescaped_key().get(name) != simdjson::SUCCESS)
+                        return false;
+                    simdjson::ondemand::value memberValue = member.value();
+                    const char *start = memberValue.raw_json_token().data();
+                    if (WalkValue(memberValue, 2, nullptr, scratch) != simdjson::SUCCESS)
+                        return false;
+                    if (name != AResultKey)
+                        continue;
+                    // The value ends where the token after it starts (a "," or the "}").
+                    const char *end = nullptr;
+                    if (document.current_location().get(end) != simdjson::SUCCESS || end < start)
+                        return false;
+                    result = WithoutTrailingSpace(
+                        std::string_view(start, static_cast<std::size_t>(end - start)));
+                    isFound = true;
+                }
+                continue;
+            }
+        }
+        if (WalkValue(value, 1, nullptr, scratch) != simdjson::SUCCESS)
+            return false;
+    }
+    // Nothing but the reply's object: the pass ends at the text's end.
+    const char *rest = nullptr;
+    if (document.current_location().get(rest) != simdjson::OUT_OF_BOUNDS)
+        return false;
+    if (errors)
+        errors->Into(AReading);
+    if (isFound) {
+        AReading.Content = QString::fromUtf8(result.data(), static_cast<qsizetype>(result.size()));
+        AReading.Succeed = true; // the errors, if any, stay beside the result
+    }
+    return true;
+}
+
 // Reads the reply from simdjson's document of it: "errors" from the document, the result as its
 // text stands in the reply (nothing of it parsed or printed again). False when simdjson refuses
 // the text (nlohmann's parser decides then: it also reads integers beyond 64 bits, and says how
 // a text that is not JSON fails). simdjson's depth limit refuses every text nesting deeper than
 // kMaxJsonDepth (and a few at the limit, which nlohmann's parser reads).
-// With AReadResult the result is handed to it as the document's element. AHasSpareBytes:
-// simdjson::SIMDJSON_PADDING readable bytes follow AText, which is then read where it is (a large
-// reply is not copied first).
-bool ReadReplyDocument(std::string_view AText, bool AIsSuccessStatus, std::string_view AResultKey,
-                       TGqlReplyReading &AReading, const TGqlResultRead *AReadResult = nullptr,
-                       bool AHasSpareBytes = false)
+// With AReadResult the result is handed to it as the document's element.
+bool ReadReplyDocument(simdjson::padded_string_view APadded, bool AIsSuccessStatus,
+                       std::string_view AResultKey, TGqlReplyReading &AReading,
+                       const TGqlResultRead *AReadResult = nullptr)
 {
-    std::optional<simdjson::padded_string> copy;
-    if (!AHasSpareBytes)
-        copy.emplace(AText);
-    const simdjson::padded_string_view padded =
-        copy ? simdjson::padded_string_view(*copy)
-             : simdjson::padded_string_view(AText.data(), AText.size(),
-                                            AText.size() + simdjson::SIMDJSON_PADDING);
     bool isParsed = false;
     const simdjson::error_code error = WithJsonDocument(
-        std::string_view(padded.data(), padded.size()), true, kMaxJsonDepth,
+        std::string_view(APadded.data(), APadded.size()), true, kMaxJsonDepth,
         [&](simdjson::dom::element ARoot) {
             isParsed = true;
             simdjson::dom::object reply;
@@ -326,10 +541,10 @@ bool ReadReplyDocument(std::string_view AText, bool AIsSuccessStatus, std::strin
                     return simdjson::SUCCESS;
                 AReading.Succeed = true;
                 // The text only for a reader that asks for it (one more scan of the reply).
-                (*AReadResult)(AReading, TJsonValueText(element, [padded, AResultKey] {
+                (*AReadResult)(AReading, TJsonValueText(element, [APadded, AResultKey] {
                                    bool isFound = false;
                                    std::string_view text;
-                                   if (FindResultText(padded, AResultKey, isFound, text)
+                                   if (FindResultText(APadded, AResultKey, isFound, text)
                                        != simdjson::SUCCESS)
                                        return std::string_view();
                                    return text;
@@ -339,7 +554,7 @@ bool ReadReplyDocument(std::string_view AText, bool AIsSuccessStatus, std::strin
             bool isFound = false;
             std::string_view result;
             if (const simdjson::error_code located =
-                    FindResultText(padded, AResultKey, isFound, result))
+                    FindResultText(APadded, AResultKey, isFound, result))
                 return located;
             if (isFound) {
                 AReading.Content =
@@ -360,8 +575,8 @@ class TReplyEvents final
 public:
     using TJson = nlohmann::ordered_json;
 
-    TReplyEvents(std::string AResultKey, bool AIsSuccessStatus)
-        : FResultKey(std::move(AResultKey)), FIsSuccessStatus(AIsSuccessStatus)
+    TReplyEvents(std::string_view AResultKey, bool AIsSuccessStatus)
+        : FResultKey(AResultKey), FIsSuccessStatus(AIsSuccessStatus)
     {
     }
 
@@ -540,7 +755,7 @@ private:
 
 // Reads the reply with TReplyEvents (the result's text into AResultText when given). Throws
 // Exception for a reply nesting deeper than kMaxJsonDepth and for a 2xx reply that is not JSON.
-void ReadParsedReply(std::string_view AUtf8, bool AIsSuccessStatus, const std::string &AResultKey,
+void ReadParsedReply(std::string_view AUtf8, bool AIsSuccessStatus, std::string_view AResultKey,
                      TGqlReplyReading &AReading, std::string *AResultText)
 {
     if (JsonNestsDeeperThan(AUtf8))
@@ -583,6 +798,24 @@ TGqlReplyReading ReadGqlReply(const QString &AText, int AStatusCode, const QStri
 
 namespace {
 
+// Result keys are short ASCII names: their UTF-8 is written into a buffer on the stack.
+constexpr std::size_t kShortKeyBytes = 64;
+
+std::string_view Utf8Key(const QString &AName, std::array<char, kShortKeyBytes> &ABuffer,
+                         std::string &ALongKey)
+{
+    const auto size = static_cast<std::size_t>(AName.size());
+    if (size <= ABuffer.size() && std::all_of(AName.cbegin(), AName.cend(), [](QChar AChar) {
+            return AChar.unicode() < 0x80;
+        })) {
+        std::transform(AName.cbegin(), AName.cend(), ABuffer.begin(),
+                       [](QChar AChar) { return static_cast<char>(AChar.unicode()); });
+        return {ABuffer.data(), size};
+    }
+    ALongKey = AName.toStdString();
+    return ALongKey;
+}
+
 TGqlReplyReading ReadReply(std::string_view AUtf8, int AStatusCode, const QString &AResultTypeName,
                            const TGqlResultRead *AReadResult, bool AHasSpareBytes = false)
 {
@@ -590,11 +823,23 @@ TGqlReplyReading ReadReply(std::string_view AUtf8, int AStatusCode, const QStrin
     // expired token among them).
     const bool isSuccessStatus = AStatusCode >= 200 && AStatusCode <= 299;
     const std::string_view text = WithoutByteOrderMark(AUtf8);
-    const std::string resultKey = AResultTypeName.toStdString();
+    std::array<char, kShortKeyBytes> keyBuffer{};
+    std::string longKey;
+    const std::string_view resultKey = Utf8Key(AResultTypeName, keyBuffer, longKey);
+    // simdjson reads SIMDJSON_PADDING bytes past the text: a reply without them is copied.
+    std::optional<simdjson::padded_string> copy;
+    if (!AHasSpareBytes)
+        copy.emplace(text);
+    const simdjson::padded_string_view padded =
+        copy ? simdjson::padded_string_view(*copy)
+             : simdjson::padded_string_view(text.data(), text.size(),
+                                            text.size() + simdjson::SIMDJSON_PADDING);
 
     TGqlReplyReading reading;
-    if (!ReadReplyDocument(text, isSuccessStatus, resultKey, reading, AReadResult,
-                           AHasSpareBytes)) {
+    const bool isRead =
+        (AReadResult == nullptr && ReadReplyOnce(padded, isSuccessStatus, resultKey, reading))
+        || ReadReplyDocument(padded, isSuccessStatus, resultKey, reading, AReadResult);
+    if (!isRead) {
         reading = TGqlReplyReading();
         std::string resultText;
         ReadParsedReply(text, isSuccessStatus, resultKey, reading,
@@ -938,7 +1183,8 @@ void TGraphQLModule::Interpret(const THttpResponse &AResponse, const TGraphqlObj
                         AReadResultText(AResult);
                 },
                 AResponse.HasSpareBytes())
-                            : ReadGqlReply(body, AResponse.StatusCode, AOperator.ResultTypeName);
+                            : ReadReply(body, AResponse.StatusCode, AOperator.ResultTypeName,
+                                        nullptr, AResponse.HasSpareBytes());
         if (reading.HasServerErrors) {
             QString message = QStringLiteral("errors occured from GraphQL query. ")
                               + Excerpt(reading.ServerErrorsText);

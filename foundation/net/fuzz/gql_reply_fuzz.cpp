@@ -1,7 +1,8 @@
 // The GraphQL reply reader: any bytes as the reply of any status below 500, as a broken proxy or
 // a hostile server may send them. The first byte picks the status, the rest is the reply text.
 // Beside "no crash, no sanitizer report", the reading keeps its promises: only a 2xx reply
-// succeeds, a failed reply always carries an error, and whenever nlohmann's parser reads the
+// succeeds, a failed reply always carries an error, a 2xx reply nlohmann's parser refuses is
+// refused (an exception), and whenever nlohmann's parser reads the
 // reply, the reading says what nlohmann's reading of it says (the same result value, the same
 // errors as far as it keeps them, and the start of their text).
 
@@ -103,6 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
             std::abort();
         ExpectNlohmannsReading(text, status, reading);
         const QByteArray utf8 = text.toUtf8();
+        // A 2xx reply that is not JSON, or nests too deep, throws: whatever is read, nlohmann
+        // reads too.
+        if (status >= 200 && status <= 299)
+            Expect(!ParseBoundedJson(
+                        std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())))
+                        .is_discarded(),
+                   "a 2xx reply read though nlohmann refuses it");
         // Read with a result reader: the reader runs once exactly when the reading succeeds,
         // with the reading's errors, and its value (the reply's element or the text) and its text
         // are the result.

@@ -177,7 +177,48 @@ INSTANTIATE_TEST_SUITE_P(
         TReplyReadingCase{"TrailingText", 200, R"({"data":{"menu":1}} x)", false, "", "", false,
                           "cannot parse json string => "},
         TReplyReadingCase{"NotJsonOfANotFound", 404, "<html>not here</html>", false, "",
-                          "REQUEST_FAIL", false}),
+                          "REQUEST_FAIL", false},
+        // Where the errors and the result stand, and what only looks like them.
+        TReplyReadingCase{"ErrorsAfterTheResult", 200,
+                          R"({"data":{"menu":[1]},"errors":[{"extensions":{"code":"LATE"}}]})",
+                          true, "[1]", "LATE", true},
+        TReplyReadingCase{"TheLastErrorListCounts", 200,
+                          R"({"errors":[{"extensions":{"code":"A"}}],"data":{"menu":1},)"
+                          R"("errors":[{"extensions":{"code":"B"}}]})",
+                          true, "1", "B", true},
+        TReplyReadingCase{"ErrorsThatAreNoList", 200,
+                          R"({"errors":{"extensions":{"code":"X"}},"data":{"menu":1}})", true, "1",
+                          "", false},
+        TReplyReadingCase{"ErrorsAndDataFurtherIn", 200,
+                          R"({"errors":[{"data":{"menu":2},"extensions":{"code":"E"}}],)"
+                          R"("data":{"errors":[{"extensions":{"code":"X"}}],"menu":{"data":3}}})",
+                          true, R"({"data":3})", "E", true},
+        TReplyReadingCase{"NoResultKey", 200, R"({"data":{"menus":1,"Menu":2}})", false, "",
+                          "INVALID_RESPONSE", false},
+        TReplyReadingCase{"DataThatIsAList", 200, R"({"data":[{"menu":1}]})", false, "",
+                          "INVALID_RESPONSE", false},
+        TReplyReadingCase{"AnEscapedErrorsKey", 400,
+                          R"({"\u0065rrors":[{"extensions":{"code":"E"}}]})", false, "", "E", true},
+        // A reply is JSON as a whole, also where nothing is read: the parts passed over count.
+        TReplyReadingCase{"ABrokenListPassedOver", 200, R"({"data":{"menu":1},"x":[1,,2]})", false,
+                          "", "", false, "cannot parse json string => "},
+        TReplyReadingCase{"ABrokenListInTheResult", 200, R"({"data":{"menu":[1 2]}})", false, "",
+                          "", false, "cannot parse json string => "},
+        TReplyReadingCase{"ABrokenWordBesideTheResult", 200, R"({"data":{"menu":1,"x":tru}})",
+                          false, "", "", false, "cannot parse json string => "},
+        TReplyReadingCase{"ABrokenNumberInAnError", 200,
+                          R"({"errors":[{"n":1.}],"data":{"menu":1}})", false, "", "", false,
+                          "cannot parse json string => "},
+        TReplyReadingCase{"ABadEscapeInAKeyPassedOver", 200, R"({"data":{"menu":1},"\x":2})", false,
+                          "", "", false, "cannot parse json string => "},
+        TReplyReadingCase{"AControlCharacterInTheResult", 200, "{\"data\":{\"menu\":\"a\tb\"}}",
+                          false, "", "", false, "cannot parse json string => "},
+        TReplyReadingCase{"BracketsThatDoNotMatch", 200, R"({"data":{"menu":[1}}})", false, "", "",
+                          false, "cannot parse json string => "},
+        TReplyReadingCase{"ASecondObject", 200, R"({"data":{"menu":1}}{})", false, "", "", false,
+                          "cannot parse json string => "},
+        TReplyReadingCase{"AnUnfinishedReply", 200, R"({"data":{"menu":1})", false, "", "", false,
+                          "cannot parse json string => "}),
     NamedCase<TReplyReadingCase>);
 
 TEST(GqlReplyReading, AResultAtTheDepthLimitIsReadWhole)
@@ -186,6 +227,28 @@ TEST(GqlReplyReading, AResultAtTheDepthLimitIsReadWhole)
         QString::fromStdString(NestedResultReply(kMaxJsonDepth)), 200, QStringLiteral("menu"));
     ASSERT_TRUE(reading.Succeed);
     EXPECT_EQ(reading.Content.toStdString(), NestedResult(kMaxJsonDepth));
+}
+
+// Result keys are read whatever their letters and length, with a reader or without.
+TEST(GqlReplyReading, FindsAResultKeyOfAnyLettersAndLength)
+{
+    const QString longKey = QStringLiteral("r").repeated(100);
+    for (const QString &key : {QStringLiteral("메뉴"), longKey, longKey + QStringLiteral("é")}) {
+        SCOPED_TRACE(key.toStdString());
+        const QByteArray reply = R"({"data":{")" + key.left(key.size() - 1).toUtf8() + R"(":1,")"
+                                 + key.toUtf8() + R"(":[2]}})";
+        const std::string_view text(reply.constData(), static_cast<std::size_t>(reply.size()));
+        const TGqlReplyReading reading = ReadGqlReply(text, 200, key);
+        ASSERT_TRUE(reading.Succeed);
+        EXPECT_EQ(reading.Content, QStringLiteral("[2]"));
+        std::string handed;
+        EXPECT_TRUE(ReadGqlReply(text, 200, key,
+                                 [&](const TGqlReplyReading &, const TJsonValueText &AResult) {
+                                     handed = std::string(AResult.Text());
+                                 })
+                        .Succeed);
+        EXPECT_EQ(handed, "[2]");
+    }
 }
 
 TEST(GqlReplyReading, TheServerErrorsAreLoggedAsCompactJson)
