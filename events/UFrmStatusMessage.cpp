@@ -409,14 +409,20 @@ void TFrmStatusMessage::ShowStatus(TDeliveryStatusModalQueueHandler &AQueue,
     window->Show(AEvent, AAfterQueueCnt);
 }
 
-void TFrmStatusMessage::Show(const TDeliveryStatusModalQueueEvent &AEvent, int AAfterQueueCnt)
+int TFrmStatusMessage::DockToMain(const QWidget *AMain)
 {
-    QWidget *main = TFendixFormBase::MainForm();
-    FSlide.DockTo(main);
+    FSlide.DockTo(AMain);
     // Centred on the main window and its gap above the bottom edge, or above the buttons there.
     const int left = FSlide.FormLeft() + (FSlide.FormWidth() - width()) / 2;
     const int keptFree = FootKeptFree() ? std::max(0, FootKeptFree()(left, left + width())) : 0;
     FSlide.SetRise(ScaledPixels(panelMain, kFinalGap) + height() + keptFree);
+    SetRoundedMask(this, ScaledPixels(panelMain, kCornerRadius));
+    return left;
+}
+
+void TFrmStatusMessage::Show(const TDeliveryStatusModalQueueEvent &AEvent, int AAfterQueueCnt)
+{
+    const int left = DockToMain(TFendixFormBase::MainForm());
     FAfterQueueCnt = AAfterQueueCnt;
     if (FAfterQueueCnt > 0)
         TFrmAdditionalStatusMessage::Refresh(FAfterQueueCnt);
@@ -424,7 +430,6 @@ void TFrmStatusMessage::Show(const TDeliveryStatusModalQueueEvent &AEvent, int A
 
     FSlide.Stop();
     hide();
-    SetRoundedMask(this, ScaledPixels(panelMain, kCornerRadius));
     move(left, FSlide.StartTop());
     FSlide.SetOpacity(FSlide.StartAlpha());
     FillContent(AEvent);
@@ -608,12 +613,26 @@ void TFrmStatusMessage::Clicked()
 
 void TFrmStatusMessage::RearrangeScales(double APrevScale, double ATargetScale)
 {
-    if (TFrmStatusMessage *popup = Instance()) {
-        popup->RearrangeScale(APrevScale, ATargetScale);
-        popup->FSlide.SetRise(ScaledPixels(popup->panelMain, kFinalGap) + popup->height());
-    }
+    // The badge first: the popup, placed again, puts the badge above it at the badge's new size.
     if (TFrmAdditionalStatusMessage *badge = TFrmAdditionalStatusMessage::Instance())
         badge->RearrangeScale(APrevScale, ATargetScale);
+    if (TFrmStatusMessage *popup = Instance())
+        popup->RearrangeScale(APrevScale, ATargetScale);
+}
+
+void TFrmStatusMessage::PlaceAfterRescale(const QRect &APrevGeometry)
+{
+    Q_UNUSED(APrevGeometry);
+    // A hidden popup is placed by its next showing.
+    const QWidget *main = TFendixFormBase::MainForm();
+    if (!isVisible() || !main)
+        return;
+    const int left = DockToMain(main);
+    // Shown, it stands at its rise; sliding, its next step lifts it by its new rise.
+    const int top = FSlide.Phase() == TPhase::Shown ? FSlide.FormBottom() - FSlide.Rise() : y();
+    move(left, top);
+    if (FAfterQueueCnt > 0)
+        MoveBadge();
 }
 
 void TFrmStatusMessage::ForgetQueue(const TDeliveryStatusModalQueueHandler *AQueue)

@@ -153,9 +153,14 @@ public:
 protected:
     void hideEvent(QHideEvent *AEvent) override;
     void resizeEvent(QResizeEvent *AEvent) override;
+    // Shown, it is placed again as its showing placed it, at its new size.
+    void PlaceAfterRescale(const QRect &APrevGeometry) override;
 
 private:
     void Show(const TDeliveryStatusModalQueueEvent &AEvent, int AAfterQueueCnt);
+    // Docks the popup to AMain at its present size: its rise and rounded corners; returns its
+    // left (centred on AMain).
+    int DockToMain(const QWidget *AMain);
     void FillContent(const TDeliveryStatusModalQueueEvent &AEvent);
     void LayOutTopRow();
     void Clicked();

@@ -325,6 +325,68 @@ TEST_F(NotificationWindows, TheProgressStepsStandEvenlySpaced)
     evenlySpaced("at twice the scale");
 }
 
+// A popup rescaled while it shows (the program's size changes, or it moves to a monitor of another
+// scale) stands where a popup shown afresh at the new scale stands: centred on the main window,
+// its rise above the bottom edge and the room kept free there worked out at its new size, its
+// corners rounded at its new size, its badge above its right edge. Also when the rescale comes
+// in the middle of its slide.
+TEST_F(NotificationWindows, ARescaledStatusPopupStandsWhereAFreshOneStands)
+{
+    struct TCase
+    {
+        const char *Name;
+        int SlidMs; // of the slide in before the rescale; past its end: it stands shown
+        int FootKeptFree;
+        bool LowPerformance;
+    };
+    const TCase cases[] = {
+        {"shown", 200, 0, false},
+        {"shown, over buttons at the foot", 200, 30, false},
+        {"half way up", 60, 30, false},
+        {"without slides", 0, 30, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Kit.Scope.Host.FLowPerformance = c.LowPerformance;
+        TFrmStatusMessage::SetFootKeptFree([&c](int, int) { return c.FootKeptFree; });
+        TDeliveryStatusModalQueueHandler queue;
+        queue.Enqueue(PopupFor(1, TSoundEffectType::sftStatusInfo));
+        queue.Enqueue(PopupFor(2, TSoundEffectType::sftStatusInfo));
+        queue.Enqueue(PopupFor(3, TSoundEffectType::sftStatusInfo));
+        if (c.SlidMs > 0)
+            Kit.Clock.Step(c.SlidMs);
+        TFrmStatusMessage *popup = TFrmStatusMessage::Instance();
+        ASSERT_NE(popup, nullptr);
+        const QRect before = popup->geometry();
+        TFrmStatusMessage::RearrangeScales(1.0, 1.25);
+        ASSERT_GT(popup->width(), before.width());
+        Kit.Clock.Step(20, 20);
+        ASSERT_EQ(popup->Phase(), TFrmStatusMessage::TPhase::Shown);
+        ASSERT_EQ(popup->OrderId(), 1);
+        const QRect rescaled = popup->geometry();
+        const QRect rescaledMask = popup->mask().boundingRect();
+        ASSERT_NE(TFrmAdditionalStatusMessage::Instance(), nullptr);
+        const QRect rescaledBadge = TFrmAdditionalStatusMessage::Instance()->geometry();
+
+        LetThePopupGo();
+        ASSERT_EQ(popup->OrderId(), 2);
+        EXPECT_EQ(rescaled, popup->geometry());
+        EXPECT_EQ(rescaledMask, popup->mask().boundingRect());
+        EXPECT_EQ(rescaledMask, popup->rect());
+        EXPECT_EQ(rescaledBadge, TFrmAdditionalStatusMessage::Instance()->geometry());
+        // Centred on the main window, its bottom above the main window's by the gap and the room
+        // kept free.
+        EXPECT_EQ(rescaled.left(),
+                  Main.frameGeometry().left() + (Main.width() - rescaled.width()) / 2);
+        const int gap = qRound(TFrmStatusMessage::kFinalGap * 1.25);
+        EXPECT_NEAR(Main.frameGeometry().bottom() - rescaled.bottom(), gap + c.FootKeptFree, 1);
+
+        TFrmStatusMessage::FreeStatus();
+    }
+    TFrmStatusMessage::SetFootKeptFree({});
+    Kit.Scope.Host.FLowPerformance = false;
+}
+
 // A payment change longer than the strip ends in an ellipsis inside it, never cut in the middle
 // of an amount.
 TEST_F(NotificationWindows, ALongPaymentChangeEndsInAnEllipsis)
