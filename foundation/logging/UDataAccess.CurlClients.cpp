@@ -609,7 +609,8 @@ public:
                 return; // the program ends: never answered
             FInbox.push_back(std::move(ATransfer));
             ++FInFlight;
-            isAsleep = FIsAsleep && !FIsWakeUpSent;
+            // A completion's request: the thread reads the inbox once its completions have run.
+            isAsleep = FIsAsleep && !FIsWakeUpSent && !IsLoopThread();
         }
         if (!FIsReady) {
             FInboxChanged.notify_one();
@@ -737,6 +738,30 @@ private:
                     FIsWakeUpSent = false;
                     FWakeAt = TClock::now() + std::chrono::milliseconds(waitMs);
                     FIsIdle = waitMs == kIdleWaitMs && FActive.empty();
+                    if (FIsIdle && FCompleted.empty())
+                        FSleptIdle.notify_all();
+                }
+            }
+            // The completions run last, holding nothing, right before the wait: the thread they
+            // wake (the main thread, which sends its next request from the answer) finds this
+            // one about to sleep, not busy with the rest of its turn (it would take its core or
+            // wait for it), and starts that request itself, the thread still counting as asleep.
+            if (!FCompleted.empty()) {
+                RunCompletions();
+                std::lock_guard lock(FLock);
+                if (FStopping)
+                    return;
+                if (!FInbox.empty() || !FStartFailures.empty()) {
+                    // A completion sent a request (to the inbox, not started on this thread):
+                    // it starts on the next turn, at once.
+                    waitMs = 0;
+                    FIsAsleep = false;
+                    FIsIdle = false;
+                } else if (FIsAsleep) {
+                    // The wait still ends when it was said to (a sender compares with that).
+                    const auto left =
+                        std::chrono::ceil<std::chrono::milliseconds>(FWakeAt - TClock::now());
+                    waitMs = static_cast<int>(std::clamp<long long>(left.count(), 0, waitMs));
                     if (FIsIdle)
                         FSleptIdle.notify_all();
                 }
@@ -854,7 +879,7 @@ private:
             failures.swap(FStartFailures);
         }
         for (auto &[transfer, response] : failures)
-            Answer(*transfer, std::move(response));
+            FCompleted.emplace_back(std::move(transfer), std::move(response));
         int left = 0;
         while (CURLMsg *message = curl_multi_info_read(FMulti, &left)) {
             if (message->msg == CURLMSG_DONE)
@@ -1024,19 +1049,40 @@ private:
         Forget(AHandle);
         // Its connection stays in the multi handle's cache either way.
         FIdleHandles.Release(AHandle, true);
-        Answer(*transfer, std::move(response));
+        FCompleted.emplace_back(std::move(transfer), std::move(response));
+    }
+
+    // Transfer thread, holding no lock: the completions of the transfers that ended, in the order
+    // they ended. Each transfer goes before its completion runs, so that what the completion
+    // wakes finds little left to do here.
+    void RunCompletions()
+    {
+        std::vector<std::pair<std::unique_ptr<TTransfer>, THttpResponse>> &completed = FCompleting;
+        completed.clear();
+        completed.swap(FCompleted);
+        for (auto &[transfer, response] : completed) {
+            TCurlClient::TOnHttpDone onDone = std::move(transfer->OnDone);
+            transfer.reset();
+            Answer(onDone, std::move(response));
+        }
+        completed.clear();
     }
 
     void Answer(TTransfer &ATransfer, THttpResponse &&AResponse)
+    {
+        Answer(ATransfer.OnDone, std::move(AResponse));
+    }
+
+    void Answer(const TCurlClient::TOnHttpDone &AOnDone, THttpResponse &&AResponse)
     {
         {
             std::lock_guard lock(FLock);
             --FInFlight;
         }
-        if (!ATransfer.OnDone)
+        if (!AOnDone)
             return;
         try {
-            ATransfer.OnDone(std::move(AResponse));
+            AOnDone(std::move(AResponse));
         } catch (...) {
             ReportCheckFailure(TCheckFailure{"an exception escaped an HTTP transfer's completion",
                                              __FILE__, __LINE__});
@@ -1068,6 +1114,9 @@ private:
     std::vector<std::pair<CURL *, CURLcode>> FFinished;  // read, not yet answered
     std::vector<std::pair<CURL *, CURLcode>> FFinishing; // being answered (room kept)
     std::vector<std::unique_ptr<TTransfer>> FArrived;    // taken from the inbox (room kept)
+    // Transfer thread only: ended, their completions not run yet; being run (room kept).
+    std::vector<std::pair<std::unique_ptr<TTransfer>, THttpResponse>> FCompleted;
+    std::vector<std::pair<std::unique_ptr<TTransfer>, THttpResponse>> FCompleting;
     // An origin's connections the multi handle keeps idle (as far as this side knows: a server
     // may have closed them since), and when the last of them was last used.
     struct TKeptConnections
