@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -274,28 +275,38 @@ int WatchTransfer(void *AWatch, curl_off_t ATotal, curl_off_t ANow, curl_off_t, 
 }
 
 // Spaces and tabs (and the line's CR LF) around a header's name and value.
-std::string_view Trimmed(std::string_view AText)
+constexpr bool IsHeaderSpace(char AChar)
 {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!AText.empty() && isSpace(AText.front()))
-        AText.remove_prefix(1);
-    while (!AText.empty() && isSpace(AText.back()))
-        AText.remove_suffix(1);
-    return AText;
+    return AChar == ' ' || AChar == '\t' || AChar == '\r' || AChar == '\n';
 }
 
 size_t CollectHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
 {
     auto *lines = static_cast<QByteArray *>(AUser);
-    const std::string_view line = Trimmed(std::string_view(AData, ASize * ACount));
-    if (line.substr(0, 5) == "HTTP/") {
+    const size_t bytes = ASize * ACount;
+    // The line without the spaces around it, in one pass from each end.
+    const char *begin = AData;
+    const char *end = AData + bytes;
+    while (begin < end && IsHeaderSpace(*begin))
+        ++begin;
+    while (end > begin && IsHeaderSpace(end[-1]))
+        --end;
+    const auto length = static_cast<std::size_t>(end - begin);
+    if (length >= 5 && std::memcmp(begin, "HTTP/", 5) == 0) {
         // A new reply (after 100-continue or a redirect) starts over, in the room already made
         // (clear() would give it back, and every header would then grow the block again).
         lines->truncate(0);
-    } else if (const std::size_t colon = line.find(':');
-               colon != std::string_view::npos && colon > 0) {
-        const std::string_view name = Trimmed(line.substr(0, colon));
-        const std::string_view value = Trimmed(line.substr(colon + 1));
+    } else if (const auto *colon = static_cast<const char *>(std::memchr(begin, ':', length));
+               colon && colon > begin) {
+        // The line starts with neither a space nor the colon: the name is not empty.
+        const char *nameEnd = colon;
+        while (IsHeaderSpace(nameEnd[-1]))
+            --nameEnd;
+        const char *valueBegin = colon + 1;
+        while (valueBegin < end && IsHeaderSpace(*valueBegin))
+            ++valueBegin;
+        const std::string_view name(begin, static_cast<std::size_t>(nameEnd - begin));
+        const std::string_view value(valueBegin, static_cast<std::size_t>(end - valueBegin));
         const qsizetype start = lines->size();
         lines->resize(start + static_cast<qsizetype>(name.size() + value.size() + 2));
         char *out = lines->data() + start;
@@ -305,7 +316,7 @@ size_t CollectHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
         out = std::copy(value.begin(), value.end(), out);
         *out = '\n';
     }
-    return ASize * ACount;
+    return bytes;
 }
 
 // "Accept-Encoding: ..." naming every encoding this libcurl decodes, as libcurl itself writes it
@@ -677,6 +688,14 @@ private:
     enum class TDriven { dAsleepStill, dWakeUpNeeded };
     using TClock = std::chrono::steady_clock;
 
+    // An origin's connections the multi handle keeps idle (as far as this side knows: a server
+    // may have closed them since), and when the last of them was last used.
+    struct TKeptConnections
+    {
+        int Idle = 0;
+        TClock::time_point LastEnd;
+    };
+
     // Without its wait (no descriptors were left for it) the thread answers every request with
     // the failure, as a transfer's completion would.
     void RefuseAll()
@@ -950,15 +969,27 @@ private:
 
     // "scheme://host:port" of a URL: the connections libcurl keeps serve their origin only. The
     // bytes stay AUrl's (no copy): a key kept beyond the call is copied (KeepConnection).
-    static QByteArray OriginOf(const QByteArray &AUrl)
+    static std::string_view OriginOf(const QByteArray &AUrl)
     {
-        const qsizetype scheme = AUrl.indexOf("://");
-        if (scheme < 0)
-            return QByteArray::fromRawData(AUrl.constData(), AUrl.size());
-        qsizetype end = scheme + 3;
-        while (end < AUrl.size() && AUrl[end] != '/' && AUrl[end] != '?' && AUrl[end] != '#')
+        const std::string_view url(AUrl.constData(), static_cast<std::size_t>(AUrl.size()));
+        const std::size_t scheme = url.find("://");
+        if (scheme == std::string_view::npos)
+            return url;
+        std::size_t end = scheme + 3;
+        while (end < url.size() && url[end] != '/' && url[end] != '?' && url[end] != '#')
             ++end;
-        return QByteArray::fromRawData(AUrl.constData(), end);
+        return url.substr(0, end);
+    }
+
+    // Under FMultiLock: what is counted for AOrigin, or null. A few origins at most (the
+    // servers of one program): a look along them costs less than a hash of the key.
+    TKeptConnections *KeptConnectionsOf(std::string_view AOrigin)
+    {
+        for (auto &[origin, kept] : FKeptConnections) {
+            if (origin == AOrigin)
+                return &kept;
+        }
+        return nullptr;
     }
 
     // Under FMultiLock: whether ATransfer may start here. On the thread every transfer may; it
@@ -969,10 +1000,10 @@ private:
     {
         if (ATransfer.Request.IsFreshConnection)
             return !AIsSender;
-        const auto it = FKeptConnections.find(OriginOf(ATransfer.Request.Url));
-        if (it == FKeptConnections.end())
+        TKeptConnections *found = KeptConnectionsOf(OriginOf(ATransfer.Request.Url));
+        if (!found)
             return !AIsSender;
-        TKeptConnections &kept = it->second;
+        TKeptConnections &kept = *found;
         const bool isOpen =
             TClock::now() - kept.LastEnd < std::chrono::milliseconds(kKeptConnectionTrustMs);
         if (kept.Idle > 0 && (isOpen || !AIsSender)) {
@@ -993,18 +1024,17 @@ private:
             ACode == CURLE_OK
             && curl_easy_getinfo(AHandle, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK
             && socket != CURL_SOCKET_BAD;
-        const QByteArray origin = OriginOf(ATransfer.Request.Url);
+        const std::string_view origin = OriginOf(ATransfer.Request.Url);
         if (!isKept) {
             // Gone, or never made: whatever was counted for the origin may be gone too.
-            FKeptConnections.erase(origin);
+            std::erase_if(FKeptConnections,
+                          [origin](const auto &AEntry) { return AEntry.first == origin; });
             return;
         }
-        auto it = FKeptConnections.find(origin);
-        if (it == FKeptConnections.end())
-            it = FKeptConnections
-                     .emplace(QByteArray(origin.constData(), origin.size()), TKeptConnections())
-                     .first;
-        TKeptConnections &kept = it->second;
+        TKeptConnections *found = KeptConnectionsOf(origin);
+        if (!found)
+            found = &FKeptConnections.emplace_back(std::string(origin), TKeptConnections()).second;
+        TKeptConnections &kept = *found;
         kept.Idle = std::min(kept.Idle + 1, static_cast<int>(kConnectionCacheSize));
         kept.LastEnd = TClock::now();
     }
@@ -1117,14 +1147,8 @@ private:
     // Transfer thread only: ended, their completions not run yet; being run (room kept).
     std::vector<std::pair<std::unique_ptr<TTransfer>, THttpResponse>> FCompleted;
     std::vector<std::pair<std::unique_ptr<TTransfer>, THttpResponse>> FCompleting;
-    // An origin's connections the multi handle keeps idle (as far as this side knows: a server
-    // may have closed them since), and when the last of them was last used.
-    struct TKeptConnections
-    {
-        int Idle = 0;
-        TClock::time_point LastEnd;
-    };
-    std::unordered_map<QByteArray, TKeptConnections> FKeptConnections;
+    // What is counted for each origin (scheme, host and port) that has had connections kept.
+    std::vector<std::pair<std::string, TKeptConnections>> FKeptConnections;
 
     int FPoll = -1;                // epoll set: libcurl's sockets and the wake-up counter
     int FWakeUp = -1;              // an event counter
@@ -1172,7 +1196,17 @@ void THttpMachinery::AtExit()
 
 QByteArray THttpResponse::Header(const QByteArray &AName) const
 {
-    const QByteArray name = AName.toLower();
+    // The names kept are lower-case: AName is compared as if it were (no lower-case copy made).
+    const auto isName = [&AName](std::string_view AKept) {
+        if (AKept.size() != static_cast<std::size_t>(AName.size()))
+            return false;
+        for (std::size_t i = 0; i < AKept.size(); ++i) {
+            const char c = AName[static_cast<qsizetype>(i)];
+            if (AKept[i] != (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c))
+                return false;
+        }
+        return true;
+    };
     const std::string_view lines(HeaderLines.constData(),
                                  static_cast<std::size_t>(HeaderLines.size()));
     for (std::size_t start = 0; start < lines.size();) {
@@ -1181,8 +1215,7 @@ QByteArray THttpResponse::Header(const QByteArray &AName) const
             end = lines.size();
         const std::string_view line = lines.substr(start, end - start);
         const std::size_t colon = line.find(':');
-        if (colon != std::string_view::npos
-            && line.substr(0, colon) == std::string_view(name.constData(), name.size())) {
+        if (colon != std::string_view::npos && isName(line.substr(0, colon))) {
             const std::string_view value = line.substr(colon + 1);
             return QByteArray(value.data(), static_cast<qsizetype>(value.size()));
         }
