@@ -804,6 +804,17 @@ int RunFirstRequest(const char *AWhich, const char *AUrl, const char *ACaFile,
     std::_Exit(0);
 }
 
+// The process's CPU time so far in user space and in the kernel, in seconds.
+std::pair<double, double> ProcessUserAndSystemSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &ATime) {
+        return static_cast<double>(ATime.tv_sec) + static_cast<double>(ATime.tv_usec) / 1e6;
+    };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
 // Every thread's context switches so far, by thread: its name, and those it gave up (a wait) and
 // those taken from it (a preemption).
 struct TThreadSwitches
@@ -851,12 +862,14 @@ int RunFixed(const QString &AWhat)
     bool succeed = true;
     double cpu = 0;
     double switches = 0;
+    std::pair<double, double> userAndSystem;
     std::map<int, TThreadSwitches> threadsBefore;
     if (kind == QLatin1String("bare")) {
         TBareCurl curl(gGraphqlUrl.toUtf8(), QFile::encodeName(TTestServer::CaFile()), gBody);
         succeed = curl.Post();
         cpu = ProcessCpuSeconds();
         switches = ProcessContextSwitches();
+        userAndSystem = ProcessUserAndSystemSeconds();
         threadsBefore = ThreadContextSwitches();
         for (int i = 0; i < requests && succeed; ++i)
             succeed = curl.Post();
@@ -864,6 +877,7 @@ int RunFixed(const QString &AWhat)
         succeed = AskChained(1);
         cpu = ProcessCpuSeconds();
         switches = ProcessContextSwitches();
+        userAndSystem = ProcessUserAndSystemSeconds();
         threadsBefore = ThreadContextSwitches();
         succeed = succeed && AskChained(requests);
     }
@@ -874,6 +888,10 @@ int RunFixed(const QString &AWhat)
     std::printf("%s: %d requests, CPU %.1f us, %.2f context switches per request\n",
                 qPrintable(kind), requests, (ProcessCpuSeconds() - cpu) / requests * 1e6,
                 (ProcessContextSwitches() - switches) / requests);
+    const auto [user, system] = ProcessUserAndSystemSeconds();
+    std::printf("  user %.1f us, kernel %.1f us per request\n",
+                (user - userAndSystem.first) / requests * 1e6,
+                (system - userAndSystem.second) / requests * 1e6);
     for (const auto &[tid, thread] : ThreadContextSwitches()) {
         const auto before = threadsBefore.find(tid);
         const TThreadSwitches start =
