@@ -411,6 +411,29 @@ THeaderLinesCache &HeaderLinesCache()
     return cache;
 }
 
+// An easy handle, and what it was last set to of the options most requests set alike: those are
+// set again only where a request differs (each setting is a pass through libcurl's option
+// switch, the URL a copy as well).
+struct TKeptHandle final
+{
+    struct TSettings
+    {
+        long ConnectMs = -1; // -1: not set yet
+        long TotalMs = -1;
+        long StallSeconds = -1;
+        long IsFreshConnection = -1;
+        bool IsUrlSet = false;
+        QByteArray Url; // its own copy
+        // The list the handle points at, kept while it does.
+        std::shared_ptr<const THeaderLines> Headers;
+    };
+
+    // Declared first, it goes last: the handle is cleaned up while its header list still lives.
+    TSettings Settings;
+    std::unique_ptr<CURL, TCurlEasyDeleter> Handle;
+    bool IsKept = false; // the shared settings are there (SetUp ran on it, then Forget)
+};
+
 // One request on the transfer thread: what libcurl reads and writes while it runs.
 struct TTransfer final
 {
@@ -429,72 +452,96 @@ struct TTransfer final
     TTransferWatch Watch;
     char ErrorBuffer[CURL_ERROR_SIZE] = {};
     TCurlClient::TOnHttpDone OnDone;
+    TKeptHandle Handle; // while the transfer runs on the transfer thread
 };
 
 // Sets the handle up for the transfer. A new handle gets the shared settings first; a handle kept
 // from an earlier transfer (SetUp, then Forget) has them already, and everything that may differ
-// from one request to the next is set here every time, so nothing of the earlier request stays
-// (libcurl's reset and the shared settings again would cost a tenth of a small request).
-void SetUp(CURL *ACurl, TTransfer &ATransfer, bool AIsKept)
+// from one request to the next is set here (where the handle's settings say it differs from the
+// last request's, or every time), so nothing of the earlier request stays (libcurl's reset and
+// the shared settings again would cost a tenth of a small request).
+void SetUp(TKeptHandle &AHandle, TTransfer &ATransfer)
 {
+    CURL *const curl = AHandle.Handle.get();
+    TKeptHandle::TSettings &set = AHandle.Settings;
     const THttpRequest &request = ATransfer.Request;
     // The defaults (under a lock) only when the request names none (value_or would read them
     // every time).
     const THttpTimeouts timeouts =
         request.Timeouts ? *request.Timeouts : TCurlClient::DefaultTimeouts();
-    if (!AIsKept) {
-        TCurlClient::ConfigureHandle(ACurl, timeouts, nullptr);
-        curl_easy_setopt(ACurl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(ACurl, CURLOPT_XFERINFOFUNCTION, &WatchTransfer);
-        curl_easy_setopt(ACurl, CURLOPT_HEADERFUNCTION, &CollectHeader);
-    } else {
-        curl_easy_setopt(ACurl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.ConnectMs));
-        curl_easy_setopt(ACurl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.TotalMs));
+    if (!AHandle.IsKept) {
+        TCurlClient::ConfigureHandle(curl, timeouts, nullptr);
+        set.ConnectMs = timeouts.ConnectMs;
+        set.TotalMs = timeouts.TotalMs;
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &WatchTransfer);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CollectHeader);
     }
-    curl_easy_setopt(ACurl, CURLOPT_XFERINFODATA, &ATransfer.Watch);
-    const bool isStallWatched = request.StallSeconds > 0;
-    curl_easy_setopt(ACurl, CURLOPT_LOW_SPEED_LIMIT, isStallWatched ? 1L : 0L);
-    curl_easy_setopt(ACurl, CURLOPT_LOW_SPEED_TIME,
-                     isStallWatched ? static_cast<long>(request.StallSeconds) : 0L);
-    curl_easy_setopt(ACurl, CURLOPT_FRESH_CONNECT, request.IsFreshConnection ? 1L : 0L);
-    curl_easy_setopt(ACurl, CURLOPT_FORBID_REUSE, request.IsFreshConnection ? 1L : 0L);
-    curl_easy_setopt(ACurl, CURLOPT_URL, request.Url.constData());
+    const auto setLong = [curl](CURLoption AOption, long AValue, long &ASet) {
+        if (ASet != AValue) {
+            curl_easy_setopt(curl, AOption, AValue);
+            ASet = AValue;
+        }
+    };
+    setLong(CURLOPT_CONNECTTIMEOUT_MS, timeouts.ConnectMs, set.ConnectMs);
+    setLong(CURLOPT_TIMEOUT_MS, timeouts.TotalMs, set.TotalMs);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &ATransfer.Watch);
+    const long stallSeconds = request.StallSeconds > 0 ? request.StallSeconds : 0;
+    if (set.StallSeconds != stallSeconds) {
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, stallSeconds > 0 ? 1L : 0L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+        set.StallSeconds = stallSeconds;
+    }
+    const long isFresh = request.IsFreshConnection ? 1L : 0L;
+    if (set.IsFreshConnection != isFresh) {
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, isFresh);
+        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, isFresh);
+        set.IsFreshConnection = isFresh;
+    }
+    if (!set.IsUrlSet || set.Url != request.Url) {
+        curl_easy_setopt(curl, CURLOPT_URL, request.Url.constData());
+        set.Url = request.Url;
+        set.Url.detach(); // the request's bytes may be lent (fromRawData)
+        set.IsUrlSet = true;
+    }
 
     ATransfer.RequestHeaders = HeaderLinesCache().For(request.Headers);
-    curl_easy_setopt(ACurl, CURLOPT_HTTPHEADER, ATransfer.RequestHeaders->List.get());
+    if (set.Headers != ATransfer.RequestHeaders) {
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, ATransfer.RequestHeaders->List.get());
+        set.Headers = ATransfer.RequestHeaders;
+    }
 
     switch (request.Method) {
     case THttpMethod::hmGet:
     case THttpMethod::hmDelete:
         // No body (Forget took the last one's away); GET sets the method after that.
-        curl_easy_setopt(ACurl, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(ACurl, CURLOPT_CUSTOMREQUEST,
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST,
                          request.Method == THttpMethod::hmDelete ? "DELETE" : nullptr);
         break;
     case THttpMethod::hmPost:
     case THttpMethod::hmPut:
     case THttpMethod::hmPatch:
-        curl_easy_setopt(ACurl, CURLOPT_POST, 1L);
-        curl_easy_setopt(ACurl, CURLOPT_POSTFIELDS, request.Body.constData());
-        curl_easy_setopt(ACurl, CURLOPT_POSTFIELDSIZE_LARGE,
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.Body.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(request.Body.size()));
-        curl_easy_setopt(ACurl, CURLOPT_CUSTOMREQUEST,
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST,
                          request.Method == THttpMethod::hmPut     ? "PUT"
                          : request.Method == THttpMethod::hmPatch ? "PATCH"
                                                                   : nullptr);
         break;
     }
 
-    ATransfer.Body.Attach(ACurl);
-    curl_easy_setopt(ACurl, CURLOPT_HEADERDATA, &ATransfer.HeaderLines);
-    curl_easy_setopt(ACurl, CURLOPT_ERRORBUFFER, ATransfer.ErrorBuffer);
+    ATransfer.Body.Attach(curl);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &ATransfer.HeaderLines);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, ATransfer.ErrorBuffer);
 }
 
 // The handle keeps no pointer into a transfer that goes now (those SetUp sets again for the next
-// one are never used before it does).
+// one are never used before it does; its header list is its own, kept with it).
 void Forget(CURL *AHandle)
 {
-    curl_easy_setopt(AHandle, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(AHandle, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(AHandle, CURLOPT_POSTFIELDS, nullptr);
     curl_easy_setopt(AHandle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
@@ -506,38 +553,39 @@ void Forget(CURL *AHandle)
 class THandleShelf final
 {
 public:
-    // A kept handle (as SetUp and Forget left it, its connections kept; AIsKept true) or a new
-    // one.
-    CURL *Acquire(bool &AIsKept)
+    // A kept handle (as SetUp and Forget left it, its connections kept) or a new one (no
+    // handle when none could be made).
+    TKeptHandle Acquire()
     {
         {
             std::lock_guard lock(FLock);
             if (!FIdle.empty()) {
-                CURL *handle = FIdle.back().release();
+                TKeptHandle handle = std::move(FIdle.back());
                 FIdle.pop_back();
-                AIsKept = true;
                 return handle;
             }
         }
-        AIsKept = false;
-        return curl_easy_init();
+        TKeptHandle handle;
+        handle.Handle.reset(curl_easy_init());
+        return handle;
     }
 
-    void Release(CURL *AHandle, bool AKeep)
+    // A handle SetUp ran on: kept for a later request, or cleaned up.
+    void Release(TKeptHandle AHandle, bool AKeep)
     {
         if (AKeep) {
+            AHandle.IsKept = true;
             std::lock_guard lock(FLock);
             if (FIdle.size() < kIdleHandleLimit) {
-                FIdle.emplace_back(AHandle);
+                FIdle.push_back(std::move(AHandle));
                 return;
             }
         }
-        curl_easy_cleanup(AHandle);
     }
 
 private:
     std::mutex FLock;
-    std::vector<std::unique_ptr<CURL, TCurlEasyDeleter>> FIdle;
+    std::vector<TKeptHandle> FIdle;
 };
 
 // The reply of a finished transfer.
@@ -1042,18 +1090,18 @@ private:
     // Under FMultiLock.
     void Start(std::unique_ptr<TTransfer> ATransfer)
     {
-        bool isKept = false;
-        CURL *handle = FIdleHandles.Acquire(isKept);
-        if (!handle) {
+        TKeptHandle kept = FIdleHandles.Acquire();
+        if (!kept.Handle) {
             StartFailed(std::move(ATransfer), QStringLiteral("cannot create an HTTP client"));
             return;
         }
-        SetUp(handle, *ATransfer, isKept);
+        SetUp(kept, *ATransfer);
+        CURL *handle = kept.Handle.get();
         if (curl_multi_add_handle(FMulti, handle) != CURLM_OK) {
-            curl_easy_cleanup(handle);
             StartFailed(std::move(ATransfer), QStringLiteral("cannot start an HTTP transfer"));
-            return;
+            return; // the handle is cleaned up
         }
+        ATransfer->Handle = std::move(kept);
         FActive.emplace(handle, std::move(ATransfer));
     }
 
@@ -1078,7 +1126,7 @@ private:
         THttpResponse response = ResponseOf(AHandle, *transfer, ACode);
         Forget(AHandle);
         // Its connection stays in the multi handle's cache either way.
-        FIdleHandles.Release(AHandle, true);
+        FIdleHandles.Release(std::move(transfer->Handle), true);
         FCompleted.emplace_back(std::move(transfer), std::move(response));
     }
 
@@ -1343,16 +1391,17 @@ THttpResponse TCurlClient::Perform(const THttpRequest &ARequest) noexcept
         // The caller waits anyway: it drives its transfer itself, on a handle that keeps its
         // connection for the next waiting call (a trip through the transfer thread would cost two
         // thread switches a request).
-        bool isKept = false;
-        CURL *handle = machinery.WaitingHandles.Acquire(isKept);
-        if (!handle)
+        TKeptHandle kept = machinery.WaitingHandles.Acquire();
+        if (!kept.Handle)
             return FailedResponse(QStringLiteral("cannot create an HTTP client"));
         TTransfer transfer(ARequest, nullptr);
-        SetUp(handle, transfer, isKept);
+        SetUp(kept, transfer);
+        CURL *handle = kept.Handle.get();
         const CURLcode code = curl_easy_perform(handle);
         THttpResponse response = ResponseOf(handle, transfer, code);
         Forget(handle);
-        machinery.WaitingHandles.Release(handle, code == CURLE_OK && !ARequest.IsFreshConnection);
+        machinery.WaitingHandles.Release(std::move(kept),
+                                         code == CURLE_OK && !ARequest.IsFreshConnection);
         return response;
     } catch (const std::exception &e) {
         return FailedResponse(QString::fromUtf8(e.what()));
