@@ -32,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -803,10 +804,53 @@ int RunFirstRequest(const char *AWhich, const char *AUrl, const char *ACaFile,
     std::_Exit(0);
 }
 
+// The process's CPU time so far in user space and in the kernel, in seconds.
+std::pair<double, double> ProcessUserAndSystemSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &ATime) {
+        return static_cast<double>(ATime.tv_sec) + static_cast<double>(ATime.tv_usec) / 1e6;
+    };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
+// Every thread's context switches so far, by thread: its name, and those it gave up (a wait) and
+// those taken from it (a preemption).
+struct TThreadSwitches
+{
+    std::string Name;
+    double Voluntary = 0;
+    double Involuntary = 0;
+};
+
+std::map<int, TThreadSwitches> ThreadContextSwitches()
+{
+    std::map<int, TThreadSwitches> threads;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        TThreadSwitches &thread = threads[tid.toInt()];
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            thread.Name = comm.readAll().trimmed().toStdString();
+        QFile status(tasks.filePath(tid + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            const QByteArray value = line.mid(line.indexOf(':') + 1).trimmed();
+            if (line.startsWith("voluntary_ctxt_switches"))
+                thread.Voluntary = value.toDouble();
+            else if (line.startsWith("nonvoluntary_ctxt_switches"))
+                thread.Involuntary = value.toDouble();
+        }
+    }
+    return threads;
+}
+
 // A fixed amount of work, for a profiler or a counter of instructions around the whole process
 // (DALVENOR_BENCH_FIXED=async:N or bare:N): N requests on a kept connection after one to warm
 // up, each asynchronous answer sending the next as in BM_OurQueryAsync_ReusedCpu; prints the
-// process's CPU time and context switches per request.
+// process's CPU time and context switches per request, and each thread's switches per request.
 int RunFixed(const QString &AWhat)
 {
     const QString kind = AWhat.section(QLatin1Char(':'), 0, 0);
@@ -818,17 +862,23 @@ int RunFixed(const QString &AWhat)
     bool succeed = true;
     double cpu = 0;
     double switches = 0;
+    std::pair<double, double> userAndSystem;
+    std::map<int, TThreadSwitches> threadsBefore;
     if (kind == QLatin1String("bare")) {
         TBareCurl curl(gGraphqlUrl.toUtf8(), QFile::encodeName(TTestServer::CaFile()), gBody);
         succeed = curl.Post();
         cpu = ProcessCpuSeconds();
         switches = ProcessContextSwitches();
+        userAndSystem = ProcessUserAndSystemSeconds();
+        threadsBefore = ThreadContextSwitches();
         for (int i = 0; i < requests && succeed; ++i)
             succeed = curl.Post();
     } else {
         succeed = AskChained(1);
         cpu = ProcessCpuSeconds();
         switches = ProcessContextSwitches();
+        userAndSystem = ProcessUserAndSystemSeconds();
+        threadsBefore = ThreadContextSwitches();
         succeed = succeed && AskChained(requests);
     }
     if (!succeed) {
@@ -838,6 +888,20 @@ int RunFixed(const QString &AWhat)
     std::printf("%s: %d requests, CPU %.1f us, %.2f context switches per request\n",
                 qPrintable(kind), requests, (ProcessCpuSeconds() - cpu) / requests * 1e6,
                 (ProcessContextSwitches() - switches) / requests);
+    const auto [user, system] = ProcessUserAndSystemSeconds();
+    std::printf("  user %.1f us, kernel %.1f us per request\n",
+                (user - userAndSystem.first) / requests * 1e6,
+                (system - userAndSystem.second) / requests * 1e6);
+    for (const auto &[tid, thread] : ThreadContextSwitches()) {
+        const auto before = threadsBefore.find(tid);
+        const TThreadSwitches start =
+            before != threadsBefore.end() ? before->second : TThreadSwitches{};
+        const double voluntary = thread.Voluntary - start.Voluntary;
+        const double involuntary = thread.Involuntary - start.Involuntary;
+        if (voluntary > 0 || involuntary > 0)
+            std::printf("  thread %d %-16s %.4f waits, %.4f preemptions per request\n", tid,
+                        thread.Name.c_str(), voluntary / requests, involuntary / requests);
+    }
     return 0;
 }
 

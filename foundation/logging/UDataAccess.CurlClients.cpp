@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -274,28 +275,38 @@ int WatchTransfer(void *AWatch, curl_off_t ATotal, curl_off_t ANow, curl_off_t, 
 }
 
 // Spaces and tabs (and the line's CR LF) around a header's name and value.
-std::string_view Trimmed(std::string_view AText)
+constexpr bool IsHeaderSpace(char AChar)
 {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!AText.empty() && isSpace(AText.front()))
-        AText.remove_prefix(1);
-    while (!AText.empty() && isSpace(AText.back()))
-        AText.remove_suffix(1);
-    return AText;
+    return AChar == ' ' || AChar == '\t' || AChar == '\r' || AChar == '\n';
 }
 
 size_t CollectHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
 {
     auto *lines = static_cast<QByteArray *>(AUser);
-    const std::string_view line = Trimmed(std::string_view(AData, ASize * ACount));
-    if (line.substr(0, 5) == "HTTP/") {
+    const size_t bytes = ASize * ACount;
+    // The line without the spaces around it, in one pass from each end.
+    const char *begin = AData;
+    const char *end = AData + bytes;
+    while (begin < end && IsHeaderSpace(*begin))
+        ++begin;
+    while (end > begin && IsHeaderSpace(end[-1]))
+        --end;
+    const auto length = static_cast<std::size_t>(end - begin);
+    if (length >= 5 && std::memcmp(begin, "HTTP/", 5) == 0) {
         // A new reply (after 100-continue or a redirect) starts over, in the room already made
         // (clear() would give it back, and every header would then grow the block again).
         lines->truncate(0);
-    } else if (const std::size_t colon = line.find(':');
-               colon != std::string_view::npos && colon > 0) {
-        const std::string_view name = Trimmed(line.substr(0, colon));
-        const std::string_view value = Trimmed(line.substr(colon + 1));
+    } else if (const auto *colon = static_cast<const char *>(std::memchr(begin, ':', length));
+               colon && colon > begin) {
+        // The line starts with neither a space nor the colon: the name is not empty.
+        const char *nameEnd = colon;
+        while (IsHeaderSpace(nameEnd[-1]))
+            --nameEnd;
+        const char *valueBegin = colon + 1;
+        while (valueBegin < end && IsHeaderSpace(*valueBegin))
+            ++valueBegin;
+        const std::string_view name(begin, static_cast<std::size_t>(nameEnd - begin));
+        const std::string_view value(valueBegin, static_cast<std::size_t>(end - valueBegin));
         const qsizetype start = lines->size();
         lines->resize(start + static_cast<qsizetype>(name.size() + value.size() + 2));
         char *out = lines->data() + start;
@@ -305,7 +316,7 @@ size_t CollectHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
         out = std::copy(value.begin(), value.end(), out);
         *out = '\n';
     }
-    return ASize * ACount;
+    return bytes;
 }
 
 // "Accept-Encoding: ..." naming every encoding this libcurl decodes, as libcurl itself writes it
@@ -400,6 +411,29 @@ THeaderLinesCache &HeaderLinesCache()
     return cache;
 }
 
+// An easy handle, and what it was last set to of the options most requests set alike: those are
+// set again only where a request differs (each setting is a pass through libcurl's option
+// switch, the URL a copy as well).
+struct TKeptHandle final
+{
+    struct TSettings
+    {
+        long ConnectMs = -1; // -1: not set yet
+        long TotalMs = -1;
+        long StallSeconds = -1;
+        long IsFreshConnection = -1;
+        bool IsUrlSet = false;
+        QByteArray Url; // its own copy
+        // The list the handle points at, kept while it does.
+        std::shared_ptr<const THeaderLines> Headers;
+    };
+
+    // Declared first, it goes last: the handle is cleaned up while its header list still lives.
+    TSettings Settings;
+    std::unique_ptr<CURL, TCurlEasyDeleter> Handle;
+    bool IsKept = false; // the shared settings are there (SetUp ran on it, then Forget)
+};
+
 // One request on the transfer thread: what libcurl reads and writes while it runs.
 struct TTransfer final
 {
@@ -418,72 +452,96 @@ struct TTransfer final
     TTransferWatch Watch;
     char ErrorBuffer[CURL_ERROR_SIZE] = {};
     TCurlClient::TOnHttpDone OnDone;
+    TKeptHandle Handle; // while the transfer runs on the transfer thread
 };
 
 // Sets the handle up for the transfer. A new handle gets the shared settings first; a handle kept
 // from an earlier transfer (SetUp, then Forget) has them already, and everything that may differ
-// from one request to the next is set here every time, so nothing of the earlier request stays
-// (libcurl's reset and the shared settings again would cost a tenth of a small request).
-void SetUp(CURL *ACurl, TTransfer &ATransfer, bool AIsKept)
+// from one request to the next is set here (where the handle's settings say it differs from the
+// last request's, or every time), so nothing of the earlier request stays (libcurl's reset and
+// the shared settings again would cost a tenth of a small request).
+void SetUp(TKeptHandle &AHandle, TTransfer &ATransfer)
 {
+    CURL *const curl = AHandle.Handle.get();
+    TKeptHandle::TSettings &set = AHandle.Settings;
     const THttpRequest &request = ATransfer.Request;
     // The defaults (under a lock) only when the request names none (value_or would read them
     // every time).
     const THttpTimeouts timeouts =
         request.Timeouts ? *request.Timeouts : TCurlClient::DefaultTimeouts();
-    if (!AIsKept) {
-        TCurlClient::ConfigureHandle(ACurl, timeouts, nullptr);
-        curl_easy_setopt(ACurl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(ACurl, CURLOPT_XFERINFOFUNCTION, &WatchTransfer);
-        curl_easy_setopt(ACurl, CURLOPT_HEADERFUNCTION, &CollectHeader);
-    } else {
-        curl_easy_setopt(ACurl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.ConnectMs));
-        curl_easy_setopt(ACurl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.TotalMs));
+    if (!AHandle.IsKept) {
+        TCurlClient::ConfigureHandle(curl, timeouts, nullptr);
+        set.ConnectMs = timeouts.ConnectMs;
+        set.TotalMs = timeouts.TotalMs;
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &WatchTransfer);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CollectHeader);
     }
-    curl_easy_setopt(ACurl, CURLOPT_XFERINFODATA, &ATransfer.Watch);
-    const bool isStallWatched = request.StallSeconds > 0;
-    curl_easy_setopt(ACurl, CURLOPT_LOW_SPEED_LIMIT, isStallWatched ? 1L : 0L);
-    curl_easy_setopt(ACurl, CURLOPT_LOW_SPEED_TIME,
-                     isStallWatched ? static_cast<long>(request.StallSeconds) : 0L);
-    curl_easy_setopt(ACurl, CURLOPT_FRESH_CONNECT, request.IsFreshConnection ? 1L : 0L);
-    curl_easy_setopt(ACurl, CURLOPT_FORBID_REUSE, request.IsFreshConnection ? 1L : 0L);
-    curl_easy_setopt(ACurl, CURLOPT_URL, request.Url.constData());
+    const auto setLong = [curl](CURLoption AOption, long AValue, long &ASet) {
+        if (ASet != AValue) {
+            curl_easy_setopt(curl, AOption, AValue);
+            ASet = AValue;
+        }
+    };
+    setLong(CURLOPT_CONNECTTIMEOUT_MS, timeouts.ConnectMs, set.ConnectMs);
+    setLong(CURLOPT_TIMEOUT_MS, timeouts.TotalMs, set.TotalMs);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &ATransfer.Watch);
+    const long stallSeconds = request.StallSeconds > 0 ? request.StallSeconds : 0;
+    if (set.StallSeconds != stallSeconds) {
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, stallSeconds > 0 ? 1L : 0L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+        set.StallSeconds = stallSeconds;
+    }
+    const long isFresh = request.IsFreshConnection ? 1L : 0L;
+    if (set.IsFreshConnection != isFresh) {
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, isFresh);
+        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, isFresh);
+        set.IsFreshConnection = isFresh;
+    }
+    if (!set.IsUrlSet || set.Url != request.Url) {
+        curl_easy_setopt(curl, CURLOPT_URL, request.Url.constData());
+        set.Url = request.Url;
+        set.Url.detach(); // the request's bytes may be lent (fromRawData)
+        set.IsUrlSet = true;
+    }
 
     ATransfer.RequestHeaders = HeaderLinesCache().For(request.Headers);
-    curl_easy_setopt(ACurl, CURLOPT_HTTPHEADER, ATransfer.RequestHeaders->List.get());
+    if (set.Headers != ATransfer.RequestHeaders) {
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, ATransfer.RequestHeaders->List.get());
+        set.Headers = ATransfer.RequestHeaders;
+    }
 
     switch (request.Method) {
     case THttpMethod::hmGet:
     case THttpMethod::hmDelete:
         // No body (Forget took the last one's away); GET sets the method after that.
-        curl_easy_setopt(ACurl, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(ACurl, CURLOPT_CUSTOMREQUEST,
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST,
                          request.Method == THttpMethod::hmDelete ? "DELETE" : nullptr);
         break;
     case THttpMethod::hmPost:
     case THttpMethod::hmPut:
     case THttpMethod::hmPatch:
-        curl_easy_setopt(ACurl, CURLOPT_POST, 1L);
-        curl_easy_setopt(ACurl, CURLOPT_POSTFIELDS, request.Body.constData());
-        curl_easy_setopt(ACurl, CURLOPT_POSTFIELDSIZE_LARGE,
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.Body.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(request.Body.size()));
-        curl_easy_setopt(ACurl, CURLOPT_CUSTOMREQUEST,
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST,
                          request.Method == THttpMethod::hmPut     ? "PUT"
                          : request.Method == THttpMethod::hmPatch ? "PATCH"
                                                                   : nullptr);
         break;
     }
 
-    ATransfer.Body.Attach(ACurl);
-    curl_easy_setopt(ACurl, CURLOPT_HEADERDATA, &ATransfer.HeaderLines);
-    curl_easy_setopt(ACurl, CURLOPT_ERRORBUFFER, ATransfer.ErrorBuffer);
+    ATransfer.Body.Attach(curl);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &ATransfer.HeaderLines);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, ATransfer.ErrorBuffer);
 }
 
 // The handle keeps no pointer into a transfer that goes now (those SetUp sets again for the next
-// one are never used before it does).
+// one are never used before it does; its header list is its own, kept with it).
 void Forget(CURL *AHandle)
 {
-    curl_easy_setopt(AHandle, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(AHandle, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(AHandle, CURLOPT_POSTFIELDS, nullptr);
     curl_easy_setopt(AHandle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
@@ -495,38 +553,39 @@ void Forget(CURL *AHandle)
 class THandleShelf final
 {
 public:
-    // A kept handle (as SetUp and Forget left it, its connections kept; AIsKept true) or a new
-    // one.
-    CURL *Acquire(bool &AIsKept)
+    // A kept handle (as SetUp and Forget left it, its connections kept) or a new one (no
+    // handle when none could be made).
+    TKeptHandle Acquire()
     {
         {
             std::lock_guard lock(FLock);
             if (!FIdle.empty()) {
-                CURL *handle = FIdle.back().release();
+                TKeptHandle handle = std::move(FIdle.back());
                 FIdle.pop_back();
-                AIsKept = true;
                 return handle;
             }
         }
-        AIsKept = false;
-        return curl_easy_init();
+        TKeptHandle handle;
+        handle.Handle.reset(curl_easy_init());
+        return handle;
     }
 
-    void Release(CURL *AHandle, bool AKeep)
+    // A handle SetUp ran on: kept for a later request, or cleaned up.
+    void Release(TKeptHandle AHandle, bool AKeep)
     {
         if (AKeep) {
+            AHandle.IsKept = true;
             std::lock_guard lock(FLock);
             if (FIdle.size() < kIdleHandleLimit) {
-                FIdle.emplace_back(AHandle);
+                FIdle.push_back(std::move(AHandle));
                 return;
             }
         }
-        curl_easy_cleanup(AHandle);
     }
 
 private:
     std::mutex FLock;
-    std::vector<std::unique_ptr<CURL, TCurlEasyDeleter>> FIdle;
+    std::vector<TKeptHandle> FIdle;
 };
 
 // The reply of a finished transfer.
@@ -609,7 +668,8 @@ public:
                 return; // the program ends: never answered
             FInbox.push_back(std::move(ATransfer));
             ++FInFlight;
-            isAsleep = FIsAsleep && !FIsWakeUpSent;
+            // A completion's request: the thread reads the inbox once its completions have run.
+            isAsleep = FIsAsleep && !FIsWakeUpSent && !IsLoopThread();
         }
         if (!FIsReady) {
             FInboxChanged.notify_one();
@@ -676,6 +736,14 @@ private:
     enum class TDriven { dAsleepStill, dWakeUpNeeded };
     using TClock = std::chrono::steady_clock;
 
+    // An origin's connections the multi handle keeps idle (as far as this side knows: a server
+    // may have closed them since), and when the last of them was last used.
+    struct TKeptConnections
+    {
+        int Idle = 0;
+        TClock::time_point LastEnd;
+    };
+
     // Without its wait (no descriptors were left for it) the thread answers every request with
     // the failure, as a transfer's completion would.
     void RefuseAll()
@@ -737,6 +805,30 @@ private:
                     FIsWakeUpSent = false;
                     FWakeAt = TClock::now() + std::chrono::milliseconds(waitMs);
                     FIsIdle = waitMs == kIdleWaitMs && FActive.empty();
+                    if (FIsIdle && FCompleted.empty())
+                        FSleptIdle.notify_all();
+                }
+            }
+            // The completions run last, holding nothing, right before the wait: the thread they
+            // wake (the main thread, which sends its next request from the answer) finds this
+            // one about to sleep, not busy with the rest of its turn (it would take its core or
+            // wait for it), and starts that request itself, the thread still counting as asleep.
+            if (!FCompleted.empty()) {
+                RunCompletions();
+                std::lock_guard lock(FLock);
+                if (FStopping)
+                    return;
+                if (!FInbox.empty() || !FStartFailures.empty()) {
+                    // A completion sent a request (to the inbox, not started on this thread):
+                    // it starts on the next turn, at once.
+                    waitMs = 0;
+                    FIsAsleep = false;
+                    FIsIdle = false;
+                } else if (FIsAsleep) {
+                    // The wait still ends when it was said to (a sender compares with that).
+                    const auto left =
+                        std::chrono::ceil<std::chrono::milliseconds>(FWakeAt - TClock::now());
+                    waitMs = static_cast<int>(std::clamp<long long>(left.count(), 0, waitMs));
                     if (FIsIdle)
                         FSleptIdle.notify_all();
                 }
@@ -854,7 +946,7 @@ private:
             failures.swap(FStartFailures);
         }
         for (auto &[transfer, response] : failures)
-            Answer(*transfer, std::move(response));
+            FCompleted.emplace_back(std::move(transfer), std::move(response));
         int left = 0;
         while (CURLMsg *message = curl_multi_info_read(FMulti, &left)) {
             if (message->msg == CURLMSG_DONE)
@@ -925,15 +1017,27 @@ private:
 
     // "scheme://host:port" of a URL: the connections libcurl keeps serve their origin only. The
     // bytes stay AUrl's (no copy): a key kept beyond the call is copied (KeepConnection).
-    static QByteArray OriginOf(const QByteArray &AUrl)
+    static std::string_view OriginOf(const QByteArray &AUrl)
     {
-        const qsizetype scheme = AUrl.indexOf("://");
-        if (scheme < 0)
-            return QByteArray::fromRawData(AUrl.constData(), AUrl.size());
-        qsizetype end = scheme + 3;
-        while (end < AUrl.size() && AUrl[end] != '/' && AUrl[end] != '?' && AUrl[end] != '#')
+        const std::string_view url(AUrl.constData(), static_cast<std::size_t>(AUrl.size()));
+        const std::size_t scheme = url.find("://");
+        if (scheme == std::string_view::npos)
+            return url;
+        std::size_t end = scheme + 3;
+        while (end < url.size() && url[end] != '/' && url[end] != '?' && url[end] != '#')
             ++end;
-        return QByteArray::fromRawData(AUrl.constData(), end);
+        return url.substr(0, end);
+    }
+
+    // Under FMultiLock: what is counted for AOrigin, or null. A few origins at most (the
+    // servers of one program): a look along them costs less than a hash of the key.
+    TKeptConnections *KeptConnectionsOf(std::string_view AOrigin)
+    {
+        for (auto &[origin, kept] : FKeptConnections) {
+            if (origin == AOrigin)
+                return &kept;
+        }
+        return nullptr;
     }
 
     // Under FMultiLock: whether ATransfer may start here. On the thread every transfer may; it
@@ -944,10 +1048,10 @@ private:
     {
         if (ATransfer.Request.IsFreshConnection)
             return !AIsSender;
-        const auto it = FKeptConnections.find(OriginOf(ATransfer.Request.Url));
-        if (it == FKeptConnections.end())
+        TKeptConnections *found = KeptConnectionsOf(OriginOf(ATransfer.Request.Url));
+        if (!found)
             return !AIsSender;
-        TKeptConnections &kept = it->second;
+        TKeptConnections &kept = *found;
         const bool isOpen =
             TClock::now() - kept.LastEnd < std::chrono::milliseconds(kKeptConnectionTrustMs);
         if (kept.Idle > 0 && (isOpen || !AIsSender)) {
@@ -968,18 +1072,17 @@ private:
             ACode == CURLE_OK
             && curl_easy_getinfo(AHandle, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK
             && socket != CURL_SOCKET_BAD;
-        const QByteArray origin = OriginOf(ATransfer.Request.Url);
+        const std::string_view origin = OriginOf(ATransfer.Request.Url);
         if (!isKept) {
             // Gone, or never made: whatever was counted for the origin may be gone too.
-            FKeptConnections.erase(origin);
+            std::erase_if(FKeptConnections,
+                          [origin](const auto &AEntry) { return AEntry.first == origin; });
             return;
         }
-        auto it = FKeptConnections.find(origin);
-        if (it == FKeptConnections.end())
-            it = FKeptConnections
-                     .emplace(QByteArray(origin.constData(), origin.size()), TKeptConnections())
-                     .first;
-        TKeptConnections &kept = it->second;
+        TKeptConnections *found = KeptConnectionsOf(origin);
+        if (!found)
+            found = &FKeptConnections.emplace_back(std::string(origin), TKeptConnections()).second;
+        TKeptConnections &kept = *found;
         kept.Idle = std::min(kept.Idle + 1, static_cast<int>(kConnectionCacheSize));
         kept.LastEnd = TClock::now();
     }
@@ -987,18 +1090,18 @@ private:
     // Under FMultiLock.
     void Start(std::unique_ptr<TTransfer> ATransfer)
     {
-        bool isKept = false;
-        CURL *handle = FIdleHandles.Acquire(isKept);
-        if (!handle) {
+        TKeptHandle kept = FIdleHandles.Acquire();
+        if (!kept.Handle) {
             StartFailed(std::move(ATransfer), QStringLiteral("cannot create an HTTP client"));
             return;
         }
-        SetUp(handle, *ATransfer, isKept);
+        SetUp(kept, *ATransfer);
+        CURL *handle = kept.Handle.get();
         if (curl_multi_add_handle(FMulti, handle) != CURLM_OK) {
-            curl_easy_cleanup(handle);
             StartFailed(std::move(ATransfer), QStringLiteral("cannot start an HTTP transfer"));
-            return;
+            return; // the handle is cleaned up
         }
+        ATransfer->Handle = std::move(kept);
         FActive.emplace(handle, std::move(ATransfer));
     }
 
@@ -1023,20 +1126,41 @@ private:
         THttpResponse response = ResponseOf(AHandle, *transfer, ACode);
         Forget(AHandle);
         // Its connection stays in the multi handle's cache either way.
-        FIdleHandles.Release(AHandle, true);
-        Answer(*transfer, std::move(response));
+        FIdleHandles.Release(std::move(transfer->Handle), true);
+        FCompleted.emplace_back(std::move(transfer), std::move(response));
+    }
+
+    // Transfer thread, holding no lock: the completions of the transfers that ended, in the order
+    // they ended. Each transfer goes before its completion runs, so that what the completion
+    // wakes finds little left to do here.
+    void RunCompletions()
+    {
+        std::vector<std::pair<std::unique_ptr<TTransfer>, THttpResponse>> &completed = FCompleting;
+        completed.clear();
+        completed.swap(FCompleted);
+        for (auto &[transfer, response] : completed) {
+            TCurlClient::TOnHttpDone onDone = std::move(transfer->OnDone);
+            transfer.reset();
+            Answer(onDone, std::move(response));
+        }
+        completed.clear();
     }
 
     void Answer(TTransfer &ATransfer, THttpResponse &&AResponse)
+    {
+        Answer(ATransfer.OnDone, std::move(AResponse));
+    }
+
+    void Answer(const TCurlClient::TOnHttpDone &AOnDone, THttpResponse &&AResponse)
     {
         {
             std::lock_guard lock(FLock);
             --FInFlight;
         }
-        if (!ATransfer.OnDone)
+        if (!AOnDone)
             return;
         try {
-            ATransfer.OnDone(std::move(AResponse));
+            AOnDone(std::move(AResponse));
         } catch (...) {
             ReportCheckFailure(TCheckFailure{"an exception escaped an HTTP transfer's completion",
                                              __FILE__, __LINE__});
@@ -1068,14 +1192,11 @@ private:
     std::vector<std::pair<CURL *, CURLcode>> FFinished;  // read, not yet answered
     std::vector<std::pair<CURL *, CURLcode>> FFinishing; // being answered (room kept)
     std::vector<std::unique_ptr<TTransfer>> FArrived;    // taken from the inbox (room kept)
-    // An origin's connections the multi handle keeps idle (as far as this side knows: a server
-    // may have closed them since), and when the last of them was last used.
-    struct TKeptConnections
-    {
-        int Idle = 0;
-        TClock::time_point LastEnd;
-    };
-    std::unordered_map<QByteArray, TKeptConnections> FKeptConnections;
+    // Transfer thread only: ended, their completions not run yet; being run (room kept).
+    std::vector<std::pair<std::unique_ptr<TTransfer>, THttpResponse>> FCompleted;
+    std::vector<std::pair<std::unique_ptr<TTransfer>, THttpResponse>> FCompleting;
+    // What is counted for each origin (scheme, host and port) that has had connections kept.
+    std::vector<std::pair<std::string, TKeptConnections>> FKeptConnections;
 
     int FPoll = -1;                // epoll set: libcurl's sockets and the wake-up counter
     int FWakeUp = -1;              // an event counter
@@ -1123,7 +1244,17 @@ void THttpMachinery::AtExit()
 
 QByteArray THttpResponse::Header(const QByteArray &AName) const
 {
-    const QByteArray name = AName.toLower();
+    // The names kept are lower-case: AName is compared as if it were (no lower-case copy made).
+    const auto isName = [&AName](std::string_view AKept) {
+        if (AKept.size() != static_cast<std::size_t>(AName.size()))
+            return false;
+        for (std::size_t i = 0; i < AKept.size(); ++i) {
+            const char c = AName[static_cast<qsizetype>(i)];
+            if (AKept[i] != (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c))
+                return false;
+        }
+        return true;
+    };
     const std::string_view lines(HeaderLines.constData(),
                                  static_cast<std::size_t>(HeaderLines.size()));
     for (std::size_t start = 0; start < lines.size();) {
@@ -1132,8 +1263,7 @@ QByteArray THttpResponse::Header(const QByteArray &AName) const
             end = lines.size();
         const std::string_view line = lines.substr(start, end - start);
         const std::size_t colon = line.find(':');
-        if (colon != std::string_view::npos
-            && line.substr(0, colon) == std::string_view(name.constData(), name.size())) {
+        if (colon != std::string_view::npos && isName(line.substr(0, colon))) {
             const std::string_view value = line.substr(colon + 1);
             return QByteArray(value.data(), static_cast<qsizetype>(value.size()));
         }
@@ -1261,16 +1391,17 @@ THttpResponse TCurlClient::Perform(const THttpRequest &ARequest) noexcept
         // The caller waits anyway: it drives its transfer itself, on a handle that keeps its
         // connection for the next waiting call (a trip through the transfer thread would cost two
         // thread switches a request).
-        bool isKept = false;
-        CURL *handle = machinery.WaitingHandles.Acquire(isKept);
-        if (!handle)
+        TKeptHandle kept = machinery.WaitingHandles.Acquire();
+        if (!kept.Handle)
             return FailedResponse(QStringLiteral("cannot create an HTTP client"));
         TTransfer transfer(ARequest, nullptr);
-        SetUp(handle, transfer, isKept);
+        SetUp(kept, transfer);
+        CURL *handle = kept.Handle.get();
         const CURLcode code = curl_easy_perform(handle);
         THttpResponse response = ResponseOf(handle, transfer, code);
         Forget(handle);
-        machinery.WaitingHandles.Release(handle, code == CURLE_OK && !ARequest.IsFreshConnection);
+        machinery.WaitingHandles.Release(std::move(kept),
+                                         code == CURLE_OK && !ARequest.IsFreshConnection);
         return response;
     } catch (const std::exception &e) {
         return FailedResponse(QString::fromUtf8(e.what()));

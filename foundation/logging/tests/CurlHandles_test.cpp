@@ -32,25 +32,27 @@ struct TSentCase
     QByteArray Wire;
     QByteArray Body;   // sent with POST, PUT and PATCH only
     QByteArray Header; // a header of this request only ("x-<name>")
+    QByteArray Path;
 };
 
-// One after another on the same kept handle: bodies, methods and headers in every order.
+// One after another on the same kept handle: bodies, methods, headers and paths in every order
+// (a path as the last request's, or another).
 const TSentCase kSequence[] = {
-    {THttpMethod::hmPost, "POST", "{\"a\":1}", "first"},
-    {THttpMethod::hmDelete, "DELETE", {}, "second"},
-    {THttpMethod::hmGet, "GET", {}, {}},
-    {THttpMethod::hmPut, "PUT", "put body", "fourth"},
-    {THttpMethod::hmGet, "GET", {}, "fifth"},
-    {THttpMethod::hmPatch, "PATCH", "p", {}},
-    {THttpMethod::hmPost, "POST", "", {}},
-    {THttpMethod::hmDelete, "DELETE", {}, {}},
+    {THttpMethod::hmPost, "POST", "{\"a\":1}", "first", "/kept"},
+    {THttpMethod::hmDelete, "DELETE", {}, "second", "/kept"},
+    {THttpMethod::hmGet, "GET", {}, {}, "/other"},
+    {THttpMethod::hmPut, "PUT", "put body", "fourth", "/other"},
+    {THttpMethod::hmGet, "GET", {}, "fifth", "/kept"},
+    {THttpMethod::hmPatch, "PATCH", "p", {}, "/kept/longer"},
+    {THttpMethod::hmPost, "POST", "", {}, "/kept"},
+    {THttpMethod::hmDelete, "DELETE", {}, {}, "/kept"},
 };
 
 THttpRequest RequestOf(const TTestHttpServer &AServer, const TSentCase &ACase)
 {
     THttpRequest request;
     request.Method = ACase.Method;
-    request.Url = AServer.BaseUrl().toUtf8() + "/kept";
+    request.Url = AServer.BaseUrl().toUtf8() + ACase.Path;
     request.Body = ACase.Body;
     if (!ACase.Header.isEmpty())
         request.Headers.emplace_back("X-" + ACase.Header, "yes");
@@ -60,6 +62,7 @@ THttpRequest RequestOf(const TTestHttpServer &AServer, const TSentCase &ACase)
 void ExpectSentAsAsked(const TTestHttpServer::TRequest &ASent, const TSentCase &ACase)
 {
     EXPECT_EQ(ASent.Method, ACase.Wire);
+    EXPECT_EQ(ASent.Path(), ACase.Path) << ACase.Wire.constData();
     EXPECT_EQ(ASent.Body, ACase.Body) << ACase.Wire.constData();
     for (const TSentCase &other : kSequence) {
         if (!other.Header.isEmpty()) {
