@@ -484,7 +484,9 @@ std::int64_t TConvertUtil::DateTimeToUnix(TDateTime ADateTime)
 {
     const long double ms = (static_cast<long double>(ADateTime) - kUnixDateDelta) * kMSecsPerDayInt
                            + TimeZoneBiasMinutes() * 60000.0L;
-    return static_cast<std::int64_t>(std::nearbyint(ms)); // ties to even (default rounding)
+    // Ties to even (the default rounding). rint gives nearbyint's value without saving and
+    // restoring the floating-point environment (a board read converts a stamp per order).
+    return static_cast<std::int64_t>(std::rint(ms));
 }
 
 TDateTime TConvertUtil::UnixToDateTime(std::int64_t AUnixDate)

@@ -135,7 +135,7 @@ struct TJsonKey
         }
         Last = First;
     }
-    [[nodiscard]] bool operator==(const TJsonKey &AOther) const
+    [[nodiscard, gnu::always_inline]] bool operator==(const TJsonKey &AOther) const
     {
         if (First != AOther.First || Last != AOther.Last || Text.size() != AOther.Text.size())
             return false;
@@ -185,7 +185,7 @@ public:
     }
     [[nodiscard]] int IndexOf(const TJsonKey &AKey) const;
     // Whether the field at AIndex is named AKey.
-    [[nodiscard]] bool IsNamed(int AIndex, const TJsonKey &AKey) const
+    [[nodiscard, gnu::always_inline]] bool IsNamed(int AIndex, const TJsonKey &AKey) const
     {
         return FKeys[static_cast<std::size_t>(AIndex)] == AKey;
     }

@@ -714,13 +714,17 @@ bool TJsonRecordReader::Member(std::string_view AKey, const TJsonScalar &AValue)
     if (!FFrames.empty()) {
         TFrame &frame = FFrames.back();
         if (frame.Kind == TFrameKind::Record && frame.Outcome.HeaderRead) {
-            TField *field =
-                frame.Record->FindByJsonName(TJsonKey(AKey), frame.MatchesClass, frame.Hint);
+            TFendixModelBase &record = *frame.Record;
+            TField *field = record.FindByJsonName(TJsonKey(AKey), frame.MatchesClass, frame.Hint);
             if (field != nullptr) {
-                frame.Pending = TPending::Field;
-                frame.Field = field;
-                frame.FieldIndex = static_cast<int>(field - &frame.Record->FFields[0]);
-                RecordScalar(frame, AValue);
+                // Straight into the field (RecordScalar's first step): nothing is left pending.
+                const TFieldWrite write{*field,
+                                        record.FKeptValues != 0 ? &record.FKeptValues : nullptr,
+                                        static_cast<int>(field - &record.FFields[0])};
+                if (!ReadScalar(write, AValue)) {
+                    frame.Outcome.HeaderRead = false;
+                    NoteUnfitValue(record, *field, ScalarUtf8Text(AValue));
+                }
                 return true;
             }
         }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -90,6 +92,26 @@ bool NextCodePoint(const unsigned char *&AText, const unsigned char *AEnd, char3
         return false;
     AText += length;
     return true;
+}
+
+// Whether the first ASize bytes (at most 16) at ALeft and ARight are the same: at most two loads
+// of each, which may overlap, instead of a call to the string library.
+bool SameShortBytes(const char *ALeft, const char *ARight, std::size_t ASize)
+{
+    const auto same = [&](auto AWord, std::size_t AAt) {
+        decltype(AWord) left;
+        decltype(AWord) right;
+        std::memcpy(&left, ALeft + AAt, sizeof(left));
+        std::memcpy(&right, ARight + AAt, sizeof(right));
+        return left == right;
+    };
+    if (ASize >= 8)
+        return same(std::uint64_t{}, 0) && same(std::uint64_t{}, ASize - 8);
+    if (ASize >= 4)
+        return same(std::uint32_t{}, 0) && same(std::uint32_t{}, ASize - 4);
+    if (ASize >= 2)
+        return same(std::uint16_t{}, 0) && same(std::uint16_t{}, ASize - 2);
+    return ASize == 0 || ALeft[0] == ARight[0];
 }
 
 bool StartsWithByteOrderMark(const unsigned char *AText, const unsigned char *AEnd)
@@ -299,13 +321,6 @@ QStringView TFieldValue::TextView(char16_t *AScratch) const
     return QStringView(AScratch, FText.Size);
 }
 
-std::string_view TFieldValue::ShortAscii() const
-{
-    if (FWords.Kind != TKind::String || (FWords.Size & kWideFlag) != 0)
-        return {};
-    return std::string_view(FText.Text, FText.Size);
-}
-
 std::string TFieldValue::ToUtf8() const
 {
     if (FWords.Kind == TKind::String && (FWords.Size & kWideFlag) == 0)
@@ -465,8 +480,17 @@ bool TFieldValue::HoldsUtf8(std::string_view AText) const
         // Short ASCII: FromUtf8 keeps such text as it came, in zeroed bytes: the same size, the
         // same bytes and zeros after them. Compared where both lie: a copy of the text made
         // here and read at once in whole words would wait for its narrower stores each time.
-        if (FText.Size != size || std::memcmp(FText.Text, AText.data(), size) != 0)
+        if (FText.Size != size || !SameShortBytes(FText.Text, AText.data(), size))
             return false;
+        // The bytes after the text: zero.
+        if constexpr (std::endian::native == std::endian::little) {
+            // The value's bytes as one number, the text from its third byte on.
+            static_assert(offsetof(TShortText, Text) == 2 && sizeof(TShortText) == 16);
+            unsigned __int128 bytes = 0;
+            std::memcpy(&bytes, static_cast<const void *>(this), sizeof(bytes));
+            return size == static_cast<std::size_t>(kShortLength)
+                   || (bytes >> (8 * (2 + size))) == 0;
+        }
         for (std::size_t i = size; i < static_cast<std::size_t>(kShortLength); ++i) {
             if (FText.Text[i] != 0)
                 return false;
@@ -476,7 +500,9 @@ bool TFieldValue::HoldsUtf8(std::string_view AText) const
     if ((FWords.Size & kWideFlag) == 0)
         return false; // longer text never reads as short ASCII
     // Other characters: well-formed UTF-8 only (what FromUtf8 repairs, a byte order mark among
-    // it, is written again), decoded and compared one code point at a time.
+    // it, is written again). The strict form of a code point is its one UTF-8 encoding, so the
+    // text must be exactly the encoding of the held code units, compared unit by unit; a
+    // noncharacter or a lone surrogate, which no strict decoding gives, is never held.
     char16_t scratch[kShortLength];
     const QStringView held = TextView(scratch);
     const char16_t *unit = held.utf16();
@@ -485,45 +511,36 @@ bool TFieldValue::HoldsUtf8(std::string_view AText) const
     const unsigned char *const end = p + size;
     if (StartsWithByteOrderMark(p, end))
         return false;
-    char32_t point = 0;
-    while (p < end) {
-        if (unit == unitsEnd)
-            return false;
-        const unsigned char lead = *p;
-        if (lead < 0x80) {
-            if (*unit != lead)
+    for (; unit != unitsEnd; ++unit) {
+        const char32_t u = *unit;
+        if (u < 0x80) {
+            if (p == end || *p != u)
                 return false;
-            ++unit;
             ++p;
-            continue;
-        }
-        // Three bytes below the surrogates (Hangul, most of the other scripts) inline; every
-        // other sequence through the full check.
-        if ((lead & 0xF0) == 0xE0 && end - p >= 3 && IsContinuation(p[1]) && IsContinuation(p[2])) {
-            point = ((lead & 0x0FU) << 12) | ((p[1] & 0x3FU) << 6) | (p[2] & 0x3FU);
-            if (point >= 0x800 && point < 0xD800) {
-                if (*unit != static_cast<char16_t>(point))
-                    return false;
-                ++unit;
-                p += 3;
-                continue;
-            }
-        }
-        if (!NextCodePoint(p, end, point))
-            return false;
-        if (point >= 0x10000) {
-            if (unitsEnd - unit < 2
-                || unit[0] != static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10))
-                || unit[1] != static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF)))
+        } else if (u < 0x800) {
+            if (end - p < 2 || p[0] != (0xC0 | (u >> 6)) || p[1] != (0x80 | (u & 0x3F)))
                 return false;
-            unit += 2;
-        } else {
-            if (*unit != static_cast<char16_t>(point))
+            p += 2;
+        } else if (u < 0xD800 || (u >= 0xE000 && u < 0xFDD0) || (u > 0xFDEF && u < 0xFFFE)) {
+            // Hangul and most other scripts.
+            if (end - p < 3 || p[0] != (0xE0 | (u >> 12)) || p[1] != (0x80 | ((u >> 6) & 0x3F))
+                || p[2] != (0x80 | (u & 0x3F)))
                 return false;
+            p += 3;
+        } else if (u >= 0xD800 && u < 0xDC00 && unitsEnd - unit >= 2 && unit[1] >= 0xDC00
+                   && unit[1] < 0xE000) {
+            const char32_t point = 0x10000 + ((u - 0xD800) << 10) + (unit[1] - 0xDC00);
+            if ((point & 0xFFFE) == 0xFFFE || end - p < 4 || p[0] != (0xF0 | (point >> 18))
+                || p[1] != (0x80 | ((point >> 12) & 0x3F)) || p[2] != (0x80 | ((point >> 6) & 0x3F))
+                || p[3] != (0x80 | (point & 0x3F)))
+                return false;
+            p += 4;
             ++unit;
+        } else {
+            return false; // a noncharacter or a lone surrogate
         }
     }
-    return unit == unitsEnd;
+    return p == end;
 }
 
 int TFieldValue::Compare(const TFieldValue &AOther) const

@@ -122,7 +122,12 @@ public:
     [[nodiscard]] QStringView TextView(char16_t *AScratch) const;
     // A short ASCII string's bytes (wire strings are such; an empty string's view has data too);
     // a view without data otherwise.
-    [[nodiscard]] std::string_view ShortAscii() const;
+    [[nodiscard]] std::string_view ShortAscii() const
+    {
+        if (FWords.Kind != TKind::String || (FWords.Size & kWideFlag) != 0)
+            return {};
+        return std::string_view(FText.Text, FText.Size);
+    }
     // The text as UTF-8, for a string value.
     [[nodiscard]] std::string ToUtf8() const;
 
@@ -132,7 +137,7 @@ public:
     [[nodiscard]] bool Same(const TFieldValue &AOther) const { return Equals(AOther); }
     // The same kind and the same content (a string's text, a number's bits): the value a read
     // would store when it stores AOther. Stricter than Equals, which takes 1 and 1.0 as equal.
-    [[nodiscard]] bool IsExactly(const TFieldValue &AOther) const
+    [[nodiscard, gnu::always_inline]] bool IsExactly(const TFieldValue &AOther) const
     {
         if (FWords.Kind != AOther.FWords.Kind)
             return false;
@@ -141,7 +146,12 @@ public:
         if (!HoldsBlock() && !AOther.HoldsBlock()) {
             // A number's bits, a short text's characters: every such value is made from zeroed
             // bytes, so the same value has the same bytes (a double bit for bit: -0.0 is not 0.0).
-            return std::memcmp(static_cast<const void *>(this), &AOther, sizeof(TFieldValue)) == 0;
+            // Two words each: a call to the string library costs more than the comparison.
+            std::uint64_t mine[2];
+            std::uint64_t other[2];
+            std::memcpy(mine, static_cast<const void *>(this), sizeof(mine));
+            std::memcpy(other, static_cast<const void *>(&AOther), sizeof(other));
+            return mine[0] == other[0] && mine[1] == other[1];
         }
         return IsExactlyBlock(AOther);
     }

@@ -82,17 +82,27 @@ TDateTime TOrder::AcceptDeadline() const
     return GetOrderProceedAt() + ChannelTimes().RejectTimeMinutes * 60000.0 / kMSecsPerDay;
 }
 
+bool TOrder::IsSelfChannel() const
+{
+    // A wire text such as this one is held as short ASCII and compared where it lies (the board
+    // asks it of every order at each grouping); a value of another kind reads as its text.
+    const TField *field = FieldAt(kOrderAgencyId);
+    if (field != nullptr && field->Value.IsString())
+        return field->Value.ShortAscii() == "self";
+    return GetOrderAgencyId() == QLatin1String("self");
+}
+
 bool TOrder::IsNeedAccept() const
 {
-    return GetOrderType() == OT::ootForOrder && GetOrderAgencyId() != QLatin1String("self")
-           && GetStatus() == OS::osCreated && FDeliveries.ActiveCount() == 0
-           && CurrentView().IsEmpty() && ChannelTimes().RejectTimeMinutes > ElapsedMinutes();
+    return GetOrderType() == OT::ootForOrder && !IsSelfChannel() && GetStatus() == OS::osCreated
+           && FDeliveries.ActiveCount() == 0 && CurrentView().IsEmpty()
+           && ChannelTimes().RejectTimeMinutes > ElapsedMinutes();
 }
 
 bool TOrder::IsAcceptExpired() const
 {
     const OS status = GetStatus();
-    return GetOrderType() == OT::ootForOrder && GetOrderAgencyId() != QLatin1String("self")
+    return GetOrderType() == OT::ootForOrder && !IsSelfChannel()
            && (status == OS::osCreated || status == OS::osRejected || status == OS::osCanceled)
            && FDeliveries.ActiveCount() == 0 && CurrentView().IsEmpty()
            && ChannelTimes().RejectTimeMinutes < ElapsedMinutes();

@@ -428,6 +428,8 @@ private:
     [[nodiscard]] QString StructuredJibunAddress(bool AWithBuildingName) const;
     [[nodiscard]] QString ShortDropAddress(TAddressType AType, bool AWithBuildingName) const;
     [[nodiscard]] bool IsSingleDelivery() const;
+    // The order is the store's own ("self" its channel).
+    [[nodiscard]] bool IsSelfChannel() const;
 
     // The current delivery. Orders of a board read are many and their copies mostly never
     // asked for: a read only notes the delivery (FCurrentSource), and the copy is made when

@@ -194,6 +194,13 @@ TEST(FieldValue, KnowsExactlyWhetherItHoldsWhatAReadWouldStore)
         "김\xED\xA0\x80", // a surrogate
         "김\xEB\xAF",     // cut short
         "김민",
+        "café",
+        "cafè",
+        "caf\xC3", // cut short
+        "5 €",
+        "5 \xEE\x80\x80", // a private-use character, above the surrogates
+        "김😀",
+        "김\xF0\x9F\x98", // cut short
     };
     const auto isWellFormed = [](const std::string &AText) {
         return !AText.starts_with("\xEF\xBB\xBF")

@@ -7,6 +7,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 using json = nlohmann::ordered_json;
 
@@ -76,6 +77,54 @@ TEST(WireEnum, ReadersCompareCaseSensitively)
     EXPECT_EQ(WireToEnum<TStoresStatus>(QStringLiteral("END")), TStoresStatus::ssEnd);
     EXPECT_EQ(WireToEnum<TAddressType>(QStringLiteral("ROAD")), TAddressType::atNone);
     EXPECT_EQ(WireToEnum<TAddressType>(QStringLiteral("Road")), TAddressType::atRoad);
+}
+
+TEST(WireEnum, ReadersMatchWholeTextsOnly)
+{
+    // Texts that share a length, a start or an end with an entry, or differ from it only in
+    // bytes a shorter text would not have.
+    using namespace std::string_view_literals;
+    struct TCase
+    {
+        std::string_view Text;
+        TDeliveriesStatus Expected;
+    };
+    const TCase cases[] = {
+        {"ALLOCATION_CHANGED"sv, TDeliveriesStatus::dsAllocationChanged},   // 18 bytes
+        {"ALLOCATIXN_CHANGED"sv, TDeliveriesStatus::dsNone},                // its middle differs
+        {"ALLOCATION_CHANGEX"sv, TDeliveriesStatus::dsNone},                // its end differs
+        {"XLLOCATION_CHANGED"sv, TDeliveriesStatus::dsNone},                // its start differs
+        {"ALLOCATION_CHANGE"sv, TDeliveriesStatus::dsNone},                 // one byte short
+        {"ALLOCATION_CANCELED"sv, TDeliveriesStatus::dsAllocationCanceled}, // 19 bytes
+        {"ALLOCATION_CANXELED"sv, TDeliveriesStatus::dsNone},
+        {"PICKUP_FINISHED"sv, TDeliveriesStatus::dsPickupFinished}, // 15 bytes: two words
+        {"PICKUP_FINISHEX"sv, TDeliveriesStatus::dsNone},
+        {"ALLOCATED"sv, TDeliveriesStatus::dsAllocated},
+        {"ALLOCATE"sv, TDeliveriesStatus::dsNone},
+        {"CREATED"sv, TDeliveriesStatus::dsCreated},
+        {"CREATED\0"sv, TDeliveriesStatus::dsNone}, // a zero byte is a byte of the text
+        {"CREATE\0"sv, TDeliveriesStatus::dsNone},
+        {"\0"sv, TDeliveriesStatus::dsNone},
+        {""sv, TDeliveriesStatus::dsNone},
+    };
+    for (const TCase &item : cases) {
+        EXPECT_EQ(WireToEnum<TDeliveriesStatus>(item.Text), item.Expected)
+            << QByteArray(item.Text.data(), static_cast<qsizetype>(item.Text.size()))
+                   .toHex()
+                   .data();
+    }
+    // Longer than sixteen bytes and more: the bytes between the first and last eight count too.
+    const std::string_view longest =
+        EnumToWireView(THalvoConnectionResult::hcrAuthenticationFailed);
+    ASSERT_GT(longest.size(), 24U);
+    ASSERT_NE(TEnumWire<THalvoConnectionResult>::Fallback,
+              THalvoConnectionResult::hcrAuthenticationFailed);
+    std::string changed(longest);
+    changed[longest.size() / 2] ^= 1;
+    EXPECT_EQ(WireToEnum<THalvoConnectionResult>(longest),
+              THalvoConnectionResult::hcrAuthenticationFailed);
+    EXPECT_EQ(WireToEnum<THalvoConnectionResult>(changed),
+              TEnumWire<THalvoConnectionResult>::Fallback);
 }
 
 TEST(WireEnum, SelectedWireStrings)
