@@ -816,11 +816,12 @@ private:
             if (!FCompleted.empty()) {
                 RunCompletions();
                 std::lock_guard lock(FLock);
-                if (FStopping)
-                    return;
-                if (!FInbox.empty() || !FStartFailures.empty()) {
+                if (FStopping || !FInbox.empty() || !FStartFailures.empty()) {
                     // A completion sent a request (to the inbox, not started on this thread):
-                    // it starts on the next turn, at once.
+                    // it starts on the next turn, at once. Stopping, the next turn ends the
+                    // thread once it holds the multi handle: a sender that started its request
+                    // while the completions ran (the thread counted as asleep) is out of libcurl
+                    // by then.
                     waitMs = 0;
                     FIsAsleep = false;
                     FIsIdle = false;
@@ -1151,20 +1152,20 @@ private:
         Answer(ATransfer.OnDone, std::move(AResponse));
     }
 
+    // The transfer counts as in flight until its completion has returned: the thread counts
+    // as asleep while its completions run, and being idle means their work is done too.
     void Answer(const TCurlClient::TOnHttpDone &AOnDone, THttpResponse &&AResponse)
     {
-        {
-            std::lock_guard lock(FLock);
-            --FInFlight;
+        if (AOnDone) {
+            try {
+                AOnDone(std::move(AResponse));
+            } catch (...) {
+                ReportCheckFailure(TCheckFailure{
+                    "an exception escaped an HTTP transfer's completion", __FILE__, __LINE__});
+            }
         }
-        if (!AOnDone)
-            return;
-        try {
-            AOnDone(std::move(AResponse));
-        } catch (...) {
-            ReportCheckFailure(TCheckFailure{"an exception escaped an HTTP transfer's completion",
-                                             __FILE__, __LINE__});
-        }
+        std::lock_guard lock(FLock);
+        --FInFlight;
     }
 
     mutable std::mutex FLock;              // guards the ten below

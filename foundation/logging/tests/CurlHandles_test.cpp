@@ -622,4 +622,38 @@ INSTANTIATE_TEST_SUITE_P(
         TAsleepCase{"Tls", THttpMethod::hmPost, 2, true, true, false, false, false}),
     [](const ::testing::TestParamInfo<TAsleepCase> &AInfo) { return AInfo.param.Name; });
 
+// The thread counts as asleep while the completions of a turn run: it is idle only once they have
+// returned, so that a caller waiting for it finds what they did done.
+class CurlTransferIdle : public CurlTransferAsleep
+{
+};
+
+TEST_F(CurlTransferIdle, IsNotIdleWhileACompletionRuns)
+{
+    TTestHttpServer server;
+    server.SetHandler([](const TTestHttpServer::TRequest &) {
+        TTestHttpServer::TReply reply;
+        reply.Body = "ok";
+        return reply;
+    });
+    THttpRequest request;
+    request.Method = THttpMethod::hmPost;
+    request.Url = server.BaseUrl().toUtf8() + "/slow-completion";
+    request.Body = "{}";
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    TCurlClient::PerformAsync(std::move(request), [&entered, released](THttpResponse &&) {
+        entered.set_value();
+        released.wait();
+    });
+    auto inCompletion = entered.get_future();
+    ASSERT_EQ(inCompletion.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_FALSE(TCurlClient::WaitForIdleTransferThread(100));
+    EXPECT_EQ(TCurlClient::TransfersInFlight(), 1);
+    release.set_value();
+    EXPECT_TRUE(TCurlClient::WaitForIdleTransferThread(30000));
+    EXPECT_EQ(TCurlClient::TransfersInFlight(), 0);
+}
+
 } // namespace
