@@ -446,7 +446,6 @@ struct TTransfer final
     }
 
     THttpRequest Request; // its URL and body stay here while libcurl uses them
-    std::shared_ptr<const THeaderLines> RequestHeaders; // kept while libcurl reads them
     TReplyBody Body;
     QByteArray HeaderLines; // as THttpResponse keeps them
     TTransferWatch Watch;
@@ -505,10 +504,11 @@ void SetUp(TKeptHandle &AHandle, TTransfer &ATransfer)
         set.IsUrlSet = true;
     }
 
-    ATransfer.RequestHeaders = HeaderLinesCache().For(request.Headers);
-    if (set.Headers != ATransfer.RequestHeaders) {
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, ATransfer.RequestHeaders->List.get());
-        set.Headers = ATransfer.RequestHeaders;
+    // The handle's settings keep the list alive while libcurl reads it.
+    std::shared_ptr<const THeaderLines> headers = HeaderLinesCache().For(request.Headers);
+    if (set.Headers != headers) {
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers->List.get());
+        set.Headers = std::move(headers);
     }
 
     switch (request.Method) {
@@ -759,7 +759,8 @@ private:
                 arrived.swap(FInbox);
             }
             for (auto &transfer : arrived)
-                Answer(*transfer, FailedResponse(QStringLiteral("cannot wait for HTTP transfers")));
+                Answer(transfer->OnDone,
+                       FailedResponse(QStringLiteral("cannot wait for HTTP transfers")));
         }
     }
 
@@ -1145,11 +1146,6 @@ private:
             Answer(onDone, std::move(response));
         }
         completed.clear();
-    }
-
-    void Answer(TTransfer &ATransfer, THttpResponse &&AResponse)
-    {
-        Answer(ATransfer.OnDone, std::move(AResponse));
     }
 
     // The transfer counts as in flight until its completion has returned: the thread counts
