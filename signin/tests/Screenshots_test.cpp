@@ -132,7 +132,22 @@ void PrintTo(const TWeeklyNoteCase &ACase, std::ostream *AOut)
     *AOut << ACase.Name << "_" << ACase.Set;
 }
 
-class WeeklyNote : public SignInTest, public ::testing::WithParamInterface<TWeeklyNoteCase>
+// A popup of the sign-in shown on a case's screen, program size and style set.
+class ScreenCaseTest : public SignInTest, public ::testing::WithParamInterface<TWeeklyNoteCase>
+{
+protected:
+    void UseScreenOf(const TWeeklyNoteCase &ACase)
+    {
+        StyleName = QString::fromLatin1(ACase.Set);
+        SetScreenSize(ACase.Screen);
+        TFendixKitProgramHost::TSettingReaders readers;
+        readers.StyleName = [this] { return StyleName; };
+        readers.ScreenScale = [ACase] { return ACase.ProgramSize; };
+        ProgramKitHost().SetSettingReaders(std::move(readers));
+    }
+};
+
+class WeeklyNote : public ScreenCaseTest
 {
 };
 
@@ -172,12 +187,7 @@ void ExpectWeeklyNoteWhole(TFrmRecommendAgreeAdvertisementContentWeekly *APopup)
 TEST_P(WeeklyNote, StandsWholeInItsPanelWithTheRowsMarginOnBothSides)
 {
     const TWeeklyNoteCase &c = GetParam();
-    StyleName = QString::fromLatin1(c.Set);
-    SetScreenSize(c.Screen);
-    TFendixKitProgramHost::TSettingReaders readers;
-    readers.StyleName = [this] { return StyleName; };
-    readers.ScreenScale = [c] { return c.ProgramSize; };
-    ProgramKitHost().SetSettingReaders(std::move(readers));
+    UseScreenOf(c);
     QString content;
     ASSERT_TRUE(CurrentUser()->LogIn(kFixtureLoginId, kFixturePasswordDigest, content));
     TFrmLoginMain *window = OpenLoginWindow();
@@ -201,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         return CaseName(std::string(AInfo.param.Name) + "_" + AInfo.param.Set, AInfo.index);
     });
 
-class ConsentPanel : public SignInTest, public ::testing::WithParamInterface<TWeeklyNoteCase>
+class ConsentPanel : public ScreenCaseTest
 {
 };
 
@@ -211,12 +221,7 @@ class ConsentPanel : public SignInTest, public ::testing::WithParamInterface<TWe
 TEST_P(ConsentPanel, TheWrappedLastLineKeepsClearOfThePanelsBottomBorder)
 {
     const TWeeklyNoteCase &c = GetParam();
-    StyleName = QString::fromLatin1(c.Set);
-    SetScreenSize(c.Screen);
-    TFendixKitProgramHost::TSettingReaders readers;
-    readers.StyleName = [this] { return StyleName; };
-    readers.ScreenScale = [c] { return c.ProgramSize; };
-    ProgramKitHost().SetSettingReaders(std::move(readers));
+    UseScreenOf(c);
     TFrmLoginMain *window = OpenLoginWindow();
     ShootPopup<TFrmAgreeUserConsent>(
         QStringLiteral("consent_") + QString::fromLatin1(c.Name), StyleName, {}, {window},
