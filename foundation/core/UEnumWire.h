@@ -9,6 +9,8 @@
 //   Fallback - the member a reader returns for a text that matches no entry.
 // The tables stay plain data; the functions below do the work for every enumeration.
 
+#include "UShortTexts.h"
+
 #include <QLatin1String>
 #include <QString>
 #include <QStringView>
@@ -69,65 +71,25 @@ template <WireEnum E> [[nodiscard]] E WireToEnum(QStringView AText)
 
 namespace WireEnumDetail {
 
-// A text as two words and its length: its first and its last eight bytes as little-endian
-// numbers (a text under eight bytes zero-padded in both). Two texts of at most sixteen bytes are
-// equal exactly when these are; a longer one also compares its middle bytes. A wire text (a
-// record's status, read many times per board) is then matched against a table by comparing
-// words, without a call into the string library for each entry.
-struct TWireWords
-{
-    std::uint64_t First = 0;
-    std::uint64_t Last = 0;
-    std::size_t Size = 0;
-};
-
-// AText's bytes from AFrom on (eight, or all that are left) as a little-endian number.
-[[nodiscard]] constexpr std::uint64_t WireWord(std::string_view AText, std::size_t AFrom)
-{
-    const std::size_t end = AText.size() - AFrom < 8 ? AText.size() : AFrom + 8;
-    if constexpr (std::endian::native == std::endian::little) {
-        if (!std::is_constant_evaluated() && end - AFrom == 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, AText.data() + AFrom, 8);
-            return word;
-        }
-    }
-    std::uint64_t word = 0;
-    for (std::size_t i = AFrom; i < end; ++i)
-        word |= std::uint64_t{static_cast<unsigned char>(AText[i])} << (8 * (i - AFrom));
-    return word;
-}
-
-[[nodiscard]] constexpr TWireWords ToWireWords(std::string_view AText)
-{
-    TWireWords words;
-    words.Size = AText.size();
-    words.First = WireWord(AText, 0);
-    words.Last = AText.size() < 8 ? words.First : WireWord(AText, AText.size() - 8);
-    return words;
-}
-
+// An enumeration's texts as short texts, made at compile time: a wire text (a record's status,
+// read many times per board) is matched against them without a call into the string library for
+// each entry.
 template <WireEnum E>
-inline constexpr auto kWireWords = [] {
-    std::array<TWireWords, TEnumWire<E>::Strings.size()> words{};
-    for (std::size_t i = 0; i < words.size(); ++i)
-        words[i] = ToWireWords(TEnumWire<E>::Strings[i]);
-    return words;
+inline constexpr auto kWireTexts = [] {
+    std::array<TJsonKey, TEnumWire<E>::Strings.size()> texts{};
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i] = TJsonKey(TEnumWire<E>::Strings[i]);
+    return texts;
 }();
 
 } // namespace WireEnumDetail
 
 template <WireEnum E> [[nodiscard]] E WireToEnum(std::string_view AText)
 {
-    using namespace WireEnumDetail;
-    const TWireWords text = ToWireWords(AText);
+    const TJsonKey text(AText);
     constexpr int count = EnumCount<E>();
     for (int i = 0; i < count; ++i) {
-        const TWireWords &entry = kWireWords<E>[static_cast<std::size_t>(i)];
-        if (entry.First != text.First || entry.Last != text.Last || entry.Size != text.Size)
-            continue;
-        // Up to sixteen bytes the two words hold the whole text.
-        if (text.Size <= 16 || TEnumWire<E>::Strings[static_cast<std::size_t>(i)] == AText)
+        if (WireEnumDetail::kWireTexts<E>[static_cast<std::size_t>(i)] == text)
             return static_cast<E>(i);
     }
     return TEnumWire<E>::Fallback;

@@ -8,6 +8,7 @@
 // OrgValue (the value last read, accepted or cleared), each an unboxed TFieldValue.
 
 #include "UFendixModel.Values.h"
+#include "UShortTexts.h"
 #include "UTypes.Model.h"
 #include "UVariantUtils.h"
 
@@ -94,72 +95,6 @@ struct TFieldDecl
     const char *FieldName;
     TFieldType FieldType;
     TFieldFlag Flags = TFieldFlag::fdNone;
-};
-
-// A JSON key as two words and its length: its first and its last eight bytes (a key under eight
-// bytes zero-padded in both). Two keys of at most sixteen bytes are equal exactly when these are;
-// a longer one also compares its middle bytes. Matching a key against a field's name takes no
-// call into the string library, which costs more than the comparison for keys this short.
-struct TJsonKey
-{
-    std::string_view Text;
-    std::uint64_t First = 0;
-    std::uint64_t Last = 0;
-
-    explicit TJsonKey(std::string_view AText) : Text(AText)
-    {
-        const std::size_t size = AText.size();
-        const char *bytes = AText.data();
-        if (size >= 8) {
-            std::memcpy(&First, bytes, 8);
-            std::memcpy(&Last, bytes + size - 8, 8);
-            return;
-        }
-        // The bytes as a little-endian number, zero above them; on a little-endian processor by
-        // two loads that overlap.
-        if constexpr (std::endian::native == std::endian::little) {
-            if (size >= 4) {
-                First =
-                    Load<std::uint32_t>(bytes)
-                    | (std::uint64_t{Load<std::uint32_t>(bytes + size - 4)} << (8 * (size - 4)));
-            } else if (size >= 2) {
-                First =
-                    Load<std::uint16_t>(bytes)
-                    | (std::uint64_t{Load<std::uint16_t>(bytes + size - 2)} << (8 * (size - 2)));
-            } else if (size == 1) {
-                First = static_cast<unsigned char>(bytes[0]);
-            }
-        } else {
-            for (std::size_t i = 0; i < size; ++i)
-                First |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
-        }
-        Last = First;
-    }
-    [[nodiscard, gnu::always_inline]] bool operator==(const TJsonKey &AOther) const
-    {
-        if (First != AOther.First || Last != AOther.Last || Text.size() != AOther.Text.size())
-            return false;
-        if (Text.size() <= 16)
-            return true;
-        // Up to 24 bytes the eight after the first eight cover the middle.
-        if (Text.size() <= 24)
-            return Load<std::uint64_t>(Text.data() + 8)
-                   == Load<std::uint64_t>(AOther.Text.data() + 8);
-        return std::memcmp(Text.data() + 8, AOther.Text.data() + 8, Text.size() - 16) == 0;
-    }
-    [[nodiscard]] std::size_t Hash() const
-    {
-        return static_cast<std::size_t>((First * 0x9E3779B97F4A7C15ULL) ^ (Last + Text.size()));
-    }
-
-private:
-    // The bytes at ABytes as a number in the processor's order.
-    template <typename TWord> [[nodiscard]] static TWord Load(const char *ABytes)
-    {
-        TWord word;
-        std::memcpy(&word, ABytes, sizeof(TWord));
-        return word;
-    }
 };
 
 // The field table of one record class, built once and registered under the class's qualified
