@@ -165,6 +165,7 @@ bool TFrmShowCidCallOrders::Execute(QWidget *AParentForm, TFendixFormAnalytic *A
         const double target = EffectiveScaleFactor(over);
         if (own > 0 && target > 0 && qAbs(own - target) > 1e-6)
             popup->RearrangeScale(own, target);
+        popup->FPlacedOver = over;
         popup->PlaceOver(QRect(over->mapToGlobal(QPoint(0, 0)), over->size()));
     }
     popup->show();
@@ -403,6 +404,17 @@ void TFrmShowCidCallOrders::PlaceOver(const QRect &AArea)
     const int room = AArea.height() - 2 * px(kCallsWindowMargin);
     resize(width(), qMax(least, qMin(px(kCallsHeight), room)));
     move(AArea.center() - QPoint(width() / 2, height() / 2));
+}
+
+void TFrmShowCidCallOrders::PlaceAfterRescale(const QRect &APrevGeometry)
+{
+    // The dimming window covers its parent again.
+    TFendixPopupForm::PlaceAfterRescale(APrevGeometry);
+    QWidget *over = FPlacedOver ? FPlacedOver.data() : MainForm();
+    if (!isVisible() || over == nullptr)
+        return;
+    PlaceOver(QRect(over->mapToGlobal(QPoint(0, 0)), over->size()));
+    StandAsShownAt(pos());
 }
 
 void TFrmShowCidCallOrders::resizeEvent(QResizeEvent *AEvent)

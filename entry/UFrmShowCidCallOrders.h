@@ -77,6 +77,8 @@ protected:
     void resizeEvent(QResizeEvent *AEvent) override;
     void closeEvent(QCloseEvent *AEvent) override;
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+    // Shown, it is placed over the window it was shown over again: fitted to it at its new size.
+    void PlaceAfterRescale(const QRect &APrevGeometry) override;
 
 private:
     void LookupEnded();
@@ -93,6 +95,7 @@ private:
     void PlaceOver(const QRect &AArea);
 
     TStoreCustomerAddresses *FAddresses;
+    QPointer<QWidget> FPlacedOver; // the window it was last shown over
     QList<TFrameShowCidCallOrderItem *> FFrameList;
     int FRunningLookups = 0;
     int FContentHeight = 0;

@@ -271,6 +271,14 @@ void TFrmAdditionalStatusMessage::MoveFrame(int ALeft, int ATop)
     badge->ShowAt(ALeft, ATop - badge->height() - kBadgeGap);
 }
 
+void TFrmAdditionalStatusMessage::PlaceAfterRescale(const QRect &APrevGeometry)
+{
+    // Its bottom right corner stays against the popup's top right, whichever of the two is
+    // rescaled first: the popup places the badge at the size it has then.
+    if (isVisible())
+        move(APrevGeometry.right() + 1 - width(), APrevGeometry.bottom() + 1 - height());
+}
+
 void TFrmAdditionalStatusMessage::HideFrame()
 {
     if (TFrmAdditionalStatusMessage *badge = Instance())
@@ -630,9 +638,8 @@ void TFrmStatusMessage::PlaceAfterRescale(const QRect &APrevGeometry)
     const int left = DockToMain(main);
     // Shown, it stands at its rise; sliding, its next step lifts it by its new rise.
     const int top = FSlide.Phase() == TPhase::Shown ? FSlide.FormBottom() - FSlide.Rise() : y();
-    move(left, top);
-    if (FAfterQueueCnt > 0)
-        MoveBadge();
+    move(left, y());
+    PlaceAt(top);
 }
 
 void TFrmStatusMessage::ForgetQueue(const TDeliveryStatusModalQueueHandler *AQueue)

@@ -80,6 +80,10 @@ public:
     static void HideFrame();
     static void FreeFrame();
     [[nodiscard]] static TFrmAdditionalStatusMessage *Instance();
+
+protected:
+    // Shown, it keeps its bottom right corner where it was.
+    void PlaceAfterRescale(const QRect &APrevGeometry) override;
 };
 
 // The status popup: a strip that slides up near the bottom of the main window, shows an order

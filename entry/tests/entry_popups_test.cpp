@@ -1,5 +1,6 @@
 #include "support/EntryTestSupport.h"
 
+#include "StandInSessions.h"
 #include "UComplexPaymentRules.h"
 #include "UConvertUtils.h"
 #include "UFendixButtons.h"
@@ -7,13 +8,16 @@
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UFendixScaling.h"
 #include "UFrmComplexPayment.h"
 #include "UFrmDiscardOrderChanges.h"
 #include "UFrmReservationDelivery.h"
+#include "UFrmShowCidCallOrders.h"
 #include "UFrmToastMessage.h"
 #include "ULocaleFormats.h"
 #include "UOrders.h"
 #include "UReservationRules.h"
+#include "UStoreCustomerAddresses.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -376,6 +380,60 @@ TEST_F(EntryPopupsShown, TheDiscardQuestionAnswersBothWays)
     WhenShown<TFrmDiscardOrderChanges>(
         [](TFrmDiscardOrderChanges *APopup) { ClickOn(APopup->CancelButton()); });
     EXPECT_FALSE(TFrmDiscardOrderChanges::Execute(nullptr));
+}
+
+// The call list open while its window changes (the program's scale, or the window's size on
+// another monitor) stands where a list shown afresh over that window stands: fitted to the
+// window's height and centred on it.
+TEST_F(EntryPopupsShown, AnOpenCallListIsFittedToItsWindowAgainWhenRescaled)
+{
+    TStandInSession session;
+    ASSERT_TRUE(session.Start());
+    struct TCase
+    {
+        const char *Name;
+        QSize WindowAfter;
+        double ListScale; // the list's rescale, from 1
+    };
+    const TCase cases[] = {
+        {"the window and the list rescaled", QSize(1280, 910), 1.25},
+        {"the window made lower, the scale kept", QSize(1024, 500), 1.0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Host = MakeFrameHost(1024, 728);
+        TFendixFormBase::SetMainForm(Host.get());
+        Host->move(40, 30);
+        Host->show();
+        TStoreCustomerAddresses calls;
+        const auto shown = [&] {
+            TFrmShowCidCallOrders::Execute(Host.get(), nullptr, QStringLiteral("01011112222"),
+                                           calls);
+            TFrmShowCidCallOrders *list = TFrmShowCidCallOrders::CidCallOrdersForm();
+            EXPECT_NE(list, nullptr);
+            if (list != nullptr)
+                EXPECT_TRUE(ProcessEventsUntil(
+                    [list] { return !list->Loading() && !list->IsTransitionRunning(); }, 10000));
+            return list;
+        };
+        TFrmShowCidCallOrders *list = shown();
+        ASSERT_NE(list, nullptr);
+        if (c.ListScale != 1.0)
+            ChangeScale(Host.get(), KitRound(c.ListScale * 100), 100);
+        Host->resize(c.WindowAfter);
+        list->RearrangeScale(1.0, c.ListScale);
+        const QRect rescaled = list->geometry();
+        list->HideList();
+        list = shown();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(rescaled, list->geometry());
+        const QRect window(Host->mapToGlobal(QPoint(0, 0)), Host->size());
+        EXPECT_LE(list->height(), window.height());
+        EXPECT_NEAR(list->geometry().center().x(), window.center().x(), 1);
+        list->HideList();
+        TFendixFormBase::SetMainForm(nullptr);
+        Host.reset();
+    }
 }
 
 } // namespace

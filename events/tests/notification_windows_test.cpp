@@ -329,7 +329,8 @@ TEST_F(NotificationWindows, TheProgressStepsStandEvenlySpaced)
 // scale) stands where a popup shown afresh at the new scale stands: centred on the main window,
 // its rise above the bottom edge and the room kept free there worked out at its new size, its
 // corners rounded at its new size, its badge above its right edge. Also when the rescale comes
-// in the middle of its slide.
+// in the middle of its slide, and when each window rescales itself with the popup before its
+// badge (a change of the display reaches them in that order).
 TEST_F(NotificationWindows, ARescaledStatusPopupStandsWhereAFreshOneStands)
 {
     struct TCase
@@ -338,12 +339,15 @@ TEST_F(NotificationWindows, ARescaledStatusPopupStandsWhereAFreshOneStands)
         int SlidMs; // of the slide in before the rescale; past its end: it stands shown
         int FootKeptFree;
         bool LowPerformance;
+        bool PopupBeforeBadge;
     };
     const TCase cases[] = {
-        {"shown", 200, 0, false},
-        {"shown, over buttons at the foot", 200, 30, false},
-        {"half way up", 60, 30, false},
-        {"without slides", 0, 30, true},
+        {"shown", 200, 0, false, false},
+        {"shown, over buttons at the foot", 200, 30, false, false},
+        {"half way up", 60, 30, false, false},
+        {"without slides", 0, 30, true, false},
+        {"shown, the popup rescaled before its badge", 200, 0, false, true},
+        {"without slides, the popup rescaled before its badge", 0, 30, true, true},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -358,7 +362,13 @@ TEST_F(NotificationWindows, ARescaledStatusPopupStandsWhereAFreshOneStands)
         TFrmStatusMessage *popup = TFrmStatusMessage::Instance();
         ASSERT_NE(popup, nullptr);
         const QRect before = popup->geometry();
-        TFrmStatusMessage::RearrangeScales(1.0, 1.25);
+        if (c.PopupBeforeBadge) {
+            ASSERT_NE(TFrmAdditionalStatusMessage::Instance(), nullptr);
+            popup->RearrangeScale(1.0, 1.25);
+            TFrmAdditionalStatusMessage::Instance()->RearrangeScale(1.0, 1.25);
+        } else {
+            TFrmStatusMessage::RearrangeScales(1.0, 1.25);
+        }
         ASSERT_GT(popup->width(), before.width());
         Kit.Clock.Step(20, 20);
         ASSERT_EQ(popup->Phase(), TFrmStatusMessage::TPhase::Shown);

@@ -693,15 +693,17 @@ TModalResult TFendixPopupForm::Run(QWidget *AParentForm, TFendixFormAnalytic *AC
     back->SetPopupForm(popup);
     QWidget *centreOver = AParentForm ? AParentForm : TFendixFormBase::MainForm();
     if (AParentForm) {
-        back->setGeometry(QRect(AParentForm->mapToGlobal(QPoint(0, 0)), AParentForm->size()));
+        back->setGeometry(GlobalRectOf(AParentForm));
         back->setWindowModality(Qt::ApplicationModal);
         back->show();
     }
     if (centreOver && !popup->testAttribute(Qt::WA_Moved)) {
         // Its showing lifts it by the slide from below where it comes to rest.
         const int lift = KitRound(kPopupSlidePx * ScaleFactorOf(popup));
+        const QPoint shownAt = popup->RestCentredOver(centreOver, lift) + QPoint(0, lift);
         popup->FCentredOver = centreOver;
-        popup->move(popup->RestCentredOver(centreOver, lift) + QPoint(0, lift));
+        popup->FRestAt = popup->RestAfterShowingAt(shownAt);
+        popup->move(shownAt);
     }
     return popup->ShowModal();
 }
@@ -715,28 +717,51 @@ QPoint TFendixPopupForm::RestCentredOver(const QWidget *AOver, int ALiftPx) cons
     return KeptOnWorkArea(AOver, at, size(), ALiftPx) - QPoint(0, ALiftPx);
 }
 
+QPoint TFendixPopupForm::RestAfterShowingAt(const QPoint &AShownAt) const
+{
+    if (KitHost().LowPerformanceMode())
+        return AShownAt;
+    return AShownAt - QPoint(0, KitRound(kPopupSlidePx * ScaleFactorOf(this)));
+}
+
+void TFendixPopupForm::StandAt(const QPoint &ARest)
+{
+    FTop = ARest.y();
+    move(ARest);
+    if (FTransition.IsRunning())
+        TransitionStep();
+}
+
+void TFendixPopupForm::StandAsShownAt(const QPoint &AShownAt)
+{
+    StandAt(RestAfterShowingAt(AShownAt));
+}
+
 void TFendixPopupForm::PlaceAfterRescale(const QRect &APrevGeometry)
 {
     // A hidden popup is placed by whoever shows it.
     if (!isWindow() || !isVisible())
         return;
-    const int lift = KitRound(kPopupSlidePx * ScaleFactorOf(this));
+    // Where it stood before, or was to stand once its slide ends.
+    QPoint prevRest = APrevGeometry.topLeft();
+    if (FTransition.IsRunning())
+        prevRest.setY(FTop);
     QPoint rest;
-    if (FCentredOver) {
-        rest = RestCentredOver(FCentredOver, lift);
+    if (FCentredOver && FRestAt == prevRest && size() != APrevGeometry.size()) {
+        // Still where its run put it: centred again, where a popup shown now stands.
+        const int lift = KitRound(kPopupSlidePx * ScaleFactorOf(this));
+        rest = RestAfterShowingAt(RestCentredOver(FCentredOver, lift) + QPoint(0, lift));
+        FRestAt = rest;
     } else {
-        // Where it was placed, about its centre: a rescale never walks it to the right and down.
-        QPoint prevRest = APrevGeometry.topLeft();
-        if (FTransition.IsRunning())
-            prevRest.setY(FTop);
+        // Dragged by the user or placed by itself: about its centre, so that a rescale never
+        // walks it to the right and down; left where it is when its size stayed.
         const QSize grown = size() - APrevGeometry.size();
         rest = KeptOnWorkArea(this, prevRest - QPoint(grown.width() / 2, grown.height() / 2),
                               size(), 0);
+        if (FRestAt != rest)
+            FRestAt.reset();
     }
-    FTop = rest.y();
-    move(rest);
-    if (FTransition.IsRunning())
-        TransitionStep();
+    StandAt(rest);
     if (TPopupBackForm *back = FBackForm; back && back->isVisible() && back->parentWidget())
         back->setGeometry(GlobalRectOf(back->parentWidget()));
 }

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 // The bases of every window and embedded page. At creation a form is styled with the current
@@ -374,10 +375,14 @@ protected:
     void closeEvent(QCloseEvent *AEvent) override;
     void keyPressEvent(QKeyEvent *AEvent) override;
     void SessionLeaving() override {}
-    // Shown, it is placed as at its showing: centred again over the window it was centred over,
-    // or else grown or shrunk about its own centre; whole on the work area either way. The
-    // dimming window covers its parent again.
+    // Shown, it is placed as at its showing: centred again over the window it was centred over
+    // while it still stands where that put it, or else (dragged away, placed by itself) grown or
+    // shrunk about its own centre; whole on the work area either way, and not moved otherwise
+    // when its size stayed. The dimming window covers its parent again.
     void PlaceAfterRescale(const QRect &APrevGeometry) override;
+    // Moves a shown popup to stand where a showing at AShownAt leaves it: lifted by its slide
+    // (a slide under way ends there), or at AShownAt without slides.
+    void StandAsShownAt(const QPoint &AShownAt);
 
 private:
     static TModalResult Run(QWidget *AParentForm, TFendixFormAnalytic *ACaller,
@@ -391,9 +396,16 @@ private:
     // Where the popup stands over AOver (centred, whole on AOver's work area) once its slide of
     // ALiftPx has ended.
     [[nodiscard]] QPoint RestCentredOver(const QWidget *AOver, int ALiftPx) const;
+    // Where the popup comes to rest when its showing placed it at AShownAt.
+    [[nodiscard]] QPoint RestAfterShowingAt(const QPoint &AShownAt) const;
+    // Moves a shown popup to rest at ARest; a slide under way ends there.
+    void StandAt(const QPoint &ARest);
 
     QPointer<TPopupBackForm> FBackForm;
     QPointer<QWidget> FCentredOver; // the window the run centred the popup over
+    // Where the run's centring (or the last one after a rescale) left the popup to rest; none
+    // once it stands elsewhere.
+    std::optional<QPoint> FRestAt;
     QColor FBackColor;
     int FDurationMs = 0;
     int FTop = 0;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // A popup with an OK button after a plain one; it records what it was made with.
@@ -285,8 +287,8 @@ TEST_F(Popups, StaysOnTheWorkAreaOverASmallWindowInItsCorner)
 
 // A popup open while the program's scale changes (its window rescaled first, as the main
 // window is) comes to stand where a popup opened at the new scale stands: centred over its
-// window again and whole on the work area, also when the change comes during its slide. The
-// dimming covers the grown window again.
+// window again and whole on the work area, also when the change comes during its slide, without
+// slides, and by way of another scale. The dimming covers the grown window again.
 TEST_F(Popups, RescaledWhileOpenStandsWhereAFreshPopupStands)
 {
     const QRect area(0, 0, 1024, 728);
@@ -296,22 +298,34 @@ TEST_F(Popups, RescaledWhileOpenStandsWhereAFreshPopupStands)
         const char *Name;
         QRect ParentGeometry;
         int SlideStepsBefore; // 10 ms steps of the slide before the change (10 ends it)
+        bool LowPerformance;
+        double Via = 0; // a scale rescaled to first
     };
     const TCase cases[] = {
-        {"middle", QRect(100, 100, 400, 300), 10},
-        {"middle, during the slide", QRect(100, 100, 400, 300), 4},
-        {"bottom right corner", QRect(800, 560, 200, 150), 10},
+        {"middle", QRect(100, 100, 400, 300), 10, false},
+        {"middle, during the slide", QRect(100, 100, 400, 300), 4, false},
+        {"bottom right corner", QRect(800, 560, 200, 150), 10, false},
+        {"middle, without slides", QRect(100, 100, 400, 300), 0, true},
+        {"top left corner, without slides", QRect(0, 0, 100, 60), 0, true},
+        {"middle, by way of 1.1", QRect(100, 100, 400, 300), 10, false, 1.1},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
+        Scope.Host.FLowPerformance = c.LowPerformance;
         Parent.setGeometry(c.ParentGeometry);
         QTest::qWait(0);
         QRect rescaled;
         QRect dimming;
         WhileRunning([&](TAskPopup *APopup) {
             Step(10, c.SlideStepsBefore);
-            Parent.RearrangeScale(1.0, 1.25);
-            APopup->RearrangeScale(1.0, 1.25);
+            double scale = 1.0;
+            if (c.Via > 0) {
+                Parent.RearrangeScale(scale, c.Via);
+                APopup->RearrangeScale(scale, c.Via);
+                scale = c.Via;
+            }
+            Parent.RearrangeScale(scale, 1.25);
+            APopup->RearrangeScale(scale, 1.25);
             Step(10, 10);
             rescaled = APopup->geometry();
             dimming = APopup->BackForm()->geometry();
@@ -332,6 +346,48 @@ TEST_F(Popups, RescaledWhileOpenStandsWhereAFreshPopupStands)
         EXPECT_TRUE(area.contains(rescaled));
         Parent.RearrangeScale(1.25, 1.0);
     }
+    Scope.Host.FLowPerformance = false;
+}
+
+// A popup the user dragged away stays where it was dragged: a rescale grows or shrinks it about
+// its own centre, a change that leaves its size (the display changed, not the scale) leaves it
+// where it is, and a later rescale does not centre it again either.
+TEST_F(Popups, ADraggedPopupIsNotCentredAgainWhenRescaled)
+{
+    Screens.Screens.FScreens = {TScreenInfo{QRect(0, 0, 1024, 728), 96}};
+    struct TCase
+    {
+        const char *Name;
+        std::vector<double> Scales; // each a rescale from the one before, from 1
+        bool LowPerformance;
+        QRect Expected;
+    };
+    const TCase cases[] = {
+        {"grown", {2.0}, false, QRect(500, 240, 400, 240)},
+        {"same size", {1.0}, false, QRect(600, 300, 200, 120)},
+        {"same size, without slides", {1.0}, true, QRect(600, 300, 200, 120)},
+        {"same size, then grown", {1.0, 2.0}, false, QRect(500, 240, 400, 240)},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Scope.Host.FLowPerformance = c.LowPerformance;
+        QRect after;
+        WhileRunning([&](TAskPopup *APopup) {
+            Step(10, 10);
+            ASSERT_FALSE(APopup->IsTransitionRunning());
+            APopup->move(600, 300); // the user's drag
+            double scale = 1.0;
+            for (const double next : c.Scales) {
+                APopup->RearrangeScale(scale, next);
+                scale = next;
+            }
+            after = APopup->geometry();
+            APopup->SetModalResult(ModalResults::mrOk);
+        });
+        EXPECT_TRUE(TFendixPopupForm::Execute<TAskPopup>(&Parent, &Parent));
+        EXPECT_EQ(after, c.Expected);
+    }
+    Scope.Host.FLowPerformance = false;
 }
 
 // A popup that placed itself grows about its own centre when rescaled, and stays whole on the
