@@ -1,5 +1,6 @@
 #include "UFrmCreateReorder.h"
 
+#include "UCommonOrderActionsUIHandler.h"
 #include "UDeliveryPictures.h"
 #include "UEnumWire.h"
 #include "UFendixButtons.h"
@@ -16,6 +17,8 @@
 #include "UWindowMessageQueue.h"
 
 #include <QShowEvent>
+
+#include <memory>
 
 namespace {
 
@@ -233,9 +236,12 @@ TModalResult TFrmCreateReorder::Execute(TFendixFormAnalytic *ACaller, TReorderPa
                        });
 }
 
-bool TFrmCreateReorder::AskAndSendReorder(TFendixFormAnalytic *ACaller, TOrder &AOrder,
+bool TFrmCreateReorder::AskAndSendReorder(TFendixFormAnalytic *ACaller, const TOrder &AOrder,
                                           const std::function<bool()> &AStillAllowed)
 {
+    // The order as the store pressed on it: while the question is open the page may read its
+    // order again, which empties or replaces the record AOrder refers to.
+    const std::shared_ptr<TOrder> parent = OrderWorkingCopy(AOrder);
     TReorderParams params;
     if (Execute(ACaller, params) != ModalResults::mrOk)
         return false;
@@ -243,7 +249,7 @@ bool TFrmCreateReorder::AskAndSendReorder(TFendixFormAnalytic *ACaller, TOrder &
         return false;
     UmCreateReorder reorder;
     static_cast<TReorderParams &>(reorder) = params;
-    reorder.ParentOrderInstance = &AOrder;
+    reorder.ParentOrderInstance = parent.get();
     WindowMessages::Send(reorder);
     return true;
 }

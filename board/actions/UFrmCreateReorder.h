@@ -83,9 +83,10 @@ public:
     static TModalResult Execute(TFendixFormAnalytic *ACaller, TReorderParams &AParams);
 
     // The reorder of AOrder as both detail pages ask it: the popup, then, on OK and while
-    // AStillAllowed (none: always) answers true, UmCreateReorder to the main window with AOrder as
-    // the parent. True when sent.
-    static bool AskAndSendReorder(TFendixFormAnalytic *ACaller, TOrder &AOrder,
+    // AStillAllowed (none: always) answers true, UmCreateReorder to the main window with a copy
+    // of AOrder as it was when asked as the parent (it lives while the message is handled). True
+    // when sent.
+    static bool AskAndSendReorder(TFendixFormAnalytic *ACaller, const TOrder &AOrder,
                                   const std::function<bool()> &AStillAllowed = {});
 
     [[nodiscard]] TFendixDropDownItemBox *TypeBox() const { return dropReorderType; }
