@@ -167,7 +167,7 @@ bool RunSelfDeliveryStatus(const TBusy &ABusy, TDelivery *ADelivery, TDeliveries
         if (busy->Site.ShowsBoardOrder)
             RefreshOrderWith(orderId, kDeliveriesQuery);
         if (busy->Site.RefreshHost)
-            busy->Site.RefreshHost(orderId);
+            busy->Site.RefreshHost(*busy->Copy);
         else
             busy->ReadAgain(QString(), false);
     });

@@ -56,9 +56,10 @@ struct TOrderActionSite
     // the part that changed, empty the whole order; AForce reads it even where a quiet refresh
     // would be skipped). Empty: the site shows only what the board reads.
     std::function<void(double AOrderId, const QString &AQueryId, bool AForce)> ReadAgain;
-    // The site's host reads the order again by itself after a self delivery's status change
-    // (instead of ReadAgain). May be empty.
-    std::function<void(double AOrderId)> RefreshHost;
+    // The site's host shows the order again by itself after a self delivery's status change
+    // (instead of ReadAgain), given the flow's copy, which holds what the server answered (the
+    // delivery's new status once the change went through). May be empty.
+    std::function<void(const TOrder &ACopy)> RefreshHost;
     // The order has left the store's work (cancelled from the resolve guide): the site goes back
     // to where the store came from, instead of reading it again. May be empty.
     std::function<void()> Leave;

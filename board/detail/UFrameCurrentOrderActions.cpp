@@ -333,9 +333,9 @@ void TFrameCurrentOrderActions::RunOrderOperation(TCurrentOrderAction AAction,
     site.ReadAgain = [](double AOrderId, const QString &AQueryId, bool AForce) {
         RefreshOrderDetailWith(AOrderId, AQueryId, AForce);
     };
-    site.RefreshHost = [this, alive](double AOrderId) {
+    site.RefreshHost = [this, alive](const TOrder &ACopy) {
         if (alive.IsAlive())
-            FHost->RefreshActionsHost(AOrderId, FReadOnly);
+            FHost->RefreshActionsHost(ACopy, FReadOnly);
     };
     // The order is gone from the store's work: back to where the store came from.
     site.Leave = [] { WindowMessages::Send(UmGoBack{}); };

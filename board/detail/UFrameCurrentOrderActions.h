@@ -43,9 +43,11 @@ public:
     [[nodiscard]] virtual TCurrentOrderActionsHostKind ActionsHostKind() const = 0;
     // The page or popup the action popups are opened from.
     [[nodiscard]] virtual TFendixFormAnalytic *ActionsCaller() = 0;
-    // Reads order AOrderId again and refills the host with AReadOnly (the detail page: its
-    // RefreshOrders without delivery id or rider message; the delivery popup: its own refresh).
-    virtual void RefreshActionsHost(double AOrderId, bool AReadOnly) = 0;
+    // Shows the order again after an action and refills the host with AReadOnly. AOrder is the
+    // action's copy of the order, as the server's answer left it: the detail page reads that
+    // order again (its RefreshOrders without delivery id or rider message); the delivery popup
+    // shows its delivery from AOrder.
+    virtual void RefreshActionsHost(const TOrder &AOrder, bool AReadOnly) = 0;
     // The delivery popup closes with AResult (500 request, 504 change, 505 resolve, 507 cancel);
     // the detail page is never asked.
     virtual void CloseActionsHost(TModalResult AResult) = 0;

@@ -91,9 +91,9 @@ TCurrentOrderActionsHostKind TFrameCurrentOrderDetailMain::ActionsHostKind() con
     return TCurrentOrderActionsHostKind::ahkDetailPage;
 }
 
-void TFrameCurrentOrderDetailMain::RefreshActionsHost(double AOrderId, bool AReadOnly)
+void TFrameCurrentOrderDetailMain::RefreshActionsHost(const TOrder &AOrder, bool AReadOnly)
 {
-    RefreshOrders(AOrderId, 0, false, AReadOnly);
+    RefreshOrders(AOrder.GetOrderId(), 0, false, AReadOnly);
 }
 
 void TFrameCurrentOrderDetailMain::CloseActionsHost(TModalResult AResult)

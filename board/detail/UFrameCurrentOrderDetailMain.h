@@ -62,7 +62,7 @@ public:
     // The action bar's host.
     [[nodiscard]] TCurrentOrderActionsHostKind ActionsHostKind() const override;
     [[nodiscard]] TFendixFormAnalytic *ActionsCaller() override { return this; }
-    void RefreshActionsHost(double AOrderId, bool AReadOnly) override;
+    void RefreshActionsHost(const TOrder &AOrder, bool AReadOnly) override;
     void CloseActionsHost(TModalResult AResult) override;
 
 protected:

@@ -1,5 +1,6 @@
 #include "UFrmShowDeliveryDetail.h"
 
+#include "UCommonOrderActionsUIHandler.h"
 #include "UDeliveries.h"
 #include "UDeliveryPictures.h"
 #include "UDeliveryPopups.h"
@@ -17,6 +18,9 @@
 #include "UOrders.h"
 
 #include <QShowEvent>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -126,9 +130,27 @@ TCurrentOrderActionsHostKind TFrmShowDeliveryDetail::ActionsHostKind() const
     return TCurrentOrderActionsHostKind::ahkDeliveryDetail;
 }
 
-void TFrmShowDeliveryDetail::RefreshActionsHost(double AOrderId, bool AReadOnly)
+void TFrmShowDeliveryDetail::RefreshActionsHost(const TOrder &AOrder, bool AReadOnly)
 {
-    Q_UNUSED(AOrderId);
+    // The action worked on a copy of the order that now holds the server's answer: the popup
+    // shows its delivery from a copy of that from here on, so that a step done is not offered
+    // again (the opener reads the order again once the popup has closed). The copy shown before
+    // goes only once the popup's parts show the new one.
+    const std::shared_ptr<TOrder> previous = FShownOrder;
+    if (FOrder != nullptr && FDelivery != nullptr && AOrder.GetOrderId() == FOrder->GetOrderId()) {
+        std::shared_ptr<TOrder> shown = OrderWorkingCopy(AOrder);
+        // The same delivery object the action picked in its copy: the order's current delivery
+        // or the one of its list.
+        const double deliveryId = FDelivery->GetDeliveryId();
+        const TDelivery *delivery = FDelivery == &FOrder->CurrentDelivery()
+                                        ? &shown->CurrentDelivery()
+                                        : shown->Deliveries().GetDelivery(deliveryId);
+        if (delivery != nullptr) {
+            FShownOrder = std::move(shown);
+            FOrder = FShownOrder.get();
+            FDelivery = delivery;
+        }
+    }
     RefreshContent(AReadOnly);
 }
 

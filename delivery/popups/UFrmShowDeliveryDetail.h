@@ -5,10 +5,13 @@
 // only close the popup with the action's result (mrRequestDeliveryAgain,
 // mrChangeToAgencyDelivery, mrResolveDelivery, mrCancelDelivery), which the opener runs; the
 // close button answers mrOk. The popup shows the opener's order and delivery, which stay alive
-// while it runs. Made, run and freed by each Execute. GUI thread only.
+// while it runs, and after a step of the store's own rider taken in its bar its own copy of the
+// order as the server answered it. Made, run and freed by each Execute. GUI thread only.
 
 #include "UFrameCurrentOrderActions.h"
 #include "UOrderPopupForms.h"
+
+#include <memory>
 
 class TDelivery;
 class TFendixButton;
@@ -39,7 +42,7 @@ public:
     // The action bar's host.
     [[nodiscard]] TCurrentOrderActionsHostKind ActionsHostKind() const override;
     [[nodiscard]] TFendixFormAnalytic *ActionsCaller() override { return this; }
-    void RefreshActionsHost(double AOrderId, bool AReadOnly) override;
+    void RefreshActionsHost(const TOrder &AOrder, bool AReadOnly) override;
     void CloseActionsHost(TModalResult AResult) override;
 
 protected:
@@ -50,8 +53,11 @@ private:
     void Rearrange();
     void LayOut();
 
+    // The opener's order and delivery, or, after a step of the store's rider, the popup's own
+    // copy (FShownOrder) and its delivery.
     const TOrder *FOrder;
     const TDelivery *FDelivery;
+    std::shared_ptr<TOrder> FShownOrder;
     bool FReadOnly = false;
 
     TFendixPanel *panelMain;

@@ -40,7 +40,10 @@ public:
         return TCurrentOrderActionsHostKind::ahkDetailPage;
     }
     [[nodiscard]] TFendixFormAnalytic *ActionsCaller() override { return nullptr; }
-    void RefreshActionsHost(double AOrderId, bool) override { Refreshes.push_back(AOrderId); }
+    void RefreshActionsHost(const TOrder &AOrder, bool) override
+    {
+        Refreshes.push_back(AOrder.GetOrderId());
+    }
     void CloseActionsHost(TModalResult) override {}
 
     std::vector<double> Refreshes;

@@ -64,9 +64,9 @@ public:
         Bar->ShareBusyState(State);
     }
     void SetDataUpdating(bool AValue) { State->SetBusy(AValue); }
-    void RefreshActionsHost(double AOrderId, bool AReadOnly) override
+    void RefreshActionsHost(const TOrder &AOrder, bool AReadOnly) override
     {
-        Refreshes.emplace_back(AOrderId, AReadOnly);
+        Refreshes.emplace_back(AOrder.GetOrderId(), AReadOnly);
     }
     void CloseActionsHost(TModalResult AResult) override { Closes.push_back(AResult); }
 
