@@ -5,9 +5,11 @@
 #include "MainWindowTests.h"
 
 #include "EventWaits.h"
+#include "TestCaseNames.h"
 #include "WindowTests.h"
 
 #include "UAppSettings.h"
+#include "UFendixKitProgramHost.h"
 #include "UFendixScreens.h"
 #include "UFendixTabControls.h"
 #include "UFendixToggleSwitches.h"
@@ -20,7 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -114,5 +120,127 @@ TEST_F(SettingsRoad, AnotherMonitorTakesTheWindowAtTheChosenSizeOfItsOwnWorkArea
     EXPECT_EQ(AppSettings().Default().MonitorIndex(), 0);
     InstallKitScreens(previous);
 }
+
+// A program size chosen in the settings and then taken back. Each size gives the window that
+// part of the work area's height, in the shape the first start gave it, centred in the work area
+// and bounded by it; the full size gives the window of the first start again, to the pixel. On a
+// 5:4 screen the window's minimum is wider than the full size's design shape leaves room for:
+// there the first start takes the whole work area, and so does the full size when it comes back.
+struct TProgramSizeCase
+{
+    const char *Name;
+    QRect WorkArea;
+    QRect FirstStart;
+};
+
+std::string Shown(const QRect &ARect)
+{
+    return QStringLiteral("%1x%2 at %3,%4")
+        .arg(ARect.width())
+        .arg(ARect.height())
+        .arg(ARect.left())
+        .arg(ARect.top())
+        .toStdString();
+}
+
+class ProgramSizeFit : public SettingsRoad, public ::testing::WithParamInterface<TProgramSizeCase>
+{
+};
+
+TEST_P(ProgramSizeFit, EachSizeKeepsTheFirstStartsShapeAndTheFullSizeBringsItBack)
+{
+    const TProgramSizeCase &c = GetParam();
+    TScopedTestHost host;
+    TScopedScreen screen(c.WorkArea);
+    SignIn();
+    TFrmMain main;
+    main.show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
+    ASSERT_EQ(Shown(main.geometry()), Shown(c.FirstStart));
+    const QRect area = c.WorkArea;
+    const auto choose = [&host](double AScale) {
+        host.Host.FScreenScale = AScale;
+        UmMonitorChanged changed;
+        changed.Index = 0;
+        WindowMessages::Send(changed);
+    };
+    for (const double scale : {0.5, 0.6, 0.7, 0.8, 0.9}) {
+        choose(scale);
+        const double height = scale * area.height();
+        EXPECT_NEAR(main.height(), height, 1) << scale;
+        const double shape = double(c.FirstStart.width()) / c.FirstStart.height();
+        EXPECT_NEAR(main.width(), std::min(main.height() * shape, double(area.width())), 1)
+            << scale;
+        const QRect window = main.geometry();
+        EXPECT_TRUE(area.contains(window)) << scale << " " << Shown(window);
+        EXPECT_NEAR(window.left() - area.left(), area.right() - window.right(), 1) << scale;
+        EXPECT_NEAR(window.top() - area.top(), area.bottom() - window.bottom(), 1) << scale;
+        choose(1.0);
+        EXPECT_EQ(Shown(main.geometry()), Shown(c.FirstStart)) << scale;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkAreas, ProgramSizeFit,
+    ::testing::Values(
+        TProgramSizeCase{"wide_1366x768", QRect(0, 0, 1366, 768), QRect(143, 0, 1080, 768)},
+        TProgramSizeCase{"full_hd_1920x1080", QRect(0, 0, 1920, 1080), QRect(200, 0, 1519, 1080)},
+        TProgramSizeCase{"five_by_four_below_a_top_bar", QRect(0, 30, 1280, 994),
+                         QRect(0, 30, 1280, 994)}),
+    NamedCase<TProgramSizeCase>);
+
+// The window at 70 % and back at the full size on a 1366 x 768 screen, in both style sets:
+// saved as "board_shot_program_size_<70|100>_<set>.png" to be looked at. Back at the full size
+// every part of the window stands where it stood at the first start.
+class ProgramSizeShots : public SettingsRoad, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(ProgramSizeShots, SeventyPercentAndBackToTheFirstStartsWindow)
+{
+    const QString set = QString::fromLatin1(GetParam());
+    TScopedProgramKitHost host([set] { return set; });
+    double chosen = 1.0;
+    TFendixKitProgramHost::TSettingReaders readers;
+    readers.StyleName = [set] { return set; };
+    readers.ScreenScale = [&chosen] { return chosen; };
+    ProgramKitHost().SetSettingReaders(std::move(readers));
+    TScopedScreen screen(QRect(0, 0, 1366, 768));
+    // The alarms slide in: their places are compared once they stand.
+    TManualAnimationClock clock;
+    Server->Control("demo.seed", {{"count", 12}});
+    SignIn();
+    TFrmMain main;
+    main.show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
+    clock.Step(20, 100);
+    const auto parts = [&main] {
+        std::vector<std::pair<QWidget *, QRect>> shown;
+        for (QWidget *w : main.findChildren<QWidget *>())
+            if (w->isVisible())
+                shown.emplace_back(w, w->geometry());
+        return shown;
+    };
+    const auto firstStart = parts();
+    const auto choose = [&chosen, &clock](double AScale) {
+        chosen = AScale;
+        UmMonitorChanged changed;
+        changed.Index = 0;
+        WindowMessages::Send(changed);
+        clock.Step(20, 100);
+    };
+    choose(0.7);
+    ShootWindow(QStringLiteral("board"), QStringLiteral("program_size_70"), set, &main);
+    choose(1.0);
+    ShootWindow(QStringLiteral("board"), QStringLiteral("program_size_100"), set, &main);
+    const auto back = parts();
+    ASSERT_EQ(back.size(), firstStart.size());
+    for (std::size_t i = 0; i < back.size(); ++i)
+        EXPECT_EQ(Shown(back[i].second), Shown(firstStart[i].second))
+            << back[i].first->metaObject()->className() << " "
+            << back[i].first->objectName().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, ProgramSizeShots, StyleSets(), StyleSetName);
 
 } // namespace

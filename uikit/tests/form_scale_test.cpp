@@ -8,9 +8,14 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QScreen>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -324,6 +329,115 @@ TEST_F(FormScale, ZeroDenominatorChangesNothing)
     ChangeScale(&w, 5, 0);
     EXPECT_EQ(w.size(), QSize(10, 10));
     EXPECT_DOUBLE_EQ(ScaleFactorOf(&w), 1.0);
+}
+
+// Size limits scale with the widget, and its new size is not held to the limits it had before:
+// a window shrunk below its old minimum, a child shrunk below its old minimum or grown past its
+// old maximum, and a fixed-size child either way, all end at their scaled size.
+struct TLimitsCase
+{
+    const char *Name;
+    int M;
+    int D;
+};
+
+class ScaledLimits : public ::testing::TestWithParam<TLimitsCase>
+{
+};
+
+TEST_P(ScaledLimits, TheNewSizeIsNotHeldToTheOldLimits)
+{
+    const TLimitsCase &c = GetParam();
+    const auto scaled = [&c](int AValue) {
+        return static_cast<int>(std::lround(static_cast<double>(AValue) * c.M / c.D));
+    };
+    const QSize childSize(200, 100);
+    QWidget window;
+    window.setMinimumSize(900, 600);
+    window.resize(1000, 700);
+    auto *atLeast = new QWidget(&window);
+    atLeast->setMinimumSize(childSize);
+    atLeast->setGeometry(QRect(QPoint(10, 10), childSize));
+    auto *atMost = new QWidget(&window);
+    atMost->setMaximumSize(childSize);
+    atMost->setGeometry(QRect(QPoint(10, 200), childSize));
+    auto *fixed = new QWidget(&window);
+    fixed->setFixedSize(childSize);
+    fixed->move(10, 400);
+    window.show();
+
+    ChangeScale(&window, c.M, c.D);
+    EXPECT_EQ(window.size(), QSize(scaled(1000), scaled(700)));
+    EXPECT_EQ(window.minimumSize(), QSize(scaled(900), scaled(600)));
+    const QSize expected(scaled(200), scaled(100));
+    EXPECT_EQ(atLeast->size(), expected);
+    EXPECT_EQ(atLeast->minimumSize(), expected);
+    EXPECT_EQ(atMost->size(), expected);
+    EXPECT_EQ(atMost->maximumSize(), expected);
+    EXPECT_EQ(fixed->size(), expected);
+    EXPECT_EQ(fixed->minimumSize(), expected);
+    EXPECT_EQ(fixed->maximumSize(), expected);
+    EXPECT_EQ(fixed->pos(), QPoint(scaled(10), scaled(400)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, ScaledLimits,
+                         ::testing::Values(TLimitsCase{"shrink_to_70_percent", 7, 10},
+                                           TLimitsCase{"shrink_to_half", 1, 2},
+                                           TLimitsCase{"grow_by_half", 3, 2},
+                                           TLimitsCase{"grow_back_from_70_percent", 10, 7}),
+                         NamedCase<TLimitsCase>);
+
+// A form taken to another program size and back has every length it had: the rounded pixels of
+// the way there are not scaled again (a 15 px font is 10.5 px at 70 %, and scaled back from 11 px
+// it would be 16). A font set since is scaled from the size it was set to.
+TEST_F(FormScale, AProgramSizeAndItsWayBackLeaveEveryLengthAsItWas)
+{
+    Screens.FScreens = {TScreenInfo{QRect(0, 0, 1366, 768), 96}};
+    std::unique_ptr<TDesignForm> form(TFendixFormBase::CreateForm<TDesignForm>());
+    form->setMinimumSize(1000, 700);
+    QFont font = form->Child->font();
+    font.setPixelSize(15);
+    form->Child->setFont(font);
+    auto *fixed = new QWidget(form.get());
+    fixed->setFixedSize(213, 59);
+    fixed->move(25, 3);
+    auto *row = new QWidget(form.get());
+    row->setGeometry(0, 100, 500, 60);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(25, 13, 25, 13);
+    layout->setSpacing(7);
+    const auto lengths = [&] {
+        const QMargins m = layout->contentsMargins();
+        return std::vector<int>{form->width(),
+                                form->height(),
+                                form->minimumWidth(),
+                                form->minimumHeight(),
+                                form->Child->font().pixelSize(),
+                                form->Child->x(),
+                                form->Child->y(),
+                                form->Child->width(),
+                                form->Child->height(),
+                                fixed->x(),
+                                fixed->y(),
+                                fixed->minimumWidth(),
+                                fixed->maximumHeight(),
+                                m.left(),
+                                m.top(),
+                                m.right(),
+                                m.bottom(),
+                                layout->spacing()};
+    };
+    const std::vector<int> before = lengths();
+    const double full = ScaleFactorOf(form.get());
+    for (const double size : {0.5, 0.6, 0.7, 0.8, 0.9}) {
+        form->RearrangeScale(ScaleFactorOf(form.get()), size * full);
+        form->RearrangeScale(ScaleFactorOf(form.get()), full);
+        EXPECT_EQ(lengths(), before) << size;
+    }
+    font.setPixelSize(20);
+    form->Child->setFont(font);
+    form->RearrangeScale(ScaleFactorOf(form.get()), full / 2);
+    EXPECT_EQ(form->Child->font().pixelSize(), 10);
 }
 
 // A monitor plugged in after the first form started is a display change the form follows.
