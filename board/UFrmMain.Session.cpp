@@ -646,7 +646,10 @@ void TFrmMain::RestorationReadEnded(quint64 ARound, bool ASucceeded)
         return;
     }
     if (ASucceeded) {
-        AnnounceMissedOrders();
+        // Lost again before the read answered: the orders made until the connection is back
+        // are not on the board yet; the next restoration's read announces them with these.
+        if (!FReconnection->IsReconnecting())
+            AnnounceMissedOrders();
         return;
     }
     // Cut short (a server restarting drops its connections): tried again after a wait that
@@ -753,9 +756,15 @@ void TFrmMain::SocketDisconnected(const TSocketErrorParams *AParams)
     if (!user->LoggedIn() || !user->CurrentStore())
         return;
     if (!FReconnection->IsReconnecting()) {
-        FOrdersBeforeLoss.clear();
+        // Lost again before the board was read after the last loss: what the board had before
+        // that loss stays the measure, with the orders made since the connection came back
+        // (they came with their own events); an order of that outage that an event put on the
+        // board since has not been announced yet.
+        if (!FAnnounceAfterRead)
+            FOrdersBeforeLoss.clear();
         for (const TOrder *order : *FCurrentOrders)
-            FOrdersBeforeLoss.insert(order->GetOrderId());
+            if (!FAnnounceAfterRead || order->GetCreatedAt() >= FRestoredAt)
+                FOrdersBeforeLoss.insert(order->GetOrderId());
         FReconnection->Lost();
     }
     // Without a session there is nothing to connect with: the forced logout follows.

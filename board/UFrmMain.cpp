@@ -1307,6 +1307,12 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId,
         }
         if (!ASucceeded) {
             // A failed read adds nothing: a blank order on the board would be worse than none.
+            // The order is still owed to the board: it is read in full once the single reads
+            // have ended, whatever page is on top.
+            if (read.NewOrder) {
+                FFullReadOwed = true;
+                FFullReadOwedForced = true;
+            }
             RescanAfterReply(0);
             ShowWarningToast(QStringLiteral("errors.orders.read-error"));
         } else {

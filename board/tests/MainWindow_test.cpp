@@ -509,6 +509,21 @@ TEST_F(MainWindowServerTest, SingleReadsAddNewOrdersAndAFailedOneAddsNothing)
     EXPECT_GE(LogCount(QStringLiteral("MAINWINDOW_TOAST")), 1);
 }
 
+// A new order whose own read fails is not left off the board: the board is read in full after
+// it, and the order shows (no other event or page change comes to read it).
+TEST_F(MainWindowServerTest, ANewOrderWhoseReadFailsIsReadWithTheBoard)
+{
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    const int reads = main.FullReadsDone();
+    Server->Control("fail", {{"operationName", "order"}, {"status", 500}, {"count", 1}});
+    const double pushed = PushOrder();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.CurrentOrders().Exists(pushed); }, 10000))
+        << DumpLogs();
+    EXPECT_EQ(main.FullReadsDone(), reads + 1);
+}
+
 // Reads of one order that name the parts they refresh: an order the board does not hold is
 // read whole, and a read that cannot start holds back no later full read.
 TEST_F(MainWindowServerTest, PartialReadsMergeAndNeverHoldTheBoardBack)

@@ -397,6 +397,82 @@ TEST_F(SessionTest, ARestorationsReadCutShortIsTriedAgainUntilTheBoardIsCurrent)
     EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_MISSED_ORDERS")), 1);
 }
 
+// The connection drops again while the board is being read after its return, and that read
+// answers while the connection is still down: the orders made during either outage are
+// announced, each once, when the connection is back for good; none of the orders the board
+// showed before the first loss is announced (each would sound and open its popup again).
+TEST_F(SessionTest, ALossDuringTheRestorationsReadAnnouncesOnlyTheOrdersMissed)
+{
+    TManualDueClock clock;
+    TFrmMain main;
+    ShowCounted(main);
+    main.Reconnection().SetRandom([](int) { return 0; });
+    Server->Control("gqlVariables", {{"clear", true}});
+    // The popups run modally: each step is taken from the watch, inside their loops.
+    enum class TStep { tFirstReturn, tSecondLoss, tReadAnswered, tSecondReturn };
+    TStep step = TStep::tFirstReturn;
+    double second = 0;
+    int readsBefore = 0;
+    TWindowWatch drive([&] {
+        switch (step) {
+        case TStep::tFirstReturn:
+            // The board's read after the first return is held; the connection drops again.
+            if (LogCount(QStringLiteral("MAINWINDOW_SOCKET_RESTORED")) == 1
+                && main.FullReadRunning()) {
+                readsBefore = main.FullReadsDone();
+                Server->Control("socketio.outage", {{"refuseMs", 60 * kMinute}});
+                second = PushOrder();
+                step = TStep::tSecondLoss;
+            }
+            break;
+        case TStep::tSecondLoss:
+            // Noticed: the held read answers while the connection is down.
+            if (main.Reconnection().IsReconnecting()) {
+                Server->Control("release");
+                step = TStep::tReadAnswered;
+            }
+            break;
+        case TStep::tReadAnswered:
+            if (main.FullReadsDone() > readsBefore && !main.RefreshingOneOrder()) {
+                Server->Control("socketio.outage", {{"refuseMs", 0}});
+                step = TStep::tSecondReturn;
+            }
+            break;
+        case TStep::tSecondReturn:
+            break;
+        }
+        DriveRestoration(main, clock);
+    });
+
+    Server->Control("delay", {{"operationName", "orders"}, {"hold", true}, {"count", 1}});
+    Server->Control("socketio.outage", {{"refuseMs", 0}});
+    const double first = PushOrder();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return step == TStep::tSecondReturn
+                   && LogCount(QStringLiteral("MAINWINDOW_SOCKET_RESTORED")) == 2
+                   && !main.IsBoardReadOwed() && !main.RefreshingOneOrder()
+                   && VisibleTopLevel<TFrmResynchronizeInformation>() == nullptr
+                   && VisibleTopLevel<TFrmReconnectSocket>() == nullptr;
+        },
+        60000))
+        << DumpLogs();
+    ProcessEventsFor(200);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); }));
+    EXPECT_TRUE(OnBoard(main, first));
+    EXPECT_TRUE(OnBoard(main, second));
+    int announced = 0;
+    const auto entries = Logs->Logger().Entries();
+    for (std::size_t i = FLogStart; i < entries.size(); ++i)
+        if (entries[i].Code == QLatin1String("MAINWINDOW_MISSED_ORDERS"))
+            announced += entries[i].Message.section(QLatin1Char(' '), 0, 0).toInt();
+    EXPECT_EQ(announced, 2) << DumpLogs();
+    // An announcement reads its order, as the order's own live event would have had it read.
+    std::vector<double> readAlone = RequestedIds("order");
+    std::ranges::sort(readAlone);
+    EXPECT_EQ(readAlone, (std::vector<double>{std::min(first, second), std::max(first, second)}));
+}
+
 // What this PC tells its store's other PCs while the connection is down goes out once every
 // namespace is joined again (also when told while a try is connecting, before its joins), and
 // only while the store it was told in is still current: after a switch to another store, that
