@@ -198,6 +198,7 @@ TFrmMain::~TFrmMain()
         stack.Initialize(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
     FSingleReads.clear();
+    FAskedWhileProcessing.clear();
     OrderNotificationHandler().StopNotification();
     if (FInstalledDeliveryPopups && InstalledDeliveryPopups() == &OrderDeliveryPopups())
         InstallDeliveryPopups(nullptr);
@@ -989,6 +990,7 @@ void TFrmMain::ClearStoreData(bool AKeepOrderList)
     ForgetRestorationRead();
     ++FListGeneration;
     FSingleReads.clear();
+    FAskedWhileProcessing.clear();
     FFullReadOwed = false;
     FFullReadOwedForced = false;
     FBoardCounted = false;
@@ -1211,24 +1213,34 @@ void TFrmMain::SetFullReadRunning(bool ARunning)
 void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId,
                                std::vector<std::shared_ptr<TOrderReadWait>> AWaits)
 {
+    // A receipt needs the whole order: the read it shares with the board is a whole one.
+    QString asked = AQueryId.isEmpty() || !AWaits.empty() ? QStringLiteral("order.gql") : AQueryId;
+    // Two asks of different parts are covered by one read of the whole order.
+    const auto fold = [](const QString &AHeld, const QString &AAsked) {
+        return AHeld == AAsked ? AAsked : QStringLiteral("order.gql");
+    };
     TOrder *order = FCurrentOrders->GetOrder(AOrderId);
     if (order && order->IsProcessing()) {
-        // No read: what waits for the order reads it by itself.
+        // No read: what waits for the order reads it by itself. The read that follows the
+        // action (of the part the action changed) covers what this ask was for as well: a
+        // change told meanwhile (a memo, an address) is not left out of the board.
+        const auto [held, isFirst] = FAskedWhileProcessing.try_emplace(AOrderId, asked);
+        if (!isFirst)
+            held->second = fold(held->second, asked);
         RescanCurrentOrders(0);
         return;
     }
-    // A receipt needs the whole order: the read it shares with the board is a whole one.
-    const QString asked =
-        AQueryId.isEmpty() || !AWaits.empty() ? QStringLiteral("order.gql") : AQueryId;
+    if (const auto held = FAskedWhileProcessing.find(AOrderId);
+        held != FAskedWhileProcessing.end()) {
+        asked = fold(held->second, asked);
+        FAskedWhileProcessing.erase(held);
+    }
     // One read per order at a time: a later ask waits for the running read and reads once more
     // after it, whatever number of asks came meanwhile.
     for (auto &[id, running] : FSingleReads) {
         if (running.OrderId != AOrderId)
             continue;
-        if (!running.ReadAgain)
-            running.AgainQuery = asked;
-        else if (running.AgainQuery != asked)
-            running.AgainQuery = QStringLiteral("order.gql");
+        running.AgainQuery = running.ReadAgain ? fold(running.AgainQuery, asked) : asked;
         running.ReadAgain = true;
         for (std::shared_ptr<TOrderReadWait> &wait : AWaits) {
             wait->Take();

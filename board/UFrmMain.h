@@ -780,6 +780,9 @@ private:
         std::vector<std::shared_ptr<TOrderReadWait>> AgainWaits;
     };
     std::map<quint64, TSingleRead> FSingleReads;
+    // What was asked to be read of orders while an action worked on them (only recounted then),
+    // by order: the read after the action reads it too.
+    std::map<double, QString> FAskedWhileProcessing;
     // A full read was asked while single reads ran (forced: whatever page is on top).
     bool FFullReadOwed = false;
     bool FFullReadOwedForced = false;

@@ -2135,7 +2135,11 @@ TEST_F(MainWindowServerTest, AnOrderThatLeftItsGroupDuringAnActionIsNotLeftBusy)
     ASSERT_FALSE(main.CurrentOrdersPage()->OrderList()->FilteredOrders().Exists(orderId));
     ASSERT_EQ(main.CurrentOrders().GetOrder(orderId), order);
 
-    const auto deliveryReads = [&] { return Variables("orderDeliveries").size(); };
+    // The read that ends the action: of the deliveries, or of the whole order when something
+    // asked for a read meanwhile (the recount above did).
+    const auto deliveryReads = [&] {
+        return Variables("orderDeliveries").size() + Variables("order").size();
+    };
     const std::size_t readsBefore = deliveryReads();
     ASSERT_TRUE(order->IsProcessing());
     Server->Control("release");
@@ -2145,6 +2149,47 @@ TEST_F(MainWindowServerTest, AnOrderThatLeftItsGroupDuringAnActionIsNotLeftBusy)
     ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); });
     EXPECT_EQ(main.CurrentOrders().GetOrder(orderId)->CurrentDelivery().GetStatus(),
               TDeliveriesStatus::dsPickupFinished);
+    TFrmToastMessage::FreeToast();
+}
+
+// A change told while an action works on the order (only recounted then: another PC changed the
+// memo) is read with the read that ends the action, though that read is of the deliveries.
+TEST_F(MainWindowServerTest, AChangeToldDuringAnActionIsReadWhenTheActionEnds)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    const double orderId = DemoOrderId(main, QStringLiteral("DEMO-6")); // the self delivery
+    ASSERT_GT(orderId, 0);
+    const TFrameOrderDetail *card = CardIn(main, TOrderGroupType::ogtAllocated, orderId);
+    ASSERT_NE(card, nullptr);
+    Server->Control("delay", {{"operationName", "updateDeliveryStatus"}, {"hold", true}});
+    PressCardButton(*card);
+    TOrder *order = main.CurrentOrders().GetOrder(orderId);
+    ASSERT_TRUE(order->IsProcessing());
+
+    const QString memo = QStringLiteral("벨 누르지 말아 주세요");
+    TOrder other;
+    other.FromModel(*order, TAssignOp::aoCopy);
+    other.SetStoreOrderMemo(memo);
+    bool saved = false;
+    other.UpdateOrderStoreOrderMemoAsync(
+        CurrentUser()->CurrentStoreId(), [&saved](TObject *) { saved = true; },
+        [](TObject *, int, const TGqlErrors &, const QString &) {});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return saved; }));
+    UmRefreshOrders told; // as the memo's event asks
+    told.OrderId = orderId;
+    told.QueryId = QStringLiteral("order_drop_address.gql");
+    WindowMessages::Send(told);
+    ASSERT_NE(order->GetStoreOrderMemo(), memo);
+
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !order->IsProcessing(); })) << DumpLogs();
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return !main.RefreshingOneOrder()
+               && main.CurrentOrders().GetOrder(orderId)->CurrentDelivery().GetStatus()
+                      == TDeliveriesStatus::dsPickupFinished;
+    }));
+    EXPECT_EQ(main.CurrentOrders().GetOrder(orderId)->GetStoreOrderMemo(), memo);
     TFrmToastMessage::FreeToast();
 }
 
