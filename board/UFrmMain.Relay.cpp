@@ -164,8 +164,12 @@ void TFrmMain::RelayConnectFinallyFailed(THalvoConnectionResult AResult)
     const TOrderAgency *agency = OrderAgencies().GetOrderAgency(QStringLiteral("halvo_delivery"));
     const QString phone = agency != nullptr ? agency->GetOrderAgencyPhone() : QString();
     const TLifetimeToken alive = TLifetimeToken::Of(this);
+    // Only its own buttons end the popup: it outlives a logout (a forced one comes while it
+    // waits), and its answer then belongs to a session that is over. The next session decides
+    // on the link by its own user's setting.
+    const int logoutsBefore = FLogoutsDone;
     const TModalResult answer = TFrmShowHalvoDisconnected::Execute(this, AResult, phone);
-    if (!alive.IsAlive() || FTerminating)
+    if (!alive.IsAlive() || FTerminating || FLogoutsDone != logoutsBefore)
         return;
     if (answer == ModalResults::mrOk) {
         WindowMessages::Post(UmConnectRelayService());

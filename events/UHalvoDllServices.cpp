@@ -378,6 +378,12 @@ void THalvoDllServiceHelper::SetOrderCreation(THalvoOrderCreation ACreation)
     FOrders = std::make_unique<THalvoOrderRoad>(std::move(ACreation));
 }
 
+void THalvoDllServiceHelper::SetConnectionAttempt(TConnectionAttempt AAttempt)
+{
+    std::lock_guard lock(FLock);
+    FAttempt = std::move(AAttempt);
+}
+
 void THalvoDllServiceHelper::RefreshOrderContext()
 {
     FOrders->SetContext(THalvoOrderContext::Capture());
@@ -506,13 +512,35 @@ THalvoConnectionResult THalvoDllServiceHelper::Attempt(const QString &AApiKey)
     // The main window has nothing to do on the app's own status changes.
     events.OnOrderStatusChanged = [](const QString &, int) {};
     events.OnDisconnected = [this] { ConnectionClosed(); };
-    const THalvoConnectionResult result = THalvoDllService::Instance().Initialize(AApiKey, events);
-    std::lock_guard lock(FLock);
-    if (result == THalvoConnectionResult::bcrSuccess)
-        FConnectionStatus = THalvoDllConnectionStatus::bcsConnected;
-    else if (result != THalvoConnectionResult::bcrNone)
-        FConnectionStatus = THalvoDllConnectionStatus::bcsTryConnecting;
-    FLastConnectionResult = result;
+    TConnectionAttempt attempt;
+    {
+        std::lock_guard lock(FLock);
+        FAttemptThread = std::this_thread::get_id();
+        FLostDuringAttempt = false;
+        attempt = FAttempt;
+    }
+    THalvoConnectionResult result =
+        attempt ? attempt(AApiKey, std::move(events))
+                : THalvoDllService::Instance().Initialize(AApiKey, std::move(events));
+    bool lost = false;
+    {
+        std::lock_guard lock(FLock);
+        FAttemptThread = std::thread::id();
+        // Connected and lost at once: the attempt failed, and the retries go on. Counted as
+        // connected, the link would stay lost unnoticed: its loss was reported already.
+        lost = std::exchange(FLostDuringAttempt, false)
+               && result == THalvoConnectionResult::bcrSuccess;
+        if (lost)
+            result = THalvoConnectionResult::bcrInitializeFailed;
+        if (result == THalvoConnectionResult::bcrSuccess)
+            FConnectionStatus = THalvoDllConnectionStatus::bcsConnected;
+        else if (result != THalvoConnectionResult::bcrNone)
+            FConnectionStatus = THalvoDllConnectionStatus::bcsTryConnecting;
+        FLastConnectionResult = result;
+    }
+    if (lost)
+        LoggerHandler().Info(QStringLiteral("HALVO_DLL_CONNECTION_CLOSED"),
+                             QStringLiteral("Halvo dll service connection closed as it was made."));
     return result;
 }
 
@@ -606,9 +634,18 @@ void THalvoDllServiceHelper::ConnectionClosed()
 {
     {
         std::lock_guard lock(FLock);
-        // Only a link that counted as connected was lost: a handshake that failed while
-        // connecting closes a link too, which the attempt reports by its result.
-        if (FForceDisconnect || FConnectionStatus != THalvoDllConnectionStatus::bcsConnected)
+        if (FForceDisconnect)
+            return;
+        if (FAttemptThread != std::thread::id()) {
+            // A handshake that failed closes its link on the attempt's own thread: the attempt
+            // reports it by its result. From any other thread the loss is of the link the
+            // attempt has just made, before the attempt could count it as connected.
+            if (FAttemptThread != std::this_thread::get_id())
+                FLostDuringAttempt = true;
+            return;
+        }
+        // Only a link that counted as connected was lost.
+        if (FConnectionStatus != THalvoDllConnectionStatus::bcsConnected)
             return;
     }
     Queue([](THalvoDllServiceHelper &AHelper) {

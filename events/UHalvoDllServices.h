@@ -134,10 +134,15 @@ public:
     // GUI thread: what a relay order is created with (store, token) is taken anew.
     void RefreshOrderContext();
 
+    // One connection attempt: THalvoDllService::Initialize by default.
+    using TConnectionAttempt = std::function<THalvoConnectionResult(
+        const QString &AApiKey, THalvoDllService::TEvents AEvents)>;
+
     // Tests: the retry clock in seconds (the server-synchronised clock by default) and the pause
-    // between two attempts; the creation of relay orders.
+    // between two attempts; the creation of relay orders; the connection attempt.
     void SetRetryTiming(std::function<double()> AClockSeconds, int APauseMs);
     void SetOrderCreation(THalvoOrderCreation ACreation);
+    void SetConnectionAttempt(TConnectionAttempt AAttempt);
 
 private:
     void Reset(const QString &AApiKey, THandlers AHandlers);
@@ -160,6 +165,11 @@ private:
     THandlers FHandlers; // GUI thread only
     std::function<double()> FClockSeconds;
     int FPauseMs = 1000;
+    TConnectionAttempt FAttempt;
+    // The retry thread while it is inside an attempt; empty otherwise.
+    std::thread::id FAttemptThread;
+    // The link the running attempt made was lost before the attempt ended.
+    bool FLostDuringAttempt = false;
 
     std::unique_ptr<THalvoOrderRoad> FOrders;
 

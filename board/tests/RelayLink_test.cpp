@@ -3,8 +3,9 @@
 // is answered true; the same number again makes no second order; a refused creation answers
 // false and offers a pre-filled sheet; a bad amount or phone never reaches the server; the
 // rider's pickup and drop go back with the rider key; a stopped app ends in the disconnected
-// popup, answered both ways; and finalising while an order is being created neither deadlocks
-// nor lets anything of it happen afterwards.
+// popup, answered both ways (an answer given after its session ended does nothing); and
+// finalising while an order is being created neither deadlocks nor lets anything of it happen
+// afterwards.
 
 #include "MainWindowTests.h"
 
@@ -22,6 +23,7 @@
 #include "UFrmMain.h"
 #include "UFrmShowHalvoDisconnected.h"
 #include "UFrmWidget.h"
+#include "UGuiThreadCalls.h"
 #include "UHalvoDllServices.h"
 #include "ULocales.h"
 #include "UOrderLists.h"
@@ -29,6 +31,7 @@
 #include "URelayConnectors.h"
 #include "URelaySystem.h"
 #include "USystemTimes.h"
+#include "UUsers.h"
 #include "UWindowMessageQueue.h"
 
 #include <QDateTime>
@@ -343,6 +346,52 @@ TEST_F(RelayLinkTest, StoppedAppRetriesThenAsksAndIsAnsweredBothWays)
     }));
     EXPECT_TRUE(AppSettings().Default().UseHalvo());
     EXPECT_EQ(FApp->ConnectionCount(), 1u);
+}
+
+// The popup after the retries waits for staff, and only its own buttons end it: a forced logout
+// leaves it open, and the next session may begin under it. Its answer belongs to the session that
+// ended: reconnecting then must not link the relay for a user who does not use it.
+TEST_F(RelayLinkTest, AnAnswerGivenAfterItsSessionEndedLinksNothing)
+{
+    TFrmMain main;
+    StartConnected(main);
+    int logins = 0;
+    main.RunLoginWindow = [&logins] {
+        // The next user does not use the relay.
+        AppSettings().Default().SetUseHalvo(false);
+        SignIn();
+        ++logins;
+        return true;
+    };
+    bool answered = false;
+    bool signedInUnderIt = false;
+    bool stayedOpen = false;
+    WhenShown<TFrmShowHalvoDisconnected>([&](TFrmShowHalvoDisconnected *APopup) {
+        UmLogOut logOut;
+        logOut.UserId = CurrentUser()->GetUserId();
+        logOut.StoreId = kBoardStoreId;
+        logOut.ForceLogout = true;
+        WindowMessages::Send(logOut);
+        // The popup stays over the next sign-in, and is answered there (always answered: the
+        // test must not hang in its modal run).
+        signedInUnderIt = ProcessEventsUntil([&] { return logins == 1; });
+        stayedOpen = APopup->isVisible();
+        ClickOn(APopup->ConfirmButton());
+        answered = true;
+    });
+    FApp.reset();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return answered && VisibleTopLevel<TFrmShowHalvoDisconnected>() == nullptr; }));
+    EXPECT_TRUE(signedInUnderIt);
+    EXPECT_TRUE(stayedOpen);
+    // What the answer posted has been handled once this runs.
+    bool handled = false;
+    ASSERT_TRUE(CallLater(&main, [&handled] { handled = true; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return handled; }));
+    EXPECT_EQ(main.LogoutsDone(), 1);
+    EXPECT_EQ(HalvoDllServiceHelper().ConnectionStatus(),
+              THalvoDllConnectionStatus::bcsNotConnected);
+    EXPECT_FALSE(AppSettings().Default().UseHalvo());
 }
 
 // A lost link raises its warning alarm and the widget's message while the retries run: the

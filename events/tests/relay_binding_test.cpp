@@ -2,6 +2,8 @@
 // before they reach the server, the duplicate guard, the status and result mapping and the
 // rider key.
 
+#include "EventWaits.h"
+
 #include "UConvertUtils.h"
 #include "UHalvoDllServices.h"
 #include "UHalvoOrders.h"
@@ -15,6 +17,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -262,3 +265,89 @@ TEST(RelayRiderKey, ChangesWithTheCalendarMonthAndTheRiderOnly)
     EXPECT_NE(HalvoRiderKey(rider, At(2027, 1, 1, 0)), december);
     EXPECT_NE(HalvoRiderKey(QStringLiteral("01098765433"), At(2026, 12, 31, 23)), december);
 }
+
+namespace {
+
+// When the link the first attempt made is lost, and on which thread the loss is told.
+enum class TLinkLoss {
+    lsOnAThreadOfItsOwnWhileTheAttemptRuns, // the library's reader found it ended at once
+    lsOnTheAttemptsThread,                  // the handshake failed and closed its link
+    lsAfterTheAttemptEnded,                 // an ordinary loss of a counted link
+};
+
+struct TLinkLossCase
+{
+    const char *Name;
+    TLinkLoss Loss;
+    int Attempts;       // attempts made in all
+    bool FirstFailed;   // the first attempt counts as failed (the retries follow)
+    bool ClosedHandler; // the main window hears of a lost link
+};
+
+class RelayConnectorLinkLoss : public testing::TestWithParam<TLinkLossCase>
+{
+};
+
+} // namespace
+
+TEST_P(RelayConnectorLinkLoss, ALostLinkIsNeverLeftCountedAsConnected)
+{
+    const TLinkLossCase &lossCase = GetParam();
+    THalvoDllServiceHelper connector;
+    std::atomic<int> clock{0};
+    connector.SetRetryTiming([&clock] { return static_cast<double>(++clock); }, 0);
+    std::atomic<int> attempts{0};
+    std::mutex eventsLock;
+    THalvoDllService::TEvents firstEvents;
+    connector.SetConnectionAttempt([&](const QString &, THalvoDllService::TEvents AEvents) {
+        if (++attempts > 1)
+            return THalvoConnectionResult::bcrSuccess;
+        switch (lossCase.Loss) {
+        case TLinkLoss::lsOnAThreadOfItsOwnWhileTheAttemptRuns:
+            std::thread([&AEvents] { AEvents.OnDisconnected(); }).join();
+            return THalvoConnectionResult::bcrSuccess;
+        case TLinkLoss::lsOnTheAttemptsThread:
+            AEvents.OnDisconnected();
+            return THalvoConnectionResult::bcrInitializeFailed;
+        case TLinkLoss::lsAfterTheAttemptEnded:
+            break;
+        }
+        std::lock_guard lock(eventsLock);
+        firstEvents = AEvents;
+        return THalvoConnectionResult::bcrSuccess;
+    });
+    int firstFailed = 0;
+    int firstConnected = 0;
+    int connected = 0;
+    int closed = 0;
+    THalvoDllServiceHelper::THandlers handlers;
+    handlers.OnFirstAttemptFailed = [&](THalvoConnectionResult) { ++firstFailed; };
+    handlers.OnFirstAttemptConnected = [&] { ++firstConnected; };
+    handlers.OnConnected = [&] { ++connected; };
+    handlers.OnConnectionClosed = [&] { ++closed; };
+    connector.ConnectAsync(QStringLiteral("platform-key"), 30, handlers);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return firstConnected + connected > 0; }));
+    if (lossCase.Loss == TLinkLoss::lsAfterTheAttemptEnded) {
+        ASSERT_EQ(connector.ConnectionStatus(), THalvoDllConnectionStatus::bcsConnected);
+        std::lock_guard lock(eventsLock);
+        std::thread([&firstEvents] { firstEvents.OnDisconnected(); }).join();
+    }
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return closed == (lossCase.ClosedHandler ? 1 : 0)
+               && connector.ConnectionStatus() == THalvoDllConnectionStatus::bcsConnected;
+    }));
+    EXPECT_EQ(attempts, lossCase.Attempts);
+    EXPECT_EQ(firstFailed, lossCase.FirstFailed ? 1 : 0);
+    EXPECT_EQ(connected, lossCase.FirstFailed ? 1 : 0);
+    EXPECT_EQ(closed, lossCase.ClosedHandler ? 1 : 0);
+    connector.Disconnect();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RelayConnectorLinkLoss,
+    testing::Values(
+        TLinkLossCase{"LostWhileTheAttemptRuns", TLinkLoss::lsOnAThreadOfItsOwnWhileTheAttemptRuns,
+                      2, true, false},
+        TLinkLossCase{"HandshakeFailed", TLinkLoss::lsOnTheAttemptsThread, 2, true, false},
+        TLinkLossCase{"LostAfterTheAttempt", TLinkLoss::lsAfterTheAttemptEnded, 1, false, true}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
