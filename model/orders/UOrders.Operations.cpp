@@ -291,8 +291,12 @@ bool TOrder::CreateHalvoOrder(int AStoreId, const QString &AOrderNo,
     bool readFailed = false;
     const bool created = RunGqlOperation(
         op, TGqlReadResult([this, &readFailed](const json &AResult) {
+            // A reply without an order in it (null, or no object) tells of none created: the
+            // order is not taken as made, the app is told so and the store is shown it.
+            if (!AResult.is_object())
+                throw EConvertError(QStringLiteral("the reply holds no created order"));
             readFailed = true;
-            if (!AResult.is_object() || !FromJson(AResult))
+            if (!FromJson(AResult))
                 throw EConvertError(QStringLiteral("cannot read the created order"));
             readFailed = false;
         }),

@@ -401,6 +401,32 @@ TEST_F(HalvoOrderTest, AnIdThatIsNoIdIsNeverKeptForTheCreatedOrder)
     }
 }
 
+// A success reply that holds no order (the result null, or not an object) tells of none
+// created: no order, as for any failure, so that the store sees it and the app may send it again.
+TEST_F(HalvoOrderTest, AReplyWithoutAnOrderIsNoOrder)
+{
+    const std::vector<std::pair<const char *, nlohmann::ordered_json>> cases = {
+        {"null", nullptr},
+        {"a list", nlohmann::ordered_json::array({{{"orderId", 6600}}})},
+        {"a number", 6600},
+    };
+    int number = 9020;
+    for (const auto &[name, result] : cases) {
+        SCOPED_TRACE(name);
+        const std::size_t failedBefore = LogsOf(QStringLiteral("HALVO_DLL_NEWORDER_FAILED")).size();
+        AnswerNext("createHalvoOrder", result);
+        TOrder order;
+        const TResult created = Create(order, QStringLiteral("H-%1").arg(number++));
+        EXPECT_FALSE(created.Exists);
+        EXPECT_TRUE(created.Errors.HasCode(QStringLiteral("CLIENT_EXCEPTION")));
+        EXPECT_EQ(order.GetOrderId(), 0);
+        const auto failed = LogsOf(QStringLiteral("HALVO_DLL_NEWORDER_FAILED"));
+        ASSERT_EQ(failed.size(), failedBefore + 1);
+        EXPECT_EQ(failed.back().Level, TLogLevel::llError);
+    }
+    EXPECT_TRUE(LogsOf(QStringLiteral("HALVO_DLL_NEWORDER")).empty());
+}
+
 TEST_F(HalvoOrderTest, AnyOtherFailureIsAnErrorAndNoOrder)
 {
     CurrentUser()->ForceLogout();
