@@ -185,7 +185,7 @@ void TFrameCreateOrder::BuildControls()
                                         "text.Orders.CreateOrders.PackingOrder", "포장 주문");
     panelReorder = Make<TFendixPanel>(panelColumns, "panels-reservation-indicator", "panelReorder");
     lblReorderType =
-        FrameParts::Label(panelReorder, "labels-captions-medium-primary", "lblReorderType");
+        FrameParts::Label(panelReorder, "labels-captions-medium-white", "lblReorderType");
     lblReorderType->SetAlignment(TAlignment::taCenter);
 
     // The delivery.

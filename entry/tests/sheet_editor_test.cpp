@@ -20,6 +20,7 @@
 #include "UFrameDeliveryAgencyInfo.h"
 #include "UFrameDeliveryCharges.h"
 #include "UTypes.Messages.h"
+#include "WindowTests.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -208,6 +209,11 @@ TEST_F(SheetEditor, AReorderWaitsForItsConfirmation)
               {"actualPayPrice", 0},
               {"reorderRelation", {{"parentOrderId", 77}, {"reorderType", "MISSOUT_PRODUCT"}}}})));
     EXPECT_FALSE(Editor->ReorderBadge()->isHidden());
+    // The reason reads in the badge's own text colour, white on its blue.
+    const auto *reason = Editor->ReorderBadge()->findChild<TFendixLabel *>();
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(reason->CurrentTextColor(), StyleTextColor("panels-reservation-indicator"));
+    EXPECT_NE(reason->CurrentTextColor(), StyleTextColor("labels-captions-medium-primary"));
     EXPECT_FALSE(Editor->Confirm()->isHidden());
     EXPECT_FALSE(Editor->Packing()->isEnabled());
     Type(Editor->ProductPrice(), QStringLiteral("0"));
