@@ -92,6 +92,23 @@ protected:
         return ProcessEventsUntil(
             [&] { return static_cast<long>(Variables("bannerNotices").size()) == ATimes; }, 10000);
     }
+    // The demo board's self delivery (DEMO-6) with its rider's next step pressed on its card,
+    // the stand-in holding that step until "release": the board's order, being worked on.
+    TOrder *HoldSelfDeliveryStep(TFrmMain &AMain)
+    {
+        const double orderId = DemoOrderId(AMain, QStringLiteral("DEMO-6"));
+        EXPECT_GT(orderId, 0);
+        const TFrameOrderDetail *card = CardIn(AMain, TOrderGroupType::ogtAllocated, orderId);
+        if (card == nullptr) {
+            ADD_FAILURE() << "no card of the self delivery";
+            return nullptr;
+        }
+        Server->Control("delay", {{"operationName", "updateDeliveryStatus"}, {"hold", true}});
+        PressCardButton(*card);
+        TOrder *order = AMain.CurrentOrders().GetOrder(orderId);
+        EXPECT_TRUE(order != nullptr && order->IsProcessing());
+        return order;
+    }
     // A main window shown on one screen whose work area is AArea; the screen stays installed
     // until the window is gone.
     struct TScreenWindow
@@ -2113,15 +2130,10 @@ TEST_F(MainWindowServerTest, AnOrderThatLeftItsGroupDuringAnActionIsNotLeftBusy)
 {
     TFrmMain main;
     ShowDemoWindow(main);
-    const double orderId = DemoOrderId(main, QStringLiteral("DEMO-6")); // the self delivery
-    ASSERT_GT(orderId, 0);
-    const TFrameOrderDetail *card = CardIn(main, TOrderGroupType::ogtAllocated, orderId);
-    ASSERT_NE(card, nullptr);
     // The stand-in holds the action until the order has left its group.
-    Server->Control("delay", {{"operationName", "updateDeliveryStatus"}, {"hold", true}});
-    PressCardButton(*card);
-    TOrder *order = main.CurrentOrders().GetOrder(orderId);
-    ASSERT_TRUE(order->IsProcessing());
+    TOrder *order = HoldSelfDeliveryStep(main);
+    ASSERT_TRUE(order != nullptr && order->IsProcessing());
+    const double orderId = order->GetOrderId();
 
     // The reservations tab; its full read fails, so the board keeps its orders and only
     // regroups them at the next recount.
@@ -2158,14 +2170,9 @@ TEST_F(MainWindowServerTest, AChangeToldDuringAnActionIsReadWhenTheActionEnds)
 {
     TFrmMain main;
     ShowDemoWindow(main);
-    const double orderId = DemoOrderId(main, QStringLiteral("DEMO-6")); // the self delivery
-    ASSERT_GT(orderId, 0);
-    const TFrameOrderDetail *card = CardIn(main, TOrderGroupType::ogtAllocated, orderId);
-    ASSERT_NE(card, nullptr);
-    Server->Control("delay", {{"operationName", "updateDeliveryStatus"}, {"hold", true}});
-    PressCardButton(*card);
-    TOrder *order = main.CurrentOrders().GetOrder(orderId);
-    ASSERT_TRUE(order->IsProcessing());
+    TOrder *order = HoldSelfDeliveryStep(main);
+    ASSERT_TRUE(order != nullptr && order->IsProcessing());
+    const double orderId = order->GetOrderId();
 
     const QString memo = QStringLiteral("벨 누르지 말아 주세요");
     TOrder other;
