@@ -819,16 +819,24 @@ void TFrameCreateOrder::LayOut()
     y += px(kCheckHeight) + px(16);
     const int rightBottom = LayOutDelivery(right, y, columnWidth);
 
-    // The columns scroll in the part above the buttons; the bar stands in the right margin.
+    // The create buttons along the bottom, and a reorder's confirmation left of them; where it
+    // is too wide for the room there, it stands on its own line above them.
     const int buttonTop = h - px(kTop) - px(kButtonHeight);
-    const int room = qMax(0, buttonTop - gap);
+    const int primaryWidth = px(kButtonWidth);
+    const int secondaryLeft = w - margin - 2 * primaryWidth - gap;
+    const bool isConfirmAbove =
+        !chkConfirm->isHidden() && left + chkConfirm->width() + gap > secondaryLeft;
+    const int confirmTop = isConfirmAbove
+                               ? buttonTop - gap - chkConfirm->height()
+                               : buttonTop + (px(kButtonHeight) - chkConfirm->height()) / 2;
+
+    // The columns scroll in the part above the buttons (and that confirmation line); the bar
+    // stands in the right margin.
+    const int room = qMax(0, (isConfirmAbove ? confirmTop : buttonTop) - gap);
     const int content = qMax(leftBottom, rightBottom) + gap;
     FColumns.LayOut(w, room, content, margin);
 
-    // The confirmation and the create buttons along the bottom.
-    const int primaryWidth = px(kButtonWidth);
     btnPrimary->setGeometry(w - margin - primaryWidth, buttonTop, primaryWidth, px(kButtonHeight));
-    btnSecondary->setGeometry(w - margin - 2 * primaryWidth - gap, buttonTop, primaryWidth,
-                              px(kButtonHeight));
-    chkConfirm->move(left, buttonTop + (px(kButtonHeight) - chkConfirm->height()) / 2);
+    btnSecondary->setGeometry(secondaryLeft, buttonTop, primaryWidth, px(kButtonHeight));
+    chkConfirm->move(left, confirmTop);
 }

@@ -215,6 +215,10 @@ TEST_F(SheetEditor, AReorderWaitsForItsConfirmation)
     EXPECT_EQ(reason->CurrentTextColor(), StyleTextColor("panels-reservation-indicator"));
     EXPECT_NE(reason->CurrentTextColor(), StyleTextColor("labels-captions-medium-primary"));
     EXPECT_FALSE(Editor->Confirm()->isHidden());
+    // The confirmation reads whole: no button stands over it.
+    EXPECT_FALSE(Editor->Confirm()->geometry().intersects(Editor->Secondary()->geometry()))
+        << Editor->width();
+    EXPECT_FALSE(Editor->Confirm()->geometry().intersects(Editor->Primary()->geometry()));
     EXPECT_FALSE(Editor->Packing()->isEnabled());
     Type(Editor->ProductPrice(), QStringLiteral("0"));
     EXPECT_FALSE(Editor->Secondary()->isEnabled());
