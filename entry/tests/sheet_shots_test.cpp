@@ -68,6 +68,25 @@ TEST_P(SheetShots, EmptyFilledAndRefused)
     }
 }
 
+// A reorder's sheet: its reason badge, and the confirmation on its own line above the buttons,
+// unchecked and checked.
+TEST_P(SheetShots, Reorder)
+{
+    for (const QSize size : {QSize(824, 640), QSize(1280, 900)}) {
+        Open(SheetJson(
+                 With(kAddress, {{"ordererPhone", "01048213377"},
+                                 {"actualPayPrice", 23500},
+                                 {"reorderRelation",
+                                  {{"parentOrderId", 77}, {"reorderType", "MISSOUT_PRODUCT"}}}})),
+             size.width(), size.height());
+        SettleQuotes(false);
+        ASSERT_FALSE(Editor->Confirm()->isHidden());
+        Shoot(QStringLiteral("reorder"), size.width());
+        ClickOn(Editor->Confirm());
+        Shoot(QStringLiteral("reorder_confirmed"), size.width());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, SheetShots, StyleSets(), StyleSetName);
 
 } // namespace
