@@ -198,22 +198,32 @@ void TFrameCreateStore02::Start()
         FUpdating = false;
         UpdateActions();
     };
+    // The new link becomes part of the user's data with a new sign-in.
+    const auto signInAgain = [this, alive, failed] {
+        SignInAgainAsync(
+            [this, alive](TObject *) {
+                if (!alive.IsAlive())
+                    return;
+                FUpdating = false;
+                EndWizard(ModalResults::mrOk);
+            },
+            [failed](TObject *, int, const TGqlErrors &, const QString &) {
+                failed("text.Users.StoreUsers.CannotRelogin");
+            });
+    };
+    // A retry after the sign-in failed only signs in: the link exists already.
+    const int storeId = FStore->GetStoreId();
+    if (storeId == FLinkedStoreId) {
+        signInAgain();
+        return;
+    }
     CurrentUser()->CreateStoreUserAsync(
-        FStore->GetStoreId(),
-        [this, alive, failed](TObject *) {
+        storeId,
+        [this, alive, storeId, signInAgain](TObject *) {
             if (!alive.IsAlive())
                 return;
-            // The new link becomes part of the user's data with a new sign-in.
-            SignInAgainAsync(
-                [this, alive](TObject *) {
-                    if (!alive.IsAlive())
-                        return;
-                    FUpdating = false;
-                    EndWizard(ModalResults::mrOk);
-                },
-                [failed](TObject *, int, const TGqlErrors &, const QString &) {
-                    failed("text.Users.StoreUsers.CannotRelogin");
-                });
+            FLinkedStoreId = storeId;
+            signInAgain();
         },
         [failed](TObject *, int, const TGqlErrors &, const QString &) {
             failed("text.Users.StoreUsers.CannotRelateStore");

@@ -53,5 +53,7 @@ private:
     TDefaultAppSetting &FSettings;
     TStore *FStore = nullptr;
     bool FUpdating = false;
+    // The store this page linked the user to (0: none yet).
+    int FLinkedStoreId = 0;
     QList<TFendixLabel *> FCaptions; // beside the values, in their order
 };

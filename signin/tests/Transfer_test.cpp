@@ -164,4 +164,32 @@ TEST_F(StoreTransfer, TheAgencyCredentialsStayInTheBodyAndOutOfTheLogs)
         EXPECT_FALSE(logs.contains(secret)) << secret.toStdString();
 }
 
+// The link is made once: when the sign-in after it fails, pressing start again only signs in
+// again, and the wizard then ends as it would have.
+TEST_F(StoreTransfer, ARetryAfterTheSignInFailedSignsInWithoutLinkingAgain)
+{
+    Next(QStringLiteral("mv-store"), kAgencyPassword);
+    auto *confirmation = qobject_cast<TFrameCreateStore02 *>(Wizard->CurrentPage());
+    ASSERT_TRUE(confirmation);
+    ClickOn(confirmation->cbConfirm);
+    ASSERT_TRUE(confirmation->btnStart->isEnabled());
+    Server->Control("fail", {{"status", 200},
+                             {"operationName", "loginUser"},
+                             {"contentType", "application/json"},
+                             {"body", R"({"data":null,"errors":[{"message":"busy",)"
+                                      R"("extensions":{"code":"LOGIN_FAIL_WARNING"}}]})"}});
+    ClickOn(confirmation->btnStart);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !confirmation->Updating(); }));
+    EXPECT_TRUE(HasToast(QStringLiteral("text.Users.StoreUsers.CannotRelogin")));
+    EXPECT_EQ(Wizard->ModalResult(), ModalResults::mrNone);
+    EXPECT_EQ(RequestCount(QStringLiteral("createStoreUser")), 1);
+
+    ClickOn(confirmation->btnStart);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !confirmation->Updating(); }));
+    EXPECT_EQ(RequestCount(QStringLiteral("createStoreUser")), 1);
+    EXPECT_FALSE(HasToast(QStringLiteral("text.Users.StoreUsers.CannotRelateStore")));
+    EXPECT_EQ(Wizard->ModalResult(), ModalResults::mrOk);
+    EXPECT_TRUE(CurrentUser()->LoggedIn());
+}
+
 } // namespace
