@@ -36,6 +36,14 @@ void SetFailed(TGqlErrors &AErrors)
     AErrors.AddError({}, QStringLiteral("FAILED"), {}, {});
 }
 
+// The reply to a request that a newer one replaced: it changes nothing and fails its caller.
+void SetSuperseded(TGqlErrors &AErrors)
+{
+    AErrors.Clear();
+    AErrors.AddError({}, QStringLiteral("FAILED"),
+                     QStringLiteral("a newer verification request replaced this one"), {});
+}
+
 QString WithoutQuotes(QString AText)
 {
     return AText.remove(QLatin1Char('"'));
@@ -86,6 +94,7 @@ void TAuthVerificationHandler::RequestIdentityVerificationByPhoneAsync(
     const QString &APhone, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     Clear();
+    const quint64 request = ++FRequests;
     TGqlOperation op = VerificationOperation(
         TGqlOperationKind::gokMutation, QStringLiteral("requestIdentityVerificationByPhone.gql"),
         QStringLiteral("TAuthVerificationHandler.RequestIdentityVerificationByPhone"));
@@ -93,7 +102,11 @@ void TAuthVerificationHandler::RequestIdentityVerificationByPhoneAsync(
                      StringUtil().RemoveNonNumeric(APhone));
     RunGqlOperationAsync(
         this, op,
-        [this](const json &, TGqlErrors &AErrors, QString &AContent) {
+        [this, request](const json &, TGqlErrors &AErrors, QString &AContent) {
+            if (request != FRequests) {
+                SetSuperseded(AErrors);
+                return false;
+            }
             // The reply is a JSON string: the verification's id.
             const QString id = WithoutQuotes(AContent).trimmed();
             if (id.isEmpty() || id == QStringLiteral("null")) {
@@ -110,13 +123,18 @@ void TAuthVerificationHandler::RequestIdentityVerificationByLoginId(
     const QString &ALoginId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     Clear();
+    const quint64 request = ++FRequests;
     TGqlOperation op = VerificationOperation(
         TGqlOperationKind::gokMutation, QStringLiteral("requestIdentityVerificationByLoginId.gql"),
         QStringLiteral("TAuthVerificationHandler.requestIdentityVerificationByLoginId"));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.loginId"), ALoginId);
     RunGqlOperationAsync(
         this, op,
-        [this, ALoginId](const json &AResult, TGqlErrors &AErrors, QString &) {
+        [this, ALoginId, request](const json &AResult, TGqlErrors &AErrors, QString &) {
+            if (request != FRequests) {
+                SetSuperseded(AErrors);
+                return false;
+            }
             const json *phone = ReplyValues::NonNullMember(AResult, "phone");
             const json *id = ReplyValues::NonNullMember(AResult, "identityVerificationId");
             if (phone == nullptr || id == nullptr) {
@@ -167,6 +185,7 @@ void TAuthVerificationHandler::GenerateTemporaryToken(const QString &ALoginId,
 {
     FPublishedAt = 0;
     FTemporaryToken.clear();
+    const quint64 request = ++FRequests;
     TGqlOperation op = VerificationOperation(
         TGqlOperationKind::gokMutation, QStringLiteral("generateTemporaryToken.gql"),
         QStringLiteral("TAuthVerificationHandler.GenerateTemporaryToken"));
@@ -177,7 +196,11 @@ void TAuthVerificationHandler::GenerateTemporaryToken(const QString &ALoginId,
                      AIdentityVerificationId);
     RunGqlOperationAsync(
         this, op,
-        [this, ALoginId](const json &AResult, TGqlErrors &AErrors, QString &) {
+        [this, ALoginId, request](const json &AResult, TGqlErrors &AErrors, QString &) {
+            if (request != FRequests) {
+                SetSuperseded(AErrors);
+                return false;
+            }
             // The token is a credential: a failure here is reported, never logged.
             try {
                 const json *token = ReplyValues::NonNullMember(AResult, "accessToken");

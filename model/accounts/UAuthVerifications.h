@@ -59,6 +59,10 @@ private:
     QString FIdentityVerificationId;
     QString FTemporaryToken;
     TDateTime FPublishedAt = 0;
+    // Counts the requests that write the state above: only the newest one's reply is kept, so
+    // that a reply to an earlier request (a popup closed while it waited, another login ID)
+    // never stands in for the verification under way.
+    quint64 FRequests = 0;
 };
 
 [[nodiscard]] TAuthVerificationHandler *AuthVerificationHandler();

@@ -250,3 +250,60 @@ TEST_F(Verifications, ForgottenIdsComeMostRecentFirstThenNeverUsedByName)
     EXPECT_TRUE(
         Logs().AllText().contains(QStringLiteral("TForgotLoginIdList.FindMaskedLoginIdListAsync")));
 }
+
+// The handler is shared: a reply to an earlier request (a popup closed while it waited, another
+// login ID) that arrives after a newer request was answered fails its caller and leaves the
+// newer verification in place.
+TEST_F(Verifications, AnEarlierRequestsLateReplyNeverReplacesTheNewerVerification)
+{
+    struct TCase
+    {
+        const char *Name;
+        const char *Operation;
+        const char *Earlier; // answered last
+        const char *Newer;
+        const char *NewerPhone;
+    };
+    const TCase cases[] = {
+        {"by phone", "requestIdentityVerificationByPhone", "010-1234-5678", "010-9999-8888",
+         "01099998888"},
+        {"by login ID", "requestIdentityVerificationByLoginId", "store01", "failed01",
+         "01077776666"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAuthVerificationHandler &handler = *AuthVerificationHandler();
+        const bool byPhone = std::string(c.Operation) == "requestIdentityVerificationByPhone";
+        const auto request = [&](const char *AValue, TCallbacks &ACallbacks) {
+            if (byPhone)
+                handler.RequestIdentityVerificationByPhoneAsync(
+                    QString::fromLatin1(AValue), ACallbacks.OnCompleted, ACallbacks.OnError);
+            else
+                handler.RequestIdentityVerificationByLoginId(
+                    QString::fromLatin1(AValue), ACallbacks.OnCompleted, ACallbacks.OnError);
+        };
+        Server().Control("delay", {{"hold", true}, {"count", 1}, {"operationName", c.Operation}});
+        TCallbacks earlier;
+        request(c.Earlier, earlier);
+        ASSERT_TRUE(ProcessEventsUntil([] { return Server().Control("held")["held"] == 1; }));
+        TCallbacks newer;
+        request(c.Newer, newer);
+        ASSERT_TRUE(newer.Wait().Completed);
+        const QString newerId = handler.identityVerificationId();
+        ASSERT_FALSE(newerId.isEmpty());
+
+        Server().Control("release");
+        EXPECT_EQ(earlier.Wait().FirstCode(), QStringLiteral("FAILED"));
+        EXPECT_EQ(handler.identityVerificationId(), newerId);
+        if (!byPhone) {
+            EXPECT_EQ(handler.loginId(), QString::fromLatin1(c.Newer));
+            EXPECT_EQ(handler.phoneNum(), QString::fromLatin1(c.NewerPhone));
+        }
+        // The verification asked about is the newer one, which the phone has not finished.
+        TCallbacks check;
+        handler.CheckIdentityVerificationAsync(handler.identityVerificationId(), check.OnCompleted,
+                                               check.OnError);
+        EXPECT_NE(check.Wait().FirstCode(), QString());
+        EXPECT_FALSE(handler.isSuccess());
+    }
+}
