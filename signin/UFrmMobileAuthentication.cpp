@@ -122,6 +122,10 @@ void TFrmMobileAuthentication::Confirm()
 {
     if (FProcessing || edtAuthNum->Text().isEmpty())
         return;
+    // The countdown's timer may not have run since the code expired: an expired code is never
+    // sent, whenever the confirmation comes.
+    if (!FIsExpired)
+        Tick();
     if (FIsExpired || !FFindLoginIdList || FUserName.isEmpty()) {
         edtAuthNum->Validate();
         return;

@@ -195,6 +195,35 @@ TEST_F(SignInTest, TheCodePopupCountsDownThreeMinutesAndClosesWhenTheCodeExpires
     EXPECT_EQ(RequestCount(QStringLiteral("findFullLoginId")), 0);
 }
 
+// A confirmation that comes once the code has expired, before the countdown's next tick, sends
+// nothing: the popup ends as expired.
+TEST_F(SignInTest, TheCodePopupSendsNoCodeConfirmedAfterItExpired)
+{
+    TScopedLocalClock clock(LocalNow());
+    TForgotLoginIdList list;
+    TUiScript script;
+    script.Then(
+        QStringLiteral("the popup"),
+        [] {
+            auto *popup = VisibleTopLevel<TFrmMobileAuthentication>();
+            return popup && !popup->lblExpiredAt->Text().isEmpty();
+        },
+        [&] {
+            auto *popup = VisibleTopLevel<TFrmMobileAuthentication>();
+            TypeInto(popup->edtAuthNum, QStringLiteral("735102"));
+            clock.AdvanceSeconds(182);
+            QTest::keyClick(popup->edtAuthNum->InnerEdit(), Qt::Key_Return);
+        });
+    script.Start();
+    const TModalResult result = TFrmMobileAuthentication::Execute(
+        nullptr, &list, QStringLiteral("010-1234-5678"), QStringLiteral("김달베"));
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(result, ModalResults::mrCancel);
+    EXPECT_TRUE(WaitForIdle());
+    EXPECT_EQ(RequestCount(QStringLiteral("findFullLoginId")), 0);
+    EXPECT_EQ(list.Count(), 0);
+}
+
 TEST_F(SignInTest, TheCodePopupTakesTheRightCodeRefusesAWrongOneAndClosingIsAbort)
 {
     // The stand-in's phone received its code.
