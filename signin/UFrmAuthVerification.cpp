@@ -106,9 +106,13 @@ void TIdentityVerificationPopup::FailureState()
 
 void TIdentityVerificationPopup::CheckVerification()
 {
+    // Without a request that went out there is nothing to ask about: the user starts one.
+    if (FRequestedAt == 0) {
+        FailureState();
+        return;
+    }
     // A verification left too long is not asked about again: the user starts a new one.
-    if (FRequestedAt == 0
-        || (SystemNow() - FRequestedAt) * kSecsPerDay > kVerificationDeadlineSeconds) {
+    if ((SystemNow() - FRequestedAt) * kSecsPerDay > kVerificationDeadlineSeconds) {
         ShowError(LocaleText(QStringLiteral("text.Users.Accounts.failPhoneAuthExpired")));
         BindConfirm(TConfirmAction::caSendRequest);
         return;

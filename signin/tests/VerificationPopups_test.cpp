@@ -104,6 +104,50 @@ TEST_F(SignInTest, AFailedVerificationOffersANewRequest)
     EXPECT_EQ(RequestCount(QStringLiteral("requestIdentityVerificationByPhone")), 2);
 }
 
+// A request that could not be sent leaves nothing to ask about: confirm says the verification
+// failed and offers a new request, which the next press sends.
+TEST_F(SignInTest, AConfirmAfterTheRequestWasNotSentOffersANewRequest)
+{
+    Server->Control("fail", {{"status", 200},
+                             {"operationName", "requestIdentityVerificationByPhone"},
+                             {"contentType", "application/json"},
+                             {"body", R"({"data":null,"errors":[{"message":"down",)"
+                                      R"("extensions":{"code":"FAILED"}}]})"}});
+    TUiScript script;
+    script
+        .Then(
+            QStringLiteral("the request failed"),
+            [] {
+                auto *popup = VisibleTopLevel<TFrmAuthVerification>();
+                return Answered(popup) && popup->lblError->isVisible();
+            },
+            [] {
+                auto *popup = VisibleTopLevel<TFrmAuthVerification>();
+                EXPECT_EQ(popup->lblError->Text(),
+                          Text("text.Users.Accounts.AuthNumberSendFailed"));
+                ClickOn(popup->btnConfirm);
+                EXPECT_EQ(popup->lblError->Text(), Text("text.Users.Accounts.failPhoneAuth"));
+                EXPECT_EQ(popup->ConfirmAction(), TAction::caSendRequest);
+                ClickOn(popup->btnConfirm);
+            })
+        .Then(
+            QStringLiteral("a new request"),
+            [] {
+                auto *popup = VisibleTopLevel<TFrmAuthVerification>();
+                return Answered(popup) && !popup->lblError->isVisible();
+            },
+            [] {
+                auto *popup = VisibleTopLevel<TFrmAuthVerification>();
+                EXPECT_EQ(popup->ConfirmAction(), TAction::caConfirm);
+                ClickOn(popup->btnClose);
+            });
+    script.Start();
+    EXPECT_FALSE(TFrmAuthVerification::Execute(nullptr, true, kNotYetPhone, false));
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(RequestCount(QStringLiteral("requestIdentityVerificationByPhone")), 2);
+    EXPECT_EQ(RequestCount(QStringLiteral("checkIdentityVerification")), 0);
+}
+
 // A verification left open past its deadline is not asked about: confirm offers a new one.
 TEST_F(SignInTest, AVerificationPastItsDeadlineIsNotAskedAbout)
 {
