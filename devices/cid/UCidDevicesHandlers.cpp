@@ -158,8 +158,12 @@ TCidDevicesHandler::DetectUsbDevice(ISeonPoCidControl *AMultiCid) const
 void TCidDevicesHandler::DetectDeviceSettingsAsync(ISeonPoCidControl *AMultiCid,
                                                    TOnCidDetectCompleted AOnCompleted)
 {
-    if (FIsDetecting)
+    if (FIsDetecting) {
+        // The running detection may be one its caller cancelled and left: this caller is
+        // answered by a detection of its own once that one has ended.
+        FPendingDetect = TPendingDetect{AMultiCid, std::move(AOnCompleted)};
         return;
+    }
     if (AMultiCid)
         FMultiCid = AMultiCid;
     DisconnectAllDevices();
@@ -181,6 +185,11 @@ void TCidDevicesHandler::DetectDeviceSettingsAsync(ISeonPoCidControl *AMultiCid,
         }
         if (AOnCompleted)
             AOnCompleted(this, AFound);
+        if (FPendingDetect && !FIsDetecting) {
+            TPendingDetect next = std::move(*FPendingDetect);
+            FPendingDetect.reset();
+            DetectDeviceSettingsAsync(next.MultiCid, std::move(next.OnCompleted));
+        }
     };
     HandOverPool().Run(
         FLifetime.Token(),
@@ -190,6 +199,12 @@ void TCidDevicesHandler::DetectDeviceSettingsAsync(ISeonPoCidControl *AMultiCid,
                                  QStringLiteral("caller-ID detection failed : ") + AError.Message);
             finish({});
         });
+}
+
+void TCidDevicesHandler::CancelDetect()
+{
+    FCancelDetect->store(true);
+    FPendingDetect.reset();
 }
 
 TCidDevicesHandler &CidDevicesHandler()

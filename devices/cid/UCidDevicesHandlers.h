@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TDefaultAppSetting;
@@ -49,7 +50,8 @@ public:
     // Finds boxes: disconnects the configured devices, probes every serial port on a worker
     // (ports configured for a receipt printer are skipped), then asks the USB box on the GUI
     // thread, and calls AOnCompleted with one setting per box found (also when detection
-    // failed; then with what was found). A detection already running is not started twice.
+    // failed; then with what was found). A detection already running is not started twice: a
+    // request made meanwhile (the newest one) starts when it has ended.
     void DetectDeviceSettingsAsync(ISeonPoCidControl *AMultiCid,
                                    TOnCidDetectCompleted AOnCompleted);
     // The serial part of the detection on the calling thread: for each port (checking the
@@ -61,8 +63,9 @@ public:
     [[nodiscard]] std::vector<TCidDeviceSetting>
     DetectUsbDevice(ISeonPoCidControl *AMultiCid) const;
 
-    // A running detection stops before its next serial port and skips the USB box.
-    void CancelDetect() { FCancelDetect->store(true); }
+    // A running detection stops before its next serial port and skips the USB box; a request
+    // waiting for it is dropped.
+    void CancelDetect();
     [[nodiscard]] bool IsDetecting() const { return FIsDetecting; }
 
     // The waits of the devices made from now on (tests shorten or lengthen them).
@@ -82,6 +85,13 @@ private:
     std::function<QStringList()> FPortSource;
     std::shared_ptr<std::atomic<bool>> FCancelDetect = std::make_shared<std::atomic<bool>>(false);
     bool FIsDetecting = false;
+    // A request made while a detection was running.
+    struct TPendingDetect
+    {
+        ISeonPoCidControl *MultiCid = nullptr;
+        TOnCidDetectCompleted OnCompleted;
+    };
+    std::optional<TPendingDetect> FPendingDetect;
     // Ends with the handler: a detection that finishes later delivers nothing.
     TLifetime FLifetime;
 };

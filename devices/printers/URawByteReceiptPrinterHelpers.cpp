@@ -101,12 +101,17 @@ QString TRawByteReceiptPrinterHelper::CutToWidth(const QString &AText, int AWidt
 {
     int width = 0;
     qsizetype count = 0;
-    for (const QChar c : AText) {
-        const int charWidth = c.unicode() > 127 ? 2 : 1;
+    while (count < AText.size()) {
+        // A character outside the basic plane is two UTF-16 units: never cut between them.
+        const qsizetype units = AText.at(count).isHighSurrogate() && count + 1 < AText.size()
+                                        && AText.at(count + 1).isLowSurrogate()
+                                    ? 2
+                                    : 1;
+        const int charWidth = AText.at(count).unicode() > 127 ? 2 : 1;
         if (width + charWidth > AWidth)
             break;
         width += charWidth;
-        ++count;
+        count += units;
     }
     return AText.left(count);
 }

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -400,6 +401,43 @@ TEST_F(CidHandler, DetectionSkipsPortsOfReceiptPrinters)
     EXPECT_EQ(result->at(0).Port(), boxLine.SlavePath());
     // Nothing was ever written to the printer's port.
     EXPECT_EQ(printer.FRequests.load(), 0);
+}
+
+TEST_F(CidHandler, ADetectionAskedWhileACancelledOneEndsIsStillAnswered)
+{
+    TPseudoTerminal line;
+    TFakeBurumiBox box(line);
+    TCidDevicesHandler handler(*FSettings, FastCidTimings());
+    handler.SetPortSource([&] { return QStringList{line.SlavePath()}; });
+    // Staff cancel the search and start it again before the first one has ended.
+    handler.DetectDeviceSettingsAsync(nullptr, {});
+    handler.CancelDetect();
+    std::optional<std::vector<TCidDeviceSetting>> result;
+    handler.DetectDeviceSettingsAsync(
+        nullptr, [&](TCidDevicesHandler *, const auto &AFound) { result = AFound; });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return result.has_value(); }, 10000));
+    ASSERT_EQ(result->size(), 1u);
+    EXPECT_EQ(result->at(0).DeviceType(), TCidDeviceType::cdtBurumi);
+    EXPECT_FALSE(handler.IsDetecting());
+}
+
+TEST_F(CidHandler, CancellingDropsADetectionWaitingForTheRunningOne)
+{
+    TPseudoTerminal line;
+    TFakeBurumiBox box(line);
+    TCidDevicesHandler handler(*FSettings, FastCidTimings());
+    handler.SetPortSource([&] { return QStringList{line.SlavePath()}; });
+    bool firstAnswered = false;
+    handler.DetectDeviceSettingsAsync(
+        nullptr, [&](TCidDevicesHandler *, const auto &) { firstAnswered = true; });
+    bool secondAnswered = false;
+    handler.DetectDeviceSettingsAsync(
+        nullptr, [&](TCidDevicesHandler *, const auto &) { secondAnswered = true; });
+    handler.CancelDetect();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return firstAnswered; }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 10000));
+    EXPECT_FALSE(handler.IsDetecting());
+    EXPECT_FALSE(secondAnswered);
 }
 
 namespace {

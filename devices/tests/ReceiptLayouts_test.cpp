@@ -136,7 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"TwentyThreeAsciiFits",
                  QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVW"),
                  {QByteArray("ABCDEFGHIJKLMNOPQRSTUVW  1         1,000"),
-                  QByteArray("\x1D!\x00", 3) + QByteArray(40, '-')}}),
+                  QByteArray("\x1D!\x00", 3) + QByteArray(40, '-')}},
+        // A character outside the basic plane (two UTF-16 units, one '?' in code page 949)
+        // stays whole on the first line; the next line holds only what follows it.
+        NameCase{"AstralCharacterIsNeverSplit",
+                 QStringLiteral("ABCDEFGHIJKLMNOPQRSTU") + QString::fromUcs4(U"\U0001F600")
+                     + QStringLiteral("XY"),
+                 {QByteArray("ABCDEFGHIJKLMNOPQRSTU?   1         1,000"), QByteArray("XY")}}),
     [](const testing::TestParamInfo<NameCase> &AInfo) { return std::string(AInfo.param.Name); });
 
 TEST(ReceiptLayout, CancelledReceiptMarksEveryLineAmountAndOmitsOrigin)
