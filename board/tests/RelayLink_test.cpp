@@ -1,11 +1,11 @@
 // The relay link in the signed-in main window on the stand-in, with the program loading the real
 // libtasquin.so against the fake order app: a handed-over delivery becomes one store order and
 // is answered true; the same number again makes no second order; a refused creation answers
-// false and offers a pre-filled sheet; a bad amount or phone never reaches the server; the
-// rider's pickup and drop go back with the rider key; a stopped app ends in the disconnected
-// popup, answered both ways (an answer given after its session ended does nothing); and
-// finalising while an order is being created neither deadlocks nor lets anything of it happen
-// afterwards.
+// false and offers a pre-filled sheet; a bad amount or phone is refused by the library and
+// reaches neither the program nor the server; the rider's pickup and drop go back with the
+// rider key; a stopped app ends in the disconnected popup, answered both ways (an answer given
+// after its session ended does nothing); and finalising while an order is being created neither
+// deadlocks nor lets anything of it happen afterwards.
 
 #include "MainWindowTests.h"
 
@@ -262,18 +262,22 @@ TEST_F(RelayLinkTest, BadAmountOrPhoneIsRefusedBeforeTheServer)
 {
     TFrmMain main;
     StartConnected(main);
-    WhenShown<TFrameFailCreateHalvoOrder>(
-        [](TFrameFailCreateHalvoOrder *APopup) { ClickOn(APopup->ConfirmButton()); });
-    FApp->SendData("CT_NEW_DELIVERY", Delivery("H-5004", "0"));
-    EXPECT_EQ(Answer(0)["status"], false);
-    ASSERT_TRUE(ProcessEventsUntil(
-        [] { return VisibleTopLevel<TFrameFailCreateHalvoOrder>() == nullptr; }));
-    WhenShown<TFrameFailCreateHalvoOrder>(
-        [](TFrameFailCreateHalvoOrder *APopup) { ClickOn(APopup->ConfirmButton()); });
-    FApp->SendData("CT_NEW_DELIVERY", Delivery("H-5005", "18000", "call me"));
-    EXPECT_EQ(Answer(1)["status"], false);
-    ASSERT_TRUE(ProcessEventsUntil(
-        [] { return VisibleTopLevel<TFrameFailCreateHalvoOrder>() == nullptr; }));
+    // The library answers each false without handing it to the program: the app tells its
+    // user. The program's own check would log its refusal on the library's thread before the
+    // answer goes (and then show its failure popup): the answers are awaited without running
+    // the window's loop, and the log holds none.
+    const std::pair<const char *, const char *> deliveries[] = {
+        {"0", "050-7123-4567"}, {"12000.5", "050-7123-4567"}, {"18000", "call me"}};
+    for (size_t i = 0; i < std::size(deliveries); ++i) {
+        const std::string orderNo = "H-500" + std::to_string(4 + i);
+        FApp->SendData("CT_NEW_DELIVERY",
+                       Delivery(orderNo, deliveries[i].first, deliveries[i].second));
+        const auto answer = FApp->WaitFor("RC_RTN_NEW_DELIVERY", i, std::chrono::seconds(30));
+        ASSERT_TRUE(answer) << orderNo;
+        EXPECT_EQ((*answer)["status"], false) << orderNo;
+        EXPECT_EQ((*answer)["orderNo"], orderNo);
+        EXPECT_EQ(DumpLogs().find("HALVO_DLL_NEWORDER"), std::string::npos) << orderNo;
+    }
     EXPECT_EQ(Creations(), 0u);
 }
 

@@ -150,7 +150,7 @@ TEST_F(MetadataTest, GraphQlBlockRedactsTokensPasswordsAndCodes)
     const auto block = CommonMetaData().GetGqlMetaData(
         QStringLiteral("login"),
         QStringLiteral("{\"loginId\":\"a\",\"password\":\"digest\",\"conditions\":{"
-                       "\"verificationCode\":\"123456\"}}"),
+                       "\"verificationCode\":\"123456\",\"identityVerificationId\":\"iv-77\"}}"),
         QStringLiteral(
             "{\"data\":{\"login\":{\"accessToken\":\"tok\",\"refreshToken\":\"ref\"}}}"));
     EXPECT_EQ(block.Key, QStringLiteral("graphql"));
@@ -158,7 +158,7 @@ TEST_F(MetadataTest, GraphQlBlockRedactsTokensPasswordsAndCodes)
     const std::string variables = block.Value["variables"];
     const std::string response = block.Value["response"];
     EXPECT_NE(variables.find("\"loginId\":\"a\""), std::string::npos);
-    for (const char *secret : {"digest", "123456"})
+    for (const char *secret : {"digest", "123456", "iv-77"})
         EXPECT_EQ(variables.find(secret), std::string::npos) << secret;
     for (const char *secret : {"\"tok\"", "\"ref\""})
         EXPECT_EQ(response.find(secret), std::string::npos) << secret;
