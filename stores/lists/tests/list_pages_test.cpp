@@ -386,6 +386,28 @@ TEST_F(RiderMessagePage, AFailedReadShowsTheErrorStateUntilARefreshWorks)
     EXPECT_EQ(Rows(), kLocalMessages);
 }
 
+// A read still under way when the page was read again and failing after the later one was
+// shown: the list shown stays, without the error state or its toast.
+TEST_F(RiderMessagePage, AnEarlierReadFailingLateLeavesTheListShown)
+{
+    ASSERT_TRUE(WriteLocalMessages());
+    Session.Server().Control("delay",
+                             {{"operationName", "storePredefinedRiderMessages"}, {"hold", true}});
+    Session.Server().Control("fail",
+                             {{"operationName", "storePredefinedRiderMessages"}, {"status", 500}});
+    Page->RefreshContents();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return Session.Server().Control("held", json::object())["held"] == 1; }));
+    Refresh();
+    ASSERT_EQ(Rows(), kLocalMessages);
+
+    const int ended = Page->ReadsEnded();
+    Session.Server().Control("release", json::object());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Page->ReadsEnded() > ended; }));
+    EXPECT_FALSE(Page->ErrorPanel()->isVisible());
+    EXPECT_EQ(Rows(), kLocalMessages);
+}
+
 // ---- Ingredient origins ----------------------------------------------------------------------
 
 // A FIFO standing in for a parallel port's device node; the bytes written are read back.
