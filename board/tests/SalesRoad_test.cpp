@@ -112,8 +112,11 @@ TEST_F(SalesRoad, OnAFullHdMonitorThePagesAreScaledOnceAndKeepTheirPagesOnTheWin
     TFrameCompletedOrdersMain *page = main.CompletedOrdersPage();
     ASSERT_TRUE(ProcessEventsUntil([page] { return page->PagesShown() > 0; }));
     const int shown = page->PagesShown();
+    const int stats = page->StatsRead();
     ClickOn(page->PeriodButton(CompletedOrders::TPeriodButton::pbOneMonth));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return page->PagesShown() > shown; }));
+    // The sales button stands once the month's statistics are read too.
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return page->PagesShown() > shown && page->StatsRead() > stats; }));
     ASSERT_GT(page->PageCount(), 1) << "the demo store's month holds more than ten orders";
     const QRect pages(page->Pagination()->mapTo(&main, QPoint(0, 0)), page->Pagination()->size());
     EXPECT_TRUE(page->Pagination()->isVisible());
@@ -266,8 +269,11 @@ TEST_P(SalesShots, PeriodTextsStandWholeAndTheSalesPageScrolls)
     TFrameCompletedOrdersMain *page = main->CompletedOrdersPage();
     ASSERT_TRUE(ProcessEventsUntil([page] { return page->PagesShown() > 0; }));
     const int shown = page->PagesShown();
+    const int stats = page->StatsRead();
     ClickOn(page->PeriodButton(CompletedOrders::TPeriodButton::pbOneMonth));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return page->PagesShown() > shown; }));
+    // The sales button stands once the month's statistics are read too.
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return page->PagesShown() > shown && page->StatsRead() > stats; }));
     ExpectTextWhole(main.get(), page->SelectDateLabel());
     ShootShot(QStringLiteral("stores_sales"), QStringLiteral("completed_window"), shot, main.get());
 

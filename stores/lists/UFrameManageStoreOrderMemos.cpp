@@ -175,22 +175,28 @@ void TFrameManageStoreOrderMemos::RefreshContents()
     panelActions2->hide();
     // A list of its own for each read: a read still running fills the list it was given.
     auto list = std::make_shared<TPredefinedOrderMemoList>();
+    const std::uint64_t read = ++FReadSerial;
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     list->ReadPredefinedOrderMemosAsync(
         CurrentUser()->CurrentStoreId(), {}, {QStringLiteral("sort")}, {true},
-        [this, alive, list](TObject *) {
+        [this, alive, list, read](TObject *) {
             if (!alive.IsAlive())
                 return;
             ReadEnded();
+            // A later read was begun meanwhile (another store, or the page shown again).
+            if (read != FReadSerial)
+                return;
             FMemos = list;
             FChangingOrder = false;
             SortMemos();
             ShowMemos();
         },
-        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+        [this, alive, read](TObject *, int, const TGqlErrors &, const QString &) {
             if (!alive.IsAlive())
                 return;
             ReadEnded();
+            if (read != FReadSerial)
+                return;
             emit ReadFailed();
         });
 }

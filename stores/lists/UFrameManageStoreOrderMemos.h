@@ -10,6 +10,7 @@
 #include "UFendixFormBases.h"
 #include "UFrameStoreListPages.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,8 @@ private:
     std::shared_ptr<TPredefinedOrderMemoList> FMemos;
     bool FChangingOrder = false;
     bool FSaving = false;
+    // The read begun last: only its answer is shown.
+    std::uint64_t FReadSerial = 0;
     TStoreListRows<TFrameStoreOrderMemoItem> FFrameList;
     TFendixPanel *panelMain;
     TFendixLabel *lblDesc;

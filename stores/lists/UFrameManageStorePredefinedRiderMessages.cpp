@@ -93,11 +93,15 @@ void TFrameManageStorePredefinedRiderMessages::RefreshContents()
     FFrameList.HideAll();
     // A list of its own for each read: a read still running fills the list it was given.
     auto list = std::make_shared<TStorePredefinedRiderMessages>();
+    const std::uint64_t read = ++FReadSerial;
     const TLifetimeToken alive = TLifetimeToken::Of(this);
-    const auto ended = [this, alive, list](const char *AErrorKey) {
+    const auto ended = [this, alive, list, read](const char *AErrorKey) {
         if (!alive.IsAlive())
             return;
         ReadEnded();
+        // A later read was begun meanwhile (another store, or the page shown again).
+        if (read != FReadSerial)
+            return;
         if (AErrorKey != nullptr) {
             ShowError(AErrorKey);
             return;

@@ -9,6 +9,7 @@
 #include "UFendixFormBases.h"
 #include "UFrameStoreListPages.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,8 @@ private:
     void LayOut();
 
     std::shared_ptr<TStorePredefinedRiderMessages> FMessages;
+    // The read begun last: only its answer is shown.
+    std::uint64_t FReadSerial = 0;
     TStoreListRows<TFrameManageStorePredefinedRiderMessageItem> FFrameList;
     TFendixPanel *panelMain;
     TFendixLabel *lblDesc;

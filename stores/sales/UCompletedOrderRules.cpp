@@ -253,8 +253,11 @@ QString DeliveryChargeText(const TOrder &AOrder)
         && current.GetDeliveryType() == TDeliveriesDeliveryType::ddtSelf)
         return L("text.Orders.CompletedOrders.SelfDelivery");
     if (active == 1) {
+        // The one that went: a delivery that ended without a ride may stand beside it.
         for (const TDelivery *delivery : deliveries)
-            if (delivery->GetParentDeliveryId() == 0)
+            if (delivery->GetParentDeliveryId() == 0
+                && delivery->GetStatus() >= TDeliveriesStatus::dsAccepted
+                && delivery->GetStatus() <= TDeliveriesStatus::dsDropFinished)
                 return CurrencyText(delivery->GetTotalDeliveryPrice());
     }
     return CurrencyText(0);

@@ -505,12 +505,23 @@ void TFrameCompletedOrdersMain::RefreshOrders(int ASelectedPageIndex)
 void TFrameCompletedOrdersMain::ReadStat()
 {
     const TStore *store = CurrentUser()->CurrentStore();
+    const std::uint64_t read = ++FStatSerial;
+    FStatReady = false;
+    btnShowDetailIncome->hide();
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     FStat->ReadFinishedOrderStatAsync(
         store->GetStoreId(), FFromDate, FToDate,
-        [this, alive](TObject *) {
-            if (alive.IsAlive())
-                ++FStatsRead;
+        [this, alive, read](TObject *) {
+            if (!alive.IsAlive())
+                return;
+            ++FStatsRead;
+            if (read != FStatSerial)
+                return;
+            FStatReady = true;
+            if (!FBusy) {
+                btnShowDetailIncome->show();
+                LayOut();
+            }
         },
         [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
             if (!alive.IsAlive())
@@ -559,7 +570,7 @@ void TFrameCompletedOrdersMain::ReadFailed(std::uint64_t ARead, bool ACountRead)
         return;
     // The rows read before stay; the busy look is always undone.
     SetBusyLook(false);
-    btnShowDetailIncome->show();
+    btnShowDetailIncome->setVisible(FStatReady);
     panelContent->show();
     ++FPagesShown;
     LayOut();
@@ -588,7 +599,7 @@ void TFrameCompletedOrdersMain::ShowPage()
     tableOrders->SetObjects(&FRows);
     tableOrders->Repaint();
     panelNoResult->setVisible(FPageCount == 0);
-    btnShowDetailIncome->show();
+    btnShowDetailIncome->setVisible(FStatReady);
     FFrameDownloadExcel->setVisible(FPageCount > 0);
     // The table took the height of the rows shown: the box and the notes below follow it.
     LayOut();
@@ -606,6 +617,8 @@ void TFrameCompletedOrdersMain::OpenRow(int AIndex)
 
 void TFrameCompletedOrdersMain::actShowIncomeExecute()
 {
+    if (!FStatReady)
+        return;
     UmShowDetailSales sales;
     sales.FromDate = FFromDate;
     sales.ToDate = FToDate;

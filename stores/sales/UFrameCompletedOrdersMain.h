@@ -128,6 +128,10 @@ private:
     int FReadsStarted = 0;
     int FPagesShown = 0;
     int FStatsRead = 0;
+    // The statistics read last, and whether FStat holds them: the sales page is offered only
+    // with the figures of the period shown (a read begun clears them, a failed one leaves none).
+    std::uint64_t FStatSerial = 0;
+    bool FStatReady = false;
     bool FBusy = false;
     TWaitCursor FWaitCursor;
 

@@ -547,6 +547,13 @@ void TFrameContentDepositHistories::PageRead(std::uint64_t ARead, bool AOk)
 {
     if (ARead != FReadSerial)
         return;
+    // A filter changed on a later page may have fewer pages: the page kept is then empty, and
+    // its last page is read instead.
+    if (const int pages = FHistories->GetTotalPageCount();
+        AOk && pages > 0 && FPageIndex >= pages && FHistories->listInfo().Count() == 0) {
+        RefreshContents(pages - 1);
+        return;
+    }
     FWaitCursor.Set(false);
     lblRefreshTime->SetText(RefreshLine());
     panelSkeleton->hide();

@@ -222,6 +222,27 @@ TEST_F(MemoPage, AFailedSaveKeepsTheMovedOrderUntilCancel)
     EXPECT_EQ(Rows(), (std::vector<QString>{kMemo1, kMemo2, kMemo3}));
 }
 
+// A read still under way when the page was read again is not taken when it ends: it would put
+// back a list older than the one shown, dropping the moves of order mode (after a store switch,
+// the other store's memos).
+TEST_F(MemoPage, AnEarlierReadEndingLateIsNotTaken)
+{
+    Session.Server().Control("delay", {{"operationName", "predefinedOrderMemos"}, {"hold", true}});
+    Page->RefreshContents();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return Session.Server().Control("held", json::object())["held"] == 1; }));
+    Refresh();
+    ClickOn(Page->ChangeOrderButton());
+    ClickOn(Page->Rows()[1]->UpButton());
+    ASSERT_EQ(Rows(), (std::vector<QString>{kMemo2, kMemo1, kMemo3}));
+
+    const int ended = Page->ReadsEnded();
+    Session.Server().Control("release", json::object());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Page->ReadsEnded() > ended; }));
+    EXPECT_TRUE(Page->IsChangingOrder());
+    EXPECT_EQ(Rows(), (std::vector<QString>{kMemo2, kMemo1, kMemo3}));
+}
+
 // ---- Rider messages --------------------------------------------------------------------------
 
 // The local file of ready-made messages as an older version left it.
@@ -361,6 +382,28 @@ TEST_F(RiderMessagePage, AFailedReadShowsTheErrorStateUntilARefreshWorks)
                          "errorCannotReadPredefinedRiderMessages"));
     ASSERT_TRUE(WriteLocalMessages());
     Refresh([this] { ClickOn(Page->RefreshButton()); });
+    EXPECT_FALSE(Page->ErrorPanel()->isVisible());
+    EXPECT_EQ(Rows(), kLocalMessages);
+}
+
+// A read still under way when the page was read again and failing after the later one was
+// shown: the list shown stays, without the error state or its toast.
+TEST_F(RiderMessagePage, AnEarlierReadFailingLateLeavesTheListShown)
+{
+    ASSERT_TRUE(WriteLocalMessages());
+    Session.Server().Control("delay",
+                             {{"operationName", "storePredefinedRiderMessages"}, {"hold", true}});
+    Session.Server().Control("fail",
+                             {{"operationName", "storePredefinedRiderMessages"}, {"status", 500}});
+    Page->RefreshContents();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return Session.Server().Control("held", json::object())["held"] == 1; }));
+    Refresh();
+    ASSERT_EQ(Rows(), kLocalMessages);
+
+    const int ended = Page->ReadsEnded();
+    Session.Server().Control("release", json::object());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Page->ReadsEnded() > ended; }));
     EXPECT_FALSE(Page->ErrorPanel()->isVisible());
     EXPECT_EQ(Rows(), kLocalMessages);
 }

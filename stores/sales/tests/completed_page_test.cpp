@@ -301,6 +301,51 @@ TEST_F(CompletedOrdersPage, SalesPageShowsTheFixtureStatistic)
     EXPECT_EQ(sales->TotalPaymentLabel()->Text(), QStringLiteral("38,000원"));
 }
 
+// "매출 상세" hands the sales page the statistics object of the period shown: while its read
+// runs the object is empty, and after a failed read it stays empty, so the page would show a
+// period without any sales. The button waits for the figures; a failed read leaves it away
+// until the period is read again.
+TEST_F(CompletedOrdersPage, TheSalesPageIsOfferedOnlyWithThePeriodsFigures)
+{
+    Session.SeedOrders(json::array({Order(6801, "FINISHED", At(2026, 3, 14, 9, 0), 20000)}));
+    Session.Server().Control("finishedOrders",
+                             {{"orders", json::array({{{"finishedAt", "2026-03-14T09:10:00+09:00"},
+                                                       {"serveType", "DELIVERY"},
+                                                       {"card", 20000},
+                                                       {"cash", 0},
+                                                       {"prepaid", 0},
+                                                       {"taxFree", 0}}})}});
+    Session.Server().Control("fail", {{"operationName", "finishedOrderStat"}, {"status", 503}});
+    Open();
+    EXPECT_EQ(RowIds(), (std::vector<double>{6801}));
+    EXPECT_FALSE(Page->DetailIncomeButton()->isVisible());
+    Page->actShowIncomeExecute();
+    EXPECT_TRUE(Sales.empty());
+
+    // The next read is held: the rows come first, the button only with the figures.
+    Session.Server().Control("delay", {{"operationName", "finishedOrderStat"}, {"hold", true}});
+    const int shown = Page->PagesShown();
+    const int stats = Page->StatsRead();
+    ClickOn(Page->PeriodButton(TPeriodButton::pbToday));
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return Page->PagesShown() > shown
+               && Session.Server().Control("held", json::object())["held"] == 1;
+    })) << LogText().toStdString();
+    EXPECT_EQ(RowIds(), (std::vector<double>{6801}));
+    EXPECT_FALSE(Page->DetailIncomeButton()->isVisible());
+    Page->actShowIncomeExecute();
+    EXPECT_TRUE(Sales.empty());
+
+    Session.Server().Control("release", json::object());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Page->StatsRead() > stats; }))
+        << LogText().toStdString();
+    ASSERT_TRUE(Page->DetailIncomeButton()->isVisible());
+    ClickOn(Page->DetailIncomeButton());
+    ASSERT_EQ(Sales.size(), 1u);
+    ASSERT_EQ(Sales[0].Stat, &Page->Stat());
+    EXPECT_EQ(Page->Stat().DeliveryOrder().GetCountOrder(), 1);
+}
+
 // The title row and the table at the widths staff run the page at: the page of a 1407 x 1000
 // window is about 824 design pixels wide (the window is scaled by 1000 / 728 and the left menu
 // takes 200), the design size 976, a wide window 1552. Nothing of the title row overlaps, the

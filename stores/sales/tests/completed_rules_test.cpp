@@ -214,6 +214,37 @@ TEST_F(CompletedTexts, CellsShowWhatTheRidersTookAndCanceledOrdersShowDashes)
     EXPECT_EQ(ChannelAgencyIdOf(*same), QStringLiteral("marvento"));
 }
 
+// An order whose first delivery ended without a ride and was asked again: the charge column
+// shows what the delivery that went took, wherever the ended one stands in the list.
+TEST_F(CompletedTexts, TheChargeOfOneDeliveryIsTheOneThatWent)
+{
+    struct TCase
+    {
+        const char *Name;
+        json Deliveries;
+        const char *Charge;
+    };
+    const TCase cases[] = {
+        {"canceled first",
+         json::array(
+             {Delivery(8101, "CANCELED", 0, 3000), Delivery(8102, "DROP_FINISHED", 20000, 4000)}),
+         "4,000원"},
+        {"canceled last",
+         json::array(
+             {Delivery(8101, "DROP_FINISHED", 20000, 4000), Delivery(8102, "CANCELED", 0, 3000)}),
+         "4,000원"},
+        {"failed first",
+         json::array(
+             {Delivery(8101, "FAILED", 0, 2500), Delivery(8102, "DROP_FINISHED", 20000, 3500)}),
+         "3,500원"},
+        {"only ended ones", json::array({Delivery(8101, "CANCELED", 0, 3000)}), "0원"},
+    };
+    for (const TCase &c : cases) {
+        const auto order = MakeOrder(DeliveryOrder("FINISHED", 20000, c.Deliveries));
+        EXPECT_EQ(DeliveryChargeText(*order), QString::fromUtf8(c.Charge)) << c.Name;
+    }
+}
+
 TEST_F(CompletedTexts, SalesRowsFoldDistanceIntoTheBasicFeeAndSumTheRest)
 {
     TFinishedOrderStat stat;

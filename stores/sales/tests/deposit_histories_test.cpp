@@ -154,6 +154,36 @@ TEST_F(DepositHistoriesPage, QuickFilterChangesReadTheTotalOnceAndDropAStaleAnsw
     EXPECT_EQ(Page->TotalLabel()->Text(), all);
 }
 
+// Narrowing the categories or turning the sort keeps the page staff were on. When the new filter
+// has fewer pages the page asked for is empty: its last page is shown instead of an empty table
+// with no word that there are transactions.
+TEST_F(DepositHistoriesPage, AFilterWithFewerPagesShowsItsLastPageNotAnEmptyOne)
+{
+    Page->ChangeSearchPeriod(At(2025, 12, 2, 0, 0), At(2025, 12, 1, 0, 0));
+    WaitPage([this] { Page->RefreshContents(2); });
+    ASSERT_EQ(Page->Histories().GetTotalPageCount(), 3);
+    ASSERT_EQ(Page->Histories().listInfo().Count(), 5);
+
+    WaitPage([this] {
+        Page->ChooseCategory(6); // withdrawals: one page
+        Page->CloseCategories();
+    });
+    EXPECT_EQ(Page->Histories().GetTotalCount(), 5);
+    EXPECT_EQ(Page->Histories().listInfo().Count(), 5);
+    EXPECT_EQ(Page->Table()->RowCount(), 5);
+    EXPECT_FALSE(Page->NoResultPanel()->isVisible());
+    EXPECT_FALSE(Page->ErrorPanel()->isVisible());
+
+    // Back to all categories: the page staff are on now is kept.
+    WaitPage([this] {
+        Page->ChooseCategory(0);
+        Page->CloseCategories();
+    });
+    EXPECT_EQ(Page->Histories().GetTotalPageCount(), 3);
+    EXPECT_EQ(Page->Histories().listInfo().Count(), kPageSize);
+    EXPECT_EQ(Page->Pagination()->PageIndex(), 0);
+}
+
 class DepositHistoriesPictures : public DepositHistoriesPage,
                                  public ::testing::WithParamInterface<const char *>
 {
