@@ -691,8 +691,8 @@ void TFrameCreateOrder::CreateWith(bool APrimary)
     if (!(APrimary ? btnPrimary : btnSecondary)->isEnabled())
         return;
     ApplyPickupWishAt();
-    CalculatePrice(true);
-    if (!ValidateOrder())
+    // A failed computation left the amounts at 0: no order is created with them.
+    if (!CalculatePrice(true) || !ValidateOrder())
         return;
     const bool packing = sheet->GetServeType() == TOrdersServeType::ostPacking;
     const TSheetCreation kind = packing    ? TSheetCreation::scPacking

@@ -504,6 +504,38 @@ TEST_F(SheetEditor, ASheetKeptWithAnAmountTooLongForTheEditorLoadsAndAsksForItAg
     EXPECT_TRUE(Editor->ProductPrice()->Text().isEmpty()); // to be typed anew
 }
 
+TEST_F(SheetEditor, AnAmountTooLongForTheEditorNeverCreatesAnOrderOfZero)
+{
+    // The amount is not entered at loading (the phone takes the focus), so it stays as it was
+    // kept while the store fills the rest of the sheet.
+    struct TCase
+    {
+        const char *Name;
+        json More;
+    };
+    const TCase cases[] = {
+        {"Delivery", json::object()},
+        {"Packing", {{"serveType", "PACKING"}}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Windows.Creations.clear();
+        Open(SheetJson(With(With(kAddress, {{"actualPayPrice", 12345678},
+                                            {"totalPayPrice", 12345678},
+                                            {"paymentCardPrice", 12345678}}),
+                            c.More)));
+        ASSERT_TRUE(Editor->CustomerPhone()->InnerEdit()->hasFocus());
+        Type(Editor->CustomerPhone(), QStringLiteral("01012345678"));
+        Leave();
+        for (TFendixButton *button : {Editor->Primary(), Editor->Secondary()}) {
+            EXPECT_FALSE(button->isEnabled());
+            ClickOn(button);
+        }
+        EXPECT_TRUE(Windows.Creations.isEmpty());
+        EXPECT_EQ(Sheet->GetPaymentCardPrice(), 0);
+    }
+}
+
 TEST_F(SheetEditor, SevenDigitAmountsShowWholeAsCurrency)
 {
     Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"},
