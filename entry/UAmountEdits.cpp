@@ -4,6 +4,7 @@
 #include "UFendixEdits.h"
 #include "UFendixLinkLabels.h"
 #include "UFrameParts.h"
+#include "ULocaleFormats.h"
 #include "USheetPrices.h"
 #include "USheetRules.h"
 
@@ -39,8 +40,21 @@ std::int64_t AmountIn(const TFendixEdit *AEdit)
 void ShowAmountForTyping(TFendixEdit *AEdit)
 {
     const std::int64_t value = AmountIn(AEdit);
+    AEdit->SetMaxLength(kMaxAmountDigits);
     AEdit->SetText(value == 0 ? QString() : QString::number(value));
     AEdit->SetSelStart(static_cast<int>(AEdit->Text().size()));
+}
+
+void ShowAmountIn(TFendixEdit *AEdit, std::int64_t AValue)
+{
+    if (AEdit->InnerEdit()->hasFocus()) {
+        AEdit->SetMaxLength(kMaxAmountDigits);
+        AEdit->SetText(AValue == 0 ? QString() : QString::number(AValue));
+        return;
+    }
+    // Cut to the typing length, "1,234,567원" would read as 12,345 won.
+    AEdit->SetMaxLength(0);
+    AEdit->SetText(CurrencyText(AValue));
 }
 
 TFendixButton *MakePaymentButton(QWidget *AParent, const char *AName, const char *AKey,
