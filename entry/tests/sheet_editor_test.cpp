@@ -536,6 +536,63 @@ TEST_F(SheetEditor, AnAmountTooLongForTheEditorNeverCreatesAnOrderOfZero)
     }
 }
 
+TEST_F(SheetEditor, WhatIsBeingTypedStaysWithItsSheetWhenAnotherSheetIsShown)
+{
+    // A press on another sheet's tab takes no focus: the box typed in still has it when the
+    // editor loads the other sheet.
+    struct TCase
+    {
+        const char *Name;
+        json Sheet;
+        std::function<void(TFrameCreateOrder *)> Type;
+        std::function<QString(const TOrder &)> Field;
+        QString Expected;
+    };
+    const json ready = With(kAddress, {{"ordererPhone", "01012345678"},
+                                       {"actualPayPrice", 12000},
+                                       {"totalPayPrice", 12000},
+                                       {"paymentCardPrice", 12000}});
+    const QList<TCase> cases{
+        {"Memo", ready,
+         [](TFrameCreateOrder *AEditor) {
+             TypeInto(AEditor->Memo(), QStringLiteral("문 앞에 두세요"));
+         },
+         [](const TOrder &ASheet) { return ASheet.GetStoreOrderMemo(); },
+         QStringLiteral("문 앞에 두세요")},
+        {"Phone", json::object(),
+         [](TFrameCreateOrder *AEditor) {
+             TypeInto(AEditor->CustomerPhone(), QStringLiteral("01098765432"));
+         },
+         [](const TOrder &ASheet) { return ASheet.GetOrdererPhone(); },
+         QStringLiteral("01098765432")},
+        {"Amount", ready,
+         [](TFrameCreateOrder *AEditor) {
+             TypeInto(AEditor->ProductPrice(), QStringLiteral("15000"));
+         },
+         [](const TOrder &ASheet) { return QString::number(ASheet.GetActualPayPrice()); },
+         QStringLiteral("15000")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(SheetJson(c.Sheet));
+        TOrder *typedOn = Sheet.get();
+        c.Type(Editor);
+        // What the cache was given of the sheet typed on, after the typing.
+        QString cached;
+        MainWindow->On<UmSaveNewOrders>([&](UmSaveNewOrders &AMsg) {
+            if (AMsg.Order == typedOn)
+                cached = c.Field(*typedOn);
+        });
+        const auto other = MakeOrder(SheetJson());
+        other->AcceptChanges();
+        Editor->RefreshOrder(&Board, other.get(), true, TOrderModifyType::omtNormal);
+        EXPECT_EQ(c.Field(*typedOn), c.Expected);
+        EXPECT_EQ(cached, c.Expected);
+        Open(SheetJson()); // the editor lets go of the other sheet before it goes
+        MainWindow->On<UmSaveNewOrders>([](UmSaveNewOrders &) {});
+    }
+}
+
 TEST_F(SheetEditor, SevenDigitAmountsShowWholeAsCurrency)
 {
     Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"},
