@@ -17,8 +17,10 @@
 #include "UFendixPanels.h"
 #include "UFendixScrollBoxes.h"
 #include "UFrameCreateOrder.h"
+#include "UFrameCreateOrdersMain.h"
 #include "UFrameDeliveryAgencyInfo.h"
 #include "UFrameDeliveryCharges.h"
+#include "UFrameNewOrderList.h"
 #include "UTypes.Messages.h"
 #include "WindowTests.h"
 
@@ -591,6 +593,35 @@ TEST_F(SheetEditor, WhatIsBeingTypedStaysWithItsSheetWhenAnotherSheetIsShown)
         Open(SheetJson()); // the editor lets go of the other sheet before it goes
         MainWindow->On<UmSaveNewOrders>([](UmSaveNewOrders &) {});
     }
+}
+
+TEST_F(SheetEditor, TheAddButtonKeepsASheetOnWhichOnlyAMemoWasTyped)
+{
+    TOrderList sheets;
+    auto *first = MakeOrder(SheetJson()).release();
+    first->AcceptChanges();
+    sheets.AddItem(first);
+    Host = MakeFrameHost(824, 700);
+    TFendixFormBase::SetMainForm(Host.get());
+    TFrameCreateOrdersMain *page = TFrameCreateOrdersMain::Attach(Host.get(), &sheets, &Board);
+    page->setGeometry(Host->rect());
+    page->Editor()->SetQuoteReader(Quotes.Reader());
+    MainWindow->On<UmShowCreateOrders>([page](UmShowCreateOrders &AMsg) {
+        page->RefreshContents(dynamic_cast<TOrder *>(AMsg.Order), AMsg.MoveToSelectedPage);
+    });
+    Host->show();
+    QApplication::setActiveWindow(Host.get());
+    page->RefreshContents(first, true);
+    TypeInto(page->Editor()->Memo(), QStringLiteral("문 앞에 두세요"));
+    ClickOn(page->Tabs()->AddButton());
+    ASSERT_EQ(sheets.Count(), 2);
+    EXPECT_EQ(sheets.First(), first);
+    EXPECT_EQ(first->GetStoreOrderMemo(), QStringLiteral("문 앞에 두세요"));
+    EXPECT_EQ(Toast(), T("text.Orders.CreateOrders.OrderDataSaved"));
+    // An untouched sheet still gives way to the new one.
+    ClickOn(page->Tabs()->AddButton());
+    EXPECT_EQ(sheets.Count(), 2);
+    Host.reset();
 }
 
 TEST_F(SheetEditor, SevenDigitAmountsShowWholeAsCurrency)
