@@ -300,8 +300,10 @@ TEST_F(ModifyPrice, ThePopupShowsAndKeepsLargeAmountsWhole)
     const auto host = MakeFrameHost(1024, 728);
     TFendixFormBase::SetMainForm(host.get());
     host->show();
-    // Amounts whose currency text is longer than the digits an editor takes.
-    for (const std::int64_t amount : {std::int64_t{300000}, std::int64_t{1234567}}) {
+    // Amounts whose currency text is longer than the digits an editor takes, and one of more
+    // digits than the store may type (an order of a platform).
+    for (const std::int64_t amount :
+         {std::int64_t{300000}, std::int64_t{1234567}, std::int64_t{12500000}}) {
         SCOPED_TRACE(amount);
         const auto order = CurrentOrder("DELIVERY", json::array({MenuLine(amount)}), 0, amount, 0);
         WhenShown<TFrmModifyPrice>([&](TFrmModifyPrice *APopup) {
