@@ -4,12 +4,15 @@
 #include "UFendixEdits.h"
 #include "UFendixLinkLabels.h"
 #include "UFrameParts.h"
+#include "ULocaleFormats.h"
 #include "USheetPrices.h"
 #include "USheetRules.h"
 
 #include <QEvent>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+
+#include <algorithm>
 
 TFendixEdit *MakeAmountEdit(QWidget *AParent, const char *AName, const char *AKey,
                             const char *ADesignTitle)
@@ -30,17 +33,40 @@ TFendixEdit *MakeAmountEdit(QWidget *AParent, const char *AName, const char *AKe
     return edit;
 }
 
+namespace {
+
+// Typing takes kMaxAmountDigits digits; an amount of more (an order of a platform) is shown whole
+// for typing too, never cut to a smaller one.
+void ShowDigitsForTyping(TFendixEdit *AEdit, std::int64_t AValue)
+{
+    const QString digits = AValue == 0 ? QString() : QString::number(AValue);
+    AEdit->SetMaxLength(std::max(kMaxAmountDigits, static_cast<int>(digits.size())));
+    AEdit->SetText(digits);
+}
+
+} // namespace
+
 std::int64_t AmountIn(const TFendixEdit *AEdit)
 {
     const QString digits = DigitsOf(AEdit->Text());
-    return digits.isEmpty() ? 0 : digits.left(kMaxAmountDigits).toLongLong();
+    return digits.isEmpty() ? 0 : digits.toLongLong();
 }
 
 void ShowAmountForTyping(TFendixEdit *AEdit)
 {
-    const std::int64_t value = AmountIn(AEdit);
-    AEdit->SetText(value == 0 ? QString() : QString::number(value));
+    ShowDigitsForTyping(AEdit, AmountIn(AEdit));
     AEdit->SetSelStart(static_cast<int>(AEdit->Text().size()));
+}
+
+void ShowAmountIn(TFendixEdit *AEdit, std::int64_t AValue)
+{
+    if (AEdit->InnerEdit()->hasFocus()) {
+        ShowDigitsForTyping(AEdit, AValue);
+        return;
+    }
+    // Cut to the typing length, "1,234,567원" would read as 12,345 won.
+    AEdit->SetMaxLength(0);
+    AEdit->SetText(CurrencyText(AValue));
 }
 
 TFendixButton *MakePaymentButton(QWidget *AParent, const char *AName, const char *AKey,

@@ -26,6 +26,10 @@ class TFendixLinkLabel;
 [[nodiscard]] std::int64_t AmountIn(const TFendixEdit *AEdit);
 // The box's digits alone (nothing for 0), the caret after them: the box as it is typed in.
 void ShowAmountForTyping(TFendixEdit *AEdit);
+// Shows AValue in the box: its digits (nothing for 0) while the box has the focus, else as
+// currency. The box's length rule is for typing only: the currency text of an amount of seven
+// digits is longer, and is shown whole.
+void ShowAmountIn(TFendixEdit *AEdit, std::int64_t AValue);
 [[nodiscard]] TFendixButton *MakePaymentButton(QWidget *AParent, const char *AName,
                                                const char *AKey, const char *ADesignText);
 // The link beside the payment buttons that opens the split payment ("linkSplitPayment").

@@ -188,8 +188,9 @@ void TFrameCreateOrder::PriceExited()
     UpdateActions();
 }
 
-void TFrameCreateOrder::CalculatePrice(bool AKeepPayments)
+bool TFrameCreateOrder::CalculatePrice(bool AKeepPayments)
 {
+    bool computed = true;
     const bool filling = FFilling;
     FFilling = true; // the editor's change handler stays out of the computation
     lblDefferedPrice->SetText({});
@@ -210,8 +211,10 @@ void TFrameCreateOrder::CalculatePrice(bool AKeepPayments)
             CheckPayment(TSheetPayment::spNone);
             FIsComplexPayment = false;
         }
+        computed = !result.Failed;
     }
     FFilling = filling;
+    return computed;
 }
 
 // ---- Payment

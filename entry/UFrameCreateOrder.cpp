@@ -38,6 +38,7 @@
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -325,6 +326,12 @@ void TFrameCreateOrder::RefreshOrder(TOrderList *ACurrentOrders, TOrder *AOrder,
                                      bool AOverwriteOrgOrder, TOrderModifyType AModifyType)
 {
     Q_UNUSED(AOverwriteOrgOrder);
+    // What is being typed belongs to the sheet shown so far: its box lets go first, so that its
+    // exit handler writes it into that sheet and caches it (a press on a sheet's tab takes no
+    // focus, and the memo is written only on leaving).
+    if (QWidget *focused = QApplication::focusWidget();
+        Sheet() != nullptr && focused != nullptr && isAncestorOf(focused))
+        focused->clearFocus();
     FModifyType = AModifyType;
     FCurrentOrders = ACurrentOrders;
     ClearEditors();
@@ -691,8 +698,8 @@ void TFrameCreateOrder::CreateWith(bool APrimary)
     if (!(APrimary ? btnPrimary : btnSecondary)->isEnabled())
         return;
     ApplyPickupWishAt();
-    CalculatePrice(true);
-    if (!ValidateOrder())
+    // A failed computation left the amounts at 0: no order is created with them.
+    if (!CalculatePrice(true) || !ValidateOrder())
         return;
     const bool packing = sheet->GetServeType() == TOrdersServeType::ostPacking;
     const TSheetCreation kind = packing    ? TSheetCreation::scPacking

@@ -190,7 +190,9 @@ private:
     void PriceEntered();
     void PriceChanged();
     void PriceExited();
-    void CalculatePrice(bool AKeepPayments);
+    // Recomputes the sheet's amounts; false when the computation failed (the amounts are then 0
+    // and the note says so).
+    bool CalculatePrice(bool AKeepPayments);
     [[nodiscard]] QString PriceDigits() const;
     // The amount editor's value; 0 for none or for more digits than an amount takes.
     [[nodiscard]] std::int64_t PriceValue() const;

@@ -131,10 +131,12 @@ void TFrameCreateOrdersMain::AddSheet()
 {
     if (FDataUpdating)
         return;
-    // An untouched sheet is replaced; one the store typed on (or reserved) stays. What the
-    // editor writes into a sheet as it loads it (the pickup time, amounts of 0) is no typing.
+    // An untouched sheet is replaced; one the store typed on (or reserved) stays, a memo for the
+    // rider too. What the editor writes into a sheet as it loads it (the pickup time, amounts of
+    // 0) is no typing.
     if (TOrder *selected = SelectedOrder()) {
-        if (!selected->IsEmpty() || SheetWorthCaching(*selected)) {
+        if (!selected->IsEmpty() || SheetWorthCaching(*selected)
+            || !selected->GetStoreOrderMemo().isEmpty()) {
             TFrmToastMessage::ShowToast(
                 nullptr, LocaleText(QStringLiteral("text.Orders.CreateOrders.OrderDataSaved")),
                 TToastType::totInfo);

@@ -174,9 +174,7 @@ void TFrmComplexPaymnet::ShowAmount(TFendixEdit *AEdit, std::int64_t AValue)
 {
     const bool rewriting = FRewriting;
     FRewriting = true;
-    AEdit->SetText(AEdit->InnerEdit()->hasFocus()
-                       ? (AValue == 0 ? QString() : QString::number(AValue))
-                       : CurrencyText(AValue));
+    ShowAmountIn(AEdit, AValue);
     FRewriting = rewriting;
 }
 

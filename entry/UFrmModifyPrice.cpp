@@ -192,7 +192,7 @@ void TFrmModifyPrice::ShowState()
                                  ? (AValue == 0 ? QString() : QString::number(AValue))
                                  : CurrencyText(AValue);
         if (AEdit->Text() != text)
-            AEdit->SetText(text);
+            ShowAmountIn(AEdit, AValue);
     };
     show(edtPayPrice, FState.Amount());
     show(edtPrepaid, FState.Split().Prepaid);
@@ -281,7 +281,7 @@ void TFrmModifyPrice::Left(TFendixEdit *AEdit)
     const std::int64_t value = AmountIn(AEdit);
     const bool rewriting = FRewriting;
     FRewriting = true;
-    AEdit->SetText(CurrencyText(value));
+    ShowAmountIn(AEdit, value);
     FRewriting = rewriting;
     if (AEdit == edtPayPrice && FState.StoreChargesCups() && value < FState.Deposit())
         WarningToast(AmountText(

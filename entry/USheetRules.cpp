@@ -40,20 +40,23 @@ TSheetActions SheetActions(const TSheetActionInput &AInput)
 {
     TSheetActions actions;
     const bool zero = AInput.AmountDigits.isEmpty() || AInput.AmountDigits == QLatin1String("0");
-    // The digits' value, 0 for "0" or nothing; an amount that cannot be read counts as none.
+    // The digits' value, 0 for "0" or nothing. An amount that cannot be read (more digits than
+    // the editor takes) is no amount at all: never a typed 0 that an order could be created
+    // with, since its computation left the sheet's amounts at 0.
     std::int64_t value = 0;
+    bool readable = true;
     if (!zero) {
         try {
             value = AmountOfDigits(AInput.AmountDigits);
         } catch (const std::exception &) {
-            value = 0;
+            readable = false;
         }
     }
-    const bool paid =
-        (value > 0 && AInput.PaymentChecked) || (!AInput.AmountDigits.isEmpty() && value == 0);
+    const bool paid = (value > 0 && AInput.PaymentChecked)
+                      || (!AInput.AmountDigits.isEmpty() && readable && value == 0);
     actions.Ready = !AInput.Busy && AInput.HasSheet && AInput.PhoneHasText && AInput.PickupChosen
                     && ((!AInput.IsPacking && AInput.MainAddressHasText && paid)
-                        || (AInput.IsPacking && AInput.AmountHasText));
+                        || (AInput.IsPacking && AInput.AmountHasText && readable));
     actions.Confirmed = actions.Ready && (!AInput.ConfirmVisible || AInput.ConfirmChecked);
     actions.Primary = actions.Confirmed && AInput.CanRequestDelivery;
     actions.Secondary = actions.Confirmed;

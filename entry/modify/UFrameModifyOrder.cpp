@@ -793,18 +793,21 @@ void TFrameModifyOrder::ShowFailedSave(const TOrder &AServerOrder, const TOrder 
     if (order == nullptr)
         return;
     // From now on the page compares against what the server holds; the order shows that with
-    // every edit that did not reach it put back.
+    // every edit that did not reach it put back. A part the store left alone shows the server's
+    // (another PC may have changed it meanwhile): it is neither unsaved nor sent again.
+    const std::unique_ptr<TOrder> asRead = std::move(FOrgOrder);
     FOrgOrder = std::make_unique<TOrder>();
     FOrgOrder->FromModel(AServerOrder, TAssignOp::aoCopy);
     QStringList saved;
     QStringList notSaved;
     for (const TModifyStep step : kModifySteps) {
-        const bool edited = StepChanged(step, AEdited, AServerOrder);
+        const bool edited = asRead == nullptr || StepChanged(step, AEdited, *asRead);
+        const bool kept = !ASaved.contains(step) && (step == AFailed || edited);
         if (ASaved.contains(step))
             saved << LocaleText(ModifyStepTextKey(step));
-        else if (step == AFailed || edited)
+        else if (kept && (step == AFailed || StepChanged(step, AEdited, AServerOrder)))
             notSaved << LocaleText(ModifyStepTextKey(step));
-        CopyStepFields(step, ASaved.contains(step) ? AServerOrder : AEdited, *order);
+        CopyStepFields(step, kept ? AEdited : AServerOrder, *order);
     }
     SetDataUpdating(false);
     StopTimer();

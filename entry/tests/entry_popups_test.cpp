@@ -372,6 +372,45 @@ TEST_F(EntryPopupsShown, TheComplexPaymentPopupSplitsWhatIsTyped)
     EXPECT_EQ(sheet->GetPrepaidPrice(), 5000);
 }
 
+TEST_F(EntryPopupsShown, TheComplexPaymentPopupKeepsLargeAmountsWhole)
+{
+    // Amounts whose currency text is longer than the digits an editor takes.
+    struct TCase
+    {
+        const char *Name;
+        std::int64_t Actual;
+        std::int64_t Prepaid; // typed
+        std::int64_t Card;    // typed
+        std::int64_t Cash;    // filled in
+    };
+    const TCase cases[] = {
+        {"SixDigits", 300000, 100000, 150000, 50000},
+        {"SevenDigits", 1234567, 234567, 500000, 500000},
+        {"AMillion", 1000000, 0, 400000, 600000},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto sheet = MakeOrder(SheetJson({{"actualPayPrice", c.Actual},
+                                                {"totalPayPrice", c.Actual},
+                                                {"paymentCardPrice", c.Actual}}));
+        WhenShown<TFrmComplexPaymnet>([&](TFrmComplexPaymnet *APopup) {
+            EXPECT_EQ(APopup->PayPriceEdit()->Text(), CurrencyText(c.Actual));
+            EXPECT_EQ(APopup->CardEdit()->Text(), CurrencyText(c.Actual));
+            TypeInto(APopup->PrepaidEdit(), QString::number(c.Prepaid));
+            TypeInto(APopup->CardEdit(), QString::number(c.Card));
+            LeaveBox(APopup->CardEdit());
+            EXPECT_EQ(APopup->CardEdit()->Text(), CurrencyText(c.Card));
+            EXPECT_EQ(APopup->CashEdit()->Text(), CurrencyText(c.Cash));
+            ClickOn(APopup->ConfirmButton());
+        });
+        ASSERT_TRUE(TFrmComplexPaymnet::Execute(nullptr, *sheet));
+        EXPECT_EQ(sheet->GetActualPayPrice(), c.Actual);
+        EXPECT_EQ(sheet->GetPrepaidPrice(), c.Prepaid);
+        EXPECT_EQ(sheet->GetPaymentCardPrice(), c.Card);
+        EXPECT_EQ(sheet->GetPaymentCashPrice(), c.Cash);
+    }
+}
+
 TEST_F(EntryPopupsShown, TheDiscardQuestionAnswersBothWays)
 {
     WhenShown<TFrmDiscardOrderChanges>(

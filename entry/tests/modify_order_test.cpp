@@ -444,6 +444,43 @@ TEST_F(ModifyOrderPage, ARefusalAtAnyUpdateLeavesThePageShowingWhatTheServerHold
     EXPECT_FALSE(LogText().contains(QStringLiteral("역삼로")));
 }
 
+TEST_F(ModifyOrderPage, AfterARefusalAPartTheStoreLeftAloneShowsWhatTheServerHolds)
+{
+    OpenOrder(RunningOrder());
+    EditMemo();
+    Page->CustomerPhone()->SetText(QStringLiteral("010-9876-5432"));
+    // Another PC gives the order a new detail address while this page is open.
+    Session.SeedOrders(json::array({RunningOrder({{"dropAddressDetail", "13층 1301호"}})}));
+    Session.Server().Control("refuse", {{"operation", "updateOrderPhoneInfo"}, {"reason", "ETC"}});
+    ClickOn(Page->Primary());
+    ASSERT_TRUE(WaitForIdle());
+    ASSERT_EQ(UpdatesSent(),
+              (std::vector<std::string>{"updateOrderStoreOrderMemo", "updateOrderPhoneInfo"}));
+
+    // The address the store never touched is the server's, and is not named as unsaved.
+    EXPECT_EQ(Page->Order()->GetDropAddressDetail(), QStringLiteral("13층 1301호"));
+    EXPECT_FALSE(StepChanged(TModifyStep::mstDropInfo, *Page->Order(), *Page->OrgOrder()));
+    const QString result = Page->SaveResultText()->Text();
+    EXPECT_FALSE(result.contains(T("text.Orders.CurrentOrders.modifySteps.dropInfo")))
+        << result.toStdString();
+    EXPECT_TRUE(result.contains(T("text.Orders.CurrentOrders.modifySteps.phoneInfo")))
+        << result.toStdString();
+    EXPECT_EQ(Page->Order()->GetOrdererPhone(), QStringLiteral("01098765432"));
+
+    // Saving again sends the phone alone and leaves the other PC's address standing.
+    const std::size_t before = UpdatesSent().size();
+    ClickOn(Page->Primary());
+    ASSERT_TRUE(WaitForIdle());
+    const std::vector<std::string> all = UpdatesSent();
+    EXPECT_EQ(
+        std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+        std::vector<std::string>{"updateOrderPhoneInfo"});
+    const auto saved = Session.ReadOrder(kOrderId);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->GetDropAddressDetail(), QStringLiteral("13층 1301호"));
+    EXPECT_EQ(saved->GetOrdererPhone(), QStringLiteral("01098765432"));
+}
+
 TEST_F(ModifyOrderPage, ASecondPressWhileSavingSendsNothing)
 {
     OpenOrder(RunningOrder());

@@ -294,3 +294,35 @@ TEST_F(ModifyPrice, ThePopupWritesTheOrderOnlyOnModify)
     TFrmToastMessage::FreeToast();
     TFendixFormBase::SetMainForm(nullptr);
 }
+
+TEST_F(ModifyPrice, ThePopupShowsAndKeepsLargeAmountsWhole)
+{
+    const auto host = MakeFrameHost(1024, 728);
+    TFendixFormBase::SetMainForm(host.get());
+    host->show();
+    // Amounts whose currency text is longer than the digits an editor takes, and one of more
+    // digits than the store may type (an order of a platform).
+    for (const std::int64_t amount :
+         {std::int64_t{300000}, std::int64_t{1234567}, std::int64_t{12500000}}) {
+        SCOPED_TRACE(amount);
+        const auto order = CurrentOrder("DELIVERY", json::array({MenuLine(amount)}), 0, amount, 0);
+        WhenShown<TFrmModifyPrice>([&](TFrmModifyPrice *APopup) {
+            EXPECT_EQ(APopup->PayPriceEdit()->Text(), CurrencyText(amount));
+            // Entering the amount shows its digits; leaving shows it as currency again.
+            ClickIntoBox(APopup->PayPriceEdit());
+            EXPECT_EQ(APopup->PayPriceEdit()->Text(), QString::number(amount));
+            LeaveBox(APopup->PayPriceEdit());
+            EXPECT_EQ(APopup->PayPriceEdit()->Text(), CurrencyText(amount));
+            ClickIntoBox(APopup->PayPriceEdit());
+            EXPECT_EQ(APopup->PayPriceEdit()->Text(), QString::number(amount));
+            ClickOn(APopup->KindButton(TPriceKind::pkCash));
+            ClickOn(APopup->ModifyButton());
+        });
+        EXPECT_TRUE(TFrmModifyPrice::Execute(nullptr, *order));
+        EXPECT_EQ(order->GetActualPayPrice(), amount);
+        EXPECT_EQ(order->GetPaymentCashPrice(), amount);
+        EXPECT_EQ(order->GetPaymentCardPrice(), 0);
+    }
+    TFrmToastMessage::FreeToast();
+    TFendixFormBase::SetMainForm(nullptr);
+}

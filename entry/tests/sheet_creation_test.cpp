@@ -265,6 +265,20 @@ TEST_F(SheetCreation, ASuccessfulAgencyOrderTellsTheOtherPcsItsOrderAndDelivery)
     EXPECT_EQ(created[0]["data"]["orderProducts"][0]["totalPrice"], 18000);
 }
 
+TEST_F(SheetCreation, AnAddressFromTheSimpleSearchIsRequestedAsManual)
+{
+    OpenReady(kCreationSheet);
+    Sheet->SetAddressSearchType(TAddressSearchType::astSimpleSearch);
+    ClickOn(Editor->Primary());
+    ASSERT_TRUE(WaitForCreation());
+    const auto checks = Session.Variables("deliveryPossible");
+    ASSERT_FALSE(checks.empty());
+    EXPECT_EQ(checks.back()["conditions"].value("isManual", false), true);
+    const auto requests = Session.Variables("requestDelivery");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]["conditions"].value("isManual", false), true);
+}
+
 TEST_F(SheetCreation, ASecondPressWhileTheCreationRunsSendsNothing)
 {
     OpenReady(kCreationSheet);

@@ -17,8 +17,10 @@
 #include "UFendixPanels.h"
 #include "UFendixScrollBoxes.h"
 #include "UFrameCreateOrder.h"
+#include "UFrameCreateOrdersMain.h"
 #include "UFrameDeliveryAgencyInfo.h"
 #include "UFrameDeliveryCharges.h"
+#include "UFrameNewOrderList.h"
 #include "UTypes.Messages.h"
 #include "WindowTests.h"
 
@@ -502,6 +504,124 @@ TEST_F(SheetEditor, ASheetKeptWithAnAmountTooLongForTheEditorLoadsAndAsksForItAg
     EXPECT_FALSE(Editor->Card()->Checked());
     EXPECT_FALSE(Editor->Secondary()->isEnabled());
     EXPECT_TRUE(Editor->ProductPrice()->Text().isEmpty()); // to be typed anew
+}
+
+TEST_F(SheetEditor, AnAmountTooLongForTheEditorNeverCreatesAnOrderOfZero)
+{
+    // The amount is not entered at loading (the phone takes the focus), so it stays as it was
+    // kept while the store fills the rest of the sheet.
+    struct TCase
+    {
+        const char *Name;
+        json More;
+    };
+    const TCase cases[] = {
+        {"Delivery", json::object()},
+        {"Packing", {{"serveType", "PACKING"}}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Windows.Creations.clear();
+        Open(SheetJson(With(With(kAddress, {{"actualPayPrice", 12345678},
+                                            {"totalPayPrice", 12345678},
+                                            {"paymentCardPrice", 12345678}}),
+                            c.More)));
+        ASSERT_TRUE(Editor->CustomerPhone()->InnerEdit()->hasFocus());
+        Type(Editor->CustomerPhone(), QStringLiteral("01012345678"));
+        Leave();
+        for (TFendixButton *button : {Editor->Primary(), Editor->Secondary()}) {
+            EXPECT_FALSE(button->isEnabled());
+            ClickOn(button);
+        }
+        EXPECT_TRUE(Windows.Creations.isEmpty());
+        EXPECT_EQ(Sheet->GetPaymentCardPrice(), 0);
+    }
+}
+
+TEST_F(SheetEditor, WhatIsBeingTypedStaysWithItsSheetWhenAnotherSheetIsShown)
+{
+    // A press on another sheet's tab takes no focus: the box typed in still has it when the
+    // editor loads the other sheet.
+    struct TCase
+    {
+        const char *Name;
+        json Sheet;
+        std::function<void(TFrameCreateOrder *)> Type;
+        std::function<QString(const TOrder &)> Field;
+        QString Expected;
+    };
+    const json ready = With(kAddress, {{"ordererPhone", "01012345678"},
+                                       {"actualPayPrice", 12000},
+                                       {"totalPayPrice", 12000},
+                                       {"paymentCardPrice", 12000}});
+    const QList<TCase> cases{
+        {"Memo", ready,
+         [](TFrameCreateOrder *AEditor) {
+             TypeInto(AEditor->Memo(), QStringLiteral("문 앞에 두세요"));
+         },
+         [](const TOrder &ASheet) { return ASheet.GetStoreOrderMemo(); },
+         QStringLiteral("문 앞에 두세요")},
+        {"Phone", json::object(),
+         [](TFrameCreateOrder *AEditor) {
+             TypeInto(AEditor->CustomerPhone(), QStringLiteral("01098765432"));
+         },
+         [](const TOrder &ASheet) { return ASheet.GetOrdererPhone(); },
+         QStringLiteral("01098765432")},
+        {"Amount", ready,
+         [](TFrameCreateOrder *AEditor) {
+             TypeInto(AEditor->ProductPrice(), QStringLiteral("15000"));
+         },
+         [](const TOrder &ASheet) { return QString::number(ASheet.GetActualPayPrice()); },
+         QStringLiteral("15000")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(SheetJson(c.Sheet));
+        TOrder *typedOn = Sheet.get();
+        c.Type(Editor);
+        // What the cache was given of the sheet typed on, after the typing.
+        QString cached;
+        MainWindow->On<UmSaveNewOrders>([&](UmSaveNewOrders &AMsg) {
+            if (AMsg.Order == typedOn)
+                cached = c.Field(*typedOn);
+        });
+        const auto other = MakeOrder(SheetJson());
+        other->AcceptChanges();
+        Editor->RefreshOrder(&Board, other.get(), true, TOrderModifyType::omtNormal);
+        EXPECT_EQ(c.Field(*typedOn), c.Expected);
+        EXPECT_EQ(cached, c.Expected);
+        Open(SheetJson()); // the editor lets go of the other sheet before it goes
+        MainWindow->On<UmSaveNewOrders>([](UmSaveNewOrders &) {});
+    }
+}
+
+TEST_F(SheetEditor, TheAddButtonKeepsASheetOnWhichOnlyAMemoWasTyped)
+{
+    TOrderList sheets;
+    auto *first = MakeOrder(SheetJson()).release();
+    first->AcceptChanges();
+    sheets.AddItem(first);
+    Host = MakeFrameHost(824, 700);
+    TFendixFormBase::SetMainForm(Host.get());
+    TFrameCreateOrdersMain *page = TFrameCreateOrdersMain::Attach(Host.get(), &sheets, &Board);
+    page->setGeometry(Host->rect());
+    page->Editor()->SetQuoteReader(Quotes.Reader());
+    MainWindow->On<UmShowCreateOrders>([page](UmShowCreateOrders &AMsg) {
+        page->RefreshContents(dynamic_cast<TOrder *>(AMsg.Order), AMsg.MoveToSelectedPage);
+    });
+    Host->show();
+    QApplication::setActiveWindow(Host.get());
+    page->RefreshContents(first, true);
+    TypeInto(page->Editor()->Memo(), QStringLiteral("문 앞에 두세요"));
+    ClickOn(page->Tabs()->AddButton());
+    ASSERT_EQ(sheets.Count(), 2);
+    EXPECT_EQ(sheets.First(), first);
+    EXPECT_EQ(first->GetStoreOrderMemo(), QStringLiteral("문 앞에 두세요"));
+    EXPECT_EQ(Toast(), T("text.Orders.CreateOrders.OrderDataSaved"));
+    // An untouched sheet still gives way to the new one.
+    ClickOn(page->Tabs()->AddButton());
+    EXPECT_EQ(sheets.Count(), 2);
+    Host.reset();
 }
 
 TEST_F(SheetEditor, SevenDigitAmountsShowWholeAsCurrency)

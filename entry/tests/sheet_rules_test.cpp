@@ -184,6 +184,19 @@ TEST_F(SheetRules, WhichActionsAreEnabled)
              AInput.AmountHasText = false;
          },
          false, false, true, true, false},
+        {"an amount longer than the editor takes is no amount",
+         [](TSheetActionInput &AInput) {
+             AInput.AmountDigits = QStringLiteral("12345678");
+             AInput.PaymentChecked = false;
+         },
+         false, false, true, true, false},
+        {"a packing order with an amount longer than the editor takes",
+         [](TSheetActionInput &AInput) {
+             AInput.IsPacking = true;
+             AInput.AmountDigits = QStringLiteral("12345678");
+             AInput.PaymentChecked = false;
+         },
+         false, false, false, true, false},
         {"no pickup choice", [](TSheetActionInput &AInput) { AInput.PickupChosen = false; }, false,
          false, true, true, true},
         {"a packing order needs no address",
