@@ -161,7 +161,9 @@ void TOrderNotificationHandler::SyncAutoReject(const TOrder &AOrder, TDateTime A
         return;
     const double orderId = AOrder.GetOrderId();
     if (!AOrder.IsNeedAccept()) {
-        if (AOrder.GetStatus() == OS::osAccepted) {
+        // Taken up (accepted, and maybe prepared or finished since): the platform rejects
+        // nothing any more. Still created, it waits for the rejection now due.
+        if (AOrder.GetStatus() != OS::osCreated) {
             RemoveNotification(orderId, 0, NT::ontAutoRejected);
             RemoveNotification(orderId, 0, NT::ontBeforeOneMinuteAutoReject);
         }
