@@ -284,6 +284,9 @@ private:
     TContext FContext;
     TDueTimer FThrottlingTimer;
     int FThrottleStoreId = 0;
+    // The armed reload follows an opening that is news (not only ones delivered again): it
+    // plays its sound and flashes the taskbar.
+    bool FThrottleAnnounces = false;
     // The event being dispatched was seen a moment ago: it refreshes but raises nothing.
     bool FRepeated = false;
     // The last event of each subject seen lately: a digest of the subject, and of the event's
