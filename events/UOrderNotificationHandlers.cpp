@@ -150,6 +150,15 @@ void TOrderNotificationHandler::SynchronizeCurrentOrder(const TOrder &AOrder)
         && IsAmong(deliveryStatus, {DS::dsCanceled, DS::dsRejected})
         && ExistsOrderNotificationObjectById(orderId, deliveryId))
         RemoveNotifications(orderId, deliveryId);
+    // An earlier delivery that another replaced after it was cancelled, refused or failed (both
+    // seen in one read): nobody comes for its pickup any more.
+    std::erase_if(FList, [&](const TOrderNotificationObject &AItem) {
+        if (AItem.OrderId != orderId || AItem.DeliveryId == 0 || AItem.DeliveryId == deliveryId)
+            return false;
+        const TDelivery *earlier = AOrder.Deliveries().GetDelivery(AItem.DeliveryId);
+        return earlier != nullptr
+               && IsAmong(earlier->GetStatus(), {DS::dsCanceled, DS::dsRejected, DS::dsFailed});
+    });
     // The order itself ended.
     if (status == OS::osRejected || status == OS::osCanceled)
         RemoveNotifications(orderId);

@@ -144,6 +144,47 @@ TEST_F(OrderNotifications, AMovedPickupMovesItsNoticeOrDropsIt)
     EXPECT_TRUE(Sent.empty());
 }
 
+// The allocated rider's delivery gives way to another (the agency changed in one step, or both
+// happened between two reads): nobody comes for the first pickup any more.
+TEST_F(OrderNotifications, ARiderWhoseDeliveryWasReplacedIsNotAnnounced)
+{
+    const TDateTime pickup = Now() + 20 * kMinute;
+    Handler.SynchronizeCurrentOrder(*Order({{"deliveries", Allocated(pickup)}}));
+    ASSERT_NE(Handler.GetOrderNotificationObject(42, 7, NT::ontPickupTimeImminent), nullptr);
+    struct TCase
+    {
+        const char *Name;
+        const char *FirstStatus;
+        const char *SecondStatus;
+        int Sent;
+    } cases[] = {
+        {"CanceledAndRequestedAgain", "CANCELED", "ACCEPTED", 0},
+        {"RejectedAndRequestedAgain", "REJECTED", "ACCEPTED", 0},
+        {"FailedAndRequestedAgain", "FAILED", "ACCEPTED", 0},
+        // Still on its way beside a newer delivery: it is still announced.
+        {"StillAllocated", "ALLOCATED", "ACCEPTED", 1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Sent.clear();
+        Clock->Set(Now());
+        Handler.StopNotification();
+        Handler.StartNotification();
+        Handler.SynchronizeCurrentOrder(*Order({{"deliveries", Allocated(pickup)}}));
+        json deliveries = Allocated(pickup);
+        deliveries[0]["status"] = c.FirstStatus;
+        deliveries.push_back({{"deliveryId", 8},
+                              {"orderId", 42},
+                              {"status", c.SecondStatus},
+                              {"deliveryType", "AGENCY"},
+                              {"createdAt", Ms(Now() + kMinute)}});
+        Handler.SynchronizeCurrentOrder(*Order({{"deliveries", deliveries}}));
+        CheckAt(pickup - 5 * kMinute + 0.001 * kSecond);
+        CheckAt(pickup);
+        EXPECT_EQ(static_cast<int>(Sent.size()), c.Sent);
+    }
+}
+
 TEST_F(OrderNotifications, AnUnacceptedPlatformOrderIsWarnedAMinuteBeforeItsRejection)
 {
     auto order = Order({{"status", "CREATED"}});
