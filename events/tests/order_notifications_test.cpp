@@ -185,6 +185,35 @@ TEST_F(OrderNotifications, ARiderWhoseDeliveryWasReplacedIsNotAnnounced)
     }
 }
 
+// A packing customer came early and the order was handed over: nobody is to be expected any
+// more. One still waiting on the shelf is announced.
+TEST_F(OrderNotifications, APackingOrderHandedOverIsNotAnnounced)
+{
+    const TDateTime pickup = Now() + 30 * kMinute;
+    struct TCase
+    {
+        const char *Name;
+        const char *Status;
+        int Sent;
+    } cases[] = {{"HandedOver", "FINISHED", 0}, {"Prepared", "PREPARED", 1}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Sent.clear();
+        Clock->Set(Now());
+        Handler.StopNotification();
+        Handler.StartNotification();
+        const json packing = {
+            {"orderAgencyId", "self"}, {"serveType", "PACKING"}, {"pickupWishAt", Ms(pickup)}};
+        Handler.SynchronizeCurrentOrder(*Order(packing));
+        ASSERT_EQ(Handler.Count(), 1);
+        Clock->Set(Now() + 10 * kMinute);
+        Handler.SynchronizeCurrentOrder(*Order(With(packing, {{"status", c.Status}})));
+        CheckAt(pickup - 5 * kMinute + 0.001 * kSecond);
+        CheckAt(pickup);
+        EXPECT_EQ(static_cast<int>(Sent.size()), c.Sent);
+    }
+}
+
 TEST_F(OrderNotifications, AnUnacceptedPlatformOrderIsWarnedAMinuteBeforeItsRejection)
 {
     auto order = Order({{"status", "CREATED"}});
