@@ -135,7 +135,7 @@ void TOrderNotificationHandler::SynchronizeCurrentOrder(const TOrder &AOrder)
                             pickup - kNotificationFiveMinutes, pickup);
     } else if (serve == TOrdersServeType::ostPacking && status == OS::osFinished) {
         // Handed over before its time: the customer is not to be expected any more.
-        RemoveNotification(orderId, deliveryId, NT::ontPickupTimeImminent);
+        RemoveNotification(orderId, 0, NT::ontPickupTimeImminent);
     } else if (serve != TOrdersServeType::ostPacking && delivery && active <= 1 && noneOrAgency) {
         // Picked up, delivered, or the rider dropped out: nobody is coming any more.
         const bool pickedUp =
