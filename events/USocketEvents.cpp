@@ -377,6 +377,7 @@ void TSocketEvent::ResetForStore()
     FBurstReadTimer.Stop();
     FLastOfSubject.clear();
     FSubjectsSeen.clear();
+    FDelaysTold.clear();
     FLastFailureMs.reset();
 }
 

@@ -10,6 +10,7 @@
 #include "UWindowMessageQueue.h"
 
 #include <QColor>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -304,6 +305,15 @@ private:
     // more failures came within it, once more at its end.
     std::optional<qint64> FLastFailureMs;
     TDueTimer FBurstReadTimer;
+    // The delay each agency's last change set, with the delay the store's conditions held then.
+    // While they hold it still (not read again since), the next change is told against the one
+    // set: changes that come in a row before the conditions are read again each tell theirs.
+    struct TDelayTold
+    {
+        int Read = 0;
+        int Set = 0;
+    };
+    QHash<QString, TDelayTold> FDelaysTold;
     // The left menu's refresh the events of the burst under way asked for, sent once after its
     // last event (RefreshLeftMenu).
     bool FLeftMenuAsked = false;
