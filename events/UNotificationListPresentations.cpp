@@ -18,9 +18,10 @@ constexpr int kTitleGreen = 0x006DCF41;
 constexpr int kTitleRed = 0x005252FF;
 constexpr int kTitleBlack = 0x00111111;
 
-int DayNumber(TDateTime AValue)
+// The day of a time; kept as a double, as a time read from the server may lie past any int.
+double DayNumber(TDateTime AValue)
 {
-    return static_cast<int>(std::floor(AValue));
+    return std::floor(AValue);
 }
 
 // The short form of AAddress (province and district dropped).

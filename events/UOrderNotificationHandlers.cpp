@@ -133,6 +133,9 @@ void TOrderNotificationHandler::SynchronizeCurrentOrder(const TOrder &AOrder)
         else
             SetNotification(orderId, 0, AOrder.GetOrderAgencyId(), NT::ontPickupTimeImminent,
                             pickup - kNotificationFiveMinutes, pickup);
+    } else if (serve == TOrdersServeType::ostPacking && status == OS::osFinished) {
+        // Handed over before its time: the customer is not to be expected any more.
+        RemoveNotification(orderId, 0, NT::ontPickupTimeImminent);
     } else if (serve != TOrdersServeType::ostPacking && delivery && active <= 1 && noneOrAgency) {
         // Picked up, delivered, or the rider dropped out: nobody is coming any more.
         const bool pickedUp =
@@ -150,6 +153,15 @@ void TOrderNotificationHandler::SynchronizeCurrentOrder(const TOrder &AOrder)
         && IsAmong(deliveryStatus, {DS::dsCanceled, DS::dsRejected})
         && ExistsOrderNotificationObjectById(orderId, deliveryId))
         RemoveNotifications(orderId, deliveryId);
+    // An earlier delivery that another replaced after it was cancelled, refused or failed (both
+    // seen in one read): nobody comes for its pickup any more.
+    std::erase_if(FList, [&](const TOrderNotificationObject &AItem) {
+        if (AItem.OrderId != orderId || AItem.DeliveryId == 0 || AItem.DeliveryId == deliveryId)
+            return false;
+        const TDelivery *earlier = AOrder.Deliveries().GetDelivery(AItem.DeliveryId);
+        return earlier != nullptr
+               && IsAmong(earlier->GetStatus(), {DS::dsCanceled, DS::dsRejected, DS::dsFailed});
+    });
     // The order itself ended.
     if (status == OS::osRejected || status == OS::osCanceled)
         RemoveNotifications(orderId);
@@ -161,7 +173,9 @@ void TOrderNotificationHandler::SyncAutoReject(const TOrder &AOrder, TDateTime A
         return;
     const double orderId = AOrder.GetOrderId();
     if (!AOrder.IsNeedAccept()) {
-        if (AOrder.GetStatus() == OS::osAccepted) {
+        // Taken up (accepted, and maybe prepared or finished since): the platform rejects
+        // nothing any more. Still created, it waits for the rejection now due.
+        if (AOrder.GetStatus() != OS::osCreated) {
             RemoveNotification(orderId, 0, NT::ontAutoRejected);
             RemoveNotification(orderId, 0, NT::ontBeforeOneMinuteAutoReject);
         }

@@ -153,7 +153,9 @@ void TSocketEvent::ReserveOrderOpen(TEventPayload &APayload)
     if (!ids || !ids->IsArray() || ids->Size() == 0)
         return;
     // Every further reservation restarts the wait: one reload for the whole burst, at a moment
-    // that differs between the store's PCs.
+    // that differs between the store's PCs. The reload is announced when an opening of the
+    // burst is news; one delivered again only reads the board again.
+    FThrottleAnnounces = (FThrottlingTimer.IsActive() && FThrottleAnnounces) || !FRepeated;
     FThrottleStoreId = FContext.CurrentStoreId();
     FThrottlingTimer.Start(FContext.ThrottleDelayMs());
 }

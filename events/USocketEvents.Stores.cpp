@@ -322,7 +322,12 @@ void TSocketEvent::DelayTimeChanged(TEventPayload &APayload)
     const TDeliveryAgencyStore *contract = FContext.AgencyContract(agencyId);
     if (!contract)
         return;
-    const int old = contract->DeliveryCondition().GetDelayTime();
+    const int read = contract->DeliveryCondition().GetDelayTime();
+    int old = read;
+    if (const auto told = FDelaysTold.constFind(agencyId);
+        told != FDelaysTold.cend() && told->Read == read)
+        old = told->Set;
+    FDelaysTold.insert(agencyId, {read, delay});
     if (old == delay)
         return;
     const QString name = AgencyNameOf(agencyId);

@@ -32,6 +32,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -372,9 +373,11 @@ void TSocketEvent::SetContext(TContext AContext)
 void TSocketEvent::ResetForStore()
 {
     FThrottlingTimer.Stop();
+    FThrottleAnnounces = false;
     FBurstReadTimer.Stop();
     FLastOfSubject.clear();
     FSubjectsSeen.clear();
+    FDelaysTold.clear();
     FLastFailureMs.reset();
 }
 
@@ -637,12 +640,15 @@ void TSocketEvent::ForwardHalvoDeliveryStatus(double AOrderId, double ADeliveryI
 void TSocketEvent::ThrottlingTimerTimer()
 {
     FThrottlingTimer.Stop();
+    const bool announces = std::exchange(FThrottleAnnounces, false);
     // Armed for a store that is no longer current: nothing of it is this board's.
     if (FThrottleStoreId != FContext.CurrentStoreId())
         return;
-    if (AppSettings().Default().EnableSoundReservationOrderStartAllocate())
+    if (announces && AppSettings().Default().EnableSoundReservationOrderStartAllocate())
         PlayEventSound(TSoundEffectType::sftReservationOrderStartAllocate);
     Refresh(0, 0, QStringLiteral("orders.gql"), true, true, false);
+    if (!announces)
+        return;
     UmStartFlashing flashing;
     flashing.QueryId = QStringLiteral("orders.gql");
     WindowMessages::Send(flashing);

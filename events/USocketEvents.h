@@ -10,6 +10,7 @@
 #include "UWindowMessageQueue.h"
 
 #include <QColor>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -284,6 +285,9 @@ private:
     TContext FContext;
     TDueTimer FThrottlingTimer;
     int FThrottleStoreId = 0;
+    // The armed reload follows an opening that is news (not only ones delivered again): it
+    // plays its sound and flashes the taskbar.
+    bool FThrottleAnnounces = false;
     // The event being dispatched was seen a moment ago: it refreshes but raises nothing.
     bool FRepeated = false;
     // The last event of each subject seen lately: a digest of the subject, and of the event's
@@ -301,6 +305,15 @@ private:
     // more failures came within it, once more at its end.
     std::optional<qint64> FLastFailureMs;
     TDueTimer FBurstReadTimer;
+    // The delay each agency's last change set, with the delay the store's conditions held then.
+    // While they hold it still (not read again since), the next change is told against the one
+    // set: changes that come in a row before the conditions are read again each tell theirs.
+    struct TDelayTold
+    {
+        int Read = 0;
+        int Set = 0;
+    };
+    QHash<QString, TDelayTold> FDelaysTold;
     // The left menu's refresh the events of the burst under way asked for, sent once after its
     // last event (RefreshLeftMenu).
     bool FLeftMenuAsked = false;

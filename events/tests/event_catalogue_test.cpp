@@ -721,6 +721,113 @@ TEST_F(EventCatalogue, ReservationsOpeningReadEverythingOnceAfterTheBurst)
     EXPECT_EQ(Boards.size(), 1u);
 }
 
+// The same reservations opening delivered again (a reconnect) reads the board again, without a
+// second sound or taskbar flash; another opening afterwards is news again, as is one that a
+// repeat joins while its read is still to come.
+TEST_F(EventCatalogue, ARepeatedReservationsOpeningIsNotAnnouncedTwice)
+{
+    AppSettings().Default().SetEnableSoundReservationOrderStartAllocate(true);
+    struct TStep
+    {
+        const char *Patch;
+        qint64 AdvanceMs;
+    };
+    struct TCase
+    {
+        const char *Name;
+        std::vector<TStep> Steps;
+        int Reads;
+        int Announced; // sounds played and flashes started
+    } cases[] = {
+        {"Once", {{R"({"orderIds":[5008]})", 5000}}, 1, 1},
+        {"RepeatedAfterItsRead",
+         {{R"({"orderIds":[5008]})", 5000}, {R"({"orderIds":[5008]})", 5000}},
+         2,
+         1},
+        {"RepeatedBeforeItsRead",
+         {{R"({"orderIds":[5008]})", 1000}, {R"({"orderIds":[5008]})", 5000}},
+         1,
+         1},
+        {"AnotherAfterItsRead",
+         {{R"({"orderIds":[5008]})", 5000}, {R"({"orderIds":[5009]})", 5000}},
+         2,
+         2},
+        {"RepeatedThenAnother",
+         {{R"({"orderIds":[5008]})", 5000},
+          {R"({"orderIds":[5008]})", 1000},
+          {R"({"orderIds":[5009]})", 5000}},
+         2,
+         2},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Dispatcher.ResetForStore();
+        Boards.clear();
+        Sounds.Played.clear();
+        const int flashesBefore = Main.Count(UmStartFlashing::Id);
+        for (const TStep &step : c.Steps) {
+            Emit("RESERVE_ORDER_OPEN", step.Patch);
+            Due.Advance(step.AdvanceMs);
+        }
+        EXPECT_EQ(static_cast<int>(Boards.size()), c.Reads);
+        EXPECT_EQ(static_cast<int>(Sounds.Played.size()), c.Announced);
+        EXPECT_EQ(Main.Count(UmStartFlashing::Id) - flashesBefore, c.Announced);
+    }
+}
+
+// Changes of an agency's delay that come one after another before the store's conditions are
+// read again (a burst held while the board was read) are each told against the one before,
+// not against the delay last read.
+TEST_F(EventCatalogue, DelayChangesInABurstAreToldAgainstTheLastOne)
+{
+    struct TStep
+    {
+        int DelayTime;
+        int ReadBefore = -1; // the conditions read again just before the event, when 0 or more
+    };
+    struct TCase
+    {
+        const char *Name;
+        int DelayRead;
+        std::vector<TStep> Steps;
+        std::vector<const char *> AlarmIds;
+    } cases[] = {
+        {"SetAndRemoved",
+         0,
+         {{20}, {0}},
+         {"ALARMID_DELIVERY_AGENCY_DELAY_ENABLE", "ALARMID_DELIVERY_AGENCY_DELAY_DISABLE"}},
+        {"RemovedAndSetAgain",
+         20,
+         {{0}, {20}},
+         {"ALARMID_DELIVERY_AGENCY_DELAY_DISABLE", "ALARMID_DELIVERY_AGENCY_DELAY_ENABLE"}},
+        {"SetAndChanged",
+         0,
+         {{20}, {30}},
+         {"ALARMID_DELIVERY_AGENCY_DELAY_ENABLE", "ALARMID_DELIVERY_AGENCY_DELAY_ENABLE"}},
+        {"ReadBetween",
+         0,
+         {{20}, {0, 20}},
+         {"ALARMID_DELIVERY_AGENCY_DELAY_ENABLE", "ALARMID_DELIVERY_AGENCY_DELAY_DISABLE"}},
+        {"AsRead", 20, {{20}}, {}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Dispatcher.ResetForStore();
+        Alarms.clear();
+        Qorvan.DeliveryCondition().SetDelayTime(c.DelayRead);
+        for (const TStep &step : c.Steps) {
+            if (step.ReadBefore >= 0)
+                Qorvan.DeliveryCondition().SetDelayTime(step.ReadBefore);
+            const std::string patch = "{\"delayTime\":" + std::to_string(step.DelayTime) + "}";
+            Emit("DELAY_TIME_CHANGED", patch.c_str());
+        }
+        std::vector<std::string> alarmIds;
+        for (const TAlarmParams &alarm : Alarms)
+            alarmIds.push_back(alarm.AlarmId.toStdString());
+        EXPECT_EQ(alarmIds, std::vector<std::string>(c.AlarmIds.begin(), c.AlarmIds.end()));
+    }
+}
+
 // A burst of events refreshes the left menu once, after its last event, with every read any of
 // them asked for (the drop's deposit, the cancellation's conditions and deposit); each event
 // still reads its order and raises its popup. An event alone refreshes it at once.

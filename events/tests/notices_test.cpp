@@ -34,6 +34,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -325,6 +327,42 @@ TEST(NotificationLists, AddressesAreMaskedOnlyAfterFourHours)
                                  QStringLiteral("101호"), TAddressType::atRoad, true),
               HistoryAddressText(QStringLiteral("서울 강남구 테헤란로 1"), QString(), QString(),
                                  QStringLiteral("101호"), TAddressType::atRoad, false));
+}
+
+// The time of a rider's message and of a history entry: the time alone today, the date with it
+// on any other day; a time no calendar holds (the server's stamp as far as it goes) shows
+// nothing.
+TEST(NotificationLists, TimesShowTheirDayUnlessItIsToday)
+{
+    const TDateTime now = EncodeDateTime(2026, 3, 14, 12, 0, 0);
+    const TDateTime yesterday = EncodeDateTime(2026, 3, 13, 21, 5, 0);
+    // Today's rider time is the locale's short time: checked to hold no date.
+    struct TCase
+    {
+        const char *Name;
+        TDateTime At;
+        bool RiderShowsTimeOnly;
+        QString RiderText;
+        QString HistoryText;
+    } cases[] = {
+        {"Today", now - kHour, true, QString(), QStringLiteral("11:00")},
+        {"Yesterday", yesterday, false, QStringLiteral("2026-03-13 21:05"),
+         QStringLiteral("03월 13일 21:05")},
+        {"LastStampAhead", TConvertUtil::UnixToDateTime(std::numeric_limits<std::int64_t>::max()),
+         false, QString(), QString()},
+        {"LastStampBehind", TConvertUtil::UnixToDateTime(std::numeric_limits<std::int64_t>::min()),
+         false, QString(), QString()},
+    };
+    for (const TCase &c : cases) {
+        const QString rider = RiderMessageTimeText(c.At, now);
+        if (c.RiderShowsTimeOnly) {
+            EXPECT_FALSE(rider.isEmpty()) << c.Name;
+            EXPECT_FALSE(rider.contains(QStringLiteral("2026"))) << c.Name;
+        } else {
+            EXPECT_EQ(rider, c.RiderText) << c.Name;
+        }
+        EXPECT_EQ(HistoryTimeText(c.At, now), c.HistoryText) << c.Name;
+    }
 }
 
 struct TEntryClick

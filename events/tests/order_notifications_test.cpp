@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 // The timed order notifications on the pinned clock: when each falls due (to the second, and
@@ -142,6 +144,76 @@ TEST_F(OrderNotifications, AMovedPickupMovesItsNoticeOrDropsIt)
     EXPECT_TRUE(Sent.empty());
 }
 
+// The allocated rider's delivery gives way to another (the agency changed in one step, or both
+// happened between two reads): nobody comes for the first pickup any more.
+TEST_F(OrderNotifications, ARiderWhoseDeliveryWasReplacedIsNotAnnounced)
+{
+    const TDateTime pickup = Now() + 20 * kMinute;
+    Handler.SynchronizeCurrentOrder(*Order({{"deliveries", Allocated(pickup)}}));
+    ASSERT_NE(Handler.GetOrderNotificationObject(42, 7, NT::ontPickupTimeImminent), nullptr);
+    struct TCase
+    {
+        const char *Name;
+        const char *FirstStatus;
+        const char *SecondStatus;
+        int Sent;
+    } cases[] = {
+        {"CanceledAndRequestedAgain", "CANCELED", "ACCEPTED", 0},
+        {"RejectedAndRequestedAgain", "REJECTED", "ACCEPTED", 0},
+        {"FailedAndRequestedAgain", "FAILED", "ACCEPTED", 0},
+        // Still on its way beside a newer delivery: it is still announced.
+        {"StillAllocated", "ALLOCATED", "ACCEPTED", 1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Sent.clear();
+        Clock->Set(Now());
+        Handler.StopNotification();
+        Handler.StartNotification();
+        Handler.SynchronizeCurrentOrder(*Order({{"deliveries", Allocated(pickup)}}));
+        json deliveries = Allocated(pickup);
+        deliveries[0]["status"] = c.FirstStatus;
+        deliveries.push_back({{"deliveryId", 8},
+                              {"orderId", 42},
+                              {"status", c.SecondStatus},
+                              {"deliveryType", "AGENCY"},
+                              {"createdAt", Ms(Now() + kMinute)}});
+        Handler.SynchronizeCurrentOrder(*Order({{"deliveries", deliveries}}));
+        CheckAt(pickup - 5 * kMinute + 0.001 * kSecond);
+        CheckAt(pickup);
+        EXPECT_EQ(static_cast<int>(Sent.size()), c.Sent);
+    }
+}
+
+// A packing customer came early and the order was handed over: nobody is to be expected any
+// more. One still waiting on the shelf is announced.
+TEST_F(OrderNotifications, APackingOrderHandedOverIsNotAnnounced)
+{
+    const TDateTime pickup = Now() + 30 * kMinute;
+    struct TCase
+    {
+        const char *Name;
+        const char *Status;
+        int Sent;
+    } cases[] = {{"HandedOver", "FINISHED", 0}, {"Prepared", "PREPARED", 1}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Sent.clear();
+        Clock->Set(Now());
+        Handler.StopNotification();
+        Handler.StartNotification();
+        const json packing = {
+            {"orderAgencyId", "self"}, {"serveType", "PACKING"}, {"pickupWishAt", Ms(pickup)}};
+        Handler.SynchronizeCurrentOrder(*Order(packing));
+        ASSERT_EQ(Handler.Count(), 1);
+        Clock->Set(Now() + 10 * kMinute);
+        Handler.SynchronizeCurrentOrder(*Order(With(packing, {{"status", c.Status}})));
+        CheckAt(pickup - 5 * kMinute + 0.001 * kSecond);
+        CheckAt(pickup);
+        EXPECT_EQ(static_cast<int>(Sent.size()), c.Sent);
+    }
+}
+
 TEST_F(OrderNotifications, AnUnacceptedPlatformOrderIsWarnedAMinuteBeforeItsRejection)
 {
     auto order = Order({{"status", "CREATED"}});
@@ -167,6 +239,71 @@ TEST_F(OrderNotifications, AnUnacceptedPlatformOrderIsWarnedAMinuteBeforeItsReje
     CheckAt(Now() + 10 * kMinute);
     EXPECT_TRUE(Sent.empty());
 }
+
+// What the board reads of a platform order some time after it came, waiting for acceptance:
+// whether the platform's rejection and its one-minute warning are still to be told.
+struct TAcceptanceCase
+{
+    const char *Name;
+    const char *Status;
+    double ReadAfterMinutes;
+    bool Rejected; // the rejection is sent at the deadline
+    bool Warned;   // the one-minute warning is sent
+};
+
+void PrintTo(const TAcceptanceCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class OrderNotificationsAfterAcceptance : public OrderNotifications,
+                                          public ::testing::WithParamInterface<TAcceptanceCase>
+{
+};
+
+TEST_P(OrderNotificationsAfterAcceptance, TellOnlyWhatStillWaits)
+{
+    const TAcceptanceCase &c = GetParam();
+    Handler.SynchronizeCurrentOrder(*Order({{"status", "CREATED"}}));
+    ASSERT_EQ(Handler.Count(), 2);
+    // The next read finds the order as another PC (or the platform) left it; the checks run
+    // at the warning, at the deadline and long after, each at its time.
+    const TDateTime readAt = Now() + c.ReadAfterMinutes * kMinute;
+    bool read = false;
+    for (const TDateTime check : {Now() + 2 * kMinute + 0.001 * kSecond,
+                                  Now() + 3 * kMinute + 0.001 * kSecond, Now() + 10 * kMinute}) {
+        if (!read && readAt <= check) {
+            Clock->Set(readAt);
+            Handler.SynchronizeCurrentOrder(*Order({{"status", c.Status}}));
+            read = true;
+        }
+        CheckAt(check);
+    }
+    int rejected = 0;
+    int warned = 0;
+    for (const TOrderNotificationParams &sent : Sent) {
+        rejected += sent.NotifyType == NT::ontAutoRejected ? 1 : 0;
+        warned += sent.NotifyType == NT::ontBeforeOneMinuteAutoReject ? 1 : 0;
+    }
+    EXPECT_EQ(rejected, c.Rejected ? 1 : 0);
+    EXPECT_EQ(warned, c.Warned ? 1 : 0);
+}
+
+const TAcceptanceCase kAcceptanceCases[] = {
+    {"StillWaiting", "CREATED", 1, true, true},
+    {"AcceptedInTime", "ACCEPTED", 1, false, false},
+    // Accepted and prepared elsewhere before this PC read it again (a reconnection's reload).
+    {"AcceptedAndPreparedInTime", "PREPARED", 1, false, false},
+    {"AcceptedAndFinishedInTime", "FINISHED", 1, false, false},
+    // Read past the deadline, before the check that tells it, still not accepted.
+    {"UnacceptedPastTheDeadline", "CREATED", 3 + 0.0005 / 60, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Reads, OrderNotificationsAfterAcceptance,
+                         ::testing::ValuesIn(kAcceptanceCases),
+                         [](const ::testing::TestParamInfo<TAcceptanceCase> &AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
 
 TEST_F(OrderNotifications, TheRejectionCountsFromTheOrdersProceedTime)
 {
