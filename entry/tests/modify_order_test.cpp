@@ -373,6 +373,12 @@ TEST_F(ModifyOrderPage, ARefusalAtAnyUpdateLeavesThePageShowingWhatTheServerHold
         OpenOrder(RunningOrder());
         const auto original = Session.ReadOrder(kOrderId);
         ASSERT_TRUE(original);
+        // The clock stands still on a whole second of the server-synchronised time while the
+        // edits are made and saved: the times the press sets cross the wire in milliseconds and
+        // are compared here by the second, which a moving clock or a time half a second past one
+        // could tip over.
+        const TDateTime now = SystemNow();
+        TScopedLocalClock local(LocalNow() + std::round(now * 86400.0) / 86400.0 - now);
         EditEverything();
         ASSERT_TRUE(Page->Primary()->isEnabled());
         json refusal = c.Refusal;
