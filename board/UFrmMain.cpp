@@ -1175,14 +1175,17 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted,
     FFullReadOwed = false;
     FFullReadOwedForced = false;
     // Asked after the order room's join (if any), this read brings what the join may have
-    // missed.
+    // missed. The read owed to the join only adds to a board that shows the store's orders: the
+    // board stays in view meanwhile.
+    const bool boardStays = FJoinReadOwed && FBoardCounted;
     FBoardReadAsked = true;
     FJoinReadOwed = false;
     // Live events wait until the list has been replaced: none is applied to the list that is
     // going away.
     SetFullReadRunning(true);
     FCurrentOrdersPage->HideError();
-    FCurrentOrdersPage->ShowSkeleton();
+    if (!boardStays)
+        FCurrentOrdersPage->ShowSkeleton();
     ClearPreDeliveryQuotes();
     const quint64 generation = FStoreGeneration;
     const quint64 readSerial = ++FFullReadSerial;

@@ -17,6 +17,7 @@
 #include "UDeliveryStatusModalQueues.h"
 #include "UDueTimers.h"
 #include "UFendixButtons.h"
+#include "UFrameCurrentOrders.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmBlockInternalServerError.h"
 #include "UFrmLogOutUserByRefreshTokenExpired.h"
@@ -497,8 +498,18 @@ TEST_F(SessionTest, AnOrderMadeBeforeTheOrderRoomIsJoinedIsReadOntoTheBoard)
     const double missed = PushOrder();
     ASSERT_FALSE(main.CurrentOrders().Exists(missed));
 
+    // The read after the joins waits on the server: meanwhile the board keeps showing its
+    // orders, not the skeleton of a first read.
+    Server->Control("delay", {{"operationName", "orders"}, {"hold", true}});
     holdJoins(false);
     ASSERT_TRUE(WaitForRooms(kBoardStoreId, kNamespaces));
+    ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }))
+        << DumpLogs();
+    const TFrameCurrentOrders *page = main.CurrentOrdersPage();
+    EXPECT_TRUE(main.FullReadRunning());
+    EXPECT_FALSE(page->SkeletonPane()->isVisibleTo(page));
+    EXPECT_FALSE(main.CurrentOrders().Exists(missed));
+    Server->Control("release");
     ASSERT_TRUE(ProcessEventsUntil([&] { return main.CurrentOrders().Exists(missed); }))
         << DumpLogs();
     ASSERT_TRUE(ProcessEventsUntil([&] { return BoardSettled(main); })) << DumpLogs();
