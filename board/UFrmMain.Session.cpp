@@ -575,8 +575,11 @@ void TFrmMain::OnNamespaceJoined(const QString &ANamespace)
     // The order and sync rooms are an approved store's only.
     const bool approvedOnly =
         ANamespace == SocketNamespaces::OrderInfo || ANamespace == SocketNamespaces::ClientMessage;
-    if (!approvedOnly || IsStoreApproved())
+    if (!approvedOnly || IsStoreApproved()) {
         FSocket->JoinRoom(ANamespace, storeId);
+        if (ANamespace == SocketNamespaces::OrderInfo)
+            OrderRoomJoined();
+    }
     if (!AllNamespacesJoined())
         return;
     SendHeldEmits();

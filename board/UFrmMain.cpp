@@ -923,6 +923,12 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
         OrderNotificationHandler().StartNotification();
 
     const bool approved = IsStoreApproved();
+    // The rooms before the board's read: the read asked after the join misses no order made
+    // meanwhile (none is owed to the join then). Without a connection the rooms are joined once
+    // its namespaces are, and the board is read again then (OrderRoomJoined).
+    const bool rejoinNow = AParams.RejoinSocketRooms && FSocket->Connected();
+    if (rejoinNow)
+        JoinStoreRooms(CurrentStoreId(), approved);
     // A caller that leaves the orders to another page still gets them read while the board, or
     // an order's detail over it, stays in view: its cleared list is never left on screen.
     const bool boardInView =
@@ -973,13 +979,8 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
             CurrentStoreId(), [refresh](TObject *) { refresh(); },
             [refresh](TObject *, int, const TGqlErrors &, const QString &) { refresh(); });
     }
-    if (AParams.RejoinSocketRooms) {
-        if (FSocket->Connected()) {
-            JoinStoreRooms(CurrentStoreId(), approved);
-        } else if (!ConnectSocket()) {
-            return 0;
-        }
-    }
+    if (AParams.RejoinSocketRooms && !rejoinNow && !ConnectSocket())
+        return 0;
     return 1;
 }
 
@@ -994,6 +995,8 @@ void TFrmMain::ClearStoreData(bool AKeepOrderList)
     FFullReadOwed = false;
     FFullReadOwedForced = false;
     FBoardCounted = false;
+    FBoardReadAsked = false;
+    FJoinReadOwed = false;
     ClearPreDeliveryQuotes();
     if (FFullReadRunning)
         SetFullReadRunning(false);
@@ -1035,10 +1038,13 @@ void TFrmMain::JoinStoreRooms(int AStoreId, bool AApproved)
     for (const QString &name : {kOrderInfo, kClientMessage}) {
         if (!NamespaceJoined(name))
             continue;
-        if (AApproved)
-            FSocket->JoinRoom(name, AStoreId);
-        else
+        if (!AApproved) {
             FSocket->LeaveRoom(name, AStoreId);
+            continue;
+        }
+        FSocket->JoinRoom(name, AStoreId);
+        if (name == kOrderInfo)
+            OrderRoomJoined();
     }
     for (const QString &name : {kStoreInfo, kNotice})
         if (NamespaceJoined(name))
@@ -1051,6 +1057,29 @@ void TFrmMain::LeaveStoreRooms(int AStoreId)
     for (const QString &name : {kOrderInfo, kStoreInfo, kNotice, kClientMessage})
         if (NamespaceJoined(name))
             FSocket->LeaveRoom(name, AStoreId);
+}
+
+void TFrmMain::OrderRoomJoined()
+{
+    // A restored or renewed connection reads the board once its namespaces are joined again,
+    // and a read not asked yet comes after the join: neither owes one more.
+    if (!FBoardReadAsked || FReconnection->IsReconnecting() || FQuietReconnect
+        || FAnnounceAfterRead)
+        return;
+    FJoinReadOwed = true;
+    ReadOwedToJoin();
+}
+
+void TFrmMain::ReadOwedToJoin()
+{
+    // A read running now was asked before the join: the owed one follows its end, once.
+    if (!FJoinReadOwed || FFullReadRunning || FTerminating)
+        return;
+    // Whatever page is on top: the order missed belongs to the list (the badge, the reminder).
+    UmRefreshOrders orders;
+    orders.OrderId = 0;
+    orders.ForceRefresh = true;
+    WindowMessages::Send(orders);
 }
 
 void TFrmMain::OnSocketEvent(const QString &ANamespace, const QString &AEventName,
@@ -1145,11 +1174,18 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted,
     }
     FFullReadOwed = false;
     FFullReadOwedForced = false;
+    // Asked after the order room's join (if any), this read brings what the join may have
+    // missed. The read owed to the join only adds to a board that shows the store's orders: the
+    // board stays in view meanwhile.
+    const bool boardStays = FJoinReadOwed && FBoardCounted;
+    FBoardReadAsked = true;
+    FJoinReadOwed = false;
     // Live events wait until the list has been replaced: none is applied to the list that is
     // going away.
     SetFullReadRunning(true);
     FCurrentOrdersPage->HideError();
-    FCurrentOrdersPage->ShowSkeleton();
+    if (!boardStays)
+        FCurrentOrdersPage->ShowSkeleton();
     ClearPreDeliveryQuotes();
     const quint64 generation = FStoreGeneration;
     const quint64 readSerial = ++FFullReadSerial;
@@ -1169,7 +1205,9 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted,
             ++FListGeneration;
             std::erase_if(FSingleReads, [](const auto &AEntry) { return !AEntry.second.NewOrder; });
             FBoardCounted = true;
-            EnqueueMissingPreDeliveryQuotes();
+            // A read owed to the order room's join follows at once and quotes its own orders.
+            if (!FJoinReadOwed)
+                EnqueueMissingPreDeliveryQuotes();
             FCurrentOrdersPage->ResetErrorFrame();
             if (AOnCompleted)
                 AOnCompleted();
@@ -1187,6 +1225,10 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted,
             SetFullReadRunning(false);
         if (!ASucceeded && AOnFailed)
             AOnFailed();
+        // The order room was joined while this read ran. A failed read is asked again anyway
+        // (the board's retries), after the join.
+        if (ASucceeded)
+            ReadOwedToJoin();
     };
     StartupReport::Mark("orders-requested");
     FCurrentOrders->ReadAsync(

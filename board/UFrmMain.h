@@ -118,6 +118,9 @@ public:
     [[nodiscard]] int FullReadsDone() const { return FFullReadsDone; }
     // A restored connection's read of the board has not succeeded yet.
     [[nodiscard]] bool IsBoardReadOwed() const { return FAnnounceAfterRead; }
+    // The store's order room was joined after its board had been read: the read after the join
+    // has not been asked yet.
+    [[nodiscard]] bool IsJoinReadOwed() const { return FJoinReadOwed; }
     // That read's failures since the restoration, and the wait before its next try (tests).
     [[nodiscard]] int RestorationReadFailures() const { return FRestorationReadFailures; }
     [[nodiscard]] TDueTimer &RestorationReadRetry() const { return *FRestorationReadRetry; }
@@ -380,6 +383,11 @@ private:
     // store's room when their join is answered).
     void JoinStoreRooms(int AStoreId, bool AApproved);
     void LeaveStoreRooms(int AStoreId);
+    // The current store's order room has been joined: the board is read again when its read was
+    // asked before (ReadOwedToJoin).
+    void OrderRoomJoined();
+    // Asks the read owed to the order room's join, unless a full read runs (its end asks it).
+    void ReadOwedToJoin();
     // This connection's join of ANamespace has been answered.
     [[nodiscard]] bool NamespaceJoined(const QString &ANamespace) const;
     void OnSocketConnected();
@@ -788,6 +796,13 @@ private:
     bool FFullReadOwedForced = false;
     // A full read has brought the current store's orders since it was entered.
     bool FBoardCounted = false;
+    // A full read of the current store has been asked since it was entered.
+    bool FBoardReadAsked = false;
+    // The store's order room was joined after a read of its board had been asked: that read may
+    // have been answered before the server put the connection in the room, and an order made in
+    // between came neither with the read nor as an event. A full read asked from here on covers
+    // it.
+    bool FJoinReadOwed = false;
     quint64 FNextReadId = 0;
     // A recount is due at the end of the replies being delivered, for these orders' cards (or
     // every card).

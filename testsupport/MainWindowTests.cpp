@@ -138,6 +138,12 @@ bool TMainWindowTest::BoardComplete(TFrmMain &AMain)
     return AMain.FullReadsDone() >= 1 && !AMain.CurrentOrdersPage()->OrderList()->IsFillingRest();
 }
 
+bool TMainWindowTest::BoardSettled(TFrmMain &AMain)
+{
+    return AMain.AllNamespacesJoined() && !AMain.IsJoinReadOwed() && !AMain.FullReadRunning()
+           && BoardComplete(AMain);
+}
+
 bool TMainWindowTest::Activate(QWidget &AWindow)
 {
     AWindow.activateWindow();
@@ -172,6 +178,8 @@ void TMainWindowTest::ShowDemoWindow(TFrmMain &AMain)
     // announces on a room from here on reaches the window.
     ASSERT_TRUE(
         WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+    // Rooms joined after the board's read have it read once more: a test counts from then on.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return BoardSettled(AMain); }));
 }
 
 void TMainWindowTest::StartWindow(TFrmMain &AMain)
@@ -182,7 +190,7 @@ void TMainWindowTest::StartWindow(TFrmMain &AMain)
         ProcessEventsUntil([] { return CurrentUser()->CurrentStoreId() == kBoardStoreId; }));
     ASSERT_TRUE(
         WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(AMain); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return BoardSettled(AMain); }));
 }
 
 double TMainWindowTest::PushOrder()
@@ -381,7 +389,7 @@ std::unique_ptr<TFrmMain> TMainWindowTest::ShowShotWindow(const TMainWindowShot 
     FShotScreensInstalled = true;
     auto main = std::make_unique<TFrmMain>();
     main->show();
-    EXPECT_TRUE(ProcessEventsUntil([&] { return BoardComplete(*main); })) << "board not read";
+    EXPECT_TRUE(ProcessEventsUntil([&] { return BoardSettled(*main); })) << "board not read";
     ResizeToShot(*main, AShot);
     return main;
 }

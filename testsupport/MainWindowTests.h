@@ -79,11 +79,12 @@ protected:
     // Waits until the window's socket has joined the store's room in every namespace.
     bool WaitForRooms(int AStoreId, const std::vector<std::string> &ANamespaces);
     // The demo store's board of 12 orders in a shown window (the toasts show on it), which
-    // chooses the store itself and has joined the store's rooms.
+    // chooses the store itself, has joined the store's rooms and has read the board after them.
     void ShowDemoWindow(TFrmMain &AMain);
     // The same board, without waiting for the rooms (for a test that holds the joins).
     void ShowDemoBoard(TFrmMain &AMain);
-    // Chooses the store in a window not shown, joins its rooms and reads its board.
+    // Chooses the store in a window not shown, joins its rooms and reads its board (after
+    // them, when they came after its first read).
     void StartWindow(TFrmMain &AMain);
     // Waits until AWindow is the active one.
     static bool Activate(QWidget &AWindow);
@@ -95,6 +96,9 @@ protected:
     static bool OnBoard(TFrmMain &AMain, double AOrderId);
     // The first full read has been shown and every card it places is placed.
     static bool BoardComplete(TFrmMain &AMain);
+    // The board is complete, every namespace is joined and no full read runs or is owed to the
+    // order room's join: what a test counts of the board's reads from here on is its own.
+    static bool BoardSettled(TFrmMain &AMain);
     // The id of the demo order with that order-platform number ("DEMO-<index in the seed>").
     static double DemoOrderId(TFrmMain &AMain, const QString &AAgencyOrderId);
     // The card that shows AOrderId in AGroup, or in any group; none when no card shows it.

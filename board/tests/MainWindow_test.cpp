@@ -1564,8 +1564,25 @@ TEST_F(MainWindowServerTest, DeliveryQuotesAreReadOnceEachAndShownOnTheCards)
     TFrmMain main;
     main.resize(1366, 900);
     Server->Control("demo.seed", {{"count", 12}});
-    Server->Control("fail", {{"operationName", "preDeliveryPossible"}, {"status", 500}});
     StartWindow(main);
+    // The quotes of the start's reads have been read; the board is read again, and the first
+    // quote of that read fails.
+    ASSERT_TRUE(ProcessEventsUntil([] {
+        return PreDeliveryPossibleQueueHandler().Count() == 0
+               && GraphQLModule().RunningThreadCount() == 0;
+    }));
+    const std::vector<double> readBefore = QuoteReadIds(*Server);
+    const auto readSince = [&] {
+        const std::vector<double> all = QuoteReadIds(*Server);
+        return std::vector<double>(all.begin() + static_cast<std::ptrdiff_t>(readBefore.size()),
+                                   all.end());
+    };
+    Server->Control("fail", {{"operationName", "preDeliveryPossible"}, {"status", 500}});
+    const int fullReads = main.FullReadsDone();
+    UmRefreshOrders again;
+    again.ForceRefresh = true;
+    WindowMessages::Send(again);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() == fullReads + 1; }));
 
     // The demo orders come without a quote.
     std::vector<double> waiting;
@@ -1574,9 +1591,9 @@ TEST_F(MainWindowServerTest, DeliveryQuotesAreReadOnceEachAndShownOnTheCards)
             waiting.push_back(order->GetOrderId());
     }
     ASSERT_GE(waiting.size(), 2u);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return QuoteReadIds(*Server).size() >= waiting.size(); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return readSince().size() >= waiting.size(); }));
     ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; });
-    EXPECT_EQ(QuoteReadIds(*Server), waiting) << "each order once, in the list's order";
+    EXPECT_EQ(readSince(), waiting) << "each order once, in the list's order";
 
     // The first read failed, the others were read.
     const TOrder *failed = main.CurrentOrders().GetOrder(waiting[0]);

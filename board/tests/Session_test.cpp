@@ -17,6 +17,7 @@
 #include "UDeliveryStatusModalQueues.h"
 #include "UDueTimers.h"
 #include "UFendixButtons.h"
+#include "UFrameCurrentOrders.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmBlockInternalServerError.h"
 #include "UFrmLogOutUserByRefreshTokenExpired.h"
@@ -39,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -46,6 +48,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -472,6 +475,104 @@ TEST_F(SessionTest, ALossDuringTheRestorationsReadAnnouncesOnlyTheOrdersMissed)
     std::ranges::sort(readAlone);
     EXPECT_EQ(readAlone, (std::vector<double>{std::min(first, second), std::max(first, second)}));
 }
+
+// The board's read answers at the start while the live-event namespaces' joins wait on the
+// server: an order made then is announced to a room this PC is not in yet, and comes with no
+// read. Once the rooms are joined the board is read again, once, and the order is on it.
+TEST_F(SessionTest, AnOrderMadeBeforeTheOrderRoomIsJoinedIsReadOntoTheBoard)
+{
+    const auto holdJoins = [](bool AHold) {
+        return Server->Control("socketio.holdJoins", {{"hold", AHold}})["held"].get<int>();
+    };
+    holdJoins(true);
+    // The next test's joins are answered, however this one ends.
+    const auto release = qScopeGuard([&holdJoins] { holdJoins(false); });
+    // A connection ended meanwhile comes back through the reconnect popup, whose try gets its
+    // joins answered.
+    WhenShown<TFrmReconnectSocket>([holdJoins](TFrmReconnectSocket *) { holdJoins(false); });
+    TFrmMain main;
+    main.UpdateSettings = nullptr;
+    ShowDemoBoard(main);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return holdJoins(true) == 4; })) << DumpLogs();
+    ASSERT_EQ(main.FullReadsDone(), 1);
+    const double missed = PushOrder();
+    ASSERT_FALSE(main.CurrentOrders().Exists(missed));
+
+    // The read after the joins waits on the server: meanwhile the board keeps showing its
+    // orders, not the skeleton of a first read.
+    Server->Control("delay", {{"operationName", "orders"}, {"hold", true}});
+    holdJoins(false);
+    ASSERT_TRUE(WaitForRooms(kBoardStoreId, kNamespaces));
+    ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }))
+        << DumpLogs();
+    const TFrameCurrentOrders *page = main.CurrentOrdersPage();
+    EXPECT_TRUE(main.FullReadRunning());
+    EXPECT_FALSE(page->SkeletonPane()->isVisibleTo(page));
+    EXPECT_FALSE(main.CurrentOrders().Exists(missed));
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.CurrentOrders().Exists(missed); }))
+        << DumpLogs();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return BoardSettled(main); })) << DumpLogs();
+    EXPECT_TRUE(OnBoard(main, missed));
+    EXPECT_EQ(main.FullReadsDone(), 2);
+    EXPECT_EQ(Variables("orders").size(), 2U);
+    EXPECT_FALSE(main.Reconnection().IsReconnecting());
+}
+
+// The store's rooms joined again on a connection that is up, or on one that comes back, add no
+// read of the board: a store entered again joins its rooms before it reads, and a restored
+// connection reads the board after its joins.
+struct TRejoinCase
+{
+    const char *Name;
+    // Joins the rooms of the store again, on the stand-in AServer.
+    std::function<void(TTestServer &AServer, int AStoreId)> Rejoin;
+};
+
+void PrintTo(const TRejoinCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class SessionRejoinTest : public SessionTest, public ::testing::WithParamInterface<TRejoinCase>
+{
+};
+
+TEST_P(SessionRejoinTest, ReadsTheBoardOnlyAsOftenAsTheWayBackDoes)
+{
+    TManualDueClock clock;
+    TFrmMain main;
+    ShowCounted(main);
+    main.Reconnection().SetRandom([](int) { return 0; });
+    TWindowWatch drive([&] { DriveRestoration(main, clock); });
+    const int reads = main.FullReadsDone();
+    const std::size_t asked = Variables("orders").size();
+
+    GetParam().Rejoin(*Server, kBoardStoreId);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return !main.Reconnection().IsReconnecting() && !main.IsBoardReadOwed()
+               && VisibleTopLevel<TFrmResynchronizeInformation>() == nullptr
+               && main.FullReadsDone() > reads && BoardSettled(main);
+    })) << DumpLogs();
+    ASSERT_TRUE(WaitForRooms(kBoardStoreId, kNamespaces));
+    EXPECT_EQ(main.FullReadsDone(), reads + 1);
+    EXPECT_EQ(Variables("orders").size(), asked + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SessionRejoinTest,
+    ::testing::Values(TRejoinCase{"StoreEnteredAgain",
+                                  [](TTestServer &, int AStoreId) {
+                                      UmChangeCurrentStore again;
+                                      static_cast<TCurrentStoreParams &>(again) =
+                                          StoreReentryParams(AStoreId);
+                                      EXPECT_EQ(WindowMessages::Send(again), 1);
+                                  }},
+                      TRejoinCase{"ConnectionRestored",
+                                  [](TTestServer &AServer, int) {
+                                      AServer.Control("socketio.outage", {{"refuseMs", 0}});
+                                  }}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 // What this PC tells its store's other PCs while the connection is down goes out once every
 // namespace is joined again (also when told while a try is connecting, before its joins), and
