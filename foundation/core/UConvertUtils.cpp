@@ -8,6 +8,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -30,6 +31,21 @@ int SystemStandardBiasMinutes()
         return -zone.standardTimeOffset(QDateTime::currentDateTimeUtc()) / 60;
     }();
     return bias;
+}
+
+// A whole number as the integer type T, the nearest value T holds when it lies beyond T's range
+// and 0 for no number: a date or an amount past any sensible range never converts undefined.
+template <typename T> T Saturated(long double AWhole)
+{
+    if (std::isnan(AWhole))
+        return 0;
+    // Both limits are powers of two, exact in any floating-point type.
+    constexpr long double kUpper = -static_cast<long double>(std::numeric_limits<T>::min());
+    if (AWhole >= kUpper)
+        return std::numeric_limits<T>::max();
+    if (AWhole < -kUpper)
+        return std::numeric_limits<T>::min();
+    return static_cast<T>(AWhole);
 }
 
 QString Pad(int AValue, int AWidth)
@@ -486,7 +502,7 @@ std::int64_t TConvertUtil::DateTimeToUnix(TDateTime ADateTime)
                            + TimeZoneBiasMinutes() * 60000.0L;
     // Ties to even (the default rounding). rint gives nearbyint's value without saving and
     // restoring the floating-point environment (a board read converts a stamp per order).
-    return static_cast<std::int64_t>(std::rint(ms));
+    return Saturated<std::int64_t>(std::rint(ms));
 }
 
 TDateTime TConvertUtil::UnixToDateTime(std::int64_t AUnixDate)
@@ -533,10 +549,11 @@ QString TConvertUtil::DateTimeToYeast(TDateTime ADateTime)
 TDateTime TConvertUtil::YeastToDateTime(const QString &AYeast)
 {
     const QStringView alphabet(kYeastAlphabet, 64);
-    std::int64_t value = 0;
+    // Unsigned, so that a text longer than 64 bits wraps instead of overflowing.
+    std::uint64_t value = 0;
     for (QChar ch : AYeast)
-        value = value * 64 + alphabet.indexOf(ch);
-    return UnixToDateTime(value);
+        value = value * 64 + static_cast<std::uint64_t>(alphabet.indexOf(ch));
+    return UnixToDateTime(static_cast<std::int64_t>(value));
 }
 
 QString TConvertUtil::FieldTypeToTypeString(TFieldType AFieldType)
@@ -560,13 +577,13 @@ QString TConvertUtil::FieldTypeToTypeString(TFieldType AFieldType)
 
 int TConvertUtil::RoundDown(double AValue)
 {
-    return static_cast<int>(std::trunc(AValue));
+    return Saturated<int>(std::trunc(AValue));
 }
 
 int TConvertUtil::RoundUp(double AValue)
 {
     const double cut = std::trunc(AValue);
-    return static_cast<int>(cut) + (AValue - cut > 0 ? 1 : 0);
+    return Saturated<int>(static_cast<long double>(cut) + (AValue - cut > 0 ? 1 : 0));
 }
 
 TConvertUtil *ConvertUtil()

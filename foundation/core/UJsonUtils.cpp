@@ -13,6 +13,10 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
+// Milliseconds of a hundred million days either side of 1970: past every date a calendar holds
+// and still well inside the range of a 64-bit integer and of QDateTime.
+constexpr double kMaxDateMs = 8.64e15;
+
 // Walks the path's objects (making them where needed) and returns the object that receives the
 // last key, with that key; nullptr when nothing is to be written.
 json *WalkPath(json &AJson, const QString &APath, std::string &ALastKey)
@@ -252,12 +256,13 @@ void AddOrReplaceDateTimePair(json &AJson, const QString &AKey, TDateTime AValue
 
 double DateTimeToUnixMs(TDateTime ADateTime)
 {
-    if (!std::isfinite(ADateTime))
-        throw EConvertError(QStringLiteral("Invalid date-time"));
     // The wall-clock value read as if it were UTC, then moved back by the offset that is in
     // force at the resulting instant. The offsets a day before and after cover any transition.
     const long double wallMs =
         (static_cast<long double>(ADateTime) - kUnixDateDelta) * kMSecsPerDay;
+    // Far past any date (a hundred million days): no instant, and no conversion to an integer.
+    if (!std::isfinite(ADateTime) || std::fabs(wallMs) > kMaxDateMs)
+        throw EConvertError(QStringLiteral("Invalid date-time"));
     const auto wall = static_cast<qint64>(std::floor(wallMs));
     const qint64 candidates[2] = {LocalOffsetSecsAt(wall - 86400000),
                                   LocalOffsetSecsAt(wall + 86400000)};
@@ -284,7 +289,8 @@ TDateTime UnixMsToDateTime(double AMs)
 {
     // The zone's offset is looked up at a moment a date can hold (a converted NaN or a number
     // past it would be undefined); such a time stays as meaningless as it came.
-    const double at = std::isfinite(AMs) ? std::clamp(std::floor(AMs), -8.64e15, 8.64e15) : 0.0;
+    const double at =
+        std::isfinite(AMs) ? std::clamp(std::floor(AMs), -kMaxDateMs, kMaxDateMs) : 0.0;
     const qint64 offset = LocalOffsetSecsAt(static_cast<qint64>(at));
     return static_cast<double>((static_cast<long double>(AMs) + offset * 1000.0L) / kMSecsPerDay
                                + kUnixDateDelta);

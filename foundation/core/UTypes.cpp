@@ -128,6 +128,10 @@ json JsonFloat(double AValue)
         std::to_chars(buffer, buffer + sizeof(buffer), AValue, std::chars_format::general, 15);
     double rounded = AValue;
     std::from_chars(buffer, written.ptr, rounded);
+    // A value that is whole at 15 digits (114.99999999999999 is 115) has no fraction on the
+    // wire.
+    if (rounded == std::trunc(rounded) && std::fabs(rounded) < 9007199254740992.0)
+        return json(static_cast<std::int64_t>(rounded));
     return json(rounded);
 }
 

@@ -10,7 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -217,6 +221,48 @@ TEST(ConvertUtil, UnixRoundTripsForWholeMilliseconds)
         ASSERT_EQ(TConvertUtil::DateTimeToUnix(TConvertUtil::UnixToDateTime(ms)), ms) << ms;
 }
 
+TEST(ConvertUtil, UnixMillisecondsOfDatesPastTheirRangeStayDefined)
+{
+    // A stamp the server sent at the edge of its range, or a date no calendar holds, converts
+    // to the nearest Unix milliseconds there are (no time at all for a value that is no
+    // number) instead of an undefined conversion.
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    struct TCase
+    {
+        const char *Name;
+        TDateTime Value;
+        std::int64_t Expected;
+    };
+    const TCase cases[] = {
+        {"huge", 1e300, kMax},
+        {"hugeNegative", -1e300, kMin},
+        {"infinite", HUGE_VAL, kMax},
+        {"infiniteNegative", -HUGE_VAL, kMin},
+        {"notANumber", std::nan(""), 0},
+        {"largestStamp", TConvertUtil::UnixToDateTime(kMax), kMax},
+        {"smallestStamp", TConvertUtil::UnixToDateTime(kMin), kMin},
+    };
+    for (const TCase &c : cases) {
+        const std::int64_t ms = TConvertUtil::DateTimeToUnix(c.Value);
+        // The largest stamps come back within the precision a day number keeps there.
+        if (c.Expected == kMax)
+            EXPECT_GT(ms, kMax - 10000000) << c.Name;
+        else if (c.Expected == kMin)
+            EXPECT_LT(ms, kMin + 10000000) << c.Name;
+        else
+            EXPECT_EQ(ms, c.Expected) << c.Name;
+        EXPECT_EQ(TConvertUtil::DateTimeToYeast(c.Value).size(), 7) << c.Name;
+    }
+}
+
+TEST(ConvertUtil, YeastCodeOfALongTextStaysDefined)
+{
+    // Twenty characters hold more than 64 bits: the value wraps instead of overflowing.
+    const TDateTime value = TConvertUtil::YeastToDateTime(QString(20, QLatin1Char('_')));
+    EXPECT_TRUE(std::isfinite(value));
+}
+
 TEST(ConvertUtil, PinnedBiasActsLikeSeoulAnywhere)
 {
     TConvertUtil::SetTimeZoneBiasForTesting(-540);
@@ -260,8 +306,19 @@ TEST(ConvertUtil, Rounding)
         int Up;
         int Down;
     };
-    const TCase cases[] = {{2.0, 2, 2}, {2.1, 3, 2},    {-2.5, -2, -2}, {-2.0, -2, -2},
-                           {0.0, 0, 0}, {0.0001, 1, 0}, {-0.9, 0, 0}};
+    const TCase cases[] = {{2.0, 2, 2},
+                           {2.1, 3, 2},
+                           {-2.5, -2, -2},
+                           {-2.0, -2, -2},
+                           {0.0, 0, 0},
+                           {0.0001, 1, 0},
+                           {-0.9, 0, 0},
+                           // Past the integer range: the nearest integer there is.
+                           {1e10, INT_MAX, INT_MAX},
+                           {-1e10, INT_MIN, INT_MIN},
+                           {2147483647.5, INT_MAX, INT_MAX},
+                           {HUGE_VAL, INT_MAX, INT_MAX},
+                           {std::nan(""), 0, 0}};
     for (const TCase &c : cases) {
         EXPECT_EQ(TConvertUtil::RoundUp(c.Value), c.Up) << c.Value;
         EXPECT_EQ(TConvertUtil::RoundDown(c.Value), c.Down) << c.Value;

@@ -140,6 +140,21 @@ TEST(JsonTimes, TimesPastAnyDateStayWhatTheyAreWithoutAnUndefinedConversion)
     EXPECT_TRUE(std::isinf(UnixMsToDateTime(HUGE_VAL)));
 }
 
+TEST(JsonTimes, DatesPastAnyTimeRaiseInsteadOfAnUndefinedConversion)
+{
+    // A date far past any calendar (a broken record's field) is no instant: it raises like a
+    // date that is not finite, and the variable is left out.
+    for (const double days : {1e20, -1e20, 1e300, -1e300, 2e11}) {
+        EXPECT_THROW((void)DateTimeToUnixMs(days), EConvertError) << days;
+        json variables = json::object();
+        SetJsonPathDateTime(variables, QStringLiteral("at"), days);
+        EXPECT_FALSE(variables.contains("at")) << days;
+    }
+    // The last day of year 9999 still converts.
+    const TDateTime last = EncodeDateTime(9999, 12, 31, 23, 59, 59);
+    EXPECT_NEAR(UnixMsToDateTime(DateTimeToUnixMs(last)), last, 1e-6);
+}
+
 TEST(JsonTimes, GapAndOverlapOfDaylightSaving)
 {
     if (!IsBerlin())

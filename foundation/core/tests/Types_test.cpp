@@ -405,6 +405,30 @@ TEST(NumberText, GeneralFormatCases)
     EXPECT_EQ(JsonFloat(1700000000123.0).dump(), "1700000000123");
 }
 
+TEST(NumberText, JsonNumbersThatRoundToAWholeNumberHaveNoFraction)
+{
+    // Arithmetic leaves a whole amount a hair off (1.15 * 100 is 114.99999999999999); cut to 15
+    // digits it is whole, and a whole number goes on the wire without a fraction.
+    struct TCase
+    {
+        double Value;
+        const char *Json;
+    };
+    const TCase cases[] = {
+        {1.15 * 100, "115"},
+        {0.1 * 3 * 10, "3"},
+        {2.9999999999999996, "3"},
+        {-(1.15 * 100), "-115"},
+        {1000000000000000.2, "1000000000000000"},
+        {0.1 * 3, "0.3"},
+        {1e300, "1e+300"},
+        // A whole number stays exact, also past 15 digits.
+        {9007199254740991.0, "9007199254740991"},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(JsonFloat(c.Value).dump(), c.Json) << c.Json;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TEST(GraphqlObject, ReadsWhatIsPresentAndWritesInTableOrder)
