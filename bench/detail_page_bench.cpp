@@ -137,9 +137,12 @@ public:
             // Staff open an order once the board is up; the page is made ahead by then.
             // DALVENOR_BENCH_OPEN_AT_ONCE=1 opens it at once instead, before it is made ahead:
             // the first opening then makes the page.
+            // The board is up once the read after the rooms' join is done too.
             const bool isAtOnce = qEnvironmentVariableIntValue("DALVENOR_BENCH_OPEN_AT_ONCE") == 1;
-            if (!isAtOnce)
+            if (!isAtOnce) {
+                ProcessEventsUntil([&] { return BoardSettled(main); }, 5000);
                 ProcessEventsUntil([&] { return main.CurrentOrderDetailPage() != nullptr; }, 5000);
+            }
             std::printf("the page %s before the first opening\n",
                         main.CurrentOrderDetailPage() != nullptr ? "was made" : "was not made");
             Measure(main);

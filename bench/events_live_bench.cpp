@@ -144,9 +144,12 @@ public:
         TFrmMain main;
         main.resize(1366, 900);
         main.show();
+        // The rooms joined after the board's first read have it read once more: the samples
+        // start once that read is done.
         if (!ProcessEventsUntil([&] { return main.FullReadsDone() >= 1; })
             || !WaitForRooms(kBoardStoreId,
-                             {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"})) {
+                             {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"})
+            || !ProcessEventsUntil([&] { return BoardSettled(main); })) {
             std::printf("events_live_bench: the board was never read or its rooms never joined\n");
             return;
         }
