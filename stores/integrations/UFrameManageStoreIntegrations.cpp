@@ -394,6 +394,8 @@ void TFrameManageOrderAgencyStores::RefreshContents(TStore *AStore, TOrderAgency
     panelCheckList->hide();
     if (!AStore || !AOrderAgency)
         return;
+    // A read of the copy replaced here never answers: it is dropped with its record.
+    FReading = false;
     FStore = std::make_unique<TStore>();
     FStore->FromModel(*AStore, TAssignOp::aoCopy);
     FOrderAgency = std::make_unique<TOrderAgency>();
@@ -626,20 +628,29 @@ void TFrameManageStoreIntegrations::ReadList(TStore *AStore)
     InitializeFrames();
     ClearItems();
     FStore = AStore;
+    // Only the newest read decides what the page shows; an earlier one answering late is dropped.
+    const quint64 serial = ++FListReadSerial;
+    FReading = false;
     if (!FStore)
         return;
     FOrderAgencies->ClearList();
     FReading = true;
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     FOrderAgencies->ReadOrderAgenciesAsync(
-        [this, alive](TObject *) {
+        [this, alive, serial](TObject *) {
             if (!alive.IsAlive())
+                return;
+            ++FListReadsAnswered;
+            if (serial != FListReadSerial)
                 return;
             FReading = false;
             RefreshItems();
         },
-        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+        [this, alive, serial](TObject *, int, const TGqlErrors &, const QString &) {
             if (!alive.IsAlive())
+                return;
+            ++FListReadsAnswered;
+            if (serial != FListReadSerial)
                 return;
             FReading = false;
             emit ReadFailed();

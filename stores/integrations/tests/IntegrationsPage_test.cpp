@@ -182,6 +182,48 @@ TEST_F(IntegrationsPage, TheListOpensAtItsTopWhenStaffComeBackToTheTab)
     EXPECT_EQ(bar->value(), 0);
 }
 
+// A platform's page left while its store is read, then opened again, reads and shows its links:
+// the read of the page left behind never answers.
+TEST_F(IntegrationsPage, APlatformPageLeftWhileItReadsShowsItsLinksWhenOpenedAgain)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    TFrameManageOrderAgencyStores *frame = page->GenericFrame();
+    Server->Control("delay", {{"operationName", "store"}, {"hold", true}});
+    ClickOn(Row(page, "nhnpayco"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Server->Control("held")["held"] == 1; }, 10000));
+    ClickOn(frame->BackButton());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return !page->Reading() && !page->VisibleItems().isEmpty(); }));
+    ClickOn(Row(page, "nhnpayco"));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame); }, 10000));
+    EXPECT_EQ(LinkNames(frame), QStringList{QStringLiteral("페이코 브리스덱 1호")});
+    Server->Control("release");
+}
+
+// Only the newest read of the list decides what the page shows: an earlier one that fails late
+// does not bring up the retry frame over the rows read since.
+TEST_F(IntegrationsPage, AnEarlierListReadFailingLateLeavesTheRowsOfTheNewerRead)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    Server->Control("delay", {{"operationName", "orderAgencies"}, {"hold", true}});
+    Server->Control("fail", {{"operationName", "orderAgencies"}, {"status", 503}});
+    const int answered = page->ListReadsAnswered();
+    page->RefreshStore(CurrentUser()->CurrentStore());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Server->Control("held")["held"] == 1; }, 10000));
+    page->RefreshStore(CurrentUser()->CurrentStore());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ListReadsAnswered() == answered + 1; }));
+    EXPECT_FALSE(page->Reading());
+    const qsizetype rows = page->VisibleItems().size();
+    EXPECT_EQ(rows, 5);
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ListReadsAnswered() == answered + 2; }));
+    EXPECT_FALSE(main.ManageStoresPage()->TryRefreshFrame()->isVisible());
+    EXPECT_FALSE(page->Reading());
+    EXPECT_EQ(page->VisibleItems().size(), rows);
+}
+
 TEST_F(IntegrationsPage, APausedPlatformStoreIsResumedThroughTheThreeFormsAndALinkIsPaused)
 {
     TFrmMain main;
