@@ -201,6 +201,48 @@ TEST_F(IntegrationsPage, APlatformPageLeftWhileItReadsShowsItsLinksWhenOpenedAga
     Server->Control("release");
 }
 
+// A coupling code that comes after staff left the platform's page for another one opens for the
+// store it was asked for.
+TEST_F(IntegrationsPage, ACouplingCodeAnsweredAfterItsPageWasLeftOpensForItsStore)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    TFrameManageOrderAgencyStores *frame = page->GenericFrame();
+    ClickOn(Row(page, "angelsoft"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame); }));
+    Server->Control("delay", {{"operationName", "generateCouplingCode"}, {"hold", true}});
+    ClickOn(frame->AddButton());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Server->Control("held")["held"] == 1; }, 10000));
+    ClickOn(frame->BackButton());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return !page->Reading() && !page->VisibleItems().isEmpty(); }));
+    ClickOn(Row(page, "nhnpayco"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame); }));
+
+    const std::size_t asked = Variables("generateCouplingCode").size();
+    TUiScript script;
+    script.Then(
+        QStringLiteral("the code of the store it was asked for"),
+        [] {
+            auto *popup = VisibleTopLevel<TFrmGenerateCouplingCode>();
+            return popup && popup->IsValid() && !popup->Updating();
+        },
+        [&] {
+            auto *popup = VisibleTopLevel<TFrmGenerateCouplingCode>();
+            EXPECT_EQ(popup->ShownCode().size(), 6);
+            PressKey(popup, Qt::Key_Escape);
+        });
+    script.Start();
+    Server->Control("release");
+    ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString() << DumpLogs();
+    const auto sent = Variables("generateCouplingCode");
+    ASSERT_GT(sent.size(), asked);
+    for (std::size_t i = asked; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i]["conditions"]["storeId"], kBrisdeckStoreId) << sent[i].dump();
+        EXPECT_EQ(sent[i]["conditions"]["orderAgencyId"], "angelsoft") << sent[i].dump();
+    }
+}
+
 // Only the newest read of the list decides what the page shows: an earlier one that fails late
 // does not bring up the retry frame over the rows read since.
 TEST_F(IntegrationsPage, AnEarlierListReadFailingLateLeavesTheRowsOfTheNewerRead)
