@@ -269,6 +269,11 @@ void TFrameOrderAgencyStoreItem::StopIntegration()
     if (!FStore || !FOrderAgency || !FOrderAgencyStore)
         return;
     const QString name = OrderAgencyDisplayName(*FOrderAgency);
+    // The link as staff are asked about it: while the question is open the page may read its store
+    // again and replace the records this row shows.
+    const QString orderAgencyId = FOrderAgency->GetOrderAgencyId();
+    const int storeId = FStore->GetStoreId();
+    const QString platformStoreId = FOrderAgencyStore->GetOrderAgencyStoreId();
     const int answer = TFrmPopupMessage::ShowPopup(
         TFendixFormBase::MainForm(), nullptr,
         FormatOf(QStringLiteral("text.Stores.StoreAgencies.Commons.titleStopIntegration"), {name}),
@@ -278,9 +283,6 @@ void TFrameOrderAgencyStoreItem::StopIntegration()
         TPopupMsgType::pmtInfo);
     if (answer != ModalResults::mrStopIntegration)
         return;
-    const QString orderAgencyId = FOrderAgency->GetOrderAgencyId();
-    const int storeId = FStore->GetStoreId();
-    const QString platformStoreId = FOrderAgencyStore->GetOrderAgencyStoreId();
     const TLifetimeToken alive = TLifetimeToken::Of(FOwnerForm);
     TFrameManageOrderAgencyStores *owner = FOwnerForm;
     if (orderAgencyId == kYogiyoDelivery) {

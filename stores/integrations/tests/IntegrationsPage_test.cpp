@@ -243,6 +243,64 @@ TEST_F(IntegrationsPage, ACouplingCodeAnsweredAfterItsPageWasLeftOpensForItsStor
     }
 }
 
+// A link confirmed for pausing is paused even when the platform's page was read again while the
+// question was open (the platform told the store its link changed meanwhile).
+TEST_F(IntegrationsPage, ALinkIsPausedAsAskedWhenThePageIsReadAgainDuringTheQuestion)
+{
+    const auto link = [](const char *APlatform, const char *AId, const char *AName) {
+        return nlohmann::ordered_json{{"orderAgencyId", APlatform},
+                                      {"orderAgencyStoreId", AId},
+                                      {"storeId", kBrisdeckStoreId},
+                                      {"orderAgencyStoreName", AName},
+                                      {"isOpened", true},
+                                      {"mappingStatus", "DONE"},
+                                      {"createdAt", 1706745600000},
+                                      {"updatedAt", 1706745600000}};
+    };
+    Server->Control(
+        "seed", {{"orderAgencyStores",
+                  nlohmann::ordered_json::array({link("nhnpayco", "P-401", "페이코 브리스덱 1호"),
+                                                 link("angelsoft", "A-104", "엔젤 브리스덱")})}});
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    TFrameManageOrderAgencyStores *frame = page->GenericFrame();
+    ClickOn(Row(page, "angelsoft"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame) && !LinkNames(frame).empty(); }));
+    ASSERT_EQ(LinkNames(frame), QStringList{QStringLiteral("엔젤 브리스덱")});
+    const TStore *shown = frame->Store();
+
+    TUiScript script;
+    script
+        .Then(
+            QStringLiteral("the question; the platform tells of a changed link"),
+            [] { return VisibleTopLevel<TFrmPopupMessage>() != nullptr; },
+            [] {
+                // The page's read of the store waits until the question is answered.
+                Server->Control("delay", {{"operationName", "store"}, {"hold", true}});
+                UmAgencyMappingChanged changed;
+                changed.OrderAgencyId = QStringLiteral("angelsoft");
+                changed.MappingStatus = QStringLiteral("DONE");
+                WindowMessages::Send(changed);
+            })
+        .Then(
+            QStringLiteral("the page reading again; the pause confirmed"),
+            [&] { return frame->Store() != shown && frame->Reading(); },
+            [] { ClickOn(VisibleTopLevel<TFrmPopupMessage>()->Button2()); });
+    script.Start();
+    ClickOn(frame->VisibleItems()[0]->StopButton());
+    ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString() << DumpLogs();
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return !Variables("updateStoreMappingStatusToOrderAgency").empty(); }, 10000))
+        << DumpLogs();
+    const auto paused = Variables("updateStoreMappingStatusToOrderAgency");
+    ASSERT_EQ(paused.size(), 1u);
+    EXPECT_EQ(paused[0]["conditions"]["orderAgencyId"], "angelsoft");
+    EXPECT_EQ(paused[0]["conditions"]["orderAgencyStoreId"], "A-104");
+    EXPECT_EQ(paused[0]["conditions"]["storeId"], kBrisdeckStoreId);
+    EXPECT_EQ(paused[0]["data"]["mappingStatus"], "PAUSED");
+}
+
 // Only the newest read of the list decides what the page shows: an earlier one that fails late
 // does not bring up the retry frame over the rows read since.
 TEST_F(IntegrationsPage, AnEarlierListReadFailingLateLeavesTheRowsOfTheNewerRead)
