@@ -205,7 +205,7 @@ void TFrameManageHalvoDllOrderAgencyStores::SwitchOn()
             link->FromModel(*FMapping, TAssignOp::aoCopy);
             link->SetOrderAgencyId(kHalvoDelivery);
             link->SetMappingStatus(TAgencyMappingStatus::amsDone);
-            FStore->OrderAgencyStores().Add(link);
+            FStore->OrderAgencyStores().AddItem(link);
             FMapping.reset();
             Connect();
         },

@@ -269,6 +269,11 @@ void TFrameOrderAgencyStoreItem::StopIntegration()
     if (!FStore || !FOrderAgency || !FOrderAgencyStore)
         return;
     const QString name = OrderAgencyDisplayName(*FOrderAgency);
+    // The link as staff are asked about it: while the question is open the page may read its store
+    // again and replace the records this row shows.
+    const QString orderAgencyId = FOrderAgency->GetOrderAgencyId();
+    const int storeId = FStore->GetStoreId();
+    const QString platformStoreId = FOrderAgencyStore->GetOrderAgencyStoreId();
     const int answer = TFrmPopupMessage::ShowPopup(
         TFendixFormBase::MainForm(), nullptr,
         FormatOf(QStringLiteral("text.Stores.StoreAgencies.Commons.titleStopIntegration"), {name}),
@@ -278,9 +283,6 @@ void TFrameOrderAgencyStoreItem::StopIntegration()
         TPopupMsgType::pmtInfo);
     if (answer != ModalResults::mrStopIntegration)
         return;
-    const QString orderAgencyId = FOrderAgency->GetOrderAgencyId();
-    const int storeId = FStore->GetStoreId();
-    const QString platformStoreId = FOrderAgencyStore->GetOrderAgencyStoreId();
     const TLifetimeToken alive = TLifetimeToken::Of(FOwnerForm);
     TFrameManageOrderAgencyStores *owner = FOwnerForm;
     if (orderAgencyId == kYogiyoDelivery) {
@@ -394,6 +396,8 @@ void TFrameManageOrderAgencyStores::RefreshContents(TStore *AStore, TOrderAgency
     panelCheckList->hide();
     if (!AStore || !AOrderAgency)
         return;
+    // A read of the copy replaced here never answers: it is dropped with its record.
+    FReading = false;
     FStore = std::make_unique<TStore>();
     FStore->FromModel(*AStore, TAssignOp::aoCopy);
     FOrderAgency = std::make_unique<TOrderAgency>();
@@ -626,20 +630,29 @@ void TFrameManageStoreIntegrations::ReadList(TStore *AStore)
     InitializeFrames();
     ClearItems();
     FStore = AStore;
+    // Only the newest read decides what the page shows; an earlier one answering late is dropped.
+    const quint64 serial = ++FListReadSerial;
+    FReading = false;
     if (!FStore)
         return;
     FOrderAgencies->ClearList();
     FReading = true;
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     FOrderAgencies->ReadOrderAgenciesAsync(
-        [this, alive](TObject *) {
+        [this, alive, serial](TObject *) {
             if (!alive.IsAlive())
+                return;
+            ++FListReadsAnswered;
+            if (serial != FListReadSerial)
                 return;
             FReading = false;
             RefreshItems();
         },
-        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+        [this, alive, serial](TObject *, int, const TGqlErrors &, const QString &) {
             if (!alive.IsAlive())
+                return;
+            ++FListReadsAnswered;
+            if (serial != FListReadSerial)
                 return;
             FReading = false;
             emit ReadFailed();

@@ -192,6 +192,8 @@ public:
     [[nodiscard]] TFendixScrollBar *ListBar() const { return sbVert; }
     [[nodiscard]] TStore *Store() const { return FStore; }
     [[nodiscard]] bool Reading() const { return FReading; }
+    // Replies to the list's reads so far, those of reads overtaken by a later one included.
+    [[nodiscard]] int ListReadsAnswered() const { return FListReadsAnswered; }
 
 signals:
     // The platforms could not be read: the page shows its retry frame.
@@ -210,6 +212,8 @@ private:
     std::unique_ptr<TOrderAgencyList> FOrderAgencies;
     QList<TFrameOrderAgencyItem *> FFrameList;
     bool FReading = false;
+    quint64 FListReadSerial = 0;
+    int FListReadsAnswered = 0;
     QScrollArea *sbList;
     QWidget *panelList;
     TFendixScrollBar *sbVert;

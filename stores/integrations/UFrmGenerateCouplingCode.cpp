@@ -119,6 +119,10 @@ TModalResult TFrmGenerateCouplingCode::Open(TFendixFormAnalytic *ACaller, TStore
         return ModalResults::mrNone;
     // The record lives for the request and the popup's run; a late answer finds it still.
     auto record = std::make_shared<TOrderAgencyStore>();
+    // The caller's store may be replaced before the answer comes (staff open another platform's
+    // page): the popup works on a copy that lives as long as it does.
+    auto store = std::make_shared<TStore>();
+    store->FromModel(*AStore, TAssignOp::aoCopy);
     auto result = std::make_shared<TModalResult>(ModalResults::mrNone);
     auto done = std::make_shared<bool>(false);
     const int storeId = AStore->GetStoreId();
@@ -126,15 +130,15 @@ TModalResult TFrmGenerateCouplingCode::Open(TFendixFormAnalytic *ACaller, TStore
     QPointer<TFendixFormAnalytic> caller = ACaller;
     record->GenerateCouplingCodeAsync(
         storeId, AOrderAgencyId,
-        [record, result, done, caller, AStore, AOrderAgencyId, alive](TObject *) {
+        [record, store, result, done, caller, AOrderAgencyId, alive](TObject *) {
             *done = true;
             if (caller.isNull() || !alive.IsAlive())
                 return;
-            *result =
-                ExecuteMade(MainForm(), caller, {AOrderAgencyId},
-                            [AStore, record](const TCreateArgs &AArgs) -> TFendixPopupForm * {
-                                return new TFrmGenerateCouplingCode(AArgs, AStore, record.get());
-                            });
+            *result = ExecuteMade(MainForm(), caller, {AOrderAgencyId},
+                                  [store, record](const TCreateArgs &AArgs) -> TFendixPopupForm * {
+                                      return new TFrmGenerateCouplingCode(AArgs, store.get(),
+                                                                          record.get());
+                                  });
         },
         [record, done](TObject *, int, const TGqlErrors &, const QString &) {
             *done = true;

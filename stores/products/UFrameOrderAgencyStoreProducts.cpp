@@ -577,8 +577,8 @@ void TFrameEditOrderAgencyStoreProducts::LayOut()
 TFrameContentOrderAgencyStoreProducts::TFrameContentOrderAgencyStoreProducts(
     QWidget *AParent, std::uintptr_t AOwnerHandle)
     : TFendixContentFrame(AParent), FOwnerHandle(AOwnerHandle),
-      FOrderAgencyProducts(std::make_unique<TOrderAgencyStoreProductList>()),
-      FOrderAgencyOptions(std::make_unique<TOrderAgencyStoreProductOptionList>())
+      FOrderAgencyProducts(std::make_shared<TOrderAgencyStoreProductList>()),
+      FOrderAgencyOptions(std::make_shared<TOrderAgencyStoreProductOptionList>())
 {
     setObjectName(QStringLiteral("FrameContentOrderAgencyStoreProducts"));
     panelBack = FrameParts::Make<TFendixPanel>(this, "panels-background", "panelBack");
@@ -623,15 +623,24 @@ void TFrameContentOrderAgencyStoreProducts::RefreshContents(const QString &AOrde
         return;
     const quint64 serial = ++FReadSerial;
     SetDataProcessing(true);
+    FShownItems.clear();
     FOrderAgencyProducts->ClearList();
     FOrderAgencyOptions->ClearList();
+    // The read fills lists of its own: one overtaken by a later read that answers late never
+    // replaces the entries the table and the review show.
+    auto products = std::make_shared<TOrderAgencyStoreProductList>();
+    auto options = std::make_shared<TOrderAgencyStoreProductOptionList>();
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     TOrderAgencyStoreProductQueryInterface::ReadOrderAgencyStoreProductsAsync(
-        FOrderAgencyId, FOrderAgencyStoreId, FStoreId, FOrderAgencyProducts.get(),
-        FOrderAgencyOptions.get(),
-        [this, alive, serial, AShowProduct](TObject *) {
-            if (!alive.IsAlive() || serial != FReadSerial)
+        FOrderAgencyId, FOrderAgencyStoreId, FStoreId, products.get(), options.get(),
+        [this, alive, serial, AShowProduct, products, options](TObject *) {
+            if (!alive.IsAlive())
                 return;
+            ++FMenuReadsAnswered;
+            if (serial != FReadSerial)
+                return;
+            FOrderAgencyProducts = products;
+            FOrderAgencyOptions = options;
             FFrameEdit->HideLoading();
             FFrameEdit->RefreshProducts(FOrderAgencyId, FOrderAgencyStoreId,
                                         FOrderAgencyOptions.get(), FOrderAgencyProducts.get());
@@ -650,8 +659,11 @@ void TFrameContentOrderAgencyStoreProducts::RefreshContents(const QString &AOrde
             FFrameShow->RefreshProducts(&FShownItems, active, AShowProduct, 0);
             SetDataProcessing(false);
         },
-        [this, alive, serial](TObject *, int, const TGqlErrors &, const QString &) {
-            if (!alive.IsAlive() || serial != FReadSerial)
+        [this, alive, serial, products](TObject *, int, const TGqlErrors &, const QString &) {
+            if (!alive.IsAlive())
+                return;
+            ++FMenuReadsAnswered;
+            if (serial != FReadSerial)
                 return;
             SetDataProcessing(false);
             TFrmToastMessage::ShowToast(

@@ -240,6 +240,8 @@ public:
     void SetDataProcessing(bool AValue);
 
     [[nodiscard]] bool DataProcessing() const { return FDataProcessing; }
+    // Replies to the menu's reads so far, those of reads overtaken by a later one included.
+    [[nodiscard]] int MenuReadsAnswered() const { return FMenuReadsAnswered; }
     [[nodiscard]] TFrameShowOrderAgencyStoreProducts *Table() const { return FFrameShow; }
     [[nodiscard]] TFrameEditOrderAgencyStoreProducts *Review() const { return FFrameEdit; }
 
@@ -255,8 +257,10 @@ private:
     int FStoreId = 0;
     bool FDataProcessing = false;
     quint64 FReadSerial = 0;
-    std::unique_ptr<TOrderAgencyStoreProductList> FOrderAgencyProducts;
-    std::unique_ptr<TOrderAgencyStoreProductOptionList> FOrderAgencyOptions;
+    int FMenuReadsAnswered = 0;
+    // The lists of the read shown; each read fills lists of its own until it is taken over.
+    std::shared_ptr<TOrderAgencyStoreProductList> FOrderAgencyProducts;
+    std::shared_ptr<TOrderAgencyStoreProductOptionList> FOrderAgencyOptions;
     QList<const TOrderAgencyMenuEntry *> FShownItems;
     TFendixPanel *panelBack;
     TFendixPanel *panelContent;

@@ -717,6 +717,47 @@ TEST_F(OrderAgencyMenuImport, AMenuLikeTheStoresOffersNoChangeAndAFailedReadOffe
     EXPECT_TRUE(Variables("synchronizeOrderAgencyStoreProducts").empty());
 }
 
+// Only the newest read of the platform's menu is shown: the items of an earlier read that
+// answers late never take the place of the entries the table shows.
+TEST_F(OrderAgencyMenuImport, AnEarlierReadAnsweringLateLeavesTheEntriesShown)
+{
+    LinkBrisdeckStore(*Server);
+    SignIn();
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_TRUE(EnterBrisdeckStore()) << DumpLogs();
+    WindowMessages::Send(UmShowStoreProducts());
+    ASSERT_TRUE(WaitShown(main)) << DumpLogs();
+    Server->Control("delay", {{"operationName", "orderAgencyStoreProducts"}, {"hold", true}});
+    ClickOn(main.StoreProductsTitleBar()->ImportButton());
+    TFrameContentOrderAgencyStoreProducts *content = main.OrderAgencyProductsContent();
+    ASSERT_NE(content, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [] { return Server->Control("held", json::object())["held"] == 1; }, 10000));
+    const int answered = content->MenuReadsAnswered();
+    ClickOn(main.OrderAgencyProductsLeftMenu()->OptionsButton());
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return content->MenuReadsAnswered() == answered + 1 && !content->DataProcessing(); },
+        10000))
+        << DumpLogs();
+    TFrameShowOrderAgencyStoreProducts *table = content->Table();
+    QStringList shown;
+    for (const TOrderAgencyMenuEntry *entry : table->PageEntries())
+        shown.append(entry->GetName());
+    ASSERT_EQ(shown.size(), 3);
+    const QString title = table->TitleLabel()->Text();
+
+    Server->Control("release", json::object());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return content->MenuReadsAnswered() == answered + 2; }, 10000));
+    QStringList after;
+    for (const TOrderAgencyMenuEntry *entry : table->PageEntries())
+        after.append(entry->GetName());
+    EXPECT_EQ(after, shown);
+    EXPECT_EQ(table->TitleLabel()->Text(), title);
+    EXPECT_FALSE(content->DataProcessing());
+}
+
 } // namespace
 
 namespace {

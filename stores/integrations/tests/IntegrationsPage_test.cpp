@@ -182,6 +182,148 @@ TEST_F(IntegrationsPage, TheListOpensAtItsTopWhenStaffComeBackToTheTab)
     EXPECT_EQ(bar->value(), 0);
 }
 
+// A platform's page left while its store is read, then opened again, reads and shows its links:
+// the read of the page left behind never answers.
+TEST_F(IntegrationsPage, APlatformPageLeftWhileItReadsShowsItsLinksWhenOpenedAgain)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    TFrameManageOrderAgencyStores *frame = page->GenericFrame();
+    Server->Control("delay", {{"operationName", "store"}, {"hold", true}});
+    ClickOn(Row(page, "nhnpayco"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Server->Control("held")["held"] == 1; }, 10000));
+    ClickOn(frame->BackButton());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return !page->Reading() && !page->VisibleItems().isEmpty(); }));
+    ClickOn(Row(page, "nhnpayco"));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame); }, 10000));
+    EXPECT_EQ(LinkNames(frame), QStringList{QStringLiteral("페이코 브리스덱 1호")});
+    Server->Control("release");
+}
+
+// A coupling code that comes after staff left the platform's page for another one opens for the
+// store it was asked for.
+TEST_F(IntegrationsPage, ACouplingCodeAnsweredAfterItsPageWasLeftOpensForItsStore)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    TFrameManageOrderAgencyStores *frame = page->GenericFrame();
+    ClickOn(Row(page, "angelsoft"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame); }));
+    Server->Control("delay", {{"operationName", "generateCouplingCode"}, {"hold", true}});
+    ClickOn(frame->AddButton());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Server->Control("held")["held"] == 1; }, 10000));
+    ClickOn(frame->BackButton());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return !page->Reading() && !page->VisibleItems().isEmpty(); }));
+    ClickOn(Row(page, "nhnpayco"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame); }));
+
+    const std::size_t asked = Variables("generateCouplingCode").size();
+    TUiScript script;
+    script.Then(
+        QStringLiteral("the code of the store it was asked for"),
+        [] {
+            auto *popup = VisibleTopLevel<TFrmGenerateCouplingCode>();
+            return popup && popup->IsValid() && !popup->Updating();
+        },
+        [&] {
+            auto *popup = VisibleTopLevel<TFrmGenerateCouplingCode>();
+            EXPECT_EQ(popup->ShownCode().size(), 6);
+            PressKey(popup, Qt::Key_Escape);
+        });
+    script.Start();
+    Server->Control("release");
+    ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString() << DumpLogs();
+    const auto sent = Variables("generateCouplingCode");
+    ASSERT_GT(sent.size(), asked);
+    for (std::size_t i = asked; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i]["conditions"]["storeId"], kBrisdeckStoreId) << sent[i].dump();
+        EXPECT_EQ(sent[i]["conditions"]["orderAgencyId"], "angelsoft") << sent[i].dump();
+    }
+}
+
+// A link confirmed for pausing is paused even when the platform's page was read again while the
+// question was open (the platform told the store its link changed meanwhile).
+TEST_F(IntegrationsPage, ALinkIsPausedAsAskedWhenThePageIsReadAgainDuringTheQuestion)
+{
+    const auto link = [](const char *APlatform, const char *AId, const char *AName) {
+        return nlohmann::ordered_json{{"orderAgencyId", APlatform},
+                                      {"orderAgencyStoreId", AId},
+                                      {"storeId", kBrisdeckStoreId},
+                                      {"orderAgencyStoreName", AName},
+                                      {"isOpened", true},
+                                      {"mappingStatus", "DONE"},
+                                      {"createdAt", 1706745600000},
+                                      {"updatedAt", 1706745600000}};
+    };
+    Server->Control(
+        "seed", {{"orderAgencyStores",
+                  nlohmann::ordered_json::array({link("nhnpayco", "P-401", "페이코 브리스덱 1호"),
+                                                 link("angelsoft", "A-104", "엔젤 브리스덱")})}});
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    TFrameManageOrderAgencyStores *frame = page->GenericFrame();
+    ClickOn(Row(page, "angelsoft"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame) && !LinkNames(frame).empty(); }));
+    ASSERT_EQ(LinkNames(frame), QStringList{QStringLiteral("엔젤 브리스덱")});
+    const TStore *shown = frame->Store();
+
+    TUiScript script;
+    script
+        .Then(
+            QStringLiteral("the question; the platform tells of a changed link"),
+            [] { return VisibleTopLevel<TFrmPopupMessage>() != nullptr; },
+            [] {
+                // The page's read of the store waits until the question is answered.
+                Server->Control("delay", {{"operationName", "store"}, {"hold", true}});
+                UmAgencyMappingChanged changed;
+                changed.OrderAgencyId = QStringLiteral("angelsoft");
+                changed.MappingStatus = QStringLiteral("DONE");
+                WindowMessages::Send(changed);
+            })
+        .Then(
+            QStringLiteral("the page reading again; the pause confirmed"),
+            [&] { return frame->Store() != shown && frame->Reading(); },
+            [] { ClickOn(VisibleTopLevel<TFrmPopupMessage>()->Button2()); });
+    script.Start();
+    ClickOn(frame->VisibleItems()[0]->StopButton());
+    ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString() << DumpLogs();
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return !Variables("updateStoreMappingStatusToOrderAgency").empty(); }, 10000))
+        << DumpLogs();
+    const auto paused = Variables("updateStoreMappingStatusToOrderAgency");
+    ASSERT_EQ(paused.size(), 1u);
+    EXPECT_EQ(paused[0]["conditions"]["orderAgencyId"], "angelsoft");
+    EXPECT_EQ(paused[0]["conditions"]["orderAgencyStoreId"], "A-104");
+    EXPECT_EQ(paused[0]["conditions"]["storeId"], kBrisdeckStoreId);
+    EXPECT_EQ(paused[0]["data"]["mappingStatus"], "PAUSED");
+}
+
+// Only the newest read of the list decides what the page shows: an earlier one that fails late
+// does not bring up the retry frame over the rows read since.
+TEST_F(IntegrationsPage, AnEarlierListReadFailingLateLeavesTheRowsOfTheNewerRead)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    Server->Control("delay", {{"operationName", "orderAgencies"}, {"hold", true}});
+    Server->Control("fail", {{"operationName", "orderAgencies"}, {"status", 503}});
+    const int answered = page->ListReadsAnswered();
+    page->RefreshStore(CurrentUser()->CurrentStore());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Server->Control("held")["held"] == 1; }, 10000));
+    page->RefreshStore(CurrentUser()->CurrentStore());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ListReadsAnswered() == answered + 1; }));
+    EXPECT_FALSE(page->Reading());
+    const qsizetype rows = page->VisibleItems().size();
+    EXPECT_EQ(rows, 5);
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->ListReadsAnswered() == answered + 2; }));
+    EXPECT_FALSE(main.ManageStoresPage()->TryRefreshFrame()->isVisible());
+    EXPECT_FALSE(page->Reading());
+    EXPECT_EQ(page->VisibleItems().size(), rows);
+}
+
 TEST_F(IntegrationsPage, APausedPlatformStoreIsResumedThroughTheThreeFormsAndALinkIsPaused)
 {
     TFrmMain main;
