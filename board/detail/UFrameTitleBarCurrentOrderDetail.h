@@ -61,6 +61,8 @@ private:
 
     std::uintptr_t FOwnerHandle;
     const TOrder *FOrder = nullptr;
+    // The id of the last order shown; kept while the page reads that order again.
+    double FShownOrderId = 0;
     TFendixBusyLink FBusy;
 
     TFendixPanel *panelMain;
