@@ -14,6 +14,7 @@
 #include "ULifetimes.h"
 #include "ULocales.h"
 #include "UOrderActionRules.h"
+#include "UOrderDetailPages.h"
 #include "UOrderDetailPresentations.h"
 #include "UOrders.h"
 #include "UTypes.Messages.h"
@@ -163,10 +164,10 @@ void TFrameTitleBarCurrentOrderDetail::CancelAtOnce()
         return;
     SetDataUpdating(true);
     const TLifetimeToken alive = TLifetimeToken::Of(this);
-    // The answer concerns the bar only while it still shows the order: once the store opened
-    // another one, that one stays on show.
+    // The answer concerns the bar only while it still shows the order: once the store left it or
+    // opened another one, what is on show stays.
     const auto stillShown = [this, alive, orderId] {
-        return alive.IsAlive() && FShownOrderId == orderId;
+        return alive.IsAlive() && isVisible() && ShownOrderId() == orderId;
     };
     TFrmCancelOrder::CancelOrder(
         FOrder, orderId,
@@ -182,6 +183,14 @@ void TFrameTitleBarCurrentOrderDetail::CancelAtOnce()
             TFrmToastMessage::ShowToast(nullptr, CancelOrderFailure(AErrors).ToastText,
                                         TToastType::totWarning);
         });
+}
+
+double TFrameTitleBarCurrentOrderDetail::ShownOrderId() const
+{
+    // The page under the bar knows the order it reads before the bar is given it.
+    if (const auto *page = dynamic_cast<const TOrderDetailPage *>(ContentArea()))
+        return page->OrderId();
+    return FShownOrderId;
 }
 
 void TFrameTitleBarCurrentOrderDetail::GoBack()

@@ -57,6 +57,8 @@ private:
     void LayOut();
     void UpdateButtonEnabled();
     void CancelAtOnce();
+    // The order shown or being read under the bar.
+    [[nodiscard]] double ShownOrderId() const;
     void GoBack();
 
     std::uintptr_t FOwnerHandle;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace action_test;
@@ -113,31 +114,56 @@ protected:
         OrderActionTest::TearDown();
     }
 
+public:
+    // What the table's cases change while the cancellation runs.
     std::unique_ptr<TOrder> First;
     std::unique_ptr<TOrder> Other;
     std::shared_ptr<TFendixBusyState> Busy = std::make_shared<TFendixBusyState>();
     TFrameTitleBarCurrentOrderDetail *Bar = nullptr;
 };
 
-TEST_F(TitleBarCancel, ACancellationAnsweredAfterTheBarMovedOnDoesNotGoBack)
+TEST_F(TitleBarCancel, ACancellationAnsweredAfterTheStoreMovedOnDoesNotGoBack)
 {
-    Session.Server().Control("delay", {{"operationName", "cancelOrder"}, {"hold", true}});
-    ClickOn(Bar->RejectButton());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return Held(Session) == 1; }, 10000));
-    EXPECT_TRUE(Busy->IsBusy());
-    // The page reads another order (cleared first, which ends the busy state) and shows it.
-    Bar->RefreshOrders(nullptr, false);
-    Busy->SetBusy(false);
-    Bar->RefreshOrders(Other.get(), false);
+    struct TCase
+    {
+        const char *Name;
+        std::function<void(TitleBarCancel &)> MoveOn;
+    };
+    const TCase cases[] = {
+        {"another order opened",
+         [](TitleBarCancel &ATest) {
+             // The page reads another order (cleared first, which ends the busy state).
+             ATest.Bar->RefreshOrders(nullptr, false);
+             ATest.Busy->SetBusy(false);
+             ATest.Bar->RefreshOrders(ATest.Other.get(), false);
+         }},
+        // Back on the board: the page and its bar are hidden, still showing the order.
+        {"the page left", [](TitleBarCancel &ATest) { ATest.Bar->hide(); }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Session.SeedOrders(json::array({OwnRiderOrder(kFirstOrderId, "STORE_ORDER"),
+                                        OwnRiderOrder(kOtherOrderId, "STORE_ORDER")}));
+        Bar->show();
+        Bar->RefreshOrders(First.get(), false);
+        SyncMessages.clear();
+        GoBacks = 0;
+        Session.Server().Control("delay", {{"operationName", "cancelOrder"}, {"hold", true}});
+        ClickOn(Bar->RejectButton());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Held(Session) == 1; }, 10000));
+        EXPECT_TRUE(Busy->IsBusy());
+        c.MoveOn(*this);
 
-    Session.Server().Control("release");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !SyncMessages.empty(); }, 10000));
-    TStandInSession::WaitForIdle();
-    EXPECT_EQ(Session.ServerOrder(kFirstOrderId)["status"], "CANCELED");
-    EXPECT_EQ(SyncMessages[0], SyncMessageOf("ORDER_CANCEL_SUCCEED", kFirstOrderId));
-    // The order on show now stays on show.
-    EXPECT_EQ(GoBacks, 0);
-    EXPECT_EQ(Session.ServerOrder(kOtherOrderId)["status"], "ACCEPTED");
+        Session.Server().Control("release");
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !SyncMessages.empty(); }, 10000));
+        TStandInSession::WaitForIdle();
+        EXPECT_EQ(Session.ServerOrder(kFirstOrderId)["status"], "CANCELED");
+        EXPECT_EQ(SyncMessages[0], SyncMessageOf("ORDER_CANCEL_SUCCEED", kFirstOrderId));
+        // What is on show now stays on show.
+        EXPECT_EQ(GoBacks, 0);
+        EXPECT_EQ(Session.ServerOrder(kOtherOrderId)["status"], "ACCEPTED");
+        Busy->SetBusy(false);
+    }
 }
 
 TEST_F(TitleBarCancel, ASecondPressWhileTheCancellationRunsSendsNothing)
