@@ -93,6 +93,9 @@ TCurrentOrderActionsHostKind TFrameCurrentOrderDetailMain::ActionsHostKind() con
 
 void TFrameCurrentOrderDetailMain::RefreshActionsHost(const TOrder &AOrder, bool AReadOnly)
 {
+    // The bar's operation may end after the store opened another order here: that order stays.
+    if (AOrder.GetOrderId() != OrderId())
+        return;
     RefreshOrders(AOrder.GetOrderId(), 0, false, AReadOnly);
 }
 

@@ -1,5 +1,6 @@
 #include "UFrameTitleBarCurrentOrderDetail.h"
 
+#include "UCommonOrderActionsUIHandler.h"
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
@@ -13,6 +14,7 @@
 #include "ULifetimes.h"
 #include "ULocales.h"
 #include "UOrderActionRules.h"
+#include "UOrderDetailPages.h"
 #include "UOrderDetailPresentations.h"
 #include "UOrders.h"
 #include "UTypes.Messages.h"
@@ -88,6 +90,8 @@ void TFrameTitleBarCurrentOrderDetail::RefreshOrders(const TOrder *AOrder, bool 
 {
     ClearContents();
     FOrder = AOrder;
+    if (AOrder != nullptr)
+        FShownOrderId = AOrder->GetOrderId();
     const TDetailTitleBarView view = BuildDetailTitleBarView(AOrder, AReadOnly);
     panelOrderInfo->setVisible(view.ShowOrderNumber);
     if (view.ShowOrderNumber)
@@ -152,22 +156,41 @@ void TFrameTitleBarCurrentOrderDetail::ButtonActionExecute()
 
 void TFrameTitleBarCurrentOrderDetail::CancelAtOnce()
 {
+    const double orderId = FOrder->GetOrderId();
+    // A read of the order meanwhile ends the busy state: the mark still holds a second press.
+    std::shared_ptr<TOrderActionMark> mark = TOrderActionMark::TakeForPress(
+        orderId, QStringLiteral("ORDER_DETAIL_ACTION_BUSY"), QStringLiteral("CancelAtOnce"));
+    if (!mark)
+        return;
     SetDataUpdating(true);
     const TLifetimeToken alive = TLifetimeToken::Of(this);
+    // The answer concerns the bar only while it still shows the order: once the store left it or
+    // opened another one, what is on show stays.
+    const auto stillShown = [this, alive, orderId] {
+        return alive.IsAlive() && isVisible() && ShownOrderId() == orderId;
+    };
     TFrmCancelOrder::CancelOrder(
-        FOrder, FOrder->GetOrderId(),
-        [this, alive] {
-            if (!alive.IsAlive())
+        FOrder, orderId,
+        [this, stillShown, mark] {
+            if (!stillShown())
                 return;
             SetDataUpdating(false);
             GoBack();
         },
-        [this, alive](const QString &, const TGqlErrors &AErrors) {
-            if (alive.IsAlive())
+        [this, stillShown, mark](const QString &, const TGqlErrors &AErrors) {
+            if (stillShown())
                 SetDataUpdating(false);
             TFrmToastMessage::ShowToast(nullptr, CancelOrderFailure(AErrors).ToastText,
                                         TToastType::totWarning);
         });
+}
+
+double TFrameTitleBarCurrentOrderDetail::ShownOrderId() const
+{
+    // The page under the bar knows the order it reads before the bar is given it.
+    if (const auto *page = dynamic_cast<const TOrderDetailPage *>(ContentArea()))
+        return page->OrderId();
+    return FShownOrderId;
 }
 
 void TFrameTitleBarCurrentOrderDetail::GoBack()

@@ -57,10 +57,14 @@ private:
     void LayOut();
     void UpdateButtonEnabled();
     void CancelAtOnce();
+    // The order shown or being read under the bar.
+    [[nodiscard]] double ShownOrderId() const;
     void GoBack();
 
     std::uintptr_t FOwnerHandle;
     const TOrder *FOrder = nullptr;
+    // The id of the last order shown; kept while the page reads that order again.
+    double FShownOrderId = 0;
     TFendixBusyLink FBusy;
 
     TFendixPanel *panelMain;

@@ -45,8 +45,10 @@ TFendixButton *CloseButton(QWidget *AParent)
 // ---- Memos
 
 TFrmShowMemo::TFrmShowMemo(const TCreateArgs &AArgs, const TOrder *AOrder)
-    : TFendixPopupForm(AArgs), FOrder(AOrder)
+    : TFendixPopupForm(AArgs), FOrder(std::make_unique<TOrder>())
 {
+    if (AOrder != nullptr)
+        FOrder->FromModel(*AOrder, TAssignOp::aoCopy);
     using FrameParts::Make;
     resize(kPopupWidth, 300);
     panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
@@ -72,6 +74,8 @@ TFrmShowMemo::TFrmShowMemo(const TCreateArgs &AArgs, const TOrder *AOrder)
     for (QWidget *handle : {static_cast<QWidget *>(panelMain), static_cast<QWidget *>(lblTitle)})
         EnableDragBy(handle);
 }
+
+TFrmShowMemo::~TFrmShowMemo() = default;
 
 TModalResult TFrmShowMemo::Execute(TFendixFormAnalytic *ACaller, const TOrder *AOrder)
 {
@@ -148,8 +152,9 @@ void TFrmShowMemo::LayOut()
 // ---- Lines
 
 TFrmShowOrderProducts::TFrmShowOrderProducts(const TCreateArgs &AArgs, const TOrder &AOrder)
-    : TFendixPopupForm(AArgs), FOrder(AOrder)
+    : TFendixPopupForm(AArgs), FOrder(std::make_unique<TOrder>())
 {
+    FOrder->FromModel(AOrder, TAssignOp::aoCopy);
     using FrameParts::Make;
     resize(kPopupWidth, kLinesHeight);
     panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
@@ -165,6 +170,8 @@ TFrmShowOrderProducts::TFrmShowOrderProducts(const TCreateArgs &AArgs, const TOr
     for (QWidget *handle : {static_cast<QWidget *>(panelMain), static_cast<QWidget *>(lblTitle)})
         EnableDragBy(handle);
 }
+
+TFrmShowOrderProducts::~TFrmShowOrderProducts() = default;
 
 TModalResult TFrmShowOrderProducts::Execute(TFendixFormAnalytic *ACaller, const TOrder &AOrder)
 {
@@ -198,7 +205,7 @@ void TFrmShowOrderProducts::Fill()
     const int width = qMax(0, sbOrderProducts->width() - 2 * px(kLinesRowSide));
     int y = px(kLinesRowTop);
     int used = 0;
-    for (const TOrderProduct *product : FOrder.OrderProducts()) {
+    for (const TOrderProduct *product : FOrder->OrderProducts()) {
         if (product->GetProductType() == TOrderProductsType::optDeliveryTip)
             continue;
         if (used == FRows.size()) {

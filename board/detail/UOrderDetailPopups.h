@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class TFendixButton;
 class TFendixLabel;
 class TFendixPanel;
@@ -24,6 +26,7 @@ class TFrmShowMemo final : public TFendixPopupForm
     Q_OBJECT
 public:
     TFrmShowMemo(const TCreateArgs &AArgs, const TOrder *AOrder);
+    ~TFrmShowMemo() override;
     // Nothing to show (no order): mrCancel at once.
     static TModalResult Execute(TFendixFormAnalytic *ACaller, const TOrder *AOrder);
 
@@ -39,7 +42,8 @@ private:
     void Fill();
     void LayOut();
 
-    const TOrder *FOrder;
+    // A copy: the page may read its order anew (freeing the one given) while the popup is open.
+    std::unique_ptr<TOrder> FOrder;
     TFendixPanel *panelMain;
     TFendixLabel *lblTitle;
     TFendixPanel *panelDefaultMemo;
@@ -57,6 +61,7 @@ class TFrmShowOrderProducts final : public TFendixPopupForm
     Q_OBJECT
 public:
     TFrmShowOrderProducts(const TCreateArgs &AArgs, const TOrder &AOrder);
+    ~TFrmShowOrderProducts() override;
     static TModalResult Execute(TFendixFormAnalytic *ACaller, const TOrder &AOrder);
 
     [[nodiscard]] QList<TFrameOrderOrderProductItem *> ShownRows() const;
@@ -70,7 +75,8 @@ private:
     void Fill();
     void LayOut();
 
-    const TOrder &FOrder;
+    // A copy: the page may read its order anew (freeing the one given) while the popup is open.
+    std::unique_ptr<TOrder> FOrder;
     QList<TFrameOrderOrderProductItem *> FRows;
     int FContentHeight = 0;
     TFendixPanel *panelMain;

@@ -140,6 +140,43 @@ TEST_F(OrderPopups, TheLinesPopupListsNoDeliveryTip)
     EXPECT_TRUE(shown);
 }
 
+// The page reads its order anew (a change pushed by the server) while a popup is open, which
+// frees the record the popup was opened with; the popup is then shown again, as when the main
+// window comes back from the taskbar.
+TEST_F(OrderPopups, ThePopupsShownAgainAfterThePageReadItsOrderAnewShowWhatTheyOpenedWith)
+{
+    auto order = MakeOrder(Order({{"ordererOrderMemo", "문 앞에 두고 가 주세요."}}));
+    bool memoShown = false;
+    WhenReady<TFrmShowMemo>([](TFrmShowMemo *A) { return !A->IsTransitionRunning(); },
+                            [&](TFrmShowMemo *APopup) {
+                                order.reset();
+                                APopup->hide();
+                                APopup->show();
+                                memoShown = APopup->isVisible();
+                                EXPECT_EQ(APopup->FirstMemo()->Text(),
+                                          QStringLiteral("문 앞에 두고 가 주세요."));
+                                EXPECT_TRUE(APopup->SecondPanel()->isHidden());
+                                ClickOn(APopup->findChild<TFendixButton *>("btnClose"));
+                            });
+    EXPECT_EQ(TFrmShowMemo::Execute(nullptr, order.get()), ModalResults::mrCancel);
+    EXPECT_TRUE(memoShown);
+
+    order = MakeOrder(Order());
+    bool linesShown = false;
+    WhenReady<TFrmShowOrderProducts>(
+        [](TFrmShowOrderProducts *A) { return !A->IsTransitionRunning(); },
+        [&](TFrmShowOrderProducts *APopup) {
+            order.reset();
+            APopup->hide();
+            APopup->show();
+            linesShown = APopup->isVisible();
+            EXPECT_EQ(APopup->ShownRows().size(), 2);
+            ClickOn(APopup->findChild<TFendixButton *>("btnClose"));
+        });
+    EXPECT_EQ(TFrmShowOrderProducts::Execute(nullptr, *order), ModalResults::mrOk);
+    EXPECT_TRUE(linesShown);
+}
+
 class OrderPopupShots : public OrderPopups, public ::testing::WithParamInterface<const char *>
 {
 protected:

@@ -1,0 +1,190 @@
+// Answers that come back to the current-order detail page or its title bar after the store has
+// moved on to another order: the page keeps showing the order the store chose, and nothing goes
+// back over it. A second press while the first operation still runs sends nothing.
+
+#include "support/ActionTestSupport.h"
+
+#include "EventWaits.h"
+#include "UFendixBusyStates.h"
+#include "UFendixButtons.h"
+#include "UFrameCurrentOrderActions.h"
+#include "UFrameCurrentOrderDetailMain.h"
+#include "UFrameTitleBarCurrentOrderDetail.h"
+#include "UOrders.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace action_test;
+
+namespace {
+
+constexpr double kFirstOrderId = 7801;
+constexpr double kOtherOrderId = 7802;
+
+// The store's own delivery, carried by its own rider who has not left yet.
+json OwnRiderOrder(double AOrderId, const char *AOrderType)
+{
+    return {{"orderId", AOrderId},
+            {"orderAgencyId", "self"},
+            {"orderChannel", "self"},
+            {"orderType", AOrderType},
+            {"status", "ACCEPTED"},
+            {"serveType", "DELIVERY"},
+            {"createdAt", -10},
+            {"dropRoadAddress", "서울특별시 강남구 테헤란로 152"},
+            {"dropAddressDetail", "12층"},
+            {"totalPayPrice", 18000},
+            {"orderProducts", json::array({{{"name", "양념치킨"},
+                                            {"unitPrice", 18000},
+                                            {"quantity", 1},
+                                            {"totalPrice", 18000}}})},
+            {"deliveries", json::array({{{"deliveryId", AOrderId + 1000},
+                                         {"deliveryType", "SELF"},
+                                         {"deliveryAgencyId", "self"},
+                                         {"status", "ALLOCATED"},
+                                         {"createdAt", -9}}})}};
+}
+
+int Held(TStandInSession &ASession)
+{
+    return ASession.Server().Control("held")["held"].get<int>();
+}
+
+using DetailReplies = OrderActionTest;
+
+TEST_F(DetailReplies, ADepartureAnsweredAfterThePageMovedOnLeavesTheNewOrderShown)
+{
+    Session.SeedOrders(json::array(
+        {OwnRiderOrder(kFirstOrderId, "FOR_ORDER"), OwnRiderOrder(kOtherOrderId, "FOR_ORDER")}));
+    std::unique_ptr<TFrameCurrentOrderDetailMain> page(
+        TFrameCurrentOrderDetailMain::Attach(MainForm->Back, 0));
+    const auto show = [&](double AOrderId) {
+        const int shown = page->RepliesShown();
+        page->RefreshOrders(AOrderId, 0, false, false);
+        return ProcessEventsUntil([&] { return page->RepliesShown() > shown; }, 10000);
+    };
+    ASSERT_TRUE(show(kFirstOrderId));
+    ASSERT_EQ(page->Actions()->View().Primary.Action, TCurrentOrderAction::actDepature);
+
+    Session.Server().Control("delay", {{"operationName", "updateDeliveryStatus"}, {"hold", true}});
+    ClickOn(page->Actions()->PrimaryButton());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Held(Session) == 1; }, 10000));
+    // The store opens another order while the first one's rider is being sent off.
+    ASSERT_TRUE(show(kOtherOrderId));
+    const int reads = page->ReadsStarted();
+
+    Session.Server().Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !SyncMessages.empty(); }, 10000));
+    TStandInSession::WaitForIdle();
+    EXPECT_EQ(Session.ServerOrder(kFirstOrderId)["deliveries"][0]["status"], "PICKUP_FINISHED");
+    EXPECT_EQ(SyncMessages[0],
+              SyncMessageOf("CHANGE_DELIVERY_STATUS_SUCCEED", kFirstOrderId, kFirstOrderId + 1000));
+    // The page still shows the order the store opened last, and did not read the first again.
+    EXPECT_EQ(page->OrderId(), kOtherOrderId);
+    EXPECT_EQ(page->ReadsStarted(), reads);
+    EXPECT_FALSE(page->DataUpdating());
+}
+
+// The title bar of a store order carried by its own rider cancels it at once, without a popup.
+class TitleBarCancel : public OrderActionTest
+{
+protected:
+    void SetUp() override
+    {
+        OrderActionTest::SetUp();
+        Session.SeedOrders(json::array({OwnRiderOrder(kFirstOrderId, "STORE_ORDER"),
+                                        OwnRiderOrder(kOtherOrderId, "STORE_ORDER")}));
+        First = Session.ReadOrder(kFirstOrderId);
+        Other = Session.ReadOrder(kOtherOrderId);
+        ASSERT_TRUE(First && Other);
+        // Owned by a window: a cancellation done goes back to where the store came from.
+        Bar = TFrameTitleBarCurrentOrderDetail::Attach(MainForm->Back, 1);
+        // The busy state is the page's, as on the main window.
+        Bar->ShareBusyState(Busy);
+        Bar->RefreshOrders(First.get(), false);
+        ASSERT_TRUE(Bar->RejectButton()->isVisible());
+    }
+    void TearDown() override
+    {
+        TStandInSession::WaitForIdle();
+        delete Bar;
+        OrderActionTest::TearDown();
+    }
+
+public:
+    // What the table's cases change while the cancellation runs.
+    std::unique_ptr<TOrder> First;
+    std::unique_ptr<TOrder> Other;
+    std::shared_ptr<TFendixBusyState> Busy = std::make_shared<TFendixBusyState>();
+    TFrameTitleBarCurrentOrderDetail *Bar = nullptr;
+};
+
+TEST_F(TitleBarCancel, ACancellationAnsweredAfterTheStoreMovedOnDoesNotGoBack)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::function<void(TitleBarCancel &)> MoveOn;
+    };
+    const TCase cases[] = {
+        {"another order opened",
+         [](TitleBarCancel &ATest) {
+             // The page reads another order (cleared first, which ends the busy state).
+             ATest.Bar->RefreshOrders(nullptr, false);
+             ATest.Busy->SetBusy(false);
+             ATest.Bar->RefreshOrders(ATest.Other.get(), false);
+         }},
+        // Back on the board: the page and its bar are hidden, still showing the order.
+        {"the page left", [](TitleBarCancel &ATest) { ATest.Bar->hide(); }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Session.SeedOrders(json::array({OwnRiderOrder(kFirstOrderId, "STORE_ORDER"),
+                                        OwnRiderOrder(kOtherOrderId, "STORE_ORDER")}));
+        Bar->show();
+        Bar->RefreshOrders(First.get(), false);
+        SyncMessages.clear();
+        GoBacks = 0;
+        Session.Server().Control("delay", {{"operationName", "cancelOrder"}, {"hold", true}});
+        ClickOn(Bar->RejectButton());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Held(Session) == 1; }, 10000));
+        EXPECT_TRUE(Busy->IsBusy());
+        c.MoveOn(*this);
+
+        Session.Server().Control("release");
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !SyncMessages.empty(); }, 10000));
+        TStandInSession::WaitForIdle();
+        EXPECT_EQ(Session.ServerOrder(kFirstOrderId)["status"], "CANCELED");
+        EXPECT_EQ(SyncMessages[0], SyncMessageOf("ORDER_CANCEL_SUCCEED", kFirstOrderId));
+        // What is on show now stays on show.
+        EXPECT_EQ(GoBacks, 0);
+        EXPECT_EQ(Session.ServerOrder(kOtherOrderId)["status"], "ACCEPTED");
+        Busy->SetBusy(false);
+    }
+}
+
+TEST_F(TitleBarCancel, ASecondPressWhileTheCancellationRunsSendsNothing)
+{
+    Session.Server().Control("delay", {{"operationName", "cancelOrder"}, {"hold", true}});
+    ClickOn(Bar->RejectButton());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Held(Session) == 1; }, 10000));
+    // A change pushed by the server makes the page read the same order again meanwhile: the
+    // read clears the busy state and shows the order as the server still has it.
+    Bar->RefreshOrders(nullptr, false);
+    Busy->SetBusy(false);
+    Bar->RefreshOrders(First.get(), false);
+    ClickOn(Bar->RejectButton());
+
+    Session.Server().Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return GoBacks > 0; }, 10000));
+    TStandInSession::WaitForIdle();
+    EXPECT_EQ(Session.Variables("cancelOrder").size(), 1u);
+    EXPECT_EQ(SyncMessages.size(), 1u);
+    EXPECT_EQ(GoBacks, 1);
+    EXPECT_TRUE(Toast().isEmpty()) << Toast().toStdString();
+}
+
+} // namespace
