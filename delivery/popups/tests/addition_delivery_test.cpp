@@ -300,6 +300,45 @@ TEST_F(AdditionRequest, AReservationsRiderComesAtTheOrdersOwnPickupTime)
     EXPECT_EQ(quotes.back()["conditions"]["sameDeliveryAgencyInfo"]["isDeliveryAddition"], true);
 }
 
+TEST_F(AdditionRequest, TheQuoteAsksTheRiderToCollectNothingFromTheCustomerAgain)
+{
+    // The order has been paid or is collected by the first rider: the addition's quote carries
+    // no amount to collect, whatever the order was paid with.
+    struct TCase
+    {
+        const char *Name;
+        json Payment;
+    };
+    const TCase cases[] = {
+        {"PaidByCard", {{"paymentCardPrice", 18000}}},
+        {"PaidInCash", {{"paymentCardPrice", 0}, {"paymentCashPrice", 18000}}},
+        {"PrepaidAndCash",
+         {{"paymentCardPrice", 0}, {"prepaidPrice", 8000}, {"paymentCashPrice", 10000}}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Session.Server().Control("requests", {{"clear", true}});
+        const auto order = SeedAndRead(json::array({AdditionOrder(c.Payment)}), kAdditionOrderId);
+        ASSERT_TRUE(order);
+        WhenReady<TFrmRequestDeliveryAddition>(
+            AdditionReady,
+            [&](TFrmRequestDeliveryAddition *APopup) { ClickOn(APopup->SecondaryButton()); });
+        EXPECT_EQ(TFrmRequestDeliveryAddition::Execute(*order, order->CurrentDelivery()),
+                  ModalResults::mrCancel);
+        TStandInSession::WaitForIdle();
+        const auto quotes = Session.Variables("deliveryPossible");
+        ASSERT_FALSE(quotes.empty());
+        for (const json &quote : quotes) {
+            const json &conditions = quote["conditions"];
+            EXPECT_EQ(conditions["prepaidPrice"], 0);
+            EXPECT_EQ(conditions["paymentCashPrice"], 0);
+            EXPECT_EQ(conditions["paymentCardPrice"], 0);
+            // The order itself is described as it is.
+            EXPECT_EQ(conditions["totalPayPrice"], 18000);
+        }
+    }
+}
+
 TEST_F(AdditionRequest, ARefusalWarnsAndTellsTheOtherPCs)
 {
     const auto order = SeedAndRead(json::array({AdditionOrder()}), kAdditionOrderId);
