@@ -355,10 +355,20 @@ void TFrameHandleDeliveryPossibleMain::ShowQuote(const TDelivery &AQuote, bool A
         QuotedPickupText(reservation, AQuote.GetPickupExpectedAt(), SystemNow()));
     LayOut();
     emit RearrangeContents();
-    if (ASelectDefault)
+    if (ASelectDefault) {
+        const int quoted = StorePrepareTime();
         SelectDefaultMinutes(AQuote.GetDeliveryAgencyId());
-    else
+        // An additional delivery is requested at the minutes chosen here: when they are not the
+        // ones just quoted, its quote is read again for them.
+        const auto minutes = [](int AMinutes) {
+            return AMinutes > 0 ? AMinutes : kDefaultChosenMinutes;
+        };
+        if (FDeliveryAddition && !reservation && FPickupMinute >= 0
+            && minutes(FPickupMinute) != minutes(quoted))
+            ReadDeliveryPossible(false, ChosenMinutesTime(FPickupMinute, SystemNow()));
+    } else {
         RebuildDropChoices();
+    }
 }
 
 void TFrameHandleDeliveryPossibleMain::SelectDefaultMinutes(const QString &ADeliveryAgencyId)
