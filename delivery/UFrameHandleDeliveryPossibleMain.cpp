@@ -24,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <exception>
 
 namespace {
@@ -285,14 +286,18 @@ bool TFrameHandleDeliveryPossibleMain::SendQuote(std::uint64_t ATicket)
     const TOrder &order = *FOrder;
     const double sameAgencyOrderId =
         FDeliveryAddition || order.Deliveries().Count() > 0 ? order.GetOrderId() : 0;
+    // An additional rider collects nothing: the order's payment stays with its first delivery.
+    const auto collected = [this](std::int64_t AAmount) {
+        return FDeliveryAddition ? 0 : static_cast<int>(AAmount);
+    };
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     quote->ReadDeliveryPossibleAsync(
         store->GetStoreId(), order.GetDropJibunAddress(), order.GetDropRoadAddress(),
         order.GetDropAddressDetail(), order.GetTotalPayPrice(), order.GetActualPayPrice(),
-        order.GetPrepaidPrice(), order.GetPaymentCashPrice(), order.GetPaymentCardPrice(),
-        order.GetIsUntact(), order.GetIsReservation(), FWantedPickupWishAt, order.GetDropWishAt(),
-        order.GetOrderAgencyId(), order.GetOrderDropAddress(), false, sameAgencyOrderId,
-        FDeliveryAddition,
+        collected(order.GetPrepaidPrice()), collected(order.GetPaymentCashPrice()),
+        collected(order.GetPaymentCardPrice()), order.GetIsUntact(), order.GetIsReservation(),
+        FWantedPickupWishAt, order.GetDropWishAt(), order.GetOrderAgencyId(),
+        order.GetOrderDropAddress(), false, sameAgencyOrderId, FDeliveryAddition,
         [this, alive, quote, ATicket](TObject *) {
             if (alive.IsAlive())
                 QuoteArrived(quote, ATicket);
@@ -350,10 +355,20 @@ void TFrameHandleDeliveryPossibleMain::ShowQuote(const TDelivery &AQuote, bool A
         QuotedPickupText(reservation, AQuote.GetPickupExpectedAt(), SystemNow()));
     LayOut();
     emit RearrangeContents();
-    if (ASelectDefault)
+    if (ASelectDefault) {
+        const int quoted = StorePrepareTime();
         SelectDefaultMinutes(AQuote.GetDeliveryAgencyId());
-    else
+        // An additional delivery is requested at the minutes chosen here: when they are not the
+        // ones just quoted, its quote is read again for them.
+        const auto minutes = [](int AMinutes) {
+            return AMinutes > 0 ? AMinutes : kDefaultChosenMinutes;
+        };
+        if (FDeliveryAddition && !reservation && FPickupMinute >= 0
+            && minutes(FPickupMinute) != minutes(quoted))
+            ReadDeliveryPossible(false, ChosenMinutesTime(FPickupMinute, SystemNow()));
+    } else {
         RebuildDropChoices();
+    }
 }
 
 void TFrameHandleDeliveryPossibleMain::SelectDefaultMinutes(const QString &ADeliveryAgencyId)

@@ -558,6 +558,10 @@ void TFrmShowRiderMessage::MessagesRead(const TDeliveryMessageList &AMessages)
         FChat = BuildRiderChat(std::move(read), SystemNow());
         sbRiderMessages->SetChat(&FChat);
     }
+    const std::vector<TRiderChatEntry> arrived = std::move(FArrivedWhileLoading);
+    FArrivedWhileLoading.clear();
+    for (const TRiderChatEntry &entry : arrived)
+        AppendMessage(entry);
     DecideLock();
     FLoading = false;
     UpdateBusy();
@@ -725,6 +729,8 @@ void TFrmShowRiderMessage::Send()
 
 void TFrmShowRiderMessage::AppendMessage(const TRiderChatEntry &AEntry)
 {
+    if (RiderChatHasMessage(FChat, AEntry))
+        return;
     const bool wasEmpty = FChat.empty();
     const int added = AppendRiderChatMessage(FChat, AEntry, SystemNow());
     if (wasEmpty)
@@ -749,6 +755,8 @@ void TFrmShowRiderMessage::RefreshOrderPopup(const QVariantList &AData,
     entry.RiderName = AData.at(3).toString();
     entry.Text = AData.at(4).toString();
     entry.CreatedAt = AData.at(5).toDouble();
+    if (FLoading)
+        FArrivedWhileLoading.push_back(entry);
     AppendMessage(entry);
 }
 

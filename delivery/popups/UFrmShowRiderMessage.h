@@ -151,6 +151,9 @@ private:
     std::unique_ptr<TOrder> FOrder;
     double FDeliveryId = 0;
     TRiderChat FChat;
+    // Live messages that came while the conversation was being read: its answer may not hold
+    // them yet, so they are shown again after it.
+    std::vector<TRiderChatEntry> FArrivedWhileLoading;
     bool FLoading = false;
     bool FSending = false;
     bool FLocked = false;

@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -108,6 +109,15 @@ int AppendRiderChatMessage(TRiderChat &AChat, const TRiderChatEntry &AMessage, T
     }
     AChat.push_back(AMessage);
     return static_cast<int>(AChat.size() - before);
+}
+
+bool RiderChatHasMessage(const TRiderChat &AChat, const TRiderChatEntry &AMessage)
+{
+    const auto ms = [](TDateTime AValue) { return std::llround(AValue * kMSecsPerDay); };
+    return std::any_of(AChat.begin(), AChat.end(), [&](const TRiderChatEntry &AEntry) {
+        return AEntry.Kind == TRiderChatEntryKind::rckMessage && AEntry.Sender == AMessage.Sender
+               && ms(AEntry.CreatedAt) == ms(AMessage.CreatedAt) && AEntry.Text == AMessage.Text;
+    });
 }
 
 QString RiderChatLockKey(TDeliveriesStatus AStatus, TDateTime ADropFinishedAt, TDateTime ANow)

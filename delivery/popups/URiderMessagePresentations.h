@@ -51,6 +51,10 @@ inline constexpr int kRiderMessageMaxLength = 250;
 // entries were added (the message and its separators).
 int AppendRiderChatMessage(TRiderChat &AChat, const TRiderChatEntry &AMessage, TDateTime ANow);
 
+// AMessage is in AChat already: a message of the same sender with the same text at the same
+// millisecond. The read of the conversation and a live event may both bring one message.
+[[nodiscard]] bool RiderChatHasMessage(const TRiderChat &AChat, const TRiderChatEntry &AMessage);
+
 // The input's lock for a delivery in AStatus: the placeholder's locale key, empty while the
 // store may write. A delivery dropped before 07:00 of ANow's day is closed; one dropped later
 // today stays open. ADropFinishedAt: the last DROP_FINISHED time (0: none).

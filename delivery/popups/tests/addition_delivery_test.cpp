@@ -4,6 +4,7 @@
 #include "ManualDueClock.h"
 #include "UDeliveries.h"
 #include "UDeliveryAgencies.h"
+#include "UDeliveryAgencyStores.h"
 #include "UDeliveryPopups.h"
 #include "UFendixButtons.h"
 #include "UFendixDropDownControlBoxes.h"
@@ -13,6 +14,8 @@
 #include "UFrmCreateAdditionDeliveries.h"
 #include "UFrmRequestDeliveryAddition.h"
 #include "UOrders.h"
+#include "UStores.h"
+#include "UUsers.h"
 
 #include <gtest/gtest.h>
 
@@ -298,6 +301,75 @@ TEST_F(AdditionRequest, AReservationsRiderComesAtTheOrdersOwnPickupTime)
     const auto quotes = Session.Variables("deliveryPossible");
     ASSERT_FALSE(quotes.empty());
     EXPECT_EQ(quotes.back()["conditions"]["sameDeliveryAgencyInfo"]["isDeliveryAddition"], true);
+}
+
+TEST_F(AdditionRequest, TheQuoteAsksTheRiderToCollectNothingFromTheCustomerAgain)
+{
+    // The order has been paid or is collected by the first rider: the addition's quote carries
+    // no amount to collect, whatever the order was paid with.
+    struct TCase
+    {
+        const char *Name;
+        json Payment;
+    };
+    const TCase cases[] = {
+        {"PaidByCard", {{"paymentCardPrice", 18000}}},
+        {"PaidInCash", {{"paymentCardPrice", 0}, {"paymentCashPrice", 18000}}},
+        {"PrepaidAndCash",
+         {{"paymentCardPrice", 0}, {"prepaidPrice", 8000}, {"paymentCashPrice", 10000}}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Session.Server().Control("requests", {{"clear", true}});
+        const auto order = SeedAndRead(json::array({AdditionOrder(c.Payment)}), kAdditionOrderId);
+        ASSERT_TRUE(order);
+        WhenReady<TFrmRequestDeliveryAddition>(
+            AdditionReady,
+            [&](TFrmRequestDeliveryAddition *APopup) { ClickOn(APopup->SecondaryButton()); });
+        EXPECT_EQ(TFrmRequestDeliveryAddition::Execute(*order, order->CurrentDelivery()),
+                  ModalResults::mrCancel);
+        TStandInSession::WaitForIdle();
+        const auto quotes = Session.Variables("deliveryPossible");
+        ASSERT_FALSE(quotes.empty());
+        for (const json &quote : quotes) {
+            const json &conditions = quote["conditions"];
+            EXPECT_EQ(conditions["prepaidPrice"], 0);
+            EXPECT_EQ(conditions["paymentCashPrice"], 0);
+            EXPECT_EQ(conditions["paymentCardPrice"], 0);
+            // The order itself is described as it is.
+            EXPECT_EQ(conditions["totalPayPrice"], 18000);
+        }
+    }
+}
+
+TEST_F(AdditionRequest, TheQuoteShownIsTheOneOfThePickupMinutesChosen)
+{
+    // The agency picks up no sooner than 17 minutes ahead: the popup chooses 20 of the store's
+    // 10, 15, 20, ... and shows the quote for 20, the minutes the request will ask for.
+    UseStore({{"productPrepareTime", 10},
+              {"deliveryAgencyStores", json::array({{{"deliveryAgencyId", "qorvan"},
+                                                     {"storeId", 101},
+                                                     {"mappingStatus", "DONE"}}})}});
+    TDeliveryAgencyStore *contract =
+        CurrentUser()->CurrentStore()->DeliveryAgencyStores().GetDeliveryAgencyStore(
+            QStringLiteral("qorvan"));
+    ASSERT_NE(contract, nullptr);
+    contract->DeliveryCondition().FromJson({{"pickupMinimumAt", UnixMs(MinutesFromNow(17))}});
+    const auto order = SeedAndRead(json::array({AdditionOrder()}), kAdditionOrderId);
+    ASSERT_TRUE(order);
+    QString chosen;
+    WhenReady<TFrmRequestDeliveryAddition>(AdditionReady, [&](TFrmRequestDeliveryAddition *APopup) {
+        chosen = APopup->DeliveryPossibleBox()->PickupBox()->Text();
+        ClickOn(APopup->SecondaryButton());
+    });
+    EXPECT_EQ(TFrmRequestDeliveryAddition::Execute(*order, order->CurrentDelivery()),
+              ModalResults::mrCancel);
+    TStandInSession::WaitForIdle();
+    EXPECT_EQ(chosen, QStringLiteral("20 분"));
+    const auto quotes = Session.Variables("deliveryPossible");
+    ASSERT_FALSE(quotes.empty());
+    EXPECT_EQ(quotes.back()["conditions"]["pickupWishAt"].get<std::int64_t>(),
+              UnixMs(MinutesFromNow(20)));
 }
 
 TEST_F(AdditionRequest, ARefusalWarnsAndTellsTheOtherPCs)

@@ -396,6 +396,67 @@ TEST_F(RiderChatWindow, TakesTheMessagesOfItsDeliveryThatArriveWhileOpen)
               (std::vector<std::string>{"S", "S", "C", "R이라이더"}));
 }
 
+TEST_F(RiderChatWindow, AMessageArrivingAroundTheReadShowsExactlyOnce)
+{
+    // The live event and the read of the conversation race: the event may come while the read
+    // runs (its answer may or may not hold the message) or after an answer that held it.
+    const TDateTime readAt = At(2026, 3, 14, 11, 42);
+    const QString readText = QStringLiteral("네, 기다리겠습니다");
+    const TDateTime newAt = At(2026, 3, 14, 11, 58);
+    const QString newText = QStringLiteral("제가 대신 갑니다");
+    struct TCase
+    {
+        const char *Name;
+        bool WhileReading;
+        TDateTime At;
+        QString Text;
+        const char *Rider;
+    };
+    const TCase cases[] = {
+        {"NewWhileReading", true, newAt, newText, "이라이더"},
+        {"AlreadyReadWhileReading", true, readAt, readText, "김라이더"},
+        {"AlreadyReadAfterTheRead", false, readAt, readText, "김라이더"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto order =
+            SeedAndRead(json::array({ChatOrder(ConversationOverAMonth())}), kChatOrderId);
+        ASSERT_TRUE(order);
+        if (c.WhileReading)
+            Session.Server().Control("delay",
+                                     {{"operationName", "deliveryMessages"}, {"hold", true}});
+        const QVariantList live{
+            kChatOrderId, kChatDeliveryId, 2, QString::fromUtf8(c.Rider), c.Text, c.At};
+        int shown = -1;
+        int total = -1;
+        WhenShown<TFrmShowRiderMessage>([&](TFrmShowRiderMessage *AChat) {
+            if (c.WhileReading) {
+                ASSERT_TRUE(ProcessEventsUntil(
+                    [&] { return Session.Server().Control("held")["held"] == 1; }, 10000));
+                AChat->RefreshOrderPopup(live, {});
+                Session.Server().Control("release");
+            }
+            ASSERT_TRUE(ProcessEventsUntil([&] { return ChatReady(AChat); }, 10000));
+            if (!c.WhileReading)
+                AChat->RefreshOrderPopup(live, {});
+            shown = 0;
+            total = 0;
+            for (const TRiderChatEntry &entry : AChat->Chat()) {
+                if (entry.IsInfo())
+                    continue;
+                ++total;
+                if (entry.Text == c.Text)
+                    ++shown;
+            }
+            ClickOn(AChat->CloseButton());
+        });
+        TFrmShowRiderMessage::Execute(*order, kChatDeliveryId);
+        Session.Server().Control("clearFaults");
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(total, c.Text == newText ? 5 : 4);
+    }
+}
+
 // Counts the paint events a widget receives.
 class TPaintCount : public QObject
 {
