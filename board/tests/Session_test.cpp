@@ -999,6 +999,9 @@ TEST_F(SessionTest, TheBoardEqualsTheServersListAfterRepeatedServerRestarts)
         return joined == kNamespaces.size();
     };
     ASSERT_TRUE(ProcessEventsUntil(roomsJoined)) << DumpLogs();
+    // The read after the rooms' join is done before the restarts count reads: it would otherwise
+    // pass for a restoration's read and let a restart end before its own read.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return BoardSettled(main); })) << DumpLogs();
     std::set<double> made;
     QElapsedTimer elapsed;
     elapsed.start();
@@ -1029,8 +1032,9 @@ TEST_F(SessionTest, TheBoardEqualsTheServersListAfterRepeatedServerRestarts)
     ProcessEventsUntil([&] { return !main.RefreshingOneOrder(); });
 
     // The server's list as the last full read asked for it.
-    const json asked = json::parse(
-        server.Control("gqlVariables", {{"operationName", "orders"}}).back().get<std::string>());
+    const json reads = server.Control("gqlVariables", {{"operationName", "orders"}});
+    ASSERT_FALSE(reads.empty()) << "the last server was never asked for the board";
+    const json asked = json::parse(reads.back().get<std::string>());
     const json &conditions = asked["conditions"];
     std::multiset<double> expected;
     for (const auto &order : server.Control("orders")) {
