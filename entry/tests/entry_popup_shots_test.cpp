@@ -161,6 +161,14 @@ TEST_P(EntryShots, ThePopupsOnASmallAndALargeMonitor)
             [](TFrmComplexPaymnet *APopup) {
                 TypeInto(APopup->CashEdit(), QStringLiteral("30000"));
             });
+        // Amounts of seven digits and more are shown whole, beyond the digits the boxes take
+        // when typed into.
+        const auto large = MakeOrder(SheetJson({{"actualPayPrice", 12345670},
+                                                {"totalPayPrice", 12345670},
+                                                {"paymentCardPrice", 10000000},
+                                                {"paymentCashPrice", 2345670}}));
+        ShootPopup<TFrmComplexPaymnet>(QStringLiteral("complex_payment_millions_") + size,
+                                       [&] { TFrmComplexPaymnet::Execute(nullptr, *large); });
         ShootPopup<TFrmDiscardOrderChanges>(QStringLiteral("discard_") + size,
                                             [] { TFrmDiscardOrderChanges::Execute(nullptr); });
 
