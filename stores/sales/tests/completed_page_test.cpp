@@ -346,6 +346,43 @@ TEST_F(CompletedOrdersPage, TheSalesPageIsOfferedOnlyWithThePeriodsFigures)
     EXPECT_EQ(Page->Stat().DeliveryOrder().GetCountOrder(), 1);
 }
 
+// Two periods asked in a row whose figures answer in the other order: the page keeps the figures
+// of the period it shows, and the sales page opens with them.
+TEST_F(CompletedOrdersPage, AnEarlierPeriodsFiguresAnsweringLateAreNotTaken)
+{
+    const auto finished = [](const char *AAt) {
+        return json{{"finishedAt", AAt}, {"serveType", "DELIVERY"},
+                    {"card", 20000},     {"cash", 0},
+                    {"prepaid", 0},      {"taxFree", 0}};
+    };
+    Session.Server().Control("finishedOrders",
+                             {{"orders", json::array({finished("2026-03-14T09:10:00+09:00"),
+                                                      finished("2026-03-11T09:10:00+09:00")})}});
+    Open();
+    EXPECT_EQ(Page->Stat().DeliveryOrder().GetCountOrder(), 1);
+
+    // The week's figures are held; today's, asked after them, come first.
+    Session.Server().Control("delay", {{"operationName", "finishedOrderStat"}, {"hold", true}});
+    const int shown = Page->PagesShown();
+    ClickOn(Page->PeriodButton(TPeriodButton::pbOneWeek));
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return Page->PagesShown() > shown
+               && Session.Server().Control("held", json::object())["held"] == 1;
+    })) << LogText().toStdString();
+    WaitShown([this] { ClickOn(Page->PeriodButton(TPeriodButton::pbToday)); });
+    EXPECT_EQ(Page->Stat().DeliveryOrder().GetCountOrder(), 1);
+
+    const int stats = Page->StatsRead();
+    Session.Server().Control("release", json::object());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Page->StatsRead() > stats; }))
+        << LogText().toStdString();
+    EXPECT_EQ(Page->Stat().DeliveryOrder().GetCountOrder(), 1);
+    ASSERT_TRUE(Page->DetailIncomeButton()->isVisible());
+    ClickOn(Page->DetailIncomeButton());
+    ASSERT_EQ(Sales.size(), 1u);
+    EXPECT_EQ(Sales[0].Stat, &Page->Stat());
+}
+
 // The title row and the table at the widths staff run the page at: the page of a 1407 x 1000
 // window is about 824 design pixels wide (the window is scaled by 1000 / 728 and the left menu
 // takes 200), the design size 976, a wide window 1552. Nothing of the title row overlaps, the
