@@ -337,7 +337,13 @@ void TFrameCurrentOrderActions::RunOrderOperation(TCurrentOrderAction AAction,
         if (alive.IsAlive())
             FHost->RefreshActionsHost(ACopy, FReadOnly);
     };
-    // The order is gone from the store's work: back to where the store came from.
-    site.Leave = [] { WindowMessages::Send(UmGoBack{}); };
+    // The order is gone from the store's work: back to where the store came from, if the page
+    // still shows it. The resolve guide opens once the agency's hub phone is read, so staff may
+    // have left the page or opened another order meanwhile: that stays on show.
+    const double orderId = FOrder->GetOrderId();
+    site.Leave = [this, alive, orderId] {
+        if (alive.IsAlive() && isVisible() && FOrder != nullptr && FOrder->GetOrderId() == orderId)
+            WindowMessages::Send(UmGoBack{});
+    };
     RunOrderAction(kind, std::move(site), std::move(copy), delivery, std::move(AMark));
 }

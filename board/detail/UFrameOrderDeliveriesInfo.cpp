@@ -192,8 +192,10 @@ void TFrameMultiDeliveryItem::FlowEnded(double AOrderId, bool AGoBack)
 {
     SetDataUpdating(false);
     if (AGoBack) {
-        UmGoBack back;
-        WindowMessages::Send(back);
+        // Only from the page that still shows the order: the resolve guide opens once the
+        // agency's hub phone is read, and staff may have moved on meanwhile.
+        if (isVisible() && FOrder != nullptr && FOrder->GetOrderId() == AOrderId)
+            WindowMessages::Send(UmGoBack{});
         return;
     }
     AskOrderRead(AOrderId);

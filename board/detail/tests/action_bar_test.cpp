@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <utility>
@@ -358,6 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- The buttons on the detail page, against the stand-in.
 
 constexpr double kOrderId = 7601;
+constexpr double kSecondOrderId = 7602;
 
 // A resolve guide that answers what the test chose.
 // Delivery popups that answer what the test chose and record which one was asked, for which
@@ -442,6 +444,7 @@ protected:
     TRecordingHost Host{HostKind::ahkDetailPage};
     TFrameCurrentOrderActions *Bar = nullptr;
     std::unique_ptr<TOrder> Order;
+    std::unique_ptr<TOrder> Other;
     std::vector<TRefreshOrderParams> DetailRefreshes;
     std::vector<UmModifyOrderDetails> Modifies;
 };
@@ -592,6 +595,64 @@ INSTANTIATE_TEST_SUITE_P(
                       TResolveCase{"ModifyAndRequestFreesTheBar",
                                    ModalResults::mrModifyAndRequestDelivery, 0, 1}),
     NamedCase<TResolveCase>);
+
+// The guide of an agency's delivery opens once the agency's hub phone is read. An order cancelled
+// from it goes back only from the page that still shows that order.
+TEST_F(ActionBarFlow, AnOrderCancelledFromALateGuideGoesBackOnlyFromItsPage)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::function<void()> MoveOn;
+        int GoBacks;
+    };
+    const TCase cases[] = {
+        {"still shown", [] {}, 1},
+        // Another page opened on top: the detail page and its bar are hidden.
+        {"the page left", [this] { Bar->hide(); }, 0},
+        {"another order shown",
+         [this] {
+             Other = Session.ReadOrder(kSecondOrderId);
+             ASSERT_TRUE(Other);
+             Bar->RefreshContents(Other.get(), &Other->CurrentDelivery(), true, false);
+         },
+         0},
+    };
+    TAnsweringPopups popups;
+    popups.Answer = ModalResults::mrOrderCanceled;
+    InstallDeliveryPopups(&popups);
+    const json refused = json::array({{{"deliveryId", 8601},
+                                       {"deliveryType", "AGENCY"},
+                                       {"deliveryAgencyId", "qorvan"},
+                                       {"status", "REJECTED"},
+                                       {"createdAt", -2}}});
+    json order = SeededSelfOrder();
+    order["orderAgencyId"] = "marvento";
+    order["deliveries"] = refused;
+    json other = order;
+    other["orderId"] = kSecondOrderId;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Order = SeedAndRead(json::array({order, other}), kOrderId);
+        ASSERT_TRUE(Order);
+        Bar->show();
+        Bar->RefreshContents(Order.get(), &Order->CurrentDelivery(), true, false);
+        ASSERT_EQ(Bar->View().Primary.Action, A::actResolveDelivery);
+        GoBacks = 0;
+        popups.Resolves = 0;
+        Session.Server().Control(
+            "delay", {{"operationName", "deliveryAgencyCallCenterHubPhone"}, {"hold", true}});
+        ClickOn(Bar->PrimaryButton());
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] { return Session.Server().Control("held")["held"].get<int>() == 1; }, 10000));
+        c.MoveOn();
+        Session.Server().Control("release");
+        ASSERT_TRUE(ProcessEventsUntil([&] { return popups.Resolves == 1; }, 10000));
+        TStandInSession::WaitForIdle();
+        EXPECT_EQ(GoBacks, c.GoBacks);
+        EXPECT_FALSE(TOrderActionMark::IsTaken(kOrderId));
+    }
+}
 
 TEST_F(ActionBarFlow, AnAcceptedOrderIsReadAgainEverywhere)
 {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // The block of several deliveries: its pages of two, the title's counts, each item's status and
 // buttons, and what the detail popup's answer leads to (the change, resolve and cancel flows, or
 // a plain read of the order), with the busy state and the reads that follow.
@@ -88,11 +90,15 @@ public:
         return ModalResults::mrClose;
     }
     double DetailDelivery = 0;
+    // Runs before a flow's popup answers (what staff did while it was open).
+    std::function<void()> BeforeFlowAnswer;
 
 private:
     TModalResult Ask(const char *AName)
     {
         Asked.push_back(AName);
+        if (BeforeFlowAnswer)
+            BeforeFlowAnswer();
         return FlowAnswer;
     }
 };
@@ -286,6 +292,24 @@ TEST_F(DeliveriesBlock, TheDetailPopupsAnswerLeadsToItsFlow)
             EXPECT_EQ(id, kBlockOrderId);
         EXPECT_TRUE(item->DetailButton()->isEnabled());
     }
+}
+
+TEST_F(DeliveriesBlock, AnOrderCancelledFromTheGuideAfterThePageLeftStaysWhereStaffWent)
+{
+    Popups.DetailAnswer = ModalResults::mrResolveDelivery;
+    Popups.FlowAnswer = ModalResults::mrOrderCanceled;
+    // Another page opened over the detail page meanwhile: the block is hidden with it.
+    Popups.BeforeFlowAnswer = [this] { Host->hide(); };
+    const auto order = MakeOrder(BlockOrder(FiveDeliveries()));
+    Block->RefreshContents(order.get(), 0, false);
+    TFrameMultiDeliveryItem *item = Block->VisibleItems().at(1);
+    ClickOn(item->DetailButton());
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return Popups.Asked.size() == 2 && !item->DataUpdating(); }, 10000));
+    TStandInSession::WaitForIdle();
+    EXPECT_EQ(Popups.Asked, (std::vector<std::string>{"detail", "resolve"}));
+    EXPECT_EQ(GoBacks, 0);
+    EXPECT_TRUE(Reads.empty());
 }
 
 TEST_F(DeliveriesBlock, TheChatOfAnItemFirstMarksItsMessagesRead)
