@@ -718,6 +718,9 @@ void TFendixTableView::UpdateCells(TTableColumn *ASrcCol)
         FVertBar->setValue(position);
     }
     FInUpdateCells = false;
+    // The rows and columns to paint follow the new layout (a resize made above ran its own
+    // range update before the boxes had their new size).
+    UpdatePaintRange();
     Repaint();
 }
 
@@ -728,14 +731,18 @@ void TFendixTableView::UpdatePaintRange()
     FStartRow = position / h - 2;
     FEndRow = (position + FContentBox->height()) / h + 2;
     // Columns: every column from the first one reaching the left edge to the first one
-    // reaching the right edge, two more on each side.
+    // reaching the right edge, two more on each side. The edges are in drawn pixels, so the
+    // drawn widths of the shown columns count (a fitted column's design width is only a share).
     const int left = FContentBox->horizontalScrollBar()->value();
     const int right = left + FContentBox->width();
     FStartCol = -1;
     FEndCol = -1;
     int sum = 0;
     for (int i = 0; i < FColumns->Count(); ++i) {
-        sum += FColumns->Items(i)->FWidth;
+        const TTableColumn *column = FColumns->Items(i);
+        if (!column->Visible())
+            continue;
+        sum += column->FCurrWidth;
         if (FStartCol < 0 && sum >= left)
             FStartCol = i;
         if (FEndCol < 0 && sum >= right)

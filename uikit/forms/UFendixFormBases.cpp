@@ -835,13 +835,18 @@ void TFendixPopupForm::closeEvent(QCloseEvent *AEvent)
         return;
     TPageSession &session = Session();
     session.FinalizeSession();
-    if (TFendixFormAnalytic *caller = Caller()) {
+    // A caller whose session has ended meanwhile (its page was left while the popup was open)
+    // has been sent already: the popup no longer travels inside it nor makes it current again.
+    TFendixFormAnalytic *caller = Caller();
+    if (caller && !caller->Session().Closed()) {
         caller->Session().AddChildSession(session);
         GlobalSession().RestoreSession(&caller->Session());
-    } else {
-        session.SaveSessionData();
-        GlobalSession().CloseSession(&session);
+        return;
     }
+    session.SaveSessionData();
+    // The page shown since then stays the current one.
+    if (!caller || GlobalSession().Current() == &session)
+        GlobalSession().CloseSession(&session);
 }
 
 TPopupBackForm::TPopupBackForm(QWidget *AParentForm, quint8 AAlphaBlend, const QColor &ABackColor)

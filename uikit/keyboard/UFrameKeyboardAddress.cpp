@@ -96,7 +96,7 @@ void TFrameKeyboardAddress::EditTarget(const TFendixButton *AKey, QWidget *ATarg
     else if (name == QStringLiteral("btnNext"))
         SetEditorCursorPosition(editor, EditorCursorPosition(editor) + 1);
     else if (name == QStringLiteral("btnSpace"))
-        SetEditorTextAtEnd(editor, text + QLatin1Char(' '));
+        TypeAtEditorEnd(editor, QStringLiteral(" "));
     else
-        SetEditorTextAtEnd(editor, text + AKey->Text());
+        TypeAtEditorEnd(editor, AKey->Text());
 }

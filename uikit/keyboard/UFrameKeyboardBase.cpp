@@ -8,6 +8,8 @@
 #include "UFendixPanels.h"
 #include "UFendixStyleApply.h"
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -360,6 +362,16 @@ void SetEditorTextAtEnd(QWidget *AEditor, const QString &AText)
         rich->setPlainText(AText);
     else
         return;
+    SetEditorCursorPosition(AEditor, int(EditorText(AEditor).size()));
+}
+
+void TypeAtEditorEnd(QWidget *AEditor, const QString &AText)
+{
+    const int end = int(EditorText(AEditor).size());
+    SetEditorCursorPosition(AEditor, end);
+    QInputMethodEvent typed;
+    typed.setCommitString(AText);
+    QCoreApplication::sendEvent(AEditor, &typed);
     SetEditorCursorPosition(AEditor, int(EditorText(AEditor).size()));
 }
 

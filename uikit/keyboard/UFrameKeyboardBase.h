@@ -109,5 +109,8 @@ private:
 void SetEditorCursorPosition(QWidget *AEditor, int APosition);
 // Replaces the editor's text and puts the caret at the end.
 void SetEditorTextAtEnd(QWidget *AEditor, const QString &AText);
+// Types AText at the end of AEditor's text as a committed input: a kit box admits it by its
+// rules (its character limit) as it admits any typing; the caret ends after it.
+void TypeAtEditorEnd(QWidget *AEditor, const QString &AText);
 // AText without its last grapheme (an emoji goes whole).
 [[nodiscard]] QString WithoutLastGrapheme(const QString &AText);

@@ -11,10 +11,12 @@
 #include "ULifetimes.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextCharFormat>
+#include <QWindow>
 
 #include <cmath>
 #include <numbers>
@@ -262,6 +264,7 @@ void TFrmVirtualKeyboardMain::ActivateKeyboard(
     SetKeyboardType(AKeyboardType);
     FImgShow->hide();
     show();
+    BelongToTargetWindow();
     FDoTransitionIn = true;
     FDoTransitionTargetContainer = false;
     FKeyboardRect = QRect(x, WorkAreaBottom() - h, w, h);
@@ -306,6 +309,24 @@ void TFrmVirtualKeyboardMain::ActivateKeyboard(
                      if (!handledFocus)
                          ASender->FocusTarget();
                  });
+}
+
+void TFrmVirtualKeyboardMain::BelongToTargetWindow()
+{
+    // While a modal window runs (a popup's dimming window, a modal form), the keyboard belongs
+    // to the window it types into: the modal window lets the touches on the keys through as it
+    // lets that window's own. Without it the keys shown for a popup's edit would be dead.
+    // Otherwise the keyboard has no owner window.
+    QWindow *own = windowHandle();
+    if (!own)
+        return;
+    QWidget *target = FTargetControl ? FTargetControl.data() : FTargetContainer.data();
+    QWidget *targetWindow = target ? target->window() : nullptr;
+    QWindow *owner = nullptr;
+    if (QGuiApplication::modalWindow() && targetWindow && targetWindow != this)
+        owner = targetWindow->windowHandle();
+    if (own->transientParent() != owner)
+        own->setTransientParent(owner);
 }
 
 void TFrmVirtualKeyboardMain::SendContainerBack()

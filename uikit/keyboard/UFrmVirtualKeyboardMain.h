@@ -107,6 +107,7 @@ private:
     [[nodiscard]] static QRect ContainerGeometry(const QWidget *AContainer);
     // Tells the container it goes back (its deactivation event) and aims its slide from where
     // it is now to its place before the keyboard came.
+    void BelongToTargetWindow();
     void SendContainerBack();
     void SetContainerTopLeft(const QPoint &ATopLeft);
     void TransitionStep();

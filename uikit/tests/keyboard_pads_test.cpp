@@ -1,7 +1,10 @@
 #include "support/KitTestSupport.h"
 
 #include "UFendixButtons.h"
+#include "UFendixEdits.h"
+#include "UFendixFormBases.h"
 #include "UFendixImages.h"
+#include "UFendixMemoEdits.h"
 #include "UFendixPanels.h"
 #include "UFrameKeyboardAddress.h"
 #include "UFrameKeyboardGeneral.h"
@@ -327,5 +330,53 @@ TEST_F(KeyboardPads, AddressPadEditsAMemoAndIgnoresAControlWithoutEditor)
     EXPECT_EQ(Address->HandleKeyboardEvent(TKeyAction::kaRelease, at, nullptr).Code,
               KeyboardHits::hrHandled);
 }
+
+// The address pad types into a kit box as any typing does: the box's character limit holds,
+// whole words cut at it as a paste is.
+struct TLimitedCase
+{
+    const char *Name;
+    bool Memo;
+    int MaxLength;
+    const char16_t *Start;
+    std::vector<const char *> Keys;
+    const char16_t *Text;
+};
+
+class AddressPadLimits : public KeyboardPads, public ::testing::WithParamInterface<TLimitedCase>
+{
+};
+
+TEST_P(AddressPadLimits, KeysKeepTheBoxsCharacterLimit)
+{
+    const TLimitedCase &c = GetParam();
+    TFendixFormBase form;
+    auto *edit = new TFendixEdit(&form);
+    auto *memo = new TFendixMemoEdit(&form);
+    QWidget *target = c.Memo ? static_cast<QWidget *>(memo) : edit;
+    edit->SetMaxLength(c.MaxLength);
+    memo->SetMaxLength(c.MaxLength);
+    edit->SetText(QString::fromUtf16(c.Start));
+    memo->SetText(QString::fromUtf16(c.Start));
+    for (const char *name : c.Keys) {
+        const QPoint at = CentreOf(Address->Key(QString::fromLatin1(name)));
+        Address->HandleKeyboardEvent(TKeyAction::kaPress, at, target);
+        Address->HandleKeyboardEvent(TKeyAction::kaRelease, at, target);
+    }
+    EXPECT_EQ(c.Memo ? memo->Text() : edit->Text(), QString::fromUtf16(c.Text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AddressPadLimits,
+    ::testing::Values(
+        TLimitedCase{"edit_digits_stop_at_limit", false, 5, u"101동", {"btn1", "btn2"}, u"101동1"},
+        TLimitedCase{"edit_word_cut_at_limit", false, 5, u"101동", {"btnBasement"}, u"101동지"},
+        TLimitedCase{"edit_space_at_limit", false, 4, u"101동", {"btnSpace"}, u"101동"},
+        TLimitedCase{"edit_without_limit", false, 0, u"101동", {"btnBasement"}, u"101동지하"},
+        TLimitedCase{"memo_digits_stop_at_limit", true, 5, u"101동", {"btn1", "btn2"}, u"101동1"},
+        TLimitedCase{"memo_word_cut_at_limit", true, 5, u"101동", {"btnRooftop"}, u"101동옥"},
+        TLimitedCase{
+            "edit_backspace_then_type", false, 4, u"101동", {"btnBackspace", "btn2"}, u"1012"}),
+    NamedCase<TLimitedCase>);
 
 } // namespace

@@ -210,6 +210,38 @@ TEST_F(PageSessions, APopupWithoutACallerIsLoggedByItself)
     EXPECT_FALSE(logged[0].contains("parentSession"));
 }
 
+// The page that opened a popup is left while the popup is open (a back press, a menu change):
+// the popup can no longer travel inside that page's session, which was sent already. It is
+// logged by itself, and the page shown stays the current one: no session is sent twice.
+TEST_F(PageSessions, APopupOfAPageLeftMeanwhileIsLoggedByItselfAndTheShownPageStaysCurrent)
+{
+    Stack.StackFrame(nullptr, nullptr, &A);
+    Stack.StackFrame(nullptr, nullptr, &B);
+    const QString idOfB = B.Session().SessionId();
+    ASSERT_EQ(Logged().size(), 1); // A, left for B
+    WhenShown<TPopup>([&](TPopup *) {
+        EXPECT_TRUE(Stack.RemoveLastFrame()); // back to A while B's popup is open
+        TPopup::Last->SetModalResult(ModalResults::mrOk);
+    });
+    EXPECT_TRUE(TFendixPopupForm::Execute<TPopup>(&Main, &B));
+    EXPECT_EQ(GlobalSession().Current(), &A.Session());
+    TPage c(QStringLiteral("pageC"));
+    Stack.StackFrame(nullptr, nullptr, &c);
+    const QList<nlohmann::ordered_json> logged = Logged();
+    QStringList ids;
+    int popups = 0;
+    for (const nlohmann::ordered_json &entry : logged) {
+        ids.append(QString::fromStdString(entry["sessionId"].get<std::string>()));
+        if (entry["name"] == "TPopup")
+            ++popups;
+    }
+    EXPECT_EQ(ids.removeDuplicates(), 0) << ids.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(ids.count(idOfB), 1);
+    EXPECT_EQ(popups, 1);
+    // A, B, the popup and A's second view (left for C).
+    EXPECT_EQ(logged.size(), 4);
+}
+
 TEST_F(PageSessions, NothingIsRecordedOrLoggedWithoutTheUsersAgreement)
 {
     Scope.Host.FSendPatternData = false;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -287,6 +288,77 @@ TEST_F(Tables, ArrowKeysMoveTheFocusedRowIntoView)
         QTest::keyClick(Table, Qt::Key_Up);
     EXPECT_EQ(Table->FocusedIndex(), 0);
     EXPECT_EQ(Table->VerticalPosition(), 0);
+}
+
+// Rows the caller adds to its list (followed by UpdateCells, or by Objects set again) are all
+// painted, whether the table grows with its rows or scrolls them.
+struct TGrowCase
+{
+    const char *Name;
+    int RowsBefore;
+    int RowsAfter;
+    bool AutoHeight;
+    bool SetObjectsAgain;
+};
+
+class TableGrows : public Tables, public ::testing::WithParamInterface<TGrowCase>
+{
+};
+
+TEST_P(TableGrows, EveryRowInViewIsPaintedAfterTheListGrows)
+{
+    const TGrowCase &c = GetParam();
+    AddThreeColumns();
+    Table->SetAutoHeight(c.AutoHeight);
+    Rows.resize(size_t(c.RowsAfter), TRow{QStringLiteral("추가"), 1, false});
+    Objects.clear();
+    for (int i = 0; i < c.RowsBefore; ++i)
+        Objects.append(&Rows[size_t(i)]);
+    Table->SetObjects(&Objects);
+    (void)RenderOf(Table->ContentStrip(), Qt::black);
+    for (int i = c.RowsBefore; i < c.RowsAfter; ++i)
+        Objects.append(&Rows[size_t(i)]);
+    if (c.SetObjectsAgain)
+        Table->SetObjects(&Objects);
+    else
+        Table->UpdateCells();
+
+    QSet<int> painted;
+    Table->OnGetTableCellValue = [&painted](QWidget *, void *, const QString &, TTableFieldType,
+                                            int ARow, int,
+                                            TTableCellValue &) { painted.insert(ARow); };
+    (void)RenderOf(Table->ContentStrip(), Qt::black);
+    // The rows that the content box shows (all of them when the table grew with them).
+    const int shown = std::min(c.RowsAfter, (Table->ContentBox()->height() + 39) / 40);
+    ASSERT_GT(shown, c.RowsBefore);
+    for (int row = 0; row < shown; ++row)
+        EXPECT_TRUE(painted.contains(row)) << "row " << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TableGrows,
+    ::testing::Values(TGrowCase{"scrolling_table_cells_updated", 2, 30, false, false},
+                      TGrowCase{"growing_table_cells_updated", 2, 12, true, false},
+                      TGrowCase{"scrolling_table_list_set_again", 2, 30, false, true},
+                      TGrowCase{"growing_table_list_set_again", 2, 12, true, true}),
+    NamedCase<TGrowCase>);
+
+// Fitted columns take their share of the width: every one of them is painted, also when their
+// design widths add up to more than the table is wide.
+TEST_F(Tables, EveryFittedColumnIsPaintedWhateverItsDesignWidth)
+{
+    for (int i = 0; i < 6; ++i)
+        AddColumn(QStringLiteral("c%1").arg(i), 300);
+    Table->SetAutoFitWidth(true);
+    Table->SetObjects(&Objects);
+    ASSERT_EQ(Table->ContentStrip()->width(), 600);
+    QSet<int> painted;
+    Table->OnGetTableCellValue = [&painted](QWidget *, void *, const QString &, TTableFieldType,
+                                            int, int ACol,
+                                            TTableCellValue &) { painted.insert(ACol); };
+    (void)RenderOf(Table->ContentStrip(), Qt::black);
+    for (int col = 0; col < 6; ++col)
+        EXPECT_TRUE(painted.contains(col)) << "column " << col;
 }
 
 } // namespace

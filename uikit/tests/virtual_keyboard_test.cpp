@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -318,3 +319,89 @@ TEST(VirtualKeyboardShots, EachPadInBothStyleSets)
     }
     TAnimationDriver::Instance().SetJumpToEnd(false);
 }
+
+namespace {
+
+// A popup with an edit box of its own.
+class TEditPopup final : public TFendixPopupForm
+{
+public:
+    explicit TEditPopup(const TCreateArgs &AArgs) : TFendixPopupForm(AArgs)
+    {
+        resize(400, 200);
+        Edit = new QLineEdit(this);
+        Edit->setGeometry(20, 20, 300, 40);
+    }
+    QLineEdit *Edit;
+};
+
+// A form run modally by itself (as the sign-up wizard is), with an edit.
+class TModalEditForm final : public TFendixFormAnalytic
+{
+public:
+    TModalEditForm()
+    {
+        setGeometry(100, 100, 400, 200);
+        Edit = new QLineEdit(this);
+        Edit->setGeometry(20, 20, 300, 40);
+    }
+    QLineEdit *Edit;
+};
+
+// The keyboard types into an edit of a modal window: the window's modality does not hold back
+// the touches on the keys (they come through the window system as any touch does).
+struct TModalCase
+{
+    const char *Name;
+    bool Popup;
+};
+
+class KeyboardOverModal : public VirtualKeyboardWindow,
+                          public ::testing::WithParamInterface<TModalCase>
+{
+};
+
+TEST_P(KeyboardOverModal, KeysReachAnEditOfTheModalWindow)
+{
+    TEditForm form(QRect(0, 0, 1920, 1080), QRect(100, 100, 300, 40));
+    form.show();
+    QString typed;
+    const auto typeQ = [&](QLineEdit *AEdit, QWidget *AWindow) {
+        Keyboard->ActivateKeyboard(TKeyboardType::ktAlphabetic, AEdit, AWindow);
+        FinishSlide();
+        TFrameKeyboardBase *pad = Keyboard->VisibleFrame();
+        ASSERT_TRUE(pad);
+        const QPoint at = Keyboard->mapFromGlobal(CentreOf(pad->Key(QStringLiteral("btnQ"))));
+        QTest::mouseClick(Keyboard->windowHandle(), Qt::LeftButton, {}, at);
+        typed = AEdit->text();
+    };
+    if (GetParam().Popup) {
+        WhenShown<TEditPopup>([&](TEditPopup *APopup) {
+            typeQ(APopup->Edit, APopup);
+            APopup->SetModalResult(ModalResults::mrOk);
+        });
+        (void)TFendixPopupForm::Execute<TEditPopup>(&form, nullptr);
+    } else {
+        TModalEditForm modal;
+        WhenShown<TModalEditForm>([&](TModalEditForm *AForm) {
+            typeQ(AForm->Edit, AForm);
+            AForm->SetModalResult(ModalResults::mrOk);
+        });
+        (void)modal.ShowModal();
+    }
+    EXPECT_EQ(typed, QStringLiteral("q"));
+    // The edits of the window beneath take the keys again once the modal window is gone.
+    Keyboard->ActivateKeyboard(TKeyboardType::ktAlphabetic, form.Edit, &form);
+    FinishSlide();
+    const QPoint at =
+        Keyboard->mapFromGlobal(CentreOf(Keyboard->VisibleFrame()->Key(QStringLiteral("btnW"))));
+    QTest::mouseClick(Keyboard->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(form.Edit->text(), QStringLiteral("w"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyboardOverModal,
+                         ::testing::Values(TModalCase{"popup", true},
+                                           TModalCase{"modal_form", false}),
+                         NamedCase<TModalCase>);
+
+} // namespace
