@@ -105,9 +105,10 @@ private:
     [[nodiscard]] int ResidentLeft() const;
     // The container's rectangle: screen coordinates for a window, its parent's otherwise.
     [[nodiscard]] static QRect ContainerGeometry(const QWidget *AContainer);
+    // While a modal window runs, the keyboard window belongs to the window it types into.
+    void BelongToTargetWindow();
     // Tells the container it goes back (its deactivation event) and aims its slide from where
     // it is now to its place before the keyboard came.
-    void BelongToTargetWindow();
     void SendContainerBack();
     void SetContainerTopLeft(const QPoint &ATopLeft);
     void TransitionStep();
