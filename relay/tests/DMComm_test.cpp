@@ -857,18 +857,39 @@ TEST_F(RelayLink, FinaliseFromInsideCallbacksDoesNotWaitForItself)
     FRecorder.DisconnectHook = nullptr;
 }
 
-TEST_F(RelayLink, FinaliseInsideACallbackReturnsWhileItsOrdersNextMessageWaits)
+// A message read while a callback finalises, waiting for a worker of its own.
+struct TWaitingMessageCase
+{
+    const char *Name;
+    const char *OrderNo; // of the status read while the delivery "B-40" is in the host's hands
+    size_t Workers;
+};
+
+[[maybe_unused]] void PrintTo(const TWaitingMessageCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class RelayFinaliseInside : public RelayLink,
+                            public testing::WithParamInterface<TWaitingMessageCase>
+{
+};
+
+TEST_P(RelayFinaliseInside, FinaliseInsideACallbackReturnsWhileAMessageWaits)
 {
     std::atomic<bool> finalised{false};
     FRecorder.DeliveryHook = [this, &finalised](const TDeliveryCall &) {
-        // The status of the same order is read and waits behind this delivery.
+        // The status is read and waits: behind this delivery, or for the worker running it.
         ASSERT_TRUE(FTrace.WaitFor("New Message CT_DONE_DELIVERY"));
         FComm->FinalizeService();
         finalised = true;
     };
-    Connect();
+    TRelaySettings settings = QuickSettings();
+    settings.ActionWorkers = GetParam().Workers;
+    MakeComm(settings);
+    ASSERT_EQ(FComm->InitializeService(kPlatformKey), 0);
     FApp.SendData("CT_NEW_DELIVERY", Delivery("B-40"));
-    FApp.SendData("CT_DONE_DELIVERY", {{"orderNo", "B-40"}, {"orderStatus", 3}});
+    FApp.SendData("CT_DONE_DELIVERY", {{"orderNo", GetParam().OrderNo}, {"orderStatus", 3}});
     ASSERT_TRUE(FRecorder.WaitForDeliveries(1));
     const auto deadline = std::chrono::steady_clock::now() + kEventBound;
     while (!finalised && std::chrono::steady_clock::now() < deadline)
@@ -878,6 +899,12 @@ TEST_F(RelayLink, FinaliseInsideACallbackReturnsWhileItsOrdersNextMessageWaits)
     FComm.reset();
     EXPECT_TRUE(FRecorder.Statuses().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, RelayFinaliseInside,
+    testing::Values(TWaitingMessageCase{"ItsOrdersNextMessage", "B-40", 4},
+                    TWaitingMessageCase{"AnotherOrdersMessageWithTheOnlyWorkerBusy", "B-41", 1}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 TEST_F(RelayLink, StatusChangeDroppedOnAFullQueueIsReported)
 {
