@@ -7,9 +7,9 @@
 // Losses the host must know of are reported whatever the debug switch says, as a line
 // "tasquin: <CODE> ..." on the process's standard error stream: NEW_DELIVERY_REPLY_LOST (the
 // new-delivery callback accepted a delivery, but the link it came on ended before the answer
-// could go out, so the app never learnt it), RIDER_STATUS_DROPPED (statuses that waited for
-// a link when their session ended) and STATUS_CHANGE_DROPPED (a status change the app sent, a
-// cancellation among them, that found the work queue full and never reached the program).
+// could go out, so the app never learnt it) and STATUS_CHANGE_DROPPED (a status change the app
+// sent, a cancellation among them, that found the work queue full and never reached the
+// program).
 
 #include <stdbool.h>
 #include <stdint.h>
@@ -60,15 +60,13 @@ TASQUIN_EXPORT bool RegisterStatusChangedFunction(TOnStatusChangedProc AProc);
 TASQUIN_EXPORT bool RegisterDisconnectedFunction(TOnDisconnectedProc AProc);
 
 // Connects to the order app and runs the handshake; a Tasquin::TInitializeResult or a positive
-// reply code. Blocks for at most the connect time-out plus the handshake deadline. Starts the
-// session that rider statuses wait in (with another key than the session's, a new one).
+// reply code. Blocks for at most the connect time-out plus the handshake deadline.
 TASQUIN_EXPORT int32_t InitializeService(const char16_t *AKey);
 // Empties the slots and stops the reader; lets the messages in hand finish (a delivery the host
 // is deciding on gets its answer to the app, one not handed over yet is answered false), then
 // closes the link and waits for every other callback in progress (but one the caller is inside
 // of; the messages of that callback's order that wait behind it are not handed over once it
-// returns). No callback starts after it returns. Ends the session: statuses still waiting are
-// dropped and reported. 0.
+// returns). No callback starts after it returns. 0.
 TASQUIN_EXPORT int32_t FinalizeService(void);
 
 // Sends the completion of an order; false when not connected or not sent. No text is written
@@ -77,11 +75,9 @@ TASQUIN_EXPORT int32_t FinalizeService(void);
 // callback runs), so that nothing is ever written after a broken line.
 TASQUIN_EXPORT bool SetDeliveryCompleted(const char16_t *AOrderNo);
 // Sends a rider status: 0 rider assigned, 1 picked up, 2 delivered; any other status is refused
-// (false). True when it was sent, or when the link of the current session is down and it waits,
-// in a bounded queue, for the session's next handshake. A session runs from InitializeService
-// to FinalizeService: outside one (before the first InitializeService, after FinalizeService)
-// nothing waits and the result is false. False also when the queue is full, the status does
-// not fit one line or could not be enciphered.
+// (false). True when it was written to the link; false while not connected (nothing is kept to
+// go out on a later link), and when the status does not fit one line, could not be enciphered
+// or could not be written.
 TASQUIN_EXPORT bool UpdateDeliveryStatus(const char16_t *AOrderNo, int32_t AStatus,
                                          const char16_t *ARiderKey, const char16_t *ARiderName,
                                          int32_t AMinutes);

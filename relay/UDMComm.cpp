@@ -161,7 +161,6 @@ int32_t TDMComm::InitializeService(std::string_view AKey)
     {
         std::lock_guard lifecycle(FLifecycleLock);
         notifyDisconnect = StopLink(true);
-        OpenSession(AKey);
         bool notifyFailure = false;
         result = Connect(AKey, notifyFailure);
         notifyDisconnect = notifyDisconnect || notifyFailure;
@@ -203,8 +202,6 @@ int32_t TDMComm::Connect(std::string_view AKey, bool &ANotifyDisconnect)
         return result;
     }
     link->LastPingTick = TickMs();
-    std::lock_guard queueLock(FQueueLock);
-    FlushQueue(*link);
     {
         std::lock_guard linkLock(FLinkLock);
         FLink = link;
@@ -342,7 +339,6 @@ int32_t TDMComm::FinalizeService()
     {
         std::lock_guard lifecycle(FLifecycleLock);
         link = DetachLink();
-        CloseSession();
     }
     // The messages in hand are done before the link closes: an answer the host gave in a
     // callback still reaches the app, and a delivery not handed over yet is answered false.
@@ -351,28 +347,6 @@ int32_t TDMComm::FinalizeService()
     WaitForCallbacks();
     FNotices.JoinAll();
     return 0;
-}
-
-void TDMComm::OpenSession(std::string_view AKey)
-{
-    std::lock_guard queueLock(FQueueLock);
-    if (FSessionKey && *FSessionKey != AKey && !FQueue.empty()) {
-        Report("RIDER_STATUS_DROPPED " + std::to_string(FQueue.size())
-               + " of a session under another key");
-        FQueue.clear();
-    }
-    FSessionKey = std::string(AKey);
-}
-
-void TDMComm::CloseSession()
-{
-    std::lock_guard queueLock(FQueueLock);
-    if (!FQueue.empty()) {
-        Report("RIDER_STATUS_DROPPED " + std::to_string(FQueue.size())
-               + " waiting for a link at finalise");
-        FQueue.clear();
-    }
-    FSessionKey.reset();
 }
 
 void TDMComm::WaitForCallbacks()
@@ -644,56 +618,20 @@ bool TDMComm::UpdateDeliveryStatus(std::string_view AOrderNo, int32_t AStatus,
         Trace("RIDER_STATUS_REFUSED status " + std::to_string(AStatus) + " outside 0..2");
         return false;
     }
-    std::string message =
+    const std::string message =
         BuildRiderStatusMessage(AOrderNo, *status, ARiderKey, ARiderName, AMinutes);
     if (!FitsLine(message)) {
         Trace("RIDER_STATUS_REFUSED longer than a line");
         return false;
     }
-    std::lock_guard queueLock(FQueueLock);
-    if (!FSessionKey) {
-        // No session to wait in: it would go out on a link the host has not opened yet.
-        Trace("RIDER_STATUS_REFUSED no session");
+    // Sent now or not at all: a status kept for a later link would be reported as sent and then
+    // lost, as the host reconnects through FinalizeService.
+    const auto link = ActiveLink();
+    if (!link) {
+        Trace("RIDER_STATUS_REFUSED not connected");
         return false;
     }
-    if (const auto link = ActiveLink()) {
-        FlushQueue(*link);
-        if (FQueue.empty()) {
-            switch (Send(*link, link->SignKey, message)) {
-            case TSend::sdSent:
-                return true;
-            case TSend::sdTooLong:
-            case TSend::sdEncryptFailed:
-                return false;
-            case TSend::sdWriteFailed:
-                // The link has ended; the status waits for the session's next link.
-                break;
-            }
-        }
-    }
-    if (FQueue.size() >= FSettings.StatusQueueLimit) {
-        Trace("RIDER_STATUS_LOST queue full");
-        return false;
-    }
-    FQueue.push_back(std::move(message));
-    Trace("RIDER_STATUS_QUEUED " + std::to_string(FQueue.size()));
-    return true;
-}
-
-void TDMComm::FlushQueue(TLink &ALink)
-{
-    while (!FQueue.empty()) {
-        if (Send(ALink, ALink.SignKey, FQueue.front()) != TSend::sdSent)
-            return;
-        FQueue.pop_front();
-        Trace("RIDER_STATUS_SENT_FROM_QUEUE");
-    }
-}
-
-size_t TDMComm::QueuedStatusCount() const
-{
-    std::lock_guard queueLock(FQueueLock);
-    return FQueue.size();
+    return Send(*link, link->SignKey, message) == TSend::sdSent;
 }
 
 std::shared_ptr<TDMComm::TLink> TDMComm::ActiveLink() const

@@ -11,7 +11,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -21,8 +20,7 @@
 #include <thread>
 
 // The library's communication object: one link to the order app, its reader (the message
-// thread), the workers that hand incoming messages to the host, the three callback slots and
-// the rider statuses waiting for the session's next link.
+// thread), the workers that hand incoming messages to the host and the three callback slots.
 //
 // Threads: every public method may be called from any host thread. The message thread runs no
 // host code: callbacks run on the workers (at most ActionWorkers of them, the messages of one
@@ -31,8 +29,8 @@
 // callbacks in progress, so a host callback must not wait for the thread that calls
 // FinalizeService; the destructor finalises, so the same holds for the thread that unloads the
 // library or ends the process.
-// Locks, in the order they may be taken: FLifecycleLock, FQueueLock, FLinkLock, a link's send
-// lock. No lock is held while a callback runs.
+// Locks, in the order they may be taken: FLifecycleLock, FLinkLock, a link's send lock. No lock is
+// held while a callback runs.
 namespace Tasquin {
 
 class TRelaySocket;
@@ -82,7 +80,6 @@ public:
 
     // True while the message thread runs: the library's only test of being connected.
     [[nodiscard]] bool IsConnected() const { return FActive.load(); }
-    [[nodiscard]] size_t QueuedStatusCount() const;
 
 private:
     struct TLink;
@@ -107,11 +104,6 @@ private:
     bool CloseLink(const std::shared_ptr<TLink> &ALink, bool ADrain);
     // Both of the above; FLifecycleLock held.
     bool StopLink(bool ADrain) { return CloseLink(DetachLink(), ADrain); }
-    // Starts a session for AKey, or goes on with the current one: statuses queued under another
-    // key are dropped.
-    void OpenSession(std::string_view AKey);
-    // Ends the session: its queued statuses are dropped, reported when there were any.
-    void CloseSession();
     void RunMessageThread(const std::shared_ptr<TLink> &ALink);
     // One reader pass; false with a reason when the link has failed.
     [[nodiscard]] bool ReaderPass(const std::shared_ptr<TLink> &ALink, std::string &AFailure);
@@ -129,8 +121,6 @@ private:
     [[nodiscard]] TSend Send(TLink &ALink, std::string_view APassPhrase, std::string_view AMessage);
     // Whether AMessage fits in one line of the link.
     [[nodiscard]] bool FitsLine(std::string_view AMessage) const;
-    // Sends queued statuses in order while they go out; FQueueLock held.
-    void FlushQueue(TLink &ALink);
     [[nodiscard]] std::shared_ptr<TLink> ActiveLink() const;
     void Sleep(TLink &ALink, int AMs);
     // Behind the debug switch: codes and lengths for the developer.
@@ -155,10 +145,6 @@ private:
     std::atomic<bool> FActive{false};
     mutable std::mutex FLinkLock;
     std::shared_ptr<TLink> FLink; // under FLinkLock; replaced only under FLifecycleLock
-    mutable std::mutex FQueueLock;
-    std::deque<std::string> FQueue; // rider-status messages waiting for the session's next link
-    // The platform key of the session: from InitializeService to FinalizeService.
-    std::optional<std::string> FSessionKey; // under FQueueLock
     // Last: their destructors join the threads that use everything above.
     TThreadSet FNotices; // disconnect notices
     TWorkQueue FWorkers; // the incoming messages' work

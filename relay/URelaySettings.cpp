@@ -90,7 +90,6 @@ TRelaySettings ReadRelaySettings(std::string_view AText)
     ReadNumber(*object, "handshake-timeout-ms", settings.HandshakeTimeoutMs);
     ReadNumber(*object, "drain-read-ms", settings.DrainReadMs);
     ReadNumber(*object, "max-line-bytes", settings.MaxLineBytes);
-    ReadNumber(*object, "status-queue-limit", settings.StatusQueueLimit);
     ReadNumber(*object, "action-workers", settings.ActionWorkers);
     ReadNumber(*object, "action-queue-limit", settings.ActionQueueLimit);
     ReadText(*object, "init-pass-prefix", settings.InitPassPrefix);

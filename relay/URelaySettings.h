@@ -29,7 +29,6 @@ struct TRelaySettings
     int DrainReadMs = 100;
     // The longest line either side may send, without its line end.
     size_t MaxLineBytes = 256 * 1024;
-    size_t StatusQueueLimit = 64;
     // Threads that run the host's callbacks for incoming messages, and how many messages may
     // wait for them; a message beyond that is refused (a delivery is answered false at once).
     size_t ActionWorkers = 4;
@@ -48,8 +47,8 @@ struct TRelaySettings
 // The defaults overlaid by the JSON object in AText; unknown keys and values of the wrong type
 // are ignored. Keys: "port-file", "default-port", "connect-timeout-ms", "read-timeout-ms",
 // "write-timeout-ms", "pass-sleep-ms", "ping-interval-ms", "handshake-timeout-ms",
-// "drain-read-ms", "max-line-bytes", "status-queue-limit", "action-workers",
-// "action-queue-limit", "init-pass-prefix", "init-pass-word", "program-files-dir", "debug".
+// "drain-read-ms", "max-line-bytes", "action-workers", "action-queue-limit",
+// "init-pass-prefix", "init-pass-word", "program-files-dir", "debug".
 [[nodiscard]] TRelaySettings ReadRelaySettings(std::string_view AText);
 // The settings of the loaded library: the file named by TASQUIN_SETTINGS, else "tasquin.json"
 // beside the library, else the defaults. The environment value TASQUIN_DEBUG=1 turns the trace

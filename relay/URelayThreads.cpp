@@ -168,11 +168,26 @@ void TWorkQueue::WaitIdle()
         std::unique_lock lock(FLock);
         // Items behind a key the calling thread holds cannot start before it returns: they are
         // not waited for (they run once the caller's item is done).
-        FChanged.wait(lock, [&] {
+        const auto isIdle = [&] {
             return FRunning == own
                    && std::all_of(FWaiting.begin(), FWaiting.end(),
                                   [&](const TItem &AItem) { return IsHeldByOwnItem(AItem.Key); });
-        });
+        };
+        while (!isIdle()) {
+            // The calling thread's worker takes nothing while it waits here: work that no other
+            // worker is free for gets a worker of its own, or it would wait for this call for
+            // ever (at most one worker past the bound for each item the calling thread runs).
+            if (own > 0 && FWorkers < FMaxWorkers + own && RunnableCount() > FWorkers - FRunning) {
+                ++FWorkers;
+                lock.unlock();
+                const bool started = FThreads.Start([this] { RunWorker(); });
+                lock.lock();
+                if (started)
+                    continue;
+                --FWorkers;
+            }
+            FChanged.wait(lock);
+        }
     }
     FThreads.JoinAll();
 }

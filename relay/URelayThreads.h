@@ -48,7 +48,8 @@ private:
 // the order it was posted; work under different keys may run side by side. At most AMaxWaiting
 // items wait: a flood is refused at the door instead of growing threads or memory. Thread-safe;
 // a work item may post, and may call WaitIdle (which then does not wait for that item, nor for
-// the items waiting behind its key).
+// the items waiting behind its key, and starts a worker for work that no other worker is free
+// for).
 class TWorkQueue final
 {
 public:

@@ -472,7 +472,6 @@ TEST_F(RelayLink, RiderStatusOutsideZeroToTwoIsRefused)
     FApp.CloseConnection();
     ASSERT_TRUE(FRecorder.WaitForDisconnects(1));
     EXPECT_FALSE(FComm->UpdateDeliveryStatus("B-11", 5, "k", "n", 0));
-    EXPECT_EQ(FComm->QueuedStatusCount(), 0u);
     EXPECT_EQ(FApp.CountOf("RC_RIDER_STATUS"), 0u);
 }
 
@@ -480,9 +479,8 @@ TEST_F(RelayLink, RiderStatusOutsideZeroToTwoIsRefused)
 struct TSessionCase
 {
     const char *Name;
-    bool Finalises;  // FinalizeService and the registrations first, as after a sign-out
+    bool Finalises;  // FinalizeService and the registrations first, as the program reconnects
     const char *Key; // the key of the next InitializeService
-    bool IsSent;     // whether the waiting statuses go out on the next link
 };
 
 [[maybe_unused]] void PrintTo(const TSessionCase &ACase, std::ostream *AOut)
@@ -494,85 +492,57 @@ class RelayStatusSession : public RelayLink, public testing::WithParamInterface<
 {
 };
 
-TEST_P(RelayStatusSession, WaitingStatusesBelongToTheirSession)
+TEST_P(RelayStatusSession, StatusWhileTheLinkIsDownIsRefusedAndNeverSentLater)
 {
-    TRelaySettings settings = QuickSettings();
-    settings.Debug = false; // what is dropped is reported all the same
-    MakeComm(settings);
+    MakeComm();
     ASSERT_EQ(FComm->InitializeService(kPlatformKey), 0);
     FApp.CloseConnection();
     ASSERT_TRUE(FRecorder.WaitForDisconnects(1));
-    ASSERT_TRUE(FComm->UpdateDeliveryStatus("B-12", 0, "k1", "Kim", 20));
-    ASSERT_TRUE(FComm->UpdateDeliveryStatus("B-12", 1, "k1", "Kim", 10));
-    EXPECT_EQ(FComm->QueuedStatusCount(), 2u);
-    EXPECT_EQ(FApp.CountOf("RC_RIDER_STATUS"), 0u);
+    // The caller learns that these did not reach the app: none is kept to go out later.
+    for (const int32_t status : {0, 1, 2}) {
+        EXPECT_FALSE(FComm->UpdateDeliveryStatus("B-12", status, "k1", "Kim", 20)) << status;
+    }
 
     if (GetParam().Finalises) {
         EXPECT_EQ(FComm->FinalizeService(), 0);
         ASSERT_TRUE(RegisterAll(*FComm));
     }
     ASSERT_EQ(FComm->InitializeService(GetParam().Key), 0);
-    // A marker after the handshake: whatever the flush sent came before it.
+    // A marker after the handshake: anything sent with the new link came before it.
     ASSERT_TRUE(FComm->SetDeliveryCompleted("marker"));
     ASSERT_TRUE(FApp.WaitFor("RC_SET_ORDER_COMPLETED"));
-    EXPECT_EQ(FComm->QueuedStatusCount(), 0u);
-    if (!GetParam().IsSent) {
-        EXPECT_EQ(FApp.CountOf("RC_RIDER_STATUS"), 0u);
-        EXPECT_TRUE(FTrace.Contains("RIDER_STATUS_DROPPED 2"));
-        return;
-    }
-    const auto first = FApp.WaitFor("RC_RIDER_STATUS", 0);
-    const auto second = FApp.WaitFor("RC_RIDER_STATUS", 1);
-    ASSERT_TRUE(first && second);
-    EXPECT_EQ((*first)["deliveryStatus"], "DS_RIDER_ASSIGNED");
-    EXPECT_EQ((*second)["deliveryStatus"], "DS_PICKUP_COMPLETED");
-    // They follow the new handshake.
-    const auto received = FApp.Received();
-    size_t secondInit = 0;
-    for (size_t i = 0; i < received.size(); ++i) {
-        if (received[i].Message.value("requestCode", "") == "RC_INIT_RELAY")
-            secondInit = i;
-    }
-    EXPECT_EQ(received.at(secondInit + 1).Message.value("requestCode", ""), "RC_RIDER_STATUS");
+    EXPECT_EQ(FApp.CountOf("RC_RIDER_STATUS"), 0u);
+    // A status given on the new link goes out on it, once.
+    ASSERT_TRUE(FComm->UpdateDeliveryStatus("B-12", 2, "k1", "Kim", 0));
+    const auto sent = FApp.WaitFor("RC_RIDER_STATUS");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ((*sent)["deliveryStatus"], "DS_DELIVERY_COMPLETED");
+    ASSERT_TRUE(FComm->SetDeliveryCompleted("marker"));
+    ASSERT_TRUE(FApp.WaitFor("RC_SET_ORDER_COMPLETED", 1));
+    EXPECT_EQ(FApp.CountOf("RC_RIDER_STATUS"), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, RelayStatusSession,
-    testing::Values(TSessionCase{"ReinitialisedWithTheSameKey", false, kPlatformKey, true},
-                    TSessionCase{"FinalisedFirst", true, kPlatformKey, false},
-                    TSessionCase{"ReinitialisedWithAnotherKey", false, "platform-key-8", false}),
+    testing::Values(TSessionCase{"FinalisedFirst", true, kPlatformKey},
+                    TSessionCase{"ReinitialisedWithTheSameKey", false, kPlatformKey},
+                    TSessionCase{"ReinitialisedWithAnotherKey", false, "platform-key-8"}),
     [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
-TEST_F(RelayLink, StatusOutsideASessionIsRefusedAndNeverSentLater)
+TEST_F(RelayLink, StatusWithoutALinkIsRefusedAndNeverSentLater)
 {
     MakeComm();
-    // Before the first InitializeService, and after a FinalizeService: no session holds it.
+    // Before the first InitializeService, and after a FinalizeService.
     EXPECT_FALSE(FComm->UpdateDeliveryStatus("B-17", 0, "k", "n", 0));
     ASSERT_EQ(FComm->InitializeService(kPlatformKey), 0);
     EXPECT_EQ(FComm->FinalizeService(), 0);
     EXPECT_FALSE(FComm->UpdateDeliveryStatus("B-18", 1, "k", "n", 0));
-    EXPECT_EQ(FComm->QueuedStatusCount(), 0u);
     ASSERT_TRUE(RegisterAll(*FComm));
     ASSERT_EQ(FComm->InitializeService(kPlatformKey), 0);
     ASSERT_TRUE(FComm->SetDeliveryCompleted("marker"));
     ASSERT_TRUE(FApp.WaitFor("RC_SET_ORDER_COMPLETED"));
     EXPECT_EQ(FApp.CountOf("RC_RIDER_STATUS"), 0u);
-    EXPECT_TRUE(FTrace.Contains("RIDER_STATUS_REFUSED no session"));
-}
-
-TEST_F(RelayLink, FullQueueReportsTheStatusAsLost)
-{
-    TRelaySettings settings = QuickSettings();
-    settings.StatusQueueLimit = 2;
-    MakeComm(settings);
-    ASSERT_EQ(FComm->InitializeService(kPlatformKey), 0);
-    FApp.CloseConnection();
-    ASSERT_TRUE(FRecorder.WaitForDisconnects(1));
-    EXPECT_TRUE(FComm->UpdateDeliveryStatus("B-13", 0, "k", "n", 0));
-    EXPECT_TRUE(FComm->UpdateDeliveryStatus("B-13", 1, "k", "n", 0));
-    EXPECT_FALSE(FComm->UpdateDeliveryStatus("B-13", 2, "k", "n", 0));
-    EXPECT_EQ(FComm->QueuedStatusCount(), 2u);
-    EXPECT_TRUE(FTrace.Contains("RIDER_STATUS_LOST"));
+    EXPECT_TRUE(FTrace.Contains("RIDER_STATUS_REFUSED not connected"));
 }
 
 TEST_F(RelayLink, TextLongerThanALineIsRefusedBeforeAnythingIsWritten)
@@ -590,7 +560,6 @@ TEST_F(RelayLink, TextLongerThanALineIsRefusedBeforeAnythingIsWritten)
     EXPECT_FALSE(FComm->SetDeliveryCompleted(std::string(tooLong, '7')));
     EXPECT_FALSE(FComm->SetDeliveryCompleted(std::string(100000, '7')));
     EXPECT_FALSE(FComm->UpdateDeliveryStatus("B-19", 0, "k", std::string(100000, 'n'), 0));
-    EXPECT_EQ(FComm->QueuedStatusCount(), 0u);
     ASSERT_TRUE(FComm->SetDeliveryCompleted(std::string(fitting, '7')));
     const auto completed = FApp.WaitFor("RC_SET_ORDER_COMPLETED");
     ASSERT_TRUE(completed);
@@ -742,7 +711,6 @@ TEST_F(RelayLink, CipherFailureIsAFailureNeverAnEmptyLine)
     *failing = true;
     EXPECT_FALSE(FComm->SetDeliveryCompleted("B-14"));
     EXPECT_FALSE(FComm->UpdateDeliveryStatus("B-14", 0, "k", "n", 0));
-    EXPECT_EQ(FComm->QueuedStatusCount(), 0u); // reported lost to the caller, not kept
     // The ping cannot go out either: the link ends and the host hears of it once.
     FClock.Now = 6001;
     ASSERT_TRUE(FRecorder.WaitForDisconnects(1));
@@ -889,18 +857,39 @@ TEST_F(RelayLink, FinaliseFromInsideCallbacksDoesNotWaitForItself)
     FRecorder.DisconnectHook = nullptr;
 }
 
-TEST_F(RelayLink, FinaliseInsideACallbackReturnsWhileItsOrdersNextMessageWaits)
+// A message read while a callback finalises, waiting for a worker of its own.
+struct TWaitingMessageCase
+{
+    const char *Name;
+    const char *OrderNo; // of the status read while the delivery "B-40" is in the host's hands
+    size_t Workers;
+};
+
+[[maybe_unused]] void PrintTo(const TWaitingMessageCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class RelayFinaliseInside : public RelayLink,
+                            public testing::WithParamInterface<TWaitingMessageCase>
+{
+};
+
+TEST_P(RelayFinaliseInside, FinaliseInsideACallbackReturnsWhileAMessageWaits)
 {
     std::atomic<bool> finalised{false};
     FRecorder.DeliveryHook = [this, &finalised](const TDeliveryCall &) {
-        // The status of the same order is read and waits behind this delivery.
+        // The status is read and waits: behind this delivery, or for the worker running it.
         ASSERT_TRUE(FTrace.WaitFor("New Message CT_DONE_DELIVERY"));
         FComm->FinalizeService();
         finalised = true;
     };
-    Connect();
+    TRelaySettings settings = QuickSettings();
+    settings.ActionWorkers = GetParam().Workers;
+    MakeComm(settings);
+    ASSERT_EQ(FComm->InitializeService(kPlatformKey), 0);
     FApp.SendData("CT_NEW_DELIVERY", Delivery("B-40"));
-    FApp.SendData("CT_DONE_DELIVERY", {{"orderNo", "B-40"}, {"orderStatus", 3}});
+    FApp.SendData("CT_DONE_DELIVERY", {{"orderNo", GetParam().OrderNo}, {"orderStatus", 3}});
     ASSERT_TRUE(FRecorder.WaitForDeliveries(1));
     const auto deadline = std::chrono::steady_clock::now() + kEventBound;
     while (!finalised && std::chrono::steady_clock::now() < deadline)
@@ -910,6 +899,12 @@ TEST_F(RelayLink, FinaliseInsideACallbackReturnsWhileItsOrdersNextMessageWaits)
     FComm.reset();
     EXPECT_TRUE(FRecorder.Statuses().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, RelayFinaliseInside,
+    testing::Values(TWaitingMessageCase{"ItsOrdersNextMessage", "B-40", 4},
+                    TWaitingMessageCase{"AnotherOrdersMessageWithTheOnlyWorkerBusy", "B-41", 1}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 TEST_F(RelayLink, StatusChangeDroppedOnAFullQueueIsReported)
 {
