@@ -130,7 +130,14 @@ void TDeliveryAgencyDepositHistory::DeliveryAgencyDepositHistoryAsync(
     op.RequiresSignIn = false;
     op.Variables = HistoryVariables(ADeliveryAgencyId, AStoreId, APageIndex, APageSize, AFromDate,
                                     AToDate, ACategories, ASortType);
+    // Only the reply to the request sent last is read: one that answers after a later request
+    // was sent (an earlier page, older filters) would otherwise replace the page asked for last.
+    const std::uint64_t request = ++FRequestSerial;
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
-        std::move(AOnError));
+        this, op,
+        [this, request](const json &AResult) {
+            if (request == FRequestSerial)
+                FromJson(AResult);
+        },
+        std::move(AOnCompleted), std::move(AOnError));
 }

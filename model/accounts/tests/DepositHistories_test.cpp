@@ -261,6 +261,47 @@ TEST_F(DepositHistoryServer, RefusalAndTransportFailureReachTheErrorCallback)
     EXPECT_EQ(history.listInfo().Count(), 5);
 }
 
+// Page 1 is asked, then page 2 before page 1 answered; page 1 answers last. The record keeps
+// the page asked last (a window shows its rows under the page it asked for), and each request
+// still gets its one answer.
+TEST_F(DepositHistoryServer, APageAnsweringAfterALaterRequestDoesNotReplaceIt)
+{
+    TDeliveryAgencyDepositHistory history;
+    Server().Control("delay", {{"operationName", "deliveryAgencyDepositHistory"}, {"hold", true}});
+    TCallbacks first;
+    history.DeliveryAgencyDepositHistoryAsync(QStringLiteral("qorvan"), 101, 1, 5, kFrom, kTo, {},
+                                              TSortType::stDescend, first.OnCompleted,
+                                              first.OnError);
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return Server().Control("held", json::object())["held"] == 1; }));
+
+    TCallbacks second;
+    history.DeliveryAgencyDepositHistoryAsync(QStringLiteral("qorvan"), 101, 2, 5, kFrom, kTo, {},
+                                              TSortType::stDescend, second.OnCompleted,
+                                              second.OnError);
+    ASSERT_TRUE(second.Wait().Completed) << second.Outcome->FirstCode().toStdString();
+    ASSERT_EQ(history.listInfo().Count(), 5);
+    EXPECT_EQ(history.listInfo().Items(0)->GetId(), 21);
+    EXPECT_FALSE(first.Outcome->Done);
+
+    Server().Control("release", json::object());
+    first.Wait();
+    EXPECT_EQ(first.Outcome->Calls, 1);
+    EXPECT_EQ(second.Outcome->Calls, 1);
+    EXPECT_EQ(history.GetTotalCount(), 26);
+    ASSERT_EQ(history.listInfo().Count(), 5);
+    EXPECT_EQ(history.listInfo().Items(0)->GetId(), 21);
+    EXPECT_EQ(history.listInfo().Items(4)->GetId(), 17);
+
+    // A page asked on its own afterwards is read as before.
+    TCallbacks third;
+    history.DeliveryAgencyDepositHistoryAsync(QStringLiteral("qorvan"), 101, 1, 5, kFrom, kTo, {},
+                                              TSortType::stDescend, third.OnCompleted,
+                                              third.OnError);
+    ASSERT_TRUE(third.Wait().Completed);
+    EXPECT_EQ(history.listInfo().Items(0)->GetId(), 26);
+}
+
 TEST_F(DepositHistoryServer, VatPeriodsAreReadOnlyWhileSignedIn)
 {
     TCallbacks read;
