@@ -6,6 +6,38 @@
 #include "UReplyValues.h"
 #include "UUsers.h"
 
+namespace {
+
+// A transaction of no order or delivery carries 0 or less there. The id fields take only ids
+// (0 up, so that no other order's id is ever taken), so a number below 0 is read as 0, which
+// says the same. ARows itself when no row needs that, else AChanged holding the changed rows.
+const nlohmann::ordered_json &RowsWithNoneIds(const nlohmann::ordered_json &ARows,
+                                              nlohmann::ordered_json &AChanged)
+{
+    static constexpr const char *kIdMembers[] = {"orderId", "deliveryId"};
+    const auto isBelowZero = [](const nlohmann::ordered_json &AValue) {
+        return AValue.is_number() && AValue.get<double>() < 0;
+    };
+    const nlohmann::ordered_json *rows = &ARows;
+    for (std::size_t i = 0; i < ARows.size(); ++i) {
+        if (!ARows[i].is_object())
+            continue;
+        for (const char *member : kIdMembers) {
+            const nlohmann::ordered_json *value = ReplyValues::Member(ARows[i], member);
+            if (value == nullptr || !isBelowZero(*value))
+                continue;
+            if (rows == &ARows) {
+                AChanged = ARows;
+                rows = &AChanged;
+            }
+            AChanged[i][member] = 0;
+        }
+    }
+    return *rows;
+}
+
+} // namespace
+
 nlohmann::ordered_json DepositCategoryFilters(TDepositCategories ACategories)
 {
     auto filters = nlohmann::ordered_json::array();
@@ -49,7 +81,8 @@ bool TDeliveryAgencyDepositHistory::FromJson(const json &AJson)
         return fields;
     if (!fields)
         return false;
-    return FListInfo.FromJson(*rows);
+    json changed;
+    return FListInfo.FromJson(RowsWithNoneIds(*rows, changed));
 }
 
 bool TDeliveryAgencyDepositHistory::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)
@@ -97,7 +130,14 @@ void TDeliveryAgencyDepositHistory::DeliveryAgencyDepositHistoryAsync(
     op.RequiresSignIn = false;
     op.Variables = HistoryVariables(ADeliveryAgencyId, AStoreId, APageIndex, APageSize, AFromDate,
                                     AToDate, ACategories, ASortType);
+    // Only the reply to the request sent last is read: one that answers after a later request
+    // was sent (an earlier page, older filters) would otherwise replace the page asked for last.
+    const std::uint64_t request = ++FRequestSerial;
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
-        std::move(AOnError));
+        this, op,
+        [this, request](const json &AResult) {
+            if (request == FRequestSerial)
+                FromJson(AResult);
+        },
+        std::move(AOnCompleted), std::move(AOnError));
 }

@@ -6,6 +6,8 @@
 #include "UDeliveryAgencyDepositHistoryDetails.h"
 #include "UFendixModel.Bases.h"
 
+#include <cstdint>
+
 class TDeliveryAgencyDepositHistory : public TFendixModelBase
 {
 public:
@@ -27,7 +29,8 @@ public:
     bool FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp) override;
     void Clear() override;
 
-    // Page numbering and size are the server's; the categories go as their wire strings.
+    // Page numbering and size are the server's; the categories go as their wire strings. Each
+    // request gets its answer, but the record reads only the reply to the request sent last.
     void DeliveryAgencyDepositHistoryAsync(const QString &ADeliveryAgencyId, int AStoreId,
                                            int APageIndex, int APageSize, TDateTime AFromDate,
                                            TDateTime AToDate, TDepositCategories ACategories,
@@ -42,6 +45,7 @@ public:
 
 private:
     TDeliveryAgencyDepositHistoryDetails FListInfo;
+    std::uint64_t FRequestSerial = 0;
 };
 
 // The wire strings of the categories in the set, in ordinal order.

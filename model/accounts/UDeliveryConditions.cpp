@@ -5,6 +5,7 @@
 #include "USystemTimes.h"
 
 #include <cmath>
+#include <limits>
 
 TDeliveryCondition::TDeliveryCondition() : TFendixModelBase(ModelClass())
 {
@@ -70,8 +71,14 @@ bool TDeliveryCondition::IsApplyingSettingExtraCharge() const
 void TDeliveryCondition::UpdatePickupMinimumMinute()
 {
     const TDateTime pickupAt = GetPickupMinimumAt();
-    if (pickupAt > 0)
-        FPickupMinimumMinute = static_cast<int>(std::nearbyint((pickupAt - SystemNow()) * 1440.0));
+    if (pickupAt <= 0)
+        return;
+    // A time so far off that its minutes do not fit the count says nothing usable: the count
+    // read last stays.
+    const double minutes = std::nearbyint((pickupAt - SystemNow()) * 1440.0);
+    if (minutes >= static_cast<double>(std::numeric_limits<int>::min())
+        && minutes <= static_cast<double>(std::numeric_limits<int>::max()))
+        FPickupMinimumMinute = static_cast<int>(minutes);
 }
 
 bool TDeliveryCondition::FromJson(const json &AJson)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace DepositsTest;
 
 namespace {
@@ -224,6 +226,44 @@ TEST(DeliveryCondition, PickupMinimumMinuteIsCountedFromTheServerClockWhenRead)
     ASSERT_TRUE(
         condition.FromJson(json{{"deliveryAgencyId", "qorvan"}, {"pickupMinimumAt", nullptr}}));
     EXPECT_EQ(condition.PickupMinimumMinute(), 10);
+}
+
+TEST(DeliveryCondition, PickupMinimumMinuteBeyondAnIntegerKeepsTheLastCount)
+{
+    // Minutes from now to the earliest pickup; a time so far away that its minutes do not fit
+    // the count leaves the count read last.
+    struct TCase
+    {
+        const char *Name;
+        json PickupAt;
+        int Want;
+    };
+    TScopedLocalClock clock(Day(10) + 0.5);
+    SystemTime()->SetTimeSpan(0);
+    const auto now = TConvertUtil::DateTimeToUnix(Day(10) + 0.5);
+    const TCase cases[] = {
+        {"twenty minutes ahead", now + 20 * 60000, 20},
+        {"five minutes ago", now - 5 * 60000, -5},
+        {"year 3000", TConvertUtil::DateTimeToUnix(401769.0), 513313200},
+        {"year 300000", std::int64_t{9'000'000'000'000'000}, 10},
+        {"the last millisecond of 64 bits", std::numeric_limits<std::int64_t>::max(), 10},
+        {"as a float far ahead", 9.0e15, 10},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeliveryCondition condition;
+        ASSERT_TRUE(condition.FromJson(
+            json{{"deliveryAgencyId", "qorvan"}, {"pickupMinimumAt", now + 10 * 60000}}));
+        ASSERT_EQ(condition.PickupMinimumMinute(), 10);
+        condition.FromJson(json{{"deliveryAgencyId", "qorvan"}, {"pickupMinimumAt", c.PickupAt}});
+        EXPECT_EQ(condition.PickupMinimumMinute(), c.Want);
+        // A copy counts the same way.
+        TDeliveryCondition copy;
+        ASSERT_TRUE(copy.FromJson(
+            json{{"deliveryAgencyId", "qorvan"}, {"pickupMinimumAt", now + 10 * 60000}}));
+        copy.FromModel(condition, TAssignOp::aoCopy);
+        EXPECT_EQ(copy.PickupMinimumMinute(), c.Want);
+    }
 }
 
 TEST(StoreDeposit, WritesItsErrorOnlyWhenItHasACodeAndKeepsTheAlarmFlags)

@@ -81,6 +81,57 @@ TEST(DepositHistory, ReadsMetaAndRowsByTheirRules)
     EXPECT_TRUE(detail.ToJson().at("type").is_null());
 }
 
+TEST(DepositHistory, RowsWithoutAnOrderOrDeliveryKeepThePage)
+{
+    // A transaction that belongs to no order or delivery carries 0 or less there; it reads as
+    // belonging to none (0 or less, WantOrderId 0), and the page keeps every row.
+    struct TCase
+    {
+        const char *Name;
+        json OrderId;
+        json DeliveryId;
+        double WantOrderId;
+        double WantDeliveryId;
+    };
+    const TCase cases[] = {
+        {"minus one", -1, -1, 0, 0},
+        {"minus one as float", -1.0, -1.0, 0, 0},
+        {"far below zero", -9005, -7005, 0, 0},
+        {"zero", 0, 0, 0, 0},
+        {"null", nullptr, nullptr, 0, 0},
+        {"an order without delivery", 9005, -1, 9005, 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeliveryAgencyDepositHistory history;
+        const json rows = json::array(
+            {{{"id", 1}, {"category", "DELIVERY_FEE"}, {"orderId", 9010}, {"deliveryId", 7010}},
+             {{"id", 2},
+              {"category", "CASH_IN"},
+              {"transactionAmount", 50000},
+              {"balanceAmount", 150000},
+              {"orderId", c.OrderId},
+              {"deliveryId", c.DeliveryId}},
+             {{"id", 3}, {"category", "WITHDRAWAL"}, {"transactionAmount", -20000}}});
+        EXPECT_TRUE(history.FromJson(
+            json{{"meta", {{"totalCount", 3}, {"totalPageCount", 1}}}, {"rows", rows}}));
+        ASSERT_EQ(history.listInfo().Count(), 3);
+        const TDeliveryAgencyDepositHistoryDetail *row = history.listInfo().Items(1);
+        EXPECT_EQ(row->GetId(), 2);
+        if (c.WantOrderId > 0)
+            EXPECT_EQ(row->GetOrderId(), c.WantOrderId);
+        else
+            EXPECT_LE(row->GetOrderId(), 0);
+        if (c.WantDeliveryId > 0)
+            EXPECT_EQ(row->GetDeliveryId(), c.WantDeliveryId);
+        else
+            EXPECT_LE(row->GetDeliveryId(), 0);
+        EXPECT_EQ(history.listInfo().Items(0)->GetOrderId(), 9010);
+        EXPECT_EQ(row->GetTransactionAmount(), 50000.0);
+        EXPECT_EQ(history.listInfo().Items(2)->GetTransactionAmount(), -20000.0);
+    }
+}
+
 TEST(Surtaxes, AValidPeriodIncludesBothEnds)
 {
     TSurtaxList list;
@@ -208,6 +259,47 @@ TEST_F(DepositHistoryServer, RefusalAndTransportFailureReachTheErrorCallback)
     ASSERT_TRUE(CurrentUser()->ForceLogout());
     ASSERT_TRUE(page.Wait().Completed);
     EXPECT_EQ(history.listInfo().Count(), 5);
+}
+
+// Page 1 is asked, then page 2 before page 1 answered; page 1 answers last. The record keeps
+// the page asked last (a window shows its rows under the page it asked for), and each request
+// still gets its one answer.
+TEST_F(DepositHistoryServer, APageAnsweringAfterALaterRequestDoesNotReplaceIt)
+{
+    TDeliveryAgencyDepositHistory history;
+    Server().Control("delay", {{"operationName", "deliveryAgencyDepositHistory"}, {"hold", true}});
+    TCallbacks first;
+    history.DeliveryAgencyDepositHistoryAsync(QStringLiteral("qorvan"), 101, 1, 5, kFrom, kTo, {},
+                                              TSortType::stDescend, first.OnCompleted,
+                                              first.OnError);
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return Server().Control("held", json::object())["held"] == 1; }));
+
+    TCallbacks second;
+    history.DeliveryAgencyDepositHistoryAsync(QStringLiteral("qorvan"), 101, 2, 5, kFrom, kTo, {},
+                                              TSortType::stDescend, second.OnCompleted,
+                                              second.OnError);
+    ASSERT_TRUE(second.Wait().Completed) << second.Outcome->FirstCode().toStdString();
+    ASSERT_EQ(history.listInfo().Count(), 5);
+    EXPECT_EQ(history.listInfo().Items(0)->GetId(), 21);
+    EXPECT_FALSE(first.Outcome->Done);
+
+    Server().Control("release", json::object());
+    first.Wait();
+    EXPECT_EQ(first.Outcome->Calls, 1);
+    EXPECT_EQ(second.Outcome->Calls, 1);
+    EXPECT_EQ(history.GetTotalCount(), 26);
+    ASSERT_EQ(history.listInfo().Count(), 5);
+    EXPECT_EQ(history.listInfo().Items(0)->GetId(), 21);
+    EXPECT_EQ(history.listInfo().Items(4)->GetId(), 17);
+
+    // A page asked on its own afterwards is read as before.
+    TCallbacks third;
+    history.DeliveryAgencyDepositHistoryAsync(QStringLiteral("qorvan"), 101, 1, 5, kFrom, kTo, {},
+                                              TSortType::stDescend, third.OnCompleted,
+                                              third.OnError);
+    ASSERT_TRUE(third.Wait().Completed);
+    EXPECT_EQ(history.listInfo().Items(0)->GetId(), 26);
 }
 
 TEST_F(DepositHistoryServer, VatPeriodsAreReadOnlyWhileSignedIn)
