@@ -444,6 +444,8 @@ TJson &TJson::Add(double AValue)
     constexpr double kInt64End = 9223372036854775808.0; // 2^63
     if (AValue == std::trunc(AValue) && AValue >= -kInt64End && AValue < kInt64End)
         return AddRaw(QString::number(static_cast<qint64>(AValue)));
+    if (AValue == std::trunc(AValue) && AValue >= kInt64End && AValue < 2 * kInt64End)
+        return AddRaw(QString::number(static_cast<quint64>(AValue)));
     return AddRaw(FloatToStrGeneral(AValue));
 }
 

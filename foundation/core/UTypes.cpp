@@ -126,6 +126,8 @@ json JsonFloat(double AValue)
     constexpr double kInt64End = 9223372036854775808.0; // 2^63
     if (AValue == std::trunc(AValue) && AValue >= -kInt64End && AValue < kInt64End)
         return json(static_cast<std::int64_t>(AValue));
+    if (AValue == std::trunc(AValue) && AValue >= kInt64End && AValue < 2 * kInt64End)
+        return json(static_cast<std::uint64_t>(AValue));
     char buffer[64];
     const auto written =
         std::to_chars(buffer, buffer + sizeof(buffer), AValue, std::chars_format::general, 15);
