@@ -441,11 +441,9 @@ TJson &TJson::Add(double AValue)
         return AddRaw(QStringLiteral("null"));
     // A whole number (an id of sixteen digits among them) is written exactly, as JsonFloat
     // writes it: its 15-digit form would be another number.
-    constexpr double kInt64End = 9223372036854775808.0; // 2^63
-    if (AValue == std::trunc(AValue) && AValue >= -kInt64End && AValue < kInt64End)
-        return AddRaw(QString::number(static_cast<qint64>(AValue)));
-    if (AValue == std::trunc(AValue) && AValue >= kInt64End && AValue < 2 * kInt64End)
-        return AddRaw(QString::number(static_cast<quint64>(AValue)));
+    const json number = JsonFloat(AValue);
+    if (number.is_number_integer())
+        return AddRaw(QString::fromStdString(number.dump()));
     return AddRaw(FloatToStrGeneral(AValue));
 }
 
