@@ -439,6 +439,11 @@ TJson &TJson::Add(double AValue)
 {
     if (!std::isfinite(AValue))
         return AddRaw(QStringLiteral("null"));
+    // A whole number (an id of sixteen digits among them) is written exactly, as JsonFloat
+    // writes it: its 15-digit form would be another number.
+    const json number = JsonFloat(AValue);
+    if (number.is_number_integer())
+        return AddRaw(QString::fromStdString(number.dump()));
     return AddRaw(FloatToStrGeneral(AValue));
 }
 

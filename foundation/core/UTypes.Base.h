@@ -100,8 +100,8 @@ public:
 
 [[nodiscard]] double StrToFloatDefC(QStringView AText, double ADefault);
 
-// A JSON number in the general form: an integral value (below 2^53) as an integer, any other
-// value rounded to 15 significant digits. Not finite -> null.
+// A JSON number in the general form: an integral value (below 2^64 in magnitude) as that integer
+// exactly, any other value rounded to 15 significant digits. Not finite -> null.
 [[nodiscard]] nlohmann::ordered_json JsonFloat(double AValue);
 
 using TArrayInteger = QList<int>;

@@ -121,8 +121,13 @@ json JsonFloat(double AValue)
 {
     if (!std::isfinite(AValue))
         return json(nullptr);
-    if (AValue == std::trunc(AValue) && std::fabs(AValue) < 9007199254740992.0)
+    // Whole, and exact as an integer: from 2^53 on every double is whole, and an id read as such
+    // (UFendixModel.JsonStream.cpp) must go back as that number, not as its 15-digit rounding.
+    constexpr double kInt64End = 9223372036854775808.0; // 2^63
+    if (AValue == std::trunc(AValue) && AValue >= -kInt64End && AValue < kInt64End)
         return json(static_cast<std::int64_t>(AValue));
+    if (AValue == std::trunc(AValue) && AValue >= kInt64End && AValue < 2 * kInt64End)
+        return json(static_cast<std::uint64_t>(AValue));
     char buffer[64];
     const auto written =
         std::to_chars(buffer, buffer + sizeof(buffer), AValue, std::chars_format::general, 15);

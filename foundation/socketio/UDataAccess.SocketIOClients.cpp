@@ -207,9 +207,14 @@ QString TSocketIoClient::GetLastErrorMessage()
 
 void TSocketIoClient::DeliverPending()
 {
-    if (FIsDelivering)
+    if (FIsDelivering) {
+        // A handler runs the event loop: what woke this call is taken once the current items
+        // are delivered (the channel wakes no more until then).
+        FIsDeliveryAsked = true;
         return;
+    }
     FIsDelivering = true;
+    FIsDeliveryAsked = false;
     // The channel outlives the client through this reference, so what was taken is counted off
     // and parsing resumes even when a handler below destroys the client.
     const std::shared_ptr<TSocketIoChannel> channel = FChannel;
@@ -230,7 +235,7 @@ void TSocketIoClient::DeliverPending()
     if (!self.IsAlive())
         return;
     FIsDelivering = false;
-    if (hasMore)
+    if (hasMore || FIsDeliveryAsked)
         CallLater(this, [this] { DeliverPending(); });
 }
 

@@ -150,4 +150,6 @@ private:
     // Set while DeliverPending runs: a handler's nested event loop must not deliver later items
     // before the rest of the current ones.
     bool FIsDelivering = false;
+    // A delivery was asked for while one ran (from a handler's nested event loop).
+    bool FIsDeliveryAsked = false;
 };

@@ -259,6 +259,31 @@ TEST(JsonWriter, WritesASyncMessage)
     EXPECT_TRUE(JsonUtil()->Jsons().ToString(false).isEmpty());
 }
 
+TEST(JsonWriter, WholeNumbersPastFifteenDigitsAreWrittenExactly)
+{
+    // Ids of orders and deliveries of sixteen digits and more: another PC reads the same id.
+    struct TCase
+    {
+        double Value;
+        const char *Text;
+    };
+    const TCase cases[] = {
+        {1234567890123457.0, "1234567890123457"},
+        {9007199254740992.0, "9007199254740992"},
+        {9007199254740994.0, "9007199254740994"},
+        {-1234567890123457.0, "-1234567890123457"},
+        {9223372036854775808.0, "9223372036854775808"},
+        {12.5, "12.5"},
+        {1e20, "1E20"},
+    };
+    for (const TCase &c : cases) {
+        TJson writer;
+        writer.BeginObject().Add(QStringLiteral("orderId"), c.Value).EndObject();
+        EXPECT_EQ(writer.ToString(false).toStdString(),
+                  std::string(R"({"orderId":)") + c.Text + "}");
+    }
+}
+
 TEST(JsonWriter, NestingNullsAndDoubles)
 {
     TJson writer;

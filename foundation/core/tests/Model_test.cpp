@@ -282,6 +282,9 @@ TEST(ModelBase, IdFieldsTakeOnlyWholeNumbersADoubleHoldsExactly)
             if (c.Read) {
                 EXPECT_EQ(field->Value.ToDouble(), c.Expected);
                 EXPECT_EQ(record.GetField(QStringLiteral("rate"))->Value.ToDouble(), 2.5);
+                // Written back as the same number.
+                EXPECT_EQ(record.ToJson().at("orderId").dump(),
+                          std::to_string(static_cast<std::uint64_t>(c.Expected)));
                 continue;
             }
             EXPECT_TRUE(field->IsNull());

@@ -424,6 +424,16 @@ TEST(NumberText, JsonNumbersThatRoundToAWholeNumberHaveNoFraction)
         {1e300, "1e+300"},
         // A whole number stays exact, also past 15 digits.
         {9007199254740991.0, "9007199254740991"},
+        // Every double from 2^53 on is whole and exact: an id read as such goes back as it came,
+        // never as a shorter number that names another record.
+        {9007199254740992.0, "9007199254740992"},
+        {9007199254740994.0, "9007199254740994"},
+        {-9007199254740994.0, "-9007199254740994"},
+        {1152921504606846976.0, "1152921504606846976"},
+        {9223372036854774784.0, "9223372036854774784"},
+        {9223372036854775808.0, "9223372036854775808"},
+        {18446744073709549568.0, "18446744073709549568"},
+        {1e20, "1e+20"},
     };
     for (const TCase &c : cases)
         EXPECT_EQ(JsonFloat(c.Value).dump(), c.Json) << c.Json;

@@ -871,6 +871,40 @@ TEST_F(SocketIoHostileTest, AnEmitAfterReconnectingGoesToTheNewConnection)
     }
 }
 
+TEST_F(SocketIoHostileTest, EventsThatArriveWhileAHandlerRunsTheEventLoopFollowIt)
+{
+    // A handler that opens a modal window runs the GUI thread's event loop inside the delivery:
+    // what arrives meanwhile waits for the handler, and is then delivered, not left behind.
+    ConnectAndOpen(25000, 60000);
+    QStringList names;
+    bool isSecondHandedOver = true;
+    Harness->Client->OnSocketIoEvent = [&](TSocketIoClient *, const QString &,
+                                           const QString &AEventName, const TJsonPayload &) {
+        names.push_back(AEventName);
+        if (AEventName != QLatin1String("FIRST"))
+            return;
+        Peer->SendText(R"(42/ORDER_INFO,["SECOND",{"orderId":2}])");
+        // Two pings answered one after the other: the client has read the event before the
+        // second and handed it to this thread.
+        for (int i = 0; i < 2; ++i) {
+            Peer->SendText("2");
+            isSecondHandedOver = isSecondHandedOver && Peer->WaitForText("3");
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(names.size(), 1) << "nothing is delivered inside the handler";
+    };
+    Peer->SendText(R"(42/ORDER_INFO,["FIRST",{"orderId":1}])");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !names.empty(); }));
+    ASSERT_TRUE(isSecondHandedOver);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return names.size() >= 2; }, 20000))
+        << "the event that came during the handler was never delivered";
+    EXPECT_EQ(names, QStringList({QStringLiteral("FIRST"), QStringLiteral("SECOND")}));
+    // And the ones after it too.
+    Peer->SendText(R"(42/ORDER_INFO,["THIRD",{"orderId":3}])");
+    EXPECT_TRUE(ProcessEventsUntil([&] { return names.size() >= 3; }, 20000));
+    EXPECT_TRUE(Harness->Ends.empty());
+}
+
 TEST_F(SocketIoHostileTest, DisconnectClosesWithEngineIoAndWebSocketClose)
 {
     ConnectAndOpen();
