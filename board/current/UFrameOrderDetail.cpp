@@ -28,6 +28,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -119,10 +120,15 @@ TFrameOrderDetail::TFrameOrderDetail(QWidget *AParent)
     FBtnAction->setObjectName(QStringLiteral("btnAction"));
     FBtnAction->SetStyleId(QStringLiteral("buttons-depressed-small-primary"));
     connect(FBtnAction, &TFendixButton::Clicked, this, [this] {
+        const std::optional<TButtonPress> press = std::exchange(FButtonPress, std::nullopt);
         if (!FHasOrder)
             return;
         const double orderId = FOrder->GetOrderId();
         const TOrderCardAction action = FView.Button.Action;
+        // Pressed for another order or another step than the card shows now: nothing runs, the
+        // store presses the button it sees again.
+        if (press && (press->OrderId != orderId || press->Action != action))
+            return;
         emit ActionRequested(orderId, action);
         RunAction(action);
     });
@@ -154,6 +160,9 @@ bool TFrameOrderDetail::eventFilter(QObject *AWatched, QEvent *AEvent)
             FPressAt = event->globalPosition().toPoint();
             FLastMoveAt = FPressAt;
             FScrolling = false;
+            FButtonPress.reset();
+            if (AWatched == FBtnAction && FHasOrder)
+                FButtonPress = TButtonPress{FOrder->GetOrderId(), FView.Button.Action};
         }
         break;
     }

@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TDueTimer;
 class TFendixButton;
@@ -124,6 +125,15 @@ private:
     TOrderCardView FView;
     QTimer FTmrSecond;
     std::unique_ptr<TDueTimer> FTmrDayChange;
+    // What the button showed when the left button went down on it: its release runs the action
+    // only while the card still shows that order and that action (the card may be filled again
+    // in between). None once a click used it.
+    struct TButtonPress
+    {
+        double OrderId = 0;
+        TOrderCardAction Action = TOrderCardAction::ocaNone;
+    };
+    std::optional<TButtonPress> FButtonPress;
     // The drag state: where the left button went down (global) and whether it moved away.
     bool FScrolling = false;
     QPoint FPressAt;

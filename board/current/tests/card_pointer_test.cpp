@@ -126,6 +126,83 @@ TEST_F(CardPointerTest, TheButtonsPressRunsItsActionAndOpensNothing)
     EXPECT_TRUE(Opened.empty());
 }
 
+// The card is filled again between the press on its button and the release (an event about its
+// order, or the pooled card given another order): the release runs the action only when the
+// card still shows the order and the button that were pressed.
+struct TRefilledUnderPressCase
+{
+    const char *Name;
+    json Pressed;
+    json Released;
+    bool Runs;
+};
+
+void PrintTo(const TRefilledUnderPressCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class CardRefilledUnderPressTest : public CardPointerTest,
+                                   public ::testing::WithParamInterface<TRefilledUnderPressCase>
+{
+};
+
+TEST_P(CardRefilledUnderPressTest, TheReleaseRunsOnlyThePressedActionOfThePressedOrder)
+{
+    const TRefilledUnderPressCase &c = GetParam();
+    const auto pressed = MakeOrder(c.Pressed);
+    const auto released = MakeOrder(c.Released);
+    TOrderReferList group;
+    group.Add(pressed.get());
+    group.Add(released.get());
+    Card->RefreshOrders(*pressed, &group);
+    auto *button = Card->findChild<TFendixButton *>(QStringLiteral("btnAction"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(Card->IsButtonShown());
+    const TOrderCardAction pressedAction = Card->View().Button.Action;
+    std::vector<std::pair<double, TOrderCardAction>> requested;
+    QObject::connect(Card.get(), &TFrameOrderDetail::ActionRequested,
+                     [&](double AOrderId, TOrderCardAction AAction) {
+                         requested.emplace_back(AOrderId, AAction);
+                     });
+    SendMouse(button, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+    Card->RefreshOrders(*released, &group);
+    ASSERT_TRUE(Card->IsButtonShown());
+    SendMouse(button, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
+    if (c.Runs) {
+        EXPECT_EQ(requested, (std::vector<std::pair<double, TOrderCardAction>>{
+                                 {pressed->GetOrderId(), pressedAction}}));
+    } else {
+        EXPECT_TRUE(requested.empty());
+    }
+    // The next press on the button as it stands runs its action.
+    requested.clear();
+    PressMoveRelease(button, QPoint(5, 5), 0, 0);
+    EXPECT_EQ(requested, (std::vector<std::pair<double, TOrderCardAction>>{
+                             {released->GetOrderId(), Card->View().Button.Action}}));
+    EXPECT_TRUE(Opened.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refills, CardRefilledUnderPressTest,
+    ::testing::Values(TRefilledUnderPressCase{"TheSameOrderAndButton",
+                                              {{"orderId", 42}, {"status", "ACCEPTED"}},
+                                              {{"orderId", 42},
+                                               {"status", "ACCEPTED"},
+                                               {"ordererPhone", "01099998888"}},
+                                              true},
+                      TRefilledUnderPressCase{"AnotherOrderWithTheSameButton",
+                                              {{"orderId", 42}, {"status", "ACCEPTED"}},
+                                              {{"orderId", 43}, {"status", "ACCEPTED"}},
+                                              false},
+                      TRefilledUnderPressCase{"TheSameOrderWithAnotherButton",
+                                              {{"orderId", 42}, {"status", "CREATED"}},
+                                              {{"orderId", 42}, {"status", "ACCEPTED"}},
+                                              false}),
+    [](const ::testing::TestParamInfo<TRefilledUnderPressCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
+
 TEST_F(CardPointerTest, AClearedCardOpensNothing)
 {
     Card->ClearOrder();
