@@ -161,8 +161,12 @@ bool TFrameOrderDetail::eventFilter(QObject *AWatched, QEvent *AEvent)
             FLastMoveAt = FPressAt;
             FScrolling = false;
             FButtonPress.reset();
-            if (AWatched == FBtnAction && FHasOrder)
-                FButtonPress = TButtonPress{FOrder->GetOrderId(), FView.Button.Action};
+            FPressedOrderId.reset();
+            if (FHasOrder) {
+                FPressedOrderId = FOrder->GetOrderId();
+                if (AWatched == FBtnAction)
+                    FButtonPress = TButtonPress{FOrder->GetOrderId(), FView.Button.Action};
+            }
         }
         break;
     }
@@ -215,7 +219,9 @@ TFrameOrderDetail *TFrameOrderDetail::Attach(QWidget *AParent)
 
 void TFrameOrderDetail::ClickCard()
 {
-    if (!FHasOrder || FScrolling)
+    // Filled with another order since the press: the store pressed the order it saw then.
+    if (!FHasOrder || FScrolling
+        || (FPressedOrderId.has_value() && *FPressedOrderId != FOrder->GetOrderId()))
         return;
     UmShowCurrentOrderDetail message;
     message.OrderId = FOrder->GetOrderId();
@@ -228,7 +234,6 @@ void TFrameOrderDetail::ClickCard()
 void TFrameOrderDetail::RefreshOrders(const TOrder &AOrder, TOrderReferList *AOrderList)
 {
     FTmrSecond.stop();
-    FScrolling = false;
     FOrder->FromModel(AOrder, TAssignOp::aoCopy);
     FHasOrder = true;
     FOrderList = AOrderList;

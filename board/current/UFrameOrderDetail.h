@@ -134,7 +134,11 @@ private:
         TOrderCardAction Action = TOrderCardAction::ocaNone;
     };
     std::optional<TButtonPress> FButtonPress;
-    // The drag state: where the left button went down (global) and whether it moved away.
+    // The order the card showed when the left button last went down on it: a click opens only
+    // that order.
+    std::optional<double> FPressedOrderId;
+    // The drag state: where the left button went down (global) and whether it moved away. A
+    // refill keeps it: a drag under way is never taken for a click.
     bool FScrolling = false;
     QPoint FPressAt;
     QPoint FLastMoveAt;

@@ -203,6 +203,44 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(AInfo.param.Name);
     });
 
+// The card is filled again between a press on it and the release: the release opens the order
+// only when the card still shows the pressed order and the press was no drag.
+TEST_F(CardPointerTest, AReleaseAfterARefillOpensOnlyThePressedOrderAndNeverAfterADrag)
+{
+    const auto other = MakeOrder({{"orderId", 43}, {"status", "ACCEPTED"}});
+    const auto changed = MakeOrder({{"orderId", 42}, {"status", "PREPARED"}});
+    Group.Add(other.get());
+    const struct
+    {
+        const char *Name;
+        const TOrder *Refill;
+        int Dy;
+        std::vector<double> Opens;
+    } cases[] = {{"the same order", changed.get(), 0, {42}},
+                 {"another order", other.get(), 0, {}},
+                 {"the same order after a drag", changed.get(), 6, {}}};
+    for (const auto &c : cases) {
+        Card->RefreshOrders(*Order, &Group);
+        Opened.clear();
+        QWidget *line = AddressLine();
+        ASSERT_NE(line, nullptr);
+        SendMouse(line, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+        if (c.Dy != 0)
+            SendMouse(line, QEvent::MouseMove, QPoint(10, 10 + c.Dy), Qt::LeftButton);
+        Card->RefreshOrders(*c.Refill, &Group);
+        SendMouse(line, QEvent::MouseButtonRelease, QPoint(10, 10), Qt::NoButton);
+        std::vector<double> opens;
+        for (const TRefreshOrderParams &open : Opened)
+            opens.push_back(open.OrderId);
+        EXPECT_EQ(opens, c.Opens) << c.Name;
+    }
+    // A still click after them opens what the card shows.
+    Opened.clear();
+    PressMoveRelease(AddressLine(), QPoint(10, 10), 0, 0);
+    ASSERT_EQ(Opened.size(), 1u);
+    EXPECT_EQ(Opened[0].OrderId, 42);
+}
+
 TEST_F(CardPointerTest, AClearedCardOpensNothing)
 {
     Card->ClearOrder();
