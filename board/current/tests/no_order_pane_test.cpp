@@ -14,7 +14,9 @@
 #include "UHandOvers.h"
 #include "UMonotonicClocks.h"
 #include "UNoOrderHints.h"
+#include "UStores.h"
 #include "UTypes.Messages.h"
+#include "UUsers.h"
 #include "UWebAddresses.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +195,26 @@ TEST_F(NoOrderPane, ReadsOnceForAWhileAndALinkSendsItsMessage)
     EXPECT_EQ(Pane->Hints()[last].Target, TNoOrderHintTarget::nhtStoreProducts);
     ClickOn(Pane->Link(last));
     EXPECT_EQ(Main.Count(UmShowStoreProducts::Id), 1);
+}
+
+// The store is switched while the hints' reads for the store before run: what they bring says
+// nothing of the new store; the hints are built from the new store's own reads.
+TEST_F(NoOrderPane, AStoreSwitchedDuringTheReadsGetsHintsFromItsOwnReads)
+{
+    Pane->RefreshControls();
+    ASSERT_TRUE(Pane->IsReading());
+    TStore other;
+    other.SetStoreId(102);
+    CurrentUser()->SetCurrentStore(&other);
+    ASSERT_EQ(CurrentUser()->CurrentStoreId(), 102);
+    // The board shows the pane again for the new store while the first reads still run.
+    Pane->RefreshControls();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !Pane->IsReading(); }, 20000));
+    std::vector<int> readStores;
+    for (const nlohmann::ordered_json &variables : Session.Variables("storeProducts"))
+        readStores.push_back(variables["where"]["storeId"].get<int>());
+    EXPECT_EQ(readStores, (std::vector<int>{TStandInSession::kStoreId, 102}));
+    EXPECT_EQ(Pane->HintReads(), 2);
 }
 
 // The board's advertisement (slot 9100): its picture comes from the guide's https address and
