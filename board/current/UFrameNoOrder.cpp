@@ -272,6 +272,8 @@ void TFrameNoOrder::LinkClicked(int AIndex)
 
 void TFrameNoOrder::RefreshAdvertisement(const TAdvertisement *AAdvertisement)
 {
+    // A picture still being fetched for the advertisement before is not shown when it comes.
+    const quint64 request = ++FAdvertisementRequest;
     imgAdvertisement->hide();
     if (AAdvertisement == nullptr)
         return;
@@ -283,9 +285,12 @@ void TFrameNoOrder::RefreshAdvertisement(const TAdvertisement *AAdvertisement)
                       ? QString()
                       : AAdvertisement->adItemList().First()->GetLandingUrl();
     imgAdvertisement->setToolTip(FLandingUrl);
-    AdvertisementSlots().GetImageAsync(
-        kAdvertisementSlotId, AAdvertisement->GetAdId(), TLifetimeToken::Of(this),
-        [this](QByteArray AImage) { imgAdvertisement->LoadImageFromBytes(AImage); });
+    AdvertisementSlots().GetImageAsync(kAdvertisementSlotId, AAdvertisement->GetAdId(),
+                                       TLifetimeToken::Of(this),
+                                       [this, request](QByteArray AImage) {
+                                           if (request == FAdvertisementRequest)
+                                               imgAdvertisement->LoadImageFromBytes(AImage);
+                                       });
 }
 
 void TFrameNoOrder::AdvertisementClicked()

@@ -74,6 +74,8 @@ private:
     int FHintReads = 0;
     QList<TNoOrderHint> FHints;
     QString FLandingUrl;
+    // Counts the advertisements shown: a picture answers only for the last one.
+    quint64 FAdvertisementRequest = 0;
 
     TFendixPanel *panelMain;
     TFendixImage *imgLogo;

@@ -281,6 +281,43 @@ TEST_F(NoOrderPane, TheAdvertisementPictureLoadsAndOpensOnlyOverHttps)
     InstallWebOpener(previous);
 }
 
+// The board's advertisement changes while the picture of the one before is still being
+// fetched: the picture shown is the current advertisement's, never the late one of the one
+// before (under the current one's landing page).
+TEST_F(NoOrderPane, ALatePictureOfTheAdvertisementBeforeIsNotShown)
+{
+    const auto show = [&](int AAdId, const QString &AImage) {
+        const nlohmann::ordered_json guide = nlohmann::ordered_json::array(
+            {{{"slotId", TFrameNoOrder::kAdvertisementSlotId},
+              {"slotName", "board"},
+              {"width", 400},
+              {"heigth", 300},
+              {"period", 0},
+              {"ads",
+               {{{"adId", AAdId},
+                 {"adName", "board"},
+                 {"type", "STATIC"},
+                 {"startAt", 1704067200000},
+                 {"endAt", 4102444800000},
+                 {"items",
+                  {{{"name", "board"},
+                    {"imageUrl", AImage.toStdString()},
+                    {"landingUrl", "https://example.invalid/board"}}}}}}}}});
+        ASSERT_TRUE(AdvertisementSlots().ReadGuideReply(200, QString::fromStdString(guide.dump())));
+        const TAdvertisementSlot *slot =
+            AdvertisementSlots().GetAdvertisementSlot(TFrameNoOrder::kAdvertisementSlotId);
+        ASSERT_NE(slot, nullptr);
+        Pane->RefreshAdvertisement(slot->AdvertisementList().GetCurrentAdvertisement());
+    };
+    // The first one's picture is fetched; the second one's address is not fetched at all.
+    show(3, Session.Server().BaseUrl() + QStringLiteral("/static/ads/images/left.png"));
+    show(4, QStringLiteral("http://127.0.0.1:1/left.png"));
+    ASSERT_TRUE(ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Pane->AdvertisementImage()->isVisible());
+    EXPECT_TRUE(Pane->AdvertisementImage()->ImageFile().isEmpty());
+}
+
 // ---- Pictures
 
 class NoOrderPaneShots : public NoOrderPane, public ::testing::WithParamInterface<const char *>
