@@ -256,7 +256,10 @@ void TFrameOrderDetail::SyncAutoRejected()
 {
     if (FOrderList == nullptr || !FHasOrder)
         return;
-    if (TOrder *order = FOrderList->GetOrder(FOrder->GetOrderId()))
+    // The card's copy may be older than the board's order (a pooled card left unplaced keeps
+    // counting down what it showed last): an order accepted or ended meanwhile is not rejected.
+    TOrder *order = FOrderList->GetOrder(FOrder->GetOrderId());
+    if (order != nullptr && order->GetStatus() == TOrdersStatus::osCreated)
         MarkAutoRejected(*order);
 }
 

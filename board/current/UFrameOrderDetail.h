@@ -53,7 +53,7 @@ public:
     void ClearOrder();
     // Copies the pre-order and processing flags of AOrder onto the same order in the group list.
     void SyncProcessing(const TOrder &AOrder);
-    // Marks the same order in the group list as rejected.
+    // Marks the same order in the group list as rejected while it still waits for acceptance.
     void SyncAutoRejected();
 
     // One tick of the one-second timer (the timer calls it; tests call it on a pinned clock).
