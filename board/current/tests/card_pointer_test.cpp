@@ -241,6 +241,40 @@ TEST_F(CardPointerTest, AReleaseAfterARefillOpensOnlyThePressedOrderAndNeverAfte
     EXPECT_EQ(Opened[0].OrderId, 42);
 }
 
+// A click on a delivery of the strip opens the order the card shows, also after the card was
+// filled with another order since the last press elsewhere on it.
+TEST_F(CardPointerTest, AClickOnTheDeliveriesStripOpensTheShownOrder)
+{
+    const auto several = [](double AId) {
+        return MakeOrder(
+            {{"orderId", AId},
+             {"status", "ACCEPTED"},
+             {"deliveries", json::array({Delivery(AId * 10, "ALLOCATED"),
+                                         Delivery(AId * 10 + 1, "ACCEPTED", "AGENCY",
+                                                  {{"additionType", "OVERLOAD"},
+                                                   {"parentDeliveryId", AId * 10}})})}});
+    };
+    const auto first = several(42);
+    const auto second = several(43);
+    Card->RefreshOrders(*first, &Group);
+    PressMoveRelease(AddressLine(), QPoint(10, 10), 0, 0);
+    Card->RefreshOrders(*second, &Group);
+    Card->resize(900, Card->DesignHeight());
+    ASSERT_NE(Card->Deliveries(), nullptr);
+    TFrameMultiDeliverySmallItem *item = nullptr;
+    for (TFrameMultiDeliverySmallItem *candidate :
+         Card->Deliveries()->findChildren<TFrameMultiDeliverySmallItem *>())
+        if (candidate->isVisibleTo(Card->Deliveries()))
+            item = candidate;
+    ASSERT_NE(item, nullptr);
+    QWidget *target = item->childAt(QPoint(item->width() / 2, item->height() / 2));
+    ASSERT_NE(target, nullptr);
+    Opened.clear();
+    PressMoveRelease(target, QPoint(2, 2), 0, 0);
+    ASSERT_EQ(Opened.size(), 1u);
+    EXPECT_EQ(Opened[0].OrderId, 43);
+}
+
 TEST_F(CardPointerTest, AClearedCardOpensNothing)
 {
     Card->ClearOrder();
