@@ -125,9 +125,10 @@ TFrameOrderDetail::TFrameOrderDetail(QWidget *AParent)
             return;
         const double orderId = FOrder->GetOrderId();
         const TOrderCardAction action = FView.Button.Action;
-        // Pressed for another order or another step than the card shows now: nothing runs, the
-        // store presses the button it sees again.
-        if (press && (press->OrderId != orderId || press->Action != action))
+        // A press that moved on into a drag scrolled the list; one made for another order or
+        // another step than the card shows now was not meant for this: neither runs anything
+        // (the store presses the button it sees again).
+        if (press && (FScrolling || press->OrderId != orderId || press->Action != action))
             return;
         emit ActionRequested(orderId, action);
         RunAction(action);

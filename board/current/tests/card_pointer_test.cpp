@@ -275,6 +275,30 @@ TEST_F(CardPointerTest, AClickOnTheDeliveriesStripOpensTheShownOrder)
     EXPECT_EQ(Opened[0].OrderId, 43);
 }
 
+// A press on the button that moves 5 px or more is a drag of the list: released on the button,
+// it runs nothing; a smaller move is still a press of the button.
+TEST_F(CardPointerTest, ADragStartedOnTheButtonRunsNoAction)
+{
+    auto *button = Card->findChild<TFendixButton *>(QStringLiteral("btnAction"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(Card->IsButtonShown());
+    std::vector<TOrderCardAction> requested;
+    QObject::connect(Card.get(), &TFrameOrderDetail::ActionRequested,
+                     [&](double, TOrderCardAction AAction) { requested.push_back(AAction); });
+    const struct
+    {
+        int Dx;
+        int Dy;
+        bool Runs;
+    } cases[] = {{0, 4, true}, {4, 0, true}, {0, 5, false}, {6, 0, false}, {-5, -5, false}};
+    for (const auto &c : cases) {
+        requested.clear();
+        PressMoveRelease(button, QPoint(20, 12), c.Dx, c.Dy);
+        EXPECT_EQ(requested.size(), c.Runs ? 1u : 0u) << c.Dx << "," << c.Dy;
+    }
+    EXPECT_TRUE(Opened.empty());
+}
+
 TEST_F(CardPointerTest, AClearedCardOpensNothing)
 {
     Card->ClearOrder();
