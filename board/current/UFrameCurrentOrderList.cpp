@@ -167,11 +167,7 @@ void TFrameCurrentOrderList::RefreshOrders(bool AOrderAscend, int ATabIndex, dou
     const std::vector<double> changed = AChangedOrderIds.empty() && ATargetOrderId != 0
                                             ? std::vector<double>{ATargetOrderId}
                                             : AChangedOrderIds;
-    // After a full read any order may have changed in place.
-    if (ATargetOrderId == 0)
-        FCardHeights.Clear();
-    else
-        FCardHeights.Forget(changed);
+    OrdersChanged(ATargetOrderId, changed);
     const bool allTab = ATabIndex == 0;
 
     const TDateTime endOfToday = EndOfToday(SystemNow());
@@ -206,6 +202,18 @@ void TFrameCurrentOrderList::RefreshOrders(bool AOrderAscend, int ATabIndex, dou
     Rearrange(true, refillAll, ATargetOrderId, visibleOnly);
     if (visibleOnly)
         FTmrFillRest.start();
+}
+
+void TFrameCurrentOrderList::OrdersChanged(double ATargetOrderId,
+                                           const std::vector<double> &AChangedOrderIds)
+{
+    // After a full read any order may have changed in place.
+    if (ATargetOrderId == 0)
+        FCardHeights.Clear();
+    else if (AChangedOrderIds.empty())
+        FCardHeights.Forget({ATargetOrderId});
+    else
+        FCardHeights.Forget(AChangedOrderIds);
 }
 
 namespace {

@@ -72,6 +72,9 @@ public:
     // heights, nothing is laid out or placed again: the target's card alone is filled again.
     void RefreshOrders(bool AOrderAscend, int ATabIndex, double ATargetOrderId,
                        const std::vector<double> &AChangedOrderIds = {});
+    // The orders changed while the page showed no list (as RefreshOrders takes them): their
+    // cards are measured again when the list shows them.
+    void OrdersChanged(double ATargetOrderId, const std::vector<double> &AChangedOrderIds = {});
     // Lays out the groups (measured again when forced) and lets each place its cards; forced,
     // every placed card is filled again.
     void RearrangeFrames(bool AForceRefresh, double ATargetOrderId);

@@ -440,6 +440,9 @@ void TFrameCurrentOrders::RefreshOrders(TOrderList *AOrders, double ATargetOrder
     if (!isFilterKept)
         Filter(*AOrders, tab, counts);
     if (FFrameCurrentOrderList->FilteredOrders().IsEmpty()) {
+        // The list is not refreshed: it still learns which orders changed, whose cards it
+        // measures again once it shows them (another tab may show them before a full read).
+        FFrameCurrentOrderList->OrdersChanged(ATargetOrderId, AChangedOrderIds);
         ShowEmptyPane();
         return;
     }

@@ -170,7 +170,7 @@ void TFrameNoOrder::RefreshControls()
     FProducts->ReadStoreProductsAsync(
         storeId, {}, 0, 0, {}, {},
         [this, alive, storeId](TObject *) {
-            if (!alive.IsAlive())
+            if (!alive.IsAlive() || ReadAgainForAnotherStore(storeId))
                 return;
             FProductCount = FProducts->Count();
             ReadCompletedOrders(storeId);
@@ -188,7 +188,7 @@ void TFrameNoOrder::ReadCompletedOrders(int AStoreId)
     FCompletedOrders->ReadAsync(
         AStoreId, {TOrdersStatus::osFinished}, now - 1.0, now, 0, 0,
         [this, alive, AStoreId](TObject *) {
-            if (!alive.IsAlive())
+            if (!alive.IsAlive() || ReadAgainForAnotherStore(AStoreId))
                 return;
             FFinishedCount = FCompletedOrders->Count();
             // Only the count is kept.
@@ -196,17 +196,28 @@ void TFrameNoOrder::ReadCompletedOrders(int AStoreId)
             HintDataRead(AStoreId);
         },
         [this, alive, AStoreId](TObject *, int, const TGqlErrors &, const QString &) {
-            if (!alive.IsAlive())
+            if (!alive.IsAlive() || ReadAgainForAnotherStore(AStoreId))
                 return;
             FFinishedCount = 0;
             HintDataRead(AStoreId);
         });
 }
 
+bool TFrameNoOrder::ReadAgainForAnotherStore(int AReadStoreId)
+{
+    if (CurrentUser()->CurrentStoreId() == AReadStoreId)
+        return false;
+    // The store was switched while its reads ran: what they brought is not the current store's.
+    // The current store's are read now (the pane was shown for it meanwhile, without a read).
+    FReading = false;
+    RefreshControls();
+    return true;
+}
+
 void TFrameNoOrder::HintDataRead(int AStoreId)
 {
     FReading = false;
-    if (AStoreId != FReadStoreId)
+    if (AStoreId != FReadStoreId || ReadAgainForAnotherStore(AStoreId))
         return;
     FHasRead = true;
     FReadAtMs = MonotonicNowMs();
@@ -261,6 +272,8 @@ void TFrameNoOrder::LinkClicked(int AIndex)
 
 void TFrameNoOrder::RefreshAdvertisement(const TAdvertisement *AAdvertisement)
 {
+    // A picture still being fetched for the advertisement before is not shown when it comes.
+    const quint64 request = ++FAdvertisementRequest;
     imgAdvertisement->hide();
     if (AAdvertisement == nullptr)
         return;
@@ -272,9 +285,12 @@ void TFrameNoOrder::RefreshAdvertisement(const TAdvertisement *AAdvertisement)
                       ? QString()
                       : AAdvertisement->adItemList().First()->GetLandingUrl();
     imgAdvertisement->setToolTip(FLandingUrl);
-    AdvertisementSlots().GetImageAsync(
-        kAdvertisementSlotId, AAdvertisement->GetAdId(), TLifetimeToken::Of(this),
-        [this](QByteArray AImage) { imgAdvertisement->LoadImageFromBytes(AImage); });
+    AdvertisementSlots().GetImageAsync(kAdvertisementSlotId, AAdvertisement->GetAdId(),
+                                       TLifetimeToken::Of(this),
+                                       [this, request](QByteArray AImage) {
+                                           if (request == FAdvertisementRequest)
+                                               imgAdvertisement->LoadImageFromBytes(AImage);
+                                       });
 }
 
 void TFrameNoOrder::AdvertisementClicked()

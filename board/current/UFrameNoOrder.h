@@ -54,6 +54,9 @@ protected:
 
 private:
     void ReadCompletedOrders(int AStoreId);
+    // True when the current store is no longer AReadStoreId, whose reads just answered: their
+    // answer is dropped and the current store's reads start.
+    bool ReadAgainForAnotherStore(int AReadStoreId);
     void HintDataRead(int AStoreId);
     void BuildHints();
     void LinkClicked(int AIndex);
@@ -71,6 +74,8 @@ private:
     int FHintReads = 0;
     QList<TNoOrderHint> FHints;
     QString FLandingUrl;
+    // Counts the advertisements shown: a picture answers only for the last one.
+    quint64 FAdvertisementRequest = 0;
 
     TFendixPanel *panelMain;
     TFendixImage *imgLogo;

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -119,10 +120,16 @@ TFrameOrderDetail::TFrameOrderDetail(QWidget *AParent)
     FBtnAction->setObjectName(QStringLiteral("btnAction"));
     FBtnAction->SetStyleId(QStringLiteral("buttons-depressed-small-primary"));
     connect(FBtnAction, &TFendixButton::Clicked, this, [this] {
+        const std::optional<TButtonPress> press = std::exchange(FButtonPress, std::nullopt);
         if (!FHasOrder)
             return;
         const double orderId = FOrder->GetOrderId();
         const TOrderCardAction action = FView.Button.Action;
+        // A press that moved on into a drag scrolled the list; one made for another order or
+        // another step than the card shows now was not meant for this: neither runs anything
+        // (the store presses the button it sees again).
+        if (press && (FScrolling || press->OrderId != orderId || press->Action != action))
+            return;
         emit ActionRequested(orderId, action);
         RunAction(action);
     });
@@ -154,6 +161,13 @@ bool TFrameOrderDetail::eventFilter(QObject *AWatched, QEvent *AEvent)
             FPressAt = event->globalPosition().toPoint();
             FLastMoveAt = FPressAt;
             FScrolling = false;
+            FButtonPress.reset();
+            FPressedOrderId.reset();
+            if (FHasOrder) {
+                FPressedOrderId = FOrder->GetOrderId();
+                if (AWatched == FBtnAction)
+                    FButtonPress = TButtonPress{FOrder->GetOrderId(), FView.Button.Action};
+            }
         }
         break;
     }
@@ -206,7 +220,9 @@ TFrameOrderDetail *TFrameOrderDetail::Attach(QWidget *AParent)
 
 void TFrameOrderDetail::ClickCard()
 {
-    if (!FHasOrder || FScrolling)
+    // Filled with another order since the press: the store pressed the order it saw then.
+    if (!FHasOrder || FScrolling
+        || (FPressedOrderId.has_value() && *FPressedOrderId != FOrder->GetOrderId()))
         return;
     UmShowCurrentOrderDetail message;
     message.OrderId = FOrder->GetOrderId();
@@ -219,7 +235,6 @@ void TFrameOrderDetail::ClickCard()
 void TFrameOrderDetail::RefreshOrders(const TOrder &AOrder, TOrderReferList *AOrderList)
 {
     FTmrSecond.stop();
-    FScrolling = false;
     FOrder->FromModel(AOrder, TAssignOp::aoCopy);
     FHasOrder = true;
     FOrderList = AOrderList;
@@ -242,7 +257,10 @@ void TFrameOrderDetail::SyncAutoRejected()
 {
     if (FOrderList == nullptr || !FHasOrder)
         return;
-    if (TOrder *order = FOrderList->GetOrder(FOrder->GetOrderId()))
+    // The card's copy may be older than the board's order (a pooled card left unplaced keeps
+    // counting down what it showed last): an order accepted or ended meanwhile is not rejected.
+    TOrder *order = FOrderList->GetOrder(FOrder->GetOrderId());
+    if (order != nullptr && order->GetStatus() == TOrdersStatus::osCreated)
         MarkAutoRejected(*order);
 }
 

@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TDueTimer;
 class TFendixButton;
@@ -52,7 +53,7 @@ public:
     void ClearOrder();
     // Copies the pre-order and processing flags of AOrder onto the same order in the group list.
     void SyncProcessing(const TOrder &AOrder);
-    // Marks the same order in the group list as rejected.
+    // Marks the same order in the group list as rejected while it still waits for acceptance.
     void SyncAutoRejected();
 
     // One tick of the one-second timer (the timer calls it; tests call it on a pinned clock).
@@ -124,7 +125,20 @@ private:
     TOrderCardView FView;
     QTimer FTmrSecond;
     std::unique_ptr<TDueTimer> FTmrDayChange;
-    // The drag state: where the left button went down (global) and whether it moved away.
+    // What the button showed when the left button went down on it: its release runs the action
+    // only while the card still shows that order and that action (the card may be filled again
+    // in between). None once a click used it.
+    struct TButtonPress
+    {
+        double OrderId = 0;
+        TOrderCardAction Action = TOrderCardAction::ocaNone;
+    };
+    std::optional<TButtonPress> FButtonPress;
+    // The order the card showed when the left button last went down on it: a click opens only
+    // that order.
+    std::optional<double> FPressedOrderId;
+    // The drag state: where the left button went down (global) and whether it moved away. A
+    // refill keeps it: a drag under way is never taken for a click.
     bool FScrolling = false;
     QPoint FPressAt;
     QPoint FLastMoveAt;

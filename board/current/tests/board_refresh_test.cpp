@@ -533,6 +533,56 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(AInfo.param.Name);
     });
 
+// An order's card grows (several deliveries) while the chosen tab shows the empty pane; the
+// store picks another tab that shows the order, and a reply about another order comes before
+// the tab's full read: the grown card is measured again, the cards below it do not cover its
+// deliveries strip.
+TEST_F(TwoPagesTest, ACardThatGrewWhileTheTabWasEmptyIsMeasuredAgain)
+{
+    const json board = json::array(
+        {OrderJson(With(kAccepted, {{"orderId", 1},
+                                    {"createdAt", UnixMs(At(9, 0))},
+                                    {"deliveries", json::array({Delivery(1, "ALLOCATED")})}})),
+         OrderJson(With(kAccepted, {{"orderId", 2},
+                                    {"createdAt", UnixMs(At(9, 1))},
+                                    {"deliveries", json::array({Delivery(2, "ACCEPTED")})}})),
+         OrderJson(With(kAccepted, {{"orderId", 3},
+                                    {"createdAt", UnixMs(At(8, 0))},
+                                    {"deliveries", json::array({Delivery(3, "ACCEPTED")})}}))});
+    MakePages(0, board);
+    // On the allocated tab: order 1 alone, one delivery.
+    for (auto *page : {&Refreshed, &Rebuilt}) {
+        (*page)->TabFilters()->SetActiveTabIndex(3);
+        (*page)->RefreshOrders(&Orders, 0);
+    }
+    ASSERT_TRUE(Refreshed->OrderList()->GroupList(G::ogtAllocated).Exists(1));
+    // Order 1 gets four more deliveries, all waiting for a rider: it leaves the allocated tab,
+    // which shows the empty pane.
+    json deliveries = json::array({Delivery(10, "ACCEPTED")});
+    for (int i = 11; i <= 14; ++i)
+        deliveries.push_back(Delivery(i, "ACCEPTED", "AGENCY", {{"additionType", "OVERLOAD"}}));
+    Reread(Orders, 1,
+           With(kAccepted, {{"createdAt", UnixMs(At(9, 0))}, {"deliveries", deliveries}}));
+    Refreshed->RefreshOrders(&Orders, 1);
+    ASSERT_TRUE(Refreshed->EmptyPane()->isVisibleTo(Refreshed.get()));
+    // The receipted tab is chosen; order 2 changes before the tab's full read answers.
+    for (auto *page : {&Refreshed, &Rebuilt})
+        page->get()->TabFilters()->SetActiveTabIndex(2);
+    Orders.GetOrder(2)->SetStatus(TOrdersStatus::osPrepared);
+    Refreshed->RefreshOrders(&Orders, 2);
+    Rebuilt->RefreshOrders(&Orders, 0);
+    EXPECT_EQ(Picture(*Refreshed), Picture(*Rebuilt));
+    const TFrameOrderGroup *group = Refreshed->OrderList()->Group(G::ogtReceipted);
+    const std::vector<TOrder *> &receipted =
+        Refreshed->OrderList()->GroupList(G::ogtReceipted).Orders();
+    const auto grown = std::find_if(receipted.begin(), receipted.end(),
+                                    [](const TOrder *AOrder) { return AOrder->GetOrderId() == 1; });
+    ASSERT_NE(grown, receipted.end());
+    const TFrameOrderDetail *card = group->CardOfOrder(static_cast<int>(grown - receipted.begin()));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->height(), card->DesignHeight());
+}
+
 // Past midnight a refresh after one order changed groups the orders as a rebuild does: the
 // reservation due tomorrow is due today now and joins the group on the all tab. Orders whose
 // state runs with the clock are left out (the page reads again only the named order's), and

@@ -126,6 +126,179 @@ TEST_F(CardPointerTest, TheButtonsPressRunsItsActionAndOpensNothing)
     EXPECT_TRUE(Opened.empty());
 }
 
+// The card is filled again between the press on its button and the release (an event about its
+// order, or the pooled card given another order): the release runs the action only when the
+// card still shows the order and the button that were pressed.
+struct TRefilledUnderPressCase
+{
+    const char *Name;
+    json Pressed;
+    json Released;
+    bool Runs;
+};
+
+void PrintTo(const TRefilledUnderPressCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class CardRefilledUnderPressTest : public CardPointerTest,
+                                   public ::testing::WithParamInterface<TRefilledUnderPressCase>
+{
+};
+
+TEST_P(CardRefilledUnderPressTest, TheReleaseRunsOnlyThePressedActionOfThePressedOrder)
+{
+    const TRefilledUnderPressCase &c = GetParam();
+    const auto pressed = MakeOrder(c.Pressed);
+    const auto released = MakeOrder(c.Released);
+    TOrderReferList group;
+    group.Add(pressed.get());
+    group.Add(released.get());
+    Card->RefreshOrders(*pressed, &group);
+    auto *button = Card->findChild<TFendixButton *>(QStringLiteral("btnAction"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(Card->IsButtonShown());
+    const TOrderCardAction pressedAction = Card->View().Button.Action;
+    std::vector<std::pair<double, TOrderCardAction>> requested;
+    QObject::connect(Card.get(), &TFrameOrderDetail::ActionRequested,
+                     [&](double AOrderId, TOrderCardAction AAction) {
+                         requested.emplace_back(AOrderId, AAction);
+                     });
+    SendMouse(button, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+    Card->RefreshOrders(*released, &group);
+    ASSERT_TRUE(Card->IsButtonShown());
+    SendMouse(button, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
+    if (c.Runs) {
+        EXPECT_EQ(requested, (std::vector<std::pair<double, TOrderCardAction>>{
+                                 {pressed->GetOrderId(), pressedAction}}));
+    } else {
+        EXPECT_TRUE(requested.empty());
+    }
+    // The next press on the button as it stands runs its action.
+    requested.clear();
+    PressMoveRelease(button, QPoint(5, 5), 0, 0);
+    EXPECT_EQ(requested, (std::vector<std::pair<double, TOrderCardAction>>{
+                             {released->GetOrderId(), Card->View().Button.Action}}));
+    EXPECT_TRUE(Opened.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refills, CardRefilledUnderPressTest,
+    ::testing::Values(TRefilledUnderPressCase{"TheSameOrderAndButton",
+                                              {{"orderId", 42}, {"status", "ACCEPTED"}},
+                                              {{"orderId", 42},
+                                               {"status", "ACCEPTED"},
+                                               {"ordererPhone", "01099998888"}},
+                                              true},
+                      TRefilledUnderPressCase{"AnotherOrderWithTheSameButton",
+                                              {{"orderId", 42}, {"status", "ACCEPTED"}},
+                                              {{"orderId", 43}, {"status", "ACCEPTED"}},
+                                              false},
+                      TRefilledUnderPressCase{"TheSameOrderWithAnotherButton",
+                                              {{"orderId", 42}, {"status", "CREATED"}},
+                                              {{"orderId", 42}, {"status", "ACCEPTED"}},
+                                              false}),
+    [](const ::testing::TestParamInfo<TRefilledUnderPressCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
+
+// The card is filled again between a press on it and the release: the release opens the order
+// only when the card still shows the pressed order and the press was no drag.
+TEST_F(CardPointerTest, AReleaseAfterARefillOpensOnlyThePressedOrderAndNeverAfterADrag)
+{
+    const auto other = MakeOrder({{"orderId", 43}, {"status", "ACCEPTED"}});
+    const auto changed = MakeOrder({{"orderId", 42}, {"status", "PREPARED"}});
+    Group.Add(other.get());
+    const struct
+    {
+        const char *Name;
+        const TOrder *Refill;
+        int Dy;
+        std::vector<double> Opens;
+    } cases[] = {{"the same order", changed.get(), 0, {42}},
+                 {"another order", other.get(), 0, {}},
+                 {"the same order after a drag", changed.get(), 6, {}}};
+    for (const auto &c : cases) {
+        Card->RefreshOrders(*Order, &Group);
+        Opened.clear();
+        QWidget *line = AddressLine();
+        ASSERT_NE(line, nullptr);
+        SendMouse(line, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+        if (c.Dy != 0)
+            SendMouse(line, QEvent::MouseMove, QPoint(10, 10 + c.Dy), Qt::LeftButton);
+        Card->RefreshOrders(*c.Refill, &Group);
+        SendMouse(line, QEvent::MouseButtonRelease, QPoint(10, 10), Qt::NoButton);
+        std::vector<double> opens;
+        for (const TRefreshOrderParams &open : Opened)
+            opens.push_back(open.OrderId);
+        EXPECT_EQ(opens, c.Opens) << c.Name;
+    }
+    // A still click after them opens what the card shows.
+    Opened.clear();
+    PressMoveRelease(AddressLine(), QPoint(10, 10), 0, 0);
+    ASSERT_EQ(Opened.size(), 1u);
+    EXPECT_EQ(Opened[0].OrderId, 42);
+}
+
+// A click on a delivery of the strip opens the order the card shows, also after the card was
+// filled with another order since the last press elsewhere on it.
+TEST_F(CardPointerTest, AClickOnTheDeliveriesStripOpensTheShownOrder)
+{
+    const auto several = [](double AId) {
+        return MakeOrder(
+            {{"orderId", AId},
+             {"status", "ACCEPTED"},
+             {"deliveries", json::array({Delivery(AId * 10, "ALLOCATED"),
+                                         Delivery(AId * 10 + 1, "ACCEPTED", "AGENCY",
+                                                  {{"additionType", "OVERLOAD"},
+                                                   {"parentDeliveryId", AId * 10}})})}});
+    };
+    const auto first = several(42);
+    const auto second = several(43);
+    Card->RefreshOrders(*first, &Group);
+    PressMoveRelease(AddressLine(), QPoint(10, 10), 0, 0);
+    Card->RefreshOrders(*second, &Group);
+    Card->resize(900, Card->DesignHeight());
+    ASSERT_NE(Card->Deliveries(), nullptr);
+    TFrameMultiDeliverySmallItem *item = nullptr;
+    for (TFrameMultiDeliverySmallItem *candidate :
+         Card->Deliveries()->findChildren<TFrameMultiDeliverySmallItem *>())
+        if (candidate->isVisibleTo(Card->Deliveries()))
+            item = candidate;
+    ASSERT_NE(item, nullptr);
+    QWidget *target = item->childAt(QPoint(item->width() / 2, item->height() / 2));
+    ASSERT_NE(target, nullptr);
+    Opened.clear();
+    PressMoveRelease(target, QPoint(2, 2), 0, 0);
+    ASSERT_EQ(Opened.size(), 1u);
+    EXPECT_EQ(Opened[0].OrderId, 43);
+}
+
+// A press on the button that moves 5 px or more is a drag of the list: released on the button,
+// it runs nothing; a smaller move is still a press of the button.
+TEST_F(CardPointerTest, ADragStartedOnTheButtonRunsNoAction)
+{
+    auto *button = Card->findChild<TFendixButton *>(QStringLiteral("btnAction"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(Card->IsButtonShown());
+    std::vector<TOrderCardAction> requested;
+    QObject::connect(Card.get(), &TFrameOrderDetail::ActionRequested,
+                     [&](double, TOrderCardAction AAction) { requested.push_back(AAction); });
+    const struct
+    {
+        int Dx;
+        int Dy;
+        bool Runs;
+    } cases[] = {{0, 4, true}, {4, 0, true}, {0, 5, false}, {6, 0, false}, {-5, -5, false}};
+    for (const auto &c : cases) {
+        requested.clear();
+        PressMoveRelease(button, QPoint(20, 12), c.Dx, c.Dy);
+        EXPECT_EQ(requested.size(), c.Runs ? 1u : 0u) << c.Dx << "," << c.Dy;
+    }
+    EXPECT_TRUE(Opened.empty());
+}
+
 TEST_F(CardPointerTest, AClearedCardOpensNothing)
 {
     Card->ClearOrder();

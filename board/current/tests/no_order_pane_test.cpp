@@ -14,7 +14,9 @@
 #include "UHandOvers.h"
 #include "UMonotonicClocks.h"
 #include "UNoOrderHints.h"
+#include "UStores.h"
 #include "UTypes.Messages.h"
+#include "UUsers.h"
 #include "UWebAddresses.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +197,26 @@ TEST_F(NoOrderPane, ReadsOnceForAWhileAndALinkSendsItsMessage)
     EXPECT_EQ(Main.Count(UmShowStoreProducts::Id), 1);
 }
 
+// The store is switched while the hints' reads for the store before run: what they bring says
+// nothing of the new store; the hints are built from the new store's own reads.
+TEST_F(NoOrderPane, AStoreSwitchedDuringTheReadsGetsHintsFromItsOwnReads)
+{
+    Pane->RefreshControls();
+    ASSERT_TRUE(Pane->IsReading());
+    TStore other;
+    other.SetStoreId(102);
+    CurrentUser()->SetCurrentStore(&other);
+    ASSERT_EQ(CurrentUser()->CurrentStoreId(), 102);
+    // The board shows the pane again for the new store while the first reads still run.
+    Pane->RefreshControls();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !Pane->IsReading(); }, 20000));
+    std::vector<int> readStores;
+    for (const nlohmann::ordered_json &variables : Session.Variables("storeProducts"))
+        readStores.push_back(variables["where"]["storeId"].get<int>());
+    EXPECT_EQ(readStores, (std::vector<int>{TStandInSession::kStoreId, 102}));
+    EXPECT_EQ(Pane->HintReads(), 2);
+}
+
 // The board's advertisement (slot 9100): its picture comes from the guide's https address and
 // a click opens its https landing page; a plain-http picture or page is neither loaded nor
 // opened; no advertisement hides the picture.
@@ -257,6 +279,43 @@ TEST_F(NoOrderPane, TheAdvertisementPictureLoadsAndOpensOnlyOverHttps)
         EXPECT_FALSE(Pane->AdvertisementImage()->isVisible());
     }
     InstallWebOpener(previous);
+}
+
+// The board's advertisement changes while the picture of the one before is still being
+// fetched: the picture shown is the current advertisement's, never the late one of the one
+// before (under the current one's landing page).
+TEST_F(NoOrderPane, ALatePictureOfTheAdvertisementBeforeIsNotShown)
+{
+    const auto show = [&](int AAdId, const QString &AImage) {
+        const nlohmann::ordered_json guide = nlohmann::ordered_json::array(
+            {{{"slotId", TFrameNoOrder::kAdvertisementSlotId},
+              {"slotName", "board"},
+              {"width", 400},
+              {"heigth", 300},
+              {"period", 0},
+              {"ads",
+               {{{"adId", AAdId},
+                 {"adName", "board"},
+                 {"type", "STATIC"},
+                 {"startAt", 1704067200000},
+                 {"endAt", 4102444800000},
+                 {"items",
+                  {{{"name", "board"},
+                    {"imageUrl", AImage.toStdString()},
+                    {"landingUrl", "https://example.invalid/board"}}}}}}}}});
+        ASSERT_TRUE(AdvertisementSlots().ReadGuideReply(200, QString::fromStdString(guide.dump())));
+        const TAdvertisementSlot *slot =
+            AdvertisementSlots().GetAdvertisementSlot(TFrameNoOrder::kAdvertisementSlotId);
+        ASSERT_NE(slot, nullptr);
+        Pane->RefreshAdvertisement(slot->AdvertisementList().GetCurrentAdvertisement());
+    };
+    // The first one's picture is fetched; the second one's address is not fetched at all.
+    show(3, Session.Server().BaseUrl() + QStringLiteral("/static/ads/images/left.png"));
+    show(4, QStringLiteral("http://127.0.0.1:1/left.png"));
+    ASSERT_TRUE(ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Pane->AdvertisementImage()->isVisible());
+    EXPECT_TRUE(Pane->AdvertisementImage()->ImageFile().isEmpty());
 }
 
 // ---- Pictures

@@ -361,6 +361,40 @@ TEST_F(OrderCardTest, TheCountdownRunsToTheDeadlineFromTheProceedTime)
     EXPECT_FALSE(reads[0].ForceRefresh);
 }
 
+// A pooled card left unplaced (its group scrolled or shrank) still counts down the copy it
+// last showed; the board's order was accepted meanwhile. When the old countdown runs out the
+// board's order keeps its status (it no longer waits for acceptance), and the order's statuses
+// are read again all the same.
+TEST_F(OrderCardTest, AnOldCountdownRejectsNoBoardOrderThatNoLongerWaitsForAcceptance)
+{
+    const struct
+    {
+        const char *Name;
+        const char *BoardStatus;
+        TOrdersStatus Expected;
+    } cases[] = {{"still waiting", "CREATED", TOrdersStatus::osRejected},
+                 {"accepted meanwhile", "ACCEPTED", TOrdersStatus::osAccepted},
+                 {"cancelled meanwhile", "CANCELED", TOrdersStatus::osCanceled}};
+    for (const auto &c : cases) {
+        Clock->Set(Now());
+        const auto shown = MakeOrder(json::object());
+        const auto board = MakeOrder({{"status", c.BoardStatus}});
+        TOrderReferList group;
+        group.Add(board.get());
+        TMainWindowDouble main;
+        std::vector<TRefreshOrderParams> reads;
+        main.On<UmRefreshOrders>([&](UmRefreshOrders &AMessage) { reads.push_back(AMessage); });
+        Card->RefreshOrders(*shown, &group);
+        ASSERT_EQ(Card->PresentType(), PT::optNeedAccept) << c.Name;
+        Clock->Set(At(12, 7, 30));
+        Card->Tick();
+        EXPECT_FALSE(Card->IsTimerActive()) << c.Name;
+        EXPECT_EQ(board->GetStatus(), c.Expected) << c.Name;
+        ASSERT_EQ(reads.size(), 1u) << c.Name;
+        EXPECT_EQ(reads[0].QueryId, QStringLiteral("order_statuses.gql")) << c.Name;
+    }
+}
+
 TEST_F(OrderCardTest, AReservationCountsFromItsDueTimeNotItsCreation)
 {
     // Created at 09:00 for 12:30; due 30 minutes before, at 12:00: rejected at 12:08.
