@@ -692,6 +692,8 @@ private:
     // The order the modify page edits (the picker and the price popup edit it too); a copy of
     // the board's, so that a read of the board never replaces it under the store's hands.
     std::unique_ptr<TOrder> FModifyOrder;
+    // Counts the modify page's openings: a read asked for an earlier one shows nothing.
+    quint64 FModifyOpenSerial = 0;
 
     std::unique_ptr<TSocketReconnection> FReconnection;
     std::unique_ptr<TSleepWatch> FSleepWatch;
