@@ -47,6 +47,9 @@ void TFrmMain::ModifyOrderDetails(const UmModifyOrderDetails &AMsg)
         return;
     }
     FFrameModifyOrder->ClearEditors();
+    // The order of an earlier opening is not this one's: a refresh while the read runs (an
+    // agency opening or closing) must not show it again.
+    FModifyOrder.reset();
     FFrameModifyOrder->RefreshStoreOrderMemos();
     PushPage(nullptr, nullptr, FFrameModifyOrder);
     auto copy = std::make_unique<TOrder>();

@@ -160,6 +160,35 @@ TEST_F(ModifyOrderRoad, ALateReadOfAnOrderLeftNeverReplacesTheOrderOnThePage)
     TFrmToastMessage::FreeToast();
 }
 
+// While the page waits for the read of the order it was opened for, the order it showed at its
+// last opening never comes back on it (an agency opening or closing refreshes the page meanwhile).
+TEST_F(ModifyOrderRoad, WhileTheNextOrderIsReadTheOrderShownBeforeNeverComesBack)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    const double first = DemoOrderId(main, QStringLiteral("DEMO-2"));
+    const double second = DemoOrderId(main, QStringLiteral("DEMO-1"));
+    ASSERT_NE(first, second);
+    Modify(first, TOrderModifyType::omtNormal);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(main); }, 10000)) << DumpLogs();
+    TFrameModifyOrder *page = main.ModifyOrderPage();
+    ASSERT_EQ(page->Order()->GetOrderId(), first);
+    WindowMessages::Send(UmGoBack());
+
+    Server->Control("delay", {{"operationName", "order"}, {"hold", true}});
+    Modify(second, TOrderModifyType::omtNormal);
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return Server->Control("held")["held"].get<int>() == 1; }, 10000));
+    ASSERT_TRUE(main.IsTopPage(page));
+    WindowMessages::Send(UmRefreshModifyOrder());
+    EXPECT_TRUE(page->Order() == nullptr || page->Order()->GetOrderId() != first);
+
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(main); }, 10000)) << DumpLogs();
+    EXPECT_EQ(page->Order()->GetOrderId(), second);
+    TFrmToastMessage::FreeToast();
+}
+
 TEST_F(ModifyOrderRoad, ThePickerAndThePriceHandTheirChangeBackToThePageAndItIsSaved)
 {
     TFrmMain main;
