@@ -38,12 +38,18 @@ void TFrmMain::ModifyOrderDetails(const UmModifyOrderDetails &AMsg)
     }
     if (FFrameModifyOrder->DataUpdating())
         return; // a save runs: it shows the order itself when it ends
+    // The order shown from here on is this opening's: the read of an earlier one that answers
+    // late never puts its order back on the page.
+    const quint64 opening = ++FModifyOpenSerial;
     if (handedBack) {
         PushPage(nullptr, nullptr, FFrameModifyOrder);
         FFrameModifyOrder->RefreshOrder(FModifyOrder.get(), false, AMsg.ModifyType);
         return;
     }
     FFrameModifyOrder->ClearEditors();
+    // The order of an earlier opening is not this one's: a refresh while the read runs (an
+    // agency opening or closing) must not show it again.
+    FModifyOrder.reset();
     FFrameModifyOrder->RefreshStoreOrderMemos();
     PushPage(nullptr, nullptr, FFrameModifyOrder);
     auto copy = std::make_unique<TOrder>();
@@ -60,17 +66,19 @@ void TFrmMain::ModifyOrderDetails(const UmModifyOrderDetails &AMsg)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     read->ReadOrderAsync(
         CurrentStoreId(), orderId, false,
-        [self, read, modifyType](TObject *) {
+        [self, read, modifyType, opening](TObject *) {
             QApplication::restoreOverrideCursor();
-            if (self.isNull() || !self->IsTopPage(self->FFrameModifyOrder))
+            if (self.isNull() || !self->IsTopPage(self->FFrameModifyOrder)
+                || self->FModifyOpenSerial != opening)
                 return;
             auto order = std::make_unique<TOrder>();
             order->FromModel(*read, TAssignOp::aoCopy);
             self->ShowModifyOrder(std::move(order), true, modifyType);
         },
-        [self](TObject *, int, const TGqlErrors &, const QString &) {
+        [self, opening](TObject *, int, const TGqlErrors &, const QString &) {
             QApplication::restoreOverrideCursor();
-            if (self.isNull() || !self->IsTopPage(self->FFrameModifyOrder))
+            if (self.isNull() || !self->IsTopPage(self->FFrameModifyOrder)
+                || self->FModifyOpenSerial != opening)
                 return;
             self->ShowWarningToast(QStringLiteral("errors.orders.read-error"));
             self->GoBack();

@@ -120,7 +120,10 @@ TLResult TFrmMain::ShowStoreDepositMenu(TDateTime ADay)
     FFrameContentDepositHistories->RefreshDropDownDeliveryAgency();
     FFrameContentDepositHistories->RefreshContents(-1);
     FFrameContentDepositHistories->RefreshTotalDeposit();
+    // The left menu's balances are read again with the history beside them.
     UmRefreshLeftMenu refresh;
+    refresh.RefreshDeliveryCondition = false;
+    refresh.RefreshStoreDeposit = true;
     WindowMessages::Send(refresh);
     return 1;
 }

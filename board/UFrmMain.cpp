@@ -911,7 +911,10 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
             ordersKept = previousStoreId == AParams.StoreId
                          && IsApproved(store, user->StoreUserList().GetStoreUser(AParams.StoreId));
             user->SetCurrentStore(nullptr);
-            ClearStoreData(ordersKept);
+            // A store entered again (a server event, a link changed) keeps what staff are
+            // writing: a sheet not in a cache file yet would be lost, and the one shown would be
+            // taken from under their hands.
+            ClearStoreData(ordersKept, previousStoreId == AParams.StoreId);
             boardCleared = true;
         }
         user->SetCurrentStore(store);
@@ -984,7 +987,7 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
     return 1;
 }
 
-void TFrmMain::ClearStoreData(bool AKeepOrderList)
+void TFrmMain::ClearStoreData(bool AKeepOrderList, bool AKeepSheets)
 {
     // Replies of the old store's reads are dropped from here on.
     ++FStoreGeneration;
@@ -1005,8 +1008,10 @@ void TFrmMain::ClearStoreData(bool AKeepOrderList)
     if (!AKeepOrderList)
         FCurrentOrders->ClearList();
     // The store's sheets stay in their cache files; the next store restores its own.
-    ClearOrderSheets();
-    FStoreCustomerAddresses->ClearList();
+    if (!AKeepSheets) {
+        ClearOrderSheets();
+        FStoreCustomerAddresses->ClearList();
+    }
     FPrevAcceptableOrderCount = 0;
     FAcceptableOrderCount = 0;
     FNewOrderBadgeCount = 0;

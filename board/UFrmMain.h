@@ -366,7 +366,9 @@ private:
     TLResult ApplyStoreUsers(const TCurrentStoreParams &AParams);
     // What belongs to the current store goes. AKeepOrderList: the same store is entered again,
     // and its orders stay counted until they are read again (the page on top may not read them).
-    void ClearStoreData(bool AKeepOrderList = false);
+    // AKeepSheets: the same store is entered again, and the sheets in writing and the calls
+    // waiting in the caller-ID list are still its own.
+    void ClearStoreData(bool AKeepOrderList = false, bool AKeepSheets = false);
     // The title bar's store label: the current store's name, and the board's count once a full
     // read has brought the store's orders (before it, a count of what single reads brought would
     // be wrong).
@@ -692,6 +694,8 @@ private:
     // The order the modify page edits (the picker and the price popup edit it too); a copy of
     // the board's, so that a read of the board never replaces it under the store's hands.
     std::unique_ptr<TOrder> FModifyOrder;
+    // Counts the modify page's openings: a read asked for an earlier one shows nothing.
+    quint64 FModifyOpenSerial = 0;
 
     std::unique_ptr<TSocketReconnection> FReconnection;
     std::unique_ptr<TSleepWatch> FSleepWatch;

@@ -82,8 +82,16 @@ void TNewOrderSheetCache::Write(int AStoreId, TOrder &ASheet, TDateTime ANow) co
         throw Exception(QStringLiteral("cannot make the folder of the store's sheets"));
     if (ASheet.GetCreatedAt() == 0)
         ASheet.SetCreatedAt(ANow);
-    if (ASheet.CacheFileName().isEmpty())
-        ASheet.SetCacheFileName(SheetCacheFileName(ASheet.GetCreatedAt()));
+    if (ASheet.CacheFileName().isEmpty()) {
+        // Sheets saved in one millisecond (the calls of a box kept together) would share a name
+        // and replace each other's file: a taken name moves the new sheet on by a millisecond.
+        QString name = SheetCacheFileName(ASheet.GetCreatedAt());
+        while (QFileInfo::exists(QDir(folder).filePath(name))) {
+            ASheet.SetCreatedAt(ASheet.GetCreatedAt() + 1.0 / kMSecsPerDay);
+            name = SheetCacheFileName(ASheet.GetCreatedAt());
+        }
+        ASheet.SetCacheFileName(name);
+    }
     const QByteArray bytes = SheetCacheBytes(ASheet);
     QSaveFile file(QDir(folder).filePath(ASheet.CacheFileName()));
     if (!file.open(QIODevice::WriteOnly))

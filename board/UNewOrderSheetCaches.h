@@ -45,8 +45,8 @@ public:
     [[nodiscard]] QString StoreFolder(int AStoreId) const;
 
     // Writes ASheet (its creation time and file name set first when it has none yet, ANow being
-    // the creation time then). Throws Exception when the file cannot be written; the previous
-    // file stays then.
+    // the creation time then; a name another file has is never taken). Throws Exception when the
+    // file cannot be written; the previous file stays then.
     void Write(int AStoreId, TOrder &ASheet, TDateTime ANow) const;
     // Deletes the sheet's file (nothing when it has none).
     void Delete(int AStoreId, const TOrder &ASheet) const;

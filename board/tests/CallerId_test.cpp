@@ -29,12 +29,15 @@
 #include "UFrmMain.h"
 #include "UFrmShowCidCallOrders.h"
 #include "ULocales.h"
+#include "UNewOrderSheetCaches.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UStoreCustomerAddresses.h"
+#include "USystemTimes.h"
 #include "UWindowMessageQueue.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -130,6 +133,39 @@ TEST_F(CallerIdTest, EachCallJoinsTheListAndLaterKeepsThemAsSheets)
     const std::string logs = DumpLogs();
     EXPECT_EQ(logs.find("01011112222"), std::string::npos);
     EXPECT_EQ(logs.find("논현로"), std::string::npos);
+}
+
+// Calls kept "later" together become sheets in one go, within one millisecond: each keeps a
+// cache file of its own, so that all of them come back after a restart.
+TEST_F(CallerIdTest, CallsKeptTogetherInOneMillisecondEachKeepTheirCachedSheet)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    const TScopedLocalClock clock(LocalNow());
+    const QStringList phones = {QStringLiteral("0212345678"), QStringLiteral("01011112222"),
+                                QStringLiteral("0311234567")};
+    for (const QString &phone : phones) {
+        auto *call = new TStoreCustomerAddress();
+        call->SetPhone(phone);
+        main.CallerAddresses().AddItem(call);
+    }
+    UmCreateCidOrders later;
+    later.WriteNow = false;
+    WindowMessages::Send(later);
+    ASSERT_EQ(main.NewOrders().Count(), phones.size());
+    const QDir folder(
+        QDir(ProgramDataPath()).filePath(QStringLiteral("Temps/%1").arg(kBoardStoreId)));
+    EXPECT_EQ(folder.entryList({QStringLiteral("Order_*.json")}, QDir::Files).size(),
+              phones.size());
+    // Each sheet's file holds that sheet.
+    for (const TOrder *sheet : main.NewOrders()) {
+        SCOPED_TRACE(sheet->GetOrdererPhone().toStdString());
+        QFile file(folder.filePath(sheet->CacheFileName()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        TOrder cached;
+        ASSERT_TRUE(ReadSheetCacheBytes(file.readAll(), cached));
+        EXPECT_EQ(cached.GetOrdererPhone(), sheet->GetOrdererPhone());
+    }
 }
 
 TEST_F(CallerIdTest, WriteNowReplacesAnUntouchedSheetAndTheCloseButtonDropsTheCalls)

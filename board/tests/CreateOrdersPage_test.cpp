@@ -30,6 +30,8 @@
 #include "ULocales.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
+#include "UStoreCustomerAddresses.h"
+#include "UUsers.h"
 #include "UWindowMessageQueue.h"
 
 #include <QDir>
@@ -224,6 +226,45 @@ TEST_F(CreateOrdersPage, ANewWindowOnTheSameDataRestoresTheSheetsOnce)
     EXPECT_EQ(phones, (QStringList{QStringLiteral("01011112222"), QStringLiteral("0212345678")}));
     EXPECT_EQ(main.LeftMenu()->CreatingOrderCount(), 2);
     EXPECT_EQ(CacheFiles().size(), 2);
+}
+
+// The store entered again (another PC saved the store's information, a link changed): the
+// sheets in writing stay as they are, the one not in a cache file yet too, with the sheet shown,
+// and so do the calls waiting in the caller-ID list.
+TEST_F(CreateOrdersPage, TheStoreEnteredAgainKeepsTheSheetsInWritingAndTheCalls)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    OpenPage(main);
+    TypePhone(main, QStringLiteral("01011112222"));
+    ClickOn(main.CreateOrdersPage()->Tabs()->AddButton());
+    ASSERT_EQ(main.NewOrders().Count(), 2);
+    // Chosen products only, no phone or address yet: not in a cache file.
+    TOrder *typed = main.NewOrders().GetItem(1);
+    typed->SetStoreOrderMemo(QStringLiteral("two cokes"));
+    ASSERT_EQ(CacheFiles().size(), 1);
+    const TOrder *kept = main.NewOrders().First();
+    auto *call = new TStoreCustomerAddress();
+    call->SetPhone(QStringLiteral("0212345678"));
+    main.CallerAddresses().AddItem(call);
+
+    const std::size_t entries = Variables("bannerNotices").size();
+    UmChangeCurrentStore again;
+    static_cast<TCurrentStoreParams &>(again) = StoreReentryParams(kBoardStoreId);
+    ASSERT_EQ(WindowMessages::Send(again), 1);
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Variables("bannerNotices").size() > entries; }, 10000))
+        << DumpLogs();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CurrentUser()->CurrentStoreId(), kBoardStoreId);
+    ASSERT_EQ(main.NewOrders().Count(), 2);
+    EXPECT_EQ(main.NewOrders().First(), kept);
+    EXPECT_EQ(main.NewOrders().GetItem(1), typed);
+    EXPECT_EQ(typed->GetStoreOrderMemo(), QStringLiteral("two cokes"));
+    EXPECT_EQ(main.SelectedSheet(), typed);
+    EXPECT_EQ(main.CreateOrdersPage()->Editor()->Sheet(), typed);
+    EXPECT_EQ(main.CallerAddresses().Count(), 1);
+    EXPECT_EQ(CacheFiles().size(), 1);
 }
 
 // The sheet editor in a window of the size staff run it at and at the window's smallest, with an

@@ -126,6 +126,69 @@ TEST_F(ModifyOrderRoad, TheResolveGuidesReRequestOpensThePageToRequestAgain)
     TFrmToastMessage::FreeToast();
 }
 
+// The page opened for one order and then, before that order's read has answered, for another:
+// the late answer of the first read never puts the first order back on the page.
+TEST_F(ModifyOrderRoad, ALateReadOfAnOrderLeftNeverReplacesTheOrderOnThePage)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    const double first = DemoOrderId(main, QStringLiteral("DEMO-2"));
+    const double second = DemoOrderId(main, QStringLiteral("DEMO-1"));
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    ASSERT_NE(first, second);
+    Modify(first, TOrderModifyType::omtNormal);
+    // Left at once, and the page opened for the other order (shown without a read of its own).
+    WindowMessages::Send(UmGoBack());
+    UmModifyOrderDetails other;
+    other.OrderId = second;
+    other.ModifyType = TOrderModifyType::omtNormal;
+    other.ReadOrderFirst = false;
+    WindowMessages::Send(other);
+    TFrameModifyOrder *page = main.ModifyOrderPage();
+    ASSERT_TRUE(main.IsTopPage(page));
+    ASSERT_NE(page->Order(), nullptr);
+    ASSERT_EQ(page->Order()->GetOrderId(), second);
+    // The first read answers now.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(main); }, 10000)) << DumpLogs();
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main.IsTopPage(page));
+    ASSERT_NE(page->Order(), nullptr);
+    EXPECT_EQ(page->Order()->GetOrderId(), second);
+    TFrmToastMessage::FreeToast();
+}
+
+// While the page waits for the read of the order it was opened for, the order it showed at its
+// last opening never comes back on it (an agency opening or closing refreshes the page meanwhile).
+TEST_F(ModifyOrderRoad, WhileTheNextOrderIsReadTheOrderShownBeforeNeverComesBack)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    const double first = DemoOrderId(main, QStringLiteral("DEMO-2"));
+    const double second = DemoOrderId(main, QStringLiteral("DEMO-1"));
+    ASSERT_NE(first, second);
+    Modify(first, TOrderModifyType::omtNormal);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(main); }, 10000)) << DumpLogs();
+    TFrameModifyOrder *page = main.ModifyOrderPage();
+    ASSERT_EQ(page->Order()->GetOrderId(), first);
+    WindowMessages::Send(UmGoBack());
+
+    Server->Control("delay", {{"operationName", "order"}, {"hold", true}});
+    Modify(second, TOrderModifyType::omtNormal);
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return Server->Control("held")["held"].get<int>() == 1; }, 10000));
+    ASSERT_TRUE(main.IsTopPage(page));
+    WindowMessages::Send(UmRefreshModifyOrder());
+    EXPECT_TRUE(page->Order() == nullptr || page->Order()->GetOrderId() != first);
+
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(main); }, 10000)) << DumpLogs();
+    EXPECT_EQ(page->Order()->GetOrderId(), second);
+    TFrmToastMessage::FreeToast();
+}
+
 TEST_F(ModifyOrderRoad, ThePickerAndThePriceHandTheirChangeBackToThePageAndItIsSaved)
 {
     TFrmMain main;

@@ -96,6 +96,26 @@ TEST_F(SalesRoad, MenuTabsOpenTheCompletedOrdersSalesAndBalancePages)
     }
 }
 
+// The balance history opened (from the left menu or a balance alarm) reads the agencies' balances
+// of the left menu again: the left menu never shows an older balance beside the history.
+TEST_F(SalesRoad, TheBalanceHistoryReadsTheLeftMenusBalancesAgain)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !main.LeftMenu()->DataUpdating(); }));
+    for (const TDateTime day : {TDateTime(0), EncodeDateTime(2025, 12, 1)}) {
+        SCOPED_TRACE(day);
+        const std::size_t reads = Variables("storeDeposit").size();
+        UmShowStoreDepositMenu deposit;
+        deposit.Day = day;
+        ASSERT_EQ(WindowMessages::Send(deposit), 1);
+        EXPECT_TRUE(main.IsTopPage(main.DepositHistoriesPage()));
+        EXPECT_TRUE(
+            ProcessEventsUntil([&] { return Variables("storeDeposit").size() > reads; }, 10000));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !main.LeftMenu()->DataUpdating(); }));
+    }
+}
+
 // On a full HD monitor (scale 1.48): every label of the sales page draws at the page's scale (its
 // blocks are scaled once, with the page), and the completed-orders page keeps its pages on the
 // window with a month's orders.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -72,6 +73,41 @@ TEST_F(SheetCache, AFileIsNamedAfterItsSheetsCreationToTheMillisecond)
     QFile file(FileOf(*sheet));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("\xEF\xBB\xBF{"));
+}
+
+// Sheets saved in the same millisecond (the calls of a caller-ID box kept together, a reorder
+// beside a sheet) each keep a file of their own: none replaces another's, and removing one never
+// takes another's file with it.
+TEST_F(SheetCache, SheetsSavedInTheSameMillisecondEachKeepTheirOwnFile)
+{
+    const TDateTime now = LocalAt(2026, 3, 14, 21, 30, 0, 999);
+    const std::vector<QString> phones = {
+        QStringLiteral("0212345678"), QStringLiteral("01011112222"), QStringLiteral("0311234567")};
+    std::vector<std::unique_ptr<TOrder>> made;
+    for (const QString &phone : phones) {
+        made.push_back(PhoneSheet(phone, 0));
+        Cache.Write(kCacheStoreId, *made.back(), now);
+    }
+    // A sheet that already carries the same creation time takes another name too.
+    made.push_back(PhoneSheet(QStringLiteral("01033334444"), now));
+    Cache.Write(kCacheStoreId, *made.back(), now);
+    for (const auto &sheet : made) {
+        SCOPED_TRACE(sheet->GetOrdererPhone().toStdString());
+        EXPECT_EQ(PhoneInFile(FileOf(*sheet)), sheet->GetOrdererPhone());
+        // The name still tells the creation time it was made from.
+        EXPECT_EQ(sheet->CacheFileName(), SheetCacheFileName(sheet->GetCreatedAt()));
+    }
+    EXPECT_EQ(QDir(Cache.StoreFolder(kCacheStoreId)).entryList(QDir::Files).size(), made.size());
+
+    Cache.Delete(kCacheStoreId, *made[0]);
+    TOrderList sheets;
+    EXPECT_EQ(Cache.Restore(kCacheStoreId, sheets, now + 1.0 / 24), 3);
+    QStringList restored;
+    for (const TOrder *sheet : sheets)
+        restored << sheet->GetOrdererPhone();
+    restored.sort();
+    EXPECT_EQ(restored, (QStringList{QStringLiteral("01011112222"), QStringLiteral("01033334444"),
+                                     QStringLiteral("0311234567")}));
 }
 
 TEST_F(SheetCache, ASheetIsRestoredOnceForTwelveHoursAndThenDropped)
