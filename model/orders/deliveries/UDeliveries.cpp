@@ -128,7 +128,7 @@ private:
     std::size_t FCount = 0;
 };
 
-TPaymentType PaymentTypeOf(int ACash, int ACard, int APrepaid)
+TPaymentType PaymentTypeOf(std::int64_t ACash, std::int64_t ACard, std::int64_t APrepaid)
 {
     if (ACash > 0 && ACard == 0 && APrepaid == 0)
         return TPaymentType::pytCash;

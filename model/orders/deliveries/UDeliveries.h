@@ -20,7 +20,8 @@ class TOrderDropAddress;
 
 // How an amount is paid, from its cash, card and prepaid parts: one part above 0 alone gives
 // that kind, any other mix of non-zero parts pytComplex, all zero pytNone.
-[[nodiscard]] TPaymentType PaymentTypeOf(int ACash, int ACard, int APrepaid);
+[[nodiscard]] TPaymentType PaymentTypeOf(std::int64_t ACash, std::int64_t ACard,
+                                         std::int64_t APrepaid);
 
 class TDelivery : public TFendixModelBase
 {
@@ -202,11 +203,11 @@ public:
     // {"DELIVERY_NOT_POSSIBLE", reason}.
     void ReadDeliveryPossibleAsync(int AStoreId, const QString &ADropJibunAddress,
                                    const QString &ADropRoadAddress,
-                                   const QString &ADropAddressDetail, int ATotalPayPrice,
-                                   int AActualPayPrice, int APrepaidPrice, int APaymentCashPrice,
-                                   int APaymentCardPrice, bool AIsUntact, bool AIsReservation,
-                                   TDateTime APickupWishAt, TDateTime ADropWishAt,
-                                   const QString &AOrderAgencyId,
+                                   const QString &ADropAddressDetail, std::int64_t ATotalPayPrice,
+                                   std::int64_t AActualPayPrice, std::int64_t APrepaidPrice,
+                                   std::int64_t APaymentCashPrice, std::int64_t APaymentCardPrice,
+                                   bool AIsUntact, bool AIsReservation, TDateTime APickupWishAt,
+                                   TDateTime ADropWishAt, const QString &AOrderAgencyId,
                                    const TOrderDropAddress &AOrderDropAddress, bool AIsManual,
                                    double ADeliveryAdditionOrderId, bool AIsDeliveryAddition,
                                    TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
