@@ -1,6 +1,7 @@
 #include "UDeliveries.h"
 
 #include "UFendixModel.JsonStream.h"
+#include "UOrderAmounts.h"
 #include "UReplyValues.h"
 #include "USystemTimes.h"
 
@@ -269,12 +270,12 @@ bool TDelivery::CanShowDeliveryMessage() const
 
 std::int64_t TDelivery::TotalDeliveryPriceWithVAT() const
 {
-    return std::int64_t{GetTotalDeliveryPrice()} + GetVATPrice();
+    return AddAmounts(GetTotalDeliveryPrice(), GetVATPrice());
 }
 
 std::int64_t TDelivery::DefferedPrice() const
 {
-    return std::int64_t{GetPaymentCardPrice()} + GetPaymentCashPrice();
+    return AddAmounts(GetPaymentCardPrice(), GetPaymentCashPrice());
 }
 
 std::int64_t TDelivery::BasicDistanceCharge() const
@@ -282,7 +283,7 @@ std::int64_t TDelivery::BasicDistanceCharge() const
     std::int64_t sum = GetDeliveryPrice();
     for (const TExtraCharge &charge : FExtraCharges) {
         if (charge.ChargeType == QLatin1String("DISTANCE"))
-            sum += charge.Charge;
+            AddAmount(sum, charge.Charge);
     }
     return sum;
 }
@@ -497,7 +498,7 @@ std::int64_t TDeliveryList::CompletedDeliveryPrice() const
     std::int64_t sum = 0;
     for (const TDelivery *delivery : *this) {
         if (delivery->GetStatus() == Status::dsDropFinished)
-            sum += delivery->GetTotalDeliveryPrice();
+            AddAmount(sum, delivery->GetTotalDeliveryPrice());
     }
     return sum;
 }
@@ -508,7 +509,7 @@ std::int64_t TDeliveryList::CurrentDeliveryPrice() const
     for (const TDelivery *delivery : *this) {
         const Status status = delivery->GetStatus();
         if (status != Status::dsCreated && status != Status::dsAssigned && !IsEnded(status))
-            sum += delivery->GetTotalDeliveryPrice();
+            AddAmount(sum, delivery->GetTotalDeliveryPrice());
     }
     return sum;
 }
@@ -518,7 +519,7 @@ std::int64_t TDeliveryList::FinishedPayPrices() const
     std::int64_t sum = 0;
     for (const TDelivery *delivery : *this) {
         if (delivery->GetStatus() == Status::dsDropFinished)
-            sum += delivery->GetActualPayPrice();
+            AddAmount(sum, delivery->GetActualPayPrice());
     }
     return sum;
 }
@@ -527,7 +528,7 @@ std::int64_t TDeliveryList::TotalVatPrice() const
 {
     std::int64_t sum = 0;
     for (const TDelivery *delivery : *this)
-        sum += delivery->GetVATPrice();
+        AddAmount(sum, delivery->GetVATPrice());
     return sum;
 }
 
