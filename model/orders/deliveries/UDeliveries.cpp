@@ -1,5 +1,6 @@
 #include "UDeliveries.h"
 
+#include "UConvertUtils.h"
 #include "UFendixModel.JsonStream.h"
 #include "UOrderAmounts.h"
 #include "UReplyValues.h"
@@ -318,6 +319,16 @@ void TDelivery::EndChildren()
     FDeliveryStatuses.RetireAll();
     FDeliveryMessages.RetireAll();
     FLastMessage.Retire();
+}
+
+void TDelivery::TakeCopiedState()
+{
+    // The stamp back in Unix ms (exactly what came); a date beyond any the server stamps is none.
+    constexpr TDateTime kLatestStampDay = 1e6;
+    const TField *stamp = FieldAt(kUpdatedAt);
+    const TDateTime updatedAt = GetUpdatedAt();
+    if (stamp != nullptr && !stamp->IsNull() && updatedAt > 0 && updatedAt < kLatestStampDay)
+        (void)FReplies.AdmitOutside(TConvertUtil::DateTimeToUnix(updatedAt));
 }
 
 void TDelivery::RefreshLastMessage()

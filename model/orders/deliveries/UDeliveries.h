@@ -192,6 +192,10 @@ public:
     [[nodiscard]] json ToJson() const override;
     void Clear() override;
     void Renew() override;
+    // The record now holds the state it was copied from (the order's copy of its current
+    // delivery, after a read of the order): a reply to a request sent before is read only when
+    // the server stamped it later than that state. Nothing changes when the state has no stamp.
+    void TakeCopiedState();
 
     // Server operations; the delivery is the sender and receives the reply's delivery.
     void ReadDeliveryAsync(double ADeliveryId, int AStoreId, bool AMergeFromJson,
