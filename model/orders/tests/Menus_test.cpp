@@ -634,6 +634,29 @@ TEST_F(MenuTest, StatisticsOfAPeriodBeyondThirtyTwoBitsAreReadWhole)
     EXPECT_EQ(stat.TotalInfo().GetTotalPaymentPrice(), kYear);
     EXPECT_EQ(stat.TotalInfo().GetTotalDeliveryPrice(), kYear);
     EXPECT_EQ(stat.TotalInfo().GetTotalRevenue(), 2 * kYear);
+
+    // The same sums as the server computes them from its finished orders.
+    const auto finished = [](const char *AAt) {
+        return json{{"serveType", "DELIVERY"},
+                    {"card", 1600000000LL},
+                    {"cash", 0},
+                    {"prepaid", 0},
+                    {"taxFree", 0},
+                    {"finishedAt", AAt}};
+    };
+    Server->Control("finishedOrders",
+                    {{"orders", json::array({finished("2024-03-01T03:00:00Z"),
+                                             finished("2024-03-02T03:00:00Z")})}});
+    TProbe computed;
+    stat.ReadFinishedOrderStatAsync(kStoreId, At(2024, 1, 1, 0, 0), At(2024, 12, 31, 23, 59),
+                                    computed.OnCompleted(), computed.OnError());
+    ASSERT_TRUE(computed.Wait());
+    ASSERT_EQ(computed.Completions, 1) << computed.FirstCode().toStdString();
+    EXPECT_EQ(stat.DeliveryOrder().GetCountOrder(), 2);
+    EXPECT_EQ(stat.DeliveryOrder().GetSumActualPayPrice(), 3200000000LL);
+    EXPECT_EQ(stat.DeliveryOrder().Value(TOrderSalesInfo::kSumPaymentCardPrice), 3200000000LL);
+    EXPECT_EQ(stat.TotalInfo().GetTotalPaymentPrice(), 3200000000LL);
+    EXPECT_EQ(stat.TotalInfo().GetTotalRevenue(), 3200000000LL);
 }
 
 TEST(FinishedOrderStatRecordTest, MissingPartsAndKindsAsTheReadingSays)
