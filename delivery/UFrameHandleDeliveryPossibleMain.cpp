@@ -288,7 +288,7 @@ bool TFrameHandleDeliveryPossibleMain::SendQuote(std::uint64_t ATicket)
         FDeliveryAddition || order.Deliveries().Count() > 0 ? order.GetOrderId() : 0;
     // An additional rider collects nothing: the order's payment stays with its first delivery.
     const auto collected = [this](std::int64_t AAmount) {
-        return FDeliveryAddition ? 0 : static_cast<int>(AAmount);
+        return FDeliveryAddition ? std::int64_t{0} : AAmount;
     };
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     quote->ReadDeliveryPossibleAsync(

@@ -277,6 +277,25 @@ TEST_F(DeliveryPossibleBox, APlatformOrderIsQuotedAndItsMinutesAreChosen)
     EXPECT_EQ(Session.Variables("deliveryPossible").size(), 2u); // no quote for the drop
 }
 
+TEST_F(DeliveryPossibleBox, AmountsBeyondThirtyTwoBitsAreQuotedWhole)
+{
+    const auto order = MakeOrder(PlatformOrder({{"totalPayPrice", 5000000000LL},
+                                                {"actualPayPrice", 4294967296LL},
+                                                {"prepaidPrice", 3000000000LL},
+                                                {"paymentCashPrice", 2147483648LL},
+                                                {"paymentCardPrice", 6000000000LL}}));
+    Box->RefreshContents(order.get(), &Delivery);
+    ASSERT_TRUE(WaitForQuote());
+    const auto quotes = Session.Variables("deliveryPossible");
+    ASSERT_EQ(quotes.size(), 1u);
+    const json &conditions = quotes[0]["conditions"];
+    EXPECT_EQ(conditions["totalPayPrice"], 5000000000LL);
+    EXPECT_EQ(conditions["actualPayPrice"], 4294967296LL);
+    EXPECT_EQ(conditions["prepaidPrice"], 3000000000LL);
+    EXPECT_EQ(conditions["paymentCashPrice"], 2147483648LL);
+    EXPECT_EQ(conditions["paymentCardPrice"], 6000000000LL);
+}
+
 TEST_F(DeliveryPossibleBox, NoMinutesChosenStillAsksForAPickupFiveMinutesAhead)
 {
     CurrentUser()->CurrentStore()->SetProductPrepareTime(0);

@@ -908,12 +908,10 @@ bool TFrameModifyOrder::SendQuote(std::uint64_t ATicket)
     QPointer<TFrameModifyOrder> self(this);
     copy->CurrentDelivery().ReadDeliveryPossibleAsync(
         store->GetStoreId(), copy->GetDropJibunAddress(), copy->GetDropRoadAddress(),
-        edtDetailAddress->Text(), static_cast<int>(copy->GetTotalPayPrice()),
-        static_cast<int>(copy->GetActualPayPrice()), static_cast<int>(copy->GetPrepaidPrice()),
-        static_cast<int>(copy->GetPaymentCashPrice()),
-        static_cast<int>(copy->GetPaymentCardPrice()), copy->GetIsUntact(),
-        copy->GetIsReservation(), copy->GetPickupWishAt(), copy->GetDropWishAt(),
-        copy->GetOrderAgencyId(), copy->GetOrderDropAddress(),
+        edtDetailAddress->Text(), copy->GetTotalPayPrice(), copy->GetActualPayPrice(),
+        copy->GetPrepaidPrice(), copy->GetPaymentCashPrice(), copy->GetPaymentCardPrice(),
+        copy->GetIsUntact(), copy->GetIsReservation(), copy->GetPickupWishAt(),
+        copy->GetDropWishAt(), copy->GetOrderAgencyId(), copy->GetOrderDropAddress(),
         copy->AddressSearchType() == TAddressSearchType::astSimpleSearch, copy->GetOrderId(), false,
         [self, copy, ATicket](TObject *) {
             if (self)

@@ -327,6 +327,23 @@ TEST_F(ModifyOrderPage, TheQuoteNamesTheAgencyThatCarriesTheOrder)
     }
 }
 
+TEST_F(ModifyOrderPage, TheQuoteSendsAmountsBeyondThirtyTwoBitsWhole)
+{
+    OpenOrder(RunningOrder({{"totalPayPrice", 5000000000LL},
+                            {"actualPayPrice", 4294967296LL},
+                            {"prepaidPrice", 3000000000LL},
+                            {"paymentCashPrice", 2147483648LL},
+                            {"paymentCardPrice", 6000000000LL}}));
+    const auto quotes = Session.Variables("deliveryPossible");
+    ASSERT_FALSE(quotes.empty());
+    const json &conditions = quotes.back()["conditions"];
+    EXPECT_EQ(conditions["totalPayPrice"], 5000000000LL);
+    EXPECT_EQ(conditions["actualPayPrice"], 4294967296LL);
+    EXPECT_EQ(conditions["prepaidPrice"], 3000000000LL);
+    EXPECT_EQ(conditions["paymentCashPrice"], 2147483648LL);
+    EXPECT_EQ(conditions["paymentCardPrice"], 6000000000LL);
+}
+
 TEST_F(ModifyOrderPage, AnOrderWithoutExpectedDropGetsOneOnlyWhenTheStorePicksIt)
 {
     // The drop list starts on a suggested row; saving another change leaves the drop time unset.

@@ -2,6 +2,7 @@
 
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
+#include "UOrderAmounts.h"
 #include "UOrderOperations.h"
 #include "UStoreProducts.h"
 
@@ -220,7 +221,7 @@ std::int64_t TOrderProductList::MenuPrice() const
     std::int64_t sum = 0;
     for (const TOrderProduct *product : *this) {
         if (!IsType(product, TOrderProductsType::optDeliveryTip))
-            sum += product->GetTotalPrice();
+            AddAmount(sum, product->GetTotalPrice());
     }
     return sum;
 }
@@ -229,7 +230,7 @@ std::int64_t TOrderProductList::TotalPrice() const
 {
     std::int64_t sum = 0;
     for (const TOrderProduct *product : *this)
-        sum += product->GetTotalPrice();
+        AddAmount(sum, product->GetTotalPrice());
     return sum;
 }
 
@@ -247,7 +248,7 @@ std::int64_t TOrderProductList::TotalDeliveryTipPrice() const
     std::int64_t sum = 0;
     for (const TOrderProduct *product : *this) {
         if (IsType(product, TOrderProductsType::optDeliveryTip))
-            sum += product->GetTotalPrice();
+            AddAmount(sum, product->GetTotalPrice());
     }
     return sum;
 }
@@ -280,7 +281,7 @@ std::int64_t TOrderProductList::TotalPriceExceptPsuedoProduct() const
     std::int64_t sum = 0;
     for (const TOrderProduct *product : *this) {
         if (!IsType(product, TOrderProductsType::optTemporary))
-            sum += product->GetTotalPrice();
+            AddAmount(sum, product->GetTotalPrice());
     }
     return sum;
 }

@@ -1,6 +1,7 @@
 #include "UOrderStatusesCount.h"
 
 #include "UJsonUtils.h"
+#include "UOrderAmounts.h"
 
 TOrderStatusesCount::TOrderStatusesCount() : TFendixModelBase(ModelClass()) {}
 
@@ -28,7 +29,7 @@ std::int64_t TOrderStatusesCountList::TotalRevenue() const
 {
     std::int64_t sum = 0;
     for (const TOrderStatusesCount *item : *this)
-        sum += item->GetTotalRevenue();
+        AddAmount(sum, item->GetTotalRevenue());
     return sum;
 }
 

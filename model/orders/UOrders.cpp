@@ -488,8 +488,10 @@ void TOrder::ChooseCurrentDelivery()
     }
     FCurrentSource = nullptr;
     FCurrentCopy->Clear();
-    if (current != nullptr)
+    if (current != nullptr) {
         FCurrentCopy->FromModel(*current, TAssignOp::aoCopy);
+        FCurrentCopy->TakeCopiedState();
+    }
 }
 
 const TDelivery &TOrder::CurrentView() const

@@ -1,5 +1,6 @@
 #include "UPayments.h"
 
+#include "UOrderAmounts.h"
 #include "UOrderOperations.h"
 
 TPayment::TPayment() : TFendixModelBase(ModelClass()) {}
@@ -46,7 +47,7 @@ std::int64_t TPaymentList::PaidSum(TPaymentsPaymentMethod AMethod) const
         if (!payment->GetIsCanceled()
             && (AMethod == TPaymentsPaymentMethod::ppmNone
                 || payment->GetPaymentMethod() == AMethod))
-            sum += payment->GetCharge();
+            AddAmount(sum, payment->GetCharge());
     }
     return sum;
 }

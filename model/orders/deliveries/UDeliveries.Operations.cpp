@@ -59,11 +59,12 @@ void TDelivery::ReadDeliveryAsync(const QString &AQueryId, double ADeliveryId, i
 
 void TDelivery::ReadDeliveryPossibleAsync(
     int AStoreId, const QString &ADropJibunAddress, const QString &ADropRoadAddress,
-    const QString &ADropAddressDetail, int ATotalPayPrice, int AActualPayPrice, int APrepaidPrice,
-    int APaymentCashPrice, int APaymentCardPrice, bool AIsUntact, bool AIsReservation,
-    TDateTime APickupWishAt, TDateTime ADropWishAt, const QString &AOrderAgencyId,
-    const TOrderDropAddress &AOrderDropAddress, bool AIsManual, double ADeliveryAdditionOrderId,
-    bool AIsDeliveryAddition, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+    const QString &ADropAddressDetail, std::int64_t ATotalPayPrice, std::int64_t AActualPayPrice,
+    std::int64_t APrepaidPrice, std::int64_t APaymentCashPrice, std::int64_t APaymentCardPrice,
+    bool AIsUntact, bool AIsReservation, TDateTime APickupWishAt, TDateTime ADropWishAt,
+    const QString &AOrderAgencyId, const TOrderDropAddress &AOrderDropAddress, bool AIsManual,
+    double ADeliveryAdditionOrderId, bool AIsDeliveryAddition, TOnQueryCompletedRef AOnCompleted,
+    TOnQueryErrorRef AOnError)
 {
     TGqlOperation op = DeliveryOperation(TGqlOperationKind::gokQuery, "deliveryPossible.gql",
                                          "TDelivery.ReadDeliveryPossibleAsync");

@@ -1,6 +1,8 @@
 #include "UDeliveries.h"
 
+#include "UConvertUtils.h"
 #include "UFendixModel.JsonStream.h"
+#include "UOrderAmounts.h"
 #include "UReplyValues.h"
 #include "USystemTimes.h"
 
@@ -128,7 +130,7 @@ private:
     std::size_t FCount = 0;
 };
 
-TPaymentType PaymentTypeOf(int ACash, int ACard, int APrepaid)
+TPaymentType PaymentTypeOf(std::int64_t ACash, std::int64_t ACard, std::int64_t APrepaid)
 {
     if (ACash > 0 && ACard == 0 && APrepaid == 0)
         return TPaymentType::pytCash;
@@ -269,12 +271,12 @@ bool TDelivery::CanShowDeliveryMessage() const
 
 std::int64_t TDelivery::TotalDeliveryPriceWithVAT() const
 {
-    return std::int64_t{GetTotalDeliveryPrice()} + GetVATPrice();
+    return AddAmounts(GetTotalDeliveryPrice(), GetVATPrice());
 }
 
 std::int64_t TDelivery::DefferedPrice() const
 {
-    return std::int64_t{GetPaymentCardPrice()} + GetPaymentCashPrice();
+    return AddAmounts(GetPaymentCardPrice(), GetPaymentCashPrice());
 }
 
 std::int64_t TDelivery::BasicDistanceCharge() const
@@ -282,7 +284,7 @@ std::int64_t TDelivery::BasicDistanceCharge() const
     std::int64_t sum = GetDeliveryPrice();
     for (const TExtraCharge &charge : FExtraCharges) {
         if (charge.ChargeType == QLatin1String("DISTANCE"))
-            sum += charge.Charge;
+            AddAmount(sum, charge.Charge);
     }
     return sum;
 }
@@ -317,6 +319,16 @@ void TDelivery::EndChildren()
     FDeliveryStatuses.RetireAll();
     FDeliveryMessages.RetireAll();
     FLastMessage.Retire();
+}
+
+void TDelivery::TakeCopiedState()
+{
+    // The stamp back in Unix ms (exactly what came); a date beyond any the server stamps is none.
+    constexpr TDateTime kLatestStampDay = 1e6;
+    const TField *stamp = FieldAt(kUpdatedAt);
+    const TDateTime updatedAt = GetUpdatedAt();
+    if (stamp != nullptr && !stamp->IsNull() && updatedAt > 0 && updatedAt < kLatestStampDay)
+        (void)FReplies.AdmitOutside(TConvertUtil::DateTimeToUnix(updatedAt));
 }
 
 void TDelivery::RefreshLastMessage()
@@ -497,7 +509,7 @@ std::int64_t TDeliveryList::CompletedDeliveryPrice() const
     std::int64_t sum = 0;
     for (const TDelivery *delivery : *this) {
         if (delivery->GetStatus() == Status::dsDropFinished)
-            sum += delivery->GetTotalDeliveryPrice();
+            AddAmount(sum, delivery->GetTotalDeliveryPrice());
     }
     return sum;
 }
@@ -508,7 +520,7 @@ std::int64_t TDeliveryList::CurrentDeliveryPrice() const
     for (const TDelivery *delivery : *this) {
         const Status status = delivery->GetStatus();
         if (status != Status::dsCreated && status != Status::dsAssigned && !IsEnded(status))
-            sum += delivery->GetTotalDeliveryPrice();
+            AddAmount(sum, delivery->GetTotalDeliveryPrice());
     }
     return sum;
 }
@@ -518,7 +530,7 @@ std::int64_t TDeliveryList::FinishedPayPrices() const
     std::int64_t sum = 0;
     for (const TDelivery *delivery : *this) {
         if (delivery->GetStatus() == Status::dsDropFinished)
-            sum += delivery->GetActualPayPrice();
+            AddAmount(sum, delivery->GetActualPayPrice());
     }
     return sum;
 }
@@ -527,7 +539,7 @@ std::int64_t TDeliveryList::TotalVatPrice() const
 {
     std::int64_t sum = 0;
     for (const TDelivery *delivery : *this)
-        sum += delivery->GetVATPrice();
+        AddAmount(sum, delivery->GetVATPrice());
     return sum;
 }
 

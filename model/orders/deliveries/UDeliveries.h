@@ -20,7 +20,8 @@ class TOrderDropAddress;
 
 // How an amount is paid, from its cash, card and prepaid parts: one part above 0 alone gives
 // that kind, any other mix of non-zero parts pytComplex, all zero pytNone.
-[[nodiscard]] TPaymentType PaymentTypeOf(int ACash, int ACard, int APrepaid);
+[[nodiscard]] TPaymentType PaymentTypeOf(std::int64_t ACash, std::int64_t ACard,
+                                         std::int64_t APrepaid);
 
 class TDelivery : public TFendixModelBase
 {
@@ -191,6 +192,10 @@ public:
     [[nodiscard]] json ToJson() const override;
     void Clear() override;
     void Renew() override;
+    // The record now holds the state it was copied from (the order's copy of its current
+    // delivery, after a read of the order): a reply to a request sent before is read only when
+    // the server stamped it later than that state. Nothing changes when the state has no stamp.
+    void TakeCopiedState();
 
     // Server operations; the delivery is the sender and receives the reply's delivery.
     void ReadDeliveryAsync(double ADeliveryId, int AStoreId, bool AMergeFromJson,
@@ -202,11 +207,11 @@ public:
     // {"DELIVERY_NOT_POSSIBLE", reason}.
     void ReadDeliveryPossibleAsync(int AStoreId, const QString &ADropJibunAddress,
                                    const QString &ADropRoadAddress,
-                                   const QString &ADropAddressDetail, int ATotalPayPrice,
-                                   int AActualPayPrice, int APrepaidPrice, int APaymentCashPrice,
-                                   int APaymentCardPrice, bool AIsUntact, bool AIsReservation,
-                                   TDateTime APickupWishAt, TDateTime ADropWishAt,
-                                   const QString &AOrderAgencyId,
+                                   const QString &ADropAddressDetail, std::int64_t ATotalPayPrice,
+                                   std::int64_t AActualPayPrice, std::int64_t APrepaidPrice,
+                                   std::int64_t APaymentCashPrice, std::int64_t APaymentCardPrice,
+                                   bool AIsUntact, bool AIsReservation, TDateTime APickupWishAt,
+                                   TDateTime ADropWishAt, const QString &AOrderAgencyId,
                                    const TOrderDropAddress &AOrderDropAddress, bool AIsManual,
                                    double ADeliveryAdditionOrderId, bool AIsDeliveryAddition,
                                    TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);

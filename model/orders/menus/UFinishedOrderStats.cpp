@@ -1,6 +1,7 @@
 #include "UFinishedOrderStats.h"
 
 #include "UJsonUtils.h"
+#include "UOrderAmounts.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ const TModelClass &TExtraChargeSummaryItem::ModelClass()
         {
             {kChargeType, "chargeType", TFieldType::ftString},
             {kCount, "count", TFieldType::ftInteger},
-            {kCharge, "charge", TFieldType::ftInteger},
+            {kCharge, "charge", TFieldType::ftInteger, TFieldFlag::fdInt64},
         });
     return modelClass;
 }
@@ -40,7 +41,7 @@ std::int64_t TExtraChargeSummaryItems::DistanceCharges() const
     std::int64_t sum = 0;
     for (const TExtraChargeSummaryItem *row : *this) {
         if (row->GetChargeType() == TExtraChargeType::ectDistance)
-            sum += row->GetCharge();
+            AddAmount(sum, row->GetCharge());
     }
     return sum;
 }
@@ -75,30 +76,33 @@ const TModelClass &TOrderSalesInfo::ModelClass()
         {
             {kCountOrder, "countOrder", TFieldType::ftInteger},
             {kCountPostpaidPrice, "countPostpaidPrice", TFieldType::ftInteger},
-            {kSumPostpaidPrice, "sumPostpaidPrice", TFieldType::ftInteger},
+            {kSumPostpaidPrice, "sumPostpaidPrice", TFieldType::ftInteger, TFieldFlag::fdInt64},
             {kCountPaymentCardPrice, "countPaymentCardPrice", TFieldType::ftInteger},
-            {kSumPaymentCardPrice, "sumPaymentCardPrice", TFieldType::ftInteger},
+            {kSumPaymentCardPrice, "sumPaymentCardPrice", TFieldType::ftInteger,
+             TFieldFlag::fdInt64},
             {kCountPaymentCashPrice, "countPaymentCashPrice", TFieldType::ftInteger},
-            {kSumPaymentCashPrice, "sumPaymentCashPrice", TFieldType::ftInteger},
+            {kSumPaymentCashPrice, "sumPaymentCashPrice", TFieldType::ftInteger,
+             TFieldFlag::fdInt64},
             {kCountPrepaidPrice, "countPrepaidPrice", TFieldType::ftInteger},
-            {kSumPrepaidPrice, "sumPrepaidPrice", TFieldType::ftInteger},
+            {kSumPrepaidPrice, "sumPrepaidPrice", TFieldType::ftInteger, TFieldFlag::fdInt64},
             {kCountPaymentMixedPrice, "countPaymentMixedPrice", TFieldType::ftInteger},
-            {kSumPaymentMixedPrice, "sumPaymentMixedPrice", TFieldType::ftInteger},
-            {kSumActualPayPrice, "sumActualPayPrice", TFieldType::ftInteger},
+            {kSumPaymentMixedPrice, "sumPaymentMixedPrice", TFieldType::ftInteger,
+             TFieldFlag::fdInt64},
+            {kSumActualPayPrice, "sumActualPayPrice", TFieldType::ftInteger, TFieldFlag::fdInt64},
             {kCountTaxFreePayPrice, "countTaxFreePayPrice", TFieldType::ftInteger},
-            {kSumTaxFreePayPrice, "sumTaxFreePayPrice", TFieldType::ftInteger},
+            {kSumTaxFreePayPrice, "sumTaxFreePayPrice", TFieldType::ftInteger, TFieldFlag::fdInt64},
             {kCountPostpaidPaymentCardInMixedPrice, "countPostpaidPaymentCardInMixedPrice",
              TFieldType::ftInteger},
             {kSumPostpaidPaymentCardInMixedPrice, "sumPostpaidPaymentCardInMixedPrice",
-             TFieldType::ftInteger},
+             TFieldType::ftInteger, TFieldFlag::fdInt64},
             {kCountPrepaidPaymentCardInMixedPrice, "countPrepaidPaymentCardInMixedPrice",
              TFieldType::ftInteger},
             {kSumPrepaidPaymentCardInMixedPrice, "sumPrepaidPaymentCardInMixedPrice",
-             TFieldType::ftInteger},
+             TFieldType::ftInteger, TFieldFlag::fdInt64},
             {kCountPostpaidPaymentCashInMixedPrice, "countPostpaidPaymentCashInMixedPrice",
              TFieldType::ftInteger},
             {kSumPostpaidPaymentCashInMixedPrice, "sumPostpaidPaymentCashInMixedPrice",
-             TFieldType::ftInteger},
+             TFieldType::ftInteger, TFieldFlag::fdInt64},
         });
     return modelClass;
 }
@@ -113,22 +117,23 @@ const TModelClass &TDeliveryPriceInfo::ModelClass()
         QStringLiteral("UFinishedOrderStats.TDeliveryPriceInfo"),
         {
             {kCountDeliveryPrice, "countDeliveryPrice", TFieldType::ftInteger},
-            {kSumDeliveryPrice, "sumDeliveryPrice", TFieldType::ftInteger},
+            {kSumDeliveryPrice, "sumDeliveryPrice", TFieldType::ftInteger, TFieldFlag::fdInt64},
             {kCountExtraCharge, "countExtraCharge", TFieldType::ftInteger},
-            {kSumExtraCharge, "sumExtraCharge", TFieldType::ftInteger},
-            {kSumVATPrice, "sumVATPrice", TFieldType::ftInteger},
+            {kSumExtraCharge, "sumExtraCharge", TFieldType::ftInteger, TFieldFlag::fdInt64},
+            {kSumVATPrice, "sumVATPrice", TFieldType::ftInteger, TFieldFlag::fdInt64},
             {kCountCommission, "countCommission", TFieldType::ftInteger},
-            {kSumCommission, "sumCommission", TFieldType::ftInteger},
+            {kSumCommission, "sumCommission", TFieldType::ftInteger, TFieldFlag::fdInt64},
             {kCountMaintenanceFee, "countMaintenanceFee", TFieldType::ftInteger},
-            {kSumMaintenanceFee, "sumMaintenanceFee", TFieldType::ftInteger},
-            {kSumTotalDeliveryPrice, "sumTotalDeliveryPrice", TFieldType::ftInteger},
+            {kSumMaintenanceFee, "sumMaintenanceFee", TFieldType::ftInteger, TFieldFlag::fdInt64},
+            {kSumTotalDeliveryPrice, "sumTotalDeliveryPrice", TFieldType::ftInteger,
+             TFieldFlag::fdInt64},
         });
     return modelClass;
 }
 
 std::int64_t TDeliveryPriceInfo::DeliveryChargesWithDistance() const
 {
-    return std::int64_t{GetSumDeliveryPrice()} + FExtraCharges.DistanceCharges();
+    return AddAmounts(GetSumDeliveryPrice(), FExtraCharges.DistanceCharges());
 }
 
 std::int64_t TDeliveryPriceInfo::ExtraChargeCountWithoutDistance() const
@@ -138,7 +143,7 @@ std::int64_t TDeliveryPriceInfo::ExtraChargeCountWithoutDistance() const
 
 std::int64_t TDeliveryPriceInfo::ExtraChargesWithoutDistance() const
 {
-    return std::int64_t{GetSumExtraCharge()} - FExtraCharges.DistanceCharges();
+    return SubtractAmounts(GetSumExtraCharge(), FExtraCharges.DistanceCharges());
 }
 
 bool TDeliveryPriceInfo::GetEdited() const
@@ -223,9 +228,9 @@ const TModelClass &TTotalInfo::ModelClass()
     static const TModelClass modelClass(
         QStringLiteral("UFinishedOrderStats.TTotalInfo"),
         {
-            {kTotalPaymentPrice, "totalPaymentPrice", TFieldType::ftInteger},
-            {kTotalDeliveryPrice, "totalDeliveryPrice", TFieldType::ftInteger},
-            {kTotalRevenue, "totalRevenue", TFieldType::ftInteger},
+            {kTotalPaymentPrice, "totalPaymentPrice", TFieldType::ftInteger, TFieldFlag::fdInt64},
+            {kTotalDeliveryPrice, "totalDeliveryPrice", TFieldType::ftInteger, TFieldFlag::fdInt64},
+            {kTotalRevenue, "totalRevenue", TFieldType::ftInteger, TFieldFlag::fdInt64},
         });
     return modelClass;
 }

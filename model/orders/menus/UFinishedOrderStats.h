@@ -24,7 +24,7 @@ public:
     void SetChargeType(TExtraChargeType AValue) { SetEnum(kChargeType, AValue); }
     [[nodiscard]] int GetCount() const { return GetInt(kCount); }
     void SetCount(int AValue) { SetInt(kCount, AValue); }
-    [[nodiscard]] int GetCharge() const { return GetInt(kCharge); }
+    [[nodiscard]] std::int64_t GetCharge() const { return GetInt64(kCharge); }
     void SetCharge(int AValue) { SetInt(kCharge, AValue); }
 };
 
@@ -74,10 +74,10 @@ public:
     [[nodiscard]] static const TModelClass &ModelClass();
 
     // Every field by its index (k... above).
-    [[nodiscard]] int Value(int AIndex) const { return GetInt(AIndex); }
-    void SetValue(int AIndex, int AValue) { SetInt(AIndex, AValue); }
+    [[nodiscard]] std::int64_t Value(int AIndex) const { return GetInt64(AIndex); }
+    void SetValue(int AIndex, std::int64_t AValue) { SetInt64(AIndex, AValue); }
     [[nodiscard]] int GetCountOrder() const { return GetInt(kCountOrder); }
-    [[nodiscard]] int GetSumActualPayPrice() const { return GetInt(kSumActualPayPrice); }
+    [[nodiscard]] std::int64_t GetSumActualPayPrice() const { return GetInt64(kSumActualPayPrice); }
 };
 
 class TDeliveryPriceInfo : public TFendixModelBase
@@ -100,12 +100,12 @@ public:
     TDeliveryPriceInfo();
     [[nodiscard]] static const TModelClass &ModelClass();
 
-    [[nodiscard]] int Value(int AIndex) const { return GetInt(AIndex); }
-    void SetValue(int AIndex, int AValue) { SetInt(AIndex, AValue); }
+    [[nodiscard]] std::int64_t Value(int AIndex) const { return GetInt64(AIndex); }
+    void SetValue(int AIndex, std::int64_t AValue) { SetInt64(AIndex, AValue); }
     [[nodiscard]] int GetCountDeliveryPrice() const { return GetInt(kCountDeliveryPrice); }
-    [[nodiscard]] int GetSumDeliveryPrice() const { return GetInt(kSumDeliveryPrice); }
+    [[nodiscard]] std::int64_t GetSumDeliveryPrice() const { return GetInt64(kSumDeliveryPrice); }
     [[nodiscard]] int GetCountExtraCharge() const { return GetInt(kCountExtraCharge); }
-    [[nodiscard]] int GetSumExtraCharge() const { return GetInt(kSumExtraCharge); }
+    [[nodiscard]] std::int64_t GetSumExtraCharge() const { return GetInt64(kSumExtraCharge); }
     [[nodiscard]] TExtraChargeSummaryItems &ExtraCharges() { return FExtraCharges; }
     [[nodiscard]] const TExtraChargeSummaryItems &ExtraCharges() const { return FExtraCharges; }
 
@@ -137,9 +137,12 @@ public:
     TTotalInfo();
     [[nodiscard]] static const TModelClass &ModelClass();
 
-    [[nodiscard]] int GetTotalPaymentPrice() const { return GetInt(kTotalPaymentPrice); }
-    [[nodiscard]] int GetTotalDeliveryPrice() const { return GetInt(kTotalDeliveryPrice); }
-    [[nodiscard]] int GetTotalRevenue() const { return GetInt(kTotalRevenue); }
+    [[nodiscard]] std::int64_t GetTotalPaymentPrice() const { return GetInt64(kTotalPaymentPrice); }
+    [[nodiscard]] std::int64_t GetTotalDeliveryPrice() const
+    {
+        return GetInt64(kTotalDeliveryPrice);
+    }
+    [[nodiscard]] std::int64_t GetTotalRevenue() const { return GetInt64(kTotalRevenue); }
 };
 
 class TFinishedOrderStat : public TFendixModelBase

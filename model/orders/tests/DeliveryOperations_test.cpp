@@ -294,6 +294,27 @@ TEST_F(DeliveryOperationsTest, TheQuoteReadsIntoTheDeliveryAndReportsWhyNot)
     EXPECT_FALSE(logs[0].Data.contains(QStringLiteral("12층")));
 }
 
+TEST_F(DeliveryOperationsTest, TheQuoteSendsAmountsBeyondThirtyTwoBitsAsTheyAre)
+{
+    AnswerNext("deliveryPossible", {{"isPossible", true}});
+    TDelivery delivery;
+    TProbe quote;
+    delivery.ReadDeliveryPossibleAsync(kStoreId, QString(), QString(), QString(), 4294967296LL,
+                                       3000000000LL, 2147483648LL, 4294972296LL, 6000000000LL,
+                                       false, false, At(2030, 1, 1, 12, 0), 0,
+                                       QStringLiteral("marvento"), TOrderDropAddress(), false, 0,
+                                       false, quote.OnCompleted(), quote.OnError());
+    ASSERT_TRUE(quote.Wait());
+    EXPECT_EQ(quote.Completions, 1);
+    const json sent = json::parse(OnlyVariablesText("deliveryPossible"));
+    const json &conditions = sent.at("conditions");
+    EXPECT_EQ(conditions.at("totalPayPrice"), 4294967296LL);
+    EXPECT_EQ(conditions.at("actualPayPrice"), 3000000000LL);
+    EXPECT_EQ(conditions.at("prepaidPrice"), 2147483648LL);
+    EXPECT_EQ(conditions.at("paymentCashPrice"), 4294972296LL);
+    EXPECT_EQ(conditions.at("paymentCardPrice"), 6000000000LL);
+}
+
 TEST_F(DeliveryOperationsTest, TheOrdersQuoteMarksAndClearsItsError)
 {
     TPreDeliveryPossible quote;

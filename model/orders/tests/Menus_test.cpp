@@ -597,6 +597,68 @@ TEST_F(MenuTest, StatisticsFoldAcrossDaysAndFoldTheDistanceCharges)
     EXPECT_EQ(prices.ExtraCharges().Count(), 0);
 }
 
+// A period's sums pass 32 bits at a busy store (a year of sales beyond 2,147,483,647 won): they
+// are read whole, and the statistics show rather than fail.
+TEST_F(MenuTest, StatisticsOfAPeriodBeyondThirtyTwoBitsAreReadWhole)
+{
+    constexpr std::int64_t kYear = 3100000000LL;
+    AnswerNext("finishedOrderStat",
+               {{"deliveryOrder",
+                 {{"countOrder", 90000}, {"sumActualPayPrice", kYear}, {"sumPrepaidPrice", kYear}}},
+                {"deliveryPriceInfo",
+                 {{"sumDeliveryPrice", kYear},
+                  {"sumExtraCharge", kYear + 1000},
+                  {"sumTotalDeliveryPrice", kYear},
+                  {"extraCharges",
+                   json::array({{{"chargeType", "DISTANCE"}, {"count", 7}, {"charge", kYear}}})}}},
+                {"totalInfo",
+                 {{"totalPaymentPrice", kYear},
+                  {"totalDeliveryPrice", kYear},
+                  {"totalRevenue", 2 * kYear}}}});
+    TFinishedOrderStat stat;
+    TProbe probe;
+    stat.ReadFinishedOrderStatAsync(kStoreId, At(2024, 1, 1, 0, 0), At(2024, 12, 31, 23, 59),
+                                    probe.OnCompleted(), probe.OnError());
+    ASSERT_TRUE(probe.Wait());
+    ASSERT_EQ(probe.Completions, 1) << probe.FirstCode().toStdString();
+    EXPECT_EQ(probe.Errors, 0);
+    EXPECT_EQ(stat.DeliveryOrder().GetCountOrder(), 90000);
+    EXPECT_EQ(stat.DeliveryOrder().GetSumActualPayPrice(), kYear);
+    EXPECT_EQ(stat.DeliveryOrder().Value(TOrderSalesInfo::kSumPrepaidPrice), kYear);
+    const TDeliveryPriceInfo &prices = stat.DeliveryPriceInfo();
+    EXPECT_EQ(prices.GetSumDeliveryPrice(), kYear);
+    EXPECT_EQ(prices.Value(TDeliveryPriceInfo::kSumTotalDeliveryPrice), kYear);
+    EXPECT_EQ(prices.ExtraCharges()[0]->GetCharge(), kYear);
+    EXPECT_EQ(prices.DeliveryChargesWithDistance(), 2 * kYear);
+    EXPECT_EQ(prices.ExtraChargesWithoutDistance(), 1000);
+    EXPECT_EQ(stat.TotalInfo().GetTotalPaymentPrice(), kYear);
+    EXPECT_EQ(stat.TotalInfo().GetTotalDeliveryPrice(), kYear);
+    EXPECT_EQ(stat.TotalInfo().GetTotalRevenue(), 2 * kYear);
+
+    // The same sums as the server computes them from its finished orders.
+    const auto finished = [](const char *AAt) {
+        return json{{"serveType", "DELIVERY"},
+                    {"card", 1600000000LL},
+                    {"cash", 0},
+                    {"prepaid", 0},
+                    {"taxFree", 0},
+                    {"finishedAt", AAt}};
+    };
+    Server->Control("finishedOrders",
+                    {{"orders", json::array({finished("2024-03-01T03:00:00Z"),
+                                             finished("2024-03-02T03:00:00Z")})}});
+    TProbe computed;
+    stat.ReadFinishedOrderStatAsync(kStoreId, At(2024, 1, 1, 0, 0), At(2024, 12, 31, 23, 59),
+                                    computed.OnCompleted(), computed.OnError());
+    ASSERT_TRUE(computed.Wait());
+    ASSERT_EQ(computed.Completions, 1) << computed.FirstCode().toStdString();
+    EXPECT_EQ(stat.DeliveryOrder().GetCountOrder(), 2);
+    EXPECT_EQ(stat.DeliveryOrder().GetSumActualPayPrice(), 3200000000LL);
+    EXPECT_EQ(stat.DeliveryOrder().Value(TOrderSalesInfo::kSumPaymentCardPrice), 3200000000LL);
+    EXPECT_EQ(stat.TotalInfo().GetTotalPaymentPrice(), 3200000000LL);
+    EXPECT_EQ(stat.TotalInfo().GetTotalRevenue(), 3200000000LL);
+}
+
 TEST(FinishedOrderStatRecordTest, MissingPartsAndKindsAsTheReadingSays)
 {
     TFinishedOrderStat stat;

@@ -309,6 +309,32 @@ TEST_F(OrderRulesTest, PaymentKinds)
     EXPECT_EQ(Order({{"prepaidPrice", 9000}})->PaymentType(), TPaymentType::pytPrePaid);
 }
 
+TEST_F(OrderRulesTest, PaymentKindsHoldForAmountsBeyondThirtyTwoBits)
+{
+    // Amounts are 64-bit: one that does not fit 32 bits is still the amount it is.
+    struct TCase
+    {
+        const char *Name;
+        json Prices;
+        TPaymentType Expected;
+    };
+    const TCase cases[] = {
+        {"cash of 2^32", {{"paymentCashPrice", 4294967296LL}}, TPaymentType::pytCash},
+        {"card of 3e9", {{"paymentCardPrice", 3000000000LL}}, TPaymentType::pytCard},
+        {"prepaid of 2^32 + 5000", {{"prepaidPrice", 4294972296LL}}, TPaymentType::pytPrePaid},
+        {"cash of 2^32 and card 1000",
+         {{"paymentCashPrice", 4294967296LL}, {"paymentCardPrice", 1000}},
+         TPaymentType::pytComplex},
+    };
+    for (const TCase &c : cases) {
+        auto order = Order(c.Prices);
+        EXPECT_EQ(order->PaymentType(), c.Expected) << c.Name;
+        TDelivery delivery;
+        ASSERT_TRUE(delivery.FromJson(c.Prices)) << c.Name;
+        EXPECT_EQ(delivery.PaymentType(), c.Expected) << c.Name;
+    }
+}
+
 TEST_F(OrderRulesTest, ShortDropAddressesPreferTheStructuredParts)
 {
     auto order = Order({{"dropRoadAddress", "서울특별시 강남구 테헤란로 152"},

@@ -1,4 +1,5 @@
 #include "UOrderAgencies.h"
+#include "UOrderStatusesCount.h"
 #include "UOrders.h"
 #include "USystemTimes.h"
 #include "support/OrdersTestSupport.h"
@@ -6,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -410,3 +413,69 @@ TEST_F(OrderTest, AcceptAndDiscardReachTheChildren)
 }
 
 } // namespace
+
+TEST_F(OrderTest, SumsOfAmountsBeyondSixtyFourBitsHoldAtTheLimit)
+{
+    // Every amount a reply carries is a 64-bit number; a sum of several never overflows into a
+    // wrong sign (nor stops a checked build), it stays at the nearest limit.
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kBig = 6000000000000000000LL;
+    const json lines = json::array({{{"totalPrice", kBig}, {"type", "FOOD"}},
+                                    {{"totalPrice", kBig}, {"type", "FOOD"}},
+                                    {{"totalPrice", kBig}, {"type", "DELIVERY_TIP"}},
+                                    {{"totalPrice", kBig}, {"type", "DELIVERY_TIP"}}});
+    const json payments = json::array({{{"paymentMethod", "CARD"}, {"charge", kBig}},
+                                       {{"paymentMethod", "CARD"}, {"charge", kBig}}});
+    const json deliveries = json::array({{{"deliveryId", 1},
+                                          {"status", "DROP_FINISHED"},
+                                          {"totalDeliveryPrice", -kBig},
+                                          {"actualPayPrice", kBig},
+                                          {"VATPrice", kBig}},
+                                         {{"deliveryId", 2},
+                                          {"status", "DROP_FINISHED"},
+                                          {"totalDeliveryPrice", -kBig},
+                                          {"actualPayPrice", kBig},
+                                          {"VATPrice", kBig}}});
+    TOrder order;
+    ASSERT_TRUE(order.FromJson(
+        {{"orderProducts", lines}, {"payments", payments}, {"deliveries", deliveries}}));
+    TDelivery delivery;
+    ASSERT_TRUE(delivery.FromJson({{"totalDeliveryPrice", kMax},
+                                   {"VATPrice", kBig},
+                                   {"paymentCardPrice", kMin},
+                                   {"paymentCashPrice", -kBig},
+                                   {"deliveryPrice", kMax},
+                                   {"extraCharges", {{{"type", "DISTANCE"}, {"charge", 1000}}}}}));
+    TOrderStatusesCountList counts;
+    ASSERT_TRUE(counts.FromJson(json::array({{{"status", "FINISHED"}, {"totalRevenue", kBig}},
+                                             {{"status", "CANCELED"}, {"totalRevenue", kBig}}})));
+    struct TCase
+    {
+        const char *Name;
+        std::function<std::int64_t()> Sum;
+        std::int64_t Expected;
+    };
+    const TOrderProductList &products = order.OrderProducts();
+    const TPaymentList &paid = order.Payments();
+    const TDeliveryList &list = std::as_const(order).Deliveries();
+    const TCase cases[] = {
+        {"lines", [&] { return products.TotalPrice(); }, kMax},
+        {"menu lines", [&] { return products.MenuPrice(); }, kMax},
+        {"tips", [&] { return products.TotalDeliveryTipPrice(); }, kMax},
+        {"lines but the temporary one", [&] { return products.TotalPriceExceptPsuedoProduct(); },
+         kMax},
+        {"paid", [&] { return paid.TotalPaid(); }, kMax},
+        {"paid by card", [&] { return paid.TotalCardPaid(); }, kMax},
+        {"completed deliveries", [&] { return list.CompletedDeliveryPrice(); }, kMin},
+        {"current deliveries", [&] { return list.CurrentDeliveryPrice(); }, kMin},
+        {"collected at the door", [&] { return list.FinishedPayPrices(); }, kMax},
+        {"VAT", [&] { return list.TotalVatPrice(); }, kMax},
+        {"delivery with VAT", [&] { return delivery.TotalDeliveryPriceWithVAT(); }, kMax},
+        {"deferred", [&] { return delivery.DefferedPrice(); }, kMin},
+        {"distance charge", [&] { return delivery.BasicDistanceCharge(); }, kMax},
+        {"revenue", [&] { return counts.TotalRevenue(); }, kMax},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(c.Sum(), c.Expected) << c.Name;
+}

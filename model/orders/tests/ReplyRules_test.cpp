@@ -417,6 +417,63 @@ TEST_F(ReplyRulesTest, AnAcceptOvertakenByABoardReadIsStillApplied)
     EXPECT_EQ(board.GetOrder(5001)->GetStatus(), TOrdersStatus::osAccepted);
 }
 
+// The current delivery is the order's copy of its newest main delivery, refreshed by every read
+// of the order. An answer to a request made on that copy before the order was read again, and
+// describing an earlier state than the read brought, does not take the copy back to it; with a
+// later stamp it is still taken.
+TEST_F(ReplyRulesTest, TheCurrentDeliveryKeepsTheLaterStateOfAnOrderRead)
+{
+    constexpr std::int64_t kStamp = 1893456000000; // 2030-01-01 UTC
+    const auto orderWith = [this](const char *AStatus, std::int64_t AStamp) {
+        json order = ServerOrder(5001);
+        order["updatedAt"] = AStamp;
+        order["deliveries"] = json::array({DeliveryJson(
+            77, AStatus, kStamp, {{"deliveryType", "AGENCY"}, {"updatedAt", AStamp}})});
+        return order;
+    };
+    const struct
+    {
+        const char *Name;
+        json Answer; // of the delivery's own read, sent before the order's read
+        TDeliveriesStatus Expected;
+    } cases[] = {
+        {"an earlier stamp",
+         DeliveryJson(77, "ACCEPTED", kStamp, {{"deliveryType", "AGENCY"}, {"updatedAt", kStamp}}),
+         TDeliveriesStatus::dsAllocated},
+        {"no stamp", DeliveryJson(77, "ACCEPTED", kStamp, {{"deliveryType", "AGENCY"}}),
+         TDeliveriesStatus::dsAllocated},
+        {"a later stamp",
+         DeliveryJson(77, "PICKUP_FINISHED", kStamp,
+                      {{"deliveryType", "AGENCY"}, {"updatedAt", kStamp + 120000}}),
+         TDeliveriesStatus::dsPickupFinished},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOrder order;
+        AnswerNext("order", orderWith("ACCEPTED", kStamp));
+        TProbe first;
+        order.ReadOrderAsync(kStoreId, 5001, false, first.OnCompleted(), first.OnError());
+        ASSERT_TRUE(first.Wait());
+        TDelivery &current = order.CurrentDelivery();
+        ASSERT_EQ(current.GetStatus(), TDeliveriesStatus::dsAccepted);
+
+        HoldNext("delivery");
+        AnswerNext("delivery", c.Answer);
+        TProbe late;
+        current.ReadDeliveryAsync(77, kStoreId, false, late.OnCompleted(), late.OnError());
+        ASSERT_TRUE(WaitUntilHeld());
+        AnswerNext("order", orderWith("ALLOCATED", kStamp + 60000));
+        TProbe again;
+        order.ReadOrderAsync(kStoreId, 5001, false, again.OnCompleted(), again.OnError());
+        ASSERT_TRUE(again.Wait());
+        ASSERT_EQ(order.CurrentDelivery().GetStatus(), TDeliveriesStatus::dsAllocated);
+        ReleaseHeld();
+        ASSERT_TRUE(late.Wait());
+        EXPECT_EQ(late.Completions, 1);
+        EXPECT_EQ(order.CurrentDelivery().GetStatus(), c.Expected);
+    }
+}
+
 // A reply stamped earlier than the state the record holds is not read, whenever its request
 // left; the record keeps the later state.
 TEST_F(ReplyRulesTest, AnAnswerDescribingAnEarlierStateIsNotRead)
