@@ -1370,6 +1370,11 @@ void TCurlClient::ConfigureHandle(CURL *AHandle, const THttpTimeouts &ATimeouts,
     curl_easy_setopt(AHandle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ATimeouts.ConnectMs));
     curl_easy_setopt(AHandle, CURLOPT_TIMEOUT_MS, static_cast<long>(ATimeouts.TotalMs));
     curl_easy_setopt(AHandle, CURLOPT_PROTOCOLS_STR, "http,https");
+    // A call that ends (time-out, abort) while its name lookup still runs goes at once: libcurl
+    // would wait for the lookup's thread, which a slow name server keeps for many seconds, past
+    // the call's time-out and, on the transfer thread, holding up every other transfer. The
+    // lookup's thread ends on its own when the lookup returns.
+    curl_easy_setopt(AHandle, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(AHandle, CURLOPT_ACCEPT_ENCODING, ""); // gzip and deflate replies
     if (AAbort) {
         curl_easy_setopt(AHandle, CURLOPT_NOPROGRESS, 0L);
