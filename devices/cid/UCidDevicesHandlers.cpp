@@ -78,6 +78,7 @@ void TCidDevicesHandler::InitializeDevices(ISeonPoCidControl *AMultiCid,
         device->OnCallReceived = AOnCallReceived;
         device->OnDisconnected = AOnDisconnected;
         FDevices.push_back(std::move(device));
+        FSettingIndexes.push_back(i);
     }
     passOnWaitingCalls();
 }
@@ -109,6 +110,7 @@ void TCidDevicesHandler::ClearDevices()
     while (!FDevices.empty()) {
         std::unique_ptr<TCidDeviceHandlerBase> device = std::move(FDevices.back());
         FDevices.pop_back();
+        FSettingIndexes.pop_back();
         device->OnDisconnected = nullptr;
         device->Disconnect();
     }
@@ -128,6 +130,15 @@ TCidDeviceHandlerBase *TCidDevicesHandler::GetCidDevice(int AIndex) const
     if (AIndex < 0 || AIndex >= Count())
         return nullptr;
     return FDevices[static_cast<std::size_t>(AIndex)].get();
+}
+
+TCidDeviceHandlerBase *TCidDevicesHandler::GetCidDeviceOfSetting(int ASettingIndex) const
+{
+    for (std::size_t i = 0; i < FSettingIndexes.size(); ++i) {
+        if (FSettingIndexes[i] == ASettingIndex)
+            return FDevices[i].get();
+    }
+    return nullptr;
 }
 
 QStringList TCidDevicesHandler::PrinterPorts() const
