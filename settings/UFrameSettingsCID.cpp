@@ -56,7 +56,7 @@ void TFrameCidSettingItem::RefreshContents(const TCidDeviceSetting &ASetting, in
     FIndex = AIndex;
     lblConnection->SetText(CidSettings::ConnectionText(FSetting));
     lblName->SetText(CidSettings::DeviceNameText(FSetting));
-    TCidDeviceHandlerBase *device = CidDevicesHandler().GetCidDevice(AIndex);
+    TCidDeviceHandlerBase *device = CidDevicesHandler().GetCidDeviceOfSetting(AIndex);
     FConnected = device != nullptr && device->Connected();
     lblStatus->SetStyleId(FConnected ? QStringLiteral("labels-captions-regular-green")
                                      : QStringLiteral("labels-captions-regular-red"));

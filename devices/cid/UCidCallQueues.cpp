@@ -97,6 +97,15 @@ void TCidCallQueue::Clear()
     FCalls.clear();
 }
 
+std::vector<TCidCall> TCidCallQueue::TakeWaiting()
+{
+    std::lock_guard lock(FLock);
+    std::vector<TCidCall> waiting(std::make_move_iterator(FCalls.begin()),
+                                  std::make_move_iterator(FCalls.end()));
+    FCalls.clear();
+    return waiting;
+}
+
 void TCidCallQueue::Stop()
 {
     FIsStopping = true;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 // The calls of one caller-ID device on their way to the main window: filled on any thread,
 // handed to the GUI thread one call at a time. The first call goes out one interval after it
@@ -33,6 +34,8 @@ public:
     [[nodiscard]] int Count() const;
     // Drops the waiting calls (a call being delivered is finished).
     void Clear();
+    // Hands over the waiting calls, oldest first, and leaves the queue empty.
+    [[nodiscard]] std::vector<TCidCall> TakeWaiting();
     void Stop();
 
     // At most this many calls wait; a box that floods the line loses the oldest.

@@ -3,6 +3,7 @@
 #include "UAppSettings.h"
 #include "UComPortLists.h"
 #include "UHandOvers.h"
+#include "ULoggers.Secrets.h"
 #include "ULoggers.h"
 
 TCidDevicesHandler::TCidDevicesHandler(TDefaultAppSetting &ASettings, TCidDeviceTimings ATimings)
@@ -22,10 +23,47 @@ void TCidDevicesHandler::InitializeDevices(ISeonPoCidControl *AMultiCid,
                                            TOnCallReceived AOnCallReceived,
                                            TOnCidDeviceEvent AOnDisconnected)
 {
+    // Calls still waiting for the main window outlive the boxes they came from: each goes on to
+    // the new device of the same box, else to the first one.
+    struct TWaitingCall
+    {
+        TCidDeviceType DeviceType;
+        QString Port;
+        TCidCall Call;
+    };
+    std::vector<TWaitingCall> waiting;
+    for (auto &device : FDevices) {
+        for (TCidCall &call : device->Queue().TakeWaiting())
+            waiting.push_back({device->DeviceType(), device->Port(), std::move(call)});
+    }
     ClearDevices();
     FMultiCid = AMultiCid;
-    if (!FSettings.UseCid())
+    const auto passOnWaitingCalls = [&] {
+        for (const TWaitingCall &waitingCall : waiting) {
+            TCidDeviceHandlerBase *target = nullptr;
+            for (auto &device : FDevices) {
+                if (device->DeviceType() == waitingCall.DeviceType
+                    && device->Port() == waitingCall.Port) {
+                    target = device.get();
+                    break;
+                }
+            }
+            if (!target && !FDevices.empty())
+                target = FDevices.front().get();
+            if (target)
+                target->Queue().Enqueue(waitingCall.Call.Channel, waitingCall.Call.Phone);
+            else
+                LoggerHandler().Warn(QStringLiteral("CID_CALL_DROPPED"),
+                                     QStringLiteral("caller-ID call on channel %1 : %2 dropped: "
+                                                    "no caller-ID device is in use")
+                                         .arg(waitingCall.Call.Channel)
+                                         .arg(TLogSecrets::MaskPhone(waitingCall.Call.Phone)));
+        }
+    };
+    if (!FSettings.UseCid()) {
+        passOnWaitingCalls();
         return;
+    }
     const int count = FSettings.CidDeviceCount();
     for (int i = 0; i < count; ++i) {
         const TCidDeviceSetting setting = FSettings.GetCidDeviceSetting(i);
@@ -40,7 +78,9 @@ void TCidDevicesHandler::InitializeDevices(ISeonPoCidControl *AMultiCid,
         device->OnCallReceived = AOnCallReceived;
         device->OnDisconnected = AOnDisconnected;
         FDevices.push_back(std::move(device));
+        FSettingIndexes.push_back(i);
     }
+    passOnWaitingCalls();
 }
 
 bool TCidDevicesHandler::ConnectAllDevices()
@@ -70,6 +110,7 @@ void TCidDevicesHandler::ClearDevices()
     while (!FDevices.empty()) {
         std::unique_ptr<TCidDeviceHandlerBase> device = std::move(FDevices.back());
         FDevices.pop_back();
+        FSettingIndexes.pop_back();
         device->OnDisconnected = nullptr;
         device->Disconnect();
     }
@@ -89,6 +130,15 @@ TCidDeviceHandlerBase *TCidDevicesHandler::GetCidDevice(int AIndex) const
     if (AIndex < 0 || AIndex >= Count())
         return nullptr;
     return FDevices[static_cast<std::size_t>(AIndex)].get();
+}
+
+TCidDeviceHandlerBase *TCidDevicesHandler::GetCidDeviceOfSetting(int ASettingIndex) const
+{
+    for (std::size_t i = 0; i < FSettingIndexes.size(); ++i) {
+        if (FSettingIndexes[i] == ASettingIndex)
+            return FDevices[i].get();
+    }
+    return nullptr;
 }
 
 QStringList TCidDevicesHandler::PrinterPorts() const

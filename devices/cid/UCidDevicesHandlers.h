@@ -45,6 +45,9 @@ public:
     [[nodiscard]] int Count() const { return static_cast<int>(FDevices.size()); }
     // nullptr for an index outside the list.
     [[nodiscard]] TCidDeviceHandlerBase *GetCidDevice(int AIndex) const;
+    // The device made from entry ASettingIndex of the configured list; nullptr when that entry
+    // made none (switched off, or a kind the program does not know).
+    [[nodiscard]] TCidDeviceHandlerBase *GetCidDeviceOfSetting(int ASettingIndex) const;
     [[nodiscard]] ISeonPoCidControl *MultiCid() const { return FMultiCid; }
 
     // Finds boxes: disconnects the configured devices, probes every serial port on a worker
@@ -82,6 +85,8 @@ private:
     TCidDeviceTimings FTimings;
     ISeonPoCidControl *FMultiCid = nullptr;
     std::vector<std::unique_ptr<TCidDeviceHandlerBase>> FDevices;
+    // For each device, the index of the configured entry it was made from.
+    std::vector<int> FSettingIndexes;
     std::function<QStringList()> FPortSource;
     std::shared_ptr<std::atomic<bool>> FCancelDetect = std::make_shared<std::atomic<bool>>(false);
     bool FIsDetecting = false;

@@ -10,6 +10,8 @@
 #include <QPrinterInfo>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 // ---------------------------------------------------------------------------------------------
 // TSpoolReceiptDocument
@@ -176,25 +178,74 @@ QRectF TSpoolReceiptPrinter::Measure(const QRectF &ALayout, int AFlags, const QS
     return QRectF(ALayout.x(), ALayout.y(), ALayout.width(), box.height());
 }
 
+namespace {
+
+// The vertical extent of an object on the page.
+std::pair<double, double> VerticalSpan(const TSpoolReceiptObject &AObject)
+{
+    if (const auto *line = std::get_if<TSpoolReceiptLineObject>(&AObject))
+        return {std::min(line->Point1.y(), line->Point2.y()),
+                std::max(line->Point1.y(), line->Point2.y())};
+    if (const auto *text = std::get_if<TSpoolReceiptTextObject>(&AObject))
+        return {text->Rect.top(), text->Rect.bottom()};
+    const QRectF &rect = std::get<TSpoolReceiptImageObject>(AObject).Rect;
+    return {rect.top(), rect.bottom()};
+}
+
+} // namespace
+
 bool TSpoolReceiptPrinter::PrintDocument(const TSpoolReceiptDocument *ADocument)
 {
     if (!FPainter || !ADocument)
         return false;
-    for (int i = 0; i < ADocument->Count(); ++i) {
-        const TSpoolReceiptObject &object = *ADocument->GetSpoolReceiptObject(i);
-        if (const auto *text = std::get_if<TSpoolReceiptTextObject>(&object)) {
-            FPainter->setFont(text->Font);
-            FPainter->setPen(text->Color);
-            FPainter->drawText(text->Rect, text->Flags, text->Text);
-        } else if (const auto *line = std::get_if<TSpoolReceiptLineObject>(&object)) {
-            FPainter->setPen(line->Pen);
-            FPainter->drawLine(line->Point1, line->Point2);
-        } else if (const auto *image = std::get_if<TSpoolReceiptImageObject>(&object)) {
-            if (!image->Image.isNull())
-                FPainter->drawImage(image->Rect, image->Image);
+    // A receipt longer than the paper goes on over as many pages as it needs. A page ends above
+    // the first object that would not fit on it whole, so no text is cut between two pages; an
+    // object taller than a page keeps a page of its own.
+    const double paperHeight =
+        FPaperRect.height() > 0 ? FPaperRect.height() : std::numeric_limits<double>::infinity();
+    double pageTop = 0;
+    for (;;) {
+        double pageEnd = pageTop + paperHeight;
+        bool more = false;
+        for (int i = 0; i < ADocument->Count(); ++i) {
+            const auto [top, bottom] = VerticalSpan(*ADocument->GetSpoolReceiptObject(i));
+            if (top > pageTop && top < pageEnd && bottom > pageEnd)
+                pageEnd = top;
         }
+        FPainter->save();
+        FPainter->translate(0, -pageTop);
+        for (int i = 0; i < ADocument->Count(); ++i) {
+            const TSpoolReceiptObject &object = *ADocument->GetSpoolReceiptObject(i);
+            const double top = VerticalSpan(object).first;
+            if (top >= pageEnd)
+                more = true;
+            if (top < pageTop || top >= pageEnd)
+                continue;
+            if (const auto *text = std::get_if<TSpoolReceiptTextObject>(&object)) {
+                FPainter->setFont(text->Font);
+                FPainter->setPen(text->Color);
+                FPainter->drawText(text->Rect, text->Flags, text->Text);
+            } else if (const auto *line = std::get_if<TSpoolReceiptLineObject>(&object)) {
+                FPainter->setPen(line->Pen);
+                FPainter->drawLine(line->Point1, line->Point2);
+            } else if (const auto *image = std::get_if<TSpoolReceiptImageObject>(&object)) {
+                if (!image->Image.isNull())
+                    FPainter->drawImage(image->Rect, image->Image);
+            }
+        }
+        FPainter->restore();
+        if (!more)
+            return true;
+        if (!FPrinter->newPage()) {
+            PrinterLogs::Failure(
+                QStringLiteral("SPOOL_PRINTER_PRINT_FAILED"),
+                QStringLiteral("spool printer(") + FPrinterName
+                    + QStringLiteral(") print error : the next page did not start"),
+                QStringLiteral("the next page did not start"));
+            return false;
+        }
+        pageTop = pageEnd;
     }
-    return true;
 }
 
 bool TSpoolReceiptPrinter::FinalizePrint()

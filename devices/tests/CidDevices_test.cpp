@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -480,6 +481,36 @@ TEST(CidSeonPo, MessagesOfTheControlBecomeCallsAndALostBoxIsReported)
     EXPECT_EQ(disconnects, 1);
     device.Disconnect();
     EXPECT_FALSE(control.OnCidMsgRx);
+}
+
+TEST_F(CidHandler, ACallWaitingWhenTheBoxesStartAgainStillReachesTheMainWindow)
+{
+    TFakeSeonPoControl control;
+    control.DialerType = 19;
+    FSettings->SetUseCid(true);
+    FSettings->GetCidDeviceSetting(0).SetSettings(TCidDeviceType::cdtSeonPo,
+                                                  TCidConnectType::cctUsb,
+                                                  QStringLiteral("SPCID_M2"), QString(), 0);
+    TCidDevicesHandler handler(*FSettings, FastCidTimings());
+    std::vector<std::pair<TCidDeviceHandlerBase *, TCidCall>> calls;
+    std::function<void(TCidDeviceHandlerBase *, int, const QString &)> record;
+    record = [&](TCidDeviceHandlerBase *ADevice, int AChannel, const QString &APhone) {
+        calls.push_back({ADevice, TCidCall{AChannel, APhone}});
+        // The main window opens the boxes again after the first call, the second one waiting.
+        if (calls.size() == 1) {
+            handler.InitializeDevices(&control, record, {});
+            EXPECT_TRUE(handler.ConnectAllDevices());
+        }
+    };
+    handler.InitializeDevices(&control, record, {});
+    ASSERT_TRUE(handler.ConnectAllDevices());
+    control.OnCidMsgRx(QStringLiteral("10\x02\x0b") + kMobile, 0);
+    control.OnCidMsgRx(QStringLiteral("20\x02\x0b") + QStringLiteral("01098765432"), 0);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return calls.size() == 2; }));
+    EXPECT_EQ(calls[0].second, (TCidCall{1, kMobile}));
+    EXPECT_EQ(calls[1].second, (TCidCall{2, QStringLiteral("01098765432")}));
+    // It comes from the box as it is now.
+    EXPECT_EQ(calls[1].first, handler.GetCidDevice(0));
 }
 
 TEST(CidSeonPo, UsbDetectionAsksTheControl)

@@ -6,9 +6,12 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace ReceiptFixtures;
 
@@ -116,6 +119,41 @@ TEST(SpoolReceipt, ALongNameWrapsInItsColumnAndTheAmountStaysOnTheFirstLine)
     EXPECT_DOUBLE_EQ(amount->Rect.y(), name->Rect.y());
     EXPECT_GE(document->Height(), name->Rect.bottom());
     printer.FinalizePrint();
+}
+
+TEST(SpoolReceipt, AReceiptLongerThanThePaperGoesOnOverFurtherPages)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+    // 60 mm of paper for a receipt of thirty lines.
+    TSpoolReceiptPrinter printer(pdf, 80, 60);
+    ASSERT_EQ(printer.InitializePrint(QString()), TReceiptPrintResultType::rprtSuccess);
+    TReceiptOrder order = DeliveryOrder();
+    for (int i = 1; i <= 30; ++i) {
+        TReceiptOrderLine line = order.Lines[1];
+        line.Name = QStringLiteral("추가메뉴%1").arg(i);
+        order.Lines.push_back(line);
+    }
+    const auto document = TSpoolReceiptPrinterHelper::MakeKitchenReceipt(printer, order, false,
+                                                                         kFont, 10, 13, Qt::black);
+    ASSERT_NE(document, nullptr);
+    const double paper = printer.PaperRect().height();
+    ASSERT_GT(document->Height(), 2 * paper);
+    ASSERT_TRUE(printer.PrintDocument(document.get()));
+    ASSERT_TRUE(printer.FinalizePrint());
+    const QStringList pages = PdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    EXPECT_GE(pages.size(), static_cast<qsizetype>(std::ceil(document->Height() / paper)));
+    // Every line is printed whole on exactly one page, the total on the last one.
+    for (int i = 1; i <= 30; ++i) {
+        const QRegularExpression name(QStringLiteral("추가메뉴%1\\s").arg(i));
+        int found = 0;
+        for (const QString &page : pages)
+            found += static_cast<int>(page.count(name));
+        EXPECT_EQ(found, 1) << i;
+    }
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_TRUE(pages.back().contains(QStringLiteral("합계")));
+    EXPECT_FALSE(pages.front().contains(QStringLiteral("합계")));
 }
 
 TEST(SpoolReceipt, ANameThatIsNotInstalledIsAPrintErrorButCountsAsAvailable)

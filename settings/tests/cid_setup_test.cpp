@@ -249,6 +249,30 @@ TEST_F(CidSetup, AConfiguredBoxIsDeletedAfterTheQuestionAndTheTabOffersTheSetUpA
     EXPECT_FALSE(CidTab()->Rows()[0]->isVisible());
 }
 
+TEST_F(CidSetup, EachRowShowsTheStateOfItsOwnBoxAfterAnEntryTheProgramCannotUse)
+{
+    // A hand-edited file: the first entry names no box kind the program knows.
+    TDefaultAppSetting &settings = AppSettings().Default();
+    settings.GetCidDeviceSetting(0).SetSettings(TCidDeviceType::cdtNone, TCidConnectType::cctNone,
+                                                QString(), QString(), 0);
+    settings.GetCidDeviceSetting(1).SetSettings(TCidDeviceType::cdtCallStarX20,
+                                                TCidConnectType::cctCom, QStringLiteral("X20"),
+                                                Box.SlavePath(), 9600);
+    settings.SaveSettingFile();
+    CidDevicesHandler().InitializeDevices(nullptr, {}, {});
+    ASSERT_TRUE(CidDevicesHandler().ConnectAllDevices());
+    Open(TSettingsTab::stCid);
+    ASSERT_EQ(CidTab()->Rows().size(), 2u);
+    const auto status = [this](int ARow) {
+        const auto *label =
+            CidTab()->Rows()[static_cast<std::size_t>(ARow)]->findChild<TFendixLabel *>(
+                QStringLiteral("lblStatus"));
+        return label != nullptr ? label->Text() : QString();
+    };
+    EXPECT_EQ(status(0), LocaleText(QStringLiteral("text.Settings.SettingsCid.NotConnected")));
+    EXPECT_EQ(status(1), LocaleText(QStringLiteral("text.Settings.SettingsCid.ConnectionNormal")));
+}
+
 TEST(CidRules, FoundBoxesAlreadyConfiguredAndTakenPortsAreLeftOut)
 {
     const auto box = [](TCidDeviceType AType, TCidConnectType AConnect, const char *APort) {
