@@ -350,6 +350,34 @@ TEST_F(AdditionRequest, AReservationShowsItsWishedDropTimeInATickedFixedBox)
     }
 }
 
+TEST_F(AdditionRequest, AReservationsAdditionShowsThePickupItIsRequestedFor)
+{
+    // The quote is asked for a pickup soon (the stand-in answers 15 minutes from now), but the
+    // reservation's second rider comes for the order's own pickup: that is the time shown.
+    constexpr std::int64_t kPickupMs = 1798729800000; // 2027-01-01 00:10 in Seoul
+    const auto order = SeedAndRead(
+        json::array(
+            {AdditionOrder({{"isReservation", true},
+                            {"dropWishAt", kPickupMs + 20 * 60000},
+                            {"pickupWishAt", kPickupMs},
+                            {"deliveries", json::array({{{"deliveryId", kAdditionDeliveryId},
+                                                         {"status", "ALLOCATED"},
+                                                         {"deliveryType", "AGENCY"},
+                                                         {"deliveryAgencyId", "qorvan"},
+                                                         {"pickupExpectedAt", kPickupMs},
+                                                         {"createdAt", -15}}})}})}),
+        kAdditionOrderId);
+    ASSERT_TRUE(order);
+    QString shown;
+    WhenReady<TFrmRequestDeliveryAddition>(AdditionReady, [&](TFrmRequestDeliveryAddition *APopup) {
+        shown = APopup->DeliveryPossibleBox()->PickupMinimumText();
+        ClickOn(APopup->SecondaryButton());
+    });
+    EXPECT_EQ(TFrmRequestDeliveryAddition::Execute(*order, order->CurrentDelivery()),
+              ModalResults::mrCancel);
+    EXPECT_EQ(shown, QStringLiteral("2027-01-01 00:10"));
+}
+
 TEST_F(AdditionRequest, TheQuoteAsksTheRiderToCollectNothingFromTheCustomerAgain)
 {
     // The order has been paid or is collected by the first rider: the addition's quote carries
