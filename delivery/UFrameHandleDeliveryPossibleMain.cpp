@@ -351,8 +351,12 @@ void TFrameHandleDeliveryPossibleMain::ShowQuote(const TDelivery &AQuote, bool A
                       AQuote.GetTotalDeliveryPrice());
     lblDescPrepareProduct->SetText(note);
     panelDescPrepareProduct->setVisible(!note.isEmpty());
-    lblPickupMinimumAt->SetText(
-        QuotedPickupText(reservation, AQuote.GetPickupExpectedAt(), SystemNow()));
+    // A reservation's additional rider is sent for the order's own pickup, not for the time the
+    // quote was asked with: the current delivery's expected pickup is the one that holds.
+    const TDateTime pickupExpectedAt = FDeliveryAddition && reservation
+                                           ? FOrder->CurrentDelivery().GetPickupExpectedAt()
+                                           : AQuote.GetPickupExpectedAt();
+    lblPickupMinimumAt->SetText(QuotedPickupText(reservation, pickupExpectedAt, SystemNow()));
     LayOut();
     emit RearrangeContents();
     if (ASelectDefault) {

@@ -2,10 +2,12 @@
 
 #include "UClientSyncMessages.h"
 #include "UCommonOrderActionsUIHandler.h"
+#include "UConvertUtils.h"
 #include "UDeliveries.h"
 #include "UDeliveryPictures.h"
 #include "UEnumWire.h"
 #include "UFendixButtons.h"
+#include "UFendixCheckBoxes.h"
 #include "UFendixDropDownControlBoxes.h"
 #include "UFendixEditInputs.h"
 #include "UFendixEdits.h"
@@ -41,6 +43,8 @@ constexpr int kUpperGap = 8;
 constexpr int kUpperErrorHeight = 24;
 constexpr int kUpperHeight =
     kUpperGap + kUpperBoxHeight + kUpperGap + kUpperBoxHeight + kUpperGap + kUpperErrorHeight;
+// The reservation's row, under the reason, only for a reservation.
+constexpr int kUpperOptionHeight = 46; // the check box sizes itself to 45
 
 const char *const kTypeButtonNames[] = {"btnOverload", "btnMissoutProduct", "btnClaimProduct",
                                         "btnEtc"};
@@ -209,6 +213,9 @@ TFrmRequestDeliveryAddition::TFrmRequestDeliveryAddition(const TCreateArgs &AArg
     edtAdditionReason->SetImeMode(TImeMode::imOpen);
     edtAdditionReason->setEnabled(false);
 
+    chkIsReservation = FrameParts::CheckBox(UpperArea(), "chkIsReservation", nullptr, "예약배달");
+    chkIsReservation->hide();
+
     panelAdditionError = Make<TFendixPanel>(UpperArea(), "panel-noborder", "panelAdditionError");
     lblAdditionError =
         FrameParts::Label(panelAdditionError, "labels-captions-regular-red", "lblAdditionError");
@@ -278,6 +285,20 @@ void TFrmRequestDeliveryAddition::RefreshOrderPopup(const QVariantList &AData,
         return;
     RefillHeldRecords(AObjects, *FOrder, FDelivery.get());
     panelAdditionError->hide();
+    // A reservation's addition comes for the order's own time: the store sees which, and cannot
+    // change it.
+    const bool reservation = FOrder->GetIsReservation();
+    chkIsReservation->setVisible(reservation);
+    chkIsReservation->SetChecked(reservation);
+    chkIsReservation->setEnabled(false);
+    chkIsReservation->SetText(
+        reservation ? LocaleText(QStringLiteral("text.Orders.Commons.ReservationDelivery"))
+                          + QStringLiteral(" : ")
+                          + TConvertUtil::DateTimeToStr(FOrder->GetDropWishAt(),
+                                                        QStringLiteral("yyyy-MM-dd HH:mm"),
+                                                        QLatin1Char('-'), QLatin1Char(':'))
+                    : QString());
+    SetUpperHeight(kUpperHeight + (reservation ? kUpperOptionHeight : 0));
     FFrameDeliveryPossible->RefreshContents(FOrder.get(), FDelivery.get());
     Rearrange();
 }
@@ -432,6 +453,11 @@ void TFrmRequestDeliveryAddition::LayOutUpper()
     y += px(kUpperBoxHeight) + px(kUpperGap);
     edtAdditionReason->setGeometry(side, y, inner, px(kUpperBoxHeight));
     y += px(kUpperBoxHeight) + px(kUpperGap);
+    if (!chkIsReservation->isHidden()) {
+        chkIsReservation->UpdateAutoSize();
+        chkIsReservation->move(side, y + (px(kUpperOptionHeight) - chkIsReservation->height()) / 2);
+        y += px(kUpperOptionHeight);
+    }
     panelAdditionError->setGeometry(side, y, inner, px(kUpperErrorHeight));
     lblAdditionError->setGeometry(panelAdditionError->rect());
     if (!FFrameAdditionType->isHidden())

@@ -24,6 +24,7 @@
 struct TGqlErrors;
 class TDelivery;
 class TFendixButton;
+class TFendixCheckBox;
 class TFendixDropDownItemBox;
 class TFendixEdit;
 class TFendixLabel;
@@ -90,6 +91,8 @@ public:
     [[nodiscard]] TFendixDropDownItemBox *TypeBox() const { return dropAdditionType; }
     [[nodiscard]] TFrameSelectAdditionType *TypeList() const { return FFrameAdditionType; }
     [[nodiscard]] TFendixEdit *ReasonEdit() const { return edtAdditionReason; }
+    // Shown, ticked and fixed for a reservation, with the customer's wished drop time.
+    [[nodiscard]] TFendixCheckBox *ReservationBox() const { return chkIsReservation; }
     [[nodiscard]] bool ErrorShown() const;
     [[nodiscard]] QString ErrorText() const;
     [[nodiscard]] TDeliveriesAdditionType SelectedType() const { return FSelectedType; }
@@ -118,6 +121,7 @@ private:
     TFendixButton *btnSecondary;
     TFendixDropDownItemBox *dropAdditionType;
     TFendixEdit *edtAdditionReason;
+    TFendixCheckBox *chkIsReservation;
     TFendixPanel *panelAdditionError;
     TFendixLabel *lblAdditionError;
     TFrameSelectAdditionType *FFrameAdditionType;

@@ -7,6 +7,7 @@
 #include "UDeliveryAgencyStores.h"
 #include "UDeliveryPopups.h"
 #include "UFendixButtons.h"
+#include "UFendixCheckBoxes.h"
 #include "UFendixDropDownControlBoxes.h"
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
@@ -301,6 +302,80 @@ TEST_F(AdditionRequest, AReservationsRiderComesAtTheOrdersOwnPickupTime)
     const auto quotes = Session.Variables("deliveryPossible");
     ASSERT_FALSE(quotes.empty());
     EXPECT_EQ(quotes.back()["conditions"]["sameDeliveryAgencyInfo"]["isDeliveryAddition"], true);
+}
+
+TEST_F(AdditionRequest, AReservationShowsItsWishedDropTimeInATickedFixedBox)
+{
+    // 2026-12-31 15:30 UTC is already the first of January in Seoul.
+    constexpr std::int64_t kNewYearDropMs = 1798731000000;
+    struct TCase
+    {
+        const char *Name;
+        bool IsReservation;
+        bool Shown;
+        const char *Text;
+    };
+    const TCase cases[] = {
+        {"AReservationAcrossMidnight", true, true, "예약배달 : 2027-01-01 00:30"},
+        {"AnOrderForNow", false, false, ""},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto order = SeedAndRead(
+            json::array({AdditionOrder({{"isReservation", c.IsReservation},
+                                        {"dropWishAt", kNewYearDropMs},
+                                        {"pickupWishAt", kNewYearDropMs - 30 * 60000}})}),
+            kAdditionOrderId);
+        ASSERT_TRUE(order);
+        bool shown = !c.Shown;
+        bool ticked = false;
+        bool enabled = true;
+        QString text;
+        WhenReady<TFrmRequestDeliveryAddition>(AdditionReady,
+                                               [&](TFrmRequestDeliveryAddition *APopup) {
+                                                   shown = APopup->ReservationBox()->isVisible();
+                                                   ticked = APopup->ReservationBox()->Checked();
+                                                   enabled = APopup->ReservationBox()->isEnabled();
+                                                   text = APopup->ReservationBox()->Text();
+                                                   ClickOn(APopup->SecondaryButton());
+                                               });
+        EXPECT_EQ(TFrmRequestDeliveryAddition::Execute(*order, order->CurrentDelivery()),
+                  ModalResults::mrCancel);
+        EXPECT_EQ(shown, c.Shown);
+        if (c.Shown) {
+            EXPECT_TRUE(ticked);
+            EXPECT_FALSE(enabled);
+            EXPECT_EQ(text, QString::fromUtf8(c.Text));
+        }
+    }
+}
+
+TEST_F(AdditionRequest, AReservationsAdditionShowsThePickupItIsRequestedFor)
+{
+    // The quote is asked for a pickup soon (the stand-in answers 15 minutes from now), but the
+    // reservation's second rider comes for the order's own pickup: that is the time shown.
+    constexpr std::int64_t kPickupMs = 1798729800000; // 2027-01-01 00:10 in Seoul
+    const auto order = SeedAndRead(
+        json::array(
+            {AdditionOrder({{"isReservation", true},
+                            {"dropWishAt", kPickupMs + 20 * 60000},
+                            {"pickupWishAt", kPickupMs},
+                            {"deliveries", json::array({{{"deliveryId", kAdditionDeliveryId},
+                                                         {"status", "ALLOCATED"},
+                                                         {"deliveryType", "AGENCY"},
+                                                         {"deliveryAgencyId", "qorvan"},
+                                                         {"pickupExpectedAt", kPickupMs},
+                                                         {"createdAt", -15}}})}})}),
+        kAdditionOrderId);
+    ASSERT_TRUE(order);
+    QString shown;
+    WhenReady<TFrmRequestDeliveryAddition>(AdditionReady, [&](TFrmRequestDeliveryAddition *APopup) {
+        shown = APopup->DeliveryPossibleBox()->PickupMinimumText();
+        ClickOn(APopup->SecondaryButton());
+    });
+    EXPECT_EQ(TFrmRequestDeliveryAddition::Execute(*order, order->CurrentDelivery()),
+              ModalResults::mrCancel);
+    EXPECT_EQ(shown, QStringLiteral("2027-01-01 00:10"));
 }
 
 TEST_F(AdditionRequest, TheQuoteAsksTheRiderToCollectNothingFromTheCustomerAgain)
