@@ -495,6 +495,20 @@ TEST_P(AdditionShots, TheQuestionAndTheRequest)
         ClickOn(APopup->SecondaryButton());
     });
     TFrmRequestDeliveryAddition::Execute(*order, order->CurrentDelivery());
+
+    // A reservation's request: its fixed reservation box above the quote.
+    const auto reservation = SeedAndRead(
+        json::array(
+            {AdditionOrder({{"isReservation", true}, {"dropWishAt", 180}, {"pickupWishAt", 150}})}),
+        kAdditionOrderId);
+    ASSERT_TRUE(reservation);
+    WhenReady<TFrmRequestDeliveryAddition>(AdditionReady, [&](TFrmRequestDeliveryAddition *APopup) {
+        APopup->ChooseType(TDeliveriesAdditionType::datOverload);
+        ShootWindow(QStringLiteral("delivery_popups"), QStringLiteral("addition_reservation"),
+                    StyleName, APopup);
+        ClickOn(APopup->SecondaryButton());
+    });
+    TFrmRequestDeliveryAddition::Execute(*reservation, reservation->CurrentDelivery());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, AdditionShots, StyleSets(), StyleSetName);
