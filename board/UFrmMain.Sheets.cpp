@@ -42,7 +42,7 @@ void TFrmMain::RegisterSheetMessages()
     });
     FReceiver.On<UmDeleteSavedNewOrder>([this](UmDeleteSavedNewOrder &AMsg) {
         if (const auto *sheet = dynamic_cast<const TOrder *>(AMsg.Order))
-            FSheetCache->Delete(CurrentStoreId(), *sheet);
+            FSheetCache->Delete(AMsg.StoreId != 0 ? AMsg.StoreId : CurrentStoreId(), *sheet);
     });
     FReceiver.On<UmRefreshNewOrderList>([this](UmRefreshNewOrderList &) {
         if (FFrameCreateOrdersMain != nullptr)

@@ -28,9 +28,11 @@
 #include "UFrmMain.h"
 #include "UFrmToastMessage.h"
 #include "ULocales.h"
+#include "UNewOrderSheetCaches.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UStoreCustomerAddresses.h"
+#include "USystemTimes.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
 
@@ -226,6 +228,38 @@ TEST_F(CreateOrdersPage, ANewWindowOnTheSameDataRestoresTheSheetsOnce)
     EXPECT_EQ(phones, (QStringList{QStringLiteral("01011112222"), QStringLiteral("0212345678")}));
     EXPECT_EQ(main.LeftMenu()->CreatingOrderCount(), 2);
     EXPECT_EQ(CacheFiles().size(), 2);
+}
+
+// An order made for a store staff have left meanwhile: its sheet's cache file goes from that
+// store's folder, and the current store's files stay.
+TEST_F(CreateOrdersPage, ASheetsFileIsDeletedFromTheStoreItWasMadeFor)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    constexpr int kLeftStoreId = kBoardStoreId + 1;
+    const TNewOrderSheetCache cache;
+    QDir(cache.StoreFolder(kLeftStoreId)).removeRecursively();
+    const auto cached = [&cache](int AStoreId, const QString &APhone) {
+        std::unique_ptr<TOrder> sheet = NewOrderSheet();
+        sheet->SetOrdererPhone(APhone);
+        cache.Write(AStoreId, *sheet, LocalNow());
+        return sheet;
+    };
+    const std::unique_ptr<TOrder> left = cached(kLeftStoreId, QStringLiteral("01011112222"));
+    const std::unique_ptr<TOrder> here = cached(kBoardStoreId, QStringLiteral("0212345678"));
+    TOrder gone;
+    gone.SetCacheFileName(left->CacheFileName());
+    UmDeleteSavedNewOrder deleteFile;
+    deleteFile.Order = &gone;
+    deleteFile.StoreId = kLeftStoreId;
+    WindowMessages::Send(deleteFile);
+    EXPECT_FALSE(QDir(cache.StoreFolder(kLeftStoreId)).exists(left->CacheFileName()));
+    EXPECT_EQ(CacheFiles(), QStringList{here->CacheFileName()});
+    // Without a store the message means the current one.
+    gone.SetCacheFileName(here->CacheFileName());
+    deleteFile.StoreId = 0;
+    WindowMessages::Send(deleteFile);
+    EXPECT_TRUE(CacheFiles().isEmpty());
 }
 
 // The store entered again (another PC saved the store's information, a link changed): the
