@@ -262,6 +262,40 @@ TEST_F(CreateOrdersPage, ASheetsFileIsDeletedFromTheStoreItWasMadeFor)
     EXPECT_TRUE(CacheFiles().isEmpty());
 }
 
+// A sheet let go while its order was made came back from its file when the store was entered
+// again: once the order is made, that sheet goes with the file and cannot be sent a second time.
+TEST_F(CreateOrdersPage, ASheetBackFromTheFileOfAMadeOrderGoesWithIt)
+{
+    {
+        TFrmMain first;
+        ShowDemoWindow(first);
+        OpenPage(first);
+        TypePhone(first, QStringLiteral("01011112222"));
+        ClickOn(first.CreateOrdersPage()->Tabs()->AddButton());
+        TypePhone(first, QStringLiteral("0212345678"));
+        ASSERT_EQ(CacheFiles().size(), 2);
+    }
+    TFrmMain main;
+    ShowDemoWindow(main);
+    OpenPage(main);
+    ASSERT_EQ(main.NewOrders().Count(), 2);
+    const TOrder *made = nullptr;
+    for (const TOrder *sheet : main.NewOrders())
+        if (sheet->GetOrdererPhone() == QStringLiteral("01011112222"))
+            made = sheet;
+    ASSERT_NE(made, nullptr);
+    TOrder gone;
+    gone.SetCacheFileName(made->CacheFileName());
+    UmDeleteSavedNewOrder deleteFile;
+    deleteFile.Order = &gone;
+    deleteFile.StoreId = kBoardStoreId;
+    WindowMessages::Send(deleteFile);
+    ASSERT_EQ(main.NewOrders().Count(), 1);
+    EXPECT_EQ(main.NewOrders().First()->GetOrdererPhone(), QStringLiteral("0212345678"));
+    EXPECT_EQ(CacheFiles(), QStringList{main.NewOrders().First()->CacheFileName()});
+    EXPECT_EQ(main.CreateOrdersPage()->Editor()->Sheet(), main.NewOrders().First());
+}
+
 // The store entered again (another PC saved the store's information, a link changed): the
 // sheets in writing stay as they are, the one not in a cache file yet too, with the sheet shown,
 // and so do the calls waiting in the caller-ID list.
