@@ -41,8 +41,22 @@ void TFrmMain::RegisterSheetMessages()
         WindowMessages::Send(UmRefreshLeftMenu());
     });
     FReceiver.On<UmDeleteSavedNewOrder>([this](UmDeleteSavedNewOrder &AMsg) {
-        if (const auto *sheet = dynamic_cast<const TOrder *>(AMsg.Order))
-            FSheetCache->Delete(CurrentStoreId(), *sheet);
+        const auto *sheet = dynamic_cast<const TOrder *>(AMsg.Order);
+        if (sheet == nullptr)
+            return;
+        const int storeId = AMsg.StoreId != 0 ? AMsg.StoreId : CurrentStoreId();
+        FSheetCache->Delete(storeId, *sheet);
+        // A sheet let go while its order was made may have come back from its file since (the
+        // store was entered again): the order exists, so that sheet goes as well.
+        if (storeId != CurrentStoreId() || sheet->CacheFileName().isEmpty()
+            || FNewOrders->Contains(sheet))
+            return;
+        const auto restored =
+            std::find_if(FNewOrders->begin(), FNewOrders->end(), [sheet](const TOrder *AOther) {
+                return AOther->CacheFileName() == sheet->CacheFileName();
+            });
+        if (restored != FNewOrders->end())
+            RemoveNewOrder(*restored);
     });
     FReceiver.On<UmRefreshNewOrderList>([this](UmRefreshNewOrderList &) {
         if (FFrameCreateOrdersMain != nullptr)

@@ -398,6 +398,7 @@ void TFrmAddressSimpleSearch::showEvent(QShowEvent *AEvent)
 void TFrmAddressSimpleSearch::Reset()
 {
     FDataUpdating = false;
+    FSearchAgain = false;
     FIsBookmarkAddress = false;
     FCurrentPageIndex = 1;
     FDongCurrentPageIndex = 1;
@@ -518,8 +519,12 @@ void TFrmAddressSimpleSearch::PressNameConsonant(int AIndex)
 
 void TFrmAddressSimpleSearch::Search()
 {
-    if (FDataUpdating)
+    // A choice or a word given while a search runs is searched once that one has answered.
+    if (FDataUpdating) {
+        FSearchAgain = true;
         return;
+    }
+    FSearchAgain = false;
     FIsBookmarkAddress = false;
     FCurrentPageIndex = 1;
     btnBookmark->SetStyleId(QStringLiteral("buttons-tab-dropdown"));
@@ -553,6 +558,10 @@ void TFrmAddressSimpleSearch::SearchDone(bool AOk)
 {
     FDataUpdating = false;
     btnSearch->setEnabled(true);
+    if (FSearchAgain) {
+        Search();
+        return;
+    }
     if (!AOk || FIsBookmarkAddress)
         return;
     FCurrentPageIndex = 1;

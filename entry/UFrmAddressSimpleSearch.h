@@ -171,6 +171,8 @@ private:
     bool FHasNextAddressPage = false;
     bool FHasBookmarkNextPage = false;
     bool FDataUpdating = false;
+    // Asked for while a search ran: searched again when that one answers.
+    bool FSearchAgain = false;
 
     TFendixPanel *panelMain;
     TFendixLabel *lblTitle;

@@ -25,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -193,16 +194,16 @@ void TFrmShowCidCallOrders::RefreshContents(const QString &APhone,
                    : FormatLocaleText(
                        LocaleText(QStringLiteral("text.Orders.CreateOrders.TitleCidCallOrder02")),
                        {calls}));
-    ++FRunningLookups;
+    const TLifetimeToken recordAlive = record->LifetimeToken();
+    FLookups.push_back({record, recordAlive});
     UpdateActions();
     DrawList();
     const TLifetimeToken alive = TLifetimeToken::Of(this);
-    const TLifetimeToken recordAlive = record->LifetimeToken();
     record->ReadStoreCustomerAddressAsync(
         CurrentUser()->CurrentStoreId(), APhone,
-        [this, alive](TObject *) {
+        [this, alive, record](TObject *) {
             if (alive.IsAlive())
-                LookupEnded();
+                LookupEnded(record);
         },
         [this, alive, record, recordAlive](TObject *, int, const TGqlErrors &AErrors,
                                            const QString &) {
@@ -211,13 +212,21 @@ void TFrmShowCidCallOrders::RefreshContents(const QString &APhone,
                 record->SetLookupOutcome(notFound, !notFound);
             }
             if (alive.IsAlive())
-                LookupEnded();
+                LookupEnded(record);
         });
 }
 
-void TFrmShowCidCallOrders::LookupEnded()
+bool TFrmShowCidCallOrders::Loading() const
 {
-    FRunningLookups = qMax(0, FRunningLookups - 1);
+    return std::any_of(FLookups.begin(), FLookups.end(),
+                       [](const TRunningLookup &ALookup) { return ALookup.Alive.IsAlive(); });
+}
+
+void TFrmShowCidCallOrders::LookupEnded(const TStoreCustomerAddress *ACall)
+{
+    std::erase_if(FLookups, [ACall](const TRunningLookup &ALookup) {
+        return ALookup.Call == ACall || !ALookup.Alive.IsAlive();
+    });
     DrawList();
     UpdateActions();
 }

@@ -12,9 +12,12 @@
 
 #include "UAnimationDriver.h"
 #include "UFendixFormBases.h"
+#include "ULifetimes.h"
 
 #include <QList>
 #include <QPointer>
+
+#include <vector>
 
 class TFendixBevel;
 class TFendixButton;
@@ -22,6 +25,7 @@ class TFendixLabel;
 class TFendixPanel;
 class TFendixScrollBar;
 class TFrameShowCidCallOrderItem;
+class TStoreCustomerAddress;
 class TStoreCustomerAddresses;
 
 // The coasting of a list dragged with the mouse: each move adds its distance to the velocity; each
@@ -59,7 +63,8 @@ public:
     // Hides the list and its dimming (the calls stay where they are).
     void HideList();
 
-    [[nodiscard]] bool Loading() const { return FRunningLookups > 0; }
+    // A call's lookup runs (a call dropped from the list meanwhile no longer counts).
+    [[nodiscard]] bool Loading() const;
     [[nodiscard]] TFendixLabel *Title() const { return lblTitle; }
     [[nodiscard]] TFendixButton *WriteNowButton() const { return btnWriteOrderNow; }
     [[nodiscard]] TFendixButton *DoLaterButton() const { return btnDoLater; }
@@ -81,7 +86,7 @@ protected:
     void PlaceAfterRescale(const QRect &APrevGeometry) override;
 
 private:
-    void LookupEnded();
+    void LookupEnded(const TStoreCustomerAddress *ACall);
     void CreateSheets(bool AWriteNow);
     void CloseAndDrop();
     void DrawList();
@@ -97,7 +102,14 @@ private:
     TStoreCustomerAddresses *FAddresses;
     QPointer<QWidget> FPlacedOver; // the window it was last shown over
     QList<TFrameShowCidCallOrderItem *> FFrameList;
-    int FRunningLookups = 0;
+    // The calls whose lookup runs, each with its lifetime: a call freed with the list never
+    // answers.
+    struct TRunningLookup
+    {
+        const TStoreCustomerAddress *Call;
+        TLifetimeToken Alive;
+    };
+    std::vector<TRunningLookup> FLookups;
     int FContentHeight = 0;
     int FScrollPosition = 0;
     TDragInertia FInertia;

@@ -98,6 +98,9 @@ private:
     TCreationRoute FRoute;
     TDeliveriesDeliveryType FType;
     int FStoreId = 0;
+    // The sheet's cache file, deleted with the sheet once the order is made, even where the
+    // sheet was freed meanwhile (the store was left).
+    QString FCacheFileName;
     TDateTime FPickupWishAt = 0;
     // The copy of the sheet sent to the server; the answer fills it.
     std::shared_ptr<TOrder> FCreated;
@@ -200,6 +203,7 @@ void TOrderCreation::Create()
         StopBeforeCreation();
         return;
     }
+    FCacheFileName = sheet->CacheFileName();
     FPickupWishAt = sheet->GetPickupWishAt();
     FIsCidOrder = sheet->IsCidOrder();
     FCidRoadAddress = sheet->CidRoadAddress();
@@ -256,8 +260,19 @@ void TOrderCreation::CreationFailed(const TGqlErrors &AErrors)
 void TOrderCreation::RemoveSheet(bool AMoveToSelectedPage)
 {
     TOrder *sheet = Sheet();
-    if (sheet == nullptr)
+    if (sheet == nullptr) {
+        // The store's sheets were let go while the order was made: the sheet's file goes from
+        // the folder of the store it was made for, so that it never comes back as a sheet.
+        if (FCacheFileName.isEmpty() || FStoreId == 0)
+            return;
+        TOrder gone;
+        gone.SetCacheFileName(FCacheFileName);
+        UmDeleteSavedNewOrder deleteFile;
+        deleteFile.Order = &gone;
+        deleteFile.StoreId = FStoreId;
+        WindowMessages::Send(deleteFile);
         return;
+    }
     UmRemoveNewOrder remove;
     remove.Order = sheet;
     remove.MoveToSelectedPage = AMoveToSelectedPage;

@@ -28,9 +28,11 @@
 #include "UFrmMain.h"
 #include "UFrmToastMessage.h"
 #include "ULocales.h"
+#include "UNewOrderSheetCaches.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UStoreCustomerAddresses.h"
+#include "USystemTimes.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
 
@@ -226,6 +228,72 @@ TEST_F(CreateOrdersPage, ANewWindowOnTheSameDataRestoresTheSheetsOnce)
     EXPECT_EQ(phones, (QStringList{QStringLiteral("01011112222"), QStringLiteral("0212345678")}));
     EXPECT_EQ(main.LeftMenu()->CreatingOrderCount(), 2);
     EXPECT_EQ(CacheFiles().size(), 2);
+}
+
+// An order made for a store staff have left meanwhile: its sheet's cache file goes from that
+// store's folder, and the current store's files stay.
+TEST_F(CreateOrdersPage, ASheetsFileIsDeletedFromTheStoreItWasMadeFor)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    constexpr int kLeftStoreId = kBoardStoreId + 1;
+    const TNewOrderSheetCache cache;
+    QDir(cache.StoreFolder(kLeftStoreId)).removeRecursively();
+    const auto cached = [&cache](int AStoreId, const QString &APhone) {
+        std::unique_ptr<TOrder> sheet = NewOrderSheet();
+        sheet->SetOrdererPhone(APhone);
+        cache.Write(AStoreId, *sheet, LocalNow());
+        return sheet;
+    };
+    const std::unique_ptr<TOrder> left = cached(kLeftStoreId, QStringLiteral("01011112222"));
+    const std::unique_ptr<TOrder> here = cached(kBoardStoreId, QStringLiteral("0212345678"));
+    TOrder gone;
+    gone.SetCacheFileName(left->CacheFileName());
+    UmDeleteSavedNewOrder deleteFile;
+    deleteFile.Order = &gone;
+    deleteFile.StoreId = kLeftStoreId;
+    WindowMessages::Send(deleteFile);
+    EXPECT_FALSE(QDir(cache.StoreFolder(kLeftStoreId)).exists(left->CacheFileName()));
+    EXPECT_EQ(CacheFiles(), QStringList{here->CacheFileName()});
+    // Without a store the message means the current one.
+    gone.SetCacheFileName(here->CacheFileName());
+    deleteFile.StoreId = 0;
+    WindowMessages::Send(deleteFile);
+    EXPECT_TRUE(CacheFiles().isEmpty());
+}
+
+// A sheet let go while its order was made came back from its file when the store was entered
+// again: once the order is made, that sheet goes with the file and cannot be sent a second time.
+TEST_F(CreateOrdersPage, ASheetBackFromTheFileOfAMadeOrderGoesWithIt)
+{
+    {
+        TFrmMain first;
+        ShowDemoWindow(first);
+        OpenPage(first);
+        TypePhone(first, QStringLiteral("01011112222"));
+        ClickOn(first.CreateOrdersPage()->Tabs()->AddButton());
+        TypePhone(first, QStringLiteral("0212345678"));
+        ASSERT_EQ(CacheFiles().size(), 2);
+    }
+    TFrmMain main;
+    ShowDemoWindow(main);
+    OpenPage(main);
+    ASSERT_EQ(main.NewOrders().Count(), 2);
+    const TOrder *made = nullptr;
+    for (const TOrder *sheet : main.NewOrders())
+        if (sheet->GetOrdererPhone() == QStringLiteral("01011112222"))
+            made = sheet;
+    ASSERT_NE(made, nullptr);
+    TOrder gone;
+    gone.SetCacheFileName(made->CacheFileName());
+    UmDeleteSavedNewOrder deleteFile;
+    deleteFile.Order = &gone;
+    deleteFile.StoreId = kBoardStoreId;
+    WindowMessages::Send(deleteFile);
+    ASSERT_EQ(main.NewOrders().Count(), 1);
+    EXPECT_EQ(main.NewOrders().First()->GetOrdererPhone(), QStringLiteral("0212345678"));
+    EXPECT_EQ(CacheFiles(), QStringList{main.NewOrders().First()->CacheFileName()});
+    EXPECT_EQ(main.CreateOrdersPage()->Editor()->Sheet(), main.NewOrders().First());
 }
 
 // The store entered again (another PC saved the store's information, a link changed): the

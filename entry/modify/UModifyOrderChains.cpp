@@ -250,7 +250,10 @@ void TModifyOrderChain::RequestDeliveryAgain()
 
 void TModifyOrderChain::DeliveryRequested()
 {
-    const double deliveryId = FWork->CurrentDelivery().GetDeliveryId();
+    // The request makes a new delivery: the answer names it, and the store's other PCs read that
+    // one.
+    const double answered = FSender->CurrentDelivery().GetDeliveryId();
+    const double deliveryId = answered > 0 ? answered : FWork->CurrentDelivery().GetDeliveryId();
     if (FDeliveryType != TDeliveriesDeliveryType::ddtAgency
         || FWork->OrderPreparedNotificationHistories().Count() == 0) {
         Finish(TClientSyncEvent::cseDeliveryRequestSucceed, deliveryId);

@@ -203,17 +203,21 @@ void TFrameEditOrderProducts::SelectOrderProduct(int AIndex)
     FLoading = true;
     FReadProduct = std::make_unique<TStoreProduct>();
     TStoreProduct *product = FReadProduct.get();
+    // The line is followed, not its place: a line deleted meanwhile moves the ones after it, and
+    // a deleted line has no options to choose.
+    const TLifetimeToken lineAlive = line->LifetimeToken();
     product->ReadStoreProductAsync(
         line->GetStoreProductId(),
-        [this, product, AIndex](TObject *) {
+        [this, product, line, lineAlive](TObject *) {
             // The chooser runs after the reply's own handling has returned.
-            CallLater(this, [this, product, AIndex] {
+            CallLater(this, [this, product, line, lineAlive] {
                 FLoading = false;
-                if (product != FReadProduct.get() || AIndex >= FOrderProducts->Count())
+                if (product != FReadProduct.get() || !lineAlive.IsAlive()
+                    || FOrderProducts->IndexOf(line) < 0)
                     return;
                 if (product->OptionMappings().Count() > 0)
                     TFrmSelectOrderProductOptions::Execute(FOwnerForm, product->OptionMappings(),
-                                                           *FOrderProducts->GetItem(AIndex));
+                                                           *line);
                 FReadProduct.reset();
                 Redraw();
                 Recalculate();

@@ -656,6 +656,41 @@ TEST_F(SimpleSearchPopup, FindsBookmarksAndChoosesAnAddress)
     EXPECT_EQ(kept.Count(), 0);
 }
 
+// A building type and a name consonant pressed while a search runs: the list that shows at the
+// end is searched with both, never the answer of the search they interrupted.
+TEST_F(SimpleSearchPopup, ChoicesMadeWhileASearchRunsAreSearchedOnceItAnswers)
+{
+    QStringList shown;
+    std::vector<json> bodies;
+    WhenReady<TFrmAddressSimpleSearch>(
+        [](TFrmAddressSimpleSearch *APopup) {
+            return Settled(APopup) && APopup->Rows()[0]->isVisible();
+        },
+        [&](TFrmAddressSimpleSearch *APopup) {
+            ClickOn(APopup->DongConsonantButtons()[7]); // ㅅ: 삼성동 is the first district
+            ClickOn(APopup->DongRows()[1]);
+            ASSERT_TRUE(ProcessEventsUntil([&] { return Settled(APopup); }));
+            Searches();
+            Session.Server().Control("delay", {{"path", "/api/address/search"}, {"hold", true}});
+            ClickOn(APopup->BuildingTypeButtons()[1]); // 아파트
+            ASSERT_TRUE(ProcessEventsUntil(
+                [&] { return Session.Server().Control("held")["held"] == 1; }, 10000));
+            ClickOn(APopup->NameConsonantButtons()[7]); // ㅅ
+            Session.Server().Control("release");
+            ASSERT_TRUE(ProcessEventsUntil([&] { return Settled(APopup); }));
+            bodies = Searches();
+            shown = RowTexts(APopup, 2);
+            ClickOn(APopup->CloseButton());
+        });
+    TAddressSimpleSearch none;
+    EXPECT_EQ(TFrmAddressSimpleSearch::ExecuteWith(Host.get(), nullptr, none, true),
+              TFrmAddressSimpleSearch::kClosed);
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[1]["buildingType"], "APARTMENT");
+    EXPECT_EQ(bodies[1]["choseong"], json::array({"ㅅ", "ㅆ"}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("삼성래미안 102동")}));
+}
+
 // ---- Pictures
 
 class SimpleSearchShots : public SimpleSearchPopup,

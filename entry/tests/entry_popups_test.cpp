@@ -475,4 +475,50 @@ TEST_F(EntryPopupsShown, AnOpenCallListIsFittedToItsWindowAgainWhenRescaled)
     }
 }
 
+// Calls dropped while their lookup still runs (the close button, or the store left) never answer:
+// the next call's list can still be turned into sheets once its own lookup has ended.
+TEST_F(EntryPopupsShown, CallsDroppedDuringTheirLookupNoLongerHoldTheActions)
+{
+    TStandInSession session;
+    ASSERT_TRUE(session.Start());
+    TStoreCustomerAddresses calls;
+    struct TCase
+    {
+        const char *Name;
+        bool CloseButton; // else the list is cleared from outside, as leaving the store does
+    };
+    const TCase cases[] = {{"the close button", true}, {"the calls cleared", false}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        session.Server().Control(
+            "delay", {{"operationName", "storeCustomerAddress"}, {"hold", true}, {"count", 2}});
+        TFrmShowCidCallOrders::Execute(Host.get(), nullptr, QStringLiteral("01011112222"), calls);
+        TFrmShowCidCallOrders::Execute(Host.get(), nullptr, QStringLiteral("0212345678"), calls);
+        TFrmShowCidCallOrders *list = TFrmShowCidCallOrders::CidCallOrdersForm();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&session] { return session.Server().Control("held")["held"] == 2; }, 10000));
+        EXPECT_TRUE(list->Loading());
+        EXPECT_FALSE(list->WriteNowButton()->isEnabled());
+        if (c.CloseButton)
+            ClickOn(list->CloseButton());
+        else
+            calls.ClearList();
+        EXPECT_EQ(calls.Count(), 0);
+        session.Server().Control("release");
+        ASSERT_TRUE(TStandInSession::WaitForIdle());
+
+        TFrmShowCidCallOrders::Execute(Host.get(), nullptr, QStringLiteral("0311234567"), calls);
+        list = TFrmShowCidCallOrders::CidCallOrdersForm();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(TStandInSession::WaitForIdle());
+        ASSERT_TRUE(
+            ProcessEventsUntil([&] { return calls.Count() == 1 && !list->Loading(); }, 10000));
+        EXPECT_TRUE(list->WriteNowButton()->isEnabled());
+        EXPECT_TRUE(list->DoLaterButton()->isEnabled());
+        list->HideList();
+        calls.ClearList();
+    }
+}
+
 } // namespace

@@ -556,6 +556,11 @@ TEST_F(ModifyOrderPage, AnImmediateReRequestSavesThenRequestsTheDeliveryAgain)
     const TDelivery &self = saved->CurrentDelivery();
     EXPECT_EQ(self.GetDeliveryType(), TDeliveriesDeliveryType::ddtSelf);
     EXPECT_EQ(BuildAgencyBox(self, saved.get()).Name, T("agencies.deliveryAgencies.self"));
+    // The other PCs are told the new delivery, not the refused one.
+    ASSERT_NE(self.GetDeliveryId(), kDeliveryId);
+    const json sync = json::parse(SyncMessages[0]);
+    EXPECT_EQ(sync.value("orderId", 0.0), kOrderId) << SyncMessages[0];
+    EXPECT_EQ(sync.value("deliveryId", 0.0), self.GetDeliveryId()) << SyncMessages[0];
 }
 
 TEST_F(ModifyOrderPage, TheUnchangedChoicesCountDownOnTheDueTimer)

@@ -16,8 +16,12 @@
 #include "UOrders.h"
 #include "USystemTimes.h"
 #include "UTypes.Messages.h"
+#include "UUsers.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 // The creation of an order from a sheet against the stand-in, pressed as the store presses the
 // create buttons: a refusal at each step (the agency's check, the creation, the rider's request)
@@ -300,6 +304,40 @@ TEST_F(SheetCreation, ASecondPressWhileTheCreationRunsSendsNothing)
     EXPECT_EQ(Sent("createDeliveryOrder"), 1);
     EXPECT_EQ(Sent("requestDelivery"), 1);
     EXPECT_EQ(Removed.size(), 1u);
+}
+
+// The store is left (another store chosen, staff signed out) while the order is being made: the
+// sheets are let go, and once the order is made the sheet's cache file goes from the folder of
+// the store it was made for, never to come back as a sheet to be sent again.
+TEST_F(SheetCreation, ASheetLetGoWhileItsOrderIsMadeLosesItsCacheFileInItsOwnStore)
+{
+    OpenReady(kCreationSheet);
+    const QString fileName = QStringLiteral("Order_20261217093000123.json");
+    Sheet->SetCacheFileName(fileName);
+    const int storeId = CurrentUser()->CurrentStoreId();
+    ASSERT_NE(storeId, 0);
+    std::vector<std::pair<int, QString>> deleted;
+    MainWindow->On<UmDeleteSavedNewOrder>([&deleted](UmDeleteSavedNewOrder &AMsg) {
+        const auto *sheet = dynamic_cast<const TOrder *>(AMsg.Order);
+        deleted.emplace_back(AMsg.StoreId, sheet != nullptr ? sheet->CacheFileName() : QString());
+    });
+    Session.Server().Control("delay", {{"operationName", "createDeliveryOrder"}, {"hold", true}});
+    ClickOn(Editor->Primary());
+    ASSERT_TRUE(ProcessEventsUntil([this] { return Session.Server().Control("held")["held"] == 1; },
+                                   10000));
+    // The store's sheets go as leaving the store lets them go.
+    Editor->ClearEditors();
+    Sheet.reset();
+    Session.Server().Control("release");
+    // The chain ends with the board's read of the new order.
+    ASSERT_TRUE(ProcessEventsUntil(
+        [this] { return !Refreshed.empty() && GraphQLModule().RunningThreadCount() == 0; }, 10000));
+    ASSERT_TRUE(TStandInSession::WaitForIdle());
+    EXPECT_EQ(Sent("createDeliveryOrder"), 1);
+    EXPECT_TRUE(Removed.empty());
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(deleted[0].first, storeId);
+    EXPECT_EQ(deleted[0].second, fileName);
 }
 
 TEST_F(SheetCreation, SelfDeliveryAndPackingAskTheAgencyNothingFirst)

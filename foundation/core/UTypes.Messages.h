@@ -130,6 +130,8 @@ struct TNewOrderParams
 {
     TObject *Order = nullptr;
     bool MoveToSelectedPage = false;
+    // The store whose sheet it is (0: the current store).
+    int StoreId = 0;
 };
 
 struct TSocketErrorParams

@@ -310,6 +310,57 @@ TEST_F(PickerServer, ALinesOptionsAreChosenInTheChooser)
     EXPECT_EQ(Editor()->TotalLabel()->Text(), CurrencyText(16000));
 }
 
+// A line before the chosen one deleted while the chosen line's menu item is read: the options
+// are chosen for the line that was clicked, never for the one that took its place.
+TEST_F(PickerServer, TheOptionsGoToTheClickedLineWhenALineBeforeItWasDeleted)
+{
+    BigMenu();
+    Open();
+    const QList<const TStoreProduct *> products = Grid()->PageProducts();
+    int withOptions = -1;
+    QList<int> plain;
+    for (int i = 0; i < products.size(); ++i) {
+        if (products[i]->GetStoreProductId() == 1)
+            withOptions = i;
+        else
+            plain.append(i);
+    }
+    ASSERT_GE(withOptions, 0);
+    ASSERT_GE(plain.size(), 2);
+    Grid()->ClickRow(plain[0]);
+    Grid()->ClickRow(withOptions);
+    Grid()->ClickRow(plain[1]);
+    ASSERT_EQ(Editor()->ShownLines().size(), 3);
+    Session.Server().Control("delay", {{"operationName", "storeProduct"}, {"hold", true}});
+    ClickOn(Editor()->ShownLines()[1]->NameLabel());
+    ASSERT_TRUE(ProcessEventsUntil([this] { return Session.Server().Control("held")["held"] == 1; },
+                                   10000));
+    ClickOn(Editor()->ShownLines()[0]->DeleteButton());
+    ASSERT_EQ(Editor()->WorkingLines().Count(), 2);
+    QStringList offered;
+    WhenReady<TFrmSelectOrderProductOptions>(
+        [](TFrmSelectOrderProductOptions *A) { return !A->IsTransitionRunning(); },
+        [&](TFrmSelectOrderProductOptions *AChooser) {
+            const QList<TFrameSelectOrderProductOptionItem *> rows = AChooser->ShownRows();
+            for (const TFrameSelectOrderProductOptionItem *row : rows)
+                offered.append(row->NameLabel()->Text());
+            ASSERT_EQ(rows.size(), 2);
+            ClickOn(rows[1]->NameLabel());
+            ClickOn(AChooser->ConfirmButton());
+        });
+    Session.Server().Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !offered.isEmpty() && !Editor()->Loading(); }));
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("치즈"), QStringLiteral("콜라")}));
+    const TOrderProductList &lines = Editor()->WorkingLines();
+    ASSERT_EQ(lines.Count(), 2);
+    EXPECT_EQ(lines.GetItem(0)->GetStoreProductId(), 1);
+    ASSERT_EQ(lines.GetItem(0)->OrderProductOptions().Count(), 1);
+    EXPECT_EQ(lines.GetItem(0)->OrderProductOptions().GetItem(0)->GetName(),
+              QStringLiteral("콜라"));
+    EXPECT_EQ(lines.GetItem(1)->OrderProductOptions().Count(), 0);
+    EXPECT_EQ(lines.GetItem(1)->GetTotalPrice(), products[plain[1]]->GetPrice());
+}
+
 TEST_F(PickerServer, LeavingWithChangedLinesAsksFirst)
 {
     Open();
