@@ -543,6 +543,43 @@ TEST_F(LeftMenuTest, TheStoreReadAgainWhileTheHubPhoneIsReadStillOpensThePopup)
     }
 }
 
+// The current store is one record that a store switch copies the next store into: the agency
+// reads still running for the former store must not fill the new store's card with the former
+// store's balance and condition (nor raise its alarms from them).
+TEST_F(LeftMenuTest, ReadsForTheFormerStoreNeverFillTheNextStoresCard)
+{
+    SetSennit(SennitCondition(0), SennitDeposit(45000));
+    RefreshAndWait();
+    TStore *store = CurrentUser()->CurrentStore();
+    ASSERT_NE(store, nullptr);
+    TStore former;
+    ASSERT_TRUE(former.FromModel(*store, TAssignOp::aoCopy));
+    TStore next;
+    ASSERT_TRUE(next.FromModel(*store, TAssignOp::aoCopy));
+    // Another store the signed-in user works for, with the same agencies.
+    constexpr int kNextStoreId = 103;
+    next.SetStoreId(kNextStoreId);
+    for (TDeliveryAgencyStore *contract : next.DeliveryAgencyStores())
+        contract->SetStoreId(kNextStoreId);
+
+    // The former store's agency now answers otherwise; the switch comes before the answers.
+    SetSennit(SennitCondition(25), SennitDeposit(5000));
+    Added.clear();
+    Menu->RefreshMenu(0, 0, true, true);
+    ASSERT_TRUE(store->FromModel(next, TAssignOp::aoCopy));
+    EXPECT_TRUE(ProcessEventsUntil([this] { return !Menu->DataUpdating(); }, 10000));
+
+    const TDeliveryAgencyStore *sennit =
+        store->DeliveryAgencyStores().GetDeliveryAgencyStore(QStringLiteral("sennit"));
+    ASSERT_NE(sennit, nullptr);
+    EXPECT_EQ(sennit->StoreDeposit().GetDeposit(), 45000);
+    EXPECT_EQ(sennit->DeliveryCondition().GetDelayTime(), 0);
+    EXPECT_TRUE(Added.empty());
+    ASSERT_NE(ShownCard(), nullptr);
+    EXPECT_EQ(ShownCard()->DepositSection()->View().Text, CurrencyText(45000));
+    ASSERT_TRUE(store->FromModel(former, TAssignOp::aoCopy));
+}
+
 // While the popup is open the store may be read again (socket events keep coming), which frees
 // the contract records the menu held: the popup keeps showing, and folding, what it opened with.
 TEST_F(LeftMenuTest, ThePopupOutlivesTheContractItOpenedWith)
