@@ -3,6 +3,7 @@
 #include "UAdvertisementHandler.h"
 #include "UAppSettings.h"
 #include "UDeliveryAgencies.h"
+#include "UDeliveryAgencyCallCenterHubPhones.h"
 #include "UDeliveryAgencyStores.h"
 #include "UFendixBevels.h"
 #include "UFendixButtons.h"
@@ -159,7 +160,12 @@ TFrameLeftMenu::TFrameLeftMenu(QWidget *AParent)
     UpdateBusy();
 }
 
-TFrameLeftMenu::~TFrameLeftMenu() = default;
+TFrameLeftMenu::~TFrameLeftMenu()
+{
+    // The hub phone's answer dies with the menu: its wait cursor goes with it.
+    if (FHubPhoneReading)
+        QApplication::restoreOverrideCursor();
+}
 
 TFrameLeftMenu *TFrameLeftMenu::Attach(QWidget *AParent)
 {
@@ -476,23 +482,39 @@ void TFrameLeftMenu::ShowDeliveryAgency(const QString &ADeliveryAgencyId)
         OpenDeliveryAgencyWindow(ADeliveryAgencyId);
         return;
     }
-    // The window shows the agency's call-centre hub phone: read first, opened either way.
+    // The window shows the agency's call-centre hub phone: read first, opened either way. It is
+    // read into the menu's own record: the store read again meanwhile frees the contract's, and
+    // the answer of a freed record never comes (the wait cursor would stay, and the flag).
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TLifetimeToken alive = TLifetimeToken::Of(this);
-    auto open = [this, alive, ADeliveryAgencyId] {
+    auto open = [this, alive, ADeliveryAgencyId](bool ARead) {
+        if (!alive.IsAlive())
+            return;
+        FHubPhoneReading = false;
         QApplication::restoreOverrideCursor();
-        if (alive.IsAlive())
-            OpenDeliveryAgencyWindow(ADeliveryAgencyId);
+        if (ARead)
+            TakeHubPhone(ADeliveryAgencyId);
+        OpenDeliveryAgencyWindow(ADeliveryAgencyId);
     };
-    contract->DeliveryAgencyCallCenterHubPhone().ReadDeliveryAgencyCallCenterHubPhoneAsync(
-        store->GetStoreId(), ADeliveryAgencyId, [open](TObject *) { open(); },
-        [open](TObject *, int, const TGqlErrors &, const QString &) { open(); });
+    FHubPhone = std::make_unique<TDeliveryAgencyCallCenterHubPhone>();
+    FHubPhoneReading = true;
+    FHubPhone->ReadDeliveryAgencyCallCenterHubPhoneAsync(
+        store->GetStoreId(), ADeliveryAgencyId, [open](TObject *) { open(true); },
+        [open](TObject *, int, const TGqlErrors &, const QString &) { open(false); });
+}
+
+void TFrameLeftMenu::TakeHubPhone(const QString &ADeliveryAgencyId)
+{
+    TStore *store = CurrentUser()->CurrentStore();
+    TDeliveryAgencyStore *contract =
+        store ? store->DeliveryAgencyStores().GetDeliveryAgencyStore(ADeliveryAgencyId) : nullptr;
+    if (contract != nullptr && FHubPhone != nullptr)
+        contract->DeliveryAgencyCallCenterHubPhone().FromModel(*FHubPhone, TAssignOp::aoCopy);
 }
 
 void TFrameLeftMenu::OpenDeliveryAgencyWindow(const QString &ADeliveryAgencyId)
 {
-    // The contract is the current store's, which stays while the popup runs (a store switch
-    // copies into the same store object; the popup only reads it).
+    // The popup takes a copy of the contract: the store may be read again while it runs.
     TStore *store = CurrentUser()->CurrentStore();
     TDeliveryAgencyStore *contract =
         store ? store->DeliveryAgencyStores().GetDeliveryAgencyStore(ADeliveryAgencyId) : nullptr;

@@ -21,6 +21,7 @@
 #include <memory>
 
 class TAdvertisement;
+class TDeliveryAgencyCallCenterHubPhone;
 class TFendixBevel;
 class TFendixButton;
 class TFendixScrollBar;
@@ -114,6 +115,8 @@ private:
     // Shows or hides the VAT-report download button; true when that changed.
     bool UpdateSurtaxVisible();
     void OpenDeliveryAgencyWindow(const QString &ADeliveryAgencyId);
+    // Copies the hub phone just read into the current store's contract of the agency.
+    void TakeHubPhone(const QString &ADeliveryAgencyId);
     void Relayout();
     // Places the lower area's parts for a column AWidth wide; returns the area's height.
     int LayOutLowerArea(int AWidth);
@@ -149,5 +152,8 @@ private:
     TFendixImage *imgStoreStoreBanner;
     TFendixImage *imgAdvertisement;
     std::unique_ptr<TFendixImageCollection> FBannerImages;
+    // The agency's call-centre hub phone while it is read for the detail popup.
+    std::unique_ptr<TDeliveryAgencyCallCenterHubPhone> FHubPhone;
+    bool FHubPhoneReading = false;
     TFendixScrollBar *sbMenu;
 };

@@ -137,8 +137,15 @@ void TFrameDeliveryConditionsMain::LayOut()
 
 TFrmShowDeliveryAgency::TFrmShowDeliveryAgency(const TCreateArgs &AArgs,
                                                TDeliveryAgencyStore *AStore, bool AIsRoadShop)
-    : TFendixPopupForm(AArgs), FDeliveryAgencyStore(AStore), FIsRoadShop(AIsRoadShop)
+    : TFendixPopupForm(AArgs), FIsRoadShop(AIsRoadShop)
 {
+    if (AStore != nullptr) {
+        FDeliveryAgencyStore = std::make_unique<TDeliveryAgencyStore>();
+        FDeliveryAgencyStore->FromModel(*AStore, TAssignOp::aoCopy);
+        // Not part of the record's copy: read for this popup just before it opens.
+        FDeliveryAgencyStore->DeliveryAgencyCallCenterHubPhone().FromModel(
+            AStore->DeliveryAgencyCallCenterHubPhone(), TAssignOp::aoCopy);
+    }
     setObjectName(QStringLiteral("FrmShowDeliveryAgency"));
     setWindowTitle(QStringLiteral("배달대행사 상세정보 팝업"));
     panelMain = AddPopupPanel(this, kAgencyWidth, 400);
@@ -216,6 +223,8 @@ TFrmShowDeliveryAgency::TFrmShowDeliveryAgency(const TCreateArgs &AArgs,
             [this] { SetModalResult(ModalResults::mrOk); });
     FillContents();
 }
+
+TFrmShowDeliveryAgency::~TFrmShowDeliveryAgency() = default;
 
 TModalResult TFrmShowDeliveryAgency::Execute(TDeliveryAgencyStore *AStore, bool AIsRoadShop)
 {

@@ -3,12 +3,14 @@
 // The detail popup of a delivery-agency card of the left menu: the agency's logo and name,
 // whether it delivers now (its delay or why not), the store's deposit with the account to charge
 // it, the customer-centre numbers and, folded under "할증 적용중", the extra charges applying
-// now. It shows the agency store the left menu read (borrowed, kept alive by the menu while the
-// popup runs) and reads nothing itself. "닫기" ends it with mrOk. GUI thread only.
+// now. It shows a copy of the agency store the left menu read, taken when it opens: the store
+// may be read again while the popup runs, which frees the menu's records. It reads nothing
+// itself. "닫기" ends it with mrOk. GUI thread only.
 
 #include "UDeliveryAgencyDetails.h"
 #include "UFendixFormBases.h"
 
+#include <memory>
 #include <vector>
 
 class TDeliveryAgencyStore;
@@ -64,6 +66,7 @@ class TFrmShowDeliveryAgency final : public TFendixPopupForm
 public:
     TFrmShowDeliveryAgency(const TCreateArgs &AArgs, TDeliveryAgencyStore *AStore,
                            bool AIsRoadShop);
+    ~TFrmShowDeliveryAgency() override;
 
     // Runs it over the main form for AStore.
     static TModalResult Execute(TDeliveryAgencyStore *AStore, bool AIsRoadShop);
@@ -93,7 +96,8 @@ private:
     void FillContents();
     void LayOut();
 
-    TDeliveryAgencyStore *FDeliveryAgencyStore;
+    // The copy shown; none without a store.
+    std::unique_ptr<TDeliveryAgencyStore> FDeliveryAgencyStore;
     bool FIsRoadShop;
     TAgencyDetailView FView;
     TFrameDeliveryConditionsMain *FFrameConditions;

@@ -6,6 +6,7 @@
 #include "UAppSettings.h"
 #include "UDataAccess.Endpoints.h"
 #include "UDeliveryAgencies.h"
+#include "UDeliveryAgencyStores.h"
 #include "UFendixButtons.h"
 #include "UFendixFormBases.h"
 #include "UFendixImages.h"
@@ -28,6 +29,8 @@
 #include "UWebAddresses.h"
 #include "WindowTests.h"
 
+#include <QApplication>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -491,6 +494,120 @@ TEST_F(LeftMenuTest, AnAgencyWithoutContractOpensNothingAndLeavesLaterRequestsWo
     EXPECT_EQ(shown.size(), 2U);
     EXPECT_FALSE(Menu->IsShowingDeliveryAgencyStore());
     EXPECT_EQ(LogCount(QStringLiteral("LEFTMENU_WINDOW_NOT_BUILT")), 0);
+}
+
+// "marvento"'s popup waits for the agency's call-centre phone. The store read again meanwhile
+// (a store switch or a card's refresh copies new contract records in) must not leave the wait
+// cursor up and the menu refusing every later popup.
+TEST_F(LeftMenuTest, TheStoreReadAgainWhileTheHubPhoneIsReadStillOpensThePopup)
+{
+    TStore *store = CurrentUser()->CurrentStore();
+    ASSERT_NE(store, nullptr);
+    TDeliveryAgencyStore *marvento = nullptr;
+    for (TDeliveryAgencyStore *contract : store->DeliveryAgencyStores())
+        if (contract->GetDeliveryAgencyId() == QLatin1String("marvento"))
+            marvento = contract;
+    ASSERT_NE(marvento, nullptr);
+    marvento->SetMappingStatus(TAgencyMappingStatus::amsDone);
+
+    std::vector<QString> shown;
+    TWindowWatch popups([&shown] {
+        auto *popup = VisibleTopLevel<TFrmShowDeliveryAgency>();
+        if (popup == nullptr || popup->property("seen").toBool())
+            return;
+        popup->setProperty("seen", true);
+        shown.push_back(popup->View().AgencyName);
+        ClickOn(popup->CloseButton());
+    });
+    const QString agencyName =
+        DeliveryAgencies().FromDeliveryAgencyId(QStringLiteral("marvento"))->AgencyName();
+    struct TCase
+    {
+        const char *Name;
+        bool ReadAgain;
+    };
+    for (const TCase &c : {TCase{"the store unchanged", false},
+                           TCase{"the store read again before the phone came", true}}) {
+        shown.clear();
+        Menu->ShowDeliveryAgency(QStringLiteral("marvento"));
+        if (c.ReadAgain) {
+            TStore fresh;
+            ASSERT_TRUE(fresh.FromModel(*store, TAssignOp::aoCopy));
+            ASSERT_TRUE(store->FromModel(fresh, TAssignOp::aoCopy));
+        }
+        EXPECT_TRUE(
+            ProcessEventsUntil([this] { return !Menu->IsShowingDeliveryAgencyStore(); }, 10000))
+            << c.Name;
+        EXPECT_EQ(shown, std::vector<QString>{agencyName}) << c.Name;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.Name;
+    }
+}
+
+// The current store is one record that a store switch copies the next store into: the agency
+// reads still running for the former store must not fill the new store's card with the former
+// store's balance and condition (nor raise its alarms from them).
+TEST_F(LeftMenuTest, ReadsForTheFormerStoreNeverFillTheNextStoresCard)
+{
+    SetSennit(SennitCondition(0), SennitDeposit(45000));
+    RefreshAndWait();
+    TStore *store = CurrentUser()->CurrentStore();
+    ASSERT_NE(store, nullptr);
+    TStore former;
+    ASSERT_TRUE(former.FromModel(*store, TAssignOp::aoCopy));
+    TStore next;
+    ASSERT_TRUE(next.FromModel(*store, TAssignOp::aoCopy));
+    // Another store the signed-in user works for, with the same agencies.
+    constexpr int kNextStoreId = 103;
+    next.SetStoreId(kNextStoreId);
+    for (TDeliveryAgencyStore *contract : next.DeliveryAgencyStores())
+        contract->SetStoreId(kNextStoreId);
+
+    // The former store's agency now answers otherwise; the switch comes before the answers.
+    SetSennit(SennitCondition(25), SennitDeposit(5000));
+    Added.clear();
+    Menu->RefreshMenu(0, 0, true, true);
+    ASSERT_TRUE(store->FromModel(next, TAssignOp::aoCopy));
+    EXPECT_TRUE(ProcessEventsUntil([this] { return !Menu->DataUpdating(); }, 10000));
+
+    const TDeliveryAgencyStore *sennit =
+        store->DeliveryAgencyStores().GetDeliveryAgencyStore(QStringLiteral("sennit"));
+    ASSERT_NE(sennit, nullptr);
+    EXPECT_EQ(sennit->StoreDeposit().GetDeposit(), 45000);
+    EXPECT_EQ(sennit->DeliveryCondition().GetDelayTime(), 0);
+    EXPECT_TRUE(Added.empty());
+    ASSERT_NE(ShownCard(), nullptr);
+    EXPECT_EQ(ShownCard()->DepositSection()->View().Text, CurrencyText(45000));
+    ASSERT_TRUE(store->FromModel(former, TAssignOp::aoCopy));
+}
+
+// While the popup is open the store may be read again (socket events keep coming), which frees
+// the contract records the menu held: the popup keeps showing, and folding, what it opened with.
+TEST_F(LeftMenuTest, ThePopupOutlivesTheContractItOpenedWith)
+{
+    SetSennit(SennitCondition(15), SennitDeposit(45000));
+    RefreshAndWait();
+    TStore *store = CurrentUser()->CurrentStore();
+    ASSERT_NE(store, nullptr);
+    bool checked = false;
+    WhenShown<TFrmShowDeliveryAgency>([&](TFrmShowDeliveryAgency *APopup) {
+        const auto close = qScopeGuard([APopup] { ClickOn(APopup->CloseButton()); });
+        TStore fresh;
+        ASSERT_TRUE(fresh.FromModel(*store, TAssignOp::aoCopy));
+        // Another read of the agency rows: the menu's records now say something else.
+        fresh.DeliveryAgencyStores()
+            .GetDeliveryAgencyStore(QStringLiteral("sennit"))
+            ->DeliveryCondition()
+            .extraCharges()
+            .ClearList();
+        ASSERT_TRUE(store->FromModel(fresh, TAssignOp::aoCopy));
+        TFrameDeliveryConditionsMain *conditions = APopup->Conditions();
+        ClickOn(conditions->FoldButton());
+        EXPECT_EQ(conditions->LineCount(), 1);
+        EXPECT_EQ(APopup->DepositAmount()->Text(), QStringLiteral("45,000원"));
+        checked = true;
+    });
+    Menu->ShowDeliveryAgency(QStringLiteral("sennit"));
+    EXPECT_TRUE(checked);
 }
 
 // The agency popup shows what the menu read: the delay, the deposit with its account and the

@@ -12,6 +12,12 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+// A contract takes rows read for AStoreId when it is that store's (0 on either side: any).
+bool IsContractOfStore(const TDeliveryAgencyStore &AContract, int AStoreId)
+{
+    return AStoreId == 0 || AContract.GetStoreId() == 0 || AContract.GetStoreId() == AStoreId;
+}
+
 const QString kMaintenanceTime = QStringLiteral("MAINTENANCE_TIME");
 
 } // namespace
@@ -184,7 +190,7 @@ void TDeliveryAgencyStoreList::SortDeliveryAgency()
 }
 
 template <typename TRead>
-void TDeliveryAgencyStoreList::DistributeRows(const json &ARows, TRead ARead)
+void TDeliveryAgencyStoreList::DistributeRows(const json &ARows, int AStoreId, TRead ARead)
 {
     if (ARows.is_null())
         return;
@@ -197,29 +203,31 @@ void TDeliveryAgencyStoreList::DistributeRows(const json &ARows, TRead ARead)
         const QString agencyId = ReplyValues::Text(*agency);
         for (TDeliveryAgencyStore *store : *this) {
             if (store->GetMappingStatus() == TAgencyMappingStatus::amsDone
-                && store->GetDeliveryAgencyId() == agencyId)
+                && store->GetDeliveryAgencyId() == agencyId && IsContractOfStore(*store, AStoreId))
                 ARead(*store, row);
         }
     }
 }
 
-void TDeliveryAgencyStoreList::DistributeConditionRows(const json &ARows)
+void TDeliveryAgencyStoreList::DistributeConditionRows(const json &ARows, int AStoreId)
 {
-    DistributeRows(ARows, [](TDeliveryAgencyStore &AStore, const json &ARow) {
+    DistributeRows(ARows, AStoreId, [](TDeliveryAgencyStore &AStore, const json &ARow) {
         AStore.DeliveryCondition().FromJson(ARow);
     });
 }
 
-void TDeliveryAgencyStoreList::DistributeDepositRows(const json &ARows)
+void TDeliveryAgencyStoreList::DistributeDepositRows(const json &ARows, int AStoreId)
 {
-    DistributeRows(ARows, [](TDeliveryAgencyStore &AStore, const json &ARow) {
+    DistributeRows(ARows, AStoreId, [](TDeliveryAgencyStore &AStore, const json &ARow) {
         AStore.StoreDeposit().FromJson(ARow);
     });
 }
 
-void TDeliveryAgencyStoreList::ApplyConditionLoadFailure(const TGqlErrors &AErrors)
+void TDeliveryAgencyStoreList::ApplyConditionLoadFailure(const TGqlErrors &AErrors, int AStoreId)
 {
     for (TDeliveryAgencyStore *store : *this) {
+        if (!IsContractOfStore(*store, AStoreId))
+            continue;
         TErrorCode &error = store->DeliveryCondition().error();
         error.Clear();
         if (store->GetMappingStatus() == TAgencyMappingStatus::amsDone && !AErrors.IsEmpty()) {
@@ -248,18 +256,18 @@ void TDeliveryAgencyStoreList::LoadRowsAsync(const QString &AQueryId, const QStr
     auto replyRead = std::make_shared<bool>(false);
     RunGqlOperationAsync(
         this, op,
-        [this, replyRead, AConditions](const json &AResult) {
+        [this, replyRead, AConditions, AStoreId](const json &AResult) {
             *replyRead = true;
             if (AConditions)
-                DistributeConditionRows(AResult);
+                DistributeConditionRows(AResult, AStoreId);
             else
-                DistributeDepositRows(AResult);
+                DistributeDepositRows(AResult, AStoreId);
         },
         std::move(AOnCompleted),
-        [this, replyRead, AConditions, onError = std::move(AOnError)](
+        [this, replyRead, AConditions, AStoreId, onError = std::move(AOnError)](
             TObject *ASender, int AStatus, const TGqlErrors &AErrors, const QString &AContent) {
             if (AConditions && !*replyRead)
-                ApplyConditionLoadFailure(AErrors);
+                ApplyConditionLoadFailure(AErrors, AStoreId);
             if (onError)
                 onError(ASender, AStatus, AErrors, AContent);
         });

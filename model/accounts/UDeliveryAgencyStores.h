@@ -128,14 +128,18 @@ public:
     void LoadStoreDepositAsync(int AStoreId, const QString &ADeliveryAgencyId,
                                TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
 
-    // Hands each row of a condition or deposit reply to the DONE contracts of its agency.
-    void DistributeConditionRows(const nlohmann::ordered_json &ARows);
-    void DistributeDepositRows(const nlohmann::ordered_json &ARows);
-    // What a failed condition load does to the conditions.
-    void ApplyConditionLoadFailure(const TGqlErrors &AErrors);
+    // Hands each row of a condition or deposit reply to the DONE contracts of its agency. Only
+    // contracts of AStoreId, the store the rows were read for, take them (0: any): the list may
+    // hold another store's contracts by the time the reply comes (the current store is one
+    // record a store switch copies into).
+    void DistributeConditionRows(const nlohmann::ordered_json &ARows, int AStoreId = 0);
+    void DistributeDepositRows(const nlohmann::ordered_json &ARows, int AStoreId = 0);
+    // What a failed condition load does to the conditions (of AStoreId's contracts, as above).
+    void ApplyConditionLoadFailure(const TGqlErrors &AErrors, int AStoreId = 0);
 
 private:
-    template <typename TRead> void DistributeRows(const nlohmann::ordered_json &ARows, TRead ARead);
+    template <typename TRead>
+    void DistributeRows(const nlohmann::ordered_json &ARows, int AStoreId, TRead ARead);
     void LoadRowsAsync(const QString &AQueryId, const QString &ALabel, int AStoreId,
                        const QString &ADeliveryAgencyId, bool AConditions,
                        TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);

@@ -17,13 +17,13 @@ TDateTime Day(int ADay)
 }
 
 json AgencyStoreJson(const QString &AAgencyId, const QString &AStatus, int ADay,
-                     const QString &AId = {})
+                     const QString &AId = {}, int AStoreId = 101)
 {
     return {{"deliveryAgencyStoreId",
              (AId.isEmpty() ? AAgencyId + QStringLiteral("-") + QString::number(ADay) : AId)
                  .toStdString()},
             {"deliveryAgencyId", AAgencyId.toStdString()},
-            {"storeId", 101},
+            {"storeId", AStoreId},
             {"mappingStatus", AStatus.toStdString()},
             {"createdAt", TConvertUtil::DateTimeToUnix(Day(ADay))}};
 }
@@ -413,7 +413,7 @@ TEST_F(DeliveryAgencyStoreLoads, FailureWithoutErrorsClearsEveryConditionError)
 TEST_F(DeliveryAgencyStoreLoads, MaintenanceRowMarksTheContract)
 {
     TDeliveryAgencyStoreList list;
-    Fill(list, json::array({AgencyStoreJson("sennit", "DONE", 1)}));
+    Fill(list, json::array({AgencyStoreJson("sennit", "DONE", 1, {}, 102)}));
     TCallbacks callbacks;
     list.LoadDeliveryConditionAsync(102, QString(), callbacks.OnCompleted, callbacks.OnError);
     ASSERT_TRUE(callbacks.Wait().Completed);
@@ -424,7 +424,7 @@ TEST_F(DeliveryAgencyStoreLoads, MaintenanceRowMarksTheContract)
 TEST_F(DeliveryAgencyStoreLoads, UnreadableRowIsReportedAsClientExceptionAndLogged)
 {
     TDeliveryAgencyStoreList list;
-    Fill(list, json::array({AgencyStoreJson("qorvan", "DONE", 1)}));
+    Fill(list, json::array({AgencyStoreJson("qorvan", "DONE", 1, {}, 103)}));
     TCallbacks callbacks;
     list.LoadDeliveryConditionAsync(103, QString(), callbacks.OnCompleted, callbacks.OnError);
     const TOutcome &outcome = callbacks.Wait();
@@ -455,6 +455,36 @@ TEST_F(DeliveryAgencyStoreLoads, DepositRowsAreDistributedAndAFailureChangesNoDe
     EXPECT_EQ(failed.Outcome->Errors.GetError(0).Category, QStringLiteral("INTERNAL_SERVER_ERROR"));
     EXPECT_EQ(Store(0)->StoreDeposit().GetDeposit(), 150000);
     EXPECT_TRUE(Store(1)->StoreDeposit().IsError());
+}
+
+// The list may hold another store's contracts when a reply comes (the current store is one
+// record that a store switch copies into): rows read for a store go to its contracts only.
+TEST_F(DeliveryAgencyStoreLoads, RowsReadForAStoreGoOnlyToThatStoresContracts)
+{
+    struct TCase
+    {
+        const char *Name;
+        int ContractStoreId;
+        bool Taken;
+    };
+    const TCase cases[] = {
+        {"the store read for", 101, true},
+        {"another store", 103, false},
+        {"a contract without a store id", 0, true},
+    };
+    for (const TCase &c : cases) {
+        TDeliveryAgencyStoreList list;
+        Fill(list, json::array({AgencyStoreJson("qorvan", "DONE", 1, {}, c.ContractStoreId)}));
+        TCallbacks deposits;
+        list.LoadStoreDepositAsync(101, QString(), deposits.OnCompleted, deposits.OnError);
+        ASSERT_TRUE(deposits.Wait().Completed) << c.Name;
+        EXPECT_EQ(list.Items(0)->StoreDeposit().GetDeposit() != 0, c.Taken) << c.Name;
+        FailNext("deliveryCondition");
+        TCallbacks conditions;
+        list.LoadDeliveryConditionAsync(101, QString(), conditions.OnCompleted, conditions.OnError);
+        ASSERT_FALSE(conditions.Wait().Completed) << c.Name;
+        EXPECT_EQ(list.Items(0)->DeliveryCondition().IsError(), c.Taken) << c.Name;
+    }
 }
 
 TEST_F(DeliveryAgencyStoreLoads, HubPhoneIsReadRefusedOrLostInTransport)
