@@ -1,6 +1,8 @@
+#include "TestPaths.h"
 #include "UExceptionGuards.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,8 @@
 // guarded as the program's is; without a handler an escaping exception ends the run as before.
 int main(int argc, char **argv)
 {
+    const QTemporaryDir home;
+    UseOwnTestHome(home);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TGuardedApplication<QApplication> app(argc, argv);

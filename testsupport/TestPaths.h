@@ -10,3 +10,10 @@
 [[nodiscard]] QString TestBinaryDir();
 // The program's executable, or an empty text when this build makes none.
 [[nodiscard]] QString TestProgramFile();
+
+// Gives the test program a home folder of its own for as long as AHome lives (the entry points
+// call it first): the settings file, caches and histories the code under test keeps under the
+// user's folders are never shared with another test program running beside it, nor with the
+// user's own.
+class QTemporaryDir;
+void UseOwnTestHome(const QTemporaryDir &AHome);
