@@ -795,7 +795,10 @@ void TFrmMain::ShowReconnectPopup()
                 WindowMessages::Send(UmRestartApplication());
                 return;
             }
-            if (result == ModalResults::mrOk || result == ModalResults::mrAbort)
+            // A try that connected ends the loop through its restoration, unless the connection
+            // was lost again before the popup had gone: that loss found the popup still open and
+            // left the tries to it, so it shows again.
+            if (result == ModalResults::mrAbort)
                 break;
         }
         FReconnectPopupOpen = false;

@@ -496,7 +496,9 @@ void TSocketEvent::NoticeCreate(TEventPayload &APayload)
     if (FRepeated)
         return;
     if (IsHubPublisher(notice.PublisherType)) {
-        WindowMessages::Send(notice);
+        // Posted: the window runs modally until somebody closes it, and opened from inside this
+        // handler it would hold back every live event after this one (new orders too) meanwhile.
+        WindowMessages::Post(notice);
         return;
     }
     UmRefreshNotices refresh;

@@ -119,4 +119,42 @@ TEST_F(MainWindowNotices, ANewNoticeEventLightsTheBellAndAHubsNoticeOpensAtOnce)
     EXPECT_TRUE(detail);
 }
 
+// A hub's notice that arrives on the notice room opens the notifications window by itself, maybe
+// while nobody is at the counter: the live events after it go on meanwhile, so an order made
+// while the window stands open reaches the board at once, not when somebody closes the window.
+TEST_F(MainWindowNotices, AHubsNoticeOpenedByItsEventHoldsBackNoLaterEvent)
+{
+    SignIn();
+    TFrmMain main;
+    ShowDemoWindow(main);
+    bool opened = false;
+    bool orderOnBoardWhileOpen = false;
+    WhenShown<TFrmShowNotifications>(
+        [&](TFrmShowNotifications *AWindow) {
+            opened = true;
+            EXPECT_TRUE(AWindow->IsDetailShown());
+            const double order = PushOrder();
+            orderOnBoardWhileOpen =
+                ProcessEventsUntil([&] { return main.CurrentOrders().Exists(order); }, 5000);
+            ClickOn(AWindow->DetailFrame()->CloseButton());
+        },
+        20000);
+    Server->Control("socketio.emit", {{"namespace", "NOTICE"},
+                                      {"room", std::to_string(kBoardStoreId)},
+                                      {"event", "NOTICE_CREATE"},
+                                      {"data",
+                                       {{"noticeId", 7},
+                                        {"type", "GENERAL"},
+                                        {"title", "허브 공지"},
+                                        {"isBannerDisplay", false},
+                                        {"publisherName", "허브"},
+                                        {"noticedAt", 1765843200000LL},
+                                        {"publisherType", "SENNIT_HUB"},
+                                        {"contentsHtml", "<p>공지</p>"}}}});
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return opened && VisibleTopLevel<TFrmShowNotifications>() == nullptr; }, 20000))
+        << DumpLogs();
+    EXPECT_TRUE(orderOnBoardWhileOpen) << DumpLogs();
+}
+
 } // namespace

@@ -33,6 +33,7 @@
 #include "USingleInstances.h"
 #include "USocketReconnections.h"
 #include "UTerminationSignals.h"
+#include "UTypes.Messages.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
 
@@ -474,6 +475,55 @@ TEST_F(SessionTest, ALossDuringTheRestorationsReadAnnouncesOnlyTheOrdersMissed)
     std::vector<double> readAlone = RequestedIds("order");
     std::ranges::sort(readAlone);
     EXPECT_EQ(readAlone, (std::vector<double>{std::min(first, second), std::max(first, second)}));
+}
+
+// The connection comes back and is lost again before the reconnect popup has gone (the server
+// ends it right after the joins, in the same turn): the popup shows again and tries until the
+// connection is back for good. The program is never left without a connection and without
+// anybody trying to restore it.
+TEST_F(SessionTest, AConnectionLostAgainAsItComesBackIsTriedUntilItIsBack)
+{
+    TManualDueClock clock;
+    TFrmMain main;
+    ShowCounted(main);
+    TSocketReconnection &reconnection = main.Reconnection();
+    reconnection.SetRandom([](int) { return 0; });
+    int lossesAsItCameBack = 0;
+    const QObject context;
+    QObject::connect(&reconnection, &TSocketReconnection::Restored, &context, [&] {
+        if (lossesAsItCameBack > 0)
+            return;
+        ++lossesAsItCameBack;
+        UmSocketDisconnected lost;
+        lost.Message = QStringLiteral("the server ended the connection");
+        WindowMessages::Send(lost);
+    });
+    int popupsShown = 0;
+    const TFrmReconnectSocket *lastPopup = nullptr;
+    TWindowWatch drive([&] {
+        const TFrmReconnectSocket *popup = VisibleTopLevel<TFrmReconnectSocket>();
+        if (popup != nullptr && popup != lastPopup)
+            ++popupsShown;
+        lastPopup = popup;
+        DriveRestoration(main, clock);
+    });
+
+    Server->Control("socketio.disconnect", {{"close", true}});
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return LogCount(QStringLiteral("MAINWINDOW_SOCKET_RESTORED")) == 2
+                   && !reconnection.IsReconnecting()
+                   && VisibleTopLevel<TFrmReconnectSocket>() == nullptr
+                   && VisibleTopLevel<TFrmResynchronizeInformation>() == nullptr;
+        },
+        30000))
+        << "restorations " << LogCount(QStringLiteral("MAINWINDOW_SOCKET_RESTORED"))
+        << ", reconnecting " << reconnection.IsReconnecting() << ", popups " << popupsShown
+        << DumpLogs();
+    EXPECT_EQ(lossesAsItCameBack, 1);
+    EXPECT_EQ(popupsShown, 2);
+    EXPECT_TRUE(WaitForRooms(kBoardStoreId, kNamespaces));
+    EXPECT_EQ(FEnded, 0);
 }
 
 // The board's read answers at the start while the live-event namespaces' joins wait on the
