@@ -16,6 +16,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
@@ -122,10 +123,42 @@ void Run(const std::string &input)
     LLVMFuzzerTestOneInput(bytes.empty() ? nullptr : bytes.data(), bytes.size());
 }
 
+// The code under test keeps settings, logs and histories under the user's folders: the run gets
+// a home folder of its own, so that it never shares them with another test program running
+// beside it, nor with the user's own. Removed when the run ends.
+class TOwnHome
+{
+public:
+    TOwnHome()
+    {
+        const char *temp = std::getenv("TMPDIR");
+        std::string pattern = std::string(temp && *temp ? temp : "/tmp") + "/dalvenor-fuzz-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            return;
+        FPath = pattern;
+        setenv("HOME", FPath.c_str(), 1);
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("XDG_CACHE_HOME");
+    }
+    ~TOwnHome()
+    {
+        std::error_code ignored;
+        if (!FPath.empty())
+            std::filesystem::remove_all(FPath, ignored);
+    }
+    TOwnHome(const TOwnHome &) = delete;
+    TOwnHome &operator=(const TOwnHome &) = delete;
+
+private:
+    std::string FPath;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const TOwnHome home;
     if (LLVMFuzzerInitialize)
         LLVMFuzzerInitialize(&argc, &argv);
     std::vector<std::string> seeds = ReadCorpus(argc > 1 ? argv[1] : nullptr);
