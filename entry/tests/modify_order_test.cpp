@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 // The modify-order page and its save against the stand-in, pressed as the store presses it: a
@@ -154,6 +155,13 @@ protected:
     }
 
     // The order updates the stand-in received since the page was opened, in order.
+    // The updates sent after the first ABefore of them.
+    [[nodiscard]] std::vector<std::string> UpdatesSentSince(std::size_t ABefore)
+    {
+        const std::vector<std::string> all = UpdatesSent();
+        return {all.begin() + static_cast<std::ptrdiff_t>(std::min(ABefore, all.size())),
+                all.end()};
+    }
     [[nodiscard]] std::vector<std::string> UpdatesSent()
     {
         std::vector<std::string> names;
@@ -445,10 +453,8 @@ TEST_F(ModifyOrderPage, ARefusalAtAnyUpdateLeavesThePageShowingWhatTheServerHold
         const std::size_t before = UpdatesSent().size();
         ClickOn(Page->Primary());
         ASSERT_TRUE(WaitForIdle());
-        const std::vector<std::string> all = UpdatesSent();
-        EXPECT_EQ(
-            std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
-            std::vector<std::string>(kUpdates + k, kUpdates + kModifyStepCount));
+        EXPECT_EQ(UpdatesSentSince(before),
+                  std::vector<std::string>(kUpdates + k, kUpdates + kModifyStepCount));
         EXPECT_EQ(GoneBack, 1);
         EXPECT_EQ(SyncMessages.size(), 1u);
         // The times chosen as minutes from now count from the second press.
@@ -494,10 +500,7 @@ TEST_F(ModifyOrderPage, AfterARefusalAPartTheStoreLeftAloneShowsWhatTheServerHol
     const std::size_t before = UpdatesSent().size();
     ClickOn(Page->Primary());
     ASSERT_TRUE(WaitForIdle());
-    const std::vector<std::string> all = UpdatesSent();
-    EXPECT_EQ(
-        std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
-        std::vector<std::string>{"updateOrderPhoneInfo"});
+    EXPECT_EQ(UpdatesSentSince(before), std::vector<std::string>{"updateOrderPhoneInfo"});
     const auto saved = Session.ReadOrder(kOrderId);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->GetDropAddressDetail(), QStringLiteral("13층 1301호"));

@@ -37,6 +37,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -472,17 +473,23 @@ TEST_F(LeftMenuTest, TheStoreButtonAndTheCardSendTheirMessages)
     EXPECT_TRUE(Main.Arrivals().empty());
 }
 
-TEST_F(LeftMenuTest, AnAgencyWithoutContractOpensNothingAndLeavesLaterRequestsWorking)
+// Each agency popup that shows: its agency's name noted in AShown, then closed.
+std::function<void()> CloseEachAgencyPopup(std::vector<QString> &AShown)
 {
-    std::vector<QString> shown;
-    TWindowWatch popups([&shown] {
+    return [&AShown] {
         auto *popup = VisibleTopLevel<TFrmShowDeliveryAgency>();
         if (popup == nullptr || popup->property("seen").toBool())
             return;
         popup->setProperty("seen", true);
-        shown.push_back(popup->View().AgencyName);
+        AShown.push_back(popup->View().AgencyName);
         ClickOn(popup->CloseButton());
-    });
+    };
+}
+
+TEST_F(LeftMenuTest, AnAgencyWithoutContractOpensNothingAndLeavesLaterRequestsWorking)
+{
+    std::vector<QString> shown;
+    TWindowWatch popups(CloseEachAgencyPopup(shown));
     Menu->ShowDeliveryAgency(QStringLiteral("nowhere"));
     EXPECT_FALSE(Menu->IsShowingDeliveryAgencyStore());
     EXPECT_TRUE(shown.empty());
@@ -511,14 +518,7 @@ TEST_F(LeftMenuTest, TheStoreReadAgainWhileTheHubPhoneIsReadStillOpensThePopup)
     marvento->SetMappingStatus(TAgencyMappingStatus::amsDone);
 
     std::vector<QString> shown;
-    TWindowWatch popups([&shown] {
-        auto *popup = VisibleTopLevel<TFrmShowDeliveryAgency>();
-        if (popup == nullptr || popup->property("seen").toBool())
-            return;
-        popup->setProperty("seen", true);
-        shown.push_back(popup->View().AgencyName);
-        ClickOn(popup->CloseButton());
-    });
+    TWindowWatch popups(CloseEachAgencyPopup(shown));
     const QString agencyName =
         DeliveryAgencies().FromDeliveryAgencyId(QStringLiteral("marvento"))->AgencyName();
     struct TCase

@@ -166,6 +166,27 @@ protected:
     std::unique_ptr<TFrameNoOrder> Pane;
 };
 
+// The advertisement guide of the board's slot: one static advertisement with one picture.
+nlohmann::ordered_json BoardAdvertisementGuide(int AAdId, const QString &AImage,
+                                               const QString &ALanding)
+{
+    return nlohmann::ordered_json::array({{{"slotId", TFrameNoOrder::kAdvertisementSlotId},
+                                           {"slotName", "board"},
+                                           {"width", 400},
+                                           {"heigth", 300},
+                                           {"period", 0},
+                                           {"ads",
+                                            {{{"adId", AAdId},
+                                              {"adName", "board"},
+                                              {"type", "STATIC"},
+                                              {"startAt", 1704067200000},
+                                              {"endAt", 4102444800000},
+                                              {"items",
+                                               {{{"name", "board"},
+                                                 {"imageUrl", AImage.toStdString()},
+                                                 {"landingUrl", ALanding.toStdString()}}}}}}}}});
+}
+
 TEST_F(NoOrderPane, ReadsOnceForAWhileAndALinkSendsItsMessage)
 {
     Pane->RefreshControls();
@@ -245,22 +266,7 @@ TEST_F(NoOrderPane, TheAdvertisementPictureLoadsAndOpensOnlyOverHttps)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         opened.clear();
-        const nlohmann::ordered_json guide =
-            nlohmann::ordered_json::array({{{"slotId", TFrameNoOrder::kAdvertisementSlotId},
-                                            {"slotName", "board"},
-                                            {"width", 400},
-                                            {"heigth", 300},
-                                            {"period", 0},
-                                            {"ads",
-                                             {{{"adId", 3},
-                                               {"adName", "board"},
-                                               {"type", "STATIC"},
-                                               {"startAt", 1704067200000},
-                                               {"endAt", 4102444800000},
-                                               {"items",
-                                                {{{"name", "board"},
-                                                  {"imageUrl", c.Image.toStdString()},
-                                                  {"landingUrl", c.Landing.toStdString()}}}}}}}}});
+        const nlohmann::ordered_json guide = BoardAdvertisementGuide(3, c.Image, c.Landing);
         ASSERT_TRUE(AdvertisementSlots().ReadGuideReply(200, QString::fromStdString(guide.dump())));
         const TAdvertisementSlot *slot =
             AdvertisementSlots().GetAdvertisementSlot(TFrameNoOrder::kAdvertisementSlotId);
@@ -287,22 +293,8 @@ TEST_F(NoOrderPane, TheAdvertisementPictureLoadsAndOpensOnlyOverHttps)
 TEST_F(NoOrderPane, ALatePictureOfTheAdvertisementBeforeIsNotShown)
 {
     const auto show = [&](int AAdId, const QString &AImage) {
-        const nlohmann::ordered_json guide = nlohmann::ordered_json::array(
-            {{{"slotId", TFrameNoOrder::kAdvertisementSlotId},
-              {"slotName", "board"},
-              {"width", 400},
-              {"heigth", 300},
-              {"period", 0},
-              {"ads",
-               {{{"adId", AAdId},
-                 {"adName", "board"},
-                 {"type", "STATIC"},
-                 {"startAt", 1704067200000},
-                 {"endAt", 4102444800000},
-                 {"items",
-                  {{{"name", "board"},
-                    {"imageUrl", AImage.toStdString()},
-                    {"landingUrl", "https://example.invalid/board"}}}}}}}}});
+        const nlohmann::ordered_json guide =
+            BoardAdvertisementGuide(AAdId, AImage, QStringLiteral("https://example.invalid/board"));
         ASSERT_TRUE(AdvertisementSlots().ReadGuideReply(200, QString::fromStdString(guide.dump())));
         const TAdvertisementSlot *slot =
             AdvertisementSlots().GetAdvertisementSlot(TFrameNoOrder::kAdvertisementSlotId);
