@@ -1333,12 +1333,19 @@ TGraphQLModule::TJoinedRenewal TGraphQLModule::JoinRenewal(const QString &AExpir
     };
     // A request sent without a token (the renewal itself among them) has none to renew: were
     // it renewed, an "EXPIRED_TOKEN" answer to the renewal would start another without end.
-    // Nobody renews anything once the program ends.
-    if (AExpiredToken.isEmpty() || FShuttingDown->load()) {
+    if (AExpiredToken.isEmpty()) {
         answer(false, {});
         return {};
     }
     std::unique_lock lock(FRenewalLock);
+    // Nobody renews anything once the program ends. The end is looked at under the lock: the
+    // shutdown raises it before it looks for a renewal under way under the same lock, so a
+    // renewal either is found and refused there or never starts.
+    if (FShuttingDown->load()) {
+        lock.unlock();
+        answer(false, {});
+        return {};
+    }
     if (FRenewal.InProgress && std::chrono::steady_clock::now() >= FRenewal.Deadline) {
         // Nobody answered in time: refused, and asked afresh.
         const std::uint64_t stale = FRenewal.Serial;
