@@ -155,6 +155,10 @@ TEST_F(OrderRulesTest, TimesAtTheEndsOfTheMillisecondRangeKeepTheirSide)
         EXPECT_EQ(order->IsNeedAccept(), !c.Past) << c.Name;
         EXPECT_EQ(order->IsAcceptExpired(), c.Past) << c.Name;
         EXPECT_EQ(order->IsInvalidStatusOrder(), c.Past) << c.Name;
+        // A reservation proceeds from its wished time (seconds cut), far away as it is.
+        auto reservation = Order({{"isReservation", true}, {"dropWishAt", c.CreatedAtMs}});
+        EXPECT_EQ(reservation->ElapsedMinutes() > 0, c.Past) << c.Name;
+        EXPECT_EQ(reservation->GetOrderProceedAt() < At(2024, 6, 1, 12, 0), c.Past) << c.Name;
     }
 }
 
