@@ -44,10 +44,18 @@ bool IsAgencyDeliveryOrder(const TOrder &AOrder, bool AOpen)
 }
 
 // Times compare at the millisecond: a boundary given in whole minutes or seconds is met exactly,
-// whatever the rounding of the day fractions.
+// whatever the rounding of the day fractions. A time beyond some hundred million years either
+// way (a server's value at the end of the 64-bit milliseconds) is held there, so that the
+// difference of two never overflows.
 std::int64_t DayMs(TDateTime ADateTime)
 {
-    return std::llround(ADateTime * kMSecsPerDay);
+    constexpr double kLimitMs = 4.0e18;
+    const double ms = ADateTime * kMSecsPerDay;
+    if (!(ms > -kLimitMs))
+        return -static_cast<std::int64_t>(kLimitMs);
+    if (ms > kLimitMs)
+        return static_cast<std::int64_t>(kLimitMs);
+    return std::llround(ms);
 }
 
 bool TrimmedEmpty(const QString &AText)

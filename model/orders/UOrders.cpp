@@ -55,10 +55,15 @@ bool CopyChild(TChild &AChild, const TChild &ASource, TAssignOp AAssignOp)
     }
 }
 
-// ADateTime with its seconds set to 0, milliseconds kept.
+// ADateTime with its seconds set to 0, milliseconds kept. A time beyond some hundred million
+// years either way (a server's value at the end of the 64-bit milliseconds) stays as it is: its
+// milliseconds would not fit 64 bits.
 TDateTime WithSecondsZeroed(TDateTime ADateTime)
 {
-    auto ms = static_cast<std::int64_t>(std::llround(ADateTime * kMSecsPerDay));
+    const double dayMs = ADateTime * kMSecsPerDay;
+    if (!(std::abs(dayMs) < 4.0e18))
+        return ADateTime;
+    auto ms = static_cast<std::int64_t>(std::llround(dayMs));
     const std::int64_t msOfMinute = ((ms % 60000) + 60000) % 60000;
     ms -= (msOfMinute / 1000) * 1000;
     return static_cast<double>(ms) / kMSecsPerDay;

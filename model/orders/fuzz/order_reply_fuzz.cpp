@@ -30,6 +30,7 @@ void Ask(TOrder &AOrder)
     (void)AOrder.IsPickupStatus();
     (void)AOrder.IsReservationStatus();
     (void)AOrder.IsAcceptExpired();
+    (void)AOrder.IsInvalidStatusOrder();
     (void)AOrder.CanPrepareForNotification();
     (void)AOrder.orderClosedAt();
     (void)AOrder.GetShortDropAddressSub(TAddressType::atRoad);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <ostream>
 
 namespace {
@@ -129,6 +131,35 @@ TEST_F(OrderRulesTest, AnOrderLeftOpenForMoreThanADayIsInvalid)
     EXPECT_TRUE(Order({{"createdAt", created}, {"status", "FAILED"}})->IsInvalidStatusOrder());
     EXPECT_FALSE(Order({{"createdAt", created}, {"status", "FINISHED"}})->IsInvalidStatusOrder());
     EXPECT_FALSE(Order({{"createdAt", created}, {"status", "CANCELED"}})->IsInvalidStatusOrder());
+}
+
+// A time a server sends at the far ends of the 64-bit milliseconds is still a time in the past
+// or the future: the rules answer as for any such time, and the minutes passed keep their sign.
+TEST_F(OrderRulesTest, TimesAtTheEndsOfTheMillisecondRangeKeepTheirSide)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::int64_t CreatedAtMs;
+        bool Past;
+    };
+    const TCase cases[] = {
+        {"earliest", std::numeric_limits<std::int64_t>::min(), true},
+        {"far past", -9'000'000'000'000'000'000, true},
+        {"far future", 9'000'000'000'000'000'000, false},
+        {"latest", std::numeric_limits<std::int64_t>::max(), false},
+    };
+    for (const TCase &c : cases) {
+        auto order = Order({{"createdAt", c.CreatedAtMs}});
+        EXPECT_EQ(order->ElapsedMinutes() > 0, c.Past) << c.Name;
+        EXPECT_EQ(order->IsNeedAccept(), !c.Past) << c.Name;
+        EXPECT_EQ(order->IsAcceptExpired(), c.Past) << c.Name;
+        EXPECT_EQ(order->IsInvalidStatusOrder(), c.Past) << c.Name;
+        // A reservation proceeds from its wished time (seconds cut), far away as it is.
+        auto reservation = Order({{"isReservation", true}, {"dropWishAt", c.CreatedAtMs}});
+        EXPECT_EQ(reservation->ElapsedMinutes() > 0, c.Past) << c.Name;
+        EXPECT_EQ(reservation->GetOrderProceedAt() < At(2024, 6, 1, 12, 0), c.Past) << c.Name;
+    }
 }
 
 // Which board group an order falls in, by its kind, status and deliveries.
