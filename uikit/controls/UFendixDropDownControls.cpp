@@ -201,7 +201,10 @@ int TFendixDropDownItemsContainer::RowAt(const QPoint &APoint) const
     const int y = APoint.y() + FPanel->ScrollOffset();
     if (APoint.x() < 0 || APoint.x() > width() || y < 0 || y > FPanel->RowsHeight())
         return -1;
-    return y / FPanel->RowPx();
+    // The surface can reach a pixel or two past the last row (the list's height is rounded
+    // up): no row lies there.
+    const int row = y / FPanel->RowPx();
+    return row < static_cast<int>(FPanel->FilteredItems().size()) ? row : -1;
 }
 
 QRectF TFendixDropDownItemsContainer::GetAnimationBounds() const
