@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class DropDownBoxes : public ::testing::Test
@@ -279,6 +281,46 @@ TEST_F(DropDownBoxes, RemovedItemsLeaveTheChoice)
     EXPECT_EQ(Select->SelectedCount(), 0);
     EXPECT_TRUE(Select->DropDownPanel()->FilteredItems().empty());
     (void)RenderOf(Select->DropDownPanel());
+}
+
+TEST_F(DropDownBoxes, ItemBoxTextFollowsItsChoiceWhenItemsAreRemoved)
+{
+    // What Text reads is what the box shows: the chosen item wherever it now stands, else the
+    // text last shown, never an item that moved into the chosen one's place.
+    struct TCase
+    {
+        const char *Name;
+        std::function<void(TDropDownItemCollection &)> Change;
+        int SelectedIndex;
+        QString Text;
+    };
+    const TCase cases[] = {
+        {"an earlier item deleted",
+         [](TDropDownItemCollection &AItems) { AItems.Delete(AItems.Items(0)); }, 1,
+         QStringLiteral("C")},
+        {"the chosen item deleted",
+         [](TDropDownItemCollection &AItems) { AItems.Delete(AItems.Items(2)); }, -1,
+         QStringLiteral("C")},
+        {"the list refilled",
+         [](TDropDownItemCollection &AItems) {
+             AItems.Clear();
+             for (const QString &text :
+                  {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")})
+                 AItems.Add(text);
+         },
+         -1, QStringLiteral("C")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Item->Items().Clear();
+        Fill(Item,
+             {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+        Item->SetSelectedIndex(2);
+        ASSERT_EQ(Item->Text(), QStringLiteral("C"));
+        c.Change(Item->Items());
+        EXPECT_EQ(Item->SelectedIndex(), c.SelectedIndex);
+        EXPECT_EQ(Item->Text(), c.Text);
+    }
 }
 
 TEST_F(DropDownBoxes, SelectListClosesOnlyFromOutside)
