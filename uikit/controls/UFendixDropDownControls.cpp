@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 // ---------------------------------------------------------------------------------------------
 // TDropDownCollectionItem
@@ -229,11 +230,23 @@ void TFendixDropDownItemsContainer::mouseMoveEvent(QMouseEvent *AEvent)
     repaint();
 }
 
+void TFendixDropDownItemsContainer::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick)
+{
+    if (AEvent->button() == Qt::LeftButton)
+        FPressedItemsVersion = FPanel->ItemsVersion();
+    TFendixAnimationControl::MouseDown(AEvent, AIsDoubleClick);
+}
+
 void TFendixDropDownItemsContainer::MouseUp(QMouseEvent *AEvent)
 {
     const TLifetimeToken guard = TLifetimeToken::Of(this);
     TFendixAnimationControl::MouseUp(AEvent);
     if (!guard.IsAlive() || AEvent->button() != Qt::LeftButton)
+        return;
+    // Items added, removed or changed while the row was held: the row under the release may
+    // show another item than the one pressed.
+    const std::optional<quint64> pressed = std::exchange(FPressedItemsVersion, std::nullopt);
+    if (pressed != FPanel->ItemsVersion())
         return;
     const int row = RowAt(AEvent->position().toPoint());
     if (row < 0)
@@ -441,6 +454,7 @@ void TFendixDropDownItemsPanel::resizeEvent(QResizeEvent *AEvent)
 
 void TFendixDropDownItemsPanel::ItemsChanged()
 {
+    ++FItemsVersion;
     // A changed item shows at once wherever it is shown.
     if (isVisible()) {
         FilterItems(QString());

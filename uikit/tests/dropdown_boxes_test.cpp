@@ -323,6 +323,58 @@ TEST_F(DropDownBoxes, ItemBoxTextFollowsItsChoiceWhenItemsAreRemoved)
     }
 }
 
+TEST_F(DropDownBoxes, ARowReleasedAfterItsListChangedChoosesNothing)
+{
+    // The list may be refilled while a row is held: its row index then names another item.
+    struct TCase
+    {
+        const char *Name;
+        TFendixDropDownControl *Box;
+        std::function<void(TDropDownItemCollection &)> WhileHeld;
+        bool Chosen;
+    };
+    const auto refill = [](TDropDownItemCollection &AItems) {
+        AItems.Clear();
+        for (const QString &text : {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")})
+            AItems.Add(text);
+    };
+    const auto deleteFirst = [](TDropDownItemCollection &AItems) {
+        AItems.Delete(AItems.Items(0));
+    };
+    const TCase cases[] = {
+        {"item box, nothing changed", Item, [](TDropDownItemCollection &) {}, true},
+        {"item box, list refilled", Item, refill, false},
+        {"item box, an earlier item deleted", Item, deleteFirst, false},
+        {"select box, nothing changed", Select, [](TDropDownItemCollection &) {}, true},
+        {"select box, an earlier item deleted", Select, deleteFirst, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Box->Items().Clear();
+        Fill(c.Box, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        int chosen = 0;
+        const QMetaObject::Connection itemChosen = QObject::connect(
+            Item, &TFendixDropDownItemBox::DropDownItemSelected, Item, [&chosen] { ++chosen; });
+        const QMetaObject::Connection selectChosen =
+            QObject::connect(Select, &TFendixDropDownSelectBox::DropDownItemSelected, Select,
+                             [&chosen] { ++chosen; });
+        c.Box->SetOpened(true);
+        TFendixDropDownItemsContainer *rows = c.Box->DropDownPanel()->ItemsContainer();
+        const QPoint at(20, KitRound(rows->RowRect(1).center().y()));
+        QTest::mousePress(rows, Qt::LeftButton, {}, at);
+        FlushPosted();
+        c.WhileHeld(c.Box->Items());
+        QTest::mouseRelease(rows, Qt::LeftButton, {}, at);
+        FlushPosted();
+        QObject::disconnect(itemChosen);
+        QObject::disconnect(selectChosen);
+        EXPECT_EQ(chosen, c.Chosen ? 1 : 0);
+        for (int i = 0; i < c.Box->Items().Count(); ++i)
+            EXPECT_EQ(c.Box->Items().Items(i)->Selected(), c.Chosen && i == 1) << i;
+        c.Box->SetOpened(false);
+    }
+}
+
 TEST_F(DropDownBoxes, SelectListClosesOnlyFromOutside)
 {
     Fill(Select, {QStringLiteral("A"), QStringLiteral("B")});
