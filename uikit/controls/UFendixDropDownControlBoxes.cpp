@@ -92,6 +92,14 @@ void TFendixDropDownItemBox::SelectDropDownItem(int AIndex)
     emit DropDownItemSelected(FSelectedIndex, items.Items(FSelectedIndex));
 }
 
+void TFendixDropDownItemBox::ItemsRemoved()
+{
+    // Text reads the item at the remembered index: after a removal another item, or none,
+    // stands there.
+    FSelectedIndex = SelectedIndex();
+    update();
+}
+
 void TFendixDropDownItemBox::CloseDropDowns(QWidget *APressed)
 {
     // A press on a row of the own list leaves the list open until the release chooses the row

@@ -34,6 +34,8 @@ signals:
 
 protected:
     void DrawControl(QPainter &APainter) override;
+    // The remembered choice follows its item to its new index, or is dropped with it.
+    void ItemsRemoved() override;
 
 private:
     QString FText;

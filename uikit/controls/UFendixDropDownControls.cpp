@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 // ---------------------------------------------------------------------------------------------
 // TDropDownCollectionItem
@@ -201,7 +202,10 @@ int TFendixDropDownItemsContainer::RowAt(const QPoint &APoint) const
     const int y = APoint.y() + FPanel->ScrollOffset();
     if (APoint.x() < 0 || APoint.x() > width() || y < 0 || y > FPanel->RowsHeight())
         return -1;
-    return y / FPanel->RowPx();
+    // The surface can reach a pixel or two past the last row (the list's height is rounded
+    // up): no row lies there.
+    const int row = y / FPanel->RowPx();
+    return row < static_cast<int>(FPanel->FilteredItems().size()) ? row : -1;
 }
 
 QRectF TFendixDropDownItemsContainer::GetAnimationBounds() const
@@ -226,11 +230,23 @@ void TFendixDropDownItemsContainer::mouseMoveEvent(QMouseEvent *AEvent)
     repaint();
 }
 
+void TFendixDropDownItemsContainer::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick)
+{
+    if (AEvent->button() == Qt::LeftButton)
+        FPressedItemsVersion = FPanel->ItemsVersion();
+    TFendixAnimationControl::MouseDown(AEvent, AIsDoubleClick);
+}
+
 void TFendixDropDownItemsContainer::MouseUp(QMouseEvent *AEvent)
 {
     const TLifetimeToken guard = TLifetimeToken::Of(this);
     TFendixAnimationControl::MouseUp(AEvent);
     if (!guard.IsAlive() || AEvent->button() != Qt::LeftButton)
+        return;
+    // Items added, removed or changed while the row was held: the row under the release may
+    // show another item than the one pressed.
+    const std::optional<quint64> pressed = std::exchange(FPressedItemsVersion, std::nullopt);
+    if (pressed != FPanel->ItemsVersion())
         return;
     const int row = RowAt(AEvent->position().toPoint());
     if (row < 0)
@@ -438,6 +454,7 @@ void TFendixDropDownItemsPanel::resizeEvent(QResizeEvent *AEvent)
 
 void TFendixDropDownItemsPanel::ItemsChanged()
 {
+    ++FItemsVersion;
     // A changed item shows at once wherever it is shown.
     if (isVisible()) {
         FilterItems(QString());

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TDropDownItemCollection;
@@ -117,6 +118,7 @@ public:
 
 protected:
     void DrawControl(QPainter &APainter) override;
+    void MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick) override;
     void MouseUp(QMouseEvent *AEvent) override;
     void mouseMoveEvent(QMouseEvent *AEvent) override;
     void leaveEvent(QEvent *AEvent) override;
@@ -124,6 +126,8 @@ protected:
 private:
     TFendixDropDownItemsPanel *FPanel;
     QRectF FAniRect; // the row last hovered or clicked, in list coordinates
+    // The list's items as the left press found them: the release chooses only from those.
+    std::optional<quint64> FPressedItemsVersion;
     TColorSet FColorsCheck;
     TColorSet FColorsCheckBoxBorder;
     TColorSet FColorsCheckBoxBack;
@@ -173,6 +177,8 @@ public:
     [[nodiscard]] int ScrollOffset() const;
     // The height of every row together.
     [[nodiscard]] int RowsHeight() const { return FRowsHeight; }
+    // Grows with every change of the items (added, removed, changed).
+    [[nodiscard]] quint64 ItemsVersion() const { return FItemsVersion; }
 
 protected:
     void DrawControl(QPainter &APainter) override;
@@ -197,6 +203,7 @@ private:
     std::vector<TDropDownCollectionItem *> FFilteredItems;
     int FHoveredIndex = 0;
     int FRowsHeight = 0;
+    quint64 FItemsVersion = 0;
 };
 
 // (box, row index, item, text colour, alignments, handled: the colour is used only when set)

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -851,6 +852,7 @@ THitTestInfo TFendixTableView::GetHitTestInfo(int AX, int AY) const
 
 void TFendixTableView::Press(const QPoint &APoint, Qt::MouseButton AButton, bool AIsDoubleClick)
 {
+    FPressedObject = nullptr;
     if (!TakeClickFocus())
         return;
     const TLifetimeToken guard = TLifetimeToken::Of(this);
@@ -858,6 +860,7 @@ void TFendixTableView::Press(const QPoint &APoint, Qt::MouseButton AButton, bool
     const THitTestInfo hit = GetHitTestInfo(APoint.x(), APoint.y());
     if (hit.Region != THitRegion::hrtCell)
         return;
+    FPressedObject = ObjectAt(hit.RowIndex);
     const int h = ScaledRowHeight();
     FContent->SetAniRect(QRectF(0, hit.RowIndex * h, ColumnsWidth(), h));
     SetFocusedIndex(hit.RowIndex);
@@ -883,10 +886,14 @@ void TFendixTableView::Move(const QPoint &APoint, Qt::MouseButtons AButtons)
 void TFendixTableView::Release(const QPoint &APoint)
 {
     const THitTestInfo hit = GetHitTestInfo(APoint.x(), APoint.y());
+    // The rows may have been refilled or scrolled since the press: a release over another row
+    // object than the pressed one is no click on it.
+    void *const pressed = std::exchange(FPressedObject, nullptr);
     if (hit.Region == THitRegion::hrtHeader)
         emit HeaderClick(hit.ColIndex, hit.FieldName);
-    else if (hit.Region == THitRegion::hrtCell && hit.RowIndex < RowCount())
-        emit TableCellClick(ObjectAt(hit.RowIndex), hit.RowIndex, hit.ColIndex, hit.FieldName);
+    else if (hit.Region == THitRegion::hrtCell && hit.RowIndex < RowCount() && pressed
+             && ObjectAt(hit.RowIndex) == pressed)
+        emit TableCellClick(pressed, hit.RowIndex, hit.ColIndex, hit.FieldName);
 }
 
 void TFendixTableView::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick)

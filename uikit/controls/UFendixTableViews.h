@@ -348,6 +348,8 @@ private:
     int FStartCol = 0;
     int FEndCol = -1;
     QPoint FPressPoint;
+    // The row object under the last press: a release reports a cell click only over it.
+    void *FPressedObject = nullptr;
     int FRowHeight = 40;
     int FFocusedIndex = -1;
     int FHoveredIndex = -1;

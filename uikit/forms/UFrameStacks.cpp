@@ -164,6 +164,7 @@ void TFrameStack::StackFrame(TFendixContentFrame *ALeftArea, TFendixContentFrame
                                     ATitleBarArea ? ATitleBarArea : FDefaultTitleBarArea.data(),
                                     AContentArea ? AContentArea : FDefaultContentArea.data());
     FStack.push_back(std::move(set));
+    ++FChangeCount;
     // With the new set on the stack, the default frames hide too unless the set shows them.
     HideAll();
     ShowSet(*FStack.back());
@@ -182,13 +183,19 @@ bool TFrameStack::CanRemoveFrame()
 
 bool TFrameStack::RemoveLastFrame()
 {
+    const quint64 asked = FChangeCount;
     if (!CanRemoveFrame())
+        return false;
+    // The veto may run a confirmation's event loop, in which the page asked about can be left
+    // (another back, another menu): the page now on top was not asked.
+    if (asked != FChangeCount)
         return false;
     if (FStack.size() <= 1)
         return false; // the bottom page is never popped
     FinalizeTopSession();
     HideAll();
     FStack.pop_back();
+    ++FChangeCount;
     ShowSet(*FStack.back());
     if (OnAfterRemoveFrame) {
         const TOnAfterRemoveFrame after = OnAfterRemoveFrame;
@@ -216,4 +223,5 @@ void TFrameStack::RemoveAllStacks()
 {
     while (!FStack.empty())
         FStack.pop_back();
+    ++FChangeCount;
 }

@@ -80,6 +80,8 @@ private:
     void OpenTopSession();
 
     std::vector<std::unique_ptr<TFrameSet>> FStack;
+    // Counts every push and pop: a pop checks that its veto answered for the page still on top.
+    quint64 FChangeCount = 0;
     QPointer<QWidget> FMainForm;
     QPointer<TFendixContentFrame> FDefaultLeftArea;
     QPointer<TFendixContentFrame> FDefaultContentArea;

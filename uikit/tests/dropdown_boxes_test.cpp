@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class DropDownBoxes : public ::testing::Test
@@ -279,6 +281,98 @@ TEST_F(DropDownBoxes, RemovedItemsLeaveTheChoice)
     EXPECT_EQ(Select->SelectedCount(), 0);
     EXPECT_TRUE(Select->DropDownPanel()->FilteredItems().empty());
     (void)RenderOf(Select->DropDownPanel());
+}
+
+TEST_F(DropDownBoxes, ItemBoxTextFollowsItsChoiceWhenItemsAreRemoved)
+{
+    // What Text reads is what the box shows: the chosen item wherever it now stands, else the
+    // text last shown, never an item that moved into the chosen one's place.
+    struct TCase
+    {
+        const char *Name;
+        std::function<void(TDropDownItemCollection &)> Change;
+        int SelectedIndex;
+        QString Text;
+    };
+    const TCase cases[] = {
+        {"an earlier item deleted",
+         [](TDropDownItemCollection &AItems) { AItems.Delete(AItems.Items(0)); }, 1,
+         QStringLiteral("C")},
+        {"the chosen item deleted",
+         [](TDropDownItemCollection &AItems) { AItems.Delete(AItems.Items(2)); }, -1,
+         QStringLiteral("C")},
+        {"the list refilled",
+         [](TDropDownItemCollection &AItems) {
+             AItems.Clear();
+             for (const QString &text :
+                  {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")})
+                 AItems.Add(text);
+         },
+         -1, QStringLiteral("C")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Item->Items().Clear();
+        Fill(Item,
+             {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+        Item->SetSelectedIndex(2);
+        ASSERT_EQ(Item->Text(), QStringLiteral("C"));
+        c.Change(Item->Items());
+        EXPECT_EQ(Item->SelectedIndex(), c.SelectedIndex);
+        EXPECT_EQ(Item->Text(), c.Text);
+    }
+}
+
+TEST_F(DropDownBoxes, ARowReleasedAfterItsListChangedChoosesNothing)
+{
+    // The list may be refilled while a row is held: its row index then names another item.
+    struct TCase
+    {
+        const char *Name;
+        TFendixDropDownControl *Box;
+        std::function<void(TDropDownItemCollection &)> WhileHeld;
+        bool Chosen;
+    };
+    const auto refill = [](TDropDownItemCollection &AItems) {
+        AItems.Clear();
+        for (const QString &text : {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")})
+            AItems.Add(text);
+    };
+    const auto deleteFirst = [](TDropDownItemCollection &AItems) {
+        AItems.Delete(AItems.Items(0));
+    };
+    const TCase cases[] = {
+        {"item box, nothing changed", Item, [](TDropDownItemCollection &) {}, true},
+        {"item box, list refilled", Item, refill, false},
+        {"item box, an earlier item deleted", Item, deleteFirst, false},
+        {"select box, nothing changed", Select, [](TDropDownItemCollection &) {}, true},
+        {"select box, an earlier item deleted", Select, deleteFirst, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Box->Items().Clear();
+        Fill(c.Box, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        int chosen = 0;
+        const QMetaObject::Connection itemChosen = QObject::connect(
+            Item, &TFendixDropDownItemBox::DropDownItemSelected, Item, [&chosen] { ++chosen; });
+        const QMetaObject::Connection selectChosen =
+            QObject::connect(Select, &TFendixDropDownSelectBox::DropDownItemSelected, Select,
+                             [&chosen] { ++chosen; });
+        c.Box->SetOpened(true);
+        TFendixDropDownItemsContainer *rows = c.Box->DropDownPanel()->ItemsContainer();
+        const QPoint at(20, KitRound(rows->RowRect(1).center().y()));
+        QTest::mousePress(rows, Qt::LeftButton, {}, at);
+        FlushPosted();
+        c.WhileHeld(c.Box->Items());
+        QTest::mouseRelease(rows, Qt::LeftButton, {}, at);
+        FlushPosted();
+        QObject::disconnect(itemChosen);
+        QObject::disconnect(selectChosen);
+        EXPECT_EQ(chosen, c.Chosen ? 1 : 0);
+        for (int i = 0; i < c.Box->Items().Count(); ++i)
+            EXPECT_EQ(c.Box->Items().Items(i)->Selected(), c.Chosen && i == 1) << i;
+        c.Box->SetOpened(false);
+    }
 }
 
 TEST_F(DropDownBoxes, SelectListClosesOnlyFromOutside)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 class TPage final : public TFendixContentFrame
@@ -13,7 +16,17 @@ class TPage final : public TFendixContentFrame
 public:
     explicit TPage(const QString &AName) { setObjectName(AName); }
     bool AllowLeave = true;
-    bool CanRemoveFrame() override { return AllowLeave; }
+    // Runs once while the page is asked, as a confirmation popup's own event loop would let
+    // other work run.
+    std::function<void()> WhileAsked;
+    bool CanRemoveFrame() override
+    {
+        if (WhileAsked) {
+            const std::function<void()> run = std::exchange(WhileAsked, nullptr);
+            run();
+        }
+        return AllowLeave;
+    }
 };
 
 // A main window with its three host areas and default frames.
@@ -110,6 +123,46 @@ TEST_F(FrameStacks, PopAsksTheVetoFirstAndShowsThePageBelow)
     EXPECT_EQ(VetoAsked, 3);
     EXPECT_EQ(Stack.Count(), 1);
     EXPECT_TRUE(ContentA.isVisible());
+}
+
+TEST_F(FrameStacks, APageLeftWhileItWasAskedIsNotFollowedByAnotherPop)
+{
+    // One back asks the top page; when that page is gone by the time it answers, the back is
+    // spent: the page now on top was never asked and stays.
+    struct TCase
+    {
+        const char *Name;
+        std::function<void()> WhileAsked;
+        TPage *Top;
+        int Count;
+    };
+    TPage contentC{QStringLiteral("contentC")};
+    TPage contentD{QStringLiteral("contentD")};
+    const TCase cases[] = {
+        {"a second back while the first is asked", [this] { EXPECT_TRUE(Stack.RemoveLastFrame()); },
+         &ContentB, 2},
+        {"another menu opened while the page is asked",
+         [this, &contentD] {
+             Stack.ClearStack();
+             Stack.StackFrame(&MenuA, nullptr, &ContentA);
+             Stack.StackFrame(nullptr, nullptr, &contentD);
+         },
+         &contentD, 2},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Stack.ClearStack();
+        Stack.StackFrame(&MenuA, nullptr, &ContentA);
+        Stack.StackFrame(nullptr, &TitleB, &ContentB);
+        Stack.StackFrame(nullptr, nullptr, &contentC);
+        contentC.WhileAsked = c.WhileAsked;
+        EXPECT_FALSE(Stack.RemoveLastFrame());
+        EXPECT_EQ(Stack.Count(), c.Count);
+        ASSERT_NE(Stack.LastFrame(), nullptr);
+        EXPECT_EQ(Stack.LastFrame()->ContentArea(), c.Top);
+        EXPECT_TRUE(c.Top->isVisible());
+    }
+    Stack.RemoveAllStacks();
 }
 
 TEST_F(FrameStacks, LeftAndTitleFramesKeepFillingTheirHosts)

@@ -2,6 +2,7 @@
 
 #include "UFendixEdits.h"
 #include "UFendixMemoEdits.h"
+#include "UFendixScaling.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -111,6 +112,33 @@ TEST_F(MemoEdits, ChoosingARowPutsItsTextAndTypingOpensTheListAgain)
     EXPECT_TRUE(panel->isVisible());
     // What is typed after the choice follows its text, never goes in front of it.
     EXPECT_EQ(Memo->Text(), QStringLiteral("수저 빼주세요."));
+}
+
+TEST_F(MemoEdits, AReleaseBelowTheLastRowKeepsTheText)
+{
+    // At a scale that rounds the list's height up, the row surface reaches a pixel or two past
+    // its last row: a release there chooses nothing.
+    MakePredefined();
+    int reported = 0;
+    Memo->OnDropDownItemSelected = [&reported](QObject *, int, QString &) { ++reported; };
+    for (const double scale : {1.25, 1.5}) {
+        SCOPED_TRACE(scale);
+        SetScaleFactorOf(Memo, scale);
+        Memo->SetText(QStringLiteral("3시까지 와주세요"));
+        Memo->SetOpened(true);
+        TFendixDropDownItemsContainer *rows = Memo->DropDownPanel()->ItemsContainer();
+        ASSERT_TRUE(rows->isVisible());
+        const int lastRowEnd = KitRound(rows->RowRect(2).bottom());
+        ASSERT_LT(lastRowEnd, rows->height()) << "no pixel below the last row at this scale";
+        const QPoint at(20, rows->height() - 1);
+        QTest::mousePress(rows, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(rows, Qt::LeftButton, {}, at);
+        FlushPosted();
+        EXPECT_EQ(Memo->Text(), QStringLiteral("3시까지 와주세요"));
+        EXPECT_EQ(reported, 0);
+        EXPECT_EQ(rows->RowAt(at), -1);
+        Memo->SetOpened(false);
+    }
 }
 
 TEST_F(MemoEdits, TypingAfterATextSetByTheProgramAddsToItsEnd)

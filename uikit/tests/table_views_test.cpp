@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 const QColor kBack(0xFF, 0xFF, 0xFF);
@@ -173,6 +176,60 @@ TEST_F(Tables, HeaderClickOfAnUntitledColumnReportsItsFieldName)
     ASSERT_EQ(clicks.size(), 2);
     EXPECT_EQ(clicks[0], qMakePair(1, QStringLiteral("quantity")));
     EXPECT_EQ(clicks[1], qMakePair(0, QStringLiteral("name")));
+}
+
+TEST_F(Tables, ACellClickNeedsTheReleaseOnTheRowThatWasPressed)
+{
+    // Between the press and the release the list may be refilled or scrolled: the release then
+    // lies over another order, which must not be reported as clicked.
+    struct TCase
+    {
+        const char *Name;
+        std::function<void()> BetweenPressAndRelease;
+        bool Clicked;
+    };
+    const TCase cases[] = {
+        {"nothing changed", [] {}, true},
+        {"the same rows set again", [this] { Table->SetObjects(&Objects); }, true},
+        {"the list refilled with other rows",
+         [this] {
+             std::reverse(Objects.begin(), Objects.end());
+             Table->SetObjects(&Objects);
+         },
+         false},
+        {"the rows scrolled under the pointer", [this] { Table->SetVerticalPosition(40); }, false},
+    };
+    AddThreeColumns();
+    Rows.resize(30, TRow{QStringLiteral("추가"), 1, false});
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Objects.clear();
+        for (TRow &row : Rows)
+            Objects.append(&row);
+        Table->SetObjects(&Objects);
+        Table->SetVerticalPosition(0);
+        int top = 0;
+        while (top < 200 && Table->GetHitTestInfo(50, top).RowIndex != 1)
+            ++top;
+        const QPoint inTable(50, top + 20);
+        ASSERT_EQ(Table->GetHitTestInfo(inTable.x(), inTable.y()).RowIndex, 1);
+        QList<void *> clicked;
+        const QMetaObject::Connection connection = QObject::connect(
+            Table, &TFendixTableView::TableCellClick, Table,
+            [&clicked](void *AObject, int, int, const QString &) { clicked.append(AObject); });
+        TTableControl *strip = Table->ContentStrip();
+        const QPoint at = strip->mapFrom(Table, inTable);
+        QTest::mousePress(strip, Qt::LeftButton, {}, at);
+        c.BetweenPressAndRelease();
+        QTest::mouseRelease(strip, Qt::LeftButton, {}, strip->mapFrom(Table, inTable));
+        QObject::disconnect(connection);
+        if (c.Clicked) {
+            ASSERT_EQ(clicked.size(), 1);
+            EXPECT_EQ(clicked[0], static_cast<void *>(&Rows[1]));
+        } else {
+            EXPECT_TRUE(clicked.isEmpty());
+        }
+    }
 }
 
 TEST_F(Tables, FocusedIndexOutsideTheRowsIsMinusOneWithoutObject)
