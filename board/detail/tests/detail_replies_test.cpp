@@ -9,6 +9,7 @@
 #include "UFendixButtons.h"
 #include "UFrameCurrentOrderActions.h"
 #include "UFrameCurrentOrderDetailMain.h"
+#include "UFrameOrderDeliveriesInfo.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
 #include "UOrders.h"
 
@@ -86,6 +87,66 @@ TEST_F(DetailReplies, ADepartureAnsweredAfterThePageMovedOnLeavesTheNewOrderShow
     EXPECT_EQ(page->OrderId(), kOtherOrderId);
     EXPECT_EQ(page->ReadsStarted(), reads);
     EXPECT_FALSE(page->DataUpdating());
+}
+
+// The store's own rider (delivery +1000, made first) and an agency's additional rider (+2000) in
+// AAdditionStatus: both under way, the additional one is listed first; once it was picked up
+// the own rider comes first.
+json TwoRidersOrder(double AOrderId, const char *AAdditionStatus)
+{
+    json order = OwnRiderOrder(AOrderId, "STORE_ORDER");
+    order["deliveries"][0]["createdAt"] = -9;
+    order["deliveries"].push_back({{"deliveryId", AOrderId + 2000},
+                                   {"deliveryType", "AGENCY"},
+                                   {"deliveryAgencyId", "qorvan"},
+                                   {"additionType", "OVERLOAD"},
+                                   {"parentDeliveryId", AOrderId + 1000},
+                                   {"status", AAdditionStatus},
+                                   {"createdAt", -5}});
+    return order;
+}
+
+TEST_F(DetailReplies, ARidersDepartureIsSentOnceWhenARereadListsItsDeliveryElsewhere)
+{
+    Session.SeedOrders(json::array({TwoRidersOrder(kFirstOrderId, "ALLOCATED")}));
+    std::unique_ptr<TFrameCurrentOrderDetailMain> page(
+        TFrameCurrentOrderDetailMain::Attach(MainForm->Back, 0));
+    const auto show = [&] {
+        const int shown = page->RepliesShown();
+        page->RefreshOrders(kFirstOrderId, 0, false, false);
+        return ProcessEventsUntil([&] { return page->RepliesShown() > shown; }, 10000);
+    };
+    // The item that lists the own rider, with its departure button.
+    const auto ownRider = [&]() -> TFrameMultiDeliveryItem * {
+        for (TFrameMultiDeliveryItem *item : page->DeliveriesInfo()->VisibleItems())
+            if (item->DeliveryId() == kFirstOrderId + 1000)
+                return item;
+        return nullptr;
+    };
+    ASSERT_TRUE(show());
+    TFrameMultiDeliveryItem *first = ownRider();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->ActionButton()->isVisible());
+
+    Session.Server().Control("delay", {{"operationName", "updateDeliveryStatus"}, {"hold", true}});
+    ClickOn(first->ActionButton());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Held(Session) == 1; }, 10000));
+    // Meanwhile the agency's rider picks up: the page reads the order again and now lists the
+    // own rider in another item, whose button staff press again.
+    Session.SeedOrders(json::array({TwoRidersOrder(kFirstOrderId, "PICKUP_FINISHED")}));
+    ASSERT_TRUE(show());
+    TFrameMultiDeliveryItem *again = ownRider();
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again, first);
+    if (again->ActionButton()->isEnabled())
+        ClickOn(again->ActionButton());
+
+    Session.Server().Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !SyncMessages.empty(); }, 10000));
+    TStandInSession::WaitForIdle();
+    EXPECT_EQ(Session.Variables("updateDeliveryStatus").size(), 1u);
+    EXPECT_EQ(SyncMessages.size(), 1u);
+    EXPECT_EQ(Session.ServerOrder(kFirstOrderId)["deliveries"][0]["status"], "PICKUP_FINISHED");
 }
 
 // The title bar of a store order carried by its own rider cancels it at once, without a popup.
