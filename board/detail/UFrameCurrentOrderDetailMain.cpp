@@ -25,7 +25,11 @@
 TFrameCurrentOrderDetailMain::TFrameCurrentOrderDetailMain(QWidget *AParent,
                                                            std::uintptr_t AOwnerHandle)
     : TOrderDetailPage(AParent, AOwnerHandle, "panelDeliveryOption"),
-      FBusy(this, [this](bool) { UpdateActionsEnabled(); })
+      FBusy(this, [this](bool ABusy) {
+          // The list of several deliveries holds its items' buttons while the page is busy.
+          DeliveriesInfo()->SetDataUpdating(ABusy);
+          UpdateActionsEnabled();
+      })
 {
     setObjectName(QStringLiteral("FrameCurrentOrderDetailMain"));
     OrderInfo()->ShareBusyState(FBusy.State());

@@ -149,6 +149,34 @@ TEST_F(DetailReplies, ARidersDepartureIsSentOnceWhenARereadListsItsDeliveryElsew
     EXPECT_EQ(Session.ServerOrder(kFirstOrderId)["deliveries"][0]["status"], "PICKUP_FINISHED");
 }
 
+// While one rider's departure runs the page is busy, and so is every item of its list.
+TEST_F(DetailReplies, TheListsButtonsWaitWhileThePageIsBusy)
+{
+    Session.SeedOrders(json::array({TwoRidersOrder(kFirstOrderId, "ALLOCATED")}));
+    std::unique_ptr<TFrameCurrentOrderDetailMain> page(
+        TFrameCurrentOrderDetailMain::Attach(MainForm->Back, 0));
+    page->RefreshOrders(kFirstOrderId, 0, false, false);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->RepliesShown() > 0; }, 10000));
+    const QList<TFrameMultiDeliveryItem *> items = page->DeliveriesInfo()->VisibleItems();
+    ASSERT_EQ(items.size(), 2);
+    TFrameMultiDeliveryItem *own =
+        items[0]->DeliveryId() == kFirstOrderId + 1000 ? items[0] : items[1];
+    TFrameMultiDeliveryItem *agency = own == items[0] ? items[1] : items[0];
+    ASSERT_TRUE(agency->DetailButton()->isEnabled());
+
+    Session.Server().Control("delay", {{"operationName", "updateDeliveryStatus"}, {"hold", true}});
+    ClickOn(own->ActionButton());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Held(Session) == 1; }, 10000));
+    EXPECT_TRUE(page->DataUpdating());
+    EXPECT_FALSE(own->DetailButton()->isEnabled());
+    EXPECT_FALSE(agency->DetailButton()->isEnabled());
+
+    Session.Server().Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !page->DataUpdating(); }, 10000));
+    TStandInSession::WaitForIdle();
+    EXPECT_TRUE(agency->DetailButton()->isEnabled());
+}
+
 // The title bar of a store order carried by its own rider cancels it at once, without a popup.
 class TitleBarCancel : public OrderActionTest
 {
