@@ -250,8 +250,8 @@ void TFrameCurrentOrderDetailMain::actCreateAdditionDeliveryExecute()
     if (!alive.IsAlive())
         return;
     if (choice == ModalResults::mrReorderInstead) {
-        if (HasOrder())
-            actReorderExecute();
+        // The order as pressed: the page may be reading its order again by now.
+        TFrmCreateReorder::AskAndSendReorder(this, *order);
         return;
     }
     if (choice != ModalResults::mrAdditionDelivery)

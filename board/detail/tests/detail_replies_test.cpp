@@ -5,13 +5,17 @@
 #include "support/ActionTestSupport.h"
 
 #include "EventWaits.h"
+#include "UDeliveryPopups.h"
 #include "UFendixBusyStates.h"
 #include "UFendixButtons.h"
 #include "UFrameCurrentOrderActions.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameOrderDeliveriesInfo.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
+#include "UFrmCreateReorder.h"
 #include "UOrders.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +179,53 @@ TEST_F(DetailReplies, TheListsButtonsWaitWhileThePageIsBusy)
     ASSERT_TRUE(ProcessEventsUntil([&] { return !page->DataUpdating(); }, 10000));
     TStandInSession::WaitForIdle();
     EXPECT_TRUE(agency->DetailButton()->isEnabled());
+}
+
+// Asked whether another rider or a reorder, staff choose the reorder; meanwhile the page has
+// begun to read its order again (a change pushed by the server).
+class TReorderInsteadPopups final : public TDeliveryPopupStandIns
+{
+public:
+    std::function<void()> WhileAsked;
+    TModalResult CreateAdditionDeliveries(TOrder &, TDelivery &) override
+    {
+        if (WhileAsked)
+            WhileAsked();
+        return ModalResults::mrReorderInstead;
+    }
+};
+
+TEST_F(DetailReplies, AReorderChosenInsteadOfAnotherRiderIsAskedForTheOrderPressedOn)
+{
+    Session.SeedOrders(json::array({OwnRiderOrder(kFirstOrderId, "STORE_ORDER")}));
+    std::unique_ptr<TFrameCurrentOrderDetailMain> page(
+        TFrameCurrentOrderDetailMain::Attach(MainForm->Back, 0));
+    page->RefreshOrders(kFirstOrderId, 0, false, false);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->RepliesShown() == 1; }, 10000));
+    ASSERT_TRUE(page->CreateAdditionDeliveryButton()->isVisible());
+    TReorderInsteadPopups popups;
+    popups.WhileAsked = [&] { page->RefreshOrders(kFirstOrderId, 0, false, false); };
+    InstallDeliveryPopups(&popups);
+    const auto restore = qScopeGuard([] { InstallDeliveryPopups(nullptr); });
+    std::vector<double> parents;
+    Main.On<UmCreateReorder>([&](UmCreateReorder &AMsg) {
+        const auto *parent = dynamic_cast<const TOrder *>(AMsg.ParentOrderInstance);
+        parents.push_back(parent != nullptr ? parent->GetOrderId() : 0);
+    });
+    bool asked = false;
+    WhenReady<TFrmCreateReorder>(
+        PopupSettled<TFrmCreateReorder>,
+        [&](TFrmCreateReorder *APopup) {
+            asked = true;
+            ClickOn(APopup->TypeList()->Button(TOrdersReorderType::ortOverload));
+            ClickOn(APopup->ConfirmButton());
+        },
+        10000);
+    ClickOn(page->CreateAdditionDeliveryButton());
+    EXPECT_TRUE(asked);
+    ASSERT_EQ(parents.size(), 1u);
+    EXPECT_EQ(parents[0], kFirstOrderId);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->RepliesShown() == 2; }, 10000));
 }
 
 // The title bar of a store order carried by its own rider cancels it at once, without a popup.
