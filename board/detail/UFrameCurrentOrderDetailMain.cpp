@@ -25,7 +25,11 @@
 TFrameCurrentOrderDetailMain::TFrameCurrentOrderDetailMain(QWidget *AParent,
                                                            std::uintptr_t AOwnerHandle)
     : TOrderDetailPage(AParent, AOwnerHandle, "panelDeliveryOption"),
-      FBusy(this, [this](bool) { UpdateActionsEnabled(); })
+      FBusy(this, [this](bool ABusy) {
+          // The list of several deliveries holds its items' buttons while the page is busy.
+          DeliveriesInfo()->SetDataUpdating(ABusy);
+          UpdateActionsEnabled();
+      })
 {
     setObjectName(QStringLiteral("FrameCurrentOrderDetailMain"));
     OrderInfo()->ShareBusyState(FBusy.State());
@@ -246,8 +250,8 @@ void TFrameCurrentOrderDetailMain::actCreateAdditionDeliveryExecute()
     if (!alive.IsAlive())
         return;
     if (choice == ModalResults::mrReorderInstead) {
-        if (HasOrder())
-            actReorderExecute();
+        // The order as pressed: the page may be reading its order again by now.
+        TFrmCreateReorder::AskAndSendReorder(this, *order);
         return;
     }
     if (choice != ModalResults::mrAdditionDelivery)

@@ -217,12 +217,20 @@ void TFrameMultiDeliveryItem::RunSelfStep(TDeliveriesStatus AStatus)
 {
     if (FOrder == nullptr || FDelivery == nullptr || FDataUpdating || FPageBusy)
         return;
+    // A read of the order meanwhile may list the delivery in another item: the mark still holds
+    // a second press there until the step has ended.
+    std::shared_ptr<TOrderActionMark> mark = TOrderActionMark::TakeForPress(
+        FOrder->GetOrderId(), QStringLiteral("ORDER_DETAIL_ACTION_BUSY"),
+        AStatus == TDeliveriesStatus::dsPickupFinished ? QStringLiteral("Departure")
+                                                       : QStringLiteral("Arrival"));
+    if (!mark)
+        return;
     std::shared_ptr<TOrder> order = OrderWorkingCopy(*FOrder);
     TDelivery *delivery = order->Deliveries().GetDelivery(FDelivery->GetDeliveryId());
     const double orderId = order->GetOrderId();
     SetDataUpdating(true);
     const TLifetimeToken alive = TLifetimeToken::Of(this);
-    RunSelfDeliveryStatusFlow(order, delivery, AStatus, [this, alive, orderId](bool) {
+    RunSelfDeliveryStatusFlow(order, delivery, AStatus, [this, alive, orderId, mark](bool) {
         if (alive.IsAlive())
             FlowEnded(orderId);
         else

@@ -482,7 +482,8 @@ void TFrameOrderOrderInfo::Reset()
     if (FShowTaxFreeInfo)
         TFrameToolTipTaxFree::Hide();
     FOrder = nullptr;
-    FPrinting = false;
+    // A print under way keeps its flag until the printer is done with it: the order read again
+    // meanwhile must not let a second press print the receipt twice.
     FShowTaxFreeInfo = false;
     FElapsedMilliSeconds = 0;
     for (TFendixLabel *label :

@@ -16,6 +16,9 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Design sizes at 96 DPI.
@@ -205,9 +208,16 @@ void TFrmShowOrderProducts::Fill()
     const int width = qMax(0, sbOrderProducts->width() - 2 * px(kLinesRowSide));
     int y = px(kLinesRowTop);
     int used = 0;
-    for (const TOrderProduct *product : FOrder->OrderProducts()) {
-        if (product->GetProductType() == TOrderProductsType::optDeliveryTip)
-            continue;
+    // The lines in the order info section's order: by their line id.
+    std::vector<const TOrderProduct *> lines;
+    for (const TOrderProduct *product : FOrder->OrderProducts())
+        if (product->GetProductType() != TOrderProductsType::optDeliveryTip)
+            lines.push_back(product);
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const TOrderProduct *A, const TOrderProduct *B) {
+                         return A->GetOrderProductId() < B->GetOrderProductId();
+                     });
+    for (const TOrderProduct *product : lines) {
         if (used == FRows.size()) {
             TFrameOrderOrderProductItem *row = TFrameOrderOrderProductItem::Attach(sbOrderProducts);
             FScroll->WatchWheel(row);

@@ -5,12 +5,17 @@
 #include "support/ActionTestSupport.h"
 
 #include "EventWaits.h"
+#include "UDeliveryPopups.h"
 #include "UFendixBusyStates.h"
 #include "UFendixButtons.h"
 #include "UFrameCurrentOrderActions.h"
 #include "UFrameCurrentOrderDetailMain.h"
+#include "UFrameOrderDeliveriesInfo.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
+#include "UFrmCreateReorder.h"
 #include "UOrders.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +91,141 @@ TEST_F(DetailReplies, ADepartureAnsweredAfterThePageMovedOnLeavesTheNewOrderShow
     EXPECT_EQ(page->OrderId(), kOtherOrderId);
     EXPECT_EQ(page->ReadsStarted(), reads);
     EXPECT_FALSE(page->DataUpdating());
+}
+
+// The store's own rider (delivery +1000, made first) and an agency's additional rider (+2000) in
+// AAdditionStatus: both under way, the additional one is listed first; once it was picked up
+// the own rider comes first.
+json TwoRidersOrder(double AOrderId, const char *AAdditionStatus)
+{
+    json order = OwnRiderOrder(AOrderId, "STORE_ORDER");
+    order["deliveries"][0]["createdAt"] = -9;
+    order["deliveries"].push_back({{"deliveryId", AOrderId + 2000},
+                                   {"deliveryType", "AGENCY"},
+                                   {"deliveryAgencyId", "qorvan"},
+                                   {"additionType", "OVERLOAD"},
+                                   {"parentDeliveryId", AOrderId + 1000},
+                                   {"status", AAdditionStatus},
+                                   {"createdAt", -5}});
+    return order;
+}
+
+TEST_F(DetailReplies, ARidersDepartureIsSentOnceWhenARereadListsItsDeliveryElsewhere)
+{
+    Session.SeedOrders(json::array({TwoRidersOrder(kFirstOrderId, "ALLOCATED")}));
+    std::unique_ptr<TFrameCurrentOrderDetailMain> page(
+        TFrameCurrentOrderDetailMain::Attach(MainForm->Back, 0));
+    const auto show = [&] {
+        const int shown = page->RepliesShown();
+        page->RefreshOrders(kFirstOrderId, 0, false, false);
+        return ProcessEventsUntil([&] { return page->RepliesShown() > shown; }, 10000);
+    };
+    // The item that lists the own rider, with its departure button.
+    const auto ownRider = [&]() -> TFrameMultiDeliveryItem * {
+        for (TFrameMultiDeliveryItem *item : page->DeliveriesInfo()->VisibleItems())
+            if (item->DeliveryId() == kFirstOrderId + 1000)
+                return item;
+        return nullptr;
+    };
+    ASSERT_TRUE(show());
+    TFrameMultiDeliveryItem *first = ownRider();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->ActionButton()->isVisible());
+
+    Session.Server().Control("delay", {{"operationName", "updateDeliveryStatus"}, {"hold", true}});
+    ClickOn(first->ActionButton());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Held(Session) == 1; }, 10000));
+    // Meanwhile the agency's rider picks up: the page reads the order again and now lists the
+    // own rider in another item, whose button staff press again.
+    Session.SeedOrders(json::array({TwoRidersOrder(kFirstOrderId, "PICKUP_FINISHED")}));
+    ASSERT_TRUE(show());
+    TFrameMultiDeliveryItem *again = ownRider();
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again, first);
+    if (again->ActionButton()->isEnabled())
+        ClickOn(again->ActionButton());
+
+    Session.Server().Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !SyncMessages.empty(); }, 10000));
+    TStandInSession::WaitForIdle();
+    EXPECT_EQ(Session.Variables("updateDeliveryStatus").size(), 1u);
+    EXPECT_EQ(SyncMessages.size(), 1u);
+    EXPECT_EQ(Session.ServerOrder(kFirstOrderId)["deliveries"][0]["status"], "PICKUP_FINISHED");
+}
+
+// While one rider's departure runs the page is busy, and so is every item of its list.
+TEST_F(DetailReplies, TheListsButtonsWaitWhileThePageIsBusy)
+{
+    Session.SeedOrders(json::array({TwoRidersOrder(kFirstOrderId, "ALLOCATED")}));
+    std::unique_ptr<TFrameCurrentOrderDetailMain> page(
+        TFrameCurrentOrderDetailMain::Attach(MainForm->Back, 0));
+    page->RefreshOrders(kFirstOrderId, 0, false, false);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->RepliesShown() > 0; }, 10000));
+    const QList<TFrameMultiDeliveryItem *> items = page->DeliveriesInfo()->VisibleItems();
+    ASSERT_EQ(items.size(), 2);
+    TFrameMultiDeliveryItem *own =
+        items[0]->DeliveryId() == kFirstOrderId + 1000 ? items[0] : items[1];
+    TFrameMultiDeliveryItem *agency = own == items[0] ? items[1] : items[0];
+    ASSERT_TRUE(agency->DetailButton()->isEnabled());
+
+    Session.Server().Control("delay", {{"operationName", "updateDeliveryStatus"}, {"hold", true}});
+    ClickOn(own->ActionButton());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Held(Session) == 1; }, 10000));
+    EXPECT_TRUE(page->DataUpdating());
+    EXPECT_FALSE(own->DetailButton()->isEnabled());
+    EXPECT_FALSE(agency->DetailButton()->isEnabled());
+
+    Session.Server().Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !page->DataUpdating(); }, 10000));
+    TStandInSession::WaitForIdle();
+    EXPECT_TRUE(agency->DetailButton()->isEnabled());
+}
+
+// Asked whether another rider or a reorder, staff choose the reorder; meanwhile the page has
+// begun to read its order again (a change pushed by the server).
+class TReorderInsteadPopups final : public TDeliveryPopupStandIns
+{
+public:
+    std::function<void()> WhileAsked;
+    TModalResult CreateAdditionDeliveries(TOrder &, TDelivery &) override
+    {
+        if (WhileAsked)
+            WhileAsked();
+        return ModalResults::mrReorderInstead;
+    }
+};
+
+TEST_F(DetailReplies, AReorderChosenInsteadOfAnotherRiderIsAskedForTheOrderPressedOn)
+{
+    Session.SeedOrders(json::array({OwnRiderOrder(kFirstOrderId, "STORE_ORDER")}));
+    std::unique_ptr<TFrameCurrentOrderDetailMain> page(
+        TFrameCurrentOrderDetailMain::Attach(MainForm->Back, 0));
+    page->RefreshOrders(kFirstOrderId, 0, false, false);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->RepliesShown() == 1; }, 10000));
+    ASSERT_TRUE(page->CreateAdditionDeliveryButton()->isVisible());
+    TReorderInsteadPopups popups;
+    popups.WhileAsked = [&] { page->RefreshOrders(kFirstOrderId, 0, false, false); };
+    InstallDeliveryPopups(&popups);
+    const auto restore = qScopeGuard([] { InstallDeliveryPopups(nullptr); });
+    std::vector<double> parents;
+    Main.On<UmCreateReorder>([&](UmCreateReorder &AMsg) {
+        const auto *parent = dynamic_cast<const TOrder *>(AMsg.ParentOrderInstance);
+        parents.push_back(parent != nullptr ? parent->GetOrderId() : 0);
+    });
+    bool asked = false;
+    WhenReady<TFrmCreateReorder>(
+        PopupSettled<TFrmCreateReorder>,
+        [&](TFrmCreateReorder *APopup) {
+            asked = true;
+            ClickOn(APopup->TypeList()->Button(TOrdersReorderType::ortOverload));
+            ClickOn(APopup->ConfirmButton());
+        },
+        10000);
+    ClickOn(page->CreateAdditionDeliveryButton());
+    EXPECT_TRUE(asked);
+    ASSERT_EQ(parents.size(), 1u);
+    EXPECT_EQ(parents[0], kFirstOrderId);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page->RepliesShown() == 2; }, 10000));
 }
 
 // The title bar of a store order carried by its own rider cancels it at once, without a popup.

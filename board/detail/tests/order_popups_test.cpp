@@ -140,6 +140,36 @@ TEST_F(OrderPopups, TheLinesPopupListsNoDeliveryTip)
     EXPECT_TRUE(shown);
 }
 
+// The server may send the lines in any order: the popup lists them as the order info section
+// does, by their line id.
+TEST_F(OrderPopups, TheLinesPopupListsTheLinesInTheSectionsOrder)
+{
+    const auto line = [](int AId, const char *AName) {
+        return json{{"orderProductId", AId},
+                    {"name", AName},
+                    {"unitPrice", 1000},
+                    {"quantity", 1},
+                    {"totalPrice", 1000}};
+    };
+    const auto order = MakeOrder(
+        Order({{"orderProducts",
+                json::array({line(3, "콜라"), line(1, "양념치킨"), line(2, "치즈볼")})}}));
+    QStringList names;
+    WhenReady<TFrmShowOrderProducts>(
+        [](TFrmShowOrderProducts *A) { return !A->IsTransitionRunning(); },
+        [&](TFrmShowOrderProducts *APopup) {
+            for (const TFrameOrderOrderProductItem *row : APopup->ShownRows())
+                names.append(
+                    row->findChild<TFendixLabel *>(QStringLiteral("lblOrderProductName"))->Text());
+            ClickOn(APopup->findChild<TFendixButton *>("btnClose"));
+        });
+    EXPECT_EQ(TFrmShowOrderProducts::Execute(nullptr, *order), ModalResults::mrOk);
+    ASSERT_EQ(names.size(), 3);
+    EXPECT_TRUE(names[0].startsWith(QStringLiteral("양념치킨"))) << names.join('|').toStdString();
+    EXPECT_TRUE(names[1].startsWith(QStringLiteral("치즈볼"))) << names.join('|').toStdString();
+    EXPECT_TRUE(names[2].startsWith(QStringLiteral("콜라"))) << names.join('|').toStdString();
+}
+
 // The page reads its order anew (a change pushed by the server) while a popup is open, which
 // frees the record the popup was opened with; the popup is then shown again, as when the main
 // window comes back from the taskbar.

@@ -1,6 +1,8 @@
 #include "support/OrderWindowTestSupport.h"
 
+#include "EventWaits.h"
 #include "MainWindowDouble.h"
+#include "PseudoTerminals.h"
 #include "UAgenciesDataHandlers.h"
 #include "UFendixButtons.h"
 #include "UFendixImages.h"
@@ -11,9 +13,11 @@
 #include "UFrameTitleBarCurrentOrderDetail.h"
 #include "UFrameTitleBarOrderInfo.h"
 #include "UFrmToastMessage.h"
+#include "UHandOvers.h"
 #include "ULocaleFormats.h"
 #include "UOrderAgencies.h"
 #include "UOrderInfoPresentations.h"
+#include "URawByteReceiptPrinterHelpers.h"
 #include "UTypes.Messages.h"
 
 #include <QApplication>
@@ -653,6 +657,44 @@ TEST_F(OrderInfoSection, AnOrderPastItsDeadlineShowsItWasRejectedWithoutACountdo
         EXPECT_TRUE(Label("lblTimeLeft")->Text().isEmpty());
     }
     EXPECT_FALSE(Section->IsCountdownActive());
+}
+
+// The page reads its order again whenever the server changes it, and its actions make it busy
+// and free again; while the printer still works on the receipt, neither re-enables the print
+// button nor lets a press print the receipt a second time.
+TEST_F(OrderInfoSection, APrintUnderWayHoldsThePrintButtonAcrossAReadOfTheOrder)
+{
+    TScopedPtyPrinter printer;
+    ASSERT_TRUE(printer.Line.IsOpen());
+    auto order = MakeOrder(DetailOrder());
+    ShowSection(*order);
+    auto *print = Section->findChild<TFendixButton *>(QStringLiteral("btnPrintReceipt"));
+    ASSERT_NE(print, nullptr);
+    emit print->Clicked();
+    ASSERT_TRUE(Section->IsPrinting());
+    EXPECT_FALSE(print->isEnabled());
+
+    auto again = MakeOrder(DetailOrder());
+    Section->RefreshContents(again.get(), false);
+    Section->SetDataUpdating(true);
+    Section->SetDataUpdating(false);
+    EXPECT_TRUE(Section->IsPrinting());
+    EXPECT_FALSE(print->isEnabled());
+    emit print->Clicked();
+
+    // Once the receipt is out the button serves again; one receipt was printed.
+    const QByteArray title =
+        TRawByteReceiptPrinterHelper::ToPrinterBytes(QStringLiteral("영수증]"));
+    QByteArray printed;
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            printed += printer.Line.Read(0, 0);
+            return !Section->IsPrinting() && HandOverPool().Pending() == 0;
+        },
+        20000));
+    printed += printer.Line.Read(0, 0);
+    EXPECT_EQ(printed.count(title), 1) << printed.size() << " bytes printed";
+    EXPECT_TRUE(print->isEnabled());
 }
 
 TEST_F(OrderInfoSection, ReshowingAnOrderWithFewerLinesHidesTheSurplusRowsAndKeepsThem)
