@@ -329,6 +329,7 @@ private:
     // Opens the notifications window (on the notice or tab of AParams; none: the notices).
     void ShowNotice(const TNoticeParams *AParams);
     void SetNotificationImage(int AImage);
+    void ForgetNoticeCountRead();
     // The maximize button shows what it would do next.
     void WindowStateShown();
     // Handlers that only log that AWhere is not built yet.
