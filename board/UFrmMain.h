@@ -526,6 +526,8 @@ private:
     void ExcelFetched(const TExcelFetch &AFetch);
     void ExcelDownloadFailed(std::uintptr_t AHandle, const QString &AFileName);
     void TellExcelRequester(std::uintptr_t AHandle, const QString &AFileName);
+    // The pending download dropped (a logout, another store); its control is told.
+    void GiveUpExcelDownload();
     // The settings page and the move to another monitor (UFrmMain.Settings.cpp).
     void RegisterSettingsMessages();
     TLResult ShowSettingsMenu(int ATabIndex);
