@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -185,18 +186,47 @@ void TFrmDownloadUpdates::StartDownload()
     tmrProgress.start();
     HandOverPool().Run(
         TLifetimeToken::Of(this),
-        [handler = FHandler, check = FCheck, dest = DestPath(),
-         arguments = FOptions.InstallerArguments, progress = FProgress] {
-            return handler.DownloadAndStartInstaller(check, dest, arguments, progress.get());
+        [handler = FHandler, check = FCheck, dest = DestPath(), progress = FProgress] {
+            return handler.DownloadInstaller(check, dest, progress.get());
         },
-        [this](TUpdateHandler::TInstallResult AResult) { DownloadEnded(AResult); },
-        [this](const TWorkError &AError) {
-            LoggerHandler().Error(QStringLiteral("UPDATE_SETUP_FILE_DOWNLOAD_ERROR"),
-                                  QStringLiteral("TFrmDownloadUpdates.bwUpdateStartWork "
-                                                 "Exception, E.Message : ")
-                                      + AError.Message);
-            DownloadEnded(TUpdateHandler::TInstallResult::irDownloadFailed);
-        });
+        [this](TUpdateHandler::TInstallResult AResult) { InstallerDownloaded(AResult); },
+        [this](const TWorkError &AError) { WorkFailed(AError); });
+}
+
+void TFrmDownloadUpdates::InstallerDownloaded(TUpdateHandler::TInstallResult AResult)
+{
+    using TInstallResult = TUpdateHandler::TInstallResult;
+    if (AResult != TInstallResult::irDownloaded) {
+        DownloadEnded(AResult);
+        return;
+    }
+    // A cancel pressed while the last bytes were being saved still holds: the installer is
+    // not started, and its file goes.
+    if (FProgress->Abort.load()) {
+        QFile::remove(DestPath());
+        DownloadEnded(TInstallResult::irCancelled);
+        return;
+    }
+    // From here the installer starts: a cancel could no longer stop it.
+    FStarting = true;
+    btnCancel->setEnabled(false);
+    HandOverPool().Run(
+        TLifetimeToken::Of(this),
+        [handler = FHandler, check = FCheck, dest = DestPath(),
+         arguments = FOptions.InstallerArguments] {
+            return handler.StartInstaller(check, dest, arguments);
+        },
+        [this](TUpdateHandler::TInstallResult AStarted) { DownloadEnded(AStarted); },
+        [this](const TWorkError &AError) { WorkFailed(AError); });
+}
+
+void TFrmDownloadUpdates::WorkFailed(const TWorkError &AError)
+{
+    LoggerHandler().Error(QStringLiteral("UPDATE_SETUP_FILE_DOWNLOAD_ERROR"),
+                          QStringLiteral("TFrmDownloadUpdates.bwUpdateStartWork "
+                                         "Exception, E.Message : ")
+                              + AError.Message);
+    DownloadEnded(TUpdateHandler::TInstallResult::irDownloadFailed);
 }
 
 void TFrmDownloadUpdates::DownloadEnded(TUpdateHandler::TInstallResult AResult)
@@ -228,7 +258,7 @@ void TFrmDownloadUpdates::ShowProgress()
 
 void TFrmDownloadUpdates::Cancel()
 {
-    if (FPhase != TPhase::phDownloading || !FProgress || FProgress->Abort.load())
+    if (FPhase != TPhase::phDownloading || FStarting || !FProgress || FProgress->Abort.load())
         return;
     LoggerHandler().Info(QStringLiteral("UPDATE_DOWNLOAD_CANCEL"),
                          QStringLiteral("the user cancelled the installer download"));

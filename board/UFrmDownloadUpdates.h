@@ -12,6 +12,7 @@
 class TFendixButton;
 class TFendixLabel;
 class TFendixPanel;
+struct TWorkError;
 
 // The small borderless window of the start-up update gate. On show it checks the update host on
 // a worker; with no update (or a failed check, whose message a popup shows) it ends with mrOk.
@@ -64,6 +65,9 @@ private:
     void StartCheck();
     void CheckEnded(const TUpdateCheck &ACheck);
     void StartDownload();
+    // The download's answer: a saved installer starts on a worker unless cancel was pressed.
+    void InstallerDownloaded(TUpdateHandler::TInstallResult AResult);
+    void WorkFailed(const TWorkError &AError);
     void DownloadEnded(TUpdateHandler::TInstallResult AResult);
     void ShowProgress();
     void Cancel();
@@ -86,5 +90,6 @@ private:
     TUpdateCheck FCheck;
     std::shared_ptr<TUpdateHandler::TDownloadProgress> FProgress;
     TPhase FPhase = TPhase::phIdle;
+    bool FStarting = false; // the checked installer is being started: cancel comes too late
     int FPerMille = 0;
 };

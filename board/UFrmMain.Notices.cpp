@@ -125,8 +125,17 @@ void TFrmMain::RegisterNoticeWindowMessages()
         if (!FTerminating && FFrameTitleBarBannerNotices && CurrentUser()->CurrentStore())
             FFrameTitleBarBannerNotices->RefreshInfo(CurrentStoreId());
     });
-    FReceiver.On<UmSetNotificationIcon>(
-        [this](UmSetNotificationIcon &AMsg) { SetNotificationImage(AMsg.Index != 0 ? 1 : 0); });
+    FReceiver.On<UmSetNotificationIcon>([this](UmSetNotificationIcon &AMsg) {
+        ForgetNoticeCountRead();
+        SetNotificationImage(AMsg.Index != 0 ? 1 : 0);
+    });
+}
+
+void TFrmMain::ForgetNoticeCountRead()
+{
+    // A count asked before what the bell has just learnt tells of older notices: its answer
+    // is dropped with the list it fills.
+    FNotices = std::make_unique<TNoticeList>();
 }
 
 void TFrmMain::SetNotificationImage(int AImage)
@@ -143,6 +152,7 @@ void TFrmMain::RefreshNotices(const TNoticeParams &AParams)
         return;
     const bool showAlarm = AParams.ShowAlarm;
     if (AParams.IsNewNotice) {
+        ForgetNoticeCountRead();
         SetNotificationImage(1);
         if (showAlarm) {
             UmAddAlarm alarm;

@@ -145,6 +145,17 @@ void TFrmMain::TellExcelRequester(std::uintptr_t AHandle, const QString &AFileNa
     WindowMessages::Send(finished);
 }
 
+void TFrmMain::GiveUpExcelDownload()
+{
+    const bool pending = FExcelDownloads.IsPending();
+    const std::uintptr_t handle = FExcelDownloads.RequestedHandle();
+    const QString name = FExcelDownloads.FileName();
+    FExcelDownloads.Clear();
+    // The control that asked stops waiting, without a failure to tell.
+    if (pending)
+        TellExcelRequester(handle, name);
+}
+
 void TFrmMain::ExcelDownloadFailed(std::uintptr_t AHandle, const QString &AFileName)
 {
     TellExcelRequester(AHandle, AFileName);

@@ -1011,6 +1011,9 @@ void TFrmMain::ClearStoreData(bool AKeepOrderList, bool AKeepSheets)
     if (!AKeepSheets) {
         ClearOrderSheets();
         FStoreCustomerAddresses->ClearList();
+        // The file asked for by the store left (or by the user who left) is not fetched for
+        // the next one; re-entering the same store keeps it.
+        GiveUpExcelDownload();
     }
     FPrevAcceptableOrderCount = 0;
     FAcceptableOrderCount = 0;

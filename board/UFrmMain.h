@@ -329,6 +329,7 @@ private:
     // Opens the notifications window (on the notice or tab of AParams; none: the notices).
     void ShowNotice(const TNoticeParams *AParams);
     void SetNotificationImage(int AImage);
+    void ForgetNoticeCountRead();
     // The maximize button shows what it would do next.
     void WindowStateShown();
     // Handlers that only log that AWhere is not built yet.
@@ -525,6 +526,8 @@ private:
     void ExcelFetched(const TExcelFetch &AFetch);
     void ExcelDownloadFailed(std::uintptr_t AHandle, const QString &AFileName);
     void TellExcelRequester(std::uintptr_t AHandle, const QString &AFileName);
+    // The pending download dropped (a logout, another store); its control is told.
+    void GiveUpExcelDownload();
     // The settings page and the move to another monitor (UFrmMain.Settings.cpp).
     void RegisterSettingsMessages();
     TLResult ShowSettingsMenu(int ATabIndex);

@@ -8,6 +8,7 @@
 #include "WindowTests.h"
 
 #include "UAppSettings.h"
+#include "UDataAccess.GraphQLModules.h"
 #include "UFendixButtons.h"
 #include "UFendixGlyphButtons.h"
 #include "UFendixLabels.h"
@@ -16,9 +17,13 @@
 #include "UFrmAlarmMessages.h"
 #include "UFrmMain.h"
 #include "UFrmShowNotifications.h"
+#include "UHandOvers.h"
 #include "UNotices.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -156,5 +161,71 @@ TEST_F(MainWindowNotices, AHubsNoticeOpenedByItsEventHoldsBackNoLaterEvent)
         << DumpLogs();
     EXPECT_TRUE(orderOnBoardWhileOpen) << DumpLogs();
 }
+
+// A count read that was asked before something newer happened to the bell, and answers after it.
+struct TLateCountCase
+{
+    const char *Name;
+    bool NewNoticeMeanwhile; // else: the notices were looked at meanwhile (the bell cleared)
+    bool CountsNothing;      // the late read answers 0 (else the stand-in's 20 never loaded)
+    int Expected;
+};
+
+void PrintTo(const TLateCountCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class MainWindowLateNoticeCount : public MainWindowNotices,
+                                  public ::testing::WithParamInterface<TLateCountCase>
+{
+};
+
+// The late answer tells of the notices as they were when it was asked: it never undoes the bell
+// of a notice published since, nor lights again a bell the notices window cleared since.
+TEST_P(MainWindowLateNoticeCount, NeverReplacesWhatTheBellLearntSince)
+{
+    const TLateCountCase &item = GetParam();
+    SignIn();
+    AppSettings().Default().SetIsNewbie(true);
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !Variables("newNoticeCount").empty(); }));
+    ASSERT_TRUE(ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }));
+    Server->Control("delay", {{"operationName", "newNoticeCount"}, {"hold", true}});
+    if (item.CountsNothing)
+        Server->Control("fail", {{"operationName", "newNoticeCount"},
+                                 {"status", 200},
+                                 {"body", {{"data", {{"newNoticeCount", 0}}}}}});
+    UmRefreshNotices refresh;
+    refresh.ShowAlarm = false;
+    WindowMessages::Send(refresh);
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Server->Control("held").value("held", 0) == 1; }, 10000));
+
+    if (item.NewNoticeMeanwhile) {
+        UmRefreshNotices published;
+        published.IsNewNotice = true;
+        published.ShowAlarm = false;
+        WindowMessages::Send(published);
+    } else {
+        WindowMessages::Send(UmSetNotificationIcon{});
+    }
+    ASSERT_EQ(main.NotificationImage(), item.Expected);
+
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }));
+    ASSERT_TRUE(ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main.NotificationImage(), item.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainWindowLateNoticeCount,
+    ::testing::Values(TLateCountCase{"NothingNewAfterAPublishedNotice", true, true, 1},
+                      TLateCountCase{"TwentyNewAfterTheNoticesWereSeen", false, false, 0}),
+    [](const ::testing::TestParamInfo<TLateCountCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
 
 } // namespace

@@ -253,6 +253,66 @@ TEST_F(SalesRoad, ExcelFileIsFetchedSavedAndOpenedAfterItsAnnouncement)
     EXPECT_FALSE(excel->IsDownloading());
 }
 
+// Staff ask for the Excel file and log out before the server announces it: when it is announced
+// to the next user of the store, the program fetches nothing and asks where to save nothing, and
+// the control that asked no longer waits for it.
+TEST_F(SalesRoad, AnExcelFileAskedBeforeALogoutIsNotFetchedForTheNextUser)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    bool signedInAgain = false;
+    main.RunLoginWindow = [&signedInAgain] {
+        SignIn();
+        signedInAgain = true;
+        return true;
+    };
+    EXPECT_EQ(WindowMessages::Send(UmShowCompletedOrderMenu()), 1);
+    TFrameCompletedOrdersMain *page = main.CompletedOrdersPage();
+    ASSERT_TRUE(ProcessEventsUntil([page] { return page->PagesShown() > 0; }));
+    TFrameDownloadExcel *excel = page->DownloadExcel();
+    Server->Control("excelAnnouncements", {{"held", true}});
+    WhenShown<TFrmDownloadExcel>(
+        [](TFrmDownloadExcel *APopup) { ClickOn(APopup->DownloadButton()); });
+    excel->actDownloadExcelExecute();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return excel->IsDownloading(); })) << DumpLogs();
+    const std::string name = excel->Download().GetDownloadFileName().toStdString();
+
+    UmLogOut logOut;
+    logOut.UserId = CurrentUser()->GetUserId();
+    logOut.StoreId = kBoardStoreId;
+    logOut.ForceLogout = true;
+    WindowMessages::Send(logOut);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return signedInAgain && CurrentUser()->CurrentStore() != nullptr && BoardSettled(main);
+    })) << DumpLogs();
+    ASSERT_TRUE(
+        WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+
+    int saveDialogs = 0;
+    TWindowWatch closeSaveDialogs([&saveDialogs] {
+        if (auto *dialog = VisibleTopLevel<QFileDialog>()) {
+            ++saveDialogs;
+            dialog->reject();
+        }
+    });
+    const int ignored = LogCount(QStringLiteral("EXCEL_DOWNLOAD_IGNORED"));
+    Server->Control("requests", {{"clear", true}});
+    Server->Control("socketio.emit",
+                    {{"namespace", "ORDER_INFO"},
+                     {"room", "101"},
+                     {"event", "DOWNLOAD_STATUS_PREPARED"},
+                     {"data",
+                      {{"isSuccess", true},
+                       {"downloadFileName", name},
+                       {"downloadUrl", Server->BaseUrl().toStdString() + "/downloads/" + name}}}});
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return saveDialogs > 0 || LogCount(QStringLiteral("EXCEL_DOWNLOAD_IGNORED")) > ignored;
+    })) << DumpLogs();
+    EXPECT_EQ(saveDialogs, 0);
+    EXPECT_EQ(Server->Control("requests", {{"path", "/downloads/" + name}}).size(), 0u);
+    EXPECT_FALSE(main.CompletedOrdersPage()->DownloadExcel()->IsDownloading());
+}
+
 // ---- Pictures ----------------------------------------------------------------------------------
 
 // ALabel shows its whole text: as wide as the text and whole inside AWindow.

@@ -19,10 +19,12 @@
 #include "UWindowMessageQueue.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -171,6 +173,42 @@ TEST_F(DownloadWindowTest, CancelEndsTheDownloadWithoutAnInstallerOrAPopup)
     EXPECT_TRUE(popups.Seen.empty());
     EXPECT_FALSE(QFileInfo::exists(InstallerPath()));
     EXPECT_FALSE(InstallerRan());
+}
+
+// The press falls after the last byte came and the checked installer was saved, before the
+// window heard of it: the installer still never runs, its file goes, and the program starts no
+// update.
+TEST_F(DownloadWindowTest, CancelPressedOnceTheInstallerIsSavedStillStopsIt)
+{
+    TPublication publication = NewProgram();
+    publication.Installer = kInstaller + QByteArray(64 * 1024, '#') + '\n';
+    publication.ThrottleChunkBytes = 4 * 1024;
+    publication.ThrottleHoldAfterBytes = publication.Installer.size() / 2;
+    Publish(publication);
+    TPopupAnswerer popups;
+    bool clicked = false;
+    bool saved = false;
+    TWindowWatch watcher([&] {
+        auto *form = VisibleTopLevel<TFrmDownloadUpdates>();
+        if (clicked || !form || form->ProgressPerMille() == 0)
+            return;
+        if (Server->Control("updates.release").value("released", 0) == 0)
+            return;
+        // No event of this thread runs meanwhile: the download's answer waits for the press.
+        const QDeadlineTimer deadline(20000);
+        while (!QFileInfo::exists(InstallerPath()) && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
+        saved = QFileInfo::exists(InstallerPath());
+        clicked = true;
+        ClickOn(form->CancelButton());
+    });
+    EXPECT_EQ(Execute(Handler()), ModalResults::mrCancel);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(popups.Seen.empty());
+    ProcessEventsUntil([this] { return InstallerRan(); }, 300);
+    EXPECT_FALSE(InstallerRan());
+    EXPECT_FALSE(QFileInfo::exists(InstallerPath()));
 }
 
 TEST_F(DownloadWindowTest, AnInstallerChangedOnDiskAfterItsDownloadNeverRuns)
