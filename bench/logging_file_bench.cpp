@@ -1,8 +1,11 @@
 // File logger throughput from four threads, beside a plain buffered append of the same lines
-// (one stdio stream under one lock) in the same run; the ratio is printed at the end.
+// (one stdio stream under one lock) in the same run; the ratio is printed at the end. Also the
+// scrubbing of a long text that is no JSON (an error page: many "name: value" pairs, long runs
+// of syllables and dots), beside one plain pass over the same text.
 
 #include "BenchReporter.h"
 #include "ULoggers.LocalFileLoggers.h"
+#include "ULoggers.Secrets.h"
 #include "ULoggers.h"
 
 #include <QCoreApplication>
@@ -93,9 +96,40 @@ void BM_HandlerToFileLogger(benchmark::State &AState)
     }
 }
 
+// A text of some 200,000 characters with 20,000 pairs and long dotted runs, no secret in it.
+const QString &LongPlainText()
+{
+    static const QString text = QStringLiteral("color: red; font-size: 12px; ").repeated(10000)
+                                + QStringLiteral("가.나.").repeated(10000);
+    return text;
+}
+
+// The floor: one pass that reads every character of the text.
+void BM_ScanLongText(benchmark::State &AState)
+{
+    const QString &text = LongPlainText();
+    for (auto _ : AState) {
+        qsizetype marks = 0;
+        for (const QChar c : text)
+            marks += c == QLatin1Char(':') || c == QLatin1Char('.') ? 1 : 0;
+        benchmark::DoNotOptimize(marks);
+    }
+    AState.SetItemsProcessed(AState.iterations());
+}
+
+void BM_RedactLongText(benchmark::State &AState)
+{
+    const QString &text = LongPlainText();
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(TLogSecrets::RedactText(text));
+    AState.SetItemsProcessed(AState.iterations());
+}
+
 BENCHMARK(BM_PlainBufferedAppend)->Threads(kThreads)->UseRealTime();
 BENCHMARK(BM_FileLogger)->Threads(kThreads)->UseRealTime();
 BENCHMARK(BM_HandlerToFileLogger)->Threads(kThreads)->UseRealTime();
+BENCHMARK(BM_ScanLongText);
+BENCHMARK(BM_RedactLongText);
 
 } // namespace
 
@@ -119,5 +153,11 @@ int main(int argc, char **argv)
         std::printf("file logger / plain buffered append: %.2f\n", logger / plain);
         std::printf("handler + file logger / plain buffered append: %.2f\n", handler / plain);
     }
+    const double scan = reporter.Rate("BM_ScanLongText");
+    const double redact = reporter.Rate("BM_RedactLongText");
+    if (scan > 0 && redact > 0)
+        std::printf("long text: one plain pass / scrubbing: %.0f (a scrubbing costs that many "
+                    "passes over the text)\n",
+                    scan / redact);
     return 0;
 }

@@ -389,8 +389,13 @@ void NoteUnfitValue(const TFendixModelBase &ARecord, const TField &AField, std::
     if (!tJsonReadProblem.isEmpty())
         return;
     constexpr std::size_t kShownBytes = 40;
-    if (AValue.size() > kShownBytes)
-        AValue = AValue.substr(0, kShownBytes) + "...";
+    if (AValue.size() > kShownBytes) {
+        // Cut before a character's first byte, never inside the character.
+        std::size_t cut = kShownBytes;
+        while (cut > 0 && (static_cast<unsigned char>(AValue[cut]) & 0xC0) == 0x80)
+            --cut;
+        AValue = AValue.substr(0, cut) + "...";
+    }
     tJsonReadProblem = ARecord.Namespace() + QStringLiteral(": \"") + AField.FieldName()
                        + QStringLiteral("\" cannot hold ") + QString::fromUtf8(AValue);
 }

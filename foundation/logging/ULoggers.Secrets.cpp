@@ -159,8 +159,10 @@ QString MaskPersonalData(const QString &AText)
         QStringLiteral(R"re((?<![\w.\-])\d{3}-\d{2}-\d{5}(?![\w\-]|\.\d))re"));
     static const QRegularExpression account(
         QStringLiteral(R"re((?<![\w.\-])\d{2,6}(?:-\d{2,8}){2,4}(?![\w\-]|\.\d))re"));
+    // Tried once for each run of Hangul, digits and dots, from its start: a try from each
+    // syllable after a dot read the rest of the run again, so a long run cost its length squared.
     static const QRegularExpression address(QStringLiteral(
-        R"re((?<![가-힣0-9])[가-힣][가-힣0-9·.]*(?:로|길|동|읍|면|리|가)\s+\d+(?:-\d+)?(?![\d가-힣\-]))re"));
+        R"re((?<![가-힣0-9·.])[0-9·.]*[가-힣][가-힣0-9·.]*(?:로|길|동|읍|면|리|가)\s+\d+(?:-\d+)?(?![\d가-힣\-]))re"));
     if (AText.isEmpty())
         return AText;
     QString result = MaskMatches(
@@ -303,8 +305,29 @@ qsizetype StringValueEnd(const QString &AText, qsizetype AFrom, qsizetype ABacks
     return AText.size();
 }
 
+// A text is made whole (WithWholeCharacters) before any pattern looks at it: a search refuses
+// text that holds half a character, which left every secret and phone in such a text as it was.
+// The pair scanners below then search their text again from many places without having it
+// checked again each time: the check reads the whole text, so a long text with many pairs cost
+// its length times their number (a minute for a large reply, on the thread that logs).
+constexpr QRegularExpression::MatchOptions kWholeTextMatch =
+    QRegularExpression::DontCheckSubjectStringMatchOption;
+
+// AText with every surrogate that is not half of a pair replaced by U+FFFD.
+QString WithWholeCharacters(QString AText)
+{
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const QChar c = AText.at(i);
+        if (c.isHighSurrogate() && i + 1 < AText.size() && AText.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            AText[i] = QChar::ReplacementCharacter;
+    }
+    return AText;
+}
+
 // Replaces the values of secret "name": "value" pairs of JSON that stands inside a text,
-// escaped or not, also when the text ends inside the value.
+// escaped or not, also when the text ends inside the value. AText holds whole characters.
 QString RedactQuotedPairs(const QString &AText)
 {
     static const QRegularExpression key(
@@ -313,7 +336,8 @@ QString RedactQuotedPairs(const QString &AText)
     qsizetype copied = 0;
     qsizetype from = 0;
     while (from < AText.size()) {
-        const QRegularExpressionMatch match = key.match(AText, from);
+        const QRegularExpressionMatch match =
+            key.match(AText, from, QRegularExpression::NormalMatch, kWholeTextMatch);
         if (!match.hasMatch())
             break;
         const qsizetype backslashes = match.capturedLength(1);
@@ -351,7 +375,8 @@ QString RedactQuotedPairs(const QString &AText)
     return out;
 }
 
-// Replaces the values of secret name=value and name: value pairs wherever they stand.
+// Replaces the values of secret name=value and name: value pairs wherever they stand. AText
+// holds whole characters.
 QString RedactNamedPairs(const QString &AText)
 {
     static const QRegularExpression pair(
@@ -360,7 +385,8 @@ QString RedactNamedPairs(const QString &AText)
     qsizetype copied = 0;
     qsizetype from = 0;
     while (from < AText.size()) {
-        const QRegularExpressionMatch match = pair.match(AText, from);
+        const QRegularExpressionMatch match =
+            pair.match(AText, from, QRegularExpression::NormalMatch, kWholeTextMatch);
         if (!match.hasMatch())
             break;
         const qsizetype valueStart = match.capturedEnd(0);
@@ -419,7 +445,7 @@ QString RedactPlain(const QString &AText)
     static const QRegularExpression bearer(
         QStringLiteral("(Bearer)(\\s+|%20|\\+)[^\\s&\"',;\\\\]+"),
         QRegularExpression::CaseInsensitiveOption);
-    QString result = ReplaceKnownSecrets(AText);
+    QString result = ReplaceKnownSecrets(WithWholeCharacters(AText));
     result.replace(bearer, QStringLiteral("\\1 ") + QLatin1String(TLogSecrets::kRedacted));
     return MaskPersonalData(RedactNamedPairs(RedactQuotedPairs(result)));
 }

@@ -394,6 +394,52 @@ TEST(ModelBase, CoordinatesInAndOut)
     EXPECT_TRUE(record.GetField(QStringLiteral("name"))->IsNull());
 }
 
+// The value a failed read names is cut short for the log, but never inside a character: a
+// Korean address cut in the middle of a syllable would show a replacement character.
+TEST(ModelBase, AnUnfitValueIsNamedWithWholeCharacters)
+{
+    struct TCase
+    {
+        const char *Name;
+        const char *Value; // UTF-8, as it stands in the reply
+    };
+    const TCase cases[] = {
+        {"HangulCutAfterTheFirstByte", "서울특별시강남구테헤란로역삼빌딩"},
+        {"HangulCutAfterTheSecondByte", "ab서울특별시강남구테헤란로역삼빌딩"},
+        {"HangulCutAtASyllableEnd", "a서울특별시강남구테헤란로역삼빌딩"},
+        {"FourByteCharacterAtTheCut", "0123456789012345678901234567890123456🍕🍕🍕"},
+        {"Ascii", "0123456789012345678901234567890123456789012345"},
+        {"ShortHangul", "서울"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string value = c.Value;
+        const std::string text = R"({"location": )" + json(value).dump() + "}";
+        for (const bool isText : {false, true}) {
+            SCOPED_TRACE(isText ? "text" : "parsed value");
+            TTestRecord record;
+            ResetJsonReadProblem();
+            EXPECT_FALSE(isText ? ReadRecordJsonText(record, text, false)
+                                : record.FromJson(json::parse(text)));
+            const QString problem = JsonReadProblem();
+            const QString prefix = QStringLiteral("UTestRecords.TTestRecord: \"location\" cannot "
+                                                  "hold ");
+            ASSERT_TRUE(problem.startsWith(prefix)) << problem.toStdString();
+            EXPECT_FALSE(problem.contains(QChar::ReplacementCharacter)) << problem.toStdString();
+            QString shown = problem.mid(prefix.size());
+            const QString whole = QString::fromStdString(value);
+            if (shown.endsWith(QStringLiteral("...")) && shown != whole) {
+                shown.chop(3);
+                EXPECT_TRUE(whole.startsWith(shown)) << shown.toStdString();
+                EXPECT_GE(shown.toUtf8().size(), 37);
+                EXPECT_LE(shown.toUtf8().size(), 40);
+            } else {
+                EXPECT_EQ(shown, whole);
+            }
+        }
+    }
+}
+
 TEST(ModelBase, ToJsonLeavesOutIgnoredFieldsAndKeepsTableOrder)
 {
     TTestRecord record;

@@ -286,6 +286,95 @@ TEST(LogSecrets, MasksPhonesAddressesNamesAndEmails)
     EXPECT_EQ(TLogSecrets::MaskEmail(QStringLiteral("no-at-sign")), QStringLiteral("***"));
 }
 
+// A long text (an error page, a reply that is no JSON) is scrubbed whole, its last secret
+// included, in one pass over it: before, each pair searched the whole text again and each
+// syllable after a dot read the rest of its run again, which kept the thread that logs (often
+// the GUI thread) busy for a minute.
+TEST(LogSecrets, LongTextsOfManyPairsOrLongRunsAreScrubbedToTheEnd)
+{
+    struct TCase
+    {
+        const char *Name;
+        QString Text;
+        const char *Hidden;
+        const char *Kept;
+    };
+    const TCase cases[] = {
+        {"NamedPairs",
+         QStringLiteral("k: v, ").repeated(40000) + QStringLiteral("password: pw-tail"), "pw-tail",
+         "password: [redacted]"},
+        {"QuotedPairs",
+         QStringLiteral("\"a\":1,").repeated(40000) + QStringLiteral("\"token\":\"tok-tail\""),
+         "tok-tail", "\"token\":\"[redacted]\""},
+        {"AddressAfterALongDottedRun",
+         QStringLiteral("가.").repeated(100000) + QStringLiteral(" 역삼로 12 앞"), "역삼로 12",
+         "가. *** 앞"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString result = TLogSecrets::RedactText(c.Text);
+        EXPECT_FALSE(result.contains(QString::fromUtf8(c.Hidden)));
+        EXPECT_TRUE(result.endsWith(QString::fromUtf8(c.Kept))) << result.right(40).toStdString();
+    }
+}
+
+// The street part of an address is found in a run of syllables, digits and dots wherever the run
+// starts.
+TEST(LogSecrets, AddressesInDottedRunsAreMasked)
+{
+    struct TCase
+    {
+        const char *Name;
+        QString Text;
+        const char *Hidden;
+        const char *Kept;
+    };
+    const TCase cases[] = {
+        {"RunStartsWithSyllables", QStringLiteral("배달 서울.강남.역삼로 12 3층"), "역삼로 12",
+         "3층"},
+        {"RunStartsWithADigit", QStringLiteral("배달 1.역삼로 12 3층"), "역삼로 12", "3층"},
+        {"RunStartsWithADot", QStringLiteral("배달 .역삼로 12 3층"), "역삼로 12", "3층"},
+        {"NoStreetNumber", QStringLiteral("서울.강남.역삼로 앞"), "*", "서울.강남.역삼로 앞"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString result = TLogSecrets::RedactText(c.Text);
+        EXPECT_FALSE(result.contains(QString::fromUtf8(c.Hidden))) << result.toStdString();
+        EXPECT_TRUE(result.contains(QString::fromUtf8(c.Kept))) << result.toStdString();
+    }
+}
+
+// A text that holds half of a character (a message cut inside an emoji, say) is scrubbed like any
+// other: the pattern search refused such a text and left every secret and phone in it as it was.
+TEST(LogSecrets, ATextWithABrokenCharacterIsScrubbedAllTheSame)
+{
+    struct TCase
+    {
+        const char *Name;
+        const char *Before; // the half character stands between Before and After
+        const char *After;
+        const char *Hidden;
+        const char *Kept;
+    };
+    const TCase cases[] = {
+        {"NamedPair", "memo ", " password=pw-tail, ok", "pw-tail", "password=[redacted], ok"},
+        {"QuotedPair", "{\"memo\":\"x", "\",\"accessToken\":\"tok-tail\"}", "tok-tail",
+         "\"accessToken\":\"[redacted]\""},
+        {"Bearer", "", " Authorization: Bearer abc.def failed", "abc.def", "failed"},
+        {"Phone", "call ", " 010-1234-5678 now", "1234", "now"},
+        {"Address", "", " 역삼로 12 앞", "역삼로 12", "*** 앞"},
+    };
+    for (const QChar half : {QChar(0xD83C), QChar(0xDF55)}) {
+        for (const TCase &c : cases) {
+            SCOPED_TRACE(c.Name);
+            const QString text = QString::fromUtf8(c.Before) + half + QString::fromUtf8(c.After);
+            const QString result = TLogSecrets::RedactText(text);
+            EXPECT_FALSE(result.contains(QString::fromUtf8(c.Hidden))) << result.toStdString();
+            EXPECT_TRUE(result.contains(QString::fromUtf8(c.Kept))) << result.toStdString();
+        }
+    }
+}
+
 TEST_F(MetadataTest, UserInfoTellsTheUserByIdsOnlyWithoutNameEmailOrPhone)
 {
     FUser->Extra = {{"name", "김철수"}, {"email", "kim@example.com"}, {"phone", "010-1234-5678"}};
