@@ -4,6 +4,7 @@
 
 #include "support/BoardTestSupport.h"
 
+#include "EventWaits.h"
 #include "MainWindowDouble.h"
 #include "UAgenciesDataHandlers.h"
 #include "UDeliveryAgencies.h"
@@ -22,11 +23,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -399,6 +404,84 @@ TEST_F(CurrentOrdersTest, AQuoteRefreshRedrawsOnlyThatCard)
     Page->RefreshOrderGroups({G::ogtWaitingReceipt}, 99); // not on the board: nothing
     EXPECT_EQ(group->RefillCount(), 1);
 }
+
+// A press and its release on the board while a full read runs, delivered to the window as the
+// window system delivers them. The read puts the loading skeleton in front of the list, which
+// shows the last orders behind it until the read ends: a press there opens nothing (the orders
+// behind it are not shown). A press on a card that the read shows again opens that card's order
+// on its release after the read.
+struct TLoadingPressCase
+{
+    const char *Name;
+    // The read (its skeleton) starts after the press; else before it.
+    bool PressBeforeLoading;
+    // The read ends between the press and the release; else after the release.
+    bool ReadEndsBeforeRelease;
+    std::vector<double> Opened;
+};
+
+void PrintTo(const TLoadingPressCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class LoadingPressTest : public CurrentOrdersTest,
+                         public ::testing::WithParamInterface<TLoadingPressCase>
+{
+};
+
+TEST_P(LoadingPressTest, APressOpensOnlyAnOrderShownAtItsRelease)
+{
+    const TLoadingPressCase &test = GetParam();
+    Load(BoardOrders());
+    MakePage();
+    Page->show();
+    QWindow *window = Page->windowHandle();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([window] { return window->isExposed(); }));
+    Page->RefreshOrders(Orders.get(), 0);
+    // The main window's full read as a tab change asks it: the skeleton while it runs.
+    Main.On<UmRefreshOrders>([this](UmRefreshOrders &) {
+        Page->HideError();
+        Page->ShowSkeleton();
+        Page->PrepareCards();
+    });
+    std::vector<double> opened;
+    Main.On<UmShowCurrentOrderDetail>(
+        [&](UmShowCurrentOrderDetail &AMessage) { opened.push_back(AMessage.OrderId); });
+    const auto atPage = [this](QWidget *AWidget, QPoint APoint) {
+        return AWidget->mapTo(Page.get(), APoint);
+    };
+    // The reservations tab, read and shown (the reservation due tonight tops it); the all tab,
+    // waiting for acceptance on top, when the press comes before the read.
+    const QPoint reservations = atPage(Page->TabFilters(), QPoint(104 * 5 + 52, 20));
+    QTest::mouseClick(window, Qt::LeftButton, {}, reservations);
+    Page->RefreshOrders(Orders.get(), 0);
+    if (!test.PressBeforeLoading) {
+        const QPoint all = atPage(Page->TabFilters(), QPoint(52, 20));
+        QTest::mouseClick(window, Qt::LeftButton, {}, all);
+        Page->RefreshOrders(Orders.get(), 0);
+        QTest::mouseClick(window, Qt::LeftButton, {}, reservations);
+        ASSERT_TRUE(Page->SkeletonPane()->isVisible());
+    }
+    // The first card's address line, on either tab.
+    const QPoint onCard = atPage(Page->OrderList(), QPoint(400, 16 + 30));
+    QTest::mousePress(window, Qt::LeftButton, {}, onCard);
+    if (test.PressBeforeLoading)
+        Page->ShowSkeleton();
+    if (test.ReadEndsBeforeRelease)
+        Page->RefreshOrders(Orders.get(), 0);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, onCard);
+    EXPECT_EQ(opened, test.Opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, LoadingPressTest,
+    ::testing::Values(TLoadingPressCase{"OnTheSkeletonReleasedWhileItReads", false, false, {}},
+                      TLoadingPressCase{"OnACardTheReadShowsAgain", true, true, {8}}),
+    [](const ::testing::TestParamInfo<TLoadingPressCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
 
 // Pictures of the board with Korean text, saved in the build folder to be looked at.
 class BoardShotTest : public CurrentOrdersTest, public ::testing::WithParamInterface<const char *>
