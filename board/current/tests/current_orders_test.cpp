@@ -483,6 +483,50 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(AInfo.param.Name);
     });
 
+// A full read brings every order as a new record. Each order the list showed before stays on
+// the card that showed it (the cards had been dealt out of order: a new order came on top of
+// the group since the last full read), so a press held on a card across the read still opens
+// its order on the release.
+TEST_F(CurrentOrdersTest, AFullReadLeavesEachShownOrderOnItsCard)
+{
+    json board = json::array();
+    for (int i = 1; i <= 3; ++i)
+        board.push_back(
+            OrderJson(With(kAccepted, {{"orderId", i}, {"createdAt", UnixMs(At(8, i))}})));
+    Load(board);
+    MakePage();
+    Page->show();
+    QWindow *window = Page->windowHandle();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([window] { return window->isExposed(); }));
+    Page->RefreshOrders(Orders.get(), 0);
+    // The newest order comes on top of its group.
+    board.push_back(OrderJson(With(kAccepted, {{"orderId", 4}, {"createdAt", UnixMs(At(9, 0))}})));
+    Orders->AddItem(MakeOrder(board.back()).release());
+    Page->RefreshOrders(Orders.get(), 4);
+    TFrameOrderGroup *group = Page->OrderList()->Group(G::ogtWaitingReceipt);
+    std::vector<std::pair<double, TFrameOrderDetail *>> shown;
+    for (int i = 0; i < 4; ++i) {
+        TFrameOrderDetail *card = group->CardOfOrder(i);
+        ASSERT_NE(card, nullptr);
+        shown.emplace_back(card->Order()->GetOrderId(), card);
+    }
+    ASSERT_EQ(shown.front().first, 4);
+    std::vector<double> opened;
+    Main.On<UmShowCurrentOrderDetail>(
+        [&](UmShowCurrentOrderDetail &AMessage) { opened.push_back(AMessage.OrderId); });
+    const QPoint onTop = shown.front().second->mapTo(Page.get(), QPoint(400, 30));
+    QTest::mousePress(window, Qt::LeftButton, {}, onTop);
+    Load(board);
+    Page->RefreshOrders(Orders.get(), 0);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, onTop);
+    EXPECT_EQ(opened, std::vector<double>{4});
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(group->CardOfOrder(i), shown[static_cast<std::size_t>(i)].second) << i;
+        EXPECT_EQ(group->CardOfOrder(i)->Order()->GetOrderId(), shown[i].first) << i;
+    }
+}
+
 // Pictures of the board with Korean text, saved in the build folder to be looked at.
 class BoardShotTest : public CurrentOrdersTest, public ::testing::WithParamInterface<const char *>
 {
