@@ -155,7 +155,9 @@ void TFrameOrderDetail::WatchPointer(QWidget *AWidget)
 bool TFrameOrderDetail::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
     switch (AEvent->type()) {
-    case QEvent::MouseButtonPress: {
+    // The second press of a double click comes as a double click alone: a press all the same.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
         auto *event = static_cast<QMouseEvent *>(AEvent);
         if (event->button() == Qt::LeftButton) {
             FPressAt = event->globalPosition().toPoint();

@@ -152,6 +152,22 @@ void TFrameOrderGroup::RefreshFrames(bool AForceRefresh, double ATargetOrderId, 
             }
         }
     }
+    // A full read brings every order as a new record: the card that showed an order keeps it,
+    // so that the cards under the pointer stay where they are (a press held across the read
+    // still ends on its card).
+    for (int j = start; j < end; ++j) {
+        if (FCardOfIndex[j - start] >= 0)
+            continue;
+        const double id = orders[j]->GetOrderId();
+        for (int slot = 0; slot < pool; ++slot) {
+            const TPlacedOrder &placed = FPlaced[slot];
+            if (!FTaken[slot] && placed.Order != nullptr && placed.OrderId == id) {
+                FCardOfIndex[j - start] = slot;
+                FTaken[slot] = 1;
+                break;
+            }
+        }
+    }
     const double scale = EffectiveScaleFactor(this);
     const int cardLeft = qRound(kCardLeftPx * scale);
     const int cardWidth = qMax(0, width() - qRound(kCardRightGapPx * scale));
@@ -161,6 +177,8 @@ void TFrameOrderGroup::RefreshFrames(bool AForceRefresh, double ATargetOrderId, 
         int slot = FCardOfIndex[j - start];
         bool refill =
             AForceRefresh || (ATargetOrderId != 0 && order->GetOrderId() == ATargetOrderId);
+        if (slot >= 0 && (FPlaced[slot].Order != order || !FPlaced[slot].Alive.IsAlive()))
+            refill = true; // another record of the order it showed
         if (slot < 0) {
             while (FTaken[nextFree])
                 ++nextFree;
@@ -178,7 +196,7 @@ void TFrameOrderGroup::RefreshFrames(bool AForceRefresh, double ATargetOrderId, 
             card->RefreshOrders(*order, FOrderList);
             ++FRefillCount;
         }
-        FPlaced[slot] = {order, order->LifetimeToken(), j};
+        FPlaced[slot] = {order, order->LifetimeToken(), j, order->GetOrderId()};
     }
     // The other cards take no space and keep their content; they are filled again before they
     // show an order.

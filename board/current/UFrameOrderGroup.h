@@ -105,6 +105,9 @@ private:
         TOrder *Order = nullptr;
         TLifetimeToken Alive;
         int Index = -1;
+        // The order's id: a full read brings a new record of the same order, which the card
+        // keeps showing.
+        double OrderId = 0;
     };
     std::vector<TPlacedOrder> FPlaced;
     // Scratch of RefreshFrames, kept to spare the allocations.

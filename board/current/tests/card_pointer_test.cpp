@@ -203,6 +203,31 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(AInfo.param.Name);
     });
 
+// The second press of a double click reaches the card as a double click, not as a press: it is
+// a press like any other. Filled with another order before its release, the button runs nothing.
+TEST_F(CardPointerTest, TheSecondPressOfADoubleClickIsAPressLikeAnyOther)
+{
+    const auto other = MakeOrder({{"orderId", 43}, {"status", "ACCEPTED"}});
+    Group.Add(other.get());
+    auto *button = Card->findChild<TFendixButton *>(QStringLiteral("btnAction"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(Card->IsButtonShown());
+    std::vector<double> requested;
+    QObject::connect(Card.get(), &TFrameOrderDetail::ActionRequested,
+                     [&](double AOrderId, TOrderCardAction) { requested.push_back(AOrderId); });
+    // The first click runs the order's action; its flow ends at once here (the request popup's
+    // stand-in answers as closed), and the button stays.
+    PressMoveRelease(button, QPoint(5, 5), 0, 0);
+    ASSERT_EQ(requested, std::vector<double>{42});
+    ASSERT_TRUE(Card->IsButtonShown());
+    SendMouse(button, QEvent::MouseButtonDblClick, QPoint(5, 5), Qt::LeftButton);
+    Card->RefreshOrders(*other, &Group);
+    ASSERT_TRUE(Card->IsButtonShown());
+    SendMouse(button, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
+    EXPECT_EQ(requested, std::vector<double>{42});
+    EXPECT_TRUE(Opened.empty());
+}
+
 // The card is filled again between a press on it and the release: the release opens the order
 // only when the card still shows the pressed order and the press was no drag.
 TEST_F(CardPointerTest, AReleaseAfterARefillOpensOnlyThePressedOrderAndNeverAfterADrag)

@@ -4,6 +4,7 @@
 
 #include "support/BoardTestSupport.h"
 
+#include "EventWaits.h"
 #include "MainWindowDouble.h"
 #include "UAgenciesDataHandlers.h"
 #include "UDeliveryAgencies.h"
@@ -22,11 +23,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -398,6 +403,128 @@ TEST_F(CurrentOrdersTest, AQuoteRefreshRedrawsOnlyThatCard)
     EXPECT_EQ(group->RefillCount(), 1);
     Page->RefreshOrderGroups({G::ogtWaitingReceipt}, 99); // not on the board: nothing
     EXPECT_EQ(group->RefillCount(), 1);
+}
+
+// A press and its release on the board while a full read runs, delivered to the window as the
+// window system delivers them. The read puts the loading skeleton in front of the list, which
+// shows the last orders behind it until the read ends: a press there opens nothing (the orders
+// behind it are not shown). A press on a card that the read shows again opens that card's order
+// on its release after the read.
+struct TLoadingPressCase
+{
+    const char *Name;
+    // The read (its skeleton) starts after the press; else before it.
+    bool PressBeforeLoading;
+    // The read ends between the press and the release; else after the release.
+    bool ReadEndsBeforeRelease;
+    std::vector<double> Opened;
+};
+
+void PrintTo(const TLoadingPressCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class LoadingPressTest : public CurrentOrdersTest,
+                         public ::testing::WithParamInterface<TLoadingPressCase>
+{
+};
+
+TEST_P(LoadingPressTest, APressOpensOnlyAnOrderShownAtItsRelease)
+{
+    const TLoadingPressCase &test = GetParam();
+    Load(BoardOrders());
+    MakePage();
+    Page->show();
+    QWindow *window = Page->windowHandle();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([window] { return window->isExposed(); }));
+    Page->RefreshOrders(Orders.get(), 0);
+    // The main window's full read as a tab change asks it: the skeleton while it runs.
+    Main.On<UmRefreshOrders>([this](UmRefreshOrders &) {
+        Page->HideError();
+        Page->ShowSkeleton();
+        Page->PrepareCards();
+    });
+    std::vector<double> opened;
+    Main.On<UmShowCurrentOrderDetail>(
+        [&](UmShowCurrentOrderDetail &AMessage) { opened.push_back(AMessage.OrderId); });
+    const auto atPage = [this](QWidget *AWidget, QPoint APoint) {
+        return AWidget->mapTo(Page.get(), APoint);
+    };
+    // The reservations tab, read and shown (the reservation due tonight tops it); the all tab,
+    // waiting for acceptance on top, when the press comes before the read.
+    const QPoint reservations = atPage(Page->TabFilters(), QPoint(104 * 5 + 52, 20));
+    QTest::mouseClick(window, Qt::LeftButton, {}, reservations);
+    Page->RefreshOrders(Orders.get(), 0);
+    if (!test.PressBeforeLoading) {
+        const QPoint all = atPage(Page->TabFilters(), QPoint(52, 20));
+        QTest::mouseClick(window, Qt::LeftButton, {}, all);
+        Page->RefreshOrders(Orders.get(), 0);
+        QTest::mouseClick(window, Qt::LeftButton, {}, reservations);
+        ASSERT_TRUE(Page->SkeletonPane()->isVisible());
+    }
+    // The first card's address line, on either tab.
+    const QPoint onCard = atPage(Page->OrderList(), QPoint(400, 16 + 30));
+    QTest::mousePress(window, Qt::LeftButton, {}, onCard);
+    if (test.PressBeforeLoading)
+        Page->ShowSkeleton();
+    if (test.ReadEndsBeforeRelease)
+        Page->RefreshOrders(Orders.get(), 0);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, onCard);
+    EXPECT_EQ(opened, test.Opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, LoadingPressTest,
+    ::testing::Values(TLoadingPressCase{"OnTheSkeletonReleasedWhileItReads", false, false, {}},
+                      TLoadingPressCase{"OnACardTheReadShowsAgain", true, true, {8}}),
+    [](const ::testing::TestParamInfo<TLoadingPressCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
+
+// A full read brings every order as a new record. Each order the list showed before stays on
+// the card that showed it (the cards had been dealt out of order: a new order came on top of
+// the group since the last full read), so a press held on a card across the read still opens
+// its order on the release.
+TEST_F(CurrentOrdersTest, AFullReadLeavesEachShownOrderOnItsCard)
+{
+    json board = json::array();
+    for (int i = 1; i <= 3; ++i)
+        board.push_back(
+            OrderJson(With(kAccepted, {{"orderId", i}, {"createdAt", UnixMs(At(8, i))}})));
+    Load(board);
+    MakePage();
+    Page->show();
+    QWindow *window = Page->windowHandle();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([window] { return window->isExposed(); }));
+    Page->RefreshOrders(Orders.get(), 0);
+    // The newest order comes on top of its group.
+    board.push_back(OrderJson(With(kAccepted, {{"orderId", 4}, {"createdAt", UnixMs(At(9, 0))}})));
+    Orders->AddItem(MakeOrder(board.back()).release());
+    Page->RefreshOrders(Orders.get(), 4);
+    TFrameOrderGroup *group = Page->OrderList()->Group(G::ogtWaitingReceipt);
+    std::vector<std::pair<double, TFrameOrderDetail *>> shown;
+    for (int i = 0; i < 4; ++i) {
+        TFrameOrderDetail *card = group->CardOfOrder(i);
+        ASSERT_NE(card, nullptr);
+        shown.emplace_back(card->Order()->GetOrderId(), card);
+    }
+    ASSERT_EQ(shown.front().first, 4);
+    std::vector<double> opened;
+    Main.On<UmShowCurrentOrderDetail>(
+        [&](UmShowCurrentOrderDetail &AMessage) { opened.push_back(AMessage.OrderId); });
+    const QPoint onTop = shown.front().second->mapTo(Page.get(), QPoint(400, 30));
+    QTest::mousePress(window, Qt::LeftButton, {}, onTop);
+    Load(board);
+    Page->RefreshOrders(Orders.get(), 0);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, onTop);
+    EXPECT_EQ(opened, std::vector<double>{4});
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(group->CardOfOrder(i), shown[static_cast<std::size_t>(i)].second) << i;
+        EXPECT_EQ(group->CardOfOrder(i)->Order()->GetOrderId(), shown[i].first) << i;
+    }
 }
 
 // Pictures of the board with Korean text, saved in the build folder to be looked at.
