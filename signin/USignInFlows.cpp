@@ -80,7 +80,8 @@ void SignInAgainAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnErr
                     AOnError);
             },
             AOnError);
-    } else
+    } else {
         user->LogInAsync(user->GetLoginId(), user->GetPassword(), std::move(AOnCompleted),
                          std::move(AOnError));
+    }
 }
