@@ -108,13 +108,22 @@ void TFrameChangeExpiredPassword::ChangeLater()
     TUser *user = CurrentUser();
     // Kept before the server call: the reply is read into the user.
     const QString passwordHash = user->GetPassword();
+    const QString accessToken = user->GetAccessToken();
+    const QString refreshToken = user->GetRefreshToken();
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     user->SkipChangePasswordAsync(
         user->GetLoginId(),
-        [this, alive, passwordHash](TObject *) {
+        [this, alive, passwordHash, accessToken, refreshToken](TObject *) {
             if (!alive.IsAlive())
                 return;
-            CurrentUser()->SetPassword(passwordHash);
+            TUser *current = CurrentUser();
+            current->SetPassword(passwordHash);
+            // A reply without a session leaves the one the request went with: after an automatic
+            // sign-in there is no digest, and the sign-in again resumes that session.
+            if (current->GetAccessToken().isEmpty())
+                current->SetAccessToken(accessToken);
+            if (current->GetRefreshToken().isEmpty())
+                current->SetRefreshToken(refreshToken);
             SignInAgain();
         },
         [this, alive](TObject *, int, const TGqlErrors &, const QString &) {

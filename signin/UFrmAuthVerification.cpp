@@ -149,7 +149,7 @@ void TIdentityVerificationPopup::GenerateToken()
     TAuthVerificationHandler *handler = AuthVerificationHandler();
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     handler->GenerateTemporaryToken(
-        handler->loginId(), handler->phoneNum(), handler->identityVerificationId(),
+        handler->loginId(), VerifiedPhone(), handler->identityVerificationId(),
         [this, alive](TObject *) {
             if (!alive.IsAlive())
                 return;

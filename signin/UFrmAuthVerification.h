@@ -45,6 +45,9 @@ protected:
     virtual void SendRequest() = 0;
     // A verified identity is exchanged for a temporary token before the popup ends with OK.
     [[nodiscard]] virtual bool NeedsToken() const = 0;
+    // The mobile number the verification under way belongs to, which the token is asked for
+    // with.
+    [[nodiscard]] virtual QString VerifiedPhone() const = 0;
 
     // The main panel the popup's controls sit on.
     [[nodiscard]] TFendixPanel *Panel() const { return FPanel; }
@@ -91,6 +94,9 @@ protected:
     void showEvent(QShowEvent *AEvent) override;
     void SendRequest() override;
     [[nodiscard]] bool NeedsToken() const override { return FNeedGenerateToken; }
+    // The popup's own number: a request sent again from the popup goes by this number and
+    // leaves no number in the handler.
+    [[nodiscard]] QString VerifiedPhone() const override { return FPhoneNum; }
 
 private:
     bool FSendAuthVerification = false;

@@ -62,6 +62,11 @@ void TFrmClearLoginRestriction::showEvent(QShowEvent *AEvent)
     SendRequest();
 }
 
+QString TFrmClearLoginRestriction::VerifiedPhone() const
+{
+    return AuthVerificationHandler()->phoneNum();
+}
+
 void TFrmClearLoginRestriction::SendRequest()
 {
     SetProcessing(true);

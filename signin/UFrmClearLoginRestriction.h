@@ -26,6 +26,8 @@ protected:
     void showEvent(QShowEvent *AEvent) override;
     void SendRequest() override;
     [[nodiscard]] bool NeedsToken() const override { return true; }
+    // The number the server keeps for the blocked ID, as its request answered.
+    [[nodiscard]] QString VerifiedPhone() const override;
 
 private:
     QString FLoginId;

@@ -55,5 +55,5 @@ bool RunSignInFlow(const TSignInStep &AFirst, const TSignInWindows &AWindows);
 
 // Signs the current user in again (after a change on the server that the user's data must
 // show): with the login ID and the password digest it holds, or, for a session restored from a
-// token (no digest held), with its access token.
+// token (no digest held), with its access token, reading the agreements as a sign-in would.
 void SignInAgainAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);

@@ -38,6 +38,9 @@ bool FlagIsTrue(const json &AResult, const char *AFlag)
     return flag != nullptr && ReplyValues::Text(*flag).toLower() == QStringLiteral("true");
 }
 
+// 2^63: the first count of milliseconds a signed 64-bit number no longer holds.
+constexpr double kMaxWholeMs = 9223372036854775808.0;
+
 void SetFailed(TGqlErrors &AErrors)
 {
     AErrors.Clear();
@@ -98,6 +101,10 @@ void TMobileVerificationHandler::SendCode(const QString &AQueryId, json AVariabl
                 if (!TryStrToFloatC(ReplyValues::Text(*expiredAt), ms))
                     throw EConvertError(QStringLiteral("'") + ReplyValues::Text(*expiredAt)
                                         + QStringLiteral("' is not a valid floating point value"));
+                // Whole milliseconds must fit the 64-bit count they are truncated to.
+                if (std::fabs(ms) >= kMaxWholeMs)
+                    throw EConvertError(QStringLiteral("'") + ReplyValues::Text(*expiredAt)
+                                        + QStringLiteral("' is beyond any time"));
                 FExpiredAt =
                     TConvertUtil::UnixToDateTime(static_cast<std::int64_t>(std::trunc(ms)));
             }

@@ -394,6 +394,47 @@ INSTANTIATE_TEST_SUITE_P(
         TNewSessionCase{"AutoLoginOfAnotherUser", RenewAsync, true, "other01", false}),
     [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
+// What the next start does after an automatic sign-in, from nothing but the kept session: each
+// user is sent where a typed login would send them.
+struct TAutoSignInCase
+{
+    const char *Name;
+    const char *LoginId;
+    TLoginType Expected;
+};
+
+void PrintTo(const TAutoSignInCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class AutoSignInDecisions : public SignInTest, public ::testing::WithParamInterface<TAutoSignInCase>
+{
+};
+
+TEST_P(AutoSignInDecisions, SendTheUserWhereATypedLoginWould)
+{
+    const QString loginId = QString::fromLatin1(GetParam().LoginId);
+    QString content;
+    ASSERT_TRUE(CurrentUser()->LogIn(loginId, kFixturePasswordDigest, content));
+    ASSERT_TRUE(AutoSignIn::Remember(*CurrentUser(), CredentialStore()));
+    CurrentUser()->ForceLogout();
+    CurrentUser()->Clear();
+    ASSERT_EQ(AutoSignIn::SignIn(*CurrentUser(), CredentialStore(), loginId),
+              AutoSignIn::TResult::rSignedIn);
+    EXPECT_EQ(static_cast<int>(AutoSignIn::DecideLoginType(*CurrentUser())),
+              static_cast<int>(GetParam().Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Users, AutoSignInDecisions,
+    ::testing::Values(
+        TAutoSignInCase{"AllAgreed", "store01", TLoginType::ltAutoLogin},
+        TAutoSignInCase{"WithoutAStore", "nostore01", TLoginType::ltNormal},
+        TAutoSignInCase{"TermsNotAgreed", "terms01", TLoginType::ltLoggedInButNeedAgreeTerms},
+        TAutoSignInCase{"PasswordExpired", "expired01", TLoginType::ltNeedChangePassword}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
 TEST_F(SignInTest, WithoutAutoLoginNoSessionIsKept)
 {
     CredentialStore().Remove(QStringLiteral("store01"));

@@ -1,11 +1,14 @@
 #include "support/SignInTestSupport.h"
 
 #include "UAppSettings.Default.h"
+#include "UAutoSignIns.h"
+#include "UCredentialStores.h"
 #include "UEncryptionUtils.h"
 #include "UFendixButtons.h"
 #include "UFendixEdits.h"
 #include "UFrameChangeExpiredPassword.h"
 #include "UFrameLogin.h"
+#include "UFrmAgreeUserConsent.h"
 #include "UFrmChangeInvalidPassword.h"
 #include "UFrmLoginMain.h"
 #include "ULocales.h"
@@ -91,6 +94,50 @@ TEST_F(SignInTest, AnExpiredPasswordKeptForLaterFinishesTheLogin)
     EXPECT_EQ(RequestCount(QStringLiteral("changePassword")), 0);
     EXPECT_TRUE(CurrentUser()->LoggedIn());
     EXPECT_FALSE(CurrentUser()->GetIsPasswordChangeRequired());
+}
+
+// After an automatic sign-in the program holds no digest to sign in with again: keeping an
+// expired password for later resumes the session it signed in with (the server's reply to the
+// skip carries none), the login finishes, and the user, who agreed to the terms long ago, is not
+// asked to agree again.
+TEST_F(SignInTest, AnExpiredPasswordKeptForLaterAfterAnAutomaticSignInAsksNoAgreementAgain)
+{
+    const QString loginId = QStringLiteral("expired01");
+    OpenLoginWindow()->FrameLogin()->ckbAutoLogin->SetChecked(true);
+    TypeAndLogIn(loginId, kFixturePassword);
+    ASSERT_TRUE(LoginWindow->FrameChangeExpiredPassword()->isVisible());
+    LoginWindow.reset();
+    CurrentUser()->ForceLogout();
+    CurrentUser()->Clear();
+    ASSERT_EQ(AutoSignIn::SignIn(*CurrentUser(), CredentialStore(), loginId),
+              AutoSignIn::TResult::rSignedIn);
+    ASSERT_EQ(AutoSignIn::DecideLoginType(*CurrentUser()), TLoginType::ltNeedChangePassword);
+    ASSERT_TRUE(CurrentUser()->GetPassword().isEmpty());
+
+    TFrmLoginMain *window = OpenLoginWindow();
+    window->ShowChangeExpiredPassword();
+    TFrameChangeExpiredPassword *frame = window->FrameChangeExpiredPassword();
+    ASSERT_TRUE(frame->isVisible());
+    bool asked = false;
+    TUiScript script;
+    script.Then(
+        QStringLiteral("the consent popup, asked again"),
+        [] {
+            auto *popup = VisibleTopLevel<TFrmAgreeUserConsent>();
+            return popup && popup->btnAgree->isEnabled();
+        },
+        [&asked] {
+            asked = true;
+            ClickOn(VisibleTopLevel<TFrmAgreeUserConsent>()->btnAgree);
+        });
+    script.Start();
+    ClickOn(frame->btnChangeLater);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window->ModalResult() != ModalResults::mrNone; }));
+    EXPECT_EQ(window->ModalResult(), ModalResults::mrOk);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(RequestCount(QStringLiteral("updateUserAgreements")), 0);
+    EXPECT_EQ(RequestCount(QStringLiteral("skipChangePassword")), 1);
+    EXPECT_TRUE(CurrentUser()->LoggedIn());
 }
 
 // A password the rule no longer accepts: the popup changes it with the session's token and the

@@ -289,6 +289,59 @@ TEST_F(SignInTest, AForgottenPasswordIsReplacedWithTheTemporaryTokenOfAVerificat
     EXPECT_EQ(window->ModalResult(), ModalResults::mrOk);
 }
 
+// A verification the phone refused is asked for again from the popup; the token is then asked
+// for with the ID's phone, as for the first one.
+TEST_F(SignInTest, AForgottenPasswordVerificationAskedForAgainStillObtainsTheToken)
+{
+    using TAction = TIdentityVerificationPopup::TConfirmAction;
+    const QString phone = QStringLiteral("01012345678");
+    SetIdentityStatus(phone, "FAIL");
+    TFrmLoginMain *window = OpenLoginWindow();
+    window->ShowPassword01(false);
+    TFrameForgotPassword01 *step1 = window->FramePassword01();
+    TypeInto(step1->edtLoginId, QStringLiteral("store01"));
+    const auto answered = [] {
+        auto *popup = VisibleTopLevel<TFrmAuthVerification>();
+        return popup && !popup->Processing();
+    };
+    TUiScript script;
+    script
+        .Then(QStringLiteral("the verification of store01's phone"), answered,
+              [] { ClickOn(VisibleTopLevel<TFrmAuthVerification>()->btnConfirm); })
+        .Then(
+            QStringLiteral("the phone refused"),
+            [answered] {
+                return answered()
+                       && VisibleTopLevel<TFrmAuthVerification>()->ConfirmAction()
+                              == TAction::caSendRequest;
+            },
+            [this, phone] {
+                SetIdentityStatus(phone, "DONE");
+                ClickOn(VisibleTopLevel<TFrmAuthVerification>()->btnConfirm);
+            })
+        .Then(
+            QStringLiteral("a new request"),
+            [answered] {
+                return answered()
+                       && VisibleTopLevel<TFrmAuthVerification>()->ConfirmAction()
+                              == TAction::caConfirm;
+            },
+            [] { ClickOn(VisibleTopLevel<TFrmAuthVerification>()->btnConfirm); })
+        .Then(
+            QStringLiteral("the token, and the popup closed"),
+            [] { return VisibleTopLevel<TFrmAuthVerification>() == nullptr; }, [] {});
+    script.Start();
+    ClickOn(step1->btnFindPassword);
+    EXPECT_TRUE(script.RunToEnd()) << script.Stuck().toStdString();
+    TFrameForgotPassword02 *step2 = window->FramePassword02();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return step2->isVisible(); }));
+    EXPECT_FALSE(AuthVerificationHandler()->TemporaryToken().isEmpty());
+    const auto token = Variables(QStringLiteral("generateTemporaryToken"));
+    ASSERT_FALSE(token.empty());
+    EXPECT_EQ(token.back()["conditions"]["loginId"], "store01");
+    EXPECT_EQ(token.back()["conditions"]["phone"], phone.toStdString());
+}
+
 // The token stands in for a sign-in for five minutes only: an older one is dropped unused.
 TEST_F(SignInTest, ATemporaryTokenOlderThanFiveMinutesIsDroppedUnused)
 {

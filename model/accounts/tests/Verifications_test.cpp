@@ -214,6 +214,22 @@ TEST_F(Verifications, CodeRepliesAreJudgedByTheirFlag)
     EXPECT_EQ(lost.Outcome->Errors.GetError(0).Category, QStringLiteral("INTERNAL_SERVER_ERROR"));
 }
 
+// An expiry no clock can hold (the server sends milliseconds as text or a number) is refused
+// like any other unreadable reply, for each way it can come.
+TEST_F(Verifications, CodeExpiriesBeyondAnyTimeAreRefused)
+{
+    const json expiries[] = {"1e300", "-1e300", 1e300, "9223372036854775808", "-9.3e18"};
+    for (const json &expiry : expiries) {
+        SCOPED_TRACE(expiry.dump());
+        ScriptReply("sendVerificationCodeToPhone", {{"isSuccess", true}, {"expiredAt", expiry}});
+        TCallbacks send;
+        MobileVerificationHandler()->SendVerificationCode(QStringLiteral("01012345678"),
+                                                          send.OnCompleted, send.OnError);
+        EXPECT_EQ(send.Wait().FirstCode(), QStringLiteral("CLIENT_EXCEPTION"));
+        EXPECT_EQ(MobileVerificationHandler()->ExpiredAt(), 0.0);
+    }
+}
+
 TEST_F(Verifications, ForgottenIdsComeMostRecentFirstThenNeverUsedByName)
 {
     TForgotLoginIdList list;
