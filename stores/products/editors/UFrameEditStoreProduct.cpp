@@ -177,7 +177,11 @@ void TFrameEditStoreProduct::RefreshProduct(int AProductId, int AGroupId)
     if (HasChanges() && !ConfirmDiscard())
         return;
     FProductId = AProductId;
-    FGroupId = AGroupId;
+    // The opening starts from a record of its own, so that nothing asked for the product shown
+    // before (a read, the options popup) lands in it, and takes the group once the product is
+    // shown: an opening still reading, or one that failed, holds nothing to ask about.
+    FGroupId = 0;
+    ClearProduct();
     const quint64 serial = ++FReadSerial;
     SetDataUpdating(true);
     const TLifetimeToken alive = TLifetimeToken::Of(this);
@@ -188,20 +192,22 @@ void TFrameEditStoreProduct::RefreshProduct(int AProductId, int AGroupId)
         SetDataUpdating(false);
         Toast(QStringLiteral("errors.store-product.read-error"), TToastType::totWarning);
     };
-    const auto readProduct = [this, current, failed] {
+    const auto readProduct = [this, current, failed, AGroupId] {
         if (FProductId == 0) {
             FEditType = TEditType::edtCreate;
             ClearProduct();
+            FGroupId = AGroupId;
             FillForm();
             SetDataUpdating(false);
             return;
         }
         FProduct->ReadStoreProductAsync(
             FProductId,
-            [this, current](TObject *) {
+            [this, current, AGroupId](TObject *) {
                 if (!current())
                     return;
                 FEditType = TEditType::edtModify;
+                FGroupId = AGroupId;
                 FillForm();
                 SetDataUpdating(false);
             },

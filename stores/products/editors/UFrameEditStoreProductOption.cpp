@@ -112,9 +112,10 @@ void TFrameEditStoreProductOption::RefreshOption(int AOptionId)
         return;
     FOptionId = AOptionId;
     const quint64 serial = ++FReadSerial;
+    // Each opening reads into a record of its own: nothing of the option shown before stays.
+    ClearOption();
     if (FOptionId == 0) {
         FEditType = TEditType::edtCreate;
-        ClearOption();
         FillForm();
         return;
     }

@@ -452,6 +452,90 @@ TEST_F(StoreProductEditors, AReloadWithUnsavedChangesAsksAndKeepsThemOnCancel)
     EXPECT_EQ(ServerProduct("양념치킨")["storeProductId"], 11) << "nothing was saved";
 }
 
+// An opening that is still reading, or that failed, shows nothing and holds nothing to ask
+// about: leaving the editor then asks no question.
+TEST_F(StoreProductEditors, AnOpeningThatReadsOrFailedHoldsNoUnsavedChanges)
+{
+    struct TCase
+    {
+        const char *Refused; // the read that fails
+    };
+    for (const TCase &c : {TCase{"storeProductGroups"}, TCase{"storeProduct"}}) {
+        SCOPED_TRACE(c.Refused);
+        Editor->hide(); // as the content area does before an opening
+        Session.Server().Control("menu.refuse", {{"operation", c.Refused}, {"count", 1}});
+        Editor->RefreshProduct(12, 2);
+        ASSERT_TRUE(ProcessEventsUntil([this] { return !Editor->DataUpdating(); }, 20000));
+        EXPECT_EQ(Toast(), T("errors.store-product.read-error"));
+        EXPECT_FALSE(Editor->isVisible());
+        // (Held changes would make the next opening ask, in a question no step answers.)
+        ASSERT_FALSE(Editor->HasChanges());
+    }
+
+    // While the product is read: nothing yet; once shown, its group and still no change.
+    Session.Server().Control("delay", {{"operationName", "storeProduct"}, {"hold", true}});
+    Editor->RefreshProduct(12, 2);
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Session.Server().Control("held")["held"] == 1; }, 20000));
+    EXPECT_TRUE(Editor->DataUpdating());
+    EXPECT_FALSE(Editor->HasChanges());
+    Session.Server().Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !Editor->DataUpdating(); }, 20000));
+    ASSERT_TRUE(Editor->isVisible());
+    EXPECT_EQ(Editor->GroupId(), 2);
+    EXPECT_EQ(Editor->NameEdit()->Text(), QStringLiteral("후라이드치킨"));
+    EXPECT_FALSE(Editor->HasChanges());
+}
+
+// Each opening shows the product it asked for, also right after another product changed later
+// on the server than this one was.
+TEST_F(StoreProductEditors, EachOpeningShowsTheProductItAskedFor)
+{
+    struct TSave
+    {
+        int ProductId;
+        const char *Price;
+    };
+    // Saved one after the other: the second is the later change on the server.
+    for (const TSave &save : {TSave{11, "9000"}, TSave{12, "7500"}}) {
+        OpenProduct(save.ProductId, 2);
+        Type(Editor->PriceEdit(), QString::fromLatin1(save.Price));
+        ClickOn(Editor->ConfirmButton());
+        ASSERT_TRUE(WaitSaved(Editor));
+    }
+    OpenProduct(12, 2);
+    EXPECT_EQ(Editor->NameEdit()->Text(), QStringLiteral("후라이드치킨"));
+    OpenProduct(11, 2);
+    EXPECT_EQ(Editor->ProductId(), 11);
+    EXPECT_EQ(Editor->Product().GetStoreProductId(), 11);
+    EXPECT_EQ(Editor->NameEdit()->Text(), QStringLiteral("양념치킨"));
+    EXPECT_EQ(Editor->PriceEdit()->Text(), QStringLiteral("9,000원"));
+    EXPECT_EQ(Editor->TitleLabel()->Text(), QStringLiteral("양념치킨"));
+}
+
+// The option editor alike: each opening shows the option it asked for.
+TEST_F(StoreProductEditors, EachOptionOpeningShowsTheOptionItAskedFor)
+{
+    struct TSave
+    {
+        int OptionId;
+        const char *Price;
+    };
+    for (const TSave &save : {TSave{21, "700"}, TSave{22, "1500"}}) {
+        OpenOption(save.OptionId);
+        Type(OptionEditor->PriceEdit(), QString::fromLatin1(save.Price));
+        ClickOn(OptionEditor->ConfirmButton());
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] { return !OptionEditor->DataUpdating() && !OptionEditor->HasChanges(); }, 20000));
+    }
+    OpenOption(22);
+    EXPECT_EQ(OptionEditor->NameEdit()->Text(), QStringLiteral("콜라"));
+    OpenOption(21);
+    EXPECT_EQ(OptionEditor->NameEdit()->Text(), QStringLiteral("치즈"));
+    EXPECT_EQ(OptionEditor->PriceEdit()->Text(), QStringLiteral("700원"));
+    EXPECT_EQ(OptionEditor->TitleLabel()->Text(), QStringLiteral("치즈"));
+}
+
 TEST_F(StoreProductEditors, AProductInTheDefaultGroupIsSavedWithThatGroup)
 {
     OpenProduct(0, 1);
