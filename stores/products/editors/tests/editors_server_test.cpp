@@ -655,6 +655,55 @@ TEST_F(StoreProductEditors, AProductsOptionsAreChosenInThePopupAndSavedWithIt)
     EXPECT_EQ(ServerProduct("감자튀김")["options"], json::array({22, 23}));
 }
 
+// "옵션 등록" pressed, and the editor went on to another product before the store's options were
+// read: the choice is not offered for the product shown now, whose options stay as they are.
+TEST_F(StoreProductEditors, AnOptionsReadAnsweredAfterTheEditorWentOnOffersNoChoice)
+{
+    OpenProduct(13, 3);
+    ASSERT_TRUE(Editor->AddOptionsFrame()->isVisible());
+    Session.Server().Control("delay", {{"operationName", "storeProductOptions"}, {"hold", true}});
+    ClickOn(Editor->AddOptionsFrame()->RegisterButton());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Session.Server().Control("held")["held"] == 1; }, 20000));
+    // Another row opened, as the content area does.
+    ASSERT_TRUE(Editor->ConfirmDiscard());
+    OpenProduct(11, 2);
+    ASSERT_EQ(Editor->Product().OptionMappings().Count(), 2);
+
+    // A popup that shows is cancelled and told; the watch ends once the test no longer needs it.
+    struct TWatch
+    {
+        bool Armed = true;
+        bool Shown = false;
+        bool Ended = false;
+    };
+    const auto watch = std::make_shared<TWatch>();
+    PollUntil(
+        [watch] {
+            if (!watch->Armed) {
+                watch->Ended = true;
+                return true;
+            }
+            TFrmSelectStoreProductOptions *popup = VisibleTopLevel<TFrmSelectStoreProductOptions>();
+            if (popup == nullptr)
+                return false;
+            watch->Shown = true;
+            ClickOn(popup->CancelButton());
+            watch->Ended = true;
+            return true;
+        },
+        60000);
+    Session.Server().Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !Editor->AddOptionsFrame()->Reading(); }, 20000));
+    TStandInSession::WaitForIdle();
+    watch->Armed = false;
+    ASSERT_TRUE(ProcessEventsUntil([&] { return watch->Ended; }, 20000));
+    EXPECT_FALSE(watch->Shown);
+    EXPECT_EQ(Editor->Product().OptionMappings().Count(), 2);
+    EXPECT_FALSE(Editor->HasChanges());
+    EXPECT_TRUE(Editor->ModifyOptionsFrame()->isVisible());
+}
+
 TEST_F(StoreProductEditors, ThePopupReusesItsRowsWhileScrollingOverManyOptions)
 {
     ManyOptions(25);
