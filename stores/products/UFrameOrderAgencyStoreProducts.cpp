@@ -693,7 +693,9 @@ void TFrameContentOrderAgencyStoreProducts::ConfirmOrderAgencyStoreProduct()
                 nullptr,
                 LocaleText(QStringLiteral("text.Stores.StoreProducts.Products.UpdateProduct")),
                 TToastType::totInfo);
-            WindowMessages::Send(UmGoBack());
+            // Back from the import page, not from the page staff went to while it waited.
+            if (!isHidden())
+                WindowMessages::Send(UmGoBack());
             UmRefreshStoreProductGroups refresh;
             refresh.GroupId = 0;
             refresh.SelectedProductId = 0;

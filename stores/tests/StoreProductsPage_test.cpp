@@ -717,6 +717,45 @@ TEST_F(OrderAgencyMenuImport, AMenuLikeTheStoresOffersNoChangeAndAFailedReadOffe
     EXPECT_TRUE(Variables("synchronizeOrderAgencyStoreProducts").empty());
 }
 
+// Staff who go back from the import page while the synchronisation waits stay on the page they
+// went back to: its answer takes away only the import page, and the products page lists the
+// store's new menu.
+TEST_F(OrderAgencyMenuImport, ASynchronisationAnsweredAfterStaffWentBackKeepsTheirPage)
+{
+    LinkBrisdeckStore(*Server);
+    SignIn();
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_TRUE(EnterBrisdeckStore()) << DumpLogs();
+    WindowMessages::Send(UmShowStoreProducts());
+    ASSERT_TRUE(WaitShown(main)) << DumpLogs();
+    ClickOn(main.StoreProductsTitleBar()->ImportButton());
+    TFrameContentOrderAgencyStoreProducts *content = main.OrderAgencyProductsContent();
+    ASSERT_NE(content, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !content->DataProcessing(); }, 10000));
+    ASSERT_TRUE(content->Review()->ConfirmButton()->isEnabled());
+    Server->Control("delay",
+                    {{"operationName", "synchronizeOrderAgencyStoreProducts"}, {"hold", true}});
+    ClickOn(content->Review()->ConfirmButton());
+    ASSERT_TRUE(ProcessEventsUntil(
+        [] { return Server->Control("held", json::object())["held"] == 1; }, 10000));
+    ASSERT_TRUE(main.GoBack());
+    ASSERT_TRUE(main.IsTopPage(main.StoreProductsContent()));
+    const std::size_t groupReads = Variables("storeProductGroups").size();
+
+    Server->Control("release", json::object());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !content->DataProcessing(); }, 10000));
+    EXPECT_TRUE(main.IsTopPage(main.StoreProductsContent()));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return Variables("storeProductGroups").size() > groupReads; }, 10000))
+        << DumpLogs();
+    ASSERT_TRUE(WaitShown(main)) << DumpLogs();
+    EXPECT_TRUE(main.IsTopPage(main.StoreProductsContent()));
+    EXPECT_EQ(main.StoreProductsLeftMenu()->SelectedGroupId(), 0);
+    EXPECT_EQ(main.StoreProductsContent()->ProductsTable()->TitleLabel()->Text(),
+              QStringLiteral("전체 메뉴 11개"));
+}
+
 // Only the newest read of the platform's menu is shown: the items of an earlier read that
 // answers late never take the place of the entries the table shows.
 TEST_F(OrderAgencyMenuImport, AnEarlierReadAnsweringLateLeavesTheEntriesShown)
