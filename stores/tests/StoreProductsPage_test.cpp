@@ -552,6 +552,46 @@ TEST_F(StoreProductsPage, TheEditorsUnsavedInputStaysUntilTheUserLetsItGo)
     EXPECT_TRUE(Variables("updateStoreProductAndMapping").empty());
 }
 
+// The page asks the editor to let its product go before the add-group popup opens. Cancelled,
+// the popup leaves no form of that product behind whose next save would make a second product:
+// the product opens again as it is, and its save changes it.
+TEST_F(StoreProductsPage, ACancelledAddGroupPopupLeavesNoFormOfTheProductLetGo)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    TFrameContentStoreProducts *content = OpenFromMenuTab(main, 0);
+    ASSERT_NE(content, nullptr) << DumpLogs();
+    TFrameEditStoreProduct *editor = content->ProductEditor();
+    const auto opened = [&] {
+        return ProcessEventsUntil(
+            [&] {
+                return editor->isVisible() && !editor->DataUpdating() && !content->DataUpdating();
+            },
+            10000);
+    };
+    content->ProductsTable()->ClickRow(0);
+    ASSERT_TRUE(opened()) << DumpLogs();
+    const int productId = editor->ProductId();
+    ASSERT_GT(productId, 0);
+    EXPECT_TRUE(ClickInPopup<TFrmEditStoreProductGroup>(
+        main.StoreProductsLeftMenu()->AddGroupButton(),
+        [](TFrmEditStoreProductGroup *APopup) { return APopup->CancelButton(); }));
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(Variables("createStoreProductGroup").empty());
+
+    content->ProductsTable()->ClickRow(0);
+    ASSERT_TRUE(opened()) << DumpLogs();
+    EXPECT_EQ(editor->Product().GetStoreProductId(), productId);
+    TypeInto(editor->PriceEdit(), QStringLiteral("9900"));
+    LeaveBox(editor->PriceEdit());
+    ClickOn(editor->ConfirmButton());
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return !Variables("updateStoreProductAndMapping").empty(); }, 10000))
+        << DumpLogs();
+    EXPECT_EQ(Variables("updateStoreProductAndMapping")[0]["where"]["storeProductId"], productId);
+    EXPECT_TRUE(Variables("createStoreProductAndMapping").empty());
+}
+
 // ---- The platform menu import ------------------------------------------------------------------
 
 class OrderAgencyMenuImport : public StoreProductsPage

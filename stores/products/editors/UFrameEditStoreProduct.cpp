@@ -450,7 +450,10 @@ void TFrameEditStoreProduct::Save()
                               : QStringLiteral("text.Stores.StoreProducts.Products.CreateProduct"),
                           TToastType::totInfo);
                     const int productId = FProduct->GetStoreProductId();
+                    // The form goes with the record it showed (as after a delete or a discard):
+                    // nothing typed into it until the page reloads is saved as a new product.
                     ClearProduct();
+                    hide();
                     FGroupId = 0;
                     FSaving = false;
                     SetDataUpdating(false);
@@ -480,6 +483,7 @@ void TFrameEditStoreProduct::Delete()
             const int groupId = FGroupId;
             FGroupId = 0;
             ClearProduct();
+            hide();
             FSaving = false;
             UmRefreshStoreProductGroups refresh;
             refresh.GroupId = groupId;
@@ -500,12 +504,13 @@ bool TFrameEditStoreProduct::ConfirmDiscard()
     // A save under way must find its editor: leaving waits for the reply.
     if (FSaving)
         return false;
-    if (HasChanges()) {
-        if (!TFrmConfirmDiscardChanges::Execute(
-                nullptr, LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.OnProduct"))))
-            return false;
-        hide();
-    }
+    if (HasChanges()
+        && !TFrmConfirmDiscardChanges::Execute(
+            nullptr, LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.OnProduct"))))
+        return false;
+    // The product is let go, and the form with it: a form left showing a cleared record would
+    // save what is typed next as a new product.
+    hide();
     ClearProduct();
     FGroupId = 0;
     UpdateActions();

@@ -38,6 +38,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 using namespace order_window_test;
 
 namespace {
@@ -534,6 +537,83 @@ TEST_F(StoreProductEditors, EachOptionOpeningShowsTheOptionItAskedFor)
     EXPECT_EQ(OptionEditor->NameEdit()->Text(), QStringLiteral("치즈"));
     EXPECT_EQ(OptionEditor->PriceEdit()->Text(), QStringLiteral("700원"));
     EXPECT_EQ(OptionEditor->TitleLabel()->Text(), QStringLiteral("치즈"));
+}
+
+// Once an editor lets its product or option go (saved, deleted, or left with nothing to ask) its
+// form goes too. The page reloads in its own time, or not at all when that read fails, and a form
+// still shown on a cleared record would save a price typed into it as a new product (or option)
+// under the toast of a change; so would the one left after the add-group popup was cancelled.
+TEST_F(StoreProductEditors, AFormThatLetItsRecordGoIsNoLongerShown)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::function<void()> LetGo;
+        QWidget *Form;
+    };
+    const TCase cases[] = {
+        {"a product saved",
+         [this] {
+             OpenProduct(12, 2);
+             Type(Editor->PriceEdit(), QStringLiteral("7500"));
+             ClickOn(Editor->ConfirmButton());
+             ASSERT_TRUE(WaitSaved(Editor));
+             ASSERT_EQ(ServerProduct("후라이드치킨")["price"], 7500);
+         },
+         Editor},
+        {"a product deleted",
+         [this] {
+             OpenProduct(13, 3);
+             WhenShown<TFrmDeleteStoreProduct>(
+                 [](TFrmDeleteStoreProduct *APopup) { ClickOn(APopup->ConfirmButton()); });
+             ClickOn(Editor->DeleteButton());
+             ASSERT_TRUE(ProcessEventsUntil(
+                 [this] { return ServerProduct("감자튀김").is_null() && !Editor->DataUpdating(); },
+                 20000));
+         },
+         Editor},
+        {"a product left with nothing to ask",
+         [this] {
+             OpenProduct(11, 2);
+             ASSERT_TRUE(Editor->ConfirmDiscard());
+         },
+         Editor},
+        {"an option saved",
+         [this] {
+             OpenOption(21);
+             Type(OptionEditor->PriceEdit(), QStringLiteral("700"));
+             ClickOn(OptionEditor->ConfirmButton());
+             ASSERT_TRUE(ProcessEventsUntil(
+                 [this] { return !OptionEditor->DataUpdating() && !OptionEditor->HasChanges(); },
+                 20000));
+             ASSERT_EQ(ServerOption(21)["price"], 700);
+         },
+         OptionEditor},
+        {"an option deleted",
+         [this] {
+             OpenOption(23);
+             WhenShown<TFrmDeleteStoreProduct>(
+                 [](TFrmDeleteStoreProduct *APopup) { ClickOn(APopup->ConfirmButton()); });
+             ClickOn(OptionEditor->DeleteButton());
+             ASSERT_TRUE(ProcessEventsUntil(
+                 [this] { return ServerOption(23).is_null() && !OptionEditor->DataUpdating(); },
+                 20000));
+         },
+         OptionEditor},
+        {"an option left with nothing to ask",
+         [this] {
+             OpenOption(22);
+             ASSERT_TRUE(OptionEditor->ConfirmDiscard());
+         },
+         OptionEditor},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.LetGo();
+        EXPECT_FALSE(c.Form->isVisible());
+    }
+    EXPECT_TRUE(Session.Variables("createStoreProductAndMapping").empty());
+    EXPECT_TRUE(Session.Variables("createStoreProductOption").empty());
 }
 
 TEST_F(StoreProductEditors, AProductInTheDefaultGroupIsSavedWithThatGroup)
