@@ -189,6 +189,8 @@ void TFrameEditStoreProduct::RefreshProduct(int AProductId, int AGroupId)
     const auto failed = [this, current](TObject *, int, const TGqlErrors &, const QString &) {
         if (!current())
             return;
+        // Nothing was opened: no form stands for the record left blank.
+        hide();
         SetDataUpdating(false);
         Toast(QStringLiteral("errors.store-product.read-error"), TToastType::totWarning);
     };

@@ -455,8 +455,9 @@ TEST_F(StoreProductEditors, AReloadWithUnsavedChangesAsksAndKeepsThemOnCancel)
     EXPECT_EQ(ServerProduct("양념치킨")["storeProductId"], 11) << "nothing was saved";
 }
 
-// An opening that is still reading, or that failed, shows nothing and holds nothing to ask
-// about: leaving the editor then asks no question.
+// An opening that is still reading, or that failed, holds nothing to ask about, so leaving the
+// editor asks no question; a failed one shows no form either, not even the product shown before,
+// whose record it let go.
 TEST_F(StoreProductEditors, AnOpeningThatReadsOrFailedHoldsNoUnsavedChanges)
 {
     struct TCase
@@ -465,7 +466,7 @@ TEST_F(StoreProductEditors, AnOpeningThatReadsOrFailedHoldsNoUnsavedChanges)
     };
     for (const TCase &c : {TCase{"storeProductGroups"}, TCase{"storeProduct"}}) {
         SCOPED_TRACE(c.Refused);
-        Editor->hide(); // as the content area does before an opening
+        OpenProduct(11, 2); // another product shown before
         Session.Server().Control("menu.refuse", {{"operation", c.Refused}, {"count", 1}});
         Editor->RefreshProduct(12, 2);
         ASSERT_TRUE(ProcessEventsUntil([this] { return !Editor->DataUpdating(); }, 20000));
