@@ -796,6 +796,48 @@ TEST_F(OrderAgencyMenuImport, ASynchronisationAnsweredAfterStaffWentBackKeepsThe
               QStringLiteral("전체 메뉴 11개"));
 }
 
+// Staff who switch to the options while the synchronisation waits read the menu again: the page
+// stays busy until the synchronisation answers, and a press meanwhile sends no second one.
+TEST_F(OrderAgencyMenuImport, AReadWhileTheSynchronisationWaitsLeavesThePageBusy)
+{
+    LinkBrisdeckStore(*Server);
+    SignIn();
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_TRUE(EnterBrisdeckStore()) << DumpLogs();
+    WindowMessages::Send(UmShowStoreProducts());
+    ASSERT_TRUE(WaitShown(main)) << DumpLogs();
+    ClickOn(main.StoreProductsTitleBar()->ImportButton());
+    TFrameContentOrderAgencyStoreProducts *content = main.OrderAgencyProductsContent();
+    ASSERT_NE(content, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !content->DataProcessing(); }, 10000));
+    TFrameEditOrderAgencyStoreProducts *review = content->Review();
+    ASSERT_TRUE(review->ConfirmButton()->isEnabled());
+    Server->Control("delay",
+                    {{"operationName", "synchronizeOrderAgencyStoreProducts"}, {"hold", true}});
+    ClickOn(review->ConfirmButton());
+    ASSERT_TRUE(ProcessEventsUntil(
+        [] { return Server->Control("held", json::object())["held"] == 1; }, 10000));
+    const int answered = content->MenuReadsAnswered();
+    ClickOn(main.OrderAgencyProductsLeftMenu()->OptionsButton());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return content->MenuReadsAnswered() == answered + 1; }, 10000))
+        << DumpLogs();
+    EXPECT_EQ(content->Table()->TitleLabel()->Text(), QStringLiteral("옵션 3개"));
+    EXPECT_TRUE(review->HasChanges());
+    EXPECT_TRUE(content->DataProcessing());
+    EXPECT_FALSE(review->ConfirmButton()->isEnabled());
+    ClickOn(review->ConfirmButton());
+    content->ConfirmOrderAgencyStoreProduct();
+
+    Server->Control("release", json::object());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return main.IsTopPage(main.StoreProductsContent()); }, 10000));
+    ASSERT_TRUE(WaitShown(main)) << DumpLogs();
+    EXPECT_EQ(Variables("synchronizeOrderAgencyStoreProducts").size(), 1u);
+    EXPECT_FALSE(content->DataProcessing());
+}
+
 // Only the newest read of the platform's menu is shown: the items of an earlier read that
 // answers late never take the place of the entries the table shows.
 TEST_F(OrderAgencyMenuImport, AnEarlierReadAnsweringLateLeavesTheEntriesShown)
