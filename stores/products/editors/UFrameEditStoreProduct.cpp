@@ -149,9 +149,13 @@ TFrameEditStoreProduct::TFrameEditStoreProduct(QWidget *AParent)
     connect(btnDeleteProduct, &TFendixButton::Clicked, this, [this] { Delete(); });
     for (TFrameStoreProductOptionsArea *area :
          {static_cast<TFrameStoreProductOptionsArea *>(FFrameAddStoreProductOptions),
-          static_cast<TFrameStoreProductOptionsArea *>(FFrameModifyStoreProductOptions)})
+          static_cast<TFrameStoreProductOptionsArea *>(FFrameModifyStoreProductOptions)}) {
         connect(area, &TFrameStoreProductOptionsArea::OptionsSelected, this,
                 [this] { RefreshProductOptions(); });
+        // The options read is the editor's server call too: the page waits with it.
+        connect(area, &TFrameStoreProductOptionsArea::ReadingChanged, this,
+                [this](bool AReading) { SetDataUpdating(AReading); });
+    }
     UpdateActions();
 }
 
@@ -162,6 +166,9 @@ void TFrameEditStoreProduct::SetDataUpdating(bool AValue)
     if (AValue == FDataUpdating)
         return;
     FDataUpdating = AValue;
+    // No options are chosen while the editor waits for the server: a save or a read answering
+    // would replace the product the selection popup works on.
+    panelOptions->setEnabled(!AValue);
     UpdateActions();
     emit DataUpdatingChanged(AValue);
 }

@@ -54,6 +54,7 @@ void TFrameStoreProductOptionsArea::SelectOptions()
     if (FReading || FProduct == nullptr)
         return;
     FReading = true;
+    emit ReadingChanged(true);
     const quint64 product = FProductSerial;
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     FOptions->ReadStoreProductOptionsAsync(
@@ -62,6 +63,7 @@ void TFrameStoreProductOptionsArea::SelectOptions()
             if (!alive.IsAlive())
                 return;
             FReading = false;
+            emit ReadingChanged(false);
             // The editor went on to another product: the choice is not offered for that one.
             if (FProduct == nullptr || product != FProductSerial)
                 return;
@@ -80,6 +82,7 @@ void TFrameStoreProductOptionsArea::SelectOptions()
             if (!alive.IsAlive())
                 return;
             FReading = false;
+            emit ReadingChanged(false);
             TFrmToastMessage::ShowToast(
                 nullptr, LocaleText(QStringLiteral("errors.store-product.read-error")),
                 TToastType::totWarning);

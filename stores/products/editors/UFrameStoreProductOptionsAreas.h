@@ -46,6 +46,8 @@ public:
 signals:
     // The selection popup was confirmed: the product's option mappings changed.
     void OptionsSelected();
+    // The store's options are being read (true) or were answered (false, before any popup).
+    void ReadingChanged(bool AReading);
 
 protected:
     // Reads the store's options and opens the selection popup on FProduct, unless the area was

@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 #include <QWheelEvent>
@@ -195,6 +196,42 @@ protected:
         Session.Server().Control(
             "menu.replace",
             {{"groups", menu["groups"]}, {"options", options}, {"products", menu["products"]}});
+    }
+
+    // Watches for the option selection popup until EndWatch: each one that shows is cancelled
+    // and counted (a popup nobody answers would hold the test's modal run).
+    struct TSelectionWatch
+    {
+        bool Armed = true;
+        int Shown = 0;
+        bool Ended = false;
+        QPointer<TFrmSelectStoreProductOptions> Last;
+    };
+    static std::shared_ptr<TSelectionWatch> WatchSelectionPopups()
+    {
+        auto watch = std::make_shared<TSelectionWatch>();
+        PollUntil(
+            [watch] {
+                if (!watch->Armed) {
+                    watch->Ended = true;
+                    return true;
+                }
+                TFrmSelectStoreProductOptions *popup =
+                    VisibleTopLevel<TFrmSelectStoreProductOptions>();
+                if (popup == nullptr || popup == watch->Last)
+                    return false;
+                watch->Last = popup;
+                ++watch->Shown;
+                ClickOn(popup->CancelButton());
+                return false;
+            },
+            60000);
+        return watch;
+    }
+    static bool EndWatch(const std::shared_ptr<TSelectionWatch> &AWatch)
+    {
+        AWatch->Armed = false;
+        return ProcessEventsUntil([AWatch] { return AWatch->Ended; }, 20000);
     }
 
     TStandInSession Session;
@@ -751,38 +788,65 @@ TEST_F(StoreProductEditors, AnOptionsReadAnsweredAfterTheEditorWentOnOffersNoCho
     OpenProduct(11, 2);
     ASSERT_EQ(Editor->Product().OptionMappings().Count(), 2);
 
-    // A popup that shows is cancelled and told; the watch ends once the test no longer needs it.
-    struct TWatch
-    {
-        bool Armed = true;
-        bool Shown = false;
-        bool Ended = false;
-    };
-    const auto watch = std::make_shared<TWatch>();
-    PollUntil(
-        [watch] {
-            if (!watch->Armed) {
-                watch->Ended = true;
-                return true;
-            }
-            TFrmSelectStoreProductOptions *popup = VisibleTopLevel<TFrmSelectStoreProductOptions>();
-            if (popup == nullptr)
-                return false;
-            watch->Shown = true;
-            ClickOn(popup->CancelButton());
-            watch->Ended = true;
-            return true;
-        },
-        60000);
+    const auto watch = WatchSelectionPopups();
     Session.Server().Control("release");
     ASSERT_TRUE(ProcessEventsUntil([&] { return !Editor->AddOptionsFrame()->Reading(); }, 20000));
     TStandInSession::WaitForIdle();
-    watch->Armed = false;
-    ASSERT_TRUE(ProcessEventsUntil([&] { return watch->Ended; }, 20000));
-    EXPECT_FALSE(watch->Shown);
+    ASSERT_TRUE(EndWatch(watch));
+    EXPECT_EQ(watch->Shown, 0);
     EXPECT_EQ(Editor->Product().OptionMappings().Count(), 2);
     EXPECT_FALSE(Editor->HasChanges());
     EXPECT_TRUE(Editor->ModifyOptionsFrame()->isVisible());
+}
+
+// The options read is a wait of the editor like its save: while either runs the other cannot
+// start. A save answering while the selection popup is open would let go of the product the popup
+// writes its choice into.
+TEST_F(StoreProductEditors, OptionsAreNotChosenWhileASaveWaitsNorSavedWhileTheyAreRead)
+{
+    const auto watch = WatchSelectionPopups();
+    OpenProduct(11, 2);
+    TFrameModifyStoreProductOptions *area = Editor->ModifyOptionsFrame();
+    ASSERT_TRUE(area->SelectButton()->isEnabled());
+    const std::size_t optionReads = Session.Variables("storeProductOptions").size();
+    Type(Editor->PriceEdit(), QStringLiteral("8500"));
+    Session.Server().Control("delay",
+                             {{"operationName", "updateStoreProductAndMapping"}, {"hold", true}});
+    ClickOn(Editor->ConfirmButton());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Session.Server().Control("held")["held"] == 1; }, 20000));
+    EXPECT_FALSE(area->SelectButton()->isEnabled());
+    ClickOn(area->SelectButton());
+    EXPECT_FALSE(area->Reading());
+    Session.Server().Control("release");
+    ASSERT_TRUE(WaitSaved(Editor));
+    TStandInSession::WaitForIdle();
+    QApplication::processEvents();
+    EXPECT_EQ(Session.Variables("storeProductOptions").size(), optionReads);
+    EXPECT_EQ(ServerProduct("양념치킨")["price"], 8500);
+    EXPECT_EQ(ServerProduct("양념치킨")["options"], json::array({21, 22}));
+
+    // The other way round: no save while the options are read.
+    OpenProduct(12, 2);
+    Type(Editor->PriceEdit(), QStringLiteral("7700"));
+    ASSERT_TRUE(Editor->ConfirmButton()->isEnabled());
+    Session.Server().Control("delay", {{"operationName", "storeProductOptions"}, {"hold", true}});
+    ClickOn(Editor->ModifyOptionsFrame()->SelectButton());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Session.Server().Control("held")["held"] == 1; }, 20000));
+    EXPECT_TRUE(Editor->DataUpdating());
+    EXPECT_FALSE(Editor->ConfirmButton()->isEnabled());
+    ClickOn(Editor->ConfirmButton());
+    Session.Server().Control("release");
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return !Editor->ModifyOptionsFrame()->Reading() && !Editor->DataUpdating(); },
+        20000));
+    TStandInSession::WaitForIdle();
+    ASSERT_TRUE(EndWatch(watch));
+    EXPECT_EQ(watch->Shown, 1) << "the choice is offered once the read answered";
+    EXPECT_EQ(Session.Variables("updateStoreProductAndMapping").size(), 1u);
+    EXPECT_EQ(ServerProduct("후라이드치킨")["price"], 7000);
+    EXPECT_TRUE(Editor->ConfirmButton()->isEnabled()) << "the typed price waits to be saved";
 }
 
 TEST_F(StoreProductEditors, ThePopupReusesItsRowsWhileScrollingOverManyOptions)
