@@ -657,7 +657,7 @@ void TFrameContentOrderAgencyStoreProducts::RefreshContents(const QString &AOrde
                 active = FOrderAgencyOptions->ActiveCount();
             }
             FFrameShow->RefreshProducts(&FShownItems, active, AShowProduct, 0);
-            SetDataProcessing(false);
+            SetDataProcessing(FSynchronizing);
         },
         [this, alive, serial, products](TObject *, int, const TGqlErrors &, const QString &) {
             if (!alive.IsAlive())
@@ -665,7 +665,7 @@ void TFrameContentOrderAgencyStoreProducts::RefreshContents(const QString &AOrde
             ++FMenuReadsAnswered;
             if (serial != FReadSerial)
                 return;
-            SetDataProcessing(false);
+            SetDataProcessing(FSynchronizing);
             TFrmToastMessage::ShowToast(
                 nullptr, LocaleText(QStringLiteral("errors.store-product.read-error")),
                 TToastType::totWarning);
@@ -679,8 +679,10 @@ void TFrameContentOrderAgencyStoreProducts::RefreshContents(const QString &AOrde
 void TFrameContentOrderAgencyStoreProducts::ConfirmOrderAgencyStoreProduct()
 {
     // Sent once: a press while a read or the synchronisation runs sends nothing.
-    if (FDataProcessing || FOrderAgencyId.isEmpty() || FOrderAgencyStoreId.isEmpty())
+    if (FDataProcessing || FSynchronizing || FOrderAgencyId.isEmpty()
+        || FOrderAgencyStoreId.isEmpty())
         return;
+    FSynchronizing = true;
     SetDataProcessing(true);
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     TOrderAgencyStoreProductQueryInterface::SynchronizeOrderAgencyStoreProductsAsync(
@@ -688,12 +690,15 @@ void TFrameContentOrderAgencyStoreProducts::ConfirmOrderAgencyStoreProduct()
         [this, alive](TObject *) {
             if (!alive.IsAlive())
                 return;
+            FSynchronizing = false;
             SetDataProcessing(false);
             TFrmToastMessage::ShowToast(
                 nullptr,
                 LocaleText(QStringLiteral("text.Stores.StoreProducts.Products.UpdateProduct")),
                 TToastType::totInfo);
-            WindowMessages::Send(UmGoBack());
+            // Back from the import page, not from the page staff went to while it waited.
+            if (!isHidden())
+                WindowMessages::Send(UmGoBack());
             UmRefreshStoreProductGroups refresh;
             refresh.GroupId = 0;
             refresh.SelectedProductId = 0;
@@ -702,6 +707,7 @@ void TFrameContentOrderAgencyStoreProducts::ConfirmOrderAgencyStoreProduct()
         [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
             if (!alive.IsAlive())
                 return;
+            FSynchronizing = false;
             SetDataProcessing(false);
             TFrmToastMessage::ShowToast(
                 nullptr, LocaleText(QStringLiteral("errors.store-product.batch-update-error")),

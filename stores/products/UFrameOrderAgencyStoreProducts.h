@@ -256,6 +256,8 @@ private:
     QString FOrderAgencyStoreId;
     int FStoreId = 0;
     bool FDataProcessing = false;
+    // The synchronisation runs: a read of the menu meanwhile ends without making the page idle.
+    bool FSynchronizing = false;
     quint64 FReadSerial = 0;
     int FMenuReadsAnswered = 0;
     // The lists of the read shown; each read fills lists of its own until it is taken over.

@@ -552,6 +552,46 @@ TEST_F(StoreProductsPage, TheEditorsUnsavedInputStaysUntilTheUserLetsItGo)
     EXPECT_TRUE(Variables("updateStoreProductAndMapping").empty());
 }
 
+// The page asks the editor to let its product go before the add-group popup opens. Cancelled,
+// the popup leaves no form of that product behind whose next save would make a second product:
+// the product opens again as it is, and its save changes it.
+TEST_F(StoreProductsPage, ACancelledAddGroupPopupLeavesNoFormOfTheProductLetGo)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    TFrameContentStoreProducts *content = OpenFromMenuTab(main, 0);
+    ASSERT_NE(content, nullptr) << DumpLogs();
+    TFrameEditStoreProduct *editor = content->ProductEditor();
+    const auto opened = [&] {
+        return ProcessEventsUntil(
+            [&] {
+                return editor->isVisible() && !editor->DataUpdating() && !content->DataUpdating();
+            },
+            10000);
+    };
+    content->ProductsTable()->ClickRow(0);
+    ASSERT_TRUE(opened()) << DumpLogs();
+    const int productId = editor->ProductId();
+    ASSERT_GT(productId, 0);
+    EXPECT_TRUE(ClickInPopup<TFrmEditStoreProductGroup>(
+        main.StoreProductsLeftMenu()->AddGroupButton(),
+        [](TFrmEditStoreProductGroup *APopup) { return APopup->CancelButton(); }));
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(Variables("createStoreProductGroup").empty());
+
+    content->ProductsTable()->ClickRow(0);
+    ASSERT_TRUE(opened()) << DumpLogs();
+    EXPECT_EQ(editor->Product().GetStoreProductId(), productId);
+    TypeInto(editor->PriceEdit(), QStringLiteral("9900"));
+    LeaveBox(editor->PriceEdit());
+    ClickOn(editor->ConfirmButton());
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return !Variables("updateStoreProductAndMapping").empty(); }, 10000))
+        << DumpLogs();
+    EXPECT_EQ(Variables("updateStoreProductAndMapping")[0]["where"]["storeProductId"], productId);
+    EXPECT_TRUE(Variables("createStoreProductAndMapping").empty());
+}
+
 // ---- The platform menu import ------------------------------------------------------------------
 
 class OrderAgencyMenuImport : public StoreProductsPage
@@ -715,6 +755,87 @@ TEST_F(OrderAgencyMenuImport, AMenuLikeTheStoresOffersNoChangeAndAFailedReadOffe
     ClickOn(content->Review()->ConfirmButton());
     ProcessEventsFor(50);
     EXPECT_TRUE(Variables("synchronizeOrderAgencyStoreProducts").empty());
+}
+
+// Staff who go back from the import page while the synchronisation waits stay on the page they
+// went back to: its answer takes away only the import page, and the products page lists the
+// store's new menu.
+TEST_F(OrderAgencyMenuImport, ASynchronisationAnsweredAfterStaffWentBackKeepsTheirPage)
+{
+    LinkBrisdeckStore(*Server);
+    SignIn();
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_TRUE(EnterBrisdeckStore()) << DumpLogs();
+    WindowMessages::Send(UmShowStoreProducts());
+    ASSERT_TRUE(WaitShown(main)) << DumpLogs();
+    ClickOn(main.StoreProductsTitleBar()->ImportButton());
+    TFrameContentOrderAgencyStoreProducts *content = main.OrderAgencyProductsContent();
+    ASSERT_NE(content, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !content->DataProcessing(); }, 10000));
+    ASSERT_TRUE(content->Review()->ConfirmButton()->isEnabled());
+    Server->Control("delay",
+                    {{"operationName", "synchronizeOrderAgencyStoreProducts"}, {"hold", true}});
+    ClickOn(content->Review()->ConfirmButton());
+    ASSERT_TRUE(ProcessEventsUntil(
+        [] { return Server->Control("held", json::object())["held"] == 1; }, 10000));
+    ASSERT_TRUE(main.GoBack());
+    ASSERT_TRUE(main.IsTopPage(main.StoreProductsContent()));
+    const std::size_t groupReads = Variables("storeProductGroups").size();
+
+    Server->Control("release", json::object());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !content->DataProcessing(); }, 10000));
+    EXPECT_TRUE(main.IsTopPage(main.StoreProductsContent()));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return Variables("storeProductGroups").size() > groupReads; }, 10000))
+        << DumpLogs();
+    ASSERT_TRUE(WaitShown(main)) << DumpLogs();
+    EXPECT_TRUE(main.IsTopPage(main.StoreProductsContent()));
+    EXPECT_EQ(main.StoreProductsLeftMenu()->SelectedGroupId(), 0);
+    EXPECT_EQ(main.StoreProductsContent()->ProductsTable()->TitleLabel()->Text(),
+              QStringLiteral("전체 메뉴 11개"));
+}
+
+// Staff who switch to the options while the synchronisation waits read the menu again: the page
+// stays busy until the synchronisation answers, and a press meanwhile sends no second one.
+TEST_F(OrderAgencyMenuImport, AReadWhileTheSynchronisationWaitsLeavesThePageBusy)
+{
+    LinkBrisdeckStore(*Server);
+    SignIn();
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_TRUE(EnterBrisdeckStore()) << DumpLogs();
+    WindowMessages::Send(UmShowStoreProducts());
+    ASSERT_TRUE(WaitShown(main)) << DumpLogs();
+    ClickOn(main.StoreProductsTitleBar()->ImportButton());
+    TFrameContentOrderAgencyStoreProducts *content = main.OrderAgencyProductsContent();
+    ASSERT_NE(content, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !content->DataProcessing(); }, 10000));
+    TFrameEditOrderAgencyStoreProducts *review = content->Review();
+    ASSERT_TRUE(review->ConfirmButton()->isEnabled());
+    Server->Control("delay",
+                    {{"operationName", "synchronizeOrderAgencyStoreProducts"}, {"hold", true}});
+    ClickOn(review->ConfirmButton());
+    ASSERT_TRUE(ProcessEventsUntil(
+        [] { return Server->Control("held", json::object())["held"] == 1; }, 10000));
+    const int answered = content->MenuReadsAnswered();
+    ClickOn(main.OrderAgencyProductsLeftMenu()->OptionsButton());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return content->MenuReadsAnswered() == answered + 1; }, 10000))
+        << DumpLogs();
+    EXPECT_EQ(content->Table()->TitleLabel()->Text(), QStringLiteral("옵션 3개"));
+    EXPECT_TRUE(review->HasChanges());
+    EXPECT_TRUE(content->DataProcessing());
+    EXPECT_FALSE(review->ConfirmButton()->isEnabled());
+    ClickOn(review->ConfirmButton());
+    content->ConfirmOrderAgencyStoreProduct();
+
+    Server->Control("release", json::object());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return main.IsTopPage(main.StoreProductsContent()); }, 10000));
+    ASSERT_TRUE(WaitShown(main)) << DumpLogs();
+    EXPECT_EQ(Variables("synchronizeOrderAgencyStoreProducts").size(), 1u);
+    EXPECT_FALSE(content->DataProcessing());
 }
 
 // Only the newest read of the platform's menu is shown: the items of an earlier read that

@@ -149,9 +149,13 @@ TFrameEditStoreProduct::TFrameEditStoreProduct(QWidget *AParent)
     connect(btnDeleteProduct, &TFendixButton::Clicked, this, [this] { Delete(); });
     for (TFrameStoreProductOptionsArea *area :
          {static_cast<TFrameStoreProductOptionsArea *>(FFrameAddStoreProductOptions),
-          static_cast<TFrameStoreProductOptionsArea *>(FFrameModifyStoreProductOptions)})
+          static_cast<TFrameStoreProductOptionsArea *>(FFrameModifyStoreProductOptions)}) {
         connect(area, &TFrameStoreProductOptionsArea::OptionsSelected, this,
                 [this] { RefreshProductOptions(); });
+        // The options read is the editor's server call too: the page waits with it.
+        connect(area, &TFrameStoreProductOptionsArea::ReadingChanged, this,
+                [this](bool AReading) { SetDataUpdating(AReading); });
+    }
     UpdateActions();
 }
 
@@ -162,6 +166,9 @@ void TFrameEditStoreProduct::SetDataUpdating(bool AValue)
     if (AValue == FDataUpdating)
         return;
     FDataUpdating = AValue;
+    // No options are chosen while the editor waits for the server: a save or a read answering
+    // would replace the product the selection popup works on.
+    panelOptions->setEnabled(!AValue);
     UpdateActions();
     emit DataUpdatingChanged(AValue);
 }
@@ -177,7 +184,11 @@ void TFrameEditStoreProduct::RefreshProduct(int AProductId, int AGroupId)
     if (HasChanges() && !ConfirmDiscard())
         return;
     FProductId = AProductId;
-    FGroupId = AGroupId;
+    // The opening starts from a record of its own, so that nothing asked for the product shown
+    // before (a read, the options popup) lands in it, and takes the group once the product is
+    // shown: an opening still reading, or one that failed, holds nothing to ask about.
+    FGroupId = 0;
+    ClearProduct();
     const quint64 serial = ++FReadSerial;
     SetDataUpdating(true);
     const TLifetimeToken alive = TLifetimeToken::Of(this);
@@ -185,23 +196,27 @@ void TFrameEditStoreProduct::RefreshProduct(int AProductId, int AGroupId)
     const auto failed = [this, current](TObject *, int, const TGqlErrors &, const QString &) {
         if (!current())
             return;
+        // Nothing was opened: no form stands for the record left blank.
+        hide();
         SetDataUpdating(false);
         Toast(QStringLiteral("errors.store-product.read-error"), TToastType::totWarning);
     };
-    const auto readProduct = [this, current, failed] {
+    const auto readProduct = [this, current, failed, AGroupId] {
         if (FProductId == 0) {
             FEditType = TEditType::edtCreate;
             ClearProduct();
+            FGroupId = AGroupId;
             FillForm();
             SetDataUpdating(false);
             return;
         }
         FProduct->ReadStoreProductAsync(
             FProductId,
-            [this, current](TObject *) {
+            [this, current, AGroupId](TObject *) {
                 if (!current())
                     return;
                 FEditType = TEditType::edtModify;
+                FGroupId = AGroupId;
                 FillForm();
                 SetDataUpdating(false);
             },
@@ -444,7 +459,10 @@ void TFrameEditStoreProduct::Save()
                               : QStringLiteral("text.Stores.StoreProducts.Products.CreateProduct"),
                           TToastType::totInfo);
                     const int productId = FProduct->GetStoreProductId();
+                    // The form goes with the record it showed (as after a delete or a discard):
+                    // nothing typed into it until the page reloads is saved as a new product.
                     ClearProduct();
+                    hide();
                     FGroupId = 0;
                     FSaving = false;
                     SetDataUpdating(false);
@@ -474,6 +492,7 @@ void TFrameEditStoreProduct::Delete()
             const int groupId = FGroupId;
             FGroupId = 0;
             ClearProduct();
+            hide();
             FSaving = false;
             UmRefreshStoreProductGroups refresh;
             refresh.GroupId = groupId;
@@ -494,12 +513,13 @@ bool TFrameEditStoreProduct::ConfirmDiscard()
     // A save under way must find its editor: leaving waits for the reply.
     if (FSaving)
         return false;
-    if (HasChanges()) {
-        if (!TFrmConfirmDiscardChanges::Execute(
-                nullptr, LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.OnProduct"))))
-            return false;
-        hide();
-    }
+    if (HasChanges()
+        && !TFrmConfirmDiscardChanges::Execute(
+            nullptr, LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.OnProduct"))))
+        return false;
+    // The product is let go, and the form with it: a form left showing a cleared record would
+    // save what is typed next as a new product.
+    hide();
     ClearProduct();
     FGroupId = 0;
     UpdateActions();

@@ -112,9 +112,10 @@ void TFrameEditStoreProductOption::RefreshOption(int AOptionId)
         return;
     FOptionId = AOptionId;
     const quint64 serial = ++FReadSerial;
+    // Each opening reads into a record of its own: nothing of the option shown before stays.
+    ClearOption();
     if (FOptionId == 0) {
         FEditType = TEditType::edtCreate;
-        ClearOption();
         FillForm();
         return;
     }
@@ -216,7 +217,10 @@ void TFrameEditStoreProductOption::Save()
                     : QStringLiteral("text.Stores.StoreProducts.Options.CreateOption"),
                 TToastType::totInfo);
             const int optionId = FOption->GetStoreProductOptionId();
+            // The form goes with the record it showed: nothing typed into it afterwards is saved
+            // as a new option.
             ClearOption();
+            hide();
             FSaving = false;
             SetDataUpdating(false);
             UmRefreshStoreProducts refresh;
@@ -251,6 +255,7 @@ void TFrameEditStoreProductOption::Delete()
             if (!alive.IsAlive())
                 return;
             ClearOption();
+            hide();
             FSaving = false;
             UmRefreshStoreProductGroups refresh;
             refresh.GroupId = -1;
@@ -271,12 +276,12 @@ bool TFrameEditStoreProductOption::ConfirmDiscard()
 {
     if (FSaving)
         return false;
-    if (HasChanges()) {
-        if (!TFrmConfirmDiscardChanges::Execute(
-                nullptr, LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.OnOption"))))
-            return false;
-        hide();
-    }
+    if (HasChanges()
+        && !TFrmConfirmDiscardChanges::Execute(
+            nullptr, LocaleText(QStringLiteral("text.Stores.StoreProducts.Commons.OnOption"))))
+        return false;
+    // The option is let go, and the form with it (see the product editor).
+    hide();
     ClearOption();
     UpdateActions();
     return true;

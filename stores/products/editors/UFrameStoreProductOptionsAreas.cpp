@@ -54,14 +54,18 @@ void TFrameStoreProductOptionsArea::SelectOptions()
     if (FReading || FProduct == nullptr)
         return;
     FReading = true;
+    emit ReadingChanged(true);
+    const quint64 product = FProductSerial;
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     FOptions->ReadStoreProductOptionsAsync(
         OptionsAreaStoreId(), {},
-        [this, alive](TObject *) {
+        [this, alive, product](TObject *) {
             if (!alive.IsAlive())
                 return;
             FReading = false;
-            if (FProduct == nullptr)
+            emit ReadingChanged(false);
+            // The editor went on to another product: the choice is not offered for that one.
+            if (FProduct == nullptr || product != FProductSerial)
                 return;
             if (FOptions->Count() == 0) {
                 // Options are made first, in the page's options view.
@@ -78,10 +82,18 @@ void TFrameStoreProductOptionsArea::SelectOptions()
             if (!alive.IsAlive())
                 return;
             FReading = false;
+            emit ReadingChanged(false);
             TFrmToastMessage::ShowToast(
                 nullptr, LocaleText(QStringLiteral("errors.store-product.read-error")),
                 TToastType::totWarning);
         });
+}
+
+void TFrameStoreProductOptionsArea::ShowProduct(TStoreProduct *AProduct)
+{
+    if (AProduct != FProduct)
+        ++FProductSerial;
+    FProduct = AProduct;
 }
 
 // ---- No options yet ---------------------------------------------------------------------------
@@ -106,7 +118,7 @@ TFrameAddStoreProductOptions::TFrameAddStoreProductOptions(QWidget *AParent)
 
 void TFrameAddStoreProductOptions::RefreshProduct(TStoreProduct *AProduct)
 {
-    FProduct = AProduct;
+    ShowProduct(AProduct);
 }
 
 void TFrameAddStoreProductOptions::resizeEvent(QResizeEvent *AEvent)
@@ -153,7 +165,7 @@ TFrameModifyStoreProductOptions::TFrameModifyStoreProductOptions(QWidget *AParen
 
 void TFrameModifyStoreProductOptions::RefreshOptions(TStoreProduct *AProduct, int APageIndex)
 {
-    FProduct = AProduct;
+    ShowProduct(AProduct);
     if (FProduct == nullptr)
         return;
     LayOut();

@@ -46,12 +46,19 @@ public:
 signals:
     // The selection popup was confirmed: the product's option mappings changed.
     void OptionsSelected();
+    // The store's options are being read (true) or were answered (false, before any popup).
+    void ReadingChanged(bool AReading);
 
 protected:
-    // Reads the store's options and opens the selection popup on FProduct.
+    // Reads the store's options and opens the selection popup on FProduct, unless the area was
+    // given another product meanwhile.
     void SelectOptions();
+    // The product the area shows from now on.
+    void ShowProduct(TStoreProduct *AProduct);
 
     TStoreProduct *FProduct = nullptr;
+    // Counts the products the area was given; a read finds by it that its product was left.
+    quint64 FProductSerial = 0;
     std::unique_ptr<TStoreProductOptionList> FOptions;
     bool FReading = false;
 };

@@ -32,11 +32,15 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using namespace order_window_test;
 
@@ -192,6 +196,42 @@ protected:
         Session.Server().Control(
             "menu.replace",
             {{"groups", menu["groups"]}, {"options", options}, {"products", menu["products"]}});
+    }
+
+    // Watches for the option selection popup until EndWatch: each one that shows is cancelled
+    // and counted (a popup nobody answers would hold the test's modal run).
+    struct TSelectionWatch
+    {
+        bool Armed = true;
+        int Shown = 0;
+        bool Ended = false;
+        QPointer<TFrmSelectStoreProductOptions> Last;
+    };
+    static std::shared_ptr<TSelectionWatch> WatchSelectionPopups()
+    {
+        auto watch = std::make_shared<TSelectionWatch>();
+        PollUntil(
+            [watch] {
+                if (!watch->Armed) {
+                    watch->Ended = true;
+                    return true;
+                }
+                TFrmSelectStoreProductOptions *popup =
+                    VisibleTopLevel<TFrmSelectStoreProductOptions>();
+                if (popup == nullptr || popup == watch->Last)
+                    return false;
+                watch->Last = popup;
+                ++watch->Shown;
+                ClickOn(popup->CancelButton());
+                return false;
+            },
+            60000);
+        return watch;
+    }
+    static bool EndWatch(const std::shared_ptr<TSelectionWatch> &AWatch)
+    {
+        AWatch->Armed = false;
+        return ProcessEventsUntil([AWatch] { return AWatch->Ended; }, 20000);
     }
 
     TStandInSession Session;
@@ -452,6 +492,168 @@ TEST_F(StoreProductEditors, AReloadWithUnsavedChangesAsksAndKeepsThemOnCancel)
     EXPECT_EQ(ServerProduct("양념치킨")["storeProductId"], 11) << "nothing was saved";
 }
 
+// An opening that is still reading, or that failed, holds nothing to ask about, so leaving the
+// editor asks no question; a failed one shows no form either, not even the product shown before,
+// whose record it let go.
+TEST_F(StoreProductEditors, AnOpeningThatReadsOrFailedHoldsNoUnsavedChanges)
+{
+    struct TCase
+    {
+        const char *Refused; // the read that fails
+    };
+    for (const TCase &c : {TCase{"storeProductGroups"}, TCase{"storeProduct"}}) {
+        SCOPED_TRACE(c.Refused);
+        OpenProduct(11, 2); // another product shown before
+        Session.Server().Control("menu.refuse", {{"operation", c.Refused}, {"count", 1}});
+        Editor->RefreshProduct(12, 2);
+        ASSERT_TRUE(ProcessEventsUntil([this] { return !Editor->DataUpdating(); }, 20000));
+        EXPECT_EQ(Toast(), T("errors.store-product.read-error"));
+        EXPECT_FALSE(Editor->isVisible());
+        // (Held changes would make the next opening ask, in a question no step answers.)
+        ASSERT_FALSE(Editor->HasChanges());
+    }
+
+    // While the product is read: nothing yet; once shown, its group and still no change.
+    Session.Server().Control("delay", {{"operationName", "storeProduct"}, {"hold", true}});
+    Editor->RefreshProduct(12, 2);
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Session.Server().Control("held")["held"] == 1; }, 20000));
+    EXPECT_TRUE(Editor->DataUpdating());
+    EXPECT_FALSE(Editor->HasChanges());
+    Session.Server().Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !Editor->DataUpdating(); }, 20000));
+    ASSERT_TRUE(Editor->isVisible());
+    EXPECT_EQ(Editor->GroupId(), 2);
+    EXPECT_EQ(Editor->NameEdit()->Text(), QStringLiteral("후라이드치킨"));
+    EXPECT_FALSE(Editor->HasChanges());
+}
+
+// Each opening shows the product it asked for, also right after another product changed later
+// on the server than this one was.
+TEST_F(StoreProductEditors, EachOpeningShowsTheProductItAskedFor)
+{
+    struct TSave
+    {
+        int ProductId;
+        const char *Price;
+    };
+    // Saved one after the other: the second is the later change on the server.
+    for (const TSave &save : {TSave{11, "9000"}, TSave{12, "7500"}}) {
+        OpenProduct(save.ProductId, 2);
+        Type(Editor->PriceEdit(), QString::fromLatin1(save.Price));
+        ClickOn(Editor->ConfirmButton());
+        ASSERT_TRUE(WaitSaved(Editor));
+    }
+    OpenProduct(12, 2);
+    EXPECT_EQ(Editor->NameEdit()->Text(), QStringLiteral("후라이드치킨"));
+    OpenProduct(11, 2);
+    EXPECT_EQ(Editor->ProductId(), 11);
+    EXPECT_EQ(Editor->Product().GetStoreProductId(), 11);
+    EXPECT_EQ(Editor->NameEdit()->Text(), QStringLiteral("양념치킨"));
+    EXPECT_EQ(Editor->PriceEdit()->Text(), QStringLiteral("9,000원"));
+    EXPECT_EQ(Editor->TitleLabel()->Text(), QStringLiteral("양념치킨"));
+}
+
+// The option editor alike: each opening shows the option it asked for.
+TEST_F(StoreProductEditors, EachOptionOpeningShowsTheOptionItAskedFor)
+{
+    struct TSave
+    {
+        int OptionId;
+        const char *Price;
+    };
+    for (const TSave &save : {TSave{21, "700"}, TSave{22, "1500"}}) {
+        OpenOption(save.OptionId);
+        Type(OptionEditor->PriceEdit(), QString::fromLatin1(save.Price));
+        ClickOn(OptionEditor->ConfirmButton());
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] { return !OptionEditor->DataUpdating() && !OptionEditor->HasChanges(); }, 20000));
+    }
+    OpenOption(22);
+    EXPECT_EQ(OptionEditor->NameEdit()->Text(), QStringLiteral("콜라"));
+    OpenOption(21);
+    EXPECT_EQ(OptionEditor->NameEdit()->Text(), QStringLiteral("치즈"));
+    EXPECT_EQ(OptionEditor->PriceEdit()->Text(), QStringLiteral("700원"));
+    EXPECT_EQ(OptionEditor->TitleLabel()->Text(), QStringLiteral("치즈"));
+}
+
+// Once an editor lets its product or option go (saved, deleted, or left with nothing to ask) its
+// form goes too. The page reloads in its own time, or not at all when that read fails, and a form
+// still shown on a cleared record would save a price typed into it as a new product (or option)
+// under the toast of a change; so would the one left after the add-group popup was cancelled.
+TEST_F(StoreProductEditors, AFormThatLetItsRecordGoIsNoLongerShown)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::function<void()> LetGo;
+        QWidget *Form;
+    };
+    const TCase cases[] = {
+        {"a product saved",
+         [this] {
+             OpenProduct(12, 2);
+             Type(Editor->PriceEdit(), QStringLiteral("7500"));
+             ClickOn(Editor->ConfirmButton());
+             ASSERT_TRUE(WaitSaved(Editor));
+             ASSERT_EQ(ServerProduct("후라이드치킨")["price"], 7500);
+         },
+         Editor},
+        {"a product deleted",
+         [this] {
+             OpenProduct(13, 3);
+             WhenShown<TFrmDeleteStoreProduct>(
+                 [](TFrmDeleteStoreProduct *APopup) { ClickOn(APopup->ConfirmButton()); });
+             ClickOn(Editor->DeleteButton());
+             ASSERT_TRUE(ProcessEventsUntil(
+                 [this] { return ServerProduct("감자튀김").is_null() && !Editor->DataUpdating(); },
+                 20000));
+         },
+         Editor},
+        {"a product left with nothing to ask",
+         [this] {
+             OpenProduct(11, 2);
+             ASSERT_TRUE(Editor->ConfirmDiscard());
+         },
+         Editor},
+        {"an option saved",
+         [this] {
+             OpenOption(21);
+             Type(OptionEditor->PriceEdit(), QStringLiteral("700"));
+             ClickOn(OptionEditor->ConfirmButton());
+             ASSERT_TRUE(ProcessEventsUntil(
+                 [this] { return !OptionEditor->DataUpdating() && !OptionEditor->HasChanges(); },
+                 20000));
+             ASSERT_EQ(ServerOption(21)["price"], 700);
+         },
+         OptionEditor},
+        {"an option deleted",
+         [this] {
+             OpenOption(23);
+             WhenShown<TFrmDeleteStoreProduct>(
+                 [](TFrmDeleteStoreProduct *APopup) { ClickOn(APopup->ConfirmButton()); });
+             ClickOn(OptionEditor->DeleteButton());
+             ASSERT_TRUE(ProcessEventsUntil(
+                 [this] { return ServerOption(23).is_null() && !OptionEditor->DataUpdating(); },
+                 20000));
+         },
+         OptionEditor},
+        {"an option left with nothing to ask",
+         [this] {
+             OpenOption(22);
+             ASSERT_TRUE(OptionEditor->ConfirmDiscard());
+         },
+         OptionEditor},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.LetGo();
+        EXPECT_FALSE(c.Form->isVisible());
+    }
+    EXPECT_TRUE(Session.Variables("createStoreProductAndMapping").empty());
+    EXPECT_TRUE(Session.Variables("createStoreProductOption").empty());
+}
+
 TEST_F(StoreProductEditors, AProductInTheDefaultGroupIsSavedWithThatGroup)
 {
     OpenProduct(0, 1);
@@ -569,6 +771,82 @@ TEST_F(StoreProductEditors, AProductsOptionsAreChosenInThePopupAndSavedWithIt)
     ClickOn(Editor->ConfirmButton());
     ASSERT_TRUE(WaitSaved(Editor));
     EXPECT_EQ(ServerProduct("감자튀김")["options"], json::array({22, 23}));
+}
+
+// "옵션 등록" pressed, and the editor went on to another product before the store's options were
+// read: the choice is not offered for the product shown now, whose options stay as they are.
+TEST_F(StoreProductEditors, AnOptionsReadAnsweredAfterTheEditorWentOnOffersNoChoice)
+{
+    OpenProduct(13, 3);
+    ASSERT_TRUE(Editor->AddOptionsFrame()->isVisible());
+    Session.Server().Control("delay", {{"operationName", "storeProductOptions"}, {"hold", true}});
+    ClickOn(Editor->AddOptionsFrame()->RegisterButton());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Session.Server().Control("held")["held"] == 1; }, 20000));
+    // Another row opened, as the content area does.
+    ASSERT_TRUE(Editor->ConfirmDiscard());
+    OpenProduct(11, 2);
+    ASSERT_EQ(Editor->Product().OptionMappings().Count(), 2);
+
+    const auto watch = WatchSelectionPopups();
+    Session.Server().Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !Editor->AddOptionsFrame()->Reading(); }, 20000));
+    TStandInSession::WaitForIdle();
+    ASSERT_TRUE(EndWatch(watch));
+    EXPECT_EQ(watch->Shown, 0);
+    EXPECT_EQ(Editor->Product().OptionMappings().Count(), 2);
+    EXPECT_FALSE(Editor->HasChanges());
+    EXPECT_TRUE(Editor->ModifyOptionsFrame()->isVisible());
+}
+
+// The options read is a wait of the editor like its save: while either runs the other cannot
+// start. A save answering while the selection popup is open would let go of the product the popup
+// writes its choice into.
+TEST_F(StoreProductEditors, OptionsAreNotChosenWhileASaveWaitsNorSavedWhileTheyAreRead)
+{
+    const auto watch = WatchSelectionPopups();
+    OpenProduct(11, 2);
+    TFrameModifyStoreProductOptions *area = Editor->ModifyOptionsFrame();
+    ASSERT_TRUE(area->SelectButton()->isEnabled());
+    const std::size_t optionReads = Session.Variables("storeProductOptions").size();
+    Type(Editor->PriceEdit(), QStringLiteral("8500"));
+    Session.Server().Control("delay",
+                             {{"operationName", "updateStoreProductAndMapping"}, {"hold", true}});
+    ClickOn(Editor->ConfirmButton());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Session.Server().Control("held")["held"] == 1; }, 20000));
+    EXPECT_FALSE(area->SelectButton()->isEnabled());
+    ClickOn(area->SelectButton());
+    EXPECT_FALSE(area->Reading());
+    Session.Server().Control("release");
+    ASSERT_TRUE(WaitSaved(Editor));
+    TStandInSession::WaitForIdle();
+    QApplication::processEvents();
+    EXPECT_EQ(Session.Variables("storeProductOptions").size(), optionReads);
+    EXPECT_EQ(ServerProduct("양념치킨")["price"], 8500);
+    EXPECT_EQ(ServerProduct("양념치킨")["options"], json::array({21, 22}));
+
+    // The other way round: no save while the options are read.
+    OpenProduct(12, 2);
+    Type(Editor->PriceEdit(), QStringLiteral("7700"));
+    ASSERT_TRUE(Editor->ConfirmButton()->isEnabled());
+    Session.Server().Control("delay", {{"operationName", "storeProductOptions"}, {"hold", true}});
+    ClickOn(Editor->ModifyOptionsFrame()->SelectButton());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Session.Server().Control("held")["held"] == 1; }, 20000));
+    EXPECT_TRUE(Editor->DataUpdating());
+    EXPECT_FALSE(Editor->ConfirmButton()->isEnabled());
+    ClickOn(Editor->ConfirmButton());
+    Session.Server().Control("release");
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return !Editor->ModifyOptionsFrame()->Reading() && !Editor->DataUpdating(); },
+        20000));
+    TStandInSession::WaitForIdle();
+    ASSERT_TRUE(EndWatch(watch));
+    EXPECT_EQ(watch->Shown, 1) << "the choice is offered once the read answered";
+    EXPECT_EQ(Session.Variables("updateStoreProductAndMapping").size(), 1u);
+    EXPECT_EQ(ServerProduct("후라이드치킨")["price"], 7000);
+    EXPECT_TRUE(Editor->ConfirmButton()->isEnabled()) << "the typed price waits to be saved";
 }
 
 TEST_F(StoreProductEditors, ThePopupReusesItsRowsWhileScrollingOverManyOptions)
