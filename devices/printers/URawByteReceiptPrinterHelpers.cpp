@@ -107,7 +107,9 @@ QString TRawByteReceiptPrinterHelper::CutToWidth(const QString &AText, int AWidt
                                         && AText.at(count + 1).isLowSurrogate()
                                     ? 2
                                     : 1;
-        const int charWidth = AText.at(count).unicode() > 127 ? 2 : 1;
+        // Counted as printed: a character the code page lacks becomes one '?'.
+        const int charWidth =
+            AText.at(count).unicode() <= 127 ? 1 : ByteWidth(AText.mid(count, units));
         if (width + charWidth > AWidth)
             break;
         width += charWidth;

@@ -37,7 +37,8 @@ public:
     [[nodiscard]] static QString LeftField(const QString &AText, int AWidth);
     // Spaces in front of AText up to AWidth bytes; a longer text is left whole.
     [[nodiscard]] static QString RightField(const QString &AText, int AWidth);
-    // The longest prefix of at most AWidth bytes, counting every character above 127 as two.
+    // The longest prefix of at most AWidth bytes, each character counted by the bytes it prints
+    // as (a Hangul syllable two, a character the code page lacks one '?').
     [[nodiscard]] static QString CutToWidth(const QString &AText, int AWidth);
 
     // Command blocks.

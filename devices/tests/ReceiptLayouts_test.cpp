@@ -138,11 +138,23 @@ INSTANTIATE_TEST_SUITE_P(
                  {QByteArray("ABCDEFGHIJKLMNOPQRSTUVW  1         1,000"),
                   QByteArray("\x1D!\x00", 3) + QByteArray(40, '-')}},
         // A character outside the basic plane (two UTF-16 units, one '?' in code page 949)
-        // stays whole on the first line; the next line holds only what follows it.
+        // stays whole on the first line, where it takes the one column it prints in; the next
+        // line holds only what follows it.
         NameCase{"AstralCharacterIsNeverSplit",
                  QStringLiteral("ABCDEFGHIJKLMNOPQRSTU") + QString::fromUcs4(U"\U0001F600")
                      + QStringLiteral("XY"),
-                 {QByteArray("ABCDEFGHIJKLMNOPQRSTU?   1         1,000"), QByteArray("XY")}}),
+                 {QByteArray("ABCDEFGHIJKLMNOPQRSTU?X  1         1,000"), QByteArray("Y")}},
+        NameCase{"AstralCharacterInTheLastColumn",
+                 QStringLiteral("ABCDEFGHIJKLMNOPQRSTUV") + QString::fromUcs4(U"\U0001F600")
+                     + QStringLiteral("XY"),
+                 {QByteArray("ABCDEFGHIJKLMNOPQRSTUV?  1         1,000"), QByteArray("XY")}},
+        // Characters the code page lacks print as one '?' each and are counted so.
+        NameCase{"LackedCharactersCountAsPrinted",
+                 QString::fromUcs4(U"\U0001F600\U0001F600\U0001F600")
+                     + QStringLiteral("가나다라마바사아자차"),
+                 {QByteArray("???") + Cp949(QStringLiteral("가나다라마바사아자차"))
+                      + "  1         1,000",
+                  QByteArray("\x1D!\x00", 3) + QByteArray(40, '-')}}),
     [](const testing::TestParamInfo<NameCase> &AInfo) { return std::string(AInfo.param.Name); });
 
 TEST(ReceiptLayout, CancelledReceiptMarksEveryLineAmountAndOmitsOrigin)
