@@ -271,3 +271,48 @@ TEST(ReceiptText, MoneyAndControlCharacters)
     EXPECT_EQ(ReceiptPlatformKey(QStringLiteral("KIOSK"), QStringLiteral("self")),
               QStringLiteral("kiosk"));
 }
+
+// An option row prints its own quantity and its unit price times that quantity; the menu's
+// base price stands on its own row.
+struct OptionCase
+{
+    const char *Name;
+    int Quantity;
+    std::int64_t UnitPrice;
+    bool Canceled;
+    QByteArray ExpectedRow;
+};
+
+class ReceiptOptions : public testing::TestWithParam<OptionCase>
+{
+};
+
+TEST_P(ReceiptOptions, OptionRowsShowQuantityTimesUnitPrice)
+{
+    const OptionCase &c = GetParam();
+    TReceiptOrder order;
+    TReceiptOrderLine line;
+    line.Name = QStringLiteral("Pizza");
+    line.ProductType = TOrderProductsType::optFood;
+    line.Quantity = 1;
+    line.UnitPrice = 18000;
+    line.TotalPrice = 18000 + c.UnitPrice * c.Quantity;
+    line.Options = {{QStringLiteral("Cheese"), c.Quantity, c.UnitPrice}};
+    order.Lines = {line};
+    const QString document = H().MakeKitchenReceipt(order, c.Canceled);
+    EXPECT_TRUE(HasLine(document, c.ExpectedRow)) << c.ExpectedRow.toStdString();
+    const QByteArray base = Cp949(QStringLiteral(" + 메뉴 기본 금액")) + QByteArray(8, ' ')
+                            + "     " + (c.Canceled ? "   -18,000" : "    18,000");
+    EXPECT_TRUE(HasLine(document, base));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReceiptOptions,
+    testing::Values(
+        OptionCase{"One", 1, 500, false, QByteArray(" + Cheese                1           500")},
+        OptionCase{"Three", 3, 1500, false, QByteArray(" + Cheese                3         4,500")},
+        OptionCase{"ThreeCancelled", 3, 1500, true,
+                   QByteArray(" + Cheese                3        -4,500")},
+        OptionCase{"FreeOption", 2, 0, false,
+                   QByteArray(" + Cheese                2             0")}),
+    [](const testing::TestParamInfo<OptionCase> &AInfo) { return std::string(AInfo.param.Name); });
