@@ -13,11 +13,13 @@
 #include "UFendixMemoEdits.h"
 #include "UFendixPanels.h"
 #include "UFrmExceptionHandler.h"
+#include "UGuiThreadCalls.h"
 #include "UStackTraces.h"
 #include "UTypes.Messages.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -131,6 +133,34 @@ TEST_F(ExceptionWindow, AnExceptionInAClickedSlotAndInATimerReachesTheWindow)
         EXPECT_TRUE(fatal.Message.contains(QLatin1String("ThrowFromHandler")))
             << fatal.Message.toStdString();
     }
+}
+
+TEST_F(ExceptionWindow, AnExceptionOnAnotherThreadsEventLoopOpensTheWindowOnTheGuiThread)
+{
+    // A thread with an event loop of its own (the live connection's) goes through the same
+    // guard: the entry is written there, the window opens on the GUI thread only.
+    QThread thread;
+    QObject worker;
+    worker.moveToThread(&thread);
+    thread.start();
+    QThread *shownOn = nullptr;
+    WhenShown<TFrmExceptionHandler>([&](TFrmExceptionHandler *AWindow) {
+        shownOn = QThread::currentThread();
+        EXPECT_EQ(AWindow->thread(), QCoreApplication::instance()->thread());
+        ClickOn(AWindow->CloseButton());
+    });
+    ASSERT_TRUE(CallLater(&worker, [] { ThrowFromHandler(); }));
+    ProcessEventsUntil([&] { return shownOn != nullptr && !TFrmExceptionHandler::IsShowing(); },
+                       10000);
+    thread.quit();
+    thread.wait();
+    EXPECT_EQ(shownOn, QCoreApplication::instance()->thread());
+    ASSERT_EQ(Fatals().size(), 1u);
+    EXPECT_TRUE(
+        Fatals()[0].Message.startsWith(QLatin1String("order 6201 failed for 010-****-5678")))
+        << Fatals()[0].Message.toStdString();
+    // The program goes on.
+    EXPECT_TRUE(Owner.isVisible());
 }
 
 TEST_F(ExceptionWindow, AFailureWhileTheWindowShowsOpensNoSecondWindow)
