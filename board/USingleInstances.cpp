@@ -50,8 +50,11 @@ TSingleInstance::TAcquireResult TSingleInstance::Acquire(int AWaitMs, int AAskTi
     } else {
         FAcquired = FLock->tryLock(0);
         if (!FAcquired && FLock->error() == QLockFile::LockFailedError) {
-            return AskRunningInstance(AAskTimeoutMs) ? TAcquireResult::arForwarded
-                                                     : TAcquireResult::arNotAcquired;
+            if (AskRunningInstance(AAskTimeoutMs))
+                return TAcquireResult::arForwarded;
+            // No answer: the running instance is ending (its event loop is over) and lets go of
+            // the lock in a moment. This start then goes on in its place.
+            FAcquired = WaitForLock(AAskTimeoutMs);
         }
     }
     if (!FAcquired)

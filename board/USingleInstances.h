@@ -34,7 +34,8 @@ public:
 
     // Takes the lock. AWaitMs > 0 waits that long for another instance to end (restart); 0
     // does not wait: when another instance holds the lock, it is asked to come forward
-    // (waiting at most AAskTimeoutMs for its answer).
+    // (waiting at most AAskTimeoutMs for its answer); one that does not answer is ending, and its
+    // lock is waited for as long again.
     TAcquireResult Acquire(int AWaitMs, int AAskTimeoutMs = 3000);
     // Lets go of the lock and stops listening (also done by the destructor).
     void Release();

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
@@ -305,6 +306,30 @@ TEST(SingleInstance, WaitsRunTheEventLoop)
     TSingleInstance restarted(dir.path());
     EXPECT_EQ(restarted.Acquire(3000), TSingleInstance::TAcquireResult::arAcquired);
     EXPECT_FALSE(running.IsAcquired());
+}
+
+// A second start while the first is ending: the first no longer answers (its event loop is over)
+// but still holds the lock for a moment. The second start takes the lock once it is let go
+// instead of ending without a word.
+TEST(SingleInstance, AStartWhileTheRunningOneEndsTakesTheLockItLeaves)
+{
+    QTemporaryDir dir;
+    TSingleInstance ending(dir.path());
+    ASSERT_EQ(ending.Acquire(0), TSingleInstance::TAcquireResult::arAcquired);
+    int activations = 0;
+    ending.OnActivateRequested = [&] { ++activations; };
+    // What the ending instance's socket does now: it accepts, reads nothing and answers nothing.
+    QLocalServer::removeServer(ending.ServerName());
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(ending.ServerName()));
+    // The first lets go right after the second has reached it.
+    QObject::connect(&silent, &QLocalServer::newConnection, &silent, [&] { ending.Release(); });
+
+    TSingleInstance second(dir.path());
+    EXPECT_EQ(second.Acquire(0, 300), TSingleInstance::TAcquireResult::arAcquired);
+    EXPECT_TRUE(second.IsAcquired());
+    EXPECT_FALSE(ending.IsAcquired());
+    EXPECT_EQ(activations, 0);
 }
 
 TEST(CredentialFile, KeptForTheUserAloneAndRefusedOnceOthersCanRead)
