@@ -295,10 +295,13 @@ void TFrmExceptionHandler::actRestartApplicationExecute()
     const bool started = hooks.Start ? hooks.Start(command)
                                      : QProcess::startDetached(command.Program, command.Arguments,
                                                                command.WorkingDirectory);
-    if (!started)
+    if (!started) {
+        // Ending now would leave the store with no program at all: this one goes on instead.
         LoggerHandler().Error(QStringLiteral("RESTART_FAILED"),
                               QStringLiteral("the program could not be started again: ")
                                   + command.Program);
+        return;
+    }
     // Nothing of a store is open yet: the program ends here, and the new one waits for this
     // one's single-instance lock.
     if (hooks.Terminate)

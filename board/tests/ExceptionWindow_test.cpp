@@ -58,7 +58,7 @@ protected:
         TFrmExceptionHandler::Install();
         TFrmExceptionHandler::SetRestartHooks({[this](const TRestartCommand &ACommand) {
                                                    Started.push_back(ACommand);
-                                                   return true;
+                                                   return StartWorks;
                                                },
                                                [this] { ++Terminated; }});
         TFendixFormBase::SetMainForm(&Owner);
@@ -85,6 +85,7 @@ protected:
     TWindowKit Kit;
     TExceptionOwner Owner;
     std::vector<TRestartCommand> Started;
+    bool StartWorks = true;
     int Terminated = 0;
 };
 
@@ -209,6 +210,24 @@ TEST_F(ExceptionWindow, RestartGoesThroughTheMainWindowWhenThereIsOne)
     EXPECT_EQ(Started[0].Program, QCoreApplication::applicationFilePath());
     EXPECT_TRUE(Started[0].Arguments.contains(QStringLiteral("--restart")));
     EXPECT_EQ(restarts, 1);
+}
+
+TEST_F(ExceptionWindow, ARestartThatCannotStartTheProgramLeavesThisOneRunning)
+{
+    // Before there is a main window: the new process does not start, so this one must not end
+    // (the store would be left with no program at all); the failure is logged.
+    StartWorks = false;
+    WhenShown<TFrmExceptionHandler>(
+        [&](TFrmExceptionHandler *AWindow) { ClickOn(AWindow->RestartButton()); });
+    QTimer::singleShot(0, &Owner, [] { ThrowFromHandler(); });
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return Started.size() == 1 && !TFrmExceptionHandler::IsShowing(); }, 10000));
+    EXPECT_EQ(Terminated, 0);
+    EXPECT_TRUE(Owner.isVisible());
+    bool logged = false;
+    for (const auto &entry : Log.Logger().Entries())
+        logged = logged || entry.Code == QLatin1String("RESTART_FAILED");
+    EXPECT_TRUE(logged);
 }
 
 // ---- Pictures
