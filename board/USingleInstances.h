@@ -17,8 +17,9 @@ class QLocalSocket;
 // the store for attention: AnswerSecondStart) and ends; it never ends another process. A start by
 // the program itself ("--restart") waits for the old instance to let go of the lock, up to a
 // time-out. A lock left by a process that has died is taken over. Every wait runs the GUI thread's
-// event loop: nothing sleeps. A connection that sends no request line in time is dropped. GUI
-// thread.
+// event loop: nothing sleeps. A connection that sends no request line in time is dropped. The
+// socket lets only this user connect, and a second start talks only to a socket of this user:
+// the socket's name lies in the shared temporary folder. GUI thread.
 class TSingleInstance final : public QObject
 {
     Q_OBJECT
