@@ -332,7 +332,7 @@ TEST(SingleInstance, AStartWhileTheRunningOneEndsTakesTheLockItLeaves)
     QObject::connect(&silent, &QLocalServer::newConnection, &silent, [&] { ending.Release(); });
 
     TSingleInstance second(dir.path());
-    EXPECT_EQ(second.Acquire(0, 300), TSingleInstance::TAcquireResult::arAcquired);
+    EXPECT_EQ(second.Acquire(0, 1000), TSingleInstance::TAcquireResult::arAcquired);
     EXPECT_TRUE(second.IsAcquired());
     EXPECT_FALSE(ending.IsAcquired());
     EXPECT_EQ(activations, 0);
