@@ -6,6 +6,7 @@
 #include "UFendixMemoEdits.h"
 #include "UFendixPanels.h"
 #include "UFendixPopupParts.h"
+#include "UGuiThreadCalls.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.Secrets.h"
 #include "ULoggers.h"
@@ -215,6 +216,17 @@ void TFrmExceptionHandler::OnExceptionOccured()
     QString stack;
     DescribeCurrentException(message, stack);
     LogFatal(message, stack);
+    if (!WindowMessages::IsGuiThread()) {
+        // The guard of a thread with an event loop of its own (the live connection's): windows
+        // belong to the GUI thread, so the window opens there, and this thread goes on.
+        CallLater(QCoreApplication::instance(), [message, stack] { ShowWindow(message, stack); });
+        return;
+    }
+    ShowWindow(message, stack);
+}
+
+void TFrmExceptionHandler::ShowWindow(const QString &AMessage, const QString &AStack)
+{
     // A failure of the window's own (or of anything that runs while it is open) is only logged:
     // another window over it would fail the same way, again and again.
     if (Showing())
@@ -226,7 +238,7 @@ void TFrmExceptionHandler::OnExceptionOccured()
     } showingEnd;
     const bool hasOwner = WindowMessages::HasMainWindow();
     TFendixPopupForm::ExecuteWith<TFrmExceptionHandler>(MainForm(), nullptr,
-                                                        {hasOwner, message, stack});
+                                                        {hasOwner, AMessage, AStack});
 }
 
 void TFrmExceptionHandler::showEvent(QShowEvent *AEvent)
@@ -283,10 +295,13 @@ void TFrmExceptionHandler::actRestartApplicationExecute()
     const bool started = hooks.Start ? hooks.Start(command)
                                      : QProcess::startDetached(command.Program, command.Arguments,
                                                                command.WorkingDirectory);
-    if (!started)
+    if (!started) {
+        // Ending now would leave the store with no program at all: this one goes on instead.
         LoggerHandler().Error(QStringLiteral("RESTART_FAILED"),
                               QStringLiteral("the program could not be started again: ")
                                   + command.Program);
+        return;
+    }
     // Nothing of a store is open yet: the program ends here, and the new one waits for this
     // one's single-instance lock.
     if (hooks.Terminate)

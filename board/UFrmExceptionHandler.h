@@ -12,7 +12,8 @@
 // Customer data stays out: the window shows no exception text, the memo for staff's own notes
 // is never kept, and the fatal entry masks phone numbers and e-mail addresses besides the log's
 // own scrubbing. An exception while the window shows is logged and goes no further: it never
-// opens a second window. GUI thread only, but for the terminate handler.
+// opens a second window. The window is the GUI thread's; the handlers run on the thread that
+// failed.
 
 #include "UFendixFormBases.h"
 #include "UProgramRestarts.h"
@@ -52,7 +53,8 @@ public:
     static void Uninstall();
     static void SetRestartHooks(TRestartHooks AHooks);
 
-    // The guard's handler: inside its catch block, on the GUI thread.
+    // The guard's handler: inside its catch block, on the thread whose event it was (the window
+    // itself always opens on the GUI thread).
     static void OnExceptionOccured();
     // The window is open.
     [[nodiscard]] static bool IsShowing();
@@ -66,6 +68,8 @@ protected:
     void closeEvent(QCloseEvent *AEvent) override;
 
 private:
+    // GUI thread.
+    static void ShowWindow(const QString &AMessage, const QString &AStack);
     void actCloseExecute();
     void actRestartApplicationExecute();
     void amExceptionUpdate();

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 const QByteArray kActivateRequest = QByteArrayLiteral("activate\n");
@@ -19,6 +22,19 @@ const QByteArray kActivateAnswer = QByteArrayLiteral("ok\n");
 constexpr qsizetype kMaxRequestBytes = 64;
 // Between two tries of the lock or of the running instance's socket.
 constexpr int kRetryIntervalMs = 20;
+
+// The other end of a connected socket runs as this process's user (as the kernel tells it). The
+// socket's name lies in the shared temporary folder, where another user may have put one first.
+bool PeerIsThisUser(const QLocalSocket &ASocket)
+{
+    const qintptr descriptor = ASocket.socketDescriptor();
+    if (descriptor < 0)
+        return false;
+    struct ucred peer = {};
+    socklen_t size = sizeof(peer);
+    return ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
+           && peer.uid == ::getuid();
+}
 
 } // namespace
 
@@ -50,8 +66,11 @@ TSingleInstance::TAcquireResult TSingleInstance::Acquire(int AWaitMs, int AAskTi
     } else {
         FAcquired = FLock->tryLock(0);
         if (!FAcquired && FLock->error() == QLockFile::LockFailedError) {
-            return AskRunningInstance(AAskTimeoutMs) ? TAcquireResult::arForwarded
-                                                     : TAcquireResult::arNotAcquired;
+            if (AskRunningInstance(AAskTimeoutMs))
+                return TAcquireResult::arForwarded;
+            // No answer: the running instance is ending (its event loop is over) and lets go of
+            // the lock in a moment. This start then goes on in its place.
+            FAcquired = WaitForLock(AAskTimeoutMs);
         }
     }
     if (!FAcquired)
@@ -109,6 +128,14 @@ bool TSingleInstance::AskRunningInstance(int ATimeoutMs) const
     QObject::connect(&retry, &QTimer::timeout, &loop, [&] { socket.connectToServer(FServerName); });
     QObject::connect(&socket, &QLocalSocket::connected, &loop, [&] {
         connected = true;
+        if (!PeerIsThisUser(socket)) {
+            // Not this user's instance: it is told nothing, and its answer would mean nothing.
+            LoggerHandler().Warn(QStringLiteral("SINGLE_INSTANCE_PEER_REFUSED"),
+                                 QStringLiteral("the instance socket belongs to another user: ")
+                                     + FServerName);
+            loop.quit();
+            return;
+        }
         socket.write(kActivateRequest);
     });
     QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {

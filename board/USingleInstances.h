@@ -17,8 +17,9 @@ class QLocalSocket;
 // the store for attention: AnswerSecondStart) and ends; it never ends another process. A start by
 // the program itself ("--restart") waits for the old instance to let go of the lock, up to a
 // time-out. A lock left by a process that has died is taken over. Every wait runs the GUI thread's
-// event loop: nothing sleeps. A connection that sends no request line in time is dropped. GUI
-// thread.
+// event loop: nothing sleeps. A connection that sends no request line in time is dropped. The
+// socket lets only this user connect, and a second start talks only to a socket of this user:
+// the socket's name lies in the shared temporary folder. GUI thread.
 class TSingleInstance final : public QObject
 {
     Q_OBJECT
@@ -34,7 +35,8 @@ public:
 
     // Takes the lock. AWaitMs > 0 waits that long for another instance to end (restart); 0
     // does not wait: when another instance holds the lock, it is asked to come forward
-    // (waiting at most AAskTimeoutMs for its answer).
+    // (waiting at most AAskTimeoutMs for its answer); one that does not answer is ending, and its
+    // lock is waited for as long again.
     TAcquireResult Acquire(int AWaitMs, int AAskTimeoutMs = 3000);
     // Lets go of the lock and stops listening (also done by the destructor).
     void Release();

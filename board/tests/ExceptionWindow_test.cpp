@@ -13,11 +13,13 @@
 #include "UFendixMemoEdits.h"
 #include "UFendixPanels.h"
 #include "UFrmExceptionHandler.h"
+#include "UGuiThreadCalls.h"
 #include "UStackTraces.h"
 #include "UTypes.Messages.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -56,7 +58,7 @@ protected:
         TFrmExceptionHandler::Install();
         TFrmExceptionHandler::SetRestartHooks({[this](const TRestartCommand &ACommand) {
                                                    Started.push_back(ACommand);
-                                                   return true;
+                                                   return StartWorks;
                                                },
                                                [this] { ++Terminated; }});
         TFendixFormBase::SetMainForm(&Owner);
@@ -83,6 +85,7 @@ protected:
     TWindowKit Kit;
     TExceptionOwner Owner;
     std::vector<TRestartCommand> Started;
+    bool StartWorks = true;
     int Terminated = 0;
 };
 
@@ -133,6 +136,34 @@ TEST_F(ExceptionWindow, AnExceptionInAClickedSlotAndInATimerReachesTheWindow)
     }
 }
 
+TEST_F(ExceptionWindow, AnExceptionOnAnotherThreadsEventLoopOpensTheWindowOnTheGuiThread)
+{
+    // A thread with an event loop of its own (the live connection's) goes through the same
+    // guard: the entry is written there, the window opens on the GUI thread only.
+    QThread thread;
+    QObject worker;
+    worker.moveToThread(&thread);
+    thread.start();
+    QThread *shownOn = nullptr;
+    WhenShown<TFrmExceptionHandler>([&](TFrmExceptionHandler *AWindow) {
+        shownOn = QThread::currentThread();
+        EXPECT_EQ(AWindow->thread(), QCoreApplication::instance()->thread());
+        ClickOn(AWindow->CloseButton());
+    });
+    ASSERT_TRUE(CallLater(&worker, [] { ThrowFromHandler(); }));
+    ProcessEventsUntil([&] { return shownOn != nullptr && !TFrmExceptionHandler::IsShowing(); },
+                       10000);
+    thread.quit();
+    thread.wait();
+    EXPECT_EQ(shownOn, QCoreApplication::instance()->thread());
+    ASSERT_EQ(Fatals().size(), 1u);
+    EXPECT_TRUE(
+        Fatals()[0].Message.startsWith(QLatin1String("order 6201 failed for 010-****-5678")))
+        << Fatals()[0].Message.toStdString();
+    // The program goes on.
+    EXPECT_TRUE(Owner.isVisible());
+}
+
 TEST_F(ExceptionWindow, AFailureWhileTheWindowShowsOpensNoSecondWindow)
 {
     int windows = 0;
@@ -179,6 +210,24 @@ TEST_F(ExceptionWindow, RestartGoesThroughTheMainWindowWhenThereIsOne)
     EXPECT_EQ(Started[0].Program, QCoreApplication::applicationFilePath());
     EXPECT_TRUE(Started[0].Arguments.contains(QStringLiteral("--restart")));
     EXPECT_EQ(restarts, 1);
+}
+
+TEST_F(ExceptionWindow, ARestartThatCannotStartTheProgramLeavesThisOneRunning)
+{
+    // Before there is a main window: the new process does not start, so this one must not end
+    // (the store would be left with no program at all); the failure is logged.
+    StartWorks = false;
+    WhenShown<TFrmExceptionHandler>(
+        [&](TFrmExceptionHandler *AWindow) { ClickOn(AWindow->RestartButton()); });
+    QTimer::singleShot(0, &Owner, [] { ThrowFromHandler(); });
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return Started.size() == 1 && !TFrmExceptionHandler::IsShowing(); }, 10000));
+    EXPECT_EQ(Terminated, 0);
+    EXPECT_TRUE(Owner.isVisible());
+    bool logged = false;
+    for (const auto &entry : Log.Logger().Entries())
+        logged = logged || entry.Code == QLatin1String("RESTART_FAILED");
+    EXPECT_TRUE(logged);
 }
 
 // ---- Pictures

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
@@ -24,8 +25,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <optional>
 #include <thread>
+
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -305,6 +312,130 @@ TEST(SingleInstance, WaitsRunTheEventLoop)
     TSingleInstance restarted(dir.path());
     EXPECT_EQ(restarted.Acquire(3000), TSingleInstance::TAcquireResult::arAcquired);
     EXPECT_FALSE(running.IsAcquired());
+}
+
+// A second start while the first is ending: the first no longer answers (its event loop is over)
+// but still holds the lock for a moment. The second start takes the lock once it is let go
+// instead of ending without a word.
+TEST(SingleInstance, AStartWhileTheRunningOneEndsTakesTheLockItLeaves)
+{
+    QTemporaryDir dir;
+    TSingleInstance ending(dir.path());
+    ASSERT_EQ(ending.Acquire(0), TSingleInstance::TAcquireResult::arAcquired);
+    int activations = 0;
+    ending.OnActivateRequested = [&] { ++activations; };
+    // What the ending instance's socket does now: it accepts, reads nothing and answers nothing.
+    QLocalServer::removeServer(ending.ServerName());
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(ending.ServerName()));
+    // The first lets go right after the second has reached it.
+    QObject::connect(&silent, &QLocalServer::newConnection, &silent, [&] { ending.Release(); });
+
+    TSingleInstance second(dir.path());
+    EXPECT_EQ(second.Acquire(0, 1000), TSingleInstance::TAcquireResult::arAcquired);
+    EXPECT_TRUE(second.IsAcquired());
+    EXPECT_FALSE(ending.IsAcquired());
+    EXPECT_EQ(activations, 0);
+}
+
+// A listening socket made by another user (a thread's own user changes with the raw system call
+// only, not the process's); -1 when it could not be made.
+int ListenAsAnotherUser(const QString &APath, uid_t AUser)
+{
+    int listening = -1;
+    std::thread([&] {
+        if (::syscall(SYS_setresuid, AUser, AUser, AUser) != 0)
+            return;
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(APath);
+        if (fd < 0 || path.size() >= static_cast<qsizetype>(sizeof(address.sun_path)))
+            return;
+        std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
+            || ::listen(fd, 4) != 0) {
+            ::close(fd);
+            return;
+        }
+        listening = fd;
+    }).join();
+    return listening;
+}
+
+// Another user put a socket under the running instance's name first: a second start tells it
+// nothing and does not take its answer for the running instance's.
+TEST(SingleInstance, ASocketOfAnotherUserIsNotTheRunningInstance)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making another user's socket needs the administrator";
+    QTemporaryDir dir;
+    TSingleInstance running(dir.path());
+    ASSERT_EQ(running.Acquire(0), TSingleInstance::TAcquireResult::arAcquired);
+    int activations = 0;
+    running.OnActivateRequested = [&] { ++activations; };
+
+    QLocalServer::removeServer(running.ServerName());
+    const QString path = QDir(QDir::tempPath()).filePath(running.ServerName());
+    const int listening = ListenAsAnotherUser(path, 65534);
+    ASSERT_GE(listening, 0);
+    QLocalServer stranger;
+    ASSERT_TRUE(stranger.listen(listening));
+    // The stranger answers as the running instance would.
+    QByteArray heard;
+    QObject::connect(&stranger, &QLocalServer::newConnection, &stranger, [&] {
+        while (QLocalSocket *peer = stranger.nextPendingConnection()) {
+            QObject::connect(peer, &QLocalSocket::readyRead, peer, [&heard, peer] {
+                heard += peer->readAll();
+                peer->write("ok\n");
+            });
+        }
+    });
+
+    TSingleInstance second(dir.path());
+    EXPECT_EQ(second.Acquire(0, 300), TSingleInstance::TAcquireResult::arNotAcquired);
+    EXPECT_TRUE(heard.isEmpty()) << heard.toStdString();
+    EXPECT_EQ(activations, 0);
+    stranger.close();
+    QFile::remove(path);
+}
+
+// Another user's process asks the running instance to come forward: it is not heard.
+TEST(SingleInstance, AnotherUsersRequestIsNotHeard)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs the administrator";
+    QTemporaryDir dir;
+    TSingleInstance running(dir.path());
+    ASSERT_EQ(running.Acquire(0), TSingleInstance::TAcquireResult::arAcquired);
+    int activations = 0;
+    running.OnActivateRequested = [&] { ++activations; };
+    const QByteArray path =
+        QFile::encodeName(QDir(QDir::tempPath()).filePath(running.ServerName()));
+    int connected = -1;
+    std::thread([&] {
+        if (::syscall(SYS_setresuid, 65534, 65534, 65534) != 0)
+            return;
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0
+            && ::write(fd, "activate\n", 9) == 9)
+            connected = fd;
+        else
+            ::close(fd);
+    }).join();
+    // Whether the socket file let it in or the instance refused it: once the connection (if any)
+    // is closed, nothing was activated.
+    if (connected >= 0) {
+        EXPECT_TRUE(ProcessEventsUntil([&] {
+            char byte = 0;
+            return ::recv(connected, &byte, 1, MSG_DONTWAIT) == 0;
+        }));
+        ::close(connected);
+    }
+    EXPECT_EQ(activations, 0);
 }
 
 TEST(CredentialFile, KeptForTheUserAloneAndRefusedOnceOthersCanRead)
