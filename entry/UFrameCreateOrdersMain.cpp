@@ -178,6 +178,9 @@ void TFrameCreateOrdersMain::CloseClicked(TOrder *AOrder)
     remove.Order = AOrder;
     remove.MoveToSelectedPage = false;
     WindowMessages::Send(remove);
+    // With the page on top the main window only shows it again: the left menu counts the sheets
+    // left here, as after the add button.
+    WindowMessages::Send(UmRefreshLeftMenu());
 }
 
 // ---- Layout

@@ -397,7 +397,8 @@ void TFrmAddressSimpleSearch::showEvent(QShowEvent *AEvent)
 
 void TFrmAddressSimpleSearch::Reset()
 {
-    FDataUpdating = false;
+    // A search still running keeps its flag: the fresh search goes out once it has answered, so
+    // its late answer never shows over the fresh one.
     FSearchAgain = false;
     FIsBookmarkAddress = false;
     FCurrentPageIndex = 1;

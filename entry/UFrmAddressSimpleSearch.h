@@ -115,6 +115,8 @@ public:
     [[nodiscard]] TFendixPanel *NoResult() const { return FFrameNoResult; }
     [[nodiscard]] TFendixPanel *NoBookmark() const { return FFrameNoBookmark; }
     [[nodiscard]] bool DataUpdating() const { return FDataUpdating; }
+    // A search was asked for while one runs: it goes out once that one has answered.
+    [[nodiscard]] bool SearchWaiting() const { return FSearchAgain; }
     [[nodiscard]] int DongPageCount() const { return FDongPageCnt; }
     [[nodiscard]] int DongPage() const { return FDongCurrentPageIndex; }
     [[nodiscard]] int SelectedDongIndex() const { return FSelectDongIndex; }

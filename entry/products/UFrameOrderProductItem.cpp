@@ -77,7 +77,7 @@ TFrameOrderProductOptionItem::TFrameOrderProductOptionItem(QWidget *AParent)
     connect(btnIncrease, &TFendixControl::Clicked, this, [this] {
         if (FOption == nullptr)
             return;
-        FOption->SetQuantity(FOption->GetQuantity() + 1);
+        FOption->SetQuantity(IncreasedOptionQuantity(FOption->GetQuantity()));
         ShowValues();
         emit QuantityChanged();
     });

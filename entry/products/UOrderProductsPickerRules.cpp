@@ -5,6 +5,8 @@
 #include "UOrders.h"
 #include "UStoreProducts.h"
 
+#include <limits>
+
 namespace OrderProductsPicker {
 
 int GroupsPerPage(int AMenuHeight, int APagePanelHeight, int ABtnAllTop, int ABtnAllHeight,
@@ -44,7 +46,12 @@ int DecreasedQuantity(int AQuantity)
 
 int IncreasedQuantity(int AQuantity)
 {
-    return AQuantity > 0 ? AQuantity + 1 : AQuantity;
+    return AQuantity > 0 ? IncreasedOptionQuantity(AQuantity) : AQuantity;
+}
+
+int IncreasedOptionQuantity(int AQuantity)
+{
+    return AQuantity < std::numeric_limits<int>::max() ? AQuantity + 1 : AQuantity;
 }
 
 void FinishSheet(TOrder &ASheet, const TOrderProductList &ALines)

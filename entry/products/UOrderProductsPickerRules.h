@@ -42,9 +42,11 @@ using ProductPages::PageCount;
                                 int ACount);
 
 // The quantity buttons: decrease lowers a quantity above 2 by one and sets any other to 1;
-// increase adds one to a positive quantity (a quantity below 1 stays).
+// increase adds one to a positive quantity (a quantity below 1 stays), an option's to any. A
+// quantity the server sent at the largest int stays there.
 [[nodiscard]] int DecreasedQuantity(int AQuantity);
 [[nodiscard]] int IncreasedQuantity(int AQuantity);
+[[nodiscard]] int IncreasedOptionQuantity(int AQuantity);
 
 // Finishing a new-order sheet: its lines become ALines (none when empty), prepaid, card and cash
 // 0, both pay prices the lines' total.

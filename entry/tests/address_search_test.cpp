@@ -690,6 +690,54 @@ TEST_F(SimpleSearchPopup, ChoicesMadeWhileASearchRunsAreSearchedOnceItAnswers)
     EXPECT_EQ(bodies[1]["choseong"], json::array({"ㅅ", "ㅆ"}));
     EXPECT_EQ(shown, (QStringList{QStringLiteral("삼성래미안 102동")}));
 }
+// The store's areas read again while a search runs start the popup afresh: the list that shows
+// at the end is the one of every district, never the late answer of the district search the
+// fresh start interrupted.
+TEST_F(SimpleSearchPopup, AreasReadAgainWhileASearchRunsShowTheFreshSearchLast)
+{
+    QStringList everywhere;
+    QStringList shown;
+    std::vector<json> bodies;
+    int dong = -2;
+    WhenReady<TFrmAddressSimpleSearch>(
+        [](TFrmAddressSimpleSearch *APopup) {
+            return Settled(APopup) && APopup->Rows()[0]->isVisible();
+        },
+        [&](TFrmAddressSimpleSearch *APopup) {
+            everywhere = RowTexts(APopup, 2);
+            ClickOn(APopup->DongConsonantButtons()[7]); // ㅅ: 삼성동 is the first district
+            ClickOn(APopup->DongRows()[1]);
+            ASSERT_TRUE(ProcessEventsUntil([&] { return Settled(APopup); }));
+            Searches();
+            Session.Server().Control("delay", {{"path", "/api/address/search"}, {"hold", true}});
+            ClickOn(APopup->BuildingTypeButtons()[1]); // 아파트 in 삼성동
+            ASSERT_TRUE(ProcessEventsUntil(
+                [&] { return Session.Server().Control("held")["held"] == 1; }, 10000));
+            ReadAreas();
+            // The fresh start's search waits for the one running; a second one sent beside it
+            // could answer first and be covered by the late answer. (The stand-in lists a held
+            // search once it goes on.)
+            ASSERT_TRUE(
+                ProcessEventsUntil([&] { return APopup->SearchWaiting() || Settled(APopup); }));
+            EXPECT_TRUE(Searches().empty());
+            Session.Server().Control("release");
+            ASSERT_TRUE(ProcessEventsUntil(
+                [&] { return Settled(APopup) && Session.Server().Control("held")["held"] == 0; }));
+            bodies = Searches();
+            shown = RowTexts(APopup, 2);
+            dong = APopup->SelectedDongIndex();
+            ClickOn(APopup->CloseButton());
+        });
+    TAddressSimpleSearch none;
+    EXPECT_EQ(TFrmAddressSimpleSearch::ExecuteWith(Host.get(), nullptr, none, true),
+              TFrmAddressSimpleSearch::kClosed);
+    // The held district search, then the fresh one over every district.
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[0]["eupMyeonDong"], "삼성동");
+    EXPECT_EQ(bodies[1]["filters"].size(), 13u);
+    EXPECT_EQ(dong, 0);
+    EXPECT_EQ(shown, everywhere);
+}
 
 // ---- Pictures
 

@@ -11,6 +11,7 @@
 #include "UFendixDropDownControlBoxes.h"
 #include "UFendixDropDownControls.h"
 #include "UFendixEdits.h"
+#include "UFendixImages.h"
 #include "UFendixLabels.h"
 #include "UFendixLinkLabels.h"
 #include "UFendixMemoEdits.h"
@@ -20,6 +21,7 @@
 #include "UFrameCreateOrdersMain.h"
 #include "UFrameDeliveryAgencyInfo.h"
 #include "UFrameDeliveryCharges.h"
+#include "UFrameNewOrderItem.h"
 #include "UFrameNewOrderList.h"
 #include "UTypes.Messages.h"
 #include "WindowTests.h"
@@ -621,6 +623,45 @@ TEST_F(SheetEditor, TheAddButtonKeepsASheetOnWhichOnlyAMemoWasTyped)
     // An untouched sheet still gives way to the new one.
     ClickOn(page->Tabs()->AddButton());
     EXPECT_EQ(sheets.Count(), 2);
+    Host.reset();
+}
+
+// The left menu counts the sheets: closing a tab on the page (where the main window only shows
+// the page again) has it count them anew, after the sheet has gone.
+TEST_F(SheetEditor, ClosingASheetsTabHasTheLeftMenuCountTheSheetsLeft)
+{
+    TOrderList sheets;
+    for (int i = 0; i < 2; ++i) {
+        auto *sheet = MakeOrder(SheetJson()).release();
+        sheet->AcceptChanges();
+        sheets.AddItem(sheet);
+    }
+    TOrder *second = sheets.GetItem(1);
+    Host = MakeFrameHost(824, 700);
+    TFendixFormBase::SetMainForm(Host.get());
+    TFrameCreateOrdersMain *page = TFrameCreateOrdersMain::Attach(Host.get(), &sheets, &Board);
+    page->setGeometry(Host->rect());
+    page->Editor()->SetQuoteReader(Quotes.Reader());
+    MainWindow->On<UmShowCreateOrders>([page](UmShowCreateOrders &AMsg) {
+        page->RefreshContents(dynamic_cast<TOrder *>(AMsg.Order), AMsg.MoveToSelectedPage);
+    });
+    // The main window with the page on top: the sheet goes, the page shows again.
+    MainWindow->On<UmRemoveNewOrder>([&sheets, page](UmRemoveNewOrder &AMsg) {
+        sheets.DeleteItem(dynamic_cast<TOrder *>(AMsg.Order));
+        sheets.AcceptChanges();
+        page->RefreshContents(sheets.First(), false);
+    });
+    QList<int> counted;
+    MainWindow->On<UmRefreshLeftMenu>(
+        [&sheets, &counted](UmRefreshLeftMenu &) { counted.append(sheets.Count()); });
+    Host->show();
+    QApplication::setActiveWindow(Host.get());
+    page->RefreshContents(sheets.First(), true);
+    counted.clear();
+    ASSERT_EQ(page->Tabs()->Items()[1]->Order(), second);
+    ClickOn(page->Tabs()->Items()[1]->CloseImage());
+    ASSERT_EQ(sheets.Count(), 1);
+    EXPECT_EQ(counted, QList<int>{1});
     Host.reset();
 }
 

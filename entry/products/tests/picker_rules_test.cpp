@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace order_window_test;
 using namespace OrderProductsPicker;
 
@@ -100,11 +102,20 @@ TEST_F(PickerRules, ProductPagesOfTenFindTheProductClickedBefore)
 
 TEST_F(PickerRules, DecreaseNeverGoesBelowOne)
 {
-    const int cases[][3] = {{1, 1, 2}, {2, 1, 3}, {3, 2, 4}, {10, 9, 11}, {0, 1, 0}};
+    constexpr int kMax = std::numeric_limits<int>::max();
+    // The quantity, then decreased, increased, and an option's increased.
+    const int cases[][4] = {{1, 1, 2, 2},
+                            {2, 1, 3, 3},
+                            {3, 2, 4, 4},
+                            {10, 9, 11, 11},
+                            {0, 1, 0, 1},
+                            {kMax, kMax - 1, kMax, kMax},
+                            {kMax - 1, kMax - 2, kMax, kMax}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c[0]);
         EXPECT_EQ(DecreasedQuantity(c[0]), c[1]);
         EXPECT_EQ(IncreasedQuantity(c[0]), c[2]);
+        EXPECT_EQ(IncreasedOptionQuantity(c[0]), c[3]);
     }
 }
 
