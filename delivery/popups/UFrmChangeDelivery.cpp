@@ -119,7 +119,8 @@ void TFrmChangeDelivery::ChangeToAgency()
         SetRunning(false);
         return;
     }
-    if (IsRequestableAtOnce(FOrder->CurrentDelivery().GetStatus())) {
+    // A try again after the cancel went through only asks for the new delivery.
+    if (FCancelled || IsRequestableAtOnce(FOrder->CurrentDelivery().GetStatus())) {
         RequestAgency();
         return;
     }
@@ -129,8 +130,10 @@ void TFrmChangeDelivery::ChangeToAgency()
         storeId, TDeliveriesCancelRequestType::dcrtCancelByStore,
         QString::fromUtf8(kReasonChangeToAgency),
         [this, alive, delivery](TObject *) {
-            if (alive.IsAlive())
-                RequestAgency();
+            if (!alive.IsAlive())
+                return;
+            FCancelled = true;
+            RequestAgency();
         },
         [this, alive, delivery](TObject *, int, const TGqlErrors &AErrors, const QString &) {
             if (alive.IsAlive())

@@ -57,6 +57,8 @@ private:
     std::shared_ptr<TDelivery> FDelivery;
     bool FRunning = false;
     bool FStarted = false;
+    // The store's delivery was cancelled by an earlier try whose new request failed.
+    bool FCancelled = false;
 
     TFendixButton *btnPrimary;
     TFendixButton *btnSecondary;
