@@ -62,3 +62,33 @@ TEST_F(DeliveryDetailPopup, TheStoresRiderDepartsAndArrivesFromThePopup)
     EXPECT_EQ(ServerOrder(kPopupOrderId)["deliveries"][0]["status"], "DROP_FINISHED");
     EXPECT_EQ(SyncMessages.size(), 2u);
 }
+
+TEST_F(DeliveryDetailPopup, AStepPressedTwiceIsSentOnce)
+{
+    const auto order = SeedAndRead(json::array({PopupOrder(json::array(
+                                       {PopupDelivery(kPopupDeliveryId, "ALLOCATED", "SELF")}))}),
+                                   kPopupOrderId);
+    ASSERT_TRUE(order);
+    const TDelivery *delivery = order->Deliveries().GetDelivery(kPopupDeliveryId);
+    ASSERT_NE(delivery, nullptr);
+    A offeredAfter = A::coaNone;
+    WhenReady<TFrmShowDeliveryDetail>(PopupReady, [&](TFrmShowDeliveryDetail *APopup) {
+        ClickOn(APopup->Actions()->PrimaryButton());
+        ClickOn(APopup->Actions()->PrimaryButton());
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] {
+                return !APopup->Actions()->DataUpdating()
+                       && Session.Variables("updateDeliveryStatus").size() >= 1;
+            },
+            10000));
+        offeredAfter = APopup->Actions()->View().Primary.Action;
+        ClickOn(APopup->CloseButton());
+    });
+    EXPECT_EQ(TFrmShowDeliveryDetail::Execute(nullptr, *order, *delivery, false),
+              ModalResults::mrOk);
+    TStandInSession::WaitForIdle();
+    const auto updates = Session.Variables("updateDeliveryStatus");
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0]["input"]["status"], "PICKUP_FINISHED");
+    EXPECT_EQ(offeredAfter, A::actArrived);
+}
