@@ -400,6 +400,39 @@ TEST_F(ChangePopups, ASecondTryAfterTheCancelWentThroughOnlyRequestsAgain)
     }
 }
 
+// The switch to the store's own rider cancelled the agency's delivery and then failed: "cancel
+// only" has nothing left to cancel and never tells the store that a cancel failed.
+TEST_F(ChangePopups, CancelOnlyAfterTheSwitchCancelledTheDeliveryAsksNothingMore)
+{
+    const auto order = SeedAndRead(
+        json::array({PopupOrder(json::array({PopupDelivery(kPopupDeliveryId, "ALLOCATED")}))}),
+        kPopupOrderId);
+    ASSERT_TRUE(order);
+    Session.Server().Control(
+        "refuse", {{"operation", "reRequestDelivery"}, {"code", "EXTERNAL_SERVER_ERROR"}});
+    QString toast;
+    WhenReady<TFrmChangeToSelfDelivery>(
+        [](TFrmChangeToSelfDelivery *APopup) { return PopupReady(APopup); },
+        [](TFrmChangeToSelfDelivery *APopup) { ClickOn(APopup->ConfirmButton()); });
+    WhenReady<TFrmChangeToSelfDelivery>(
+        [this](TFrmChangeToSelfDelivery *APopup) {
+            return PopupReady(APopup) && !APopup->DataUpdating()
+                   && Session.Variables("reRequestDelivery").size() == 1;
+        },
+        [&](TFrmChangeToSelfDelivery *APopup) {
+            ClickOn(APopup->CancelButton());
+            ProcessEventsUntil([&] { return !APopup->DataUpdating(); }, 10000);
+            TStandInSession::WaitForIdle();
+            toast = Toast();
+            ClickOn(APopup->CloseButton());
+        });
+    TFrmChangeToSelfDelivery::Execute(*order, order->CurrentDelivery());
+    TStandInSession::WaitForIdle();
+    EXPECT_EQ(Session.Variables("cancelDelivery").size(), 1u);
+    EXPECT_EQ(toast, T("errors.deliveries.create-error"));
+    EXPECT_EQ(ServerOrder(kPopupOrderId)["deliveries"][0]["status"], "CANCELED");
+}
+
 // The cancellation-fee line: shown only while a rider is on the way, never to a road shop.
 TEST_F(ChangePopups, TheFeeLineShowsOnlyWhileARiderIsOnTheWay)
 {
