@@ -82,8 +82,11 @@ void TFrmChangeDelivery::RefreshOrderPopup(const QVariantList &, const QList<TOb
         return;
     if (AObjects.size() >= 2) {
         if (const auto *order = dynamic_cast<const TOrder *>(AObjects.at(0));
-            order != nullptr && order->GetOrderId() == FOrder->GetOrderId())
+            order != nullptr && order->GetOrderId() == FOrder->GetOrderId()) {
             FOrder->FromModel(*order, TAssignOp::aoCopy);
+            // The order read again knows its delivery's state itself.
+            FCancelled = false;
+        }
         if (const auto *delivery = dynamic_cast<const TDelivery *>(AObjects.at(1));
             delivery != nullptr && delivery->GetDeliveryId() == FDelivery->GetDeliveryId())
             FDelivery->FromModel(*delivery, TAssignOp::aoCopy);
