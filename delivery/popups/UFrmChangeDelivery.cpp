@@ -82,8 +82,11 @@ void TFrmChangeDelivery::RefreshOrderPopup(const QVariantList &, const QList<TOb
         return;
     if (AObjects.size() >= 2) {
         if (const auto *order = dynamic_cast<const TOrder *>(AObjects.at(0));
-            order != nullptr && order->GetOrderId() == FOrder->GetOrderId())
+            order != nullptr && order->GetOrderId() == FOrder->GetOrderId()) {
             FOrder->FromModel(*order, TAssignOp::aoCopy);
+            // The order read again knows its delivery's state itself.
+            FCancelled = false;
+        }
         if (const auto *delivery = dynamic_cast<const TDelivery *>(AObjects.at(1));
             delivery != nullptr && delivery->GetDeliveryId() == FDelivery->GetDeliveryId())
             FDelivery->FromModel(*delivery, TAssignOp::aoCopy);
@@ -119,7 +122,8 @@ void TFrmChangeDelivery::ChangeToAgency()
         SetRunning(false);
         return;
     }
-    if (IsRequestableAtOnce(FOrder->CurrentDelivery().GetStatus())) {
+    // A try again after the cancel went through only asks for the new delivery.
+    if (FCancelled || IsRequestableAtOnce(FOrder->CurrentDelivery().GetStatus())) {
         RequestAgency();
         return;
     }
@@ -129,8 +133,10 @@ void TFrmChangeDelivery::ChangeToAgency()
         storeId, TDeliveriesCancelRequestType::dcrtCancelByStore,
         QString::fromUtf8(kReasonChangeToAgency),
         [this, alive, delivery](TObject *) {
-            if (alive.IsAlive())
-                RequestAgency();
+            if (!alive.IsAlive())
+                return;
+            FCancelled = true;
+            RequestAgency();
         },
         [this, alive, delivery](TObject *, int, const TGqlErrors &AErrors, const QString &) {
             if (alive.IsAlive())

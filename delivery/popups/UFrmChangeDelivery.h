@@ -57,6 +57,9 @@ private:
     std::shared_ptr<TDelivery> FDelivery;
     bool FRunning = false;
     bool FStarted = false;
+    // The store's delivery was cancelled by an earlier try whose new request failed (until the
+    // order is read again).
+    bool FCancelled = false;
 
     TFendixButton *btnPrimary;
     TFendixButton *btnSecondary;

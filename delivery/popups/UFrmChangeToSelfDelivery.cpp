@@ -66,8 +66,10 @@ void TFrmChangeToSelfDelivery::Confirm()
 
 void TFrmChangeToSelfDelivery::CancelPressed()
 {
-    // A delivery not under way has nothing to cancel here.
-    if (IsRequestableAtOnce(FOrder->CurrentDelivery().GetStatus()))
+    // A delivery not under way has nothing to cancel here, nor has the one that a switch of
+    // this popup cancelled before its new request failed.
+    if (!HasOrder() || IsRequestableAtOnce(FOrder->CurrentDelivery().GetStatus())
+        || FDelivery->GetStatus() == TDeliveriesStatus::dsCanceled)
         return;
     CancelByStore();
 }

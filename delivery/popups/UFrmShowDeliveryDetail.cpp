@@ -140,11 +140,16 @@ void TFrmShowDeliveryDetail::RefreshActionsHost(const TOrder &AOrder, bool ARead
     if (FOrder != nullptr && FDelivery != nullptr && AOrder.GetOrderId() == FOrder->GetOrderId()) {
         std::shared_ptr<TOrder> shown = OrderWorkingCopy(AOrder);
         // The same delivery object the action picked in its copy: the order's current delivery
-        // or the one of its list.
+        // or the one of its list. The answer went into that object only, and a copy of an order
+        // takes its current delivery from the list again: the answered one is copied over it.
         const double deliveryId = FDelivery->GetDeliveryId();
-        const TDelivery *delivery = FDelivery == &FOrder->CurrentDelivery()
-                                        ? &shown->CurrentDelivery()
-                                        : shown->Deliveries().GetDelivery(deliveryId);
+        const TDelivery *delivery = nullptr;
+        if (FDelivery == &FOrder->CurrentDelivery()) {
+            shown->CurrentDelivery().FromModel(AOrder.CurrentDelivery(), TAssignOp::aoCopy);
+            delivery = &shown->CurrentDelivery();
+        } else {
+            delivery = shown->Deliveries().GetDelivery(deliveryId);
+        }
         if (delivery != nullptr) {
             FShownOrder = std::move(shown);
             FOrder = FShownOrder.get();

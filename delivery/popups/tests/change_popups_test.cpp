@@ -332,6 +332,107 @@ TEST_F(ChangePopups, AFailureThatIsNoRefusalKeepsThePopupForAnotherTry)
     EXPECT_EQ(ServerOrder(kPopupOrderId)["deliveries"][0]["status"], "CANCELED");
 }
 
+// A switch whose cancel went through but whose new request failed is tried again: the
+// delivery is already cancelled, so the second try only asks for the new one.
+TEST_F(ChangePopups, ASecondTryAfterTheCancelWentThroughOnlyRequestsAgain)
+{
+    struct TRetryCase
+    {
+        const char *Name;
+        const char *Type; // of the delivery under way
+        const char *NewType;
+    };
+    const TRetryCase cases[] = {
+        {"ToTheStoresOwnRider", "AGENCY", "SELF"},
+        {"BackToTheAgency", "SELF", "AGENCY"},
+    };
+    for (const TRetryCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Session.Server().Control("requests", {{"clear", true}});
+        const auto order = SeedAndRead(
+            json::array(
+                {PopupOrder(json::array({PopupDelivery(kPopupDeliveryId, "ALLOCATED", c.Type)}))}),
+            kPopupOrderId);
+        ASSERT_TRUE(order);
+        Session.Server().Control(
+            "refuse", {{"operation", "reRequestDelivery"}, {"code", "EXTERNAL_SERVER_ERROR"}});
+        const auto failedOnce = [this] {
+            return Session.Variables("reRequestDelivery").size() == 1
+                   && Toast() == T("errors.deliveries.create-error");
+        };
+        bool stayed = false;
+        TModalResult result = ModalResults::mrNone;
+        if (std::string(c.NewType) == "SELF") {
+            WhenReady<TFrmChangeToSelfDelivery>(
+                [](TFrmChangeToSelfDelivery *APopup) { return PopupReady(APopup); },
+                [](TFrmChangeToSelfDelivery *APopup) { ClickOn(APopup->ConfirmButton()); });
+            WhenReady<TFrmChangeToSelfDelivery>(
+                [&](TFrmChangeToSelfDelivery *APopup) {
+                    return PopupReady(APopup) && !APopup->DataUpdating() && failedOnce();
+                },
+                [&](TFrmChangeToSelfDelivery *APopup) {
+                    stayed = APopup->isVisible();
+                    ClickOn(APopup->ConfirmButton());
+                });
+            result = TFrmChangeToSelfDelivery::Execute(*order, order->CurrentDelivery());
+        } else {
+            WhenReady<TFrmChangeDelivery>(
+                ChangeReady, [](TFrmChangeDelivery *APopup) { ClickOn(APopup->PrimaryButton()); });
+            WhenReady<TFrmChangeDelivery>(
+                [&](TFrmChangeDelivery *APopup) {
+                    return ChangeReady(APopup) && !APopup->DataUpdating() && failedOnce();
+                },
+                [&](TFrmChangeDelivery *APopup) {
+                    stayed = APopup->isVisible();
+                    ClickOn(APopup->PrimaryButton());
+                });
+            result = TFrmChangeDelivery::Execute(nullptr, *order, order->CurrentDelivery());
+        }
+        TStandInSession::WaitForIdle();
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(result, ModalResults::mrOk);
+        EXPECT_EQ(Session.Variables("cancelDelivery").size(), 1u);
+        EXPECT_EQ(Session.Variables("reRequestDelivery").size(), 2u);
+        const json server = ServerOrder(kPopupOrderId);
+        ASSERT_EQ(server["deliveries"].size(), 2u);
+        EXPECT_EQ(server["deliveries"][0]["status"], "CANCELED");
+        EXPECT_EQ(server["deliveries"][1]["deliveryType"], c.NewType);
+    }
+}
+
+// The switch to the store's own rider cancelled the agency's delivery and then failed: "cancel
+// only" has nothing left to cancel and never tells the store that a cancel failed.
+TEST_F(ChangePopups, CancelOnlyAfterTheSwitchCancelledTheDeliveryAsksNothingMore)
+{
+    const auto order = SeedAndRead(
+        json::array({PopupOrder(json::array({PopupDelivery(kPopupDeliveryId, "ALLOCATED")}))}),
+        kPopupOrderId);
+    ASSERT_TRUE(order);
+    Session.Server().Control(
+        "refuse", {{"operation", "reRequestDelivery"}, {"code", "EXTERNAL_SERVER_ERROR"}});
+    QString toast;
+    WhenReady<TFrmChangeToSelfDelivery>(
+        [](TFrmChangeToSelfDelivery *APopup) { return PopupReady(APopup); },
+        [](TFrmChangeToSelfDelivery *APopup) { ClickOn(APopup->ConfirmButton()); });
+    WhenReady<TFrmChangeToSelfDelivery>(
+        [this](TFrmChangeToSelfDelivery *APopup) {
+            return PopupReady(APopup) && !APopup->DataUpdating()
+                   && Session.Variables("reRequestDelivery").size() == 1;
+        },
+        [&](TFrmChangeToSelfDelivery *APopup) {
+            ClickOn(APopup->CancelButton());
+            ProcessEventsUntil([&] { return !APopup->DataUpdating(); }, 10000);
+            TStandInSession::WaitForIdle();
+            toast = Toast();
+            ClickOn(APopup->CloseButton());
+        });
+    TFrmChangeToSelfDelivery::Execute(*order, order->CurrentDelivery());
+    TStandInSession::WaitForIdle();
+    EXPECT_EQ(Session.Variables("cancelDelivery").size(), 1u);
+    EXPECT_EQ(toast, T("errors.deliveries.create-error"));
+    EXPECT_EQ(ServerOrder(kPopupOrderId)["deliveries"][0]["status"], "CANCELED");
+}
+
 // The cancellation-fee line: shown only while a rider is on the way, never to a road shop.
 TEST_F(ChangePopups, TheFeeLineShowsOnlyWhileARiderIsOnTheWay)
 {

@@ -361,6 +361,47 @@ TEST_F(RiderChatWindow, ShowsTheConversationAndSendsWithTheSyncMessage)
     EXPECT_FALSE(LogText().contains(QStringLiteral("기다리겠습니다")));
 }
 
+TEST_F(RiderChatWindow, ASendTheServerRefusesIsToldAndKeepsTheText)
+{
+    const auto order =
+        SeedAndRead(json::array({ChatOrder(ConversationOverAMonth())}), kChatOrderId);
+    ASSERT_TRUE(order);
+    const QString text = QStringLiteral("5분 뒤에 나와 주세요");
+    // Refused as the server's own answer first, then as an error; the third send goes through.
+    Session.Server().Control(
+        "refuse", {{"operation", "sendDeliveryMessage"}, {"reason", "DELIVERY_MESSAGE_NOT_SENT"}});
+    Session.Server().Control(
+        "refuse", {{"operation", "sendDeliveryMessage"}, {"code", "INTERNAL_SERVER_ERROR"}});
+    std::vector<QString> toasts;
+    std::vector<QString> kept;
+    std::vector<std::size_t> sizes;
+    std::size_t before = 0;
+    WhenReady<TFrmShowRiderMessage>(ChatReady, [&](TFrmShowRiderMessage *AChat) {
+        before = AChat->Chat().size();
+        AChat->Input()->SetText(text);
+        for (int i = 0; i < 3; ++i) {
+            ClickOn(AChat->SendButton());
+            ASSERT_TRUE(ProcessEventsUntil([&] { return !AChat->Sending(); }, 10000));
+            toasts.push_back(Toast());
+            kept.push_back(AChat->Input()->Text());
+            sizes.push_back(AChat->Chat().size());
+        }
+        ClickOn(AChat->CloseButton());
+    });
+    TFrmShowRiderMessage::Execute(*order, kChatDeliveryId);
+    const QString failed = T("text.Messages.FailSendDeliveryMessage");
+    ASSERT_EQ(toasts.size(), 3u);
+    EXPECT_EQ(toasts[0], failed);
+    EXPECT_EQ(toasts[1], failed);
+    EXPECT_EQ(kept, (std::vector<QString>{text, text, QString()}));
+    EXPECT_EQ(sizes[0], before);
+    EXPECT_EQ(sizes[1], before);
+    EXPECT_GT(sizes[2], before);
+    TStandInSession::WaitForIdle();
+    // Only the message that went through is told to the store's other PCs.
+    EXPECT_EQ(SyncMessages.size(), 1u);
+}
+
 TEST_F(RiderChatWindow, TakesTheMessagesOfItsDeliveryThatArriveWhileOpen)
 {
     const auto order =
