@@ -495,14 +495,17 @@ void TFrameLeftMenu::ShowDeliveryAgency(const QString &ADeliveryAgencyId)
     // The window shows the agency's call-centre hub phone: read first, opened either way. It is
     // read into the menu's own record: the store read again meanwhile frees the contract's, and
     // the answer of a freed record never comes (the wait cursor would stay, and the flag).
+    // The number belongs to the store it was read for: after a switch to another store it is
+    // left out of that store's records.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TLifetimeToken alive = TLifetimeToken::Of(this);
-    auto open = [this, alive, ADeliveryAgencyId](bool ARead) {
+    const int storeId = store->GetStoreId();
+    auto open = [this, alive, ADeliveryAgencyId, storeId](bool ARead) {
         if (!alive.IsAlive())
             return;
         FHubPhoneReading = false;
         QApplication::restoreOverrideCursor();
-        if (ARead)
+        if (ARead && IsShownStore(storeId))
             TakeHubPhone(ADeliveryAgencyId);
         OpenDeliveryAgencyWindow(ADeliveryAgencyId);
     };
