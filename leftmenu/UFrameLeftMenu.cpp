@@ -317,6 +317,8 @@ void TFrameLeftMenu::RefreshDeliveryAgencyInfo(const QString &ADeliveryAgencyId,
         FReadErrorWarned = false;
     FFrameDeliveryAgencies->ShowLoading(ADeliveryAgencyId);
     Relayout();
+    // The answers may come after a switch to another store: they say nothing of that store's
+    // agencies, so they raise no alarm and no warning for it (its own reads follow).
     const int storeId = store->GetStoreId();
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     if (ARefreshDeliveryCondition) {
@@ -324,18 +326,19 @@ void TFrameLeftMenu::RefreshDeliveryAgencyInfo(const QString &ADeliveryAgencyId,
         UpdateBusy();
         contracts.LoadDeliveryConditionAsync(
             storeId, ADeliveryAgencyId,
-            [this, alive](TObject *) {
+            [this, alive, storeId](TObject *) {
                 if (!alive.IsAlive())
                     return;
-                ShowConditionInWidget();
+                if (IsShownStore(storeId))
+                    ShowConditionInWidget();
                 FLoadingDeliveryCondition = false;
                 FinishRefresh(true);
             },
-            [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+            [this, alive, storeId](TObject *, int, const TGqlErrors &, const QString &) {
                 if (!alive.IsAlive())
                     return;
                 FLoadingDeliveryCondition = false;
-                FinishRefresh(false);
+                FinishRefresh(!IsShownStore(storeId));
             });
     }
     if (ARefreshStoreDeposit) {
@@ -343,20 +346,27 @@ void TFrameLeftMenu::RefreshDeliveryAgencyInfo(const QString &ADeliveryAgencyId,
         UpdateBusy();
         contracts.LoadStoreDepositAsync(
             storeId, ADeliveryAgencyId,
-            [this, alive](TObject *) {
+            [this, alive, storeId](TObject *) {
                 if (!alive.IsAlive())
                     return;
-                RunDepositAlarms();
+                if (IsShownStore(storeId))
+                    RunDepositAlarms();
                 FLoadingStoreDeposit = false;
                 FinishRefresh(true);
             },
-            [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+            [this, alive, storeId](TObject *, int, const TGqlErrors &, const QString &) {
                 if (!alive.IsAlive())
                     return;
                 FLoadingStoreDeposit = false;
-                FinishRefresh(false);
+                FinishRefresh(!IsShownStore(storeId));
             });
     }
+}
+
+bool TFrameLeftMenu::IsShownStore(int AStoreId)
+{
+    const TStore *store = CurrentUser()->CurrentStore();
+    return store != nullptr && store->GetStoreId() == AStoreId;
 }
 
 void TFrameLeftMenu::FinishRefresh(bool ASucceeded)
@@ -485,14 +495,17 @@ void TFrameLeftMenu::ShowDeliveryAgency(const QString &ADeliveryAgencyId)
     // The window shows the agency's call-centre hub phone: read first, opened either way. It is
     // read into the menu's own record: the store read again meanwhile frees the contract's, and
     // the answer of a freed record never comes (the wait cursor would stay, and the flag).
+    // The number belongs to the store it was read for: after a switch to another store it is
+    // left out of that store's records.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TLifetimeToken alive = TLifetimeToken::Of(this);
-    auto open = [this, alive, ADeliveryAgencyId](bool ARead) {
+    const int storeId = store->GetStoreId();
+    auto open = [this, alive, ADeliveryAgencyId, storeId](bool ARead) {
         if (!alive.IsAlive())
             return;
         FHubPhoneReading = false;
         QApplication::restoreOverrideCursor();
-        if (ARead)
+        if (ARead && IsShownStore(storeId))
             TakeHubPhone(ADeliveryAgencyId);
         OpenDeliveryAgencyWindow(ADeliveryAgencyId);
     };

@@ -105,6 +105,8 @@ private:
     void TabChanging(int ACurrentIndex, bool &ACanChange);
     void DrawBadge(QPainter &APainter, int AIndex, const QRectF &ATabRect);
     void FinishRefresh(bool ASucceeded);
+    // AStoreId is the current store's (a read's answers may come after a store switch).
+    [[nodiscard]] static bool IsShownStore(int AStoreId);
     // The read-error toast, shown at most once in a round of condition and deposit reads.
     void WarnReadErrorOnce();
     // Copies the active agency's delivery condition into the floating widget.

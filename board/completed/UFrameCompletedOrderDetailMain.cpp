@@ -1,5 +1,6 @@
 #include "UFrameCompletedOrderDetailMain.h"
 
+#include "UCommonOrderActionsUIHandler.h"
 #include "UCompletedOrderPresentations.h"
 #include "UDeliveries.h"
 #include "UDeliveryPopups.h"
@@ -22,6 +23,8 @@
 #include "USystemTimes.h"
 #include "UTypes.Messages.h"
 #include "UWindowMessageQueue.h"
+
+#include <memory>
 
 TFrameCompletedOrderDetailMain::TFrameCompletedOrderDetailMain(QWidget *AParent,
                                                                std::uintptr_t AOwnerHandle)
@@ -110,25 +113,27 @@ void TFrameCompletedOrderDetailMain::ShowOrder()
     LayOut();
 }
 
-bool TFrameCompletedOrderDetailMain::CheckReorderWindow()
+bool TFrameCompletedOrderDetailMain::CheckReorderWindow(const TOrder &AOrder)
 {
-    if (ReorderWindowOpen(*ShownOrder(), SystemNow()))
+    if (ReorderWindowOpen(AOrder, SystemNow()))
         return true;
-    const double orderId = ShownOrder()->GetOrderId();
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     TFrmCannotReorder::Execute();
     if (alive.IsAlive())
-        RefreshOrder(orderId, false);
+        RefreshOrder(ShownOrder()->GetOrderId(), false);
     return false;
 }
 
 void TFrameCompletedOrderDetailMain::actReorderExecute()
 {
-    if (!HasOrder() || !CheckReorderWindow())
+    if (!HasOrder() || !CheckReorderWindow(*ShownOrder()))
         return;
+    // The answer is for the order pressed on: while the question is open the page may read an
+    // order again, and is then still reading or shows another one.
+    const std::shared_ptr<const TOrder> pressed = OrderWorkingCopy(*ShownOrder());
     const TLifetimeToken alive = TLifetimeToken::Of(this);
-    TFrmCreateReorder::AskAndSendReorder(this, *ShownOrder(), [this, alive] {
-        return alive.IsAlive() && HasOrder() && CheckReorderWindow();
+    TFrmCreateReorder::AskAndSendReorder(this, *pressed, [this, alive, pressed] {
+        return alive.IsAlive() && CheckReorderWindow(*pressed);
     });
 }
 

@@ -45,8 +45,9 @@ protected:
     int LayOutFoot(int AWidth, int AHeight, int ASide) override;
 
 private:
-    // The reorder is still allowed now; else the cannot-reorder popup, then the order again.
-    [[nodiscard]] bool CheckReorderWindow();
+    // AOrder's reorder is still allowed now; else the cannot-reorder popup, then the page reads
+    // the order it shows again.
+    [[nodiscard]] bool CheckReorderWindow(const TOrder &AOrder);
 
     TFendixButton *btnReorder;
     TFendixButton *btnRiderMessage;

@@ -580,6 +580,118 @@ TEST_F(LeftMenuTest, ReadsForTheFormerStoreNeverFillTheNextStoresCard)
     ASSERT_TRUE(store->FromModel(former, TAssignOp::aoCopy));
 }
 
+// How the former store's reads end after the switch.
+struct TFormerStoreAnswer
+{
+    const char *Name;
+    bool Fails;
+};
+
+std::ostream &operator<<(std::ostream &AStream, const TFormerStoreAnswer &AAnswer)
+{
+    return AStream << AAnswer.Name;
+}
+
+class LeftMenuFormerStoreTest : public LeftMenuTest,
+                                public ::testing::WithParamInterface<TFormerStoreAnswer>
+{
+};
+
+// The next store's balance has not been read yet: what the former store's late answers say is
+// no reason to raise its alarms or to tell the staff its reads failed.
+TEST_P(LeftMenuFormerStoreTest, ALateAnswerNeitherAlarmsNorWarnsForTheNextStore)
+{
+    const TFormerStoreAnswer &c = GetParam();
+    SetSennit(SennitCondition(0), SennitDeposit(45000));
+    RefreshAndWait();
+    TStore *store = CurrentUser()->CurrentStore();
+    ASSERT_NE(store, nullptr);
+    TStore former;
+    ASSERT_TRUE(former.FromModel(*store, TAssignOp::aoCopy));
+    TStore next;
+    ASSERT_TRUE(next.FromModel(*store, TAssignOp::aoCopy));
+    constexpr int kNextStoreId = 103;
+    next.SetStoreId(kNextStoreId);
+    for (TDeliveryAgencyStore *contract : next.DeliveryAgencyStores()) {
+        contract->SetStoreId(kNextStoreId);
+        contract->StoreDeposit().Clear();
+    }
+
+    SetSennit(SennitCondition(25), SennitDeposit(5000));
+    if (c.Fails) {
+        for (const char *operation : {"deliveryCondition", "storeDeposit"})
+            Session.Server().Control(
+                "fail", {{"status", 502}, {"operationName", operation}, {"body", "bad gateway"}});
+    }
+    Added.clear();
+    const int toasts = LogCount(QStringLiteral("LEFTMENU_TOAST"));
+    Menu->RefreshMenu(0, 0, true, true);
+    ASSERT_TRUE(store->FromModel(next, TAssignOp::aoCopy));
+    EXPECT_TRUE(ProcessEventsUntil([this] { return !Menu->DataUpdating(); }, 10000));
+
+    EXPECT_TRUE(Added.empty()) << (Added.empty() ? std::string() : Added[0].Text.toStdString());
+    EXPECT_EQ(LogCount(QStringLiteral("LEFTMENU_TOAST")), toasts);
+    const TDeliveryAgencyStore *sennit =
+        store->DeliveryAgencyStores().GetDeliveryAgencyStore(QStringLiteral("sennit"));
+    ASSERT_NE(sennit, nullptr);
+    EXPECT_FALSE(sennit->StoreDeposit().AlarmedDefaultAmount());
+    EXPECT_FALSE(sennit->StoreDeposit().AlarmedUserSettingAmount());
+    EXPECT_TRUE(Menu->StoreButton()->isEnabled());
+    ASSERT_TRUE(store->FromModel(former, TAssignOp::aoCopy));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LeftMenuFormerStoreTest,
+                         ::testing::Values(TFormerStoreAnswer{"ShortBalance", false},
+                                           TFormerStoreAnswer{"Failure", true}),
+                         [](const ::testing::TestParamInfo<TFormerStoreAnswer> &AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
+
+// "marvento"'s call-centre phone is read for the store shown when it was asked for; a switch to
+// another store before the answer leaves that number out of the next store's records.
+TEST_F(LeftMenuTest, AHubPhoneReadForTheFormerStoreNeverBecomesTheNextStoresNumber)
+{
+    TStore *store = CurrentUser()->CurrentStore();
+    ASSERT_NE(store, nullptr);
+    const auto marventoOf = [](const TStore &AStore) -> TDeliveryAgencyStore * {
+        for (TDeliveryAgencyStore *contract : AStore.DeliveryAgencyStores())
+            if (contract->GetDeliveryAgencyId() == QLatin1String("marvento"))
+                return contract;
+        return nullptr;
+    };
+    TDeliveryAgencyStore *marvento = marventoOf(*store);
+    ASSERT_NE(marvento, nullptr);
+    marvento->SetMappingStatus(TAgencyMappingStatus::amsDone);
+    TStore former;
+    ASSERT_TRUE(former.FromModel(*store, TAssignOp::aoCopy));
+    TStore next;
+    ASSERT_TRUE(next.FromModel(*store, TAssignOp::aoCopy));
+    constexpr int kNextStoreId = 103;
+    next.SetStoreId(kNextStoreId);
+    for (TDeliveryAgencyStore *contract : next.DeliveryAgencyStores())
+        contract->SetStoreId(kNextStoreId);
+    // The former store's agency hub answers with its number.
+    Session.Server().Control("fail", {{"status", 200},
+                                      {"operationName", "deliveryAgencyCallCenterHubPhone"},
+                                      {"contentType", "application/json"},
+                                      {"body", R"({"data":{"deliveryAgencyCallCenterHubPhone":)"
+                                               R"({"callCenterHubPhone":"16009999"}}})"}});
+
+    std::vector<QString> shown;
+    TWindowWatch popups(CloseEachAgencyPopup(shown));
+    Menu->ShowDeliveryAgency(QStringLiteral("marvento"));
+    ASSERT_TRUE(store->FromModel(next, TAssignOp::aoCopy));
+    EXPECT_TRUE(
+        ProcessEventsUntil([this] { return !Menu->IsShowingDeliveryAgencyStore(); }, 10000));
+    EXPECT_EQ(Session.Variables("deliveryAgencyCallCenterHubPhone").size(), 1u);
+    const TDeliveryAgencyStore *nextMarvento = marventoOf(*store);
+    ASSERT_NE(nextMarvento, nullptr);
+    EXPECT_EQ(
+        nextMarvento->DeliveryAgencyCallCenterHubPhone().GetCallCenterHubPhone().toStdString(), "");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_TRUE(store->FromModel(former, TAssignOp::aoCopy));
+}
+
 // While the popup is open the store may be read again (socket events keep coming), which frees
 // the contract records the menu held: the popup keeps showing, and folding, what it opened with.
 TEST_F(LeftMenuTest, ThePopupOutlivesTheContractItOpenedWith)

@@ -243,6 +243,62 @@ TEST_F(CompletedPage, AReorderAnsweredPastThreeHoursIsRefused)
     EXPECT_TRUE(Reorders.empty());
 }
 
+// While the store answers the question the page may read an order again: still reading it, or
+// showing another order whose three hours are over. The answer is for the order pressed on, and
+// its own window decides.
+TEST_F(CompletedPage, TheAnswerReordersTheOrderPressedOnWhateverThePageShowsMeanwhile)
+{
+    constexpr double kOtherOrderId = 6202;
+    json other = FinishedOrder(-240);
+    other["orderId"] = kOtherOrderId;
+    struct TCase
+    {
+        const char *Name;
+        double ReadMeanwhile;
+        bool WaitForTheRead;
+    };
+    const TCase cases[] = {
+        {"the same order still being read", kOrderId, false},
+        {"another order past its three hours", kOtherOrderId, true},
+    };
+    for (const TCase &c : cases) {
+        Session.SeedOrders(json::array({FinishedOrder(-60), other}));
+        OpenPage();
+        Reorders.clear();
+        int refused = 0;
+        const TWindowWatch closeRefusals([&refused] {
+            if (auto *cannot = VisibleTopLevel<TFrmCannotReorder>()) {
+                ++refused;
+                cannot->SetModalResult(ModalResults::mrOk);
+            }
+        });
+        bool asked = false;
+        WhenReady<TFrmCreateReorder>(
+            PopupSettled<TFrmCreateReorder>, [&](TFrmCreateReorder *APopup) {
+                asked = true;
+                bool closed = false;
+                const auto guard = CancelUnlessClosed(APopup, closed);
+                ClickOn(APopup->TypeList()->Button(TOrdersReorderType::ortOverload));
+                const int shown = Page->RepliesShown();
+                Page->RefreshOrder(c.ReadMeanwhile, false);
+                if (c.WaitForTheRead) {
+                    ASSERT_TRUE(
+                        ProcessEventsUntil([&] { return Page->RepliesShown() > shown; }, 10000));
+                }
+                closed = true;
+                ClickOn(APopup->ConfirmButton());
+            });
+        ClickOn(Page->ReorderButton());
+        ASSERT_TRUE(asked) << c.Name;
+        EXPECT_EQ(refused, 0) << c.Name;
+        std::vector<double> parents;
+        for (const TReorder &reorder : Reorders)
+            parents.push_back(reorder.ParentId);
+        EXPECT_EQ(parents, std::vector<double>{kOrderId}) << c.Name;
+        TStandInSession::WaitForIdle();
+    }
+}
+
 TEST_F(CompletedPage, TheReorderQuestionAsksAReasonOnlyForMistakesAndOther)
 {
     TReorderParams params;

@@ -78,6 +78,8 @@ TEST_F(CompletedRules, TheReorderIsAllowedForThreeHoursAfterTheOrderEnded)
     const TCase cases[] = {
         {"finished 2 h 59 min ago", json::array({Status("FINISHED", -179)}), true},
         {"finished 3 h 1 min ago", json::array({Status("FINISHED", -181)}), false},
+        {"finished exactly 3 h ago", json::array({Status("FINISHED", -180)}), true},
+        {"cancelled exactly 3 h ago", json::array({Status("CANCELED", -180)}), true},
         {"cancelled 4 h ago, never finished", json::array({Status("CANCELED", -240)}), false},
         {"finished twice, the last 1 h ago",
          json::array({Status("FINISHED", -300), Status("FINISHED", -60)}), true},
