@@ -605,6 +605,37 @@ protected:
         WindowMessages::Send(change);
         return ProcessEventsUntil([] { return CurrentUser()->CurrentStoreId() == 104; }, 20000);
     }
+
+    // Signs in, enters the store linked to the platform and opens its products page.
+    bool OpenProductsPage(TFrmMain &AMain)
+    {
+        LinkBrisdeckStore(*Server);
+        SignIn();
+        ShowDemoWindow(AMain);
+        if (!EnterBrisdeckStore())
+            return false;
+        WindowMessages::Send(UmShowStoreProducts());
+        return WaitShown(AMain);
+    }
+
+    // Opens the import page and, once it has read the platform's menu, presses its confirm
+    // button with the synchronisation held at the stand-in; null when a step fails.
+    static TFrameContentOrderAgencyStoreProducts *HoldSynchronisation(TFrmMain &AMain)
+    {
+        ClickOn(AMain.StoreProductsTitleBar()->ImportButton());
+        TFrameContentOrderAgencyStoreProducts *content = AMain.OrderAgencyProductsContent();
+        if (content == nullptr
+            || !ProcessEventsUntil([&] { return !content->DataProcessing(); }, 10000)
+            || !content->Review()->ConfirmButton()->isEnabled())
+            return nullptr;
+        Server->Control("delay",
+                        {{"operationName", "synchronizeOrderAgencyStoreProducts"}, {"hold", true}});
+        ClickOn(content->Review()->ConfirmButton());
+        if (!ProcessEventsUntil([] { return Server->Control("held", json::object())["held"] == 1; },
+                                10000))
+            return nullptr;
+        return content;
+    }
 };
 
 TEST_F(OrderAgencyMenuImport, ThePlatformsMenuIsReviewedAndSynchronisedOnce)
@@ -762,23 +793,10 @@ TEST_F(OrderAgencyMenuImport, AMenuLikeTheStoresOffersNoChangeAndAFailedReadOffe
 // store's new menu.
 TEST_F(OrderAgencyMenuImport, ASynchronisationAnsweredAfterStaffWentBackKeepsTheirPage)
 {
-    LinkBrisdeckStore(*Server);
-    SignIn();
     TFrmMain main;
-    ShowDemoWindow(main);
-    ASSERT_TRUE(EnterBrisdeckStore()) << DumpLogs();
-    WindowMessages::Send(UmShowStoreProducts());
-    ASSERT_TRUE(WaitShown(main)) << DumpLogs();
-    ClickOn(main.StoreProductsTitleBar()->ImportButton());
-    TFrameContentOrderAgencyStoreProducts *content = main.OrderAgencyProductsContent();
-    ASSERT_NE(content, nullptr);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !content->DataProcessing(); }, 10000));
-    ASSERT_TRUE(content->Review()->ConfirmButton()->isEnabled());
-    Server->Control("delay",
-                    {{"operationName", "synchronizeOrderAgencyStoreProducts"}, {"hold", true}});
-    ClickOn(content->Review()->ConfirmButton());
-    ASSERT_TRUE(ProcessEventsUntil(
-        [] { return Server->Control("held", json::object())["held"] == 1; }, 10000));
+    ASSERT_TRUE(OpenProductsPage(main)) << DumpLogs();
+    TFrameContentOrderAgencyStoreProducts *content = HoldSynchronisation(main);
+    ASSERT_NE(content, nullptr) << DumpLogs();
     ASSERT_TRUE(main.GoBack());
     ASSERT_TRUE(main.IsTopPage(main.StoreProductsContent()));
     const std::size_t groupReads = Variables("storeProductGroups").size();
@@ -800,24 +818,11 @@ TEST_F(OrderAgencyMenuImport, ASynchronisationAnsweredAfterStaffWentBackKeepsThe
 // stays busy until the synchronisation answers, and a press meanwhile sends no second one.
 TEST_F(OrderAgencyMenuImport, AReadWhileTheSynchronisationWaitsLeavesThePageBusy)
 {
-    LinkBrisdeckStore(*Server);
-    SignIn();
     TFrmMain main;
-    ShowDemoWindow(main);
-    ASSERT_TRUE(EnterBrisdeckStore()) << DumpLogs();
-    WindowMessages::Send(UmShowStoreProducts());
-    ASSERT_TRUE(WaitShown(main)) << DumpLogs();
-    ClickOn(main.StoreProductsTitleBar()->ImportButton());
-    TFrameContentOrderAgencyStoreProducts *content = main.OrderAgencyProductsContent();
-    ASSERT_NE(content, nullptr);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !content->DataProcessing(); }, 10000));
+    ASSERT_TRUE(OpenProductsPage(main)) << DumpLogs();
+    TFrameContentOrderAgencyStoreProducts *content = HoldSynchronisation(main);
+    ASSERT_NE(content, nullptr) << DumpLogs();
     TFrameEditOrderAgencyStoreProducts *review = content->Review();
-    ASSERT_TRUE(review->ConfirmButton()->isEnabled());
-    Server->Control("delay",
-                    {{"operationName", "synchronizeOrderAgencyStoreProducts"}, {"hold", true}});
-    ClickOn(review->ConfirmButton());
-    ASSERT_TRUE(ProcessEventsUntil(
-        [] { return Server->Control("held", json::object())["held"] == 1; }, 10000));
     const int answered = content->MenuReadsAnswered();
     ClickOn(main.OrderAgencyProductsLeftMenu()->OptionsButton());
     ASSERT_TRUE(
@@ -842,13 +847,8 @@ TEST_F(OrderAgencyMenuImport, AReadWhileTheSynchronisationWaitsLeavesThePageBusy
 // answers late never take the place of the entries the table shows.
 TEST_F(OrderAgencyMenuImport, AnEarlierReadAnsweringLateLeavesTheEntriesShown)
 {
-    LinkBrisdeckStore(*Server);
-    SignIn();
     TFrmMain main;
-    ShowDemoWindow(main);
-    ASSERT_TRUE(EnterBrisdeckStore()) << DumpLogs();
-    WindowMessages::Send(UmShowStoreProducts());
-    ASSERT_TRUE(WaitShown(main)) << DumpLogs();
+    ASSERT_TRUE(OpenProductsPage(main)) << DumpLogs();
     Server->Control("delay", {{"operationName", "orderAgencyStoreProducts"}, {"hold", true}});
     ClickOn(main.StoreProductsTitleBar()->ImportButton());
     TFrameContentOrderAgencyStoreProducts *content = main.OrderAgencyProductsContent();
