@@ -46,6 +46,21 @@ namespace {
 
 class SalesRoad : public TMainWindowTest
 {
+protected:
+    // The server's announcement that the Excel file AName is ready, to the board store's order
+    // room.
+    static void AnnounceExcelFile(const std::string &AName)
+    {
+        Server->Control(
+            "socketio.emit",
+            {{"namespace", "ORDER_INFO"},
+             {"room", "101"},
+             {"event", "DOWNLOAD_STATUS_PREPARED"},
+             {"data",
+              {{"isSuccess", true},
+               {"downloadFileName", AName},
+               {"downloadUrl", Server->BaseUrl().toStdString() + "/downloads/" + AName}}}});
+    }
 };
 
 TEST_F(SalesRoad, MenuTabsOpenTheCompletedOrdersSalesAndBalancePages)
@@ -209,15 +224,7 @@ TEST_F(SalesRoad, ExcelFileIsFetchedSavedAndOpenedAfterItsAnnouncement)
             EXPECT_TRUE(ProcessEventsUntil([&] { return excel->IsDownloading(); }));
             // The file the server named in its reply, which the control now waits for.
             const std::string name = excel->Download().GetDownloadFileName().toStdString();
-            Server->Control(
-                "socketio.emit",
-                {{"namespace", "ORDER_INFO"},
-                 {"room", "101"},
-                 {"event", "DOWNLOAD_STATUS_PREPARED"},
-                 {"data",
-                  {{"isSuccess", true},
-                   {"downloadFileName", name},
-                   {"downloadUrl", Server->BaseUrl().toStdString() + "/downloads/" + name}}}});
+            AnnounceExcelFile(name);
         }
         EXPECT_TRUE(ProcessEventsUntil([&] { return opened.size() > before; })) << DumpLogs();
         return offered;
@@ -297,14 +304,7 @@ TEST_F(SalesRoad, AnExcelFileAskedBeforeALogoutIsNotFetchedForTheNextUser)
     });
     const int ignored = LogCount(QStringLiteral("EXCEL_DOWNLOAD_IGNORED"));
     Server->Control("requests", {{"clear", true}});
-    Server->Control("socketio.emit",
-                    {{"namespace", "ORDER_INFO"},
-                     {"room", "101"},
-                     {"event", "DOWNLOAD_STATUS_PREPARED"},
-                     {"data",
-                      {{"isSuccess", true},
-                       {"downloadFileName", name},
-                       {"downloadUrl", Server->BaseUrl().toStdString() + "/downloads/" + name}}}});
+    AnnounceExcelFile(name);
     ASSERT_TRUE(ProcessEventsUntil([&] {
         return saveDialogs > 0 || LogCount(QStringLiteral("EXCEL_DOWNLOAD_IGNORED")) > ignored;
     })) << DumpLogs();
