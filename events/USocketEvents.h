@@ -169,6 +169,10 @@ private:
     // An order or delivery event of another store (or without a current store) is not this
     // board's. Reads orderId and storeId.
     bool IsForOtherStore(TEventPayload &APayload, const QString &AEvent);
+    // A store event whose storeId names another store than the current one (its rooms just
+    // left, its news still coming) is not this store's: no agency's alarm, no link change.
+    // Without a current store, or without a readable storeId, the handler decides.
+    bool NamesOtherStore(TEventPayload &APayload, const QString &AEvent);
 
     // ---- shared pieces
     void HandleEventError(const QString &AHandlerName, const std::exception &E,

@@ -691,6 +691,34 @@ TEST_F(EventCatalogue, AnotherStoresEventsRaiseNothing)
     EXPECT_EQ(Main.Count(UmCloseApplication::Id), 0);
 }
 
+// The agency and order-platform news of another store (left a moment ago, its events still coming)
+// raise no alarm, widget message or link change on this one, and leave nothing behind that would
+// keep this store's own news untold.
+TEST_F(EventCatalogue, AnotherStoresAgencyAndLinkNewsRaiseNothing)
+{
+    for (const auto &[event, fixture] : EventFixtures().items()) {
+        if (fixture.at("namespace").get<std::string>() != "STORE_INFO")
+            continue;
+        SCOPED_TRACE(event);
+        Emit(event.c_str(), R"({"storeId":102})");
+    }
+    EXPECT_TRUE(Alarms.empty());
+    EXPECT_TRUE(Widgets.empty());
+    EXPECT_TRUE(Sounds.Played.empty());
+    for (const TMessageId sent :
+         {UmAgencyMappingChanged::Id, UmRefreshLeftMenu::Id, UmRemoveAlarm::Id,
+          UmChangeCurrentStore::Id, UmCloseChildForms::Id, UmShowCreateOrders::Id})
+        EXPECT_EQ(Main.Count(sent), 0) << sent;
+
+    // This store's own news after it, and news naming no store, are told.
+    Emit("DELAY_TIME_CHANGED");
+    Emit("ORDER_AGENCY_STORE_MAPPING_STATUS_UPDATED", R"({"storeId":null})");
+    ASSERT_EQ(Alarms.size(), 1u);
+    EXPECT_EQ(Alarms.front().AlarmId, QStringLiteral("ALARMID_DELIVERY_AGENCY_DELAY_ENABLE"));
+    EXPECT_EQ(Widgets, std::vector<TWidgetMessageType>{TWidgetMessageType::wmtDelayExecute});
+    EXPECT_EQ(Main.Count(UmAgencyMappingChanged::Id), 1);
+}
+
 // The reservations opening: a burst of RESERVE_ORDER_OPEN reads every order once, a moment
 // after the last one; a store switch meanwhile drops that read.
 TEST_F(EventCatalogue, ReservationsOpeningReadEverythingOnceAfterTheBurst)
