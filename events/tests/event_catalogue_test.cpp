@@ -719,6 +719,40 @@ TEST_F(EventCatalogue, AnotherStoresAgencyAndLinkNewsRaiseNothing)
     EXPECT_EQ(Main.Count(UmAgencyMappingChanged::Id), 1);
 }
 
+// A withdrawal's amount is told as sent; one no money can be (past any whole number a double
+// holds) is the event's failure, never a made-up amount in the staff's alarm.
+TEST_F(EventCatalogue, AWithdrawalTellsTheAmountSentOrFails)
+{
+    struct TAmountCase
+    {
+        const char *Patch;
+        const char *Amount; // in the alarm's text; nullptr: no alarm, the event failed
+    };
+    const TAmountCase cases[] = {
+        {R"({"withdrawalAmount":120000})", "120,000"},
+        {R"({"withdrawalAmount":"35000"})", "35,000"},
+        {R"({"withdrawalAmount":9007199254740992})", "9,007,199,254,740,992"},
+        {R"({"withdrawalAmount":1e300})", nullptr},
+        {R"({"withdrawalAmount":-1e19})", nullptr},
+        {R"({"withdrawalAmount":"1e30","isSuccess":false})", nullptr},
+    };
+    for (const TAmountCase &c : cases) {
+        SCOPED_TRACE(c.Patch);
+        Alarms.clear();
+        const int failures = Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR"));
+        Emit("WITHDRAWAL_STATUS_CHANGED", c.Patch);
+        if (c.Amount) {
+            ASSERT_EQ(Alarms.size(), 1u);
+            EXPECT_TRUE(Alarms.front().Text.contains(QString::fromLatin1(c.Amount)))
+                << Alarms.front().Text.toStdString();
+            EXPECT_EQ(Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR")), failures);
+        } else {
+            EXPECT_TRUE(Alarms.empty());
+            EXPECT_EQ(Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR")), failures + 1);
+        }
+    }
+}
+
 // The reservations opening: a burst of RESERVE_ORDER_OPEN reads every order once, a moment
 // after the last one; a store switch meanwhile drops that read.
 TEST_F(EventCatalogue, ReservationsOpeningReadEverythingOnceAfterTheBurst)
