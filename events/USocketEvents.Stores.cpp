@@ -352,11 +352,7 @@ void TSocketEvent::WithdrawalStatusChanged(TEventPayload &APayload)
 {
     const bool success = APayload.Boolean("isSuccess");
     const QString agencyId = APayload.Text("deliveryAgencyId");
-    const double amount = APayload.Double("withdrawalAmount");
-    // Whole amounts a double holds exactly, and no further: past them no sum of money is meant.
-    constexpr double kLargestAmount = 9007199254740992.0;
-    if (std::fabs(amount) > kLargestAmount)
-        throw std::runtime_error("withdrawalAmount is not an amount");
+    const double amount = APayload.Amount("withdrawalAmount");
     const QString name = AgencyNameOf(agencyId);
     const QString money = AmountText(QStringLiteral("formats.currency"), {std::llround(amount)});
     Alarm(AgencyAlarm(

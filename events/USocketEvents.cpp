@@ -179,6 +179,14 @@ double TEventPayload::Double(const char *AKey)
     return value ? NumberOf(*value).value_or(0) : 0;
 }
 
+double TEventPayload::Amount(const char *AKey)
+{
+    const double amount = Double(AKey);
+    if (std::fabs(amount) > kExactLimit)
+        throw std::runtime_error(std::string(AKey) + " is not an amount");
+    return amount;
+}
+
 double TEventPayload::Id(const char *AKey)
 {
     const std::optional<TJsonPayload> value = Value(AKey);

@@ -45,6 +45,9 @@ public:
     QString Text(const char *AKey);
     // A number or its text; 0 when absent or not a number.
     double Double(const char *AKey);
+    // A sum of money as Double reads it; one past any whole number a double holds exactly is no
+    // amount and throws.
+    double Amount(const char *AKey);
     // An order or delivery id: a whole number from 0 up (12, 12.0 or "12"); 0 when absent or
     // empty; anything else throws.
     double Id(const char *AKey);

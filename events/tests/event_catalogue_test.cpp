@@ -531,6 +531,9 @@ TEST_F(EventCatalogue, MalformedPayloadsTakeTheErrorPathOnce)
         {"ORDER_PHONE_UPDATE", {{"deliveryId", json::parse(deep)}}},
         // A huge string where an id should be.
         {"DELIVERY_CHARGE_UPDATE", {{"deliveryId", huge}}},
+        // Payments no sum of money can be: no made-up amount reaches the staff.
+        {"ORDER_PRODUCT_PAYMENT_UPDATE", {{"after", {{"paymentCardPrice", 1e300}}}}},
+        {"DELIVERY_PAYMENT_UPDATE", {{"before", {{"paymentCashPrice", "-1e19"}}}}},
     };
     for (const TMalformed &c : cases) {
         SCOPED_TRACE(c.Event);
