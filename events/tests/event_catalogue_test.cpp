@@ -534,6 +534,8 @@ TEST_F(EventCatalogue, MalformedPayloadsTakeTheErrorPathOnce)
         // Payments no sum of money can be: no made-up amount reaches the staff.
         {"ORDER_PRODUCT_PAYMENT_UPDATE", {{"after", {{"paymentCardPrice", 1e300}}}}},
         {"DELIVERY_PAYMENT_UPDATE", {{"before", {{"paymentCashPrice", "-1e19"}}}}},
+        {"DELIVERY_CHARGE_UPDATE", {{"orderId", 5110}, {"totalDeliveryPrice", 1e300}}},
+        {"PAYMENTS_UPDATED_MARVO_MONEY", {{"charge", 3e19}}},
     };
     for (const TMalformed &c : cases) {
         SCOPED_TRACE(c.Event);
