@@ -265,8 +265,9 @@ void TFrmShowNotifications::UpdateLastNoticeId()
         SetModalResult(ModalResults::mrOk);
     };
     // Without a notice loaded there is nothing to tell: sending 0 would make every notice new
-    // again for the user.
-    if (newest <= 0) {
+    // again for the user. Nor is there when the server has this one or a newer one already (the
+    // user read further in another store's notices): an older one would undo that.
+    if (newest <= 0 || newest <= FFrameShowNotices->LastNoticeId()) {
         CallLater(this, ended);
         return;
     }

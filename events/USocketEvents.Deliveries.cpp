@@ -227,7 +227,7 @@ void TSocketEvent::DeliveryChargeUpdate(TEventPayload &APayload)
     drop.Road = APayload.Text("dropRoadAddress");
     drop.Jibun = APayload.Text("dropJibunAddress");
     drop.Detail = APayload.Text("dropAddressDetail");
-    const double total = APayload.Double("totalDeliveryPrice");
+    const double total = APayload.Amount("totalDeliveryPrice");
     const double vat = APayload.Double("VATPrice");
     const double deliveryId = APayload.Id("deliveryId");
     const QString deliveryAgencyId = APayload.Text("deliveryAgencyId");
@@ -318,7 +318,7 @@ void TSocketEvent::DeliveryDropWishAtUpdate(TEventPayload &APayload)
 void TSocketEvent::DeliveryMarvomoneyUpdate(TEventPayload &APayload)
 {
     const std::optional<TDateTime> changedAt = APayload.Time("changedAt");
-    const double charge = APayload.Double("charge");
+    const double charge = APayload.Amount("charge");
     const int subType = PaymentSubTypeFromText(APayload.Text("subType"));
     const QString when = changedAt ? DayAndTime(*changedAt) : QString();
     if (subType != 1 && subType != 2) {

@@ -61,10 +61,10 @@ TPaymentAmounts ReadAmounts(const TJsonPayload &AObject)
 {
     TEventPayload amounts(AObject);
     TPaymentAmounts result;
-    result.Prepaid = amounts.Double("prepaidPrice");
-    result.Card = amounts.Double("paymentCardPrice");
-    result.Cash = amounts.Double("paymentCashPrice");
-    result.TaxFree = amounts.Double("taxFreePayPrice");
+    result.Prepaid = amounts.Amount("prepaidPrice");
+    result.Card = amounts.Amount("paymentCardPrice");
+    result.Cash = amounts.Amount("paymentCashPrice");
+    result.TaxFree = amounts.Amount("taxFreePayPrice");
     return result;
 }
 

@@ -352,7 +352,7 @@ void TSocketEvent::WithdrawalStatusChanged(TEventPayload &APayload)
 {
     const bool success = APayload.Boolean("isSuccess");
     const QString agencyId = APayload.Text("deliveryAgencyId");
-    const double amount = APayload.Double("withdrawalAmount");
+    const double amount = APayload.Amount("withdrawalAmount");
     const QString name = AgencyNameOf(agencyId);
     const QString money = AmountText(QStringLiteral("formats.currency"), {std::llround(amount)});
     Alarm(AgencyAlarm(

@@ -179,6 +179,14 @@ double TEventPayload::Double(const char *AKey)
     return value ? NumberOf(*value).value_or(0) : 0;
 }
 
+double TEventPayload::Amount(const char *AKey)
+{
+    const double amount = Double(AKey);
+    if (std::fabs(amount) > kExactLimit)
+        throw std::runtime_error(std::string(AKey) + " is not an amount");
+    return amount;
+}
+
 double TEventPayload::Id(const char *AKey)
 {
     const std::optional<TJsonPayload> value = Value(AKey);
@@ -431,7 +439,8 @@ void TSocketEvent::Dispatch(TNamespace ANamespace, const QString &AEvent,
                      QStringLiteral("%1 %2 arrived again; its notices are not raised twice")
                          .arg(ns, AEvent));
     try {
-        if (ANamespace == TNamespace::nsOrderInfo && IsForOtherStore(payload, AEvent)) {
+        if ((ANamespace == TNamespace::nsOrderInfo && IsForOtherStore(payload, AEvent))
+            || (ANamespace == TNamespace::nsStoreInfo && NamesOtherStore(payload, AEvent))) {
             FRepeated = false;
             return;
         }
@@ -503,6 +512,24 @@ bool TSocketEvent::IsForOtherStore(TEventPayload &APayload, const QString &AEven
         return true;
     }
     return false;
+}
+
+bool TSocketEvent::NamesOtherStore(TEventPayload &APayload, const QString &AEvent)
+{
+    const int current = FContext.CurrentStoreId();
+    const std::optional<TJsonPayload> value = APayload.Value("storeId");
+    if (current == 0 || !value)
+        return false;
+    // A store id that cannot be read is left to the handler that needs it.
+    const std::optional<double> storeId = NumberOf(*value);
+    if (!storeId || *storeId == 0 || *storeId == current)
+        return false;
+    LogEventInfo(QStringLiteral("SOCKET_EVENT_OTHER_STORE_IGNORED"),
+                 QStringLiteral("%1 named store %2 while store %3 is current; ignored")
+                     .arg(AEvent)
+                     .arg(value->GetText().left(32))
+                     .arg(current));
+    return true;
 }
 
 // ---- Shared pieces ----------------------------------------------------------------------------

@@ -45,6 +45,9 @@ public:
     QString Text(const char *AKey);
     // A number or its text; 0 when absent or not a number.
     double Double(const char *AKey);
+    // A sum of money as Double reads it; one past any whole number a double holds exactly is no
+    // amount and throws.
+    double Amount(const char *AKey);
     // An order or delivery id: a whole number from 0 up (12, 12.0 or "12"); 0 when absent or
     // empty; anything else throws.
     double Id(const char *AKey);
@@ -169,6 +172,10 @@ private:
     // An order or delivery event of another store (or without a current store) is not this
     // board's. Reads orderId and storeId.
     bool IsForOtherStore(TEventPayload &APayload, const QString &AEvent);
+    // A store event whose storeId names another store than the current one (its rooms just
+    // left, its news still coming) is not this store's: no agency's alarm, no link change.
+    // Without a current store, or without a readable storeId, the handler decides.
+    bool NamesOtherStore(TEventPayload &APayload, const QString &AEvent);
 
     // ---- shared pieces
     void HandleEventError(const QString &AHandlerName, const std::exception &E,

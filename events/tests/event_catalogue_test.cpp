@@ -531,6 +531,11 @@ TEST_F(EventCatalogue, MalformedPayloadsTakeTheErrorPathOnce)
         {"ORDER_PHONE_UPDATE", {{"deliveryId", json::parse(deep)}}},
         // A huge string where an id should be.
         {"DELIVERY_CHARGE_UPDATE", {{"deliveryId", huge}}},
+        // Payments no sum of money can be: no made-up amount reaches the staff.
+        {"ORDER_PRODUCT_PAYMENT_UPDATE", {{"after", {{"paymentCardPrice", 1e300}}}}},
+        {"DELIVERY_PAYMENT_UPDATE", {{"before", {{"paymentCashPrice", "-1e19"}}}}},
+        {"DELIVERY_CHARGE_UPDATE", {{"orderId", 5110}, {"totalDeliveryPrice", 1e300}}},
+        {"PAYMENTS_UPDATED_MARVO_MONEY", {{"charge", 3e19}}},
     };
     for (const TMalformed &c : cases) {
         SCOPED_TRACE(c.Event);
@@ -689,6 +694,68 @@ TEST_F(EventCatalogue, AnotherStoresEventsRaiseNothing)
     Emit("STORE_INFO_CHANGED", R"({"storeId":null})");
     EXPECT_EQ(Main.Count(UmChangeCurrentStore::Id), 0);
     EXPECT_EQ(Main.Count(UmCloseApplication::Id), 0);
+}
+
+// The agency and order-platform news of another store (left a moment ago, its events still coming)
+// raise no alarm, widget message or link change on this one, and leave nothing behind that would
+// keep this store's own news untold.
+TEST_F(EventCatalogue, AnotherStoresAgencyAndLinkNewsRaiseNothing)
+{
+    for (const auto &[event, fixture] : EventFixtures().items()) {
+        if (fixture.at("namespace").get<std::string>() != "STORE_INFO")
+            continue;
+        SCOPED_TRACE(event);
+        Emit(event.c_str(), R"({"storeId":102})");
+    }
+    EXPECT_TRUE(Alarms.empty());
+    EXPECT_TRUE(Widgets.empty());
+    EXPECT_TRUE(Sounds.Played.empty());
+    for (const TMessageId sent :
+         {UmAgencyMappingChanged::Id, UmRefreshLeftMenu::Id, UmRemoveAlarm::Id,
+          UmChangeCurrentStore::Id, UmCloseChildForms::Id, UmShowCreateOrders::Id})
+        EXPECT_EQ(Main.Count(sent), 0) << sent;
+
+    // This store's own news after it, and news naming no store, are told.
+    Emit("DELAY_TIME_CHANGED");
+    Emit("ORDER_AGENCY_STORE_MAPPING_STATUS_UPDATED", R"({"storeId":null})");
+    ASSERT_EQ(Alarms.size(), 1u);
+    EXPECT_EQ(Alarms.front().AlarmId, QStringLiteral("ALARMID_DELIVERY_AGENCY_DELAY_ENABLE"));
+    EXPECT_EQ(Widgets, std::vector<TWidgetMessageType>{TWidgetMessageType::wmtDelayExecute});
+    EXPECT_EQ(Main.Count(UmAgencyMappingChanged::Id), 1);
+}
+
+// A withdrawal's amount is told as sent; one no money can be (past any whole number a double
+// holds) is the event's failure, never a made-up amount in the staff's alarm.
+TEST_F(EventCatalogue, AWithdrawalTellsTheAmountSentOrFails)
+{
+    struct TAmountCase
+    {
+        const char *Patch;
+        const char *Amount; // in the alarm's text; nullptr: no alarm, the event failed
+    };
+    const TAmountCase cases[] = {
+        {R"({"withdrawalAmount":120000})", "120,000"},
+        {R"({"withdrawalAmount":"35000"})", "35,000"},
+        {R"({"withdrawalAmount":9007199254740992})", "9,007,199,254,740,992"},
+        {R"({"withdrawalAmount":1e300})", nullptr},
+        {R"({"withdrawalAmount":-1e19})", nullptr},
+        {R"({"withdrawalAmount":"1e30","isSuccess":false})", nullptr},
+    };
+    for (const TAmountCase &c : cases) {
+        SCOPED_TRACE(c.Patch);
+        Alarms.clear();
+        const int failures = Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR"));
+        Emit("WITHDRAWAL_STATUS_CHANGED", c.Patch);
+        if (c.Amount) {
+            ASSERT_EQ(Alarms.size(), 1u);
+            EXPECT_TRUE(Alarms.front().Text.contains(QString::fromLatin1(c.Amount)))
+                << Alarms.front().Text.toStdString();
+            EXPECT_EQ(Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR")), failures);
+        } else {
+            EXPECT_TRUE(Alarms.empty());
+            EXPECT_EQ(Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR")), failures + 1);
+        }
+    }
 }
 
 // The reservations opening: a burst of RESERVE_ORDER_OPEN reads every order once, a moment

@@ -176,6 +176,38 @@ TEST_F(NoticesOnStandIn, TheListPagesByCursorToTheEnd)
     EXPECT_EQ(pages[1]["conditions"]["cursorId"], 6);
 }
 
+// The newest notice loaded is told at the close only when it is newer than the one the server
+// already has for the user (who read further in another store's notices): an older one would make
+// those notices new again.
+TEST_F(NoticesOnStandIn, TheCloseNeverTellsAnOlderNoticeThanTheServerHas)
+{
+    struct TLastCase
+    {
+        int ServerHas; // 0: the user never loaded a notice
+        std::vector<int> Sent;
+    };
+    const TLastCase cases[] = {{0, {20}}, {12, {20}}, {20, {}}, {35, {}}};
+    for (const TLastCase &c : cases) {
+        SCOPED_TRACE(c.ServerHas);
+        if (c.ServerHas > 0) {
+            QString content;
+            ASSERT_TRUE(TNoticeList().UpdateUserLastNoticeId(c.ServerHas, content))
+                << content.toStdString();
+        }
+        Session.Server().Control("requests", {{"clear", true}});
+        WhenShown<TFrmShowNotifications>([&](TFrmShowNotifications *AWindow) {
+            ProcessEventsUntil([&] { return !AWindow->NoticesFrame()->IsLoading(); }, 60000);
+            EXPECT_EQ(AWindow->NoticesFrame()->HighestLoadedNoticeId(), 20);
+            ClickOn(AWindow->CloseButton());
+        });
+        EXPECT_EQ(TFrmShowNotifications::Execute(&Main, nullptr, nullptr), ModalResults::mrOk);
+        std::vector<int> sent;
+        for (const json &variables : Session.Variables("updateUserLastNoticeId"))
+            sent.push_back(variables["data"]["lastNoticeId"].get<int>());
+        EXPECT_EQ(sent, c.Sent);
+    }
+}
+
 // A failed first page shows the error with its retry; the retry reads page one again.
 TEST_F(NoticesOnStandIn, AFailedPageShowsTheErrorAndItsRetryReadsAgain)
 {
