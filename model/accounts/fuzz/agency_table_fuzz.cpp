@@ -23,8 +23,7 @@ QTemporaryDir &LogoFolder()
     return folder;
 }
 
-template <typename TList>
-void CheckLogos(const TList &AList)
+template <typename TList> void CheckLogos(const TList &AList)
 {
     if (AList.LogoImages().Count() != AList.Count())
         std::abort();
