@@ -193,6 +193,7 @@ void TAddressSimpleSearchList::ClearList()
 {
     TFendixModelList<TAddressSimpleSearch>::ClearList();
     FLoaded = false;
+    ++FAreaReadSerial;
 }
 
 void TAddressSimpleSearchList::Sort(const QStringList &ASortFields,
@@ -217,8 +218,13 @@ void TAddressSimpleSearchList::ReadAvailableDongAsync(int AStoreId,
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.deliveryAgencyId"),
                      ADeliveryAgnecyId);
+    // Only the reply to the read sent last is read: one that answers after a later read or a
+    // clear (another store, or a store without the agency) would bring back areas not asked for.
+    const std::uint64_t request = ++FAreaReadSerial;
     // A reply that cannot be read is logged here and reported with the call's own errors.
-    TGqlReadReply read = [this](const json &AResult, TGqlErrors &, QString &) {
+    TGqlReadReply read = [this, request](const json &AResult, TGqlErrors &, QString &) {
+        if (request != FAreaReadSerial)
+            return true;
         try {
             FromJson(AResult);
         } catch (const std::exception &e) {

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <vector>
 
 class TAddressSimpleSearch : public TFendixModelBase
@@ -211,6 +212,9 @@ private:
 
     bool FLoaded = false;
     TNotifyEvent FOnAfterDongLoading;
+    // Counts area reads and clears: only the reply to the read sent last, with no clear since,
+    // is read.
+    std::uint64_t FAreaReadSerial = 0;
 };
 
 // The store's delivery areas, created on first use. GUI thread.

@@ -1,6 +1,7 @@
 #include "UAgenciesDataHandlers.h"
 
 #include "UDeliveryAgencies.h"
+#include "UJsonLimits.h"
 #include "ULocales.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.Secrets.h"
@@ -120,7 +121,7 @@ void TAgenciesDataHandler::InitializeHandler()
 void TAgenciesDataHandler::InitializeHandlerFromText(const QString &AText)
 {
     FInitialized = false;
-    const json root = json::parse(AText.toStdString(), nullptr, false);
+    const json root = ParseBoundedJson(AText.toStdString());
     if (!AText.isEmpty() && !root.is_discarded() && root.is_object()) {
         if (const auto it = root.find("orderAgencies"); it != root.end() && it->is_array())
             FLocalOrderAgencies = ReadTable(*it, true);

@@ -6,6 +6,8 @@
 #include "UReplyValues.h"
 #include "UUsers.h"
 
+#include <QScopeGuard>
+
 #include <memory>
 
 namespace {
@@ -91,7 +93,8 @@ const TModelClass &TDeliveryAgencyStoreWithdrawalAccount::ModelClass()
 void TDeliveryAgencyStoreWithdrawalAccount::Clear()
 {
     FWithdrawalAccount.Clear();
-    FWithdrawalAccountOwner.Clear();
+    if (!FReadingFields)
+        FWithdrawalAccountOwner.Clear();
     TFendixModelBase::Clear();
 }
 
@@ -101,6 +104,10 @@ bool TDeliveryAgencyStoreWithdrawalAccount::FromJson(const json &AJson)
     // with it the owner's keys.
     if (!AJson.is_object())
         return false;
+    // A reply with a value a field cannot hold fails and clears the record; the keys of the
+    // verification steps before are the owner's and stay.
+    FReadingFields = true;
+    const auto readDone = qScopeGuard([this] { FReadingFields = false; });
     const bool fields = TFendixModelBase::FromJson(AJson);
     if (const json *account = ReplyValues::Member(AJson, "withdrawalAccount");
         account != nullptr && account->is_object())
@@ -140,7 +147,9 @@ void TDeliveryAgencyStoreWithdrawalAccount::DeliveryAgencyWithdrawalAccountInfoA
         [this](const json &AResult) {
             if (!AResult.is_object())
                 throw EConvertError(QStringLiteral("withdrawal account reply is not an object"));
-            FromJson(AResult);
+            // An account that cannot be read is no account with nothing to withdraw.
+            if (!FromJson(AResult))
+                throw EConvertError(QStringLiteral("cannot read the withdrawal account reply"));
         },
         std::move(AOnCompleted), std::move(AOnError));
 }

@@ -164,4 +164,6 @@ private:
     int FWithdrawalAmount = 0;
     TDeliveryAgencyStoreWithdrawalAccountOwner FWithdrawalAccountOwner;
     TWithdrawalOutcome FWithdrawalOutcome = TWithdrawalOutcome::woNone;
+    // True while FromJson reads the fields: the clear of a failed read leaves the owner alone.
+    bool FReadingFields = false;
 };

@@ -209,17 +209,23 @@ void TDeliveryAgencyStoreList::DistributeRows(const json &ARows, int AStoreId, T
     }
 }
 
+// A row whose values its record cannot hold fails the load: read as empty, a deposit would show
+// 0 (and raise the low-deposit alarm) and a condition would show delivery as possible.
 void TDeliveryAgencyStoreList::DistributeConditionRows(const json &ARows, int AStoreId)
 {
     DistributeRows(ARows, AStoreId, [](TDeliveryAgencyStore &AStore, const json &ARow) {
-        AStore.DeliveryCondition().FromJson(ARow);
+        if (!AStore.DeliveryCondition().FromJson(ARow))
+            throw EConvertError(QStringLiteral("cannot read the delivery condition of ")
+                                + AStore.GetDeliveryAgencyId());
     });
 }
 
 void TDeliveryAgencyStoreList::DistributeDepositRows(const json &ARows, int AStoreId)
 {
     DistributeRows(ARows, AStoreId, [](TDeliveryAgencyStore &AStore, const json &ARow) {
-        AStore.StoreDeposit().FromJson(ARow);
+        if (!AStore.StoreDeposit().FromJson(ARow))
+            throw EConvertError(QStringLiteral("cannot read the deposit of ")
+                                + AStore.GetDeliveryAgencyId());
     });
 }
 

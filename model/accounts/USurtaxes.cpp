@@ -35,8 +35,15 @@ void TSurtaxList::ReadSurtaxAsync(int AStoreId, TOnQueryCompletedRef AOnComplete
     op.Label = QStringLiteral("TSurtax.ReadSurtaxe");
     op.Variables = nlohmann::ordered_json::object();
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
+    // Only the reply to the request sent last is read: one that answers after a later request
+    // (another store's) would show the periods of a store no longer current.
+    const std::uint64_t request = ++FRequestSerial;
     RunGqlOperationAsync(
-        this, op, [this](const nlohmann::ordered_json &AResult) { FromJson(AResult); },
+        this, op,
+        [this, request](const nlohmann::ordered_json &AResult) {
+            if (request == FRequestSerial)
+                FromJson(AResult);
+        },
         std::move(AOnCompleted), std::move(AOnError));
 }
 

@@ -5,6 +5,8 @@
 
 #include "UFendixModel.Bases.h"
 
+#include <cstdint>
+
 class TSurtax : public TFendixModelBase
 {
 public:
@@ -39,6 +41,9 @@ public:
                          TOnQueryErrorRef AOnError);
     // The server clock's now lies in one of the periods.
     [[nodiscard]] bool IsValidPeriod() const;
+
+private:
+    std::uint64_t FRequestSerial = 0;
 };
 
 [[nodiscard]] TSurtaxList *Surtaxes();

@@ -207,6 +207,63 @@ TEST_F(AddressSearchTest, AreasArriveSortedAndMarkTheListLoaded)
     EXPECT_TRUE(areas.IsEmpty());
 }
 
+// The store's areas are asked, and before they answer the program asks another agency's areas
+// (a switch of store) or clears the list (a store without that agency). The first reply, arriving
+// last, must not bring the areas of the earlier request back; each request gets one answer.
+struct TStaleAreasCase
+{
+    const char *Name;
+    bool AskAgain; // else the list is cleared
+    QStringList Expected;
+    bool Loaded;
+    int Loadings;
+};
+
+class StaleAreasTest : public AddressSearchTest,
+                       public ::testing::WithParamInterface<TStaleAreasCase>
+{
+};
+
+TEST_P(StaleAreasTest, AnEarlierReadAnsweringLastLeavesTheNewerAreas)
+{
+    const TStaleAreasCase &c = GetParam();
+    TAddressSimpleSearchList areas;
+    int loadings = 0;
+    areas.SetOnAfterDongLoading([&](TObject *) { ++loadings; });
+    Server->Control("delay", {{"operationName", "deliveryPossibleArea"}, {"hold", true}});
+    TProbe first;
+    areas.ReadAvailableDongAsync(kStoreId, QStringLiteral("marvento"), first.OnCompleted(),
+                                 first.OnError());
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return Server->Control("held", json::object())["held"] == 1; }));
+
+    TProbe second;
+    if (c.AskAgain) {
+        areas.ReadAvailableDongAsync(kStoreId, QStringLiteral("sennit"), second.OnCompleted(),
+                                     second.OnError());
+        ASSERT_TRUE(second.Wait());
+        ASSERT_TRUE(second.Completed) << second.FirstCode().toStdString();
+    } else {
+        areas.ClearList();
+    }
+    Server->Control("release", json::object());
+    ASSERT_TRUE(first.Wait());
+    EXPECT_EQ(first.Calls, 1);
+    EXPECT_EQ(second.Calls, c.AskAgain ? 1 : 0);
+    EXPECT_EQ(AreasOf(areas).join(QLatin1Char(',')).toStdString(),
+              c.Expected.join(QLatin1Char(',')).toStdString());
+    EXPECT_EQ(areas.Loaded(), c.Loaded);
+    EXPECT_EQ(loadings, c.Loadings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StaleAreasTest,
+    ::testing::Values(TStaleAreasCase{"AnotherAgencyAskedMeanwhile", true,
+                                      QStringList{QStringLiteral("서울특별시/송파구/잠실동")}, true,
+                                      1},
+                      TStaleAreasCase{"ListClearedMeanwhile", false, QStringList{}, false, 0}),
+    [](const auto &AInfo) { return NamedCase(AInfo); });
+
 TEST_F(AddressSearchTest, DetailSearchesSendTheServiceHeadersTheStandInChecks)
 {
     TAddressSimpleSearchList results;

@@ -457,6 +457,49 @@ TEST_F(DeliveryAgencyStoreLoads, DepositRowsAreDistributedAndAFailureChangesNoDe
     EXPECT_TRUE(Store(1)->StoreDeposit().IsError());
 }
 
+// A row with a value its record cannot hold (a fraction of a won, an amount beyond the field's
+// bits) is not read as an empty deposit or condition: the load fails with CLIENT_EXCEPTION, so
+// no deposit of 0 raises a low-deposit alarm and no condition shows delivery as possible.
+TEST_F(DeliveryAgencyStoreLoads, ARowThatCannotBeReadFailsTheLoad)
+{
+    struct TCase
+    {
+        const char *Name;
+        const char *Operation;
+        json Row;
+    };
+    const std::vector<TCase> cases = {
+        {"deposit with a fraction",
+         "storeDeposit",
+         {{"deliveryAgencyId", "sennit"}, {"deposit", 150000.5}}},
+        {"deposit beyond 32 bits",
+         "storeDeposit",
+         {{"deliveryAgencyId", "sennit"}, {"deposit", 3000000000LL}}},
+        {"condition delay with a fraction",
+         "deliveryCondition",
+         {{"deliveryAgencyId", "sennit"}, {"isDeliveryPossible", false}, {"delayTime", 20.5}}},
+        {"condition charge beyond 32 bits",
+         "deliveryCondition",
+         {{"deliveryAgencyId", "sennit"},
+          {"isDeliveryPossible", false},
+          {"totalExtraCharge", 5000000000LL}}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScriptReply(c.Operation, json::array({c.Row}));
+        TCallbacks callbacks;
+        if (std::string(c.Operation) == "storeDeposit")
+            FList.LoadStoreDepositAsync(101, QStringLiteral("sennit"), callbacks.OnCompleted,
+                                        callbacks.OnError);
+        else
+            FList.LoadDeliveryConditionAsync(101, QStringLiteral("sennit"), callbacks.OnCompleted,
+                                             callbacks.OnError);
+        const TOutcome &outcome = callbacks.Wait();
+        EXPECT_FALSE(outcome.Completed);
+        EXPECT_EQ(outcome.FirstCode(), QStringLiteral("CLIENT_EXCEPTION"));
+    }
+}
+
 // The list may hold another store's contracts when a reply comes (the current store is one
 // record that a store switch copies into): rows read for a store go to its contracts only.
 TEST_F(DeliveryAgencyStoreLoads, RowsReadForAStoreGoOnlyToThatStoresContracts)

@@ -302,6 +302,36 @@ TEST_F(DepositHistoryServer, APageAnsweringAfterALaterRequestDoesNotReplaceIt)
     EXPECT_EQ(history.listInfo().Items(0)->GetId(), 26);
 }
 
+// The periods of one store are asked, then another store's (a switch of store) before the first
+// answered; the first answers last. The list keeps the periods of the store asked last, and each
+// request still gets its one answer.
+TEST_F(DepositHistoryServer, VatPeriodsAnsweringAfterALaterReadDoNotReplaceIt)
+{
+    Server().Control("vatPeriods", {{"storeId", 103},
+                                    {"periods", json::array({{{"vatReportDownloadPeriodId", 7},
+                                                              {"startAt", 1751295600000},
+                                                              {"endAt", 1752159599000},
+                                                              {"createdAt", 1751000000000},
+                                                              {"updatedAt", nullptr}}})}});
+    Server().Control("delay", {{"operationName", "vatReportDownloadPeriods"}, {"hold", true}});
+    TCallbacks first;
+    Surtaxes()->ReadSurtaxAsync(101, first.OnCompleted, first.OnError);
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return Server().Control("held", json::object())["held"] == 1; }));
+
+    TCallbacks second;
+    Surtaxes()->ReadSurtaxAsync(103, second.OnCompleted, second.OnError);
+    ASSERT_TRUE(second.Wait().Completed) << second.Outcome->FirstCode().toStdString();
+    ASSERT_EQ(Surtaxes()->Count(), 1);
+
+    Server().Control("release", json::object());
+    first.Wait();
+    EXPECT_EQ(first.Outcome->Calls, 1);
+    EXPECT_EQ(second.Outcome->Calls, 1);
+    ASSERT_EQ(Surtaxes()->Count(), 1);
+    EXPECT_EQ(Surtaxes()->Items(0)->GetVatReportDownloadPeriodId(), 7);
+}
+
 TEST_F(DepositHistoryServer, VatPeriodsAreReadOnlyWhileSignedIn)
 {
     TCallbacks read;

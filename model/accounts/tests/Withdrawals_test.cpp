@@ -331,6 +331,54 @@ TEST_F(Withdrawals, TransportFailureLeavesTheOutcomeUnknownAndTheAccountCanBeRea
     EXPECT_EQ(FAccount.WithdrawalOutcome(), TWithdrawalOutcome::woRefused);
 }
 
+// An account-info reply with an amount its field cannot hold (beyond 32 bits, a fraction) is not
+// read: the step fails instead of showing the amounts as 0, and the keys of the verification
+// steps before stay, so the account can be read again and the withdrawal made.
+TEST_F(Withdrawals, AnAccountReplyThatCannotBeReadFailsAndKeepsTheKeys)
+{
+    struct TCase
+    {
+        const char *Name;
+        const char *Member;
+        json Value;
+    };
+    const std::vector<TCase> cases = {
+        {"maximum beyond 32 bits", "oneTimeWithdrawalMaxAmount", 3000000000LL},
+        {"limit beyond 32 bits", "monthlyWithdrawalLimit", 9999999999LL},
+        {"guarantee with a fraction", "guaranteeAmount", 50000.5},
+    };
+    VerifyPhone();
+    const QString key = Owner().WithdrawalAccountKey();
+    const int smsKey = Owner().VerificationSmskey();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScriptReply(
+            "deliveryAgencyWithdrawalAccountInfo",
+            {{"deposit", 350000},
+             {"withdrawalPossibleAmount", 300000},
+             {c.Member, c.Value},
+             {"withdrawalAccount", {{"bank", "신한은행"}, {"accountNumber", "110-555-000111"}}}});
+        TCallbacks info;
+        FAccount.DeliveryAgencyWithdrawalAccountInfoAsync(kQorvan, kStoreId, key, info.OnCompleted,
+                                                          info.OnError);
+        EXPECT_FALSE(info.Wait().Completed);
+        EXPECT_EQ(info.Outcome->FirstCode(), QStringLiteral("CLIENT_EXCEPTION"));
+        EXPECT_EQ(Owner().WithdrawalAccountKey(), key);
+        EXPECT_EQ(Owner().WithdrawalExpiredSeconds(), 300);
+        EXPECT_EQ(Owner().VerificationSmskey(), smsKey);
+    }
+    EXPECT_FALSE(Logs().AllText().contains(QStringLiteral("110-555-000111")));
+
+    TCallbacks again;
+    FAccount.DeliveryAgencyWithdrawalAccountInfoAsync(kQorvan, kStoreId, key, again.OnCompleted,
+                                                      again.OnError);
+    ASSERT_TRUE(again.Wait().Completed) << again.Outcome->FirstCode().toStdString();
+    EXPECT_EQ(FAccount.GetDeposit(), 350000.0);
+    const TOutcome &done = Withdraw(100000);
+    ASSERT_TRUE(done.Completed) << done.FirstCode().toStdString();
+    EXPECT_EQ(FAccount.GetDeposit(), 250000.0);
+}
+
 TEST_F(Withdrawals, EveryStepFailsOnATransportFailure)
 {
     const std::vector<std::pair<std::string, std::function<void(TCallbacks &)>>> steps = {
