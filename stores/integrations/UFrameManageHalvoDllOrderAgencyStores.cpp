@@ -195,19 +195,25 @@ void TFrameManageHalvoDllOrderAgencyStores::SwitchOn()
     if (FMapping)
         return;
     FMapping = std::make_unique<TOrderAgencyStore>();
+    const int storeId = FStore->GetStoreId();
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     FMapping->CreateOrderAgencyHalvoDeliveryMappingAsync(
-        FStore->GetStoreId(),
-        [this, alive](TObject *) {
+        storeId,
+        [this, alive, storeId](TObject *) {
             if (!alive.IsAlive())
                 return;
+            std::unique_ptr<TOrderAgencyStore> made = std::move(FMapping);
+            // The link belongs to the store it was made for; the relay connects only while the
+            // switch still stands on for that store (staff may have switched off meanwhile).
+            if (!FStore || FStore->GetStoreId() != storeId)
+                return;
             auto *link = new TOrderAgencyStore();
-            link->FromModel(*FMapping, TAssignOp::aoCopy);
+            link->FromModel(*made, TAssignOp::aoCopy);
             link->SetOrderAgencyId(kHalvoDelivery);
             link->SetMappingStatus(TAgencyMappingStatus::amsDone);
             FStore->OrderAgencyStores().AddItem(link);
-            FMapping.reset();
-            Connect();
+            if (toggleIntegrate->Checked())
+                Connect();
         },
         [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
             if (!alive.IsAlive())

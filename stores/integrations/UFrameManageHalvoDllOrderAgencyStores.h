@@ -44,6 +44,8 @@ public:
     [[nodiscard]] TFendixToggleSwitch *Toggle() const { return toggleIntegrate; }
     [[nodiscard]] TFendixButton *BackButton() const { return btnPrev; }
     [[nodiscard]] TFendixLabel *NameLabel() const { return lblOrderAgencyName; }
+    // The store's link to the platform is being made on the server.
+    [[nodiscard]] bool MakingLink() const { return FMapping != nullptr; }
 
 signals:
     void PrevButtonClick();

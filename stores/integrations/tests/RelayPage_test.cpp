@@ -196,4 +196,48 @@ TEST_F(RelayPage, TheChecksFollowTheAppAndTheSwitchTurnsTheRelayOnAndOff)
     EXPECT_FALSE(AppSettings().Default().UseHalvo());
 }
 
+// Switched off while the store's link is still being made: the link made afterwards is kept, so
+// switching on again asks for no second one, but the relay stays off as staff left it.
+TEST_F(RelayPage, SwitchedOffWhileTheLinkIsMadeTheRelayStaysOff)
+{
+    const TScopedProgramKitHost host([] { return QStringLiteral("default"); });
+    LinkBrisdeckStore(*Server);
+    Server->Control("seed", {{"orderAgencyStores", nlohmann::ordered_json::array()}});
+    TFrmMain main;
+    ShowDemoWindow(main);
+    UmChangeCurrentStore change;
+    static_cast<TCurrentStoreParams &>(change) = StoreReentryParams(104);
+    WindowMessages::Send(change);
+    ASSERT_TRUE(ProcessEventsUntil([] { return CurrentUser()->CurrentStoreId() == 104; }));
+    UmShowManageStores open;
+    open.MainContentIdentifier = 1;
+    ASSERT_EQ(WindowMessages::Send(open), 1);
+    auto *tab = dynamic_cast<TFrameManageStoreIntegrationsTab *>(
+        main.ManageStoresPage()->SubPage(ManageStores::TStoreTab::stIntegrations));
+    TFrameManageStoreIntegrations *integrations = tab->Page();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !integrations->VisibleItems().isEmpty(); }));
+    integrations->ShowOrderAgencyIntegration(QStringLiteral("halvo_delivery"));
+    TFrameManageHalvoDllOrderAgencyStores *page = integrations->RelayFrame();
+    ASSERT_TRUE(page->isVisible());
+
+    Server->Control("delay",
+                    {{"operationName", "createOrderAgencyHalvoDeliveryMapping"}, {"hold", true}});
+    ClickOn(page->Toggle());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Server->Control("held")["held"] == 1; }, 10000));
+    ClickOn(page->Toggle());
+    EXPECT_FALSE(page->Toggle()->Checked());
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !page->MakingLink(); }, 10000)) << DumpLogs();
+    EXPECT_FALSE(AppSettings().Default().UseHalvo());
+    EXPECT_FALSE(page->Toggle()->Checked());
+    EXPECT_EQ(HalvoDllServiceHelper().ConnectionStatus(),
+              THalvoDllConnectionStatus::bcsNotConnected);
+
+    // On again: the link exists, only the relay is switched on.
+    ClickOn(page->Toggle());
+    EXPECT_TRUE(AppSettings().Default().UseHalvo());
+    EXPECT_FALSE(page->MakingLink());
+    EXPECT_EQ(Variables("createOrderAgencyHalvoDeliveryMapping").size(), 1u);
+}
+
 } // namespace
