@@ -9,6 +9,7 @@
 #include "UCidDevicesHandlers.h"
 #include "UDueTimers.h"
 #include "UFrameCreateOrdersMain.h"
+#include "UFrameSettingsMain.h"
 #include "UFrmShowCidCallOrders.h"
 #include "ULocales.h"
 #include "ULoggers.h"
@@ -98,6 +99,9 @@ void TFrmMain::CidDisconnected()
     alarm.SoundType = TSoundEffectType::sftAlarm;
     alarm.Toggle = false;
     WindowMessages::Send(alarm);
+    // Staff looking at the boxes' tab see the box's state as it is now, and its retry.
+    if (IsTopPage(FFrameSettingsMain))
+        FFrameSettingsMain->RefreshCidFrame();
 }
 
 void TFrmMain::CreateCidOrders(TCidOrdersParams &AParams)

@@ -1019,6 +1019,9 @@ void TFrmMain::ClearStoreData(bool AKeepOrderList, bool AKeepSheets)
     FAcceptableOrderCount = 0;
     FNewOrderBadgeCount = 0;
     FOrderTally.Clear();
+    // The widget shows the store's counts while the program is in the background: the store
+    // left takes its counts along, whether or not the next store's orders are read.
+    RefreshWidgetOrders();
     FNewOrderTimer.Stop();
     // The old store's order notifications never fall due on the new store's board.
     OrderNotificationHandler().StopNotification();

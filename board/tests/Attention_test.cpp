@@ -24,6 +24,7 @@
 #include "UProgramMain.h"
 #include "USingleInstances.h"
 #include "USystemTimes.h"
+#include "UUsers.h"
 #include "UWindowMessageQueue.h"
 
 #include <QApplication>
@@ -202,6 +203,42 @@ TEST_F(Attention, AWidgetMessageForAnOrderLandsOnItsDetail)
     WindowMessages::Send(UmActivateMainWindow());
     ASSERT_TRUE(ProcessEventsUntil([&] { return main.isActiveWindow(); }, 5000));
     EXPECT_TRUE(main.IsTopPage(main.CurrentOrdersPage()));
+}
+
+// The widget's counts are the current store's: a switch to a store whose orders are not read
+// (its link not approved yet) shows none of the store left, while the program stays in the
+// background; back on the first store, its orders are counted again.
+TEST_F(Attention, TheWidgetsCountsFollowTheStoreSwitchedTo)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    QWidget other;
+    ASSERT_TRUE(ToBackground(main, other));
+    TFrmWidget *widget = TFrmWidget::Instance();
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(widget->isVisible());
+    const auto figures = [widget] {
+        const TWidgetOrderCounts &counts = widget->OrderCounts();
+        return std::vector<int>{counts.WaitingReceipt, counts.Receipted, counts.Allocated,
+                                counts.PickedUp};
+    };
+    const std::vector<int> boardStore = figures();
+    ASSERT_NE(boardStore, std::vector<int>(4, 0));
+
+    constexpr int kUnapprovedStoreId = kBoardStoreId + 1;
+    const auto switchTo = [](int AStoreId) {
+        UmChangeCurrentStore change;
+        static_cast<TCurrentStoreParams &>(change) = StoreEntryParams(AStoreId);
+        EXPECT_EQ(WindowMessages::Send(change), 1);
+        return ProcessEventsUntil(
+            [AStoreId] { return CurrentUser()->CurrentStoreId() == AStoreId; });
+    };
+    ASSERT_TRUE(switchTo(kUnapprovedStoreId)) << DumpLogs();
+    EXPECT_EQ(main.CurrentOrders().Count(), 0);
+    EXPECT_EQ(figures(), std::vector<int>(4, 0));
+
+    ASSERT_TRUE(switchTo(kBoardStoreId)) << DumpLogs();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return figures() == boardStore; })) << DumpLogs();
 }
 
 // A second start of the program, answered as the program answers it: the window only asks for

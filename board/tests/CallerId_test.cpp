@@ -24,6 +24,8 @@
 #include "UFrameLeftMenu.h"
 #include "UFrameNewOrderItem.h"
 #include "UFrameNewOrderList.h"
+#include "UFrameSettingsCID.h"
+#include "UFrameSettingsMain.h"
 #include "UFrameShowCidCallOrderItem.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmMain.h"
@@ -279,6 +281,34 @@ TEST_F(CallerIdTest, ABoxThatCannotBeReachedRaisesItsAlarm)
     EXPECT_NE(main.AlarmMessages().FindAlarm(QStringLiteral("ALARMID_CID_NOT_CONNECTED"),
                                              QStringLiteral("4")),
               nullptr);
+}
+
+// A box that goes away while staff look at the caller-ID tab of the settings: the tab shows it
+// not connected (with its retry), as the alarm says, instead of the state it had.
+TEST_F(CallerIdTest, ABoxLostWhileItsSettingsTabShowsIsShownNotConnected)
+{
+    TFrmMain main;
+    StartWithBox(main);
+    UmShowSettingsMenu open;
+    open.Index = static_cast<int>(GeneralSettings::TSettingsTab::stCid);
+    ASSERT_EQ(WindowMessages::Send(open), 1);
+    TFrameSettingsMain *page = main.SettingsPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(main.IsTopPage(page));
+    ASSERT_EQ(page->ActiveTab(), GeneralSettings::TSettingsTab::stCid);
+    const auto *tab = page->TabAs<TFrameSettingsCID>(GeneralSettings::TSettingsTab::stCid);
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(tab->Rows().size(), 1U);
+    ASSERT_TRUE(tab->Rows().front()->ShowsConnected());
+
+    // The box's port reports it gone, as an unplugged box does.
+    TCidDeviceHandlerBase *box = CidDevicesHandler().GetCidDevice(0);
+    ASSERT_NE(box, nullptr);
+    box->Disconnect();
+    EXPECT_NE(main.AlarmMessages().FindAlarm(QStringLiteral("ALARMID_CID_NOT_CONNECTED"),
+                                             QStringLiteral("4")),
+              nullptr);
+    EXPECT_FALSE(tab->Rows().front()->ShowsConnected());
 }
 
 // The call list over the main window at its smallest and filling a large screen, in both style
