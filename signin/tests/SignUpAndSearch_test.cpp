@@ -257,6 +257,46 @@ TEST_F(SignInTest, AnAccountMadeButNotSignedInLeadsToTheLoginWindowWithItsId)
     EXPECT_EQ(Variables(QStringLiteral("registerUser")).size(), 1);
 }
 
+// A back press while the registration (or the sign-in after it) is under way keeps the page:
+// on either road the account's registration ends here, is sent once, and leads on to the
+// user's data.
+TEST_F(SignUpPage, BackWhileTheRegistrationRunsKeepsThePage)
+{
+    const struct
+    {
+        TFirstStartType Type;
+        const char *LoginId;
+    } cases[] = {{TFirstStartType::fstFirstRun, "newshop7"},
+                 {TFirstStartType::fstSignIn, "newshop8"}};
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.LoginId);
+        if (item.Type != TFirstStartType::fstFirstRun) {
+            Wizard.reset(TPageFirstStart::CreateWizard(item.Type, *Settings));
+            Wizard->show();
+            ASSERT_TRUE(ProcessEventsUntil([&] { return Wizard->CurrentPage() != nullptr; }));
+            Page = qobject_cast<TFrameSignUp *>(Wizard->CurrentPage());
+            ASSERT_TRUE(Page);
+            ASSERT_TRUE(ProcessEventsUntil([&] { return !Page->Loading(); }));
+        }
+        FillReady(QString::fromLatin1(item.LoginId));
+        const qsizetype sent = Variables(QStringLiteral("registerUser")).size();
+        Server->Control("delay", {{"operationName", "registerUser"}, {"hold", true}});
+        ClickOn(Page->btnSignIn);
+        ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }));
+        ASSERT_TRUE(Wizard->PrevButton()->isVisible());
+        ClickOn(Wizard->PrevButton());
+        EXPECT_EQ(Wizard->CurrentPage(), Page);
+        EXPECT_EQ(Wizard->ModalResult(), ModalResults::mrNone);
+        EXPECT_TRUE(Page->Updating());
+        EXPECT_FALSE(Page->btnSignIn->isEnabled());
+        Server->Control("release");
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !Page->Updating(); }));
+        EXPECT_TRUE(qobject_cast<TFrameShowUserInfo *>(Wizard->CurrentPage()));
+        EXPECT_EQ(Wizard->ModalResult(), ModalResults::mrNone);
+        EXPECT_EQ(Variables(QStringLiteral("registerUser")).size(), sent + 1);
+    }
+}
+
 // Back on the first-run sign-up page returns to the welcome page, not to a login window.
 TEST_F(SignUpPage, BackFromTheFirstRunsSignUpReturnsToTheWelcomePage)
 {
