@@ -364,4 +364,42 @@ TEST_F(SignInTest, TheStoreSearchNeedsTheAgreementAndAChosenStore)
     EXPECT_FALSE(page->btnNext->isEnabled());
 }
 
+// A back press while a search runs keeps the page: the answer belongs to the numbers in the
+// boxes, and cannot fill the list of a later search made after the page was shown again.
+TEST_F(SignInTest, BackWhileTheStoreSearchRunsKeepsThePage)
+{
+    QString content;
+    ASSERT_TRUE(CurrentUser()->LogIn(QStringLiteral("nostore01"), kFixturePasswordDigest, content));
+    std::unique_ptr<TFrmPageWizard> wizard(
+        TPageFirstStart::CreateWizard(TFirstStartType::fstCreateStoreOnly, *Settings));
+    wizard->show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return wizard->CurrentPage() != nullptr; }));
+    TUiScript script;
+    script.OnWindow<TFrmConfirmReadExternalStoreInfo>(
+        QStringLiteral("the question"),
+        [](TFrmConfirmReadExternalStoreInfo *APopup) { ClickOn(APopup->btnConfirm); });
+    script.Start();
+    ClickOn(qobject_cast<TFrameSelectStoreUserProcesses *>(wizard->CurrentPage())->btnNewUser);
+    ASSERT_TRUE(script.RunToEnd());
+    auto *page = qobject_cast<TFrameCreateStore01 *>(wizard->CurrentPage());
+    ASSERT_TRUE(page);
+
+    Server->Control("delay", {{"operationName", "storesByBusinessNumberAndPhone"}, {"hold", true}});
+    TypeInto(page->edtBizNum, QStringLiteral("1234567890"));
+    LeaveBox(page->edtBizNum);
+    TypeInto(page->edtStorePhone, QStringLiteral("0212345678"));
+    LeaveBox(page->edtStorePhone);
+    ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }));
+    ASSERT_TRUE(page->Loading());
+    ClickOn(wizard->PrevButton());
+    EXPECT_EQ(wizard->CurrentPage(), page);
+    EXPECT_TRUE(page->Loading());
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !page->Loading(); }));
+    EXPECT_EQ(wizard->CurrentPage(), page);
+    EXPECT_TRUE(page->FStoresForm->isVisible());
+    EXPECT_EQ(page->FStoresForm->Rows().size(), 1);
+    EXPECT_EQ(RequestCount(QStringLiteral("storesByBusinessNumberAndPhone")), 1);
+}
+
 } // namespace
