@@ -435,5 +435,8 @@ void TFrameCreateStore01::NextStep()
 void TFrameCreateStore01::BackClicked(bool &ACanMove)
 {
     ACanMove = false;
+    // A search under way ends on this page: its answer fills the list of the numbers shown.
+    if (FLoading)
+        return;
     MoveToPage(QStringLiteral("TFrameSelectStoreUserProcesses"), false);
 }

@@ -174,6 +174,11 @@ void TFrameCreateStore02::UpdateActions()
 
 void TFrameCreateStore02::BackClicked(bool &ACanMove)
 {
+    // The link and the sign-in after it end on this page: the store stays until they have.
+    if (FUpdating) {
+        ACanMove = false;
+        return;
+    }
     // Back to the page that sent the store; its own back reaction is the wizard's again.
     ACanMove = true;
     if (auto *previous =

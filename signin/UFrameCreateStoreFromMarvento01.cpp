@@ -358,5 +358,8 @@ void TFrameCreateStoreFromMarvento01::ShowErrorFrame(SignInRules::TTransferError
 void TFrameCreateStoreFromMarvento01::BackClicked(bool &ACanMove)
 {
     ACanMove = false;
+    // The requests under way end on this page, with the store they bring over.
+    if (FUpdating)
+        return;
     MoveToPage(QStringLiteral("TFrameSelectStoreUserProcesses"), false);
 }

@@ -240,6 +240,12 @@ void TFrameSignUp::ReadTerms()
 
 void TFrameSignUp::BackClicked(bool &ACanMove)
 {
+    // The registration and the sign-in after it end on this page: leaving it now would drop
+    // the new account's sign-in, or let the same account be sent again.
+    if (FUpdating) {
+        ACanMove = false;
+        return;
+    }
     if (FBackToLogin) {
         ACanMove = false;
         EndWizard(mrWizardBackToLogin);

@@ -257,6 +257,46 @@ TEST_F(SignInTest, AnAccountMadeButNotSignedInLeadsToTheLoginWindowWithItsId)
     EXPECT_EQ(Variables(QStringLiteral("registerUser")).size(), 1);
 }
 
+// A back press while the registration (or the sign-in after it) is under way keeps the page:
+// on either road the account's registration ends here, is sent once, and leads on to the
+// user's data.
+TEST_F(SignUpPage, BackWhileTheRegistrationRunsKeepsThePage)
+{
+    const struct
+    {
+        TFirstStartType Type;
+        const char *LoginId;
+    } cases[] = {{TFirstStartType::fstFirstRun, "newshop7"},
+                 {TFirstStartType::fstSignIn, "newshop8"}};
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.LoginId);
+        if (item.Type != TFirstStartType::fstFirstRun) {
+            Wizard.reset(TPageFirstStart::CreateWizard(item.Type, *Settings));
+            Wizard->show();
+            ASSERT_TRUE(ProcessEventsUntil([&] { return Wizard->CurrentPage() != nullptr; }));
+            Page = qobject_cast<TFrameSignUp *>(Wizard->CurrentPage());
+            ASSERT_TRUE(Page);
+            ASSERT_TRUE(ProcessEventsUntil([&] { return !Page->Loading(); }));
+        }
+        FillReady(QString::fromLatin1(item.LoginId));
+        const qsizetype sent = Variables(QStringLiteral("registerUser")).size();
+        Server->Control("delay", {{"operationName", "registerUser"}, {"hold", true}});
+        ClickOn(Page->btnSignIn);
+        ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }));
+        ASSERT_TRUE(Wizard->PrevButton()->isVisible());
+        ClickOn(Wizard->PrevButton());
+        EXPECT_EQ(Wizard->CurrentPage(), Page);
+        EXPECT_EQ(Wizard->ModalResult(), ModalResults::mrNone);
+        EXPECT_TRUE(Page->Updating());
+        EXPECT_FALSE(Page->btnSignIn->isEnabled());
+        Server->Control("release");
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !Page->Updating(); }));
+        EXPECT_TRUE(qobject_cast<TFrameShowUserInfo *>(Wizard->CurrentPage()));
+        EXPECT_EQ(Wizard->ModalResult(), ModalResults::mrNone);
+        EXPECT_EQ(Variables(QStringLiteral("registerUser")).size(), sent + 1);
+    }
+}
+
 // Back on the first-run sign-up page returns to the welcome page, not to a login window.
 TEST_F(SignUpPage, BackFromTheFirstRunsSignUpReturnsToTheWelcomePage)
 {
@@ -322,6 +362,44 @@ TEST_F(SignInTest, TheStoreSearchNeedsTheAgreementAndAChosenStore)
     ClickOn(row);
     EXPECT_FALSE(row->Checked());
     EXPECT_FALSE(page->btnNext->isEnabled());
+}
+
+// A back press while a search runs keeps the page: the answer belongs to the numbers in the
+// boxes, and cannot fill the list of a later search made after the page was shown again.
+TEST_F(SignInTest, BackWhileTheStoreSearchRunsKeepsThePage)
+{
+    QString content;
+    ASSERT_TRUE(CurrentUser()->LogIn(QStringLiteral("nostore01"), kFixturePasswordDigest, content));
+    std::unique_ptr<TFrmPageWizard> wizard(
+        TPageFirstStart::CreateWizard(TFirstStartType::fstCreateStoreOnly, *Settings));
+    wizard->show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return wizard->CurrentPage() != nullptr; }));
+    TUiScript script;
+    script.OnWindow<TFrmConfirmReadExternalStoreInfo>(
+        QStringLiteral("the question"),
+        [](TFrmConfirmReadExternalStoreInfo *APopup) { ClickOn(APopup->btnConfirm); });
+    script.Start();
+    ClickOn(qobject_cast<TFrameSelectStoreUserProcesses *>(wizard->CurrentPage())->btnNewUser);
+    ASSERT_TRUE(script.RunToEnd());
+    auto *page = qobject_cast<TFrameCreateStore01 *>(wizard->CurrentPage());
+    ASSERT_TRUE(page);
+
+    Server->Control("delay", {{"operationName", "storesByBusinessNumberAndPhone"}, {"hold", true}});
+    TypeInto(page->edtBizNum, QStringLiteral("1234567890"));
+    LeaveBox(page->edtBizNum);
+    TypeInto(page->edtStorePhone, QStringLiteral("0212345678"));
+    LeaveBox(page->edtStorePhone);
+    ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }));
+    ASSERT_TRUE(page->Loading());
+    ClickOn(wizard->PrevButton());
+    EXPECT_EQ(wizard->CurrentPage(), page);
+    EXPECT_TRUE(page->Loading());
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !page->Loading(); }));
+    EXPECT_EQ(wizard->CurrentPage(), page);
+    EXPECT_TRUE(page->FStoresForm->isVisible());
+    EXPECT_EQ(page->FStoresForm->Rows().size(), 1);
+    EXPECT_EQ(RequestCount(QStringLiteral("storesByBusinessNumberAndPhone")), 1);
 }
 
 } // namespace

@@ -192,4 +192,37 @@ TEST_F(StoreTransfer, ARetryAfterTheSignInFailedSignsInWithoutLinkingAgain)
     EXPECT_TRUE(CurrentUser()->LoggedIn());
 }
 
+// A back press while the transfer or the link is under way keeps the page that waits for it: the
+// store is transferred once, linked once, and the wizard ends as it would have.
+TEST_F(StoreTransfer, BackWhileTheTransferOrTheLinkRunsKeepsThePage)
+{
+    TypeInto(Page->edtLoginId, QStringLiteral("mv-store"));
+    TypeInto(Page->edtPassword, kAgencyPassword);
+    Server->Control("delay", {{"operationName", "transferMarventoStore"}, {"hold", true}});
+    ClickOn(Page->btnNext);
+    ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }));
+    ClickOn(Wizard->PrevButton());
+    EXPECT_EQ(Wizard->CurrentPage(), Page);
+    EXPECT_TRUE(Page->Updating());
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !Page->Updating(); }));
+    auto *confirmation = qobject_cast<TFrameCreateStore02 *>(Wizard->CurrentPage());
+    ASSERT_TRUE(confirmation);
+    EXPECT_EQ(RequestCount(QStringLiteral("transferMarventoStore")), 1);
+
+    ClickOn(confirmation->cbConfirm);
+    Server->Control("delay", {{"operationName", "createStoreUser"}, {"hold", true}});
+    ClickOn(confirmation->btnStart);
+    ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }));
+    ClickOn(Wizard->PrevButton());
+    EXPECT_EQ(Wizard->CurrentPage(), confirmation);
+    EXPECT_TRUE(confirmation->Updating());
+    EXPECT_NE(confirmation->Store(), nullptr);
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !confirmation->Updating(); }));
+    EXPECT_EQ(Wizard->ModalResult(), ModalResults::mrOk);
+    EXPECT_EQ(RequestCount(QStringLiteral("createStoreUser")), 1);
+    EXPECT_TRUE(CurrentUser()->LoggedIn());
+}
+
 } // namespace
