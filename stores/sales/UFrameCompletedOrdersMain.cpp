@@ -577,8 +577,9 @@ void TFrameCompletedOrdersMain::ReadFailed(std::uint64_t ARead, bool ACountRead)
 {
     if (ARead != FReadSerial)
         return;
-    // The rows read before stay; the busy look is always undone.
+    // The rows read before stay, with their pages; the busy look is always undone.
     SetBusyLook(false);
+    pageOrders->setVisible(FPageCount > 1);
     btnShowDetailIncome->setVisible(FStatReady);
     panelContent->show();
     ++FPagesShown;

@@ -409,6 +409,27 @@ TEST_F(CompletedOrdersPage, ACountReadFailingLeavesTheRowsAndCountsShownBefore)
     EXPECT_EQ(Page->StatusButton(TStatusPage::spAll)->Text(), QStringLiteral("전체 3"));
 }
 
+// A failed read of a page keeps the page shown with its page buttons, so staff still page on.
+TEST_F(CompletedOrdersPage, AFailedReadKeepsThePagesShown)
+{
+    json orders = json::array();
+    for (int i = 0; i < 12; ++i)
+        orders.push_back(Order(6920 + i, "FINISHED", At(2026, 3, 14, 9, i), 10000));
+    Session.SeedOrders(orders);
+    Open();
+    ASSERT_EQ(Page->PageCount(), 2);
+    ASSERT_TRUE(Page->Pagination()->isVisible());
+
+    Session.Server().Control("fail", {{"operationName", "ordersPagination"}, {"status", 503}});
+    WaitShown([this] { ClickOn(Page->PeriodButton(TPeriodButton::pbToday)); });
+    EXPECT_FALSE(Page->IsBusy());
+    EXPECT_EQ(Page->Orders().Count(), 10);
+    EXPECT_EQ(Page->PageCount(), 2);
+    EXPECT_TRUE(Page->Pagination()->isVisible());
+    WaitShown([this] { Page->Pagination()->SetPageIndex(1); });
+    EXPECT_EQ(Page->Orders().Count(), 2);
+}
+
 // The week's rows are held; today's read, asked after them, fails. The week's rows answering
 // late do not take the place of the rows shown, which then stand under today's period.
 TEST_F(CompletedOrdersPage, AnEarlierPeriodsRowsAnsweringLateAreNotShown)
