@@ -82,7 +82,7 @@ TBadgeLook BadgeLook(const QString &AText)
 
 TFrameCompletedOrdersMain::TFrameCompletedOrdersMain(QWidget *AParent, std::uintptr_t AOwnerHandle)
     : TFendixContentFrame(AParent), FOwnerHandle(AOwnerHandle),
-      FOrders(std::make_unique<TOrderList>()), FStat(std::make_unique<TFinishedOrderStat>())
+      FOrders(std::make_shared<TOrderList>()), FStat(std::make_unique<TFinishedOrderStat>())
 {
     setObjectName(QStringLiteral("FrameCompletedOrdersMain"));
     setWindowTitle(QStringLiteral("완료 주문 메인 프레임"));
@@ -488,16 +488,22 @@ void TFrameCompletedOrdersMain::RefreshOrders(int ASelectedPageIndex)
     ++FReadsStarted;
     const int storeId = store->GetStoreId();
     const TLifetimeToken alive = TLifetimeToken::Of(this);
-    FOrders->ReadPaginationAsync(
+    // A read that fails, or one overtaken by a later read, leaves the rows and counts shown.
+    auto orders = std::make_shared<TOrderList>();
+    orders->ReadPaginationAsync(
         storeId, FFromDate, FToDate, QString(), GetOrderStatuses(), kItemCount,
         kItemCount * FPageIndex, FAscend, FPaymentType, FDeliveryType,
-        [this, alive, read](TObject *) {
-            if (alive.IsAlive())
-                PagesRead(read);
+        [this, alive, read, orders](TObject *) {
+            if (!alive.IsAlive())
+                return;
+            ++FPageReadsAnswered;
+            PagesRead(read, orders);
         },
         [this, alive, read](TObject *, int, const TGqlErrors &, const QString &) {
-            if (alive.IsAlive())
-                ReadFailed(read, false);
+            if (!alive.IsAlive())
+                return;
+            ++FPageReadsAnswered;
+            ReadFailed(read, false);
         });
     ReadStat();
 }
@@ -533,7 +539,8 @@ void TFrameCompletedOrdersMain::ReadStat()
         });
 }
 
-void TFrameCompletedOrdersMain::PagesRead(std::uint64_t ARead)
+void TFrameCompletedOrdersMain::PagesRead(std::uint64_t ARead,
+                                          const std::shared_ptr<TOrderList> &AOrders)
 {
     if (ARead != FReadSerial)
         return;
@@ -541,11 +548,11 @@ void TFrameCompletedOrdersMain::PagesRead(std::uint64_t ARead)
     if (store == nullptr)
         return;
     const TLifetimeToken alive = TLifetimeToken::Of(this);
-    FOrders->StatusesCountList().ReadOrderStatusesCountAsync(
+    AOrders->StatusesCountList().ReadOrderStatusesCountAsync(
         store->GetStoreId(), GetOrderStatuses(), FFromDate, FToDate, FDeliveryType, FPaymentType,
-        [this, alive, ARead](TObject *) {
+        [this, alive, ARead, AOrders](TObject *) {
             if (alive.IsAlive())
-                CountsRead(ARead);
+                CountsRead(ARead, AOrders);
         },
         [this, alive, ARead](TObject *, int, const TGqlErrors &, const QString &) {
             if (alive.IsAlive())
@@ -553,10 +560,12 @@ void TFrameCompletedOrdersMain::PagesRead(std::uint64_t ARead)
         });
 }
 
-void TFrameCompletedOrdersMain::CountsRead(std::uint64_t ARead)
+void TFrameCompletedOrdersMain::CountsRead(std::uint64_t ARead,
+                                           const std::shared_ptr<TOrderList> &AOrders)
 {
     if (ARead != FReadSerial)
         return;
+    FOrders = AOrders;
     ShowPage();
     SetBusyLook(false);
     panelContent->show();
@@ -568,8 +577,9 @@ void TFrameCompletedOrdersMain::ReadFailed(std::uint64_t ARead, bool ACountRead)
 {
     if (ARead != FReadSerial)
         return;
-    // The rows read before stay; the busy look is always undone.
+    // The rows read before stay, with their pages; the busy look is always undone.
     SetBusyLook(false);
+    pageOrders->setVisible(FPageCount > 1);
     btnShowDetailIncome->setVisible(FStatReady);
     panelContent->show();
     ++FPagesShown;

@@ -73,6 +73,7 @@ public:
     [[nodiscard]] int ReadsStarted() const { return FReadsStarted; }
     [[nodiscard]] int PagesShown() const { return FPagesShown; }
     [[nodiscard]] int StatsRead() const { return FStatsRead; }
+    [[nodiscard]] int PageReadsAnswered() const { return FPageReadsAnswered; }
     [[nodiscard]] bool IsBusy() const { return FBusy; }
 
     [[nodiscard]] TFendixButton *PeriodButton(CompletedOrders::TPeriodButton AButton) const;
@@ -104,8 +105,8 @@ private:
     void BuildTable();
     void LayOut();
     void SetBusyLook(bool ABusy);
-    void PagesRead(std::uint64_t ARead);
-    void CountsRead(std::uint64_t ARead);
+    void PagesRead(std::uint64_t ARead, const std::shared_ptr<TOrderList> &AOrders);
+    void CountsRead(std::uint64_t ARead, const std::shared_ptr<TOrderList> &AOrders);
     void ReadFailed(std::uint64_t ARead, bool ACountRead);
     void ShowPage();
     void ReadStat();
@@ -115,7 +116,8 @@ private:
     [[nodiscard]] const TOrder *OrderOfRow(int ARow) const;
 
     std::uintptr_t FOwnerHandle;
-    std::unique_ptr<TOrderList> FOrders;
+    // The page shown with its counts; each read fills a list of its own until it is shown.
+    std::shared_ptr<TOrderList> FOrders;
     std::unique_ptr<TFinishedOrderStat> FStat;
     QList<void *> FRows;
     int FPageIndex = 0;
@@ -128,6 +130,7 @@ private:
     int FReadsStarted = 0;
     int FPagesShown = 0;
     int FStatsRead = 0;
+    int FPageReadsAnswered = 0;
     // The statistics read last, and whether FStat holds them: the sales page is offered only
     // with the figures of the period shown (a read begun clears them, a failed one leaves none).
     std::uint64_t FStatSerial = 0;

@@ -383,6 +383,83 @@ TEST_F(CompletedOrdersPage, AnEarlierPeriodsFiguresAnsweringLateAreNotTaken)
     EXPECT_EQ(Sales[0].Stat, &Page->Stat());
 }
 
+// A read that fails leaves the page shown before: its rows, their number in the table and the
+// tabs' counts stay together. The rows of the new period, read before its counts failed, are not
+// shown under the counts of the period before.
+TEST_F(CompletedOrdersPage, ACountReadFailingLeavesTheRowsAndCountsShownBefore)
+{
+    Session.SeedOrders(json::array({Order(6901, "FINISHED", At(2026, 3, 14, 9, 0), 20000),
+                                    Order(6902, "FINISHED", At(2026, 3, 11, 9, 0), 15000),
+                                    Order(6903, "CANCELED", At(2026, 3, 10, 9, 0), 9000)}));
+    Open();
+    ASSERT_EQ(RowIds(), (std::vector<double>{6901}));
+    ASSERT_EQ(Page->StatusButton(TStatusPage::spAll)->Text(), QStringLiteral("전체 1"));
+
+    Session.Server().Control("fail", {{"operationName", "orderStatusesCount"}, {"status", 503}});
+    WaitShown([this] { ClickOn(Page->PeriodButton(TPeriodButton::pbOneWeek)); });
+    EXPECT_EQ(RowIds(), (std::vector<double>{6901}));
+    EXPECT_EQ(Page->Table()->RowCount(), 1);
+    EXPECT_EQ(Page->StatusButton(TStatusPage::spAll)->Text(), QStringLiteral("전체 1"));
+    EXPECT_EQ(Page->CheckedCount(), 1);
+
+    // The same period read again shows its three rows with their counts.
+    WaitShown([this] { ClickOn(Page->PeriodButton(TPeriodButton::pbOneWeek)); });
+    EXPECT_EQ(RowIds(), (std::vector<double>{6901, 6902, 6903}));
+    EXPECT_EQ(Page->Table()->RowCount(), 3);
+    EXPECT_EQ(Page->StatusButton(TStatusPage::spAll)->Text(), QStringLiteral("전체 3"));
+}
+
+// A failed read of a page keeps the page shown with its page buttons, so staff still page on.
+TEST_F(CompletedOrdersPage, AFailedReadKeepsThePagesShown)
+{
+    json orders = json::array();
+    for (int i = 0; i < 12; ++i)
+        orders.push_back(Order(6920 + i, "FINISHED", At(2026, 3, 14, 9, i), 10000));
+    Session.SeedOrders(orders);
+    Open();
+    ASSERT_EQ(Page->PageCount(), 2);
+    ASSERT_TRUE(Page->Pagination()->isVisible());
+
+    Session.Server().Control("fail", {{"operationName", "ordersPagination"}, {"status", 503}});
+    WaitShown([this] { ClickOn(Page->PeriodButton(TPeriodButton::pbToday)); });
+    EXPECT_FALSE(Page->IsBusy());
+    EXPECT_EQ(Page->Orders().Count(), 10);
+    EXPECT_EQ(Page->PageCount(), 2);
+    EXPECT_TRUE(Page->Pagination()->isVisible());
+    WaitShown([this] { Page->Pagination()->SetPageIndex(1); });
+    EXPECT_EQ(Page->Orders().Count(), 2);
+}
+
+// The week's rows are held; today's read, asked after them, fails. The week's rows answering
+// late do not take the place of the rows shown, which then stand under today's period.
+TEST_F(CompletedOrdersPage, AnEarlierPeriodsRowsAnsweringLateAreNotShown)
+{
+    Session.SeedOrders(json::array({Order(6911, "FINISHED", At(2026, 3, 14, 9, 0), 20000),
+                                    Order(6912, "FINISHED", At(2026, 3, 11, 9, 0), 15000)}));
+    Open();
+    ASSERT_EQ(RowIds(), (std::vector<double>{6911}));
+
+    Session.Server().Control("delay", {{"operationName", "ordersPagination"}, {"hold", true}});
+    const int started = Page->ReadsStarted();
+    ClickOn(Page->PeriodButton(TPeriodButton::pbOneWeek));
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return Page->ReadsStarted() > started
+               && Session.Server().Control("held", json::object())["held"] == 1;
+    })) << LogText().toStdString();
+    Session.Server().Control("fail", {{"operationName", "ordersPagination"}, {"status", 503}});
+    WaitShown([this] { ClickOn(Page->PeriodButton(TPeriodButton::pbToday)); });
+    EXPECT_EQ(RowIds(), (std::vector<double>{6911}));
+
+    const int answered = Page->PageReadsAnswered();
+    Session.Server().Control("release", json::object());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Page->PageReadsAnswered() > answered; }))
+        << LogText().toStdString();
+    EXPECT_EQ(RowIds(), (std::vector<double>{6911}));
+    EXPECT_EQ(Page->Table()->RowCount(), 1);
+    EXPECT_EQ(Page->StatusButton(TStatusPage::spAll)->Text(), QStringLiteral("전체 1"));
+    EXPECT_FALSE(Page->IsBusy());
+}
+
 // The title row and the table at the widths staff run the page at: the page of a 1407 x 1000
 // window is about 824 design pixels wide (the window is scaled by 1000 / 728 and the left menu
 // takes 200), the design size 976, a wide window 1552. Nothing of the title row overlaps, the
