@@ -589,8 +589,11 @@ template <typename T> bool TFendixModelList<T>::DeleteItem(T *AItem)
     if (const int index = Find(FItems, AItem); index >= 0)
         EraseAt(FItems, index);
     RaiseItemEvent(AItem, TModelState::msDeleted, QString(), QVariant());
-    if (rawIndex >= 0 && AItem->Added()) {
-        EraseAt(FRawList, Find(FRawList, AItem));
+    // The handler may have taken the record out (its own now) or freed it with the list's
+    // content: only a record the list still holds is looked at and freed here.
+    if (const int heldAt = rawIndex >= 0 ? Find(FRawList, AItem) : -1;
+        heldAt >= 0 && AItem->Added()) {
+        EraseAt(FRawList, heldAt);
         FreeOwned(AItem);
     }
     return true;

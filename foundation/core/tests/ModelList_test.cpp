@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using json = nlohmann::ordered_json;
@@ -95,6 +96,47 @@ TEST(ModelList, AddThenDeleteOfANewRecordFreesItAtOnce)
     ASSERT_EQ(events.Seen.size(), 2u);
     EXPECT_EQ(events.Seen[0].first, TModelState::msAdded);
     EXPECT_EQ(events.Seen[1].first, TModelState::msDeleted);
+}
+
+// The owner's handler of the deletion may take the new record out of the list itself (and own
+// it), or empty the list (which frees it): the list then neither frees it a second time nor
+// erases a position it no longer has.
+TEST(ModelList, ADeletionHandlerThatTakesTheNewRecordOutLeavesItToTheHandler)
+{
+    enum class TAction { Remove, Clear };
+    struct TCase
+    {
+        TAction Action;
+        int RawCountAfter;
+        bool Destroyed;
+    };
+    for (const TCase &c : {TCase{TAction::Remove, 1, false}, TCase{TAction::Clear, 0, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.Action));
+        TTestLineList list;
+        ReadNames(list, {"a"});
+        auto *line = new TTestLine;
+        bool destroyed = false;
+        line->SetOnBeforeModelDestroy([&destroyed](TObject *) { destroyed = true; });
+        ASSERT_TRUE(list.AddItem(line));
+        std::unique_ptr<TTestLine> taken;
+        list.SetOnListItemValueChanged(
+            [&](TObject *AModel, TModelState AState, const QString &, const QVariant &) {
+                if (AState != TModelState::msDeleted)
+                    return;
+                if (c.Action == TAction::Remove) {
+                    auto *record = static_cast<TTestLine *>(AModel);
+                    if (list.RemoveItem(record))
+                        taken.reset(record);
+                } else {
+                    list.ClearList();
+                }
+            });
+        EXPECT_TRUE(list.DeleteItem(line));
+        EXPECT_EQ(list.RawCount(), c.RawCountAfter);
+        EXPECT_EQ(list.Count(), c.RawCountAfter);
+        EXPECT_EQ(destroyed, c.Destroyed);
+        EXPECT_EQ(taken.get(), c.Action == TAction::Remove ? line : nullptr);
+    }
 }
 
 TEST(ModelList, DeletedServerRecordWaitsForAcceptOrDiscard)
