@@ -105,6 +105,29 @@ protected:
             FRelayProgram = 0;
         }
     }
+    // Shows the window, enters the store linked to the platform and opens the relay's page of
+    // its integrations tab; null when a step fails.
+    TFrameManageHalvoDllOrderAgencyStores *OpenRelayPage(TFrmMain &AMain)
+    {
+        ShowDemoWindow(AMain);
+        UmChangeCurrentStore change;
+        static_cast<TCurrentStoreParams &>(change) = StoreReentryParams(104);
+        WindowMessages::Send(change);
+        if (!ProcessEventsUntil([] { return CurrentUser()->CurrentStoreId() == 104; }))
+            return nullptr;
+        UmShowManageStores open;
+        open.MainContentIdentifier = 1;
+        if (WindowMessages::Send(open) != 1)
+            return nullptr;
+        auto *tab = dynamic_cast<TFrameManageStoreIntegrationsTab *>(
+            AMain.ManageStoresPage()->SubPage(ManageStores::TStoreTab::stIntegrations));
+        TFrameManageStoreIntegrations *integrations = tab->Page();
+        if (!ProcessEventsUntil([&] { return !integrations->VisibleItems().isEmpty(); }))
+            return nullptr;
+        integrations->ShowOrderAgencyIntegration(QStringLiteral("halvo_delivery"));
+        TFrameManageHalvoDllOrderAgencyStores *page = integrations->RelayFrame();
+        return page->isVisible() ? page : nullptr;
+    }
     static std::vector<TCheckState> States(TFrameManageHalvoDllOrderAgencyStores *APage)
     {
         return {APage->InstalledRow().State, APage->RunningRow().State,
@@ -123,21 +146,8 @@ TEST_F(RelayPage, TheChecksFollowTheAppAndTheSwitchTurnsTheRelayOnAndOff)
     LinkBrisdeckStore(*Server);
     Server->Control("seed", {{"orderAgencyStores", nlohmann::ordered_json::array()}});
     TFrmMain main;
-    ShowDemoWindow(main);
-    UmChangeCurrentStore change;
-    static_cast<TCurrentStoreParams &>(change) = StoreReentryParams(104);
-    WindowMessages::Send(change);
-    ASSERT_TRUE(ProcessEventsUntil([] { return CurrentUser()->CurrentStoreId() == 104; }));
-    UmShowManageStores open;
-    open.MainContentIdentifier = 1;
-    ASSERT_EQ(WindowMessages::Send(open), 1);
-    auto *tab = dynamic_cast<TFrameManageStoreIntegrationsTab *>(
-        main.ManageStoresPage()->SubPage(ManageStores::TStoreTab::stIntegrations));
-    TFrameManageStoreIntegrations *integrations = tab->Page();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !integrations->VisibleItems().isEmpty(); }));
-    integrations->ShowOrderAgencyIntegration(QStringLiteral("halvo_delivery"));
-    TFrameManageHalvoDllOrderAgencyStores *page = integrations->RelayFrame();
-    ASSERT_TRUE(page->isVisible());
+    TFrameManageHalvoDllOrderAgencyStores *page = OpenRelayPage(main);
+    ASSERT_NE(page, nullptr) << DumpLogs();
     EXPECT_FALSE(page->Toggle()->Checked());
     EXPECT_EQ(States(page), (std::vector<C>{C::csPending, C::csPending, C::csPending}));
     EXPECT_EQ(page->InstalledRow().Status->Text(), QStringLiteral("확인 필요"));
@@ -204,21 +214,8 @@ TEST_F(RelayPage, SwitchedOffWhileTheLinkIsMadeTheRelayStaysOff)
     LinkBrisdeckStore(*Server);
     Server->Control("seed", {{"orderAgencyStores", nlohmann::ordered_json::array()}});
     TFrmMain main;
-    ShowDemoWindow(main);
-    UmChangeCurrentStore change;
-    static_cast<TCurrentStoreParams &>(change) = StoreReentryParams(104);
-    WindowMessages::Send(change);
-    ASSERT_TRUE(ProcessEventsUntil([] { return CurrentUser()->CurrentStoreId() == 104; }));
-    UmShowManageStores open;
-    open.MainContentIdentifier = 1;
-    ASSERT_EQ(WindowMessages::Send(open), 1);
-    auto *tab = dynamic_cast<TFrameManageStoreIntegrationsTab *>(
-        main.ManageStoresPage()->SubPage(ManageStores::TStoreTab::stIntegrations));
-    TFrameManageStoreIntegrations *integrations = tab->Page();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !integrations->VisibleItems().isEmpty(); }));
-    integrations->ShowOrderAgencyIntegration(QStringLiteral("halvo_delivery"));
-    TFrameManageHalvoDllOrderAgencyStores *page = integrations->RelayFrame();
-    ASSERT_TRUE(page->isVisible());
+    TFrameManageHalvoDllOrderAgencyStores *page = OpenRelayPage(main);
+    ASSERT_NE(page, nullptr) << DumpLogs();
 
     Server->Control("delay",
                     {{"operationName", "createOrderAgencyHalvoDeliveryMapping"}, {"hold", true}});
