@@ -304,6 +304,21 @@ QDateTime DateTimeToQDateTime(TDateTime AValue)
                      Qt::LocalTime);
 }
 
+bool ReplaceBrokenSurrogates(QString &AText)
+{
+    bool replaced = false;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const QChar c = AText.at(i);
+        if (c.isHighSurrogate() && i + 1 < AText.size() && AText.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            AText[i] = QChar::ReplacementCharacter;
+            replaced = true;
+        }
+    }
+    return replaced;
+}
+
 QString FormatDateTimeWith(const QString &AFormat, TDateTime AValue, QChar ADateSeparator,
                            QChar ATimeSeparator)
 {

@@ -51,6 +51,10 @@ struct TDateTimeParts
 [[nodiscard]] QString FormatDateTimeWith(const QString &AFormat, TDateTime AValue,
                                          QChar ADateSeparator, QChar ATimeSeparator);
 
+// Replaces every surrogate of AText that is not half of a pair (half a character, as a cut emoji
+// leaves) by U+FFFD; true when it replaced any.
+bool ReplaceBrokenSurrogates(QString &AText);
+
 class TConvertUtil final
 {
 public:

@@ -1,5 +1,6 @@
 #include "ULoggers.Secrets.h"
 
+#include "UConvertUtils.h"
 #include "UJsonLimits.h"
 
 #include <QRegularExpression>
@@ -316,13 +317,7 @@ constexpr QRegularExpression::MatchOptions kWholeTextMatch =
 // AText with every surrogate that is not half of a pair replaced by U+FFFD.
 QString WithWholeCharacters(QString AText)
 {
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        const QChar c = AText.at(i);
-        if (c.isHighSurrogate() && i + 1 < AText.size() && AText.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            AText[i] = QChar::ReplacementCharacter;
-    }
+    ReplaceBrokenSurrogates(AText);
     return AText;
 }
 

@@ -1,5 +1,6 @@
 #include "UAppSettings.Bases.h"
 
+#include "UConvertUtils.h"
 #include "UJsonLimits.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
@@ -64,15 +65,8 @@ QString DecodeText(const QByteArray &ABytes, bool &AValid)
     QString text = decoder(QByteArrayView(ABytes).sliced(skip));
     AValid = !decoder.hasError();
     // UTF-16 decoding passes unpaired surrogates through; they are as broken as bad UTF-8.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size()
-            && text.at(i + 1).isLowSurrogate()) {
-            ++i;
-        } else if (text.at(i).isSurrogate()) {
-            text[i] = QChar::ReplacementCharacter;
-            AValid = false;
-        }
-    }
+    if (ReplaceBrokenSurrogates(text))
+        AValid = false;
     return text;
 }
 

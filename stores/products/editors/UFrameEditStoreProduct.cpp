@@ -204,7 +204,6 @@ void TFrameEditStoreProduct::RefreshProduct(int AProductId, int AGroupId)
     const auto readProduct = [this, current, failed, AGroupId] {
         if (FProductId == 0) {
             FEditType = TEditType::edtCreate;
-            ClearProduct();
             FGroupId = AGroupId;
             FillForm();
             SetDataUpdating(false);
