@@ -96,6 +96,22 @@ bool NestingWithin(std::string_view AText, int AMaxDepth)
     return true;
 }
 
+// The document as json::parse builds it, but a number that is no integer of 64 bits (a
+// fraction, an exponent, more digits than 64 bits hold) is kept as the text it came as: as a
+// double it would be rounded, and an order number of 20 digits would reach the host, and its
+// answer, as another number, shared with the next order.
+class TNumberTextDomParser final : public nlohmann::detail::json_sax_dom_parser<json>
+{
+public:
+    using json_sax_dom_parser::json_sax_dom_parser;
+
+    bool number_float(number_float_t, const string_t &AText)
+    {
+        string_t text = AText;
+        return string(text);
+    }
+};
+
 size_t Utf16Length(std::string_view AText)
 {
     return Utf8ToUtf16(AText).size();
@@ -255,8 +271,9 @@ std::optional<json> ParseJsonObject(std::string_view AText)
 {
     if (!NestingWithin(AText, kMaxJsonDepth))
         return std::nullopt;
-    json value = json::parse(AText, nullptr, false);
-    if (value.is_discarded() || !value.is_object())
+    json value;
+    TNumberTextDomParser reader(value, false);
+    if (!json::sax_parse(AText, &reader) || reader.is_errored() || !value.is_object())
         return std::nullopt;
     return value;
 }

@@ -76,7 +76,9 @@ private:
 // A decimal integer text (optional sign, digits only, within 32 bits); nothing otherwise.
 [[nodiscard]] std::optional<int32_t> ReadDecimalInt(std::string_view AText);
 
-// An incoming text parsed as a JSON object, bounded in nesting; nothing when it is not one.
+// An incoming text parsed as a JSON object, bounded in nesting; nothing when it is not one. A
+// number that is no integer of 64 bits is kept as a string of the text it came as, so that
+// JsonPairText gives that text.
 [[nodiscard]] std::optional<nlohmann::json> ParseJsonObject(std::string_view AText);
 
 // One message of the reader, sorted.

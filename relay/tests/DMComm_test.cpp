@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <future>
+#include <set>
 #include <stdexcept>
 
 using namespace Tasquin;
@@ -338,6 +339,36 @@ TEST_F(RelayLink, DecimalAmountIsRefusedNotPricedZero)
     EXPECT_EQ((*reply)["orderNo"], "B-2");
     EXPECT_TRUE(FRecorder.Deliveries().empty());
     EXPECT_TRUE(FTrace.Contains("NEW_DELIVERY_REFUSED amount not a whole number"));
+}
+
+// Two orders whose numbers the app sends as JSON numbers past 64 bits stay two orders, each
+// answered under the number it came with.
+TEST_F(RelayLink, OrderNumbersSentAsLongNumbersKeepEveryDigit)
+{
+    Connect();
+    const std::string numbers[] = {"20240124000000000001", "20240124000000000002"};
+    for (const std::string &number : numbers) {
+        json data = Delivery("placeholder");
+        data["code"] = "CT_NEW_DELIVERY";
+        std::string text = json{{"rspCode", "200"}, {"data", data}}.dump();
+        const std::string quoted = R"("placeholder")";
+        text.replace(text.find(quoted), quoted.size(), number);
+        FApp.SendRaw(TFakeOrderApp::Encipher(text, "sign-key-1") + "\r\n");
+    }
+    ASSERT_TRUE(FRecorder.WaitForDeliveries(2));
+    // Two numbers, two workers: either may come first.
+    const std::set<std::string> expected(std::begin(numbers), std::end(numbers));
+    std::set<std::string> handedOver;
+    std::set<std::string> answered;
+    for (size_t i = 0; i < 2; ++i) {
+        handedOver.insert(FRecorder.Deliveries()[i].OrderNo);
+        const auto reply = FApp.WaitFor("RC_RTN_NEW_DELIVERY", i);
+        ASSERT_TRUE(reply);
+        ASSERT_TRUE((*reply)["orderNo"].is_string()) << *reply;
+        answered.insert((*reply)["orderNo"].get<std::string>());
+    }
+    EXPECT_EQ(handedOver, expected);
+    EXPECT_EQ(answered, expected);
 }
 
 TEST_F(RelayLink, StatusChangesReachTheHost)

@@ -217,6 +217,40 @@ INSTANTIATE_TEST_SUITE_P(
         TDeliveryCase{"QuantityMissing", [](json &A) { A.erase("quantity"); }, nullptr}),
     [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
+// An order number the app sends as a JSON number reaches the host, and the answer, as the
+// digits the app sent: a double would round it, so that two orders met under one number.
+TEST(RelayMessages, NumbersAreReadAsTheTextTheyCameAs)
+{
+    const char *const numbers[] = {"1024",
+                                   "-7",
+                                   "18446744073709551615",
+                                   "20240124000000000001",
+                                   "20240124000000000002",
+                                   "-92233720368547758090",
+                                   "1001.10",
+                                   "1.5e3"};
+    for (const std::string number : numbers) {
+        const std::string text =
+            std::string(R"({"rspCode":"200","data":{"code":"CT_NEW_DELIVERY",)") + R"("orderNo":)"
+            + number + R"(,"phoneNo":"050-1234-5678","amount":18000,)"
+            + R"("latitude":37.56630,"quantity":2.0}})";
+        const auto message = ReadIncomingMessage(text);
+        ASSERT_EQ(message.Kind, TIncomingMessage::TKind::imData) << text;
+        // The work is handed on as text and read again there.
+        const auto data = ParseJsonObject(message.Data.dump());
+        ASSERT_TRUE(data) << text;
+        EXPECT_EQ(JsonPairText(*data, "orderNo"), number) << text;
+        const auto read = ReadNewDelivery(*data);
+        ASSERT_TRUE(std::holds_alternative<TNewDelivery>(read)) << text;
+        const auto &delivery = std::get<TNewDelivery>(read);
+        EXPECT_EQ(delivery.OrderNo, number) << text;
+        EXPECT_EQ(delivery.Latitude, "37.56630") << text;
+        EXPECT_EQ(delivery.Amount, 18000) << text;
+        // A whole number written with a fraction is still no integer: the default.
+        EXPECT_EQ(delivery.Quantity, 1) << text;
+    }
+}
+
 TEST(RelayMessages, MissingOrUnreadableNumbersTakeTheirDefaults)
 {
     json data = ValidDelivery();
