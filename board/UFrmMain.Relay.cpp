@@ -206,8 +206,12 @@ void TFrmMain::RelayOrderNotCreated(const THalvoOrderOutcome &AOutcome)
     if (FTerminating || !CurrentUser()->CurrentStore())
         return;
     const TLifetimeToken alive = TLifetimeToken::Of(this);
+    // The order is the session's: answered after a logout (the next session may have begun
+    // under the popup), it opens no sheet for another user or store.
+    const int logoutsBefore = FLogoutsDone;
     const bool confirmed = TFrameFailCreateHalvoOrder::Execute();
-    if (!alive.IsAlive() || FTerminating || confirmed || !CurrentUser()->CurrentStore())
+    if (!alive.IsAlive() || FTerminating || confirmed || FLogoutsDone != logoutsBefore
+        || !CurrentUser()->CurrentStore())
         return;
     OpenRelayOrderSheet(AOutcome.Order);
 }

@@ -398,6 +398,50 @@ TEST_F(RelayLinkTest, AnAnswerGivenAfterItsSessionEndedLinksNothing)
     EXPECT_FALSE(AppSettings().Default().UseHalvo());
 }
 
+// The popup of an order that could not be created may be answered after its session ended
+// (a forced logout, the next sign-in under it): the order belongs to the store and the staff of
+// that session, so no sheet of it opens in the next one.
+TEST_F(RelayLinkTest, AFailedOrderAnsweredAfterItsSessionEndedOpensNoSheet)
+{
+    TFrmMain main;
+    StartConnected(main);
+    int logins = 0;
+    main.RunLoginWindow = [&logins] {
+        AppSettings().Default().SetUseHalvo(false);
+        SignIn();
+        ++logins;
+        return true;
+    };
+    Server->Control("fail", {{"operationName", "createHalvoOrder"}, {"status", 500}});
+    bool answered = false;
+    bool signedInUnderIt = false;
+    WhenShown<TFrameFailCreateHalvoOrder>([&](TFrameFailCreateHalvoOrder *APopup) {
+        UmLogOut logOut;
+        logOut.UserId = CurrentUser()->GetUserId();
+        logOut.StoreId = kBoardStoreId;
+        logOut.ForceLogout = true;
+        WindowMessages::Send(logOut);
+        // The next session has its store before the popup is answered.
+        signedInUnderIt = ProcessEventsUntil(
+            [&] { return logins == 1 && CurrentUser()->CurrentStore() != nullptr; });
+        if (APopup->isVisible())
+            ClickOn(APopup->CancelButton());
+        answered = true;
+    });
+    FApp->SendData("CT_NEW_DELIVERY", Delivery("H-5101", "15000", "010-1111-2222", 2));
+    EXPECT_EQ(Answer(0)["status"], false);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return answered && VisibleTopLevel<TFrameFailCreateHalvoOrder>() == nullptr; }));
+    EXPECT_TRUE(signedInUnderIt);
+    bool handled = false;
+    ASSERT_TRUE(CallLater(&main, [&handled] { handled = true; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return handled; }));
+    EXPECT_EQ(main.LogoutsDone(), 1);
+    for (int i = 0; i < main.NewOrders().Count(); ++i)
+        EXPECT_NE(main.NewOrders()[i]->GetOrderAgencyOrderId(), QStringLiteral("H-5101"));
+    EXPECT_FALSE(main.IsTopPage(main.CreateOrdersPage()));
+}
+
 // A lost link raises its warning alarm and the widget's message while the retries run: the
 // retries wait at their first look at the clock until both were seen.
 TEST_F(RelayLinkTest, ALostLinkRaisesItsAlarmAndTheWidgetsMessage)
