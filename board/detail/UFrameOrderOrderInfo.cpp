@@ -149,8 +149,7 @@ void TFrameOrderOrderProductOptionItem::RefreshContents(const TOrderProductOptio
 {
     lblOptionName->SetText(AOption.GetName() + QLatin1Char(' ')
                            + AmountText(QStringLiteral("formats.count"), {AOption.GetQuantity()}));
-    lblOptionTotalPrice->SetText(QStringLiteral("+ ")
-                                 + CurrencyText(AOption.GetUnitPrice() * AOption.GetQuantity()));
+    lblOptionTotalPrice->SetText(OrderOptionPrice(AOption));
 }
 
 void TFrameOrderOrderProductOptionItem::resizeEvent(QResizeEvent *AEvent)

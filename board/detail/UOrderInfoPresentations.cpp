@@ -9,12 +9,16 @@
 #include "ULocales.h"
 #include "UOrderActionRules.h"
 #include "UOrderAgencies.h"
+#include "UOrderAmounts.h"
+#include "UOrderProductOptions.h"
 #include "UOrderProducts.h"
 #include "UOrders.h"
 #include "UStringUtils.h"
 #include "UTimeTextHelpers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -172,7 +176,8 @@ TAmountRow AmountRow(const TOrder &AOrder)
     }
     row.PaymentImage = PaymentIconIndex(AOrder.PaymentType());
     row.PaymentText = PaymentText(AOrder.PaymentType());
-    const std::int64_t difference = actual - tips - AOrder.OrderProducts().MenuPrice();
+    const std::int64_t difference =
+        SubtractAmounts(SubtractAmounts(actual, tips), AOrder.OrderProducts().MenuPrice());
     if (difference != 0)
         row.DeferredPrice = AmountText(QStringLiteral("formats.diff-price"), {difference});
     return row;
@@ -189,6 +194,16 @@ QString OrderLineName(const TOrderProduct &AProduct)
 QString OrderLineTotal(const TOrderProduct &AProduct)
 {
     return CurrencyText(AProduct.CalculateTotalPrice());
+}
+
+QString OrderOptionPrice(const TOrderProductOption &AOption)
+{
+    // Held at the nearest limit, as the line's own total is.
+    const __int128 price = __int128{AOption.GetUnitPrice()} * AOption.GetQuantity();
+    return QStringLiteral("+ ")
+           + CurrencyText(static_cast<std::int64_t>(
+               std::clamp<__int128>(price, std::numeric_limits<std::int64_t>::min(),
+                                    std::numeric_limits<std::int64_t>::max())));
 }
 
 // ---- Hall and packing progress

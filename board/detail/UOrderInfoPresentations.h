@@ -15,6 +15,7 @@
 
 class TOrder;
 class TOrderProduct;
+class TOrderProductOption;
 
 // ---- The countdown to the automatic rejection
 
@@ -72,6 +73,8 @@ struct TAmountRow
 // An order line's name with its count, and its total.
 [[nodiscard]] QString OrderLineName(const TOrderProduct &AProduct);
 [[nodiscard]] QString OrderLineTotal(const TOrderProduct &AProduct);
+// An option's price on its line: "+ " and its unit price times its count.
+[[nodiscard]] QString OrderOptionPrice(const TOrderProductOption &AOption);
 
 // ---- Hall and packing progress
 

@@ -17,6 +17,8 @@
 #include "ULocaleFormats.h"
 #include "UOrderAgencies.h"
 #include "UOrderInfoPresentations.h"
+#include "UOrderProductOptions.h"
+#include "UOrderProducts.h"
 #include "URawByteReceiptPrinterHelpers.h"
 #include "UTypes.Messages.h"
 
@@ -26,7 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -309,6 +313,65 @@ TEST_F(DetailSections, TheAmountRowCountsTheCupDepositOnlyWhileNoDeliveryCarries
         AmountRow(*MakeOrder(DetailOrder({{"orderProducts", lines}, {"actualPayPrice", 26500}})));
     EXPECT_TRUE(even.DeferredPrice.isEmpty());
     EXPECT_EQ(combined.DeferredPrice, AmountText(QStringLiteral("formats.diff-price"), {600}));
+}
+
+TEST_F(DetailSections, AmountsBeyondTheirRangeStayAtTheNearestLimitWithTheirSign)
+{
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    const auto line = [](int AId, const char *AType, std::int64_t ATotal) {
+        return json{{"orderProductId", AId}, {"name", "line"},       {"quantity", 1},
+                    {"unitPrice", ATotal},   {"totalPrice", ATotal}, {"type", AType}};
+    };
+    // What the customer paid against the menu (a discount line counts negative) and the tips.
+    const struct
+    {
+        const char *Name;
+        std::int64_t Actual;
+        json Lines;
+        std::int64_t Difference;
+    } differences[] = {
+        {"paid the most, a discount", kMax, json::array({line(1, "FOOD", -1000)}), kMax},
+        {"a refund, the largest menu", -1000, json::array({line(1, "FOOD", kMax)}), kMin},
+        {"a refund, the largest tip", -1,
+         json::array({line(1, "FOOD", 1), line(2, "DELIVERY_TIP", kMax)}), kMin},
+        {"within the range", 5000,
+         json::array({line(1, "FOOD", 3000), line(2, "DELIVERY_TIP", 1000)}), 1000},
+    };
+    for (const auto &c : differences) {
+        const TAmountRow row = AmountRow(
+            *MakeOrder(DetailOrder({{"orderProducts", c.Lines}, {"actualPayPrice", c.Actual}})));
+        EXPECT_EQ(row.DeferredPrice,
+                  AmountText(QStringLiteral("formats.diff-price"), {c.Difference}))
+            << c.Name;
+    }
+
+    // An option's price is its unit price times its count.
+    const struct
+    {
+        const char *Name;
+        std::int64_t UnitPrice;
+        int Quantity;
+        std::int64_t Price;
+    } options[] = {
+        {"two extra cheese", 1000, 2, 2000},
+        {"beyond the largest", std::int64_t{1} << 62, 3, kMax},
+        {"a discount beyond the smallest", -(std::int64_t{1} << 62), 3, kMin},
+    };
+    for (const auto &c : options) {
+        json order = DetailOrder();
+        order["orderProducts"][1]["orderProductOptions"] = json::array(
+            {{{"name", "option"}, {"quantity", c.Quantity}, {"unitPrice", c.UnitPrice}}});
+        const auto read = MakeOrder(order);
+        const TOrderProduct *product = nullptr;
+        for (const TOrderProduct *each : read->OrderProducts())
+            if (each->OrderProductOptions().Count() > 0)
+                product = each;
+        ASSERT_NE(product, nullptr) << c.Name;
+        EXPECT_EQ(OrderOptionPrice(*product->OrderProductOptions().GetItem(0)),
+                  QStringLiteral("+ ") + CurrencyText(c.Price))
+            << c.Name;
+    }
 }
 
 TEST_F(DetailSections, TheIdentifiersShowTheChannelNumberAndTheDeliveryNumber)
