@@ -4,6 +4,7 @@
 #include "UDeliveries.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
+#include "UOrderAmounts.h"
 #include "UOrderStatuses.h"
 #include "UOrders.h"
 #include "UPayments.h"
@@ -89,7 +90,8 @@ TPaymentSummaryView BuildPaymentSummary(const TOrder &AOrder)
         view.KindKey = QStringLiteral("text.Commons.paymentPaidByCard");
     else if (balance)
         view.KindKey = QStringLiteral("text.Commons.paymentPaidByMarvoMoney");
-    view.Total = AOrder.Payments().TotalCardPaid() + AOrder.Payments().TotalMarvoMoneyPaid();
+    view.Total =
+        AddAmounts(AOrder.Payments().TotalCardPaid(), AOrder.Payments().TotalMarvoMoneyPaid());
     view.TotalText = view.Total != 0 ? GroupedDigits(view.Total) : QStringLiteral("-");
     view.MatchesDeferred = view.Total == AOrder.CurrentDelivery().DefferedPrice();
     return view;

@@ -16,9 +16,7 @@
 #include "UStringUtils.h"
 #include "UTimeTextHelpers.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -198,12 +196,8 @@ QString OrderLineTotal(const TOrderProduct &AProduct)
 
 QString OrderOptionPrice(const TOrderProductOption &AOption)
 {
-    // Held at the nearest limit, as the line's own total is.
-    const __int128 price = __int128{AOption.GetUnitPrice()} * AOption.GetQuantity();
     return QStringLiteral("+ ")
-           + CurrencyText(static_cast<std::int64_t>(
-               std::clamp<__int128>(price, std::numeric_limits<std::int64_t>::min(),
-                                    std::numeric_limits<std::int64_t>::max())));
+           + CurrencyText(MultiplyAmounts(AOption.GetUnitPrice(), AOption.GetQuantity()));
 }
 
 // ---- Hall and packing progress

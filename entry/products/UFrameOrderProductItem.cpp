@@ -7,6 +7,7 @@
 #include "UFendixScaling.h"
 #include "UFrameParts.h"
 #include "ULocaleFormats.h"
+#include "UOrderAmounts.h"
 #include "UOrderProductOptions.h"
 #include "UOrderProducts.h"
 #include "UOrderProductsPickerRules.h"
@@ -101,8 +102,9 @@ void TFrameOrderProductOptionItem::ShowValues()
         return;
     lblName->SetText(QStringLiteral("+ ") + FOption->GetName());
     lblQuantity->SetText(QuantityText(FOption->GetQuantity()));
-    lblPrice->SetText(QStringLiteral("+ ")
-                      + CurrencyText(FOption->GetUnitPrice() * FOption->GetQuantity()));
+    lblPrice->SetText(
+        QStringLiteral("+ ")
+        + CurrencyText(MultiplyAmounts(FOption->GetUnitPrice(), FOption->GetQuantity())));
 }
 
 void TFrameOrderProductOptionItem::mousePressEvent(QMouseEvent *AEvent)

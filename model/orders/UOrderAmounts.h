@@ -25,6 +25,16 @@
                       : std::numeric_limits<std::int64_t>::min();
 }
 
+// An amount times a count (a unit price times its quantity), held at the limits as above.
+[[nodiscard]] constexpr std::int64_t MultiplyAmounts(std::int64_t AAmount, std::int64_t ACount)
+{
+    std::int64_t product = 0;
+    if (!__builtin_mul_overflow(AAmount, ACount, &product))
+        return product;
+    return (AAmount < 0) != (ACount < 0) ? std::numeric_limits<std::int64_t>::min()
+                                         : std::numeric_limits<std::int64_t>::max();
+}
+
 // The same as a running sum: ASum becomes ASum + AValue, held at the limits.
 constexpr void AddAmount(std::int64_t &ASum, std::int64_t AValue)
 {

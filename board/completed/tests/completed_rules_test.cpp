@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 // What the completed-order page decides without its widgets: the three hours of the reorder
 // after the order's end, which sections and buttons show, and the sum and rows of the card and
 // balance payments.
@@ -178,6 +180,18 @@ TEST_F(CompletedRules, ThePaymentsAddUpWhatWasPaidAndListTheNewestFirst)
     EXPECT_EQ(rows[2].TimeText, QStringLiteral("2026-03-14 10:05:00"));
     EXPECT_EQ(rows[1].TimeText, QStringLiteral("2026-03-14 10:30:00"));
     EXPECT_EQ(rows[2].ChargeText, QStringLiteral("10,000원"));
+}
+
+TEST_F(CompletedRules, ThePaymentsTotalStaysAtTheLimitWhenCardAndBalanceTogetherPassIt)
+{
+    constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+    const auto order = MakeOrder(
+        Finished({{"deliveries", json::array({Delivery(8101, 15000)})},
+                  {"payments", json::array({Payment(1, "CARD", largest, -100, false, 8101),
+                                            Payment(2, "MARVO_MONEY", 5000, -60)})}}));
+    const TPaymentSummaryView sum = BuildPaymentSummary(*order);
+    EXPECT_EQ(sum.Total, largest);
+    EXPECT_FALSE(sum.MatchesDeferred);
 }
 
 TEST_F(CompletedRules, EveryPaymentCancelledSumsToADashInRedUnlessNothingWasToBeCollected)
