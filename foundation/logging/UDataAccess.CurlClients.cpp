@@ -346,6 +346,14 @@ const std::string &AcceptEncodingLine()
     return line;
 }
 
+// Whether AText stays within its header line: libcurl sends a line as it is given, so a line
+// break in a value (a token from a server's reply, say) would start a header of the text's
+// choosing, and a zero byte would cut the line short.
+bool IsOneHeaderLine(const QByteArray &AText)
+{
+    return !AText.contains('\r') && !AText.contains('\n') && !AText.contains('\0');
+}
+
 // A request's header lines as libcurl takes them, made from its headers. The decodable
 // encodings are asked for here, unless the request names its own: libcurl then writes no
 // Accept-Encoding line of its own (it still decodes the reply, CURLOPT_ACCEPT_ENCODING being set).
@@ -357,7 +365,8 @@ struct THeaderLines final
         std::string line; // one buffer for every line
         bool isEncodingNamed = false;
         for (const auto &[name, value] : AHeaders) {
-            if (name.isEmpty() || value.isEmpty())
+            if (name.isEmpty() || value.isEmpty() || !IsOneHeaderLine(name)
+                || !IsOneHeaderLine(value))
                 continue;
             isEncodingNamed =
                 isEncodingNamed || name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0;

@@ -55,9 +55,11 @@ struct THttpProgress
 struct THttpRequest
 {
     THttpMethod Method = THttpMethod::hmGet;
-    QByteArray Url;          // fully encoded URL
-    THttpHeaderList Headers; // sent in order; a header with an empty name or value is not sent
-    QByteArray Body;         // sent with POST, PUT and PATCH (Content-Length = its size)
+    QByteArray Url; // fully encoded URL
+    // Sent in order; a header with an empty name or value, or with a line break or a zero byte
+    // in either, is not sent.
+    THttpHeaderList Headers;
+    QByteArray Body; // sent with POST, PUT and PATCH (Content-Length = its size)
     std::optional<THttpTimeouts> Timeouts;    // default: TCurlClient::DefaultTimeouts()
     std::optional<qint64> MaxReplyBytes;      // default: TCurlClient::DefaultMaxReplyBytes()
     const std::atomic<bool> *Abort = nullptr; // when it becomes true, the call ends (error)

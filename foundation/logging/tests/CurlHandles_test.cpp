@@ -21,6 +21,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -184,6 +185,53 @@ TEST(CurlHandlesTest, ARequestAsksForTheDecodableEncodingsInOneLine)
             1);
         EXPECT_EQ(sent.Header("accept-encoding"),
                   c.OwnName.isEmpty() ? libcurls : QByteArray("identity"));
+    }
+}
+
+// A header's name or value (a token read from a server's reply, say) never adds a line of its
+// own to the request: a header holding a line break or a zero byte is not sent, the others are.
+TEST(CurlHandlesTest, AHeaderHoldingALineBreakIsNotSent)
+{
+    struct TCase
+    {
+        const char *Name;
+        QByteArray HeaderName;
+        QByteArray Value;
+    };
+    const TCase cases[] = {
+        {"CR LF in the value", "X-Token", "t\r\nX-Injected: crlf"},
+        {"LF in the value", "X-Token", "t\nX-Injected: lf"},
+        {"CR in the value", "X-Token", "t\rX-Injected: cr"},
+        {"CR LF at the value's end", "X-Token", "t\r\n"},
+        {"CR LF in the name", "X-Injected: name\r\nX-Token", "t"},
+        {"a zero byte in the value", "X-Token", QByteArray("t\0X-Injected: nul", 17)},
+    };
+    TTestHttpServer server;
+    for (const bool isAsync : {false, true}) {
+        for (const TCase &c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (isAsync ? ", transfer thread" : ", waiting call"));
+            THttpRequest request;
+            request.Url = server.BaseUrl().toUtf8() + "/headers";
+            request.Headers = {{"X-Before", "kept"}, {c.HeaderName, c.Value}, {"X-After", "kept"}};
+            THttpResponse response;
+            if (isAsync) {
+                auto done = std::make_shared<std::promise<THttpResponse>>();
+                std::future<THttpResponse> answer = done->get_future();
+                TCurlClient::PerformAsync(std::move(request), [done](THttpResponse &&AResponse) {
+                    done->set_value(std::move(AResponse));
+                });
+                ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+                response = answer.get();
+            } else {
+                response = TCurlClient::Perform(request);
+            }
+            ASSERT_TRUE(response.IsSuccess()) << response.ErrorText.toStdString();
+            const TTestHttpServer::TRequest sent = server.Requests().back();
+            EXPECT_FALSE(sent.HasHeader("x-injected"));
+            EXPECT_FALSE(sent.HasHeader("x-token"));
+            EXPECT_EQ(sent.Header("x-before"), "kept");
+            EXPECT_EQ(sent.Header("x-after"), "kept");
+        }
     }
 }
 
