@@ -13,6 +13,7 @@
 #include "USignInControls.h"
 #include "USignInFlows.h"
 #include "UTermsAgreementChecks.h"
+#include "UUserTermsAgreements.h"
 #include "UUsers.h"
 
 namespace {
@@ -157,7 +158,19 @@ void TFrameChangeExpiredPassword::SignInAgain()
         if (alive.IsAlive())
             Failed();
     };
-    SignInAgainAsync(signedIn, failed);
+    // The skip's reply, read into the user, took the agreements away: a sign-in with the digest
+    // brings them back in its reply, a resumed session does not, so the check reads them first.
+    SignInAgainAsync(
+        [alive, signedIn, failed](TObject *ASender) {
+            if (!alive.IsAlive())
+                return;
+            TUserTermsAgreements &agreements = CurrentUser()->userTermsAgreements();
+            if (agreements.Count() > 0)
+                signedIn(ASender);
+            else
+                agreements.ReadUserTermsAgreements(signedIn, failed);
+        },
+        failed);
 }
 
 void TFrameChangeExpiredPassword::Failed()

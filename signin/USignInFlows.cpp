@@ -1,7 +1,6 @@
 #include "USignInFlows.h"
 
 #include "ULocales.h"
-#include "UUserTermsAgreements.h"
 #include "UUsers.h"
 
 TSignInStep TSignInStep::Login(TLoginType AType, const QString &AMessage)
@@ -68,18 +67,7 @@ void SignInAgainAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnErr
 {
     TUser *user = CurrentUser();
     if (user->GetPassword().isEmpty()) {
-        // A sign-in's reply carries the agreements; a resumed session reads them on its own, as
-        // a reply read into the user meanwhile (a skipped password change) has emptied them.
-        user->ResumeSessionAsync(
-            [user, onCompleted = std::move(AOnCompleted), AOnError](TObject *) {
-                user->userTermsAgreements().ReadUserTermsAgreements(
-                    [user, onCompleted](TObject *) {
-                        if (onCompleted)
-                            onCompleted(user);
-                    },
-                    AOnError);
-            },
-            AOnError);
+        user->ResumeSessionAsync(std::move(AOnCompleted), std::move(AOnError));
     } else {
         user->LogInAsync(user->GetLoginId(), user->GetPassword(), std::move(AOnCompleted),
                          std::move(AOnError));

@@ -54,6 +54,7 @@ struct TSignInWindows
 bool RunSignInFlow(const TSignInStep &AFirst, const TSignInWindows &AWindows);
 
 // Signs the current user in again (after a change on the server that the user's data must
-// show): with the login ID and the password digest it holds, or, for a session restored from a
-// token (no digest held), with its access token, reading the agreements as a sign-in would.
+// show): with the login ID and the password digest it holds, whose reply brings the user's
+// fields and agreements anew; or, for a session restored from a token (no digest held), with its
+// access token, which reads the store links again and keeps the rest of the user as held.
 void SignInAgainAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);

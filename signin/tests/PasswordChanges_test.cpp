@@ -92,6 +92,8 @@ TEST_F(SignInTest, AnExpiredPasswordKeptForLaterFinishesTheLogin)
     EXPECT_EQ(window->ModalResult(), ModalResults::mrOk);
     EXPECT_EQ(RequestCount(QStringLiteral("skipChangePassword")), 1);
     EXPECT_EQ(RequestCount(QStringLiteral("changePassword")), 0);
+    // The sign-in again brought the agreements in its reply; none are read on their own.
+    EXPECT_EQ(RequestCount(QStringLiteral("userTermsAgreements")), 0);
     EXPECT_TRUE(CurrentUser()->LoggedIn());
     EXPECT_FALSE(CurrentUser()->GetIsPasswordChangeRequired());
 }

@@ -1,6 +1,8 @@
 #include "support/SignInTestSupport.h"
 
 #include "TestCaseNames.h"
+#include "UAutoSignIns.h"
+#include "UCredentialStores.h"
 #include "UFendixButtons.h"
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
@@ -9,7 +11,9 @@
 #include "UFrameCreateStoreFromMarvento01.h"
 #include "UFrameFirstStart.h"
 #include "UPageFirstStart.h"
+#include "UStoreUsers.h"
 #include "UStores.h"
+#include "UUserTermsAgreements.h"
 #include "UUsers.h"
 
 #include <QTest>
@@ -190,6 +194,39 @@ TEST_F(StoreTransfer, ARetryAfterTheSignInFailedSignsInWithoutLinkingAgain)
     EXPECT_FALSE(HasToast(QStringLiteral("text.Users.StoreUsers.CannotRelateStore")));
     EXPECT_EQ(Wizard->ModalResult(), ModalResults::mrOk);
     EXPECT_TRUE(CurrentUser()->LoggedIn());
+}
+
+// A session restored from its kept token holds no digest: after the link it is resumed with its
+// own token, and the agreements it holds (read when it was restored) are neither read again nor
+// lost.
+TEST_F(StoreTransfer, TheSignInAfterTheLinkResumesARestoredSessionWithItsAgreements)
+{
+    const QString loginId = QStringLiteral("nostore01");
+    ASSERT_TRUE(AutoSignIn::Remember(*CurrentUser(), CredentialStore()));
+    CurrentUser()->ForceLogout();
+    CurrentUser()->Clear();
+    ASSERT_EQ(AutoSignIn::SignIn(*CurrentUser(), CredentialStore(), loginId),
+              AutoSignIn::TResult::rSignedIn);
+    ASSERT_TRUE(CurrentUser()->GetPassword().isEmpty());
+    const int agreementCount = CurrentUser()->userTermsAgreements().Count();
+    ASSERT_GT(agreementCount, 0);
+    const int agreementReads = RequestCount(QStringLiteral("userTermsAgreements"));
+
+    Next(QStringLiteral("mv-store"), kAgencyPassword);
+    auto *confirmation = qobject_cast<TFrameCreateStore02 *>(Wizard->CurrentPage());
+    ASSERT_TRUE(confirmation);
+    const int storeId = confirmation->Store()->GetStoreId();
+    ASSERT_FALSE(CurrentUser()->StoreUserList().Exists(storeId));
+    ClickOn(confirmation->cbConfirm);
+    ClickOn(confirmation->btnStart);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !confirmation->Updating(); }));
+    EXPECT_EQ(Wizard->ModalResult(), ModalResults::mrOk);
+    EXPECT_TRUE(CurrentUser()->LoggedIn());
+    EXPECT_EQ(CurrentUser()->GetLoginId(), loginId);
+    EXPECT_TRUE(CurrentUser()->StoreUserList().Exists(storeId));
+    EXPECT_EQ(RequestCount(QStringLiteral("loginUser")), 1);
+    EXPECT_EQ(RequestCount(QStringLiteral("userTermsAgreements")), agreementReads);
+    EXPECT_EQ(CurrentUser()->userTermsAgreements().Count(), agreementCount);
 }
 
 // A back press while the transfer or the link is under way keeps the page that waits for it: the

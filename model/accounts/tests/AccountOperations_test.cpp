@@ -5,6 +5,7 @@
 
 #include "UEncryptionUtils.h"
 #include "UStoreUsers.h"
+#include "UStores.h"
 #include "UTermsAndPolicies.h"
 #include "UUserTermsAgreements.h"
 #include "UUsers.h"
@@ -105,6 +106,33 @@ TEST_F(AccountsTest, SkippingThePasswordChangeSignsOutLocallyAndARefusalDoesNot)
     EXPECT_EQ(LastVariables(*Server)["conditions"]["loginId"], kFixtureLoginId.toStdString());
     EXPECT_FALSE(user->LoggedIn());
     EXPECT_FALSE(user->GetIsPasswordChangeRequired());
+}
+
+// The skip's reply is the user's own record: what it does not carry (the digest, the store links,
+// the store worked for) stays as the session had it, for the sign-in again that follows.
+TEST_F(AccountsTest, ASkippedPasswordChangeKeepsWhatItsReplyDoesNotCarry)
+{
+    SignIn();
+    TUser *user = CurrentUser();
+    ASSERT_GT(user->StoreUserList().Count(), 0);
+    const int storeId = user->StoreUserList().First()->GetStoreId();
+    user->SetCurrentStore(user->StoreUserList().GetStore(storeId));
+    ASSERT_NE(user->CurrentStore(), nullptr);
+    const int links = user->StoreUserList().Count();
+    const qint64 userId = user->GetUserId();
+
+    auto outcome = std::make_shared<TOutcome>();
+    user->SkipChangePasswordAsync(kFixtureLoginId, outcome->OnCompleted(), outcome->OnError());
+    ASSERT_TRUE(Wait(outcome));
+    ASSERT_TRUE(outcome->Completed) << outcome->Content.toStdString();
+    EXPECT_FALSE(user->LoggedIn());
+    EXPECT_EQ(user->GetUserId(), userId);
+    EXPECT_EQ(user->GetLoginId(), kFixtureLoginId);
+    EXPECT_EQ(user->GetPassword(), kFixturePasswordDigest);
+    EXPECT_EQ(user->GetName(), QStringLiteral("김달베"));
+    EXPECT_EQ(user->StoreUserList().Count(), links);
+    ASSERT_NE(user->CurrentStore(), nullptr);
+    EXPECT_EQ(user->CurrentStore()->GetStoreId(), storeId);
 }
 
 TEST_F(AccountsTest, ALinkToAStoreIsRequestedAndAnUnknownStoreIsRefused)
