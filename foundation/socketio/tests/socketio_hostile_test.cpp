@@ -825,23 +825,32 @@ TEST_F(SocketIoHostileTest, EmitsWhileTheConnectionEnds)
         }
         {
             SCOPED_TRACE("the client ends the connection while an emit is taken in part");
-            UseTransport(isTls);
             // The server sends no ping: the client ends the connection itself, which it does
-            // without reading (it reads nothing while so much waits to leave).
-            ConnectAndOpen(1000, 1000);
-            Harness->Client->Emit("NOTICE", "LARGE", TJson{{"text", large}});
-            // The peer reads only once the client ended: what waits in the wire then, the rest
-            // of the emit and the close frame behind it, still leaves whole.
-            ASSERT_TRUE(Harness->WaitEnded(1, 20000));
-            THostileSocketPeer::TFrame frame;
-            ASSERT_TRUE(Peer->ReadFrame(frame, 30000));
-            EXPECT_EQ(frame.Opcode, 0x1);
-            EXPECT_TRUE(frame.Payload == largeText) << "the large emit arrived broken";
-            ASSERT_TRUE(Peer->ReadFrame(frame, 30000)) << "a close frame after the emit";
-            EXPECT_EQ(frame.Opcode, 0x8);
-            EXPECT_EQ(CloseCodeOf(frame.Payload), WebSocketCloseCode::kNormal);
-            EXPECT_TRUE(Peer->WaitClosed());
-            EXPECT_EQ(TSocketIoClient::GetLastErrorMessage(), QStringLiteral("ping timeout"));
+            // without reading (it reads nothing while so much waits to leave). The ping window
+            // runs from the open; when making the emit took the client longer than the window
+            // (a slow machine), the end came first and the emit was rightly not sent: the case
+            // is run again with a wider window, as the case needs the end after the emit.
+            for (int windowMs = 1000;; windowMs *= 4) {
+                SCOPED_TRACE(windowMs);
+                UseTransport(isTls);
+                ConnectAndOpen(windowMs, windowMs);
+                Harness->Client->Emit("NOTICE", "LARGE", TJson{{"text", large}});
+                // The peer reads only once the client ended: what waits in the wire then, the
+                // rest of the emit and the close frame behind it, still leaves whole.
+                ASSERT_TRUE(Harness->WaitEnded(1, 20000 + 2 * windowMs));
+                THostileSocketPeer::TFrame frame;
+                ASSERT_TRUE(Peer->ReadFrame(frame, 30000));
+                if (frame.Opcode == 0x8 && windowMs < 64000)
+                    continue;
+                EXPECT_EQ(frame.Opcode, 0x1);
+                EXPECT_TRUE(frame.Payload == largeText) << "the large emit arrived broken";
+                ASSERT_TRUE(Peer->ReadFrame(frame, 30000)) << "a close frame after the emit";
+                EXPECT_EQ(frame.Opcode, 0x8);
+                EXPECT_EQ(CloseCodeOf(frame.Payload), WebSocketCloseCode::kNormal);
+                EXPECT_TRUE(Peer->WaitClosed());
+                EXPECT_EQ(TSocketIoClient::GetLastErrorMessage(), QStringLiteral("ping timeout"));
+                break;
+            }
         }
     }
 }
