@@ -127,6 +127,8 @@ void TFrmMain::CloseWithoutQuestion()
     WindowMessages::Send(logOut);
     UmCloseApplication close;
     static_cast<TLogOutParams &>(close) = params;
+    if (close.StoreId == 0)
+        close.StoreId = FLoggedOutStoreId;
     WindowMessages::Send(close);
     // Whatever a handler left undone, the program ends.
     Terminate();
@@ -201,6 +203,7 @@ void TFrmMain::LoggedOut(const TLogOutParams &AParams)
     settings.SetPassword(QString());
     settings.SaveSettingFile();
     AutoSignIn::Forget(CredentialStore(), settings.UserId());
+    FLoggedOutStoreId = AParams.StoreId;
     hide();
     // The login window runs after this message's sender has its answer.
     CallLater(this, [this, AParams] { ShowLoginAfterLogout(AParams); });
@@ -216,6 +219,7 @@ void TFrmMain::ShowLoginAfterLogout(const TLogOutParams &AParams)
         return;
     if (signedIn && CurrentUser()->LoggedIn()) {
         // The store is chosen anew once the window shows.
+        FLoggedOutStoreId = 0;
         FStoreChosen = false;
         show();
         return;

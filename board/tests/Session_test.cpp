@@ -877,6 +877,59 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(AInfo.param.Name);
     });
 
+// After a logout the login window shows; the program ended while it shows (the system's request
+// to end, the exception window's restart) keeps the store logged out of as the next start's
+// store, as closing that window does.
+class SessionLeaveAtLoginTest : public SessionTest, public ::testing::WithParamInterface<TLeaveCase>
+{
+};
+
+TEST_P(SessionLeaveAtLoginTest, KeepsTheStoreLoggedOutOfForTheNextStart)
+{
+    TFrmMain main;
+    ShowCounted(main);
+    bool endedInLogin = false;
+    main.RunLoginWindow = [&] {
+        ++FLogins;
+        GetParam().Leave(main);
+        endedInLogin = main.IsTerminating();
+        return false;
+    };
+    AppSettings().Default().SetUsedStoreId(0);
+    AppSettings().Default().SaveSettingFile();
+
+    UmLogOut logOut;
+    logOut.UserId = CurrentUser()->GetUserId();
+    logOut.StoreId = kBoardStoreId;
+    WindowMessages::Send(logOut);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FLogins == 1 && FEnded == 1; })) << DumpLogs();
+    EXPECT_TRUE(endedInLogin);
+    EXPECT_EQ(SavedStoreId(), kBoardStoreId) << DumpLogs();
+    EXPECT_TRUE(ProcessEventsUntil(
+        [] { return GraphQLModule().RunningThreadCount() == 0 && HandOverPool().Pending() == 0; }));
+    EXPECT_EQ(FEnded, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SessionLeaveAtLoginTest,
+    ::testing::Values(TLeaveCase{"Sigterm",
+                                 [](TFrmMain &AMain) {
+                                     auto handlers = std::make_shared<TTerminationSignals>(
+                                         [&AMain](int) { AMain.CloseWithoutQuestion(); });
+                                     ASSERT_TRUE(handlers->IsActive());
+                                     std::raise(SIGTERM);
+                                     ASSERT_TRUE(
+                                         ProcessEventsUntil([&] { return AMain.IsTerminating(); }));
+                                 }},
+                      TLeaveCase{"Restart",
+                                 [](TFrmMain &AMain) {
+                                     WindowMessages::Send(UmRestartApplication());
+                                     EXPECT_TRUE(AMain.RestartRequested());
+                                 }}),
+    [](const ::testing::TestParamInfo<TLeaveCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
+
 // A restart: this program saves its settings, leaves its rooms and ends its server work; the new
 // program, started with "--restart" while this one still holds the single-instance lock, waits
 // for it, then signs in by itself on the store and joins its rooms. Asked to end, it ends
