@@ -160,10 +160,10 @@ void TFrmMain::LogOut(const TLogOutParams &AParams)
     if (FLoggingOut || FTerminating)
         return;
     TUser *user = CurrentUser();
-    // The time of the logout goes with the token the user still has.
-    if (AParams.StoreId > 0)
-        StoreClientInfoHistory()->CreateStoreClientInfoHistoryAtLoggedOutAsync(AParams.StoreId);
     if (AParams.ForceLogout) {
+        // The time of the logout goes with the token the user still has.
+        if (AParams.StoreId > 0)
+            StoreClientInfoHistory()->CreateStoreClientInfoHistoryAtLoggedOutAsync(AParams.StoreId);
         user->ForceLogout();
         LoggedOut(AParams);
         return;
@@ -171,19 +171,30 @@ void TFrmMain::LogOut(const TLogOutParams &AParams)
     // The server lets the user go first; until it answers the session goes on as it is.
     FLoggingOut = true;
     const TLifetimeToken alive = TLifetimeToken::Of(this);
-    user->LogOutAsync(
-        [this, alive, AParams](TObject *) {
-            if (!alive.IsAlive())
-                return;
-            FLoggingOut = false;
-            LoggedOut(AParams);
-        },
-        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
-            if (!alive.IsAlive())
-                return;
-            FLoggingOut = false;
-            ShowWarningToast(QStringLiteral("text.Commons.FailLogout"));
-        });
+    const auto logOut = [this, alive, AParams] {
+        if (!alive.IsAlive())
+            return;
+        CurrentUser()->LogOutAsync(
+            [this, alive, AParams](TObject *) {
+                if (!alive.IsAlive())
+                    return;
+                FLoggingOut = false;
+                LoggedOut(AParams);
+            },
+            [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+                if (!alive.IsAlive())
+                    return;
+                FLoggingOut = false;
+                ShowWarningToast(QStringLiteral("text.Commons.FailLogout"));
+            });
+    };
+    // The server refuses the user's token once it has let the user go: the time of the logout
+    // is recorded first.
+    if (AParams.StoreId > 0)
+        StoreClientInfoHistory()->CreateStoreClientInfoHistoryAtLoggedOutAsync(AParams.StoreId,
+                                                                               logOut);
+    else
+        logOut();
 }
 
 void TFrmMain::LoggedOut(const TLogOutParams &AParams)

@@ -1055,6 +1055,40 @@ TEST_F(SessionTest, ALogoutLeavesTheRoomsAndShowsTheLoginWindow)
     EXPECT_EQ(SavedStoreId(), kBoardStoreId);
 }
 
+// The logout time is recorded with the token the user still has: the server lets the user go
+// only once the record has been answered, even when the record's request is slow.
+TEST_F(SessionTest, ALogoutRecordsItsTimeBeforeTheServerLetsTheUserGo)
+{
+    TFrmMain main;
+    ShowCounted(main);
+    Server->Control("delay", {{"operationName", "createStoreClientInfoHistory"}, {"hold", true}});
+
+    UmLogOut logOut;
+    logOut.UserId = CurrentUser()->GetUserId();
+    logOut.StoreId = kBoardStoreId;
+    WindowMessages::Send(logOut);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Server->Control("held")["held"] == 1; }));
+    const auto logoutsAsked = [] {
+        int asked = 0;
+        for (const json &request : Server->Control("requests", {{"path", "/graphql"}}))
+            asked +=
+                request.at("body").get<std::string>().find("\"logoutUser\"") != std::string::npos
+                    ? 1
+                    : 0;
+        return asked;
+    };
+    // Time for a logout sent meanwhile to arrive: none may.
+    ProcessEventsFor(300);
+    EXPECT_EQ(logoutsAsked(), 0);
+    EXPECT_EQ(FLogins, 0);
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FLogins == 1 && FEnded == 1; })) << DumpLogs();
+    EXPECT_TRUE(ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }));
+    EXPECT_EQ(DumpLogs().find("createStoreClientInfoHistory"), std::string::npos) << DumpLogs();
+    EXPECT_EQ(logoutsAsked(), 1);
+    EXPECT_FALSE(CurrentUser()->LoggedIn());
+}
+
 // The stand-in killed and started again while orders are made: before each kill one arrives
 // live, after each start one is made before the program is back. Afterwards the board holds
 // exactly the orders the server lists for it, each once. The waits pass on the hand-moved
