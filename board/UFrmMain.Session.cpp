@@ -127,6 +127,8 @@ void TFrmMain::CloseWithoutQuestion()
     WindowMessages::Send(logOut);
     UmCloseApplication close;
     static_cast<TLogOutParams &>(close) = params;
+    if (close.StoreId == 0)
+        close.StoreId = FLoggedOutStoreId;
     WindowMessages::Send(close);
     // Whatever a handler left undone, the program ends.
     Terminate();
@@ -158,10 +160,10 @@ void TFrmMain::LogOut(const TLogOutParams &AParams)
     if (FLoggingOut || FTerminating)
         return;
     TUser *user = CurrentUser();
-    // The time of the logout goes with the token the user still has.
-    if (AParams.StoreId > 0)
-        StoreClientInfoHistory()->CreateStoreClientInfoHistoryAtLoggedOutAsync(AParams.StoreId);
     if (AParams.ForceLogout) {
+        // The time of the logout goes with the token the user still has.
+        if (AParams.StoreId > 0)
+            StoreClientInfoHistory()->CreateStoreClientInfoHistoryAtLoggedOutAsync(AParams.StoreId);
         user->ForceLogout();
         LoggedOut(AParams);
         return;
@@ -169,19 +171,30 @@ void TFrmMain::LogOut(const TLogOutParams &AParams)
     // The server lets the user go first; until it answers the session goes on as it is.
     FLoggingOut = true;
     const TLifetimeToken alive = TLifetimeToken::Of(this);
-    user->LogOutAsync(
-        [this, alive, AParams](TObject *) {
-            if (!alive.IsAlive())
-                return;
-            FLoggingOut = false;
-            LoggedOut(AParams);
-        },
-        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
-            if (!alive.IsAlive())
-                return;
-            FLoggingOut = false;
-            ShowWarningToast(QStringLiteral("text.Commons.FailLogout"));
-        });
+    const auto logOut = [this, alive, AParams] {
+        if (!alive.IsAlive())
+            return;
+        CurrentUser()->LogOutAsync(
+            [this, alive, AParams](TObject *) {
+                if (!alive.IsAlive())
+                    return;
+                FLoggingOut = false;
+                LoggedOut(AParams);
+            },
+            [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+                if (!alive.IsAlive())
+                    return;
+                FLoggingOut = false;
+                ShowWarningToast(QStringLiteral("text.Commons.FailLogout"));
+            });
+    };
+    // The server refuses the user's token once it has let the user go: the time of the logout
+    // is recorded first.
+    if (AParams.StoreId > 0)
+        StoreClientInfoHistory()->CreateStoreClientInfoHistoryAtLoggedOutAsync(AParams.StoreId,
+                                                                               logOut);
+    else
+        logOut();
 }
 
 void TFrmMain::LoggedOut(const TLogOutParams &AParams)
@@ -201,6 +214,7 @@ void TFrmMain::LoggedOut(const TLogOutParams &AParams)
     settings.SetPassword(QString());
     settings.SaveSettingFile();
     AutoSignIn::Forget(CredentialStore(), settings.UserId());
+    FLoggedOutStoreId = AParams.StoreId;
     hide();
     // The login window runs after this message's sender has its answer.
     CallLater(this, [this, AParams] { ShowLoginAfterLogout(AParams); });
@@ -216,6 +230,7 @@ void TFrmMain::ShowLoginAfterLogout(const TLogOutParams &AParams)
         return;
     if (signedIn && CurrentUser()->LoggedIn()) {
         // The store is chosen anew once the window shows.
+        FLoggedOutStoreId = 0;
         FStoreChosen = false;
         show();
         return;

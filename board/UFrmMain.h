@@ -713,6 +713,9 @@ private:
     bool FReconnectPopupOpen = false;
     bool FForcedLogoutAsked = false;
     int FLogoutsDone = 0;
+    // The store logged out of while the login window after a logout shows (0 otherwise): a
+    // close meanwhile keeps it as the next start's store.
+    int FLoggedOutStoreId = 0;
     std::function<void()> FOnAllModalClosed;
     QTimer *FModalWatch = nullptr;
     // The renewal of the access token in progress and those waiting for its answer.

@@ -41,10 +41,12 @@ TDueTimer::~TDueTimer()
 void TDueTimer::Start(qint64 ADelayMs)
 {
     FDueAtMs = MonotonicNowMs() + std::max<qint64>(0, ADelayMs);
-    if (!FActive) {
-        FActive = true;
-        StartedTimers().push_back(this);
-    }
+    // Timers due at one moment run in the order they were set (CheckAllDue takes the first of
+    // them): a restart goes behind the timers set meanwhile, as the event loop's timers do.
+    if (FActive)
+        Forget(this);
+    FActive = true;
+    StartedTimers().push_back(this);
     Schedule();
 }
 

@@ -13,7 +13,8 @@
 //
 // A QTimer wakes the program up when the time should be due; the call runs only once the clock
 // says so. Tests move the clock with TManualDueClock, which calls CheckAllDue: every started
-// timer whose time has come runs, in the order of its due time. GUI thread only.
+// timer whose time has come runs, in the order of its due time (timers due at one moment in the
+// order they were set). GUI thread only.
 class TDueTimer final : public QObject
 {
     Q_OBJECT

@@ -877,6 +877,59 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(AInfo.param.Name);
     });
 
+// After a logout the login window shows; the program ended while it shows (the system's request
+// to end, the exception window's restart) keeps the store logged out of as the next start's
+// store, as closing that window does.
+class SessionLeaveAtLoginTest : public SessionTest, public ::testing::WithParamInterface<TLeaveCase>
+{
+};
+
+TEST_P(SessionLeaveAtLoginTest, KeepsTheStoreLoggedOutOfForTheNextStart)
+{
+    TFrmMain main;
+    ShowCounted(main);
+    bool endedInLogin = false;
+    main.RunLoginWindow = [&] {
+        ++FLogins;
+        GetParam().Leave(main);
+        endedInLogin = main.IsTerminating();
+        return false;
+    };
+    AppSettings().Default().SetUsedStoreId(0);
+    AppSettings().Default().SaveSettingFile();
+
+    UmLogOut logOut;
+    logOut.UserId = CurrentUser()->GetUserId();
+    logOut.StoreId = kBoardStoreId;
+    WindowMessages::Send(logOut);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FLogins == 1 && FEnded == 1; })) << DumpLogs();
+    EXPECT_TRUE(endedInLogin);
+    EXPECT_EQ(SavedStoreId(), kBoardStoreId) << DumpLogs();
+    EXPECT_TRUE(ProcessEventsUntil(
+        [] { return GraphQLModule().RunningThreadCount() == 0 && HandOverPool().Pending() == 0; }));
+    EXPECT_EQ(FEnded, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SessionLeaveAtLoginTest,
+    ::testing::Values(TLeaveCase{"Sigterm",
+                                 [](TFrmMain &AMain) {
+                                     auto handlers = std::make_shared<TTerminationSignals>(
+                                         [&AMain](int) { AMain.CloseWithoutQuestion(); });
+                                     ASSERT_TRUE(handlers->IsActive());
+                                     std::raise(SIGTERM);
+                                     ASSERT_TRUE(
+                                         ProcessEventsUntil([&] { return AMain.IsTerminating(); }));
+                                 }},
+                      TLeaveCase{"Restart",
+                                 [](TFrmMain &AMain) {
+                                     WindowMessages::Send(UmRestartApplication());
+                                     EXPECT_TRUE(AMain.RestartRequested());
+                                 }}),
+    [](const ::testing::TestParamInfo<TLeaveCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
+
 // A restart: this program saves its settings, leaves its rooms and ends its server work; the new
 // program, started with "--restart" while this one still holds the single-instance lock, waits
 // for it, then signs in by itself on the store and joins its rooms. Asked to end, it ends
@@ -1000,6 +1053,40 @@ TEST_F(SessionTest, ALogoutLeavesTheRoomsAndShowsTheLoginWindow)
     EXPECT_FALSE(main.Socket().Connected());
     EXPECT_TRUE(AllRoomsLeft());
     EXPECT_EQ(SavedStoreId(), kBoardStoreId);
+}
+
+// The logout time is recorded with the token the user still has: the server lets the user go
+// only once the record has been answered, even when the record's request is slow.
+TEST_F(SessionTest, ALogoutRecordsItsTimeBeforeTheServerLetsTheUserGo)
+{
+    TFrmMain main;
+    ShowCounted(main);
+    Server->Control("delay", {{"operationName", "createStoreClientInfoHistory"}, {"hold", true}});
+
+    UmLogOut logOut;
+    logOut.UserId = CurrentUser()->GetUserId();
+    logOut.StoreId = kBoardStoreId;
+    WindowMessages::Send(logOut);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Server->Control("held")["held"] == 1; }));
+    const auto logoutsAsked = [] {
+        int asked = 0;
+        for (const json &request : Server->Control("requests", {{"path", "/graphql"}}))
+            asked +=
+                request.at("body").get<std::string>().find("\"logoutUser\"") != std::string::npos
+                    ? 1
+                    : 0;
+        return asked;
+    };
+    // Time for a logout sent meanwhile to arrive: none may.
+    ProcessEventsFor(300);
+    EXPECT_EQ(logoutsAsked(), 0);
+    EXPECT_EQ(FLogins, 0);
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FLogins == 1 && FEnded == 1; })) << DumpLogs();
+    EXPECT_TRUE(ProcessEventsUntil([] { return GraphQLModule().RunningThreadCount() == 0; }));
+    EXPECT_EQ(DumpLogs().find("createStoreClientInfoHistory"), std::string::npos) << DumpLogs();
+    EXPECT_EQ(logoutsAsked(), 1);
+    EXPECT_FALSE(CurrentUser()->LoggedIn());
 }
 
 // The stand-in killed and started again while orders are made: before each kill one arrives

@@ -175,16 +175,20 @@ nlohmann::ordered_json TStoreClientInfoHistory::BuildClientInfo(int AStoreId, bo
 }
 
 void TStoreClientInfoHistory::DoCreateStoreClientInfoHistory(int AStoreId, bool ALoggedIn,
-                                                             bool ALoggedOut)
+                                                             bool ALoggedOut,
+                                                             std::function<void()> AOnAnswered)
 {
     const QString variables = GqlVariablesText(BuildClientInfo(AStoreId, ALoggedIn, ALoggedOut));
     GraphQLModule().MutationAsync(
         this, ServerEndpoint(kHostPresenter), CurrentUser()->GetAccessToken(), kQueryId, variables,
-        [](TObject *, const QString &AQueryName, const QString &AVariables, bool ASucceed,
-           const QString &, const TGqlErrors &AErrors) {
+        [onAnswered = std::move(AOnAnswered)](TObject *, const QString &AQueryName,
+                                              const QString &AVariables, bool ASucceed,
+                                              const QString &, const TGqlErrors &AErrors) {
             if (!ASucceed)
                 LogReportFailure(QStringLiteral("error occured from GraphQL query. "), AQueryName,
                                  AVariables, AErrors);
+            if (onAnswered)
+                onAnswered();
         });
 }
 
@@ -198,9 +202,10 @@ void TStoreClientInfoHistory::CreateStoreClientInfoHistoryAtLoggedInAsync(int AS
     DoCreateStoreClientInfoHistory(AStoreId, true, false);
 }
 
-void TStoreClientInfoHistory::CreateStoreClientInfoHistoryAtLoggedOutAsync(int AStoreId)
+void TStoreClientInfoHistory::CreateStoreClientInfoHistoryAtLoggedOutAsync(
+    int AStoreId, std::function<void()> AOnAnswered)
 {
-    DoCreateStoreClientInfoHistory(AStoreId, false, true);
+    DoCreateStoreClientInfoHistory(AStoreId, false, true, std::move(AOnAnswered));
 }
 
 TStoreClientInfoHistory *StoreClientInfoHistory()

@@ -51,10 +51,13 @@ public:
     TStoreClientInfoHistory();
 
     // Plain report (with the settings), sign-in report, and the sign-out report (the token is
-    // taken now, so that signing out does not wait for the answer).
+    // taken now, so that a local sign-out does not wait for the answer). AOnAnswered runs on the
+    // GUI thread once the report was answered or failed: a sign-out the server is told of waits
+    // for it, since the server refuses the token once the user has gone.
     void CreateStoreClientInfoHistoryAtAsync(int AStoreId);
     void CreateStoreClientInfoHistoryAtLoggedInAsync(int AStoreId);
-    void CreateStoreClientInfoHistoryAtLoggedOutAsync(int AStoreId);
+    void CreateStoreClientInfoHistoryAtLoggedOutAsync(int AStoreId,
+                                                      std::function<void()> AOnAnswered = {});
 
     // The mutation's variables; an exception while gathering leaves the pairs gathered so far.
     [[nodiscard]] json BuildClientInfo(int AStoreId, bool ALoggedIn, bool ALoggedOut) const;
@@ -65,7 +68,8 @@ public:
     void SetMachineFacts(std::unique_ptr<IClientMachineFacts> AFacts);
 
 private:
-    void DoCreateStoreClientInfoHistory(int AStoreId, bool ALoggedIn, bool ALoggedOut);
+    void DoCreateStoreClientInfoHistory(int AStoreId, bool ALoggedIn, bool ALoggedOut,
+                                        std::function<void()> AOnAnswered = {});
 
     std::unique_ptr<IClientMachineFacts> FFacts;
 };

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 // On the hand-moved clock a timer runs exactly when its time has come, never before, and the
@@ -70,3 +73,94 @@ TEST(DueTimers, TheSteadyClockRunsTheCallFromTheEventLoop)
     timer.Start(5);
     EXPECT_TRUE(ProcessEventsUntil([&] { return ran; }));
 }
+
+namespace {
+
+// Timers due at one moment run in the order their due times were set: a timer started again
+// counts from its new start, behind those set meanwhile, as the event loop's timers do.
+struct TSameMomentCase
+{
+    const char *Name;
+    // Sets the timers a, b and c (in that order of making); all fall due at 1000 ms.
+    std::function<void(TDueTimer &, TDueTimer &, TDueTimer &)> Set;
+    std::string Order;
+};
+
+void PrintTo(const TSameMomentCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class DueTimersSameMoment : public ::testing::TestWithParam<TSameMomentCase>
+{
+};
+
+TEST_P(DueTimersSameMoment, RunInTheOrderTheyWereSet)
+{
+    TManualDueClock clock;
+    std::string ran;
+    TDueTimer a([&] { ran += 'a'; });
+    TDueTimer b([&] { ran += 'b'; });
+    TDueTimer c([&] { ran += 'c'; });
+    GetParam().Set(a, b, c);
+    clock.Advance(999);
+    EXPECT_EQ(ran, "");
+    clock.Advance(1);
+    EXPECT_EQ(ran, GetParam().Order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, DueTimersSameMoment,
+    ::testing::Values(TSameMomentCase{"InTheOrderStarted",
+                                      [](TDueTimer &a, TDueTimer &b, TDueTimer &c) {
+                                          c.Start(1000);
+                                          a.Start(1000);
+                                          b.Start(1000);
+                                      },
+                                      "cab"},
+                      TSameMomentCase{"ARestartGoesBehindThoseSetMeanwhile",
+                                      [](TDueTimer &a, TDueTimer &b, TDueTimer &c) {
+                                          a.Start(5000);
+                                          b.Start(1000);
+                                          c.Start(1000);
+                                          a.Start(1000);
+                                      },
+                                      "bca"},
+                      TSameMomentCase{"ARestartAfterAStopGoesBehindToo",
+                                      [](TDueTimer &a, TDueTimer &b, TDueTimer &c) {
+                                          a.Start(1000);
+                                          b.Start(1000);
+                                          a.Stop();
+                                          c.Start(1000);
+                                          a.Start(1000);
+                                      },
+                                      "bca"}),
+    [](const ::testing::TestParamInfo<TSameMomentCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
+
+// A call that starts its own timer again for the moment another timer is due runs after that
+// one, and a call that starts another timer already due has it run in the same check.
+TEST(DueTimers, TimersSetByARunningCallTakeTheirTurnBehind)
+{
+    TManualDueClock clock;
+    std::string ran;
+    std::unique_ptr<TDueTimer> a;
+    TDueTimer c([&] { ran += 'c'; });
+    TDueTimer b([&] { ran += 'b'; });
+    a = std::make_unique<TDueTimer>([&] {
+        ran += 'a';
+        if (ran.size() == 1) {
+            a->Start(500);
+            c.Start(0);
+        }
+    });
+    a->Start(1000);
+    b.Start(1500);
+    clock.Advance(1000);
+    EXPECT_EQ(ran, "ac");
+    clock.Advance(500);
+    EXPECT_EQ(ran, "acba");
+}
+
+} // namespace
