@@ -49,6 +49,10 @@ constexpr int kCustomerServiceHeightPx = 36;
 constexpr int kCustomerServiceMarginPx = 8;
 constexpr int kAdvertisementSlotId = 9000;
 constexpr int kDefaultAdvertisementHeightPx = 120;
+// The slot's height is the server's word: a taller picture would push the tabs, the agency card
+// and the buttons out of a small window (and a height near the integer limit overflows the
+// layout's sums). The picture is fitted inside what is left.
+constexpr int kMaxAdvertisementHeightPx = 400;
 constexpr int kScrollBarWidthPx = 8;
 // Wheel delta for one pixel: a notch of 120 scrolls 40 px.
 constexpr int kWheelDeltaPerPixel = 3;
@@ -600,8 +604,9 @@ void TFrameLeftMenu::RefreshAdvertisement(const TAdvertisement *AAdvertisement)
     imgAdvertisement->show();
     const TAdvertisementSlot *slot =
         AdvertisementSlots().GetAdvertisementSlot(kAdvertisementSlotId);
-    FAdvertisementDesignHeight =
-        slot && slot->GetHeigth() > 0 ? slot->GetHeigth() : kDefaultAdvertisementHeightPx;
+    FAdvertisementDesignHeight = slot && slot->GetHeigth() > 0
+                                     ? std::min(slot->GetHeigth(), kMaxAdvertisementHeightPx)
+                                     : kDefaultAdvertisementHeightPx;
     if (AAdvertisement->GetAdType() == TAdType::adtStatic) {
         if (AAdvertisement->adItemList().Count() > 0)
             FLandingUrl = AAdvertisement->adItemList().Items(0)->GetLandingUrl();

@@ -900,6 +900,57 @@ TEST_F(LeftMenuTest, ALateAdvertisementPictureNeverReplacesTheNewerOne)
     OverrideServerEndpoint(QStringLiteral("host-cloudfront"), QString());
 }
 
+// The slot's height comes from the server's guide: a sensible one gives the picture its height,
+// none takes the usual one, and an absurd one never makes the picture taller than the column.
+TEST_F(LeftMenuTest, TheAdvertisementTakesTheSlotsHeightWithinTheColumn)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::int64_t SlotHeight;
+        int ExpectedDesignHeight; // 0: only bounded by the column
+    };
+    const TCase cases[] = {
+        {"the guide's height", 150, 150},     {"no height", 0, 120},
+        {"a negative height", -40, 120},      {"taller than any window", 100000, 0},
+        {"the integer limit", 2147483647, 0},
+    };
+    TAdvertisementSlotList &guide = AdvertisementSlots();
+    for (const TCase &c : cases) {
+        const json reply = json::array(
+            {{{"slotId", 9000},
+              {"slotName", "left menu"},
+              {"width", 200},
+              {"heigth", c.SlotHeight},
+              {"period", 0},
+              {"ads", json::array({{{"adId", 5},
+                                    {"adName", "left"},
+                                    {"type", "STATIC"},
+                                    {"startAt", 0},
+                                    {"endAt", 4102444800000},
+                                    {"items", json::array({{{"name", "left"},
+                                                            {"imageUrl", ""},
+                                                            {"landingUrl", ""}}})}}})}}});
+        ASSERT_TRUE(guide.ReadGuideReply(200, QString::fromStdString(reply.dump()))) << c.Name;
+        const TAdvertisementSlot *slot = guide.GetAdvertisementSlot(9000);
+        ASSERT_NE(slot, nullptr) << c.Name;
+        Menu->RefreshAdvertisement(slot->AdvertisementList().GetAdvertisement(5));
+        const int shown = Menu->AdvertisementImage()->height();
+        if (c.ExpectedDesignHeight > 0) {
+            EXPECT_EQ(shown, ScaledPixels(Menu, c.ExpectedDesignHeight)) << c.Name;
+        } else {
+            EXPECT_GT(shown, 0) << c.Name;
+            EXPECT_LE(shown, Host->height()) << c.Name;
+        }
+        // The menu's own parts keep their places above it.
+        EXPECT_GE(Menu->LowerArea()->height(), shown) << c.Name;
+        EXPECT_LT(Menu->LowerArea()->height(), 4 * Host->height()) << c.Name;
+    }
+    Menu->RefreshAdvertisement(nullptr);
+    // The other tests meet no guide.
+    guide.ReadGuideReply(200, QStringLiteral("[]"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Landings, LeftMenuAdvertisementTest,
     ::testing::Values(TLandingCase{"Https", "https://example.invalid/landing", true},

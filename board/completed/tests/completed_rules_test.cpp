@@ -137,6 +137,29 @@ TEST_F(CompletedRules, TheSectionsAndButtonsFollowTheOrder)
            json::array({With(Delivery(8101), {{"dropImageUrl", "https://127.0.0.1/p/1.jpg"}})})}},
          false,
          {true, false, false, false, true, false, true}},
+        // A second rider sent after the first: the list of both, with their own buttons.
+        {"several deliveries",
+         {{"deliveries",
+           json::array({With(Delivery(8101), {{"dropImageUrl", "https://127.0.0.1/p/1.jpg"}}),
+                        With(Delivery(8102), {{"additionType", "OVERLOAD"}})})}},
+         false,
+         {false, true, false, false, false, false, true}},
+        // An added delivery that was refused never counts: the order is one delivery.
+        {"an added delivery refused",
+         {{"deliveries",
+           json::array({Delivery(8101), With(Delivery(8102), {{"additionType", "OVERLOAD"},
+                                                              {"status", "REJECTED"}})})}},
+         false,
+         {true, false, false, false, false, false, true}},
+        {"a packing order handed over by a rider",
+         {{"serveType", "PACKING"}, {"deliveries", delivered}},
+         false,
+         {false, false, true, false, false, false, false}},
+        {"a cancelled delivery",
+         {{"status", "CANCELED"},
+          {"deliveries", json::array({With(Delivery(8101), {{"status", "CANCELED"}})})}},
+         false,
+         {true, false, false, false, false, false, true}},
     };
     for (const TCase &c : cases) {
         const auto order = MakeOrder(Finished(c.More));
