@@ -15,6 +15,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -25,8 +30,7 @@ constexpr int kRequestTimeoutMs = 1;
 constexpr int kHangMs = 30000;
 
 // Made once and never destroyed: the process ends with the run, and Qt's own statics may be
-// gone by the time static destructors run. Its files (the lock, the socket) lie in the run's own
-// home folder, which the driver removes.
+// gone by the time static destructors run.
 struct TRunning
 {
     QCoreApplication *App = nullptr;
@@ -50,10 +54,18 @@ void Fail(const char *AWhat)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    // The socket's file goes to the temporary folder: the run's own home folder here.
-    const char *home = std::getenv("HOME");
-    if (home != nullptr && *home != 0)
-        setenv("TMPDIR", home, 1);
+    // A folder of the run's own for the lock and the socket's file (the socket goes to the
+    // temporary folder), removed when the process ends; it holds no Qt object.
+    const char *temp = std::getenv("TMPDIR");
+    static std::string folder =
+        std::string(temp != nullptr && *temp != 0 ? temp : "/tmp") + "/dalvenor-instance-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr)
+        Fail("no folder for the instance");
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+    setenv("TMPDIR", folder.c_str(), 1);
     TRunning &running = Running();
     running.App = new QCoreApplication(*argc, *argv);
     running.Instance = new TSingleInstance(QDir::temp().filePath(QStringLiteral("instance")));
