@@ -157,7 +157,7 @@ QImage TFrmWexoStore::DownloadBanner(const QString &AAddress)
     const THttpResponse response = TCurlClient::Perform(request);
     if (!response.IsSuccess())
         return {};
-    return QImage::fromData(response.Body);
+    return DecodeBoundedPicture(response.Body);
 }
 
 void TFrmWexoStore::showEvent(QShowEvent *AEvent)

@@ -402,8 +402,9 @@ void TAddressSimpleSearchList::HandleDetailReply(int AStatus, const QString &ARe
                                                  const TOnRestApiCompletedRef &AOnCompleted,
                                                  const TOnRestApiErrorRef &AOnError)
 {
-    // Redirects are not followed: a 3xx reply is refused like an error, whatever its body holds.
-    if (AStatus >= 300) {
+    // Only a 2xx reply is read. Redirects are not followed: a 3xx reply is refused like an error,
+    // whatever its body holds, and so is a transfer that failed (no status) and left a body.
+    if (AStatus < 200 || AStatus >= 300) {
         if (AOnError)
             AOnError(this, AStatus, AResponse);
         return;

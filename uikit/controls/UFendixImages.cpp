@@ -4,9 +4,34 @@
 #include "UFendixImageCollections.h"
 #include "UFendixLabels.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+
+QImage DecodeBoundedPicture(const QByteArray &ABytes)
+{
+    if (ABytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(ABytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    const auto isTooLarge = [](const QSize &ASize) {
+        return qint64(ASize.width()) * qint64(ASize.height()) > kMaxPicturePixels;
+    };
+    // A reader that cannot tell the size before decoding stays within Qt's own allocation
+    // limit; the size decoded is checked then.
+    const QSize declared = reader.size();
+    if (declared.isValid() && isTooLarge(declared))
+        return {};
+    QImage image = reader.read();
+    if (image.isNull() || isTooLarge(image.size()))
+        return {};
+    return image;
+}
 
 TFendixImage::TFendixImage(QWidget *AParent) : QWidget(AParent)
 {
@@ -68,7 +93,7 @@ void TFendixImage::SetImageFile(const QString &AFile)
 void TFendixImage::LoadImageFromBytes(const QByteArray &ABytes)
 {
     FImageBytes = ABytes;
-    FImage = QImage::fromData(ABytes);
+    FImage = DecodeBoundedPicture(ABytes);
     if (FImage.isNull()) {
         FImageWidth = 0;
         FImageHeight = 0;

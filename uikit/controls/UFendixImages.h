@@ -10,6 +10,16 @@
 
 class TFendixImageCollection;
 
+// The most pixels a picture read from bytes (a server's picture, a file) may have: 16 M pixels,
+// 64 MB decoded. A few kilobytes of a compressed picture can declare far more, and decoding
+// them would take that memory, and the time, of whatever thread reads it.
+inline constexpr qint64 kMaxPicturePixels = qint64(4096) * 4096;
+
+// ABytes decoded as a picture of any format Qt reads. A null image when they are none, or when
+// the picture has more than kMaxPicturePixels: a size its header declares is refused before any
+// pixel is decoded. Any thread.
+[[nodiscard]] QImage DecodeBoundedPicture(const QByteArray &ABytes);
+
 // One picture of an image collection, or a picture file kept with the control, drawn at the
 // screen's scale with the source of the collection item that suits it. A loaded picture wins
 // over the collection for good. A picture of no size, or no picture, draws nothing. A press
@@ -30,7 +40,8 @@ public:
     void SetImageFile(const QString &AFile);
     // "(Loaded)" while a picture is loaded, else empty.
     [[nodiscard]] QString ImageFile() const { return FImageFile; }
-    // Loads a picture from its file bytes; empty or unreadable bytes clear it.
+    // Loads a picture from its file bytes (DecodeBoundedPicture); empty, unreadable or too large
+    // a picture clears it.
     void LoadImageFromBytes(const QByteArray &ABytes);
     // Shows a picture already decoded (a large one off the GUI thread); a null one clears it.
     void SetImage(const QImage &AImage);

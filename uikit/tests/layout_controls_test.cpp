@@ -158,6 +158,45 @@ TEST(PictureControls, LargerScalePicksALargerSource)
     EXPECT_EQ(RenderOf(&image).pixelColor(24, 24), QColor(Qt::blue));
 }
 
+// A picture's bytes may declare far more pixels than they hold (a few kilobytes of a compressed
+// picture can decode to gigabytes): one over the pixel limit is refused and clears the picture
+// shown before, whatever its shape; one at the limit still shows.
+TEST(PictureControls, APictureOverThePixelLimitIsRefusedAndClearsThePicture)
+{
+    struct TCase
+    {
+        const char *Name;
+        int Width;
+        int Height;
+        bool IsShown;
+    };
+    const TCase cases[] = {
+        {"at the limit", 4096, 4096, true},
+        {"one column over", 4097, 4096, false},
+        {"a long strip", 1000000, 17, false},
+    };
+    TScopedTestHost scope;
+    QWidget parent;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        // One bit a pixel: a picture of millions of pixels stays small in the test.
+        QImage picture(c.Width, c.Height, QImage::Format_Mono);
+        ASSERT_FALSE(picture.isNull());
+        picture.fill(0);
+        const QByteArray bytes = PngOf(picture);
+        ASSERT_FALSE(bytes.isEmpty());
+        EXPECT_EQ(DecodeBoundedPicture(bytes).isNull(), !c.IsShown);
+
+        TFendixImage image(&parent);
+        image.LoadImageFromBytes(PngOf(Solid(10, 10, Qt::red)));
+        ASSERT_EQ(image.ImageWidth(), 10);
+        image.LoadImageFromBytes(bytes);
+        EXPECT_EQ(image.ImageWidth(), c.IsShown ? c.Width : 0);
+        EXPECT_EQ(image.ImageHeight(), c.IsShown ? c.Height : 0);
+        EXPECT_EQ(image.ImageFile().isEmpty(), !c.IsShown);
+    }
+}
+
 TEST(Bevels, AlignmentDecidesTheLinesDirection)
 {
     TScopedTestHost scope;
