@@ -201,10 +201,10 @@ double TEventPayload::Id(const char *AKey)
                                      ? value->GetText().trimmed().toULongLong(&isWhole)
                                      : 0;
         const std::optional<double> number = NumberOf(*value);
-        const bool isExact = isWhole ? number && *number < 2 * 9223372036854775808.0
-                                           && static_cast<qulonglong>(*number) == whole
-                                     : number && *number >= 0 && *number < kExactLimit
-                                           && *number == std::trunc(*number);
+        const bool isExact =
+            isWhole
+                ? number && *number < 2 * kInt64End && static_cast<qulonglong>(*number) == whole
+                : number && *number >= 0 && *number < kExactLimit && *number == std::trunc(*number);
         if (!isExact)
             throw std::runtime_error(std::string(AKey) + " is not an id");
         id = *number + 0.0; // -0 is 0

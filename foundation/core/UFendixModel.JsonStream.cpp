@@ -261,7 +261,6 @@ TIntegerRead ReadInteger(const TFieldWrite &AField, const TJsonScalar &AValue)
 TIntegerRead ReadId(const TFieldWrite &AField, const TJsonScalar &AValue)
 {
     using TKind = TJsonScalar::TKind;
-    constexpr double kInt64End = 9223372036854775808.0; // 2^63
     double id = 0;
     std::int64_t whole = 0;
     switch (AValue.Kind) {
