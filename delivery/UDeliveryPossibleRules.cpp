@@ -138,11 +138,16 @@ QString QuoteRefusalText(const TGqlErrors &AErrors)
     return text;
 }
 
+QString ReservationTimeText(TDateTime ATime)
+{
+    return TConvertUtil::DateTimeToStr(ATime, QStringLiteral("yyyy-MM-dd HH:mm"), QLatin1Char('-'),
+                                       QLatin1Char(':'));
+}
+
 QString QuotedPickupText(bool AIsReservation, TDateTime APickupExpectedAt, TDateTime ANow)
 {
     if (AIsReservation)
-        return TConvertUtil::DateTimeToStr(APickupExpectedAt, QStringLiteral("yyyy-MM-dd HH:mm"),
-                                           QLatin1Char('-'), QLatin1Char(':'));
+        return ReservationTimeText(APickupExpectedAt);
     return MinutesTextWithKeys(QStringLiteral("text.Orders.Commons.MinutesAfter"),
                                QStringLiteral("formats.minutes"), SpanMs(ANow, APickupExpectedAt));
 }

@@ -60,6 +60,9 @@ struct TDeliveryPossibleParts
 
 [[nodiscard]] TDeliveryPossibleParts DeliveryPossibleParts(const TOrder &AOrder);
 
+// "yyyy-MM-dd HH:mm" of a reservation's time (its drop, or the rider's pickup for it).
+[[nodiscard]] QString ReservationTimeText(TDateTime ATime);
+
 // ---- Quote answers
 
 // The text of a refused quote.

@@ -6,6 +6,7 @@
 #include "UAddressSimpleSearches.h"
 #include "UAppSettings.h"
 #include "UDeliveryAgencyStores.h"
+#include "UDeliveryPossibleRules.h"
 #include "UDeliveryQuoteSchedulers.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"

@@ -261,12 +261,6 @@ QString ReorderBadgeText(const TOrder &ASheet)
                                          + EnumToWire(ASheet.ReorderRelation().GetReorderType()))});
 }
 
-QString ReservationTimeText(TDateTime ADropWishAt)
-{
-    return TConvertUtil::DateTimeToStr(ADropWishAt, QStringLiteral("yyyy-MM-dd HH:mm"),
-                                       QLatin1Char('-'), QLatin1Char(':'));
-}
-
 QString DigitsOf(const QString &AText)
 {
     return StringUtil().RemoveNonNumeric(AText);

@@ -185,7 +185,5 @@ struct TSheetAddressLabels
 
 // The reorder badge's text; empty for a sheet that is not a reorder.
 [[nodiscard]] QString ReorderBadgeText(const TOrder &ASheet);
-// "yyyy-MM-dd HH:mm" of a reservation's drop time.
-[[nodiscard]] QString ReservationTimeText(TDateTime ADropWishAt);
 // The digits of AText in the order they appear.
 [[nodiscard]] QString DigitsOf(const QString &AText);

@@ -201,10 +201,10 @@ double TEventPayload::Id(const char *AKey)
                                      ? value->GetText().trimmed().toULongLong(&isWhole)
                                      : 0;
         const std::optional<double> number = NumberOf(*value);
-        const bool isExact = isWhole ? number && *number < 2 * 9223372036854775808.0
-                                           && static_cast<qulonglong>(*number) == whole
-                                     : number && *number >= 0 && *number < kExactLimit
-                                           && *number == std::trunc(*number);
+        const bool isExact =
+            isWhole
+                ? number && *number < 2 * kInt64End && static_cast<qulonglong>(*number) == whole
+                : number && *number >= 0 && *number < kExactLimit && *number == std::trunc(*number);
         if (!isExact)
             throw std::runtime_error(std::string(AKey) + " is not an id");
         id = *number + 0.0; // -0 is 0
@@ -439,8 +439,8 @@ void TSocketEvent::Dispatch(TNamespace ANamespace, const QString &AEvent,
                      QStringLiteral("%1 %2 arrived again; its notices are not raised twice")
                          .arg(ns, AEvent));
     try {
-        if ((ANamespace == TNamespace::nsOrderInfo && IsForOtherStore(payload, AEvent))
-            || (ANamespace == TNamespace::nsStoreInfo && NamesOtherStore(payload, AEvent))) {
+        if ((ANamespace == TNamespace::nsOrderInfo || ANamespace == TNamespace::nsStoreInfo)
+            && IsForOtherStore(ANamespace, payload, AEvent)) {
             FRepeated = false;
             return;
         }
@@ -492,42 +492,31 @@ bool TSocketEvent::RepeatsLastOfSubject(const QString &ANamespace, const QString
     return repeated;
 }
 
-bool TSocketEvent::IsForOtherStore(TEventPayload &APayload, const QString &AEvent)
+bool TSocketEvent::IsForOtherStore(TNamespace ANamespace, TEventPayload &APayload,
+                                   const QString &AEvent)
 {
     const int current = FContext.CurrentStoreId();
+    const bool isOrderEvent = ANamespace == TNamespace::nsOrderInfo;
     if (current == 0) {
+        // A store's own news may come before any store is current: its handler decides.
+        if (!isOrderEvent)
+            return false;
         LogEventInfo(QStringLiteral("SOCKET_EVENT_OTHER_STORE_IGNORED"),
                      QStringLiteral("%1 arrived while no store is current; ignored").arg(AEvent));
         return true;
     }
     // The order's id first: a failure reading the store names the order it was about.
-    (void)APayload.Id("orderId");
+    if (isOrderEvent)
+        (void)APayload.Id("orderId");
+    // Read as every handler reads it: a store id that is no whole number fails the event, never
+    // counts as some other store.
     const int storeId = APayload.Integer("storeId");
-    if (storeId != 0 && storeId != current) {
-        LogEventInfo(QStringLiteral("SOCKET_EVENT_OTHER_STORE_IGNORED"),
-                     QStringLiteral("%1 named store %2 while store %3 is current; ignored")
-                         .arg(AEvent)
-                         .arg(storeId)
-                         .arg(current));
-        return true;
-    }
-    return false;
-}
-
-bool TSocketEvent::NamesOtherStore(TEventPayload &APayload, const QString &AEvent)
-{
-    const int current = FContext.CurrentStoreId();
-    const std::optional<TJsonPayload> value = APayload.Value("storeId");
-    if (current == 0 || !value)
-        return false;
-    // A store id that cannot be read is left to the handler that needs it.
-    const std::optional<double> storeId = NumberOf(*value);
-    if (!storeId || *storeId == 0 || *storeId == current)
+    if (storeId == 0 || storeId == current)
         return false;
     LogEventInfo(QStringLiteral("SOCKET_EVENT_OTHER_STORE_IGNORED"),
                  QStringLiteral("%1 named store %2 while store %3 is current; ignored")
                      .arg(AEvent)
-                     .arg(value->GetText().left(32))
+                     .arg(storeId)
                      .arg(current));
     return true;
 }

@@ -169,13 +169,13 @@ private:
     // remembers it as that subject's last).
     bool RepeatsLastOfSubject(const QString &ANamespace, const QString &AEvent,
                               const TJsonPayload &AMessage);
-    // An order or delivery event of another store (or without a current store) is not this
-    // board's. Reads orderId and storeId.
-    bool IsForOtherStore(TEventPayload &APayload, const QString &AEvent);
-    // A store event whose storeId names another store than the current one (its rooms just
-    // left, its news still coming) is not this store's: no agency's alarm, no link change.
-    // Without a current store, or without a readable storeId, the handler decides.
-    bool NamesOtherStore(TEventPayload &APayload, const QString &AEvent);
+    // Whether an order or store event (ANamespace) names another store than the current one:
+    // an order or delivery event of another store is not this board's, and a store event of
+    // another store (its rooms just left, its news still coming) raises no agency's alarm and no
+    // link change. Without a current store, an order event is not this board's either, while a
+    // store event is left to its handler. Reads orderId (order events) and storeId; a storeId
+    // that is no whole number throws.
+    bool IsForOtherStore(TNamespace ANamespace, TEventPayload &APayload, const QString &AEvent);
 
     // ---- shared pieces
     void HandleEventError(const QString &AHandlerName, const std::exception &E,

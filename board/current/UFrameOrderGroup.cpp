@@ -139,34 +139,30 @@ void TFrameOrderGroup::RefreshFrames(bool AForceRefresh, double ATargetOrderId, 
         }
     }
     const std::vector<TOrder *> &orders = FOrderList->Orders();
-    // A card that still shows one of those orders keeps it (few cards: a plain search).
+    // A card that still shows one of those orders keeps it (few cards: a plain search). A full
+    // read brings every order as a new record: the card that showed the order's id keeps it, so
+    // that the cards under the pointer stay where they are (a press held across the read still
+    // ends on its card). A card showing the very record comes first.
     FCardOfIndex.assign(static_cast<std::size_t>(end - start), -1);
     FTaken.assign(static_cast<std::size_t>(pool), 0);
     for (int j = start; j < end; ++j) {
+        const TOrder *order = orders[j];
+        const double id = order->GetOrderId();
+        int kept = -1;
         for (int slot = 0; slot < pool; ++slot) {
             const TPlacedOrder &placed = FPlaced[slot];
-            if (!FTaken[slot] && placed.Order == orders[j] && placed.Alive.IsAlive()) {
-                FCardOfIndex[j - start] = slot;
-                FTaken[slot] = 1;
+            if (FTaken[slot] || placed.Order == nullptr)
+                continue;
+            if (placed.Order == order && placed.Alive.IsAlive()) {
+                kept = slot;
                 break;
             }
+            if (kept < 0 && placed.OrderId == id)
+                kept = slot;
         }
-    }
-    // A full read brings every order as a new record: the card that showed an order keeps it,
-    // so that the cards under the pointer stay where they are (a press held across the read
-    // still ends on its card).
-    for (int j = start; j < end; ++j) {
-        if (FCardOfIndex[j - start] >= 0)
-            continue;
-        const double id = orders[j]->GetOrderId();
-        for (int slot = 0; slot < pool; ++slot) {
-            const TPlacedOrder &placed = FPlaced[slot];
-            if (!FTaken[slot] && placed.Order != nullptr && placed.OrderId == id) {
-                FCardOfIndex[j - start] = slot;
-                FTaken[slot] = 1;
-                break;
-            }
-        }
+        FCardOfIndex[j - start] = kept;
+        if (kept >= 0)
+            FTaken[kept] = 1;
     }
     const double scale = EffectiveScaleFactor(this);
     const int cardLeft = qRound(kCardLeftPx * scale);

@@ -2,9 +2,9 @@
 
 #include "UClientSyncMessages.h"
 #include "UCommonOrderActionsUIHandler.h"
-#include "UConvertUtils.h"
 #include "UDeliveries.h"
 #include "UDeliveryPictures.h"
+#include "UDeliveryPossibleRules.h"
 #include "UEnumWire.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
@@ -293,10 +293,7 @@ void TFrmRequestDeliveryAddition::RefreshOrderPopup(const QVariantList &AData,
     chkIsReservation->setEnabled(false);
     chkIsReservation->SetText(
         reservation ? LocaleText(QStringLiteral("text.Orders.Commons.ReservationDelivery"))
-                          + QStringLiteral(" : ")
-                          + TConvertUtil::DateTimeToStr(FOrder->GetDropWishAt(),
-                                                        QStringLiteral("yyyy-MM-dd HH:mm"),
-                                                        QLatin1Char('-'), QLatin1Char(':'))
+                          + QStringLiteral(" : ") + ReservationTimeText(FOrder->GetDropWishAt())
                     : QString());
     SetUpperHeight(kUpperHeight + (reservation ? kUpperOptionHeight : 0));
     FFrameDeliveryPossible->RefreshContents(FOrder.get(), FDelivery.get());

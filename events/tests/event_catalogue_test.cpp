@@ -724,6 +724,38 @@ TEST_F(EventCatalogue, AnotherStoresAgencyAndLinkNewsRaiseNothing)
     EXPECT_EQ(Main.Count(UmAgencyMappingChanged::Id), 1);
 }
 
+// A store's news names its store by a whole number, written as text or with a zero fraction too.
+// News whose storeId is no whole number (a fraction, past any store id, no number at all) is the
+// event's failure: neither told as this store's news nor passed over as another store's.
+TEST_F(EventCatalogue, StoreNewsNamingItsStoreByNoWholeNumberFails)
+{
+    struct TStoreIdCase
+    {
+        const char *Patch;
+        bool Told; // false: no alarm, the event failed
+    };
+    // Each its own delay: a delay already told is not told again.
+    const TStoreIdCase cases[] = {
+        {R"({"storeId":"101","delayTime":11})", true},
+        {R"({"storeId":101.0,"delayTime":12})", true},
+        {R"({"storeId":101.5,"delayTime":13})", false},
+        {R"({"storeId":102.5,"delayTime":14})", false},
+        {R"({"storeId":1e12,"delayTime":15})", false},
+        {R"({"storeId":"abc","delayTime":16})", false},
+        {R"({"storeId":[101],"delayTime":17})", false},
+    };
+    for (const TStoreIdCase &c : cases) {
+        SCOPED_TRACE(c.Patch);
+        Alarms.clear();
+        const int failures = Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR"));
+        Emit("DELAY_TIME_CHANGED", c.Patch);
+        EXPECT_EQ(Alarms.size(), c.Told ? 1u : 0u);
+        EXPECT_EQ(Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR")),
+                  failures + (c.Told ? 0 : 1));
+        EXPECT_EQ(Logs.Logger().Count(QStringLiteral("SOCKET_EVENT_OTHER_STORE_IGNORED")), 0);
+    }
+}
+
 // A withdrawal's amount is told as sent; one no money can be (past any whole number a double
 // holds) is the event's failure, never a made-up amount in the staff's alarm.
 TEST_F(EventCatalogue, AWithdrawalTellsTheAmountSentOrFails)

@@ -2,6 +2,7 @@
 
 #include "UConvertUtils.h"
 #include "UFendixModel.JsonText.h"
+#include "UFendixModel.Values.h"
 #include "UJsonDocuments.h"
 #include "UJsonLimits.h"
 
@@ -261,7 +262,6 @@ TIntegerRead ReadInteger(const TFieldWrite &AField, const TJsonScalar &AValue)
 TIntegerRead ReadId(const TFieldWrite &AField, const TJsonScalar &AValue)
 {
     using TKind = TJsonScalar::TKind;
-    constexpr double kInt64End = 9223372036854775808.0; // 2^63
     double id = 0;
     std::int64_t whole = 0;
     switch (AValue.Kind) {
@@ -392,7 +392,7 @@ void NoteUnfitValue(const TFendixModelBase &ARecord, const TField &AField, std::
     if (AValue.size() > kShownBytes) {
         // Cut before a character's first byte, never inside the character.
         std::size_t cut = kShownBytes;
-        while (cut > 0 && (static_cast<unsigned char>(AValue[cut]) & 0xC0) == 0x80)
+        while (cut > 0 && IsUtf8Continuation(static_cast<unsigned char>(AValue[cut])))
             --cut;
         AValue = AValue.substr(0, cut) + "...";
     }

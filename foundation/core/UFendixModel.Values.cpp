@@ -51,11 +51,6 @@ namespace {
 // UTF-8 texts whose decoding needs up to this many code units are decoded on the stack first.
 constexpr qsizetype kStackDecodeUnits = 64;
 
-bool IsContinuation(unsigned char AByte)
-{
-    return (AByte & 0xC0) == 0x80;
-}
-
 // The code point of the well-formed UTF-8 sequence at AText (no surrogate, noncharacter or
 // overlong form), AText moved past it; false for anything else.
 bool NextCodePoint(const unsigned char *&AText, const unsigned char *AEnd, char32_t &APoint)
@@ -82,7 +77,7 @@ bool NextCodePoint(const unsigned char *&AText, const unsigned char *AEnd, char3
     if (AEnd - AText < length)
         return false;
     for (int i = 1; i < length; ++i) {
-        if (!IsContinuation(AText[i]))
+        if (!IsUtf8Continuation(AText[i]))
             return false;
         APoint = (APoint << 6) | (AText[i] & 0x3FU);
     }

@@ -256,3 +256,9 @@ private:
 };
 
 static_assert(sizeof(TFieldValue) == 16, "a field value is two words");
+
+// Whether AByte continues a UTF-8 character (10xxxxxx) rather than starting one.
+[[nodiscard]] constexpr bool IsUtf8Continuation(unsigned char AByte)
+{
+    return (AByte & 0xC0) == 0x80;
+}

@@ -24,6 +24,12 @@ constexpr TDateTime kUnixDateDelta = 25569.0;
 constexpr double kSecsPerDay = 86400.0;
 constexpr double kMSecsPerDay = 86400000.0;
 
+// 2^63, exact as a double: the first whole number a signed 64-bit integer no longer holds.
+constexpr double kInt64End = 9223372036854775808.0;
+// A time's milliseconds held within +-kTimeMsLimit (4e18: some hundred million years either way)
+// fit a signed 64-bit integer, and so does the difference of any two of them.
+constexpr double kTimeMsLimit = 4.0e18;
+
 // Root of the program's non-Qt objects (records and record lists). Senders of the record
 // callbacks are TObject pointers; a receiver casts them to the class it expects.
 class TObject

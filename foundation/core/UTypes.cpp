@@ -123,7 +123,6 @@ json JsonFloat(double AValue)
         return json(nullptr);
     // Whole, and exact as an integer: from 2^53 on every double is whole, and an id read as such
     // (UFendixModel.JsonStream.cpp) must go back as that number, not as its 15-digit rounding.
-    constexpr double kInt64End = 9223372036854775808.0; // 2^63
     if (AValue == std::trunc(AValue) && AValue >= -kInt64End && AValue < kInt64End)
         return json(static_cast<std::int64_t>(AValue));
     if (AValue == std::trunc(AValue) && AValue >= kInt64End && AValue < 2 * kInt64End)

@@ -38,9 +38,6 @@ bool FlagIsTrue(const json &AResult, const char *AFlag)
     return flag != nullptr && ReplyValues::Text(*flag).toLower() == QStringLiteral("true");
 }
 
-// 2^63: the first count of milliseconds a signed 64-bit number no longer holds.
-constexpr double kMaxWholeMs = 9223372036854775808.0;
-
 void SetFailed(TGqlErrors &AErrors)
 {
     AErrors.Clear();
@@ -102,7 +99,7 @@ void TMobileVerificationHandler::SendCode(const QString &AQueryId, json AVariabl
                     throw EConvertError(QStringLiteral("'") + ReplyValues::Text(*expiredAt)
                                         + QStringLiteral("' is not a valid floating point value"));
                 // Whole milliseconds must fit the 64-bit count they are truncated to.
-                if (std::fabs(ms) >= kMaxWholeMs)
+                if (std::fabs(ms) >= kInt64End)
                     throw EConvertError(QStringLiteral("'") + ReplyValues::Text(*expiredAt)
                                         + QStringLiteral("' is beyond any time"));
                 FExpiredAt =

@@ -49,12 +49,11 @@ bool IsAgencyDeliveryOrder(const TOrder &AOrder, bool AOpen)
 // difference of two never overflows.
 std::int64_t DayMs(TDateTime ADateTime)
 {
-    constexpr double kLimitMs = 4.0e18;
     const double ms = ADateTime * kMSecsPerDay;
-    if (!(ms > -kLimitMs))
-        return -static_cast<std::int64_t>(kLimitMs);
-    if (ms > kLimitMs)
-        return static_cast<std::int64_t>(kLimitMs);
+    if (!(ms > -kTimeMsLimit))
+        return -static_cast<std::int64_t>(kTimeMsLimit);
+    if (ms > kTimeMsLimit)
+        return static_cast<std::int64_t>(kTimeMsLimit);
     return std::llround(ms);
 }
 

@@ -61,7 +61,7 @@ bool CopyChild(TChild &AChild, const TChild &ASource, TAssignOp AAssignOp)
 TDateTime WithSecondsZeroed(TDateTime ADateTime)
 {
     const double dayMs = ADateTime * kMSecsPerDay;
-    if (!(std::abs(dayMs) < 4.0e18))
+    if (!(std::abs(dayMs) < kTimeMsLimit))
         return ADateTime;
     auto ms = static_cast<std::int64_t>(std::llround(dayMs));
     const std::int64_t msOfMinute = ((ms % 60000) + 60000) % 60000;
