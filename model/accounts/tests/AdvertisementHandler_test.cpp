@@ -2,15 +2,18 @@
 #include "UAdvertisementHandler.h"
 #include "UAdvertisementReminders.h"
 #include "UConvertUtils.h"
+#include "UDataAccess.CurlClients.h"
 #include "UHandOvers.h"
 #include "USystemTimes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace records_test;
@@ -217,6 +220,24 @@ TEST_F(AdvertisementsTest, ImagesHeldByTheirServerLeaveThePoolToOtherWork)
     ASSERT_TRUE(ProcessEventsUntil([&] { return int(images.size()) == kHandOverThreads; }));
     for (const QByteArray &image : images)
         EXPECT_TRUE(image.startsWith("\x89PNG"));
+}
+
+TEST_F(AdvertisementsTest, AnImageWhoseReceiverWentIsDropped)
+{
+    SystemTime()->SetTimeSpan(0);
+    TScopedLocalClock clock(EncodeDateTime(2026, 12, 13, 9, 0, 0));
+    Fetch();
+    Server->Control("delay", {{"path", "/static/ads/images/left.png"}, {"hold", true}});
+    auto receiver = std::make_unique<QObject>();
+    int answers = 0;
+    Slots.GetImageAsync(9000, 2, TLifetimeToken::Of(receiver.get()),
+                        [&](QByteArray) { ++answers; });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Server->Control("held")["held"] == 1; }));
+    receiver.reset();
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil(
+        [] { return TCurlClient::TransfersInFlight() == 0 && HandOverPool().Pending() == 0; }));
+    EXPECT_EQ(answers, 0);
 }
 
 TEST(AdvertisementReminders, SaveAndReadBackToTheMillisecond)
