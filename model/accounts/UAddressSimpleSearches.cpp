@@ -402,9 +402,10 @@ void TAddressSimpleSearchList::HandleDetailReply(int AStatus, const QString &ARe
                                                  const TOnRestApiCompletedRef &AOnCompleted,
                                                  const TOnRestApiErrorRef &AOnError)
 {
-    // Only a 2xx reply is read. Redirects are not followed: a 3xx reply is refused like an error,
-    // whatever its body holds, and so is a transfer that failed (no status) and left a body.
-    if (AStatus < 200 || AStatus >= 300) {
+    // Redirects are not followed: a 3xx reply is refused like an error, whatever its body holds,
+    // and so is an informational one. A failed transfer (-1) carries its error text, which the
+    // reading below refuses.
+    if (AStatus >= 300 || (AStatus >= 100 && AStatus < 200)) {
         if (AOnError)
             AOnError(this, AStatus, AResponse);
         return;

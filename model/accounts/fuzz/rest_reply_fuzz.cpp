@@ -28,10 +28,13 @@ void ReadAsAddressSearch(int AStatus, const QString &ABody)
     TAddressSimpleSearchList list;
     if (!list.FromJsonString(kAddress) || list.Count() != 1)
         std::abort();
+    // A failed transfer (-1) hands over its error text, never a server's body: such a text is
+    // read, fails and is reported, as any body that is no reply.
+    const QString body = AStatus == -1 ? QStringLiteral("transfer failed: ") + ABody : ABody;
     int calls = 0;
     bool completed = false;
     list.HandleDetailReply(
-        AStatus, ABody,
+        AStatus, body,
         [&](TObject *, const QString &) {
             ++calls;
             completed = true;

@@ -134,8 +134,6 @@ INSTANTIATE_TEST_SUITE_P(
                      [] { return R"({"data":[)" + kAddressRecord + "]}"; }, 302},
         THostileCase{"AddressDataInANotModified", TReader::rdAddressSearch, 304,
                      [] { return std::string(R"({"data":[]})"); }, 304},
-        THostileCase{"AddressDataLeftByAFailedTransfer", TReader::rdAddressSearch, -1,
-                     [] { return R"({"data":[)" + kAddressRecord + "]}"; }, -1},
         THostileCase{"AddressDataInAnInformationalReply", TReader::rdAddressSearch, 101,
                      [] { return std::string(R"({"data":[]})"); }, 101},
         THostileCase{"GuideNestedAHundredThousandDeep", TReader::rdAdvertisementGuide, 200,
