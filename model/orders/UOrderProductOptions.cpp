@@ -2,6 +2,7 @@
 
 #include "UStoreProductOptions.h"
 
+#include <limits>
 #include <memory>
 
 TOrderProductOption::TOrderProductOption() : TFendixModelBase(ModelClass()) {}
@@ -63,7 +64,9 @@ TOrderProductOptionList::AddFromStoreProductOption(const TStoreProductOption &AS
     const int optionId = AStoreProductOption.GetStoreProductOptionId();
     for (TOrderProductOption *line : *this) {
         if (line->GetStoreProductOptionId() == optionId) {
-            line->SetQuantity(line->GetQuantity() + 1);
+            // A quantity the server sent at the largest int stays there.
+            const int quantity = line->GetQuantity();
+            line->SetQuantity(quantity < std::numeric_limits<int>::max() ? quantity + 1 : quantity);
             return line;
         }
     }

@@ -195,7 +195,9 @@ TOrderProduct *TOrderProductList::AddFromStoreProduct(const TStoreProduct &AStor
     const int productId = AStoreProduct.GetStoreProductId();
     for (TOrderProduct *line : *this) {
         if (line->GetStoreProductId() == productId && line->OrderProductOptions().IsEmpty()) {
-            line->SetQuantity(line->GetQuantity() + 1);
+            // A quantity the server sent at the largest int stays there.
+            const int quantity = line->GetQuantity();
+            line->SetQuantity(quantity < std::numeric_limits<int>::max() ? quantity + 1 : quantity);
             return line;
         }
     }

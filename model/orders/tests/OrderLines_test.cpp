@@ -1,5 +1,7 @@
 #include "CapturingLogger.h"
 #include "UOrderProducts.h"
+#include "UStoreProductOptions.h"
+#include "UStoreProducts.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,52 @@ TEST(OrderProductList, EqualityComparesVisibleLinesInOrder)
     EXPECT_FALSE(left.Equals(&right));
     TOrderProductOptionList options;
     EXPECT_FALSE(left.Equals(&options));
+}
+
+// A line or option the server sent at the largest quantity stays there when the same menu record
+// is picked again: the count never wraps to a negative quantity and a negative amount.
+TEST(OrderProductList, PickingAgainAtTheLargestQuantityKeepsIt)
+{
+    constexpr int kLargest = std::numeric_limits<int>::max();
+    TStoreProduct chicken;
+    ASSERT_TRUE(
+        chicken.FromJson(json{{"storeProductId", 11}, {"name", "chicken"}, {"price", 8000}}));
+    TStoreProductOption cheese;
+    ASSERT_TRUE(
+        cheese.FromJson(json{{"storeProductOptionId", 21}, {"name", "cheese"}, {"price", 500}}));
+
+    TOrderProductList lines;
+    ASSERT_TRUE(lines.FromJson(
+        json::array({{{"name", "chicken"},
+                      {"storeProductId", 11},
+                      {"unitPrice", 8000},
+                      {"quantity", kLargest},
+                      {"totalPrice", 8000LL * kLargest},
+                      {"type", "FOOD"}},
+                     {{"name", "chicken"},
+                      {"storeProductId", 12},
+                      {"unitPrice", 9000},
+                      {"quantity", 1},
+                      {"totalPrice", 9000 + 500LL * kLargest},
+                      {"type", "FOOD"},
+                      {"orderProductOptions", json::array({{{"name", "cheese"},
+                                                            {"storeProductOptionId", 21},
+                                                            {"unitPrice", 500},
+                                                            {"quantity", kLargest}}})}}})));
+    ASSERT_EQ(lines.Count(), 2);
+
+    TOrderProduct *line = lines.AddFromStoreProduct(chicken);
+    ASSERT_EQ(line, lines[0]);
+    EXPECT_EQ(line->GetQuantity(), kLargest);
+    EXPECT_EQ(line->GetTotalPrice(), 8000LL * kLargest);
+
+    TOrderProduct *withOption = lines[1];
+    TOrderProductOption *option =
+        withOption->OrderProductOptions().AddFromStoreProductOption(cheese);
+    ASSERT_EQ(option, withOption->OrderProductOptions()[0]);
+    EXPECT_EQ(option->GetQuantity(), kLargest);
+    EXPECT_EQ(withOption->GetTotalPrice(), 9000 + 500LL * kLargest);
+    EXPECT_GT(lines.TotalPrice(), 0);
 }
 
 } // namespace
