@@ -1,5 +1,6 @@
 #include "UAddressServicesPages.h"
 
+#include "UJsonLimits.h"
 #include "UTypes.Base.h"
 
 #include <QUrlQuery>
@@ -158,4 +159,37 @@ TAddressServicesReading ReadAddressServicesDocument(const IAddressServicesDocume
     location.ChangeSearchType = false;
     reading.Kind = TKind::ardChosen;
     return reading;
+}
+
+namespace {
+
+// The report's values by element id: a text member is an element's value, any other member is no
+// element.
+class TReportDocument final : public IAddressServicesDocument
+{
+public:
+    explicit TReportDocument(nlohmann::ordered_json AValues) : FValues(std::move(AValues)) {}
+    std::optional<QString> ElementValue(const QString &AId) const override
+    {
+        const auto it = FValues.find(AId.toStdString());
+        if (it == FValues.end() || !it->is_string())
+            return std::nullopt;
+        return QString::fromStdString(it->get<std::string>());
+    }
+
+private:
+    nlohmann::ordered_json FValues;
+};
+
+} // namespace
+
+std::unique_ptr<IAddressServicesDocument> AddressServicesReportDocument(const QString &AText)
+{
+    if (AText.isEmpty() || AText.size() > kMaxAddressServicesReportLength)
+        return nullptr;
+    // An object of texts: one level, and one more for a value the page made no text.
+    nlohmann::ordered_json values = ParseBoundedJson(AText.toStdString(), 4);
+    if (!values.is_object())
+        return nullptr;
+    return std::make_unique<TReportDocument>(std::move(values));
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 // The page's path on the address-service host.
@@ -38,6 +39,15 @@ public:
     virtual ~IAddressServicesDocument() = default;
     [[nodiscard]] virtual std::optional<QString> ElementValue(const QString &AId) const = 0;
 };
+
+// The longest report the view's script may return, in characters.
+inline constexpr qsizetype kMaxAddressServicesReportLength = 64 * 1024;
+
+// The text the view's script returns (a JSON object of the elements' values as texts, null for a
+// missing element) as the page's document: none when it is empty, longer than
+// kMaxAddressServicesReportLength, nested deeper than such an object is, or no object.
+[[nodiscard]] std::unique_ptr<IAddressServicesDocument>
+AddressServicesReportDocument(const QString &AText);
 
 struct TAddressServicesReading
 {

@@ -1,43 +1,19 @@
 // The address-services page's report: any bytes as the text the view's script returns (the
 // values of the page's input elements, as a JSON object of texts), read the way the view reads
-// it (the view's size and nesting bounds, an object only) and then into a location. The first
+// it (the report's size and nesting bounds, an object only) and then into a location. The first
 // byte picks which address is the main one. Beside "no crash, no sanitizer report": a chosen
 // location holds only what passed its checks (bounded texts, digits for numbers, coordinates in
 // range), and a refused or unfinished reading hands no location on.
 
 #include "UAddressServicesPages.h"
-#include "UJsonLimits.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <string_view>
 
 namespace {
-
-// The view's bounds on one reading of the page.
-constexpr std::size_t kMaxPageTextBytes = 64 * 1024;
-constexpr int kMaxPageDepth = 4;
-
-// The page's elements as the view hands them on: a text member is an element's value, any other
-// member (null for a missing element) is no element.
-class TPageDocument final : public IAddressServicesDocument
-{
-public:
-    explicit TPageDocument(const nlohmann::ordered_json &AValues) : FValues(AValues) {}
-    std::optional<QString> ElementValue(const QString &AId) const override
-    {
-        const auto it = FValues.find(AId.toStdString());
-        if (it == FValues.end() || !it->is_string())
-            return std::nullopt;
-        return QString::fromStdString(it->get<std::string>());
-    }
-
-private:
-    const nlohmann::ordered_json &FValues;
-};
 
 void Expect(bool ACondition)
 {
@@ -97,12 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const TAddressType mainType = (data[0] & 1) != 0 ? TAddressType::atJibun : TAddressType::atRoad;
-    const std::string_view text(reinterpret_cast<const char *>(data + 1), size - 1);
-    if (text.empty() || text.size() > kMaxPageTextBytes)
-        return 0;
-    const nlohmann::ordered_json values = ParseBoundedJson(text, kMaxPageDepth);
-    if (!values.is_object())
-        return 0;
-    CheckReading(ReadAddressServicesDocument(TPageDocument(values), mainType));
+    const auto document = AddressServicesReportDocument(
+        QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)));
+    if (document)
+        CheckReading(ReadAddressServicesDocument(*document, mainType));
     return 0;
 }

@@ -3,7 +3,6 @@
 #include "UAddressServicesWebEngine.h"
 
 #include "UDataAccess.CurlClients.h"
-#include "UJsonLimits.h"
 #include "ULoggers.h"
 #include "UTlsChainChecks.h"
 
@@ -24,8 +23,6 @@ namespace {
 // How often the page's elements are read while it is shown: the page reports a choice only by
 // filling its input elements, without an event the view could wait for.
 constexpr int kReadIntervalMs = 300;
-// The most text one reading of the elements may return.
-constexpr qsizetype kMaxDocumentText = 64 * 1024;
 
 const QStringList &ElementIds()
 {
@@ -50,22 +47,6 @@ QString ReadScript()
                             "r[i]=(e&&e.value!==undefined)?String(e.value):null;});"
                             "return JSON.stringify(r);})()");
 }
-
-class TJsonDocument final : public IAddressServicesDocument
-{
-public:
-    explicit TJsonDocument(nlohmann::ordered_json AValues) : FValues(std::move(AValues)) {}
-    std::optional<QString> ElementValue(const QString &AId) const override
-    {
-        const auto it = FValues.find(AId.toStdString());
-        if (it == FValues.end() || !it->is_string())
-            return std::nullopt;
-        return QString::fromStdString(it->get<std::string>());
-    }
-
-private:
-    nlohmann::ordered_json FValues;
-};
 
 // The program's side of the view: what the page may do, what it reports, and the log.
 class TAddressServicesWebView final : public IAddressServicesView
@@ -120,13 +101,8 @@ public:
                 const auto living = alive.lock();
                 if (!living || !*living || !onRead)
                     return;
-                const QString text = AResult.toString();
-                if (text.isEmpty() || text.size() > kMaxDocumentText)
-                    return;
-                nlohmann::ordered_json values = ParseBoundedJson(text.toStdString(), 4);
-                if (!values.is_object())
-                    return;
-                onRead(TJsonDocument(std::move(values)));
+                if (const auto document = AddressServicesReportDocument(AResult.toString()))
+                    onRead(*document);
             });
     }
 
