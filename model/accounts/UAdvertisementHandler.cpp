@@ -218,19 +218,13 @@ QString TAdvertisementSlotList::ImageUrl(int ASlotId, int AAdId) const
     return IsHttpsUrl(imageUrl) ? imageUrl : QString();
 }
 
-QByteArray TAdvertisementSlotList::DownloadImage(const QString &AImageUrl)
+THttpRequest TAdvertisementSlotList::ImageRequest(const QString &AImageUrl)
 {
-    if (AImageUrl.isEmpty())
-        return {};
     THttpRequest request;
     request.Url = QUrl(AImageUrl.trimmed()).toEncoded();
     request.Timeouts = THttpTimeouts{10000, 22000};
     request.MaxReplyBytes = kMaxImageBytes;
-    THttpResponse response = TCurlClient::Perform(request);
-    // A refused or failed download leaves nothing: half an image is no image.
-    if (!response.IsSuccess())
-        return {};
-    return std::move(response.Body);
+    return request;
 }
 
 void TAdvertisementSlotList::GetImageAsync(int ASlotId, int AAdId, TLifetimeToken AReceiver,
@@ -241,10 +235,16 @@ void TAdvertisementSlotList::GetImageAsync(int ASlotId, int AAdId, TLifetimeToke
         ADone({});
         return;
     }
-    HandOverPool().Run(
-        std::move(AReceiver), [url] { return DownloadImage(url); },
-        [ADone](QByteArray AImage) { ADone(std::move(AImage)); },
-        [ADone](const TWorkError &) { ADone({}); });
+    // The download waits on the transfer thread, never on a pool worker: a picture host that
+    // holds its reply holds up no other work.
+    TCurlClient::PerformAsync(ImageRequest(url), [receiver = std::move(AReceiver),
+                                                  done = std::move(ADone)](
+                                                     THttpResponse &&AResponse) mutable {
+        // A refused or failed download leaves nothing: half an image is no image.
+        QByteArray image = AResponse.IsSuccess() ? std::move(AResponse.Body) : QByteArray();
+        HandOverPool().Deliver(std::move(receiver),
+                               [done = std::move(done), image = std::move(image)] { done(image); });
+    });
 }
 
 TAdvertisementSlotList &AdvertisementSlots()

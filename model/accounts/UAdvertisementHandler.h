@@ -14,6 +14,8 @@
 
 #include <functional>
 
+struct THttpRequest;
+
 class TAdvertisementItem : public TFendixModelBase
 {
 public:
@@ -110,10 +112,10 @@ public:
     [[nodiscard]] TAdvertisementSlot *GetAdvertisementSlot(int ASlotId) const;
     [[nodiscard]] bool HasSlotId(int ASlotId) const;
     // Downloads the image of the first item of advertisement AAdId of slot ASlotId on the
-    // hand-over pool (connect time-out 10 s, 12 s more to read); the image reaches ADone on the
-    // GUI thread, unless AReceiver has gone by then. The image is empty when the slot,
-    // advertisement or item is missing, the URL is not https, the download fails or the image is
-    // larger than kMaxImageBytes.
+    // transfer thread, holding no worker (connect time-out 10 s, 12 s more to read); the image
+    // reaches ADone on the GUI thread, unless AReceiver has gone by then. The image is empty when
+    // the slot, advertisement or item is missing, the URL is not https, the download fails or the
+    // image is larger than kMaxImageBytes.
     void GetImageAsync(int ASlotId, int AAdId, TLifetimeToken AReceiver,
                        std::function<void(QByteArray)> ADone) const;
     // Reads a fetched guide; false (and the slots kept) unless it is a 2xx JSON array of slots
@@ -130,8 +132,8 @@ public:
 private:
     // The https address of the image of the first item of AAdId in ASlotId, else empty.
     [[nodiscard]] QString ImageUrl(int ASlotId, int AAdId) const;
-    // Any thread.
-    [[nodiscard]] static QByteArray DownloadImage(const QString &AImageUrl);
+    // The image download of AImageUrl. Any thread.
+    [[nodiscard]] static THttpRequest ImageRequest(const QString &AImageUrl);
 
     TNotifyEvent FOnAfterReadAdvertisement;
     int FFetchesEnded = 0;

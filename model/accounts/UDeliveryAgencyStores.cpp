@@ -210,22 +210,40 @@ void TDeliveryAgencyStoreList::DistributeRows(const json &ARows, int AStoreId, T
 }
 
 // A row whose values its record cannot hold fails the load: read as empty, a deposit would show
-// 0 (and raise the low-deposit alarm) and a condition would show delivery as possible.
+// 0 (and raise the low-deposit alarm) and a condition would show delivery as possible. A record
+// clears itself before it reads, so every row is first read into a record of its own: a load
+// that fails leaves every contract as it was.
 void TDeliveryAgencyStoreList::DistributeConditionRows(const json &ARows, int AStoreId)
 {
-    DistributeRows(ARows, AStoreId, [](TDeliveryAgencyStore &AStore, const json &ARow) {
-        if (!AStore.DeliveryCondition().FromJson(ARow))
+    const auto read = [](TDeliveryCondition &ACondition, const TDeliveryAgencyStore &AStore,
+                         const json &ARow) {
+        if (!ACondition.FromJson(ARow))
             throw EConvertError(QStringLiteral("cannot read the delivery condition of ")
                                 + AStore.GetDeliveryAgencyId());
+    };
+    DistributeRows(ARows, AStoreId, [&read](TDeliveryAgencyStore &AStore, const json &ARow) {
+        TDeliveryCondition trial;
+        read(trial, AStore, ARow);
+    });
+    DistributeRows(ARows, AStoreId, [&read](TDeliveryAgencyStore &AStore, const json &ARow) {
+        read(AStore.DeliveryCondition(), AStore, ARow);
     });
 }
 
 void TDeliveryAgencyStoreList::DistributeDepositRows(const json &ARows, int AStoreId)
 {
-    DistributeRows(ARows, AStoreId, [](TDeliveryAgencyStore &AStore, const json &ARow) {
-        if (!AStore.StoreDeposit().FromJson(ARow))
+    const auto read = [](TStoreDeposit &ADeposit, const TDeliveryAgencyStore &AStore,
+                         const json &ARow) {
+        if (!ADeposit.FromJson(ARow))
             throw EConvertError(QStringLiteral("cannot read the deposit of ")
                                 + AStore.GetDeliveryAgencyId());
+    };
+    DistributeRows(ARows, AStoreId, [&read](TDeliveryAgencyStore &AStore, const json &ARow) {
+        TStoreDeposit trial;
+        read(trial, AStore, ARow);
+    });
+    DistributeRows(ARows, AStoreId, [&read](TDeliveryAgencyStore &AStore, const json &ARow) {
+        read(AStore.StoreDeposit(), AStore, ARow);
     });
 }
 

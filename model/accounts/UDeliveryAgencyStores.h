@@ -131,7 +131,8 @@ public:
     // Hands each row of a condition or deposit reply to the DONE contracts of its agency. Only
     // contracts of AStoreId, the store the rows were read for, take them (0: any): the list may
     // hold another store's contracts by the time the reply comes (the current store is one
-    // record a store switch copies into).
+    // record a store switch copies into). A row that cannot be read raises before any contract
+    // changed.
     void DistributeConditionRows(const nlohmann::ordered_json &ARows, int AStoreId = 0);
     void DistributeDepositRows(const nlohmann::ordered_json &ARows, int AStoreId = 0);
     // What a failed condition load does to the conditions (of AStoreId's contracts, as above).

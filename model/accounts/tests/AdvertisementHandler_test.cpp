@@ -2,13 +2,19 @@
 #include "UAdvertisementHandler.h"
 #include "UAdvertisementReminders.h"
 #include "UConvertUtils.h"
+#include "UDataAccess.CurlClients.h"
+#include "UHandOvers.h"
 #include "USystemTimes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 using namespace records_test;
 
@@ -182,6 +188,56 @@ TEST_F(AdvertisementsTest, AFailedFetchKeepsTheSlotsLoadedBefore)
     Fetch();
     EXPECT_EQ(Reads, 2);
     EXPECT_EQ(Slots.Count(), 1);
+}
+
+TEST_F(AdvertisementsTest, ImagesHeldByTheirServerLeaveThePoolToOtherWork)
+{
+    SystemTime()->SetTimeSpan(0);
+    TScopedLocalClock clock(EncodeDateTime(2026, 12, 13, 9, 0, 0));
+    Fetch();
+    // The picture host answers nothing until it is released: as many downloads as the pool has
+    // workers wait for it.
+    Server->Control(
+        "delay",
+        {{"path", "/static/ads/images/left.png"}, {"hold", true}, {"count", kHandOverThreads}});
+    std::vector<QByteArray> images;
+    for (int i = 0; i < kHandOverThreads; ++i)
+        Slots.GetImageAsync(9000, 2, TLifetimeToken(),
+                            [&](QByteArray AImage) { images.push_back(std::move(AImage)); });
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return Server->Control("held")["held"] == kHandOverThreads; }));
+
+    // Other work (a board read's reply, say) still runs while the pictures are held.
+    bool otherWorkAnswered = false;
+    HandOverPool().Run(
+        TLifetimeToken(), [] { return 1; }, [&](int) { otherWorkAnswered = true; },
+        [](const TWorkError &) {});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return otherWorkAnswered || !images.empty(); }));
+    EXPECT_TRUE(otherWorkAnswered);
+    EXPECT_TRUE(images.empty());
+
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return int(images.size()) == kHandOverThreads; }));
+    for (const QByteArray &image : images)
+        EXPECT_TRUE(image.startsWith("\x89PNG"));
+}
+
+TEST_F(AdvertisementsTest, AnImageWhoseReceiverWentIsDropped)
+{
+    SystemTime()->SetTimeSpan(0);
+    TScopedLocalClock clock(EncodeDateTime(2026, 12, 13, 9, 0, 0));
+    Fetch();
+    Server->Control("delay", {{"path", "/static/ads/images/left.png"}, {"hold", true}});
+    auto receiver = std::make_unique<QObject>();
+    int answers = 0;
+    Slots.GetImageAsync(9000, 2, TLifetimeToken::Of(receiver.get()),
+                        [&](QByteArray) { ++answers; });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Server->Control("held")["held"] == 1; }));
+    receiver.reset();
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil(
+        [] { return TCurlClient::TransfersInFlight() == 0 && HandOverPool().Pending() == 0; }));
+    EXPECT_EQ(answers, 0);
 }
 
 TEST(AdvertisementReminders, SaveAndReadBackToTheMillisecond)

@@ -458,15 +458,35 @@ TEST_F(DeliveryAgencyStoreLoads, DepositRowsAreDistributedAndAFailureChangesNoDe
 }
 
 // A row with a value its record cannot hold (a fraction of a won, an amount beyond the field's
-// bits) is not read as an empty deposit or condition: the load fails with CLIENT_EXCEPTION, so
-// no deposit of 0 raises a low-deposit alarm and no condition shows delivery as possible.
+// bits) is not read as an empty deposit or condition: the load fails with CLIENT_EXCEPTION and
+// every contract keeps what it showed (no deposit of 0 raises a low-deposit alarm, no condition
+// shows delivery as possible, no row before the bad one is taken).
 TEST_F(DeliveryAgencyStoreLoads, ARowThatCannotBeReadFailsTheLoad)
 {
+    TCallbacks deposits;
+    FList.LoadStoreDepositAsync(101, QString(), deposits.OnCompleted, deposits.OnError);
+    ASSERT_TRUE(deposits.Wait().Completed);
+    TCallbacks conditions;
+    FList.LoadDeliveryConditionAsync(101, QString(), conditions.OnCompleted, conditions.OnError);
+    ASSERT_TRUE(conditions.Wait().Completed);
+    const auto shown = [this] {
+        json contracts = json::array();
+        for (int i = 0; i < FList.Count(); ++i)
+            contracts.push_back({Store(i)->StoreDeposit().ToJson(),
+                                 Store(i)->DeliveryCondition().ToJson(),
+                                 Store(i)->DeliveryCondition().PickupMinimumMinute()});
+        return contracts;
+    };
+    const json before = shown();
+    ASSERT_FALSE(Store(1)->DeliveryCondition().GetIsDeliveryPossible());
+    ASSERT_TRUE(Store(1)->StoreDeposit().IsError());
+
     struct TCase
     {
         const char *Name;
         const char *Operation;
         json Row;
+        json Before = nullptr; // a readable row ahead of it, in the same reply
     };
     const std::vector<TCase> cases = {
         {"deposit with a fraction",
@@ -483,20 +503,31 @@ TEST_F(DeliveryAgencyStoreLoads, ARowThatCannotBeReadFailsTheLoad)
          {{"deliveryAgencyId", "sennit"},
           {"isDeliveryPossible", false},
           {"totalExtraCharge", 5000000000LL}}},
+        {"deposit after a readable one",
+         "storeDeposit",
+         {{"deliveryAgencyId", "sennit"}, {"deposit", 150000.5}},
+         {{"deliveryAgencyId", "qorvan"}, {"deposit", 7}}},
+        {"condition after a readable one",
+         "deliveryCondition",
+         {{"deliveryAgencyId", "sennit"}, {"isDeliveryPossible", false}, {"delayTime", 20.5}},
+         {{"deliveryAgencyId", "qorvan"}, {"isDeliveryPossible", true}, {"delayTime", 99}}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        ScriptReply(c.Operation, json::array({c.Row}));
+        json rows = json::array({c.Row});
+        if (!c.Before.is_null())
+            rows.insert(rows.begin(), c.Before);
+        ScriptReply(c.Operation, rows);
         TCallbacks callbacks;
+        const QString agency = c.Before.is_null() ? QStringLiteral("sennit") : QString();
         if (std::string(c.Operation) == "storeDeposit")
-            FList.LoadStoreDepositAsync(101, QStringLiteral("sennit"), callbacks.OnCompleted,
-                                        callbacks.OnError);
+            FList.LoadStoreDepositAsync(101, agency, callbacks.OnCompleted, callbacks.OnError);
         else
-            FList.LoadDeliveryConditionAsync(101, QStringLiteral("sennit"), callbacks.OnCompleted,
-                                             callbacks.OnError);
+            FList.LoadDeliveryConditionAsync(101, agency, callbacks.OnCompleted, callbacks.OnError);
         const TOutcome &outcome = callbacks.Wait();
         EXPECT_FALSE(outcome.Completed);
         EXPECT_EQ(outcome.FirstCode(), QStringLiteral("CLIENT_EXCEPTION"));
+        EXPECT_EQ(shown(), before);
     }
 }
 
