@@ -184,11 +184,8 @@ void TFrmDownloadUpdates::StartDownload()
     btnCancel->show();
     btnCancel->setEnabled(true);
     tmrProgress.start();
-    HandOverPool().Run(
-        TLifetimeToken::Of(this),
-        [handler = FHandler, check = FCheck, dest = DestPath(), progress = FProgress] {
-            return handler.DownloadInstaller(check, dest, progress.get());
-        },
+    FHandler.DownloadInstallerAsync(
+        TLifetimeToken::Of(this), FCheck, DestPath(), FProgress,
         [this](TUpdateHandler::TInstallResult AResult) { InstallerDownloaded(AResult); },
         [this](const TWorkError &AError) { WorkFailed(AError); });
 }

@@ -57,19 +57,19 @@ void LogUpdate(const QString &ACode, const QString &AMessage)
     LoggerHandler().Info(ACode, AMessage);
 }
 
-THttpResponse Fetch(const QString &AUrl, qint64 AMaxBytes)
+THttpRequest FetchRequest(const QString &AUrl, qint64 AMaxBytes)
 {
     THttpRequest request;
     request.Method = THttpMethod::hmGet;
     request.Url = QUrl(AUrl).toEncoded();
     request.MaxReplyBytes = AMaxBytes;
-    return TCurlClient::Perform(request);
+    return request;
 }
 
 // The installer's GET with its progress: no whole-call time-out (a large file on a slow line
-// takes long), but a transfer that stalls for kStallSeconds ends; AProgress->Abort ends it at
-// once.
-THttpResponse FetchInstaller(const QString &AUrl, TUpdateHandler::TDownloadProgress &AProgress)
+// takes long), but a transfer that stalls for kStallSeconds ends; AProgress.Abort ends it at
+// once. AProgress must outlive the transfer.
+THttpRequest InstallerRequest(const QString &AUrl, TUpdateHandler::TDownloadProgress &AProgress)
 {
     constexpr int kStallSeconds = 30;
     THttpRequest request;
@@ -81,7 +81,7 @@ THttpResponse FetchInstaller(const QString &AUrl, TUpdateHandler::TDownloadProgr
     request.StallSeconds = kStallSeconds;
     request.Abort = &AProgress.Abort;
     request.Progress = &AProgress;
-    return TCurlClient::Perform(request);
+    return request;
 }
 
 } // namespace
@@ -155,37 +155,60 @@ QString FileSha256(const QString &APath)
 
 TUpdateHandler::TUpdateHandler(TSettings ASettings) : FSettings(std::move(ASettings)) {}
 
-TUpdateCheck TUpdateHandler::CheckUpdates() const
+std::optional<TUpdateCheck> TUpdateHandler::CheckBeforeFetch() const
 {
-    TUpdateCheck check;
     LoggerHandler().Debug(QStringLiteral("UPDATE_CURRENT_TARGET"),
                           QStringLiteral("Current Target = ") + FSettings.Target);
     if (FSettings.BaseUrl.isEmpty())
-        return check;
+        return TUpdateCheck();
     if (IsKeyRefused()) {
+        TUpdateCheck check;
         check.Message = UpdateNotVerifiableText();
         return check;
     }
+    return std::nullopt;
+}
 
-    const THttpResponse manifestReply =
-        Fetch(FSettings.BaseUrl + QStringLiteral("ApplicationFiles.json"), kMaxManifestBytes);
-    const THttpResponse signatureReply =
-        Fetch(FSettings.BaseUrl + QStringLiteral("ApplicationFiles.json.sig"), kMaxSignatureBytes);
-    if (manifestReply.StatusCode == -1 || signatureReply.StatusCode == -1) {
+THttpRequest TUpdateHandler::ManifestRequest() const
+{
+    return FetchRequest(FSettings.BaseUrl + QStringLiteral("ApplicationFiles.json"),
+                        kMaxManifestBytes);
+}
+
+THttpRequest TUpdateHandler::SignatureRequest() const
+{
+    return FetchRequest(FSettings.BaseUrl + QStringLiteral("ApplicationFiles.json.sig"),
+                        kMaxSignatureBytes);
+}
+
+TUpdateCheck TUpdateHandler::CheckUpdates() const
+{
+    if (std::optional<TUpdateCheck> ended = CheckBeforeFetch())
+        return *ended;
+    const THttpResponse manifestReply = TCurlClient::Perform(ManifestRequest());
+    const THttpResponse signatureReply = TCurlClient::Perform(SignatureRequest());
+    return CheckFetched(manifestReply, signatureReply);
+}
+
+TUpdateCheck TUpdateHandler::CheckFetched(const THttpResponse &AManifestReply,
+                                          const THttpResponse &ASignatureReply) const
+{
+    TUpdateCheck check;
+    if (AManifestReply.StatusCode == -1 || ASignatureReply.StatusCode == -1) {
         check.Message = UpdateServerUnreachableText();
         return check;
     }
-    if (!manifestReply.IsSuccess() || manifestReply.Body.isEmpty())
+    if (!AManifestReply.IsSuccess() || AManifestReply.Body.isEmpty())
         return check;
-    if (!signatureReply.IsSuccess()
-        || !VerifyEd25519(manifestReply.Body, signatureReply.Body, FSettings.PublicKey)) {
+    if (!ASignatureReply.IsSuccess()
+        || !VerifyEd25519(AManifestReply.Body, ASignatureReply.Body, FSettings.PublicKey)) {
         LoggerHandler().Warn(QStringLiteral("UPDATE_MANIFEST_SIGNATURE_INVALID"),
                              QStringLiteral("the update manifest is not signed by the program's "
                                             "update key; it is ignored"));
         check.Message = UpdateNotVerifiableText();
         return check;
     }
-    const std::optional<TUpdateManifest> manifest = ParseUpdateManifest(manifestReply.Body);
+    const std::optional<TUpdateManifest> manifest = ParseUpdateManifest(AManifestReply.Body);
     if (!manifest)
         return check;
     if (!manifest->Target.isEmpty() && manifest->Target != FSettings.Target) {
@@ -232,28 +255,76 @@ TUpdateCheck TUpdateHandler::CheckUpdates() const
     return check;
 }
 
-TUpdateHandler::TInstallResult TUpdateHandler::DownloadInstaller(const TUpdateCheck &ACheck,
-                                                                 const QString &ADestPath,
-                                                                 TDownloadProgress *AProgress) const
+std::optional<TUpdateHandler::TInstallResult>
+TUpdateHandler::RefuseInstaller(const TUpdateCheck &ACheck) const
 {
     static const QRegularExpression safeName(QStringLiteral("^[A-Za-z0-9_.-]+$"));
     if (IsKeyRefused())
         return TInstallResult::irKeyRefused;
     if (!safeName.match(ACheck.InstallerName).hasMatch() || !IsHexDigest(ACheck.InstallerHash))
         return TInstallResult::irDownloadFailed;
+    return std::nullopt;
+}
+
+QString TUpdateHandler::InstallerUrl(const TUpdateCheck &ACheck) const
+{
+    return FSettings.BaseUrl + ACheck.InstallerName + QStringLiteral("?hash=") + ACheck.Hash;
+}
+
+TUpdateHandler::TInstallResult TUpdateHandler::DownloadInstaller(const TUpdateCheck &ACheck,
+                                                                 const QString &ADestPath,
+                                                                 TDownloadProgress *AProgress) const
+{
+    if (std::optional<TInstallResult> refused = RefuseInstaller(ACheck))
+        return *refused;
     TDownloadProgress unwatched;
-    const THttpResponse reply = FetchInstaller(FSettings.BaseUrl + ACheck.InstallerName
-                                                   + QStringLiteral("?hash=") + ACheck.Hash,
-                                               AProgress ? *AProgress : unwatched);
-    if (reply.IsAborted) {
+    const THttpResponse reply = TCurlClient::Perform(
+        InstallerRequest(InstallerUrl(ACheck), AProgress ? *AProgress : unwatched));
+    return KeepInstaller(ACheck, ADestPath, reply);
+}
+
+void TUpdateHandler::DownloadInstallerAsync(const TLifetimeToken &AReceiver,
+                                            const TUpdateCheck &ACheck, const QString &ADestPath,
+                                            std::shared_ptr<TDownloadProgress> AProgress,
+                                            std::function<void(TInstallResult)> AOnDone,
+                                            std::function<void(const TWorkError &)> AOnFailed) const
+{
+    if (std::optional<TInstallResult> refused = RefuseInstaller(ACheck)) {
+        HandOverPool().Deliver(AReceiver,
+                               [done = std::move(AOnDone), result = *refused] { done(result); });
+        return;
+    }
+    if (!AProgress)
+        AProgress = std::make_shared<TDownloadProgress>();
+    THttpRequest request = InstallerRequest(InstallerUrl(ACheck), *AProgress);
+    // The download waits on the transfer thread; the digest and the save take a pool worker.
+    // The completion keeps the progress (the request's abort flag) alive until it ran.
+    TCurlClient::PerformAsync(
+        std::move(request),
+        [handler = *this, receiver = AReceiver, check = ACheck, dest = ADestPath,
+         progress = std::move(AProgress), done = std::move(AOnDone),
+         failed = std::move(AOnFailed)](THttpResponse &&AReply) mutable {
+            HandOverPool().Run(
+                std::move(receiver),
+                [handler = std::move(handler), check = std::move(check), dest = std::move(dest),
+                 reply = std::move(AReply)] { return handler.KeepInstaller(check, dest, reply); },
+                std::move(done), std::move(failed));
+        });
+}
+
+TUpdateHandler::TInstallResult TUpdateHandler::KeepInstaller(const TUpdateCheck &ACheck,
+                                                             const QString &ADestPath,
+                                                             const THttpResponse &AReply) const
+{
+    if (AReply.IsAborted) {
         LogUpdate(QStringLiteral("UPDATE_SETUP_FILE_DOWNLOAD_CANCELLED"),
                   QStringLiteral("the installer download was cancelled"));
         return TInstallResult::irCancelled;
     }
-    if (!reply.IsSuccess()) {
-        const QString reason = reply.StatusCode == -1
-                                   ? reply.ErrorText
-                                   : QStringLiteral("HTTP %1").arg(reply.StatusCode);
+    if (!AReply.IsSuccess()) {
+        const QString reason = AReply.StatusCode == -1
+                                   ? AReply.ErrorText
+                                   : QStringLiteral("HTTP %1").arg(AReply.StatusCode);
         LoggerHandler().Error(QStringLiteral("UPDATE_SETUP_FILE_DOWNLOAD_ERROR"),
                               QStringLiteral("TFrmDownloadUpdates.bwUpdateStartWork Exception, "
                                              "E.Message : ")
@@ -261,7 +332,7 @@ TUpdateHandler::TInstallResult TUpdateHandler::DownloadInstaller(const TUpdateCh
         return TInstallResult::irDownloadFailed;
     }
     const QString digest = QString::fromLatin1(
-        QCryptographicHash::hash(reply.Body, QCryptographicHash::Sha256).toHex());
+        QCryptographicHash::hash(AReply.Body, QCryptographicHash::Sha256).toHex());
     if (digest != ACheck.InstallerHash.toLower()) {
         LoggerHandler().Error(QStringLiteral("UPDATE_SETUP_FILE_DIGEST_MISMATCH"),
                               QStringLiteral("the downloaded installer does not match the "
@@ -270,7 +341,7 @@ TUpdateHandler::TInstallResult TUpdateHandler::DownloadInstaller(const TUpdateCh
     }
     QDir().mkpath(QFileInfo(ADestPath).absolutePath());
     QSaveFile file(ADestPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(reply.Body) != reply.Body.size()
+    if (!file.open(QIODevice::WriteOnly) || file.write(AReply.Body) != AReply.Body.size()
         || !file.commit()) {
         LoggerHandler().Warn(QStringLiteral("UPDATE_SETUP_FILE_SAVE_ERROR"),
                              QStringLiteral("TFrmDownloadUpdates.bwUpdateStartWork Exception, "
@@ -316,16 +387,38 @@ void TUpdateHandler::CheckUpdatesAsync(const TLifetimeToken &AReceiver,
 {
     auto completed =
         std::make_shared<std::function<void(const TUpdateCheck &)>>(std::move(AOnCompleted));
-    HandOverPool().Run(
-        AReceiver, [handler = *this] { return handler.CheckUpdates(); },
-        [completed](const TUpdateCheck &ACheck) { (*completed)(ACheck); },
-        [completed](const TWorkError &AError) {
-            LoggerHandler().Error(QStringLiteral("UPDATE_CHECK_ERROR"),
-                                  QStringLiteral("the update check failed: ") + AError.Message);
-            TUpdateCheck check;
-            check.Message = UpdateServerUnreachableText();
-            (*completed)(check);
-        });
+    if (std::optional<TUpdateCheck> ended = CheckBeforeFetch()) {
+        HandOverPool().Deliver(AReceiver, [completed, check = *ended] { (*completed)(check); });
+        return;
+    }
+    // The manifest's fetch, then the signature's, wait on the transfer thread; only the checks of
+    // what came (signature, manifest, the program's files) take a pool worker, so an update host
+    // that holds its replies holds up no other work.
+    TCurlClient::PerformAsync(ManifestRequest(), [handler = *this, receiver = AReceiver,
+                                                  completed](THttpResponse &&AManifest) mutable {
+        THttpRequest signatureRequest = handler.SignatureRequest();
+        TCurlClient::PerformAsync(
+            std::move(signatureRequest),
+            [handler = std::move(handler), receiver = std::move(receiver),
+             completed = std::move(completed),
+             manifest = std::move(AManifest)](THttpResponse &&ASignature) mutable {
+                HandOverPool().Run(
+                    std::move(receiver),
+                    [handler = std::move(handler), manifest = std::move(manifest),
+                     signature = std::move(ASignature)] {
+                        return handler.CheckFetched(manifest, signature);
+                    },
+                    [completed](const TUpdateCheck &ACheck) { (*completed)(ACheck); },
+                    [completed](const TWorkError &AError) {
+                        LoggerHandler().Error(QStringLiteral("UPDATE_CHECK_ERROR"),
+                                              QStringLiteral("the update check failed: ")
+                                                  + AError.Message);
+                        TUpdateCheck check;
+                        check.Message = UpdateServerUnreachableText();
+                        (*completed)(check);
+                    });
+            });
+    });
 }
 
 QString UpdateNotVerifiableText()

@@ -9,10 +9,12 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class TLifetimeToken;
+struct TWorkError;
 
 // The update gate: the update host's manifest "ApplicationFiles.json" names the program's
 // version, its files with their SHA-256 digests, and the installer with its digest. The manifest
@@ -78,9 +80,11 @@ public:
     // Any thread.
     [[nodiscard]] TUpdateCheck CheckUpdates() const;
 
-    // Runs CheckUpdates on a worker of the hand-over pool and hands its result to
-    // AOnCompleted on the GUI thread, unless AReceiver's lifetime ended first. A check that
-    // threw completes with a message for the user and no update.
+    // CheckUpdates without a waiting thread: the manifest and its signature are fetched on the
+    // transfer thread, one after the other, and only what is checked after them runs on a worker
+    // of the hand-over pool. Hands the result to AOnCompleted on the GUI thread, unless
+    // AReceiver's lifetime ended first. A check that threw completes with a message for the user
+    // and no update.
     void CheckUpdatesAsync(const TLifetimeToken &AReceiver,
                            std::function<void(const TUpdateCheck &)> AOnCompleted) const;
 
@@ -95,7 +99,7 @@ public:
         irKeyRefused // built with the stand-in's test key outside the development targets
     };
 
-    // Shared by a download on a worker and the window that shows it: the worker writes the
+    // Shared by a download and the window that shows it: the download's thread writes the
     // figures, the GUI thread reads them and may ask for the end.
     struct TDownloadProgress : THttpProgress
     {
@@ -108,6 +112,15 @@ public:
     [[nodiscard]] TInstallResult DownloadInstaller(const TUpdateCheck &ACheck,
                                                    const QString &ADestPath,
                                                    TDownloadProgress *AProgress) const;
+    // DownloadInstaller without a waiting thread: the download runs on the transfer thread, the
+    // digest and the save on a worker of the hand-over pool; the result goes to AOnDone (what
+    // that work threw to AOnFailed) on the GUI thread, unless AReceiver's lifetime ended first.
+    // AProgress may be null. Any thread.
+    void DownloadInstallerAsync(const TLifetimeToken &AReceiver, const TUpdateCheck &ACheck,
+                                const QString &ADestPath,
+                                std::shared_ptr<TDownloadProgress> AProgress,
+                                std::function<void(TInstallResult)> AOnDone,
+                                std::function<void(const TWorkError &)> AOnFailed) const;
     // Starts the installer saved at ADestPath with AArguments, only when its bytes on disk
     // still have the manifest's digest (a file changed after the download never runs).
     [[nodiscard]] TInstallResult StartInstaller(const TUpdateCheck &ACheck,
@@ -123,6 +136,20 @@ public:
     [[nodiscard]] const TSettings &Settings() const { return FSettings; }
 
 private:
+    // The check's end before anything is fetched (no update host, a refused key); nothing when
+    // the host is to be asked.
+    [[nodiscard]] std::optional<TUpdateCheck> CheckBeforeFetch() const;
+    [[nodiscard]] THttpRequest ManifestRequest() const;
+    [[nodiscard]] THttpRequest SignatureRequest() const;
+    // The check of the two replies: signature, manifest, version, the program's files' digests.
+    [[nodiscard]] TUpdateCheck CheckFetched(const THttpResponse &AManifestReply,
+                                            const THttpResponse &ASignatureReply) const;
+    // The download's end before it starts (a refused key, an unsafe name or digest).
+    [[nodiscard]] std::optional<TInstallResult> RefuseInstaller(const TUpdateCheck &ACheck) const;
+    [[nodiscard]] QString InstallerUrl(const TUpdateCheck &ACheck) const;
+    // What the installer's reply comes to: checked against the digest, then saved to ADestPath.
+    [[nodiscard]] TInstallResult KeepInstaller(const TUpdateCheck &ACheck, const QString &ADestPath,
+                                               const THttpResponse &AReply) const;
     // True, logged, when the key is the stand-in's test key and the target no development one.
     [[nodiscard]] bool IsKeyRefused() const;
 

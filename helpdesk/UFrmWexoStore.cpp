@@ -145,19 +145,35 @@ QString TFrmWexoStore::BannerAddress()
                                  Environment().GetValue(QStringLiteral("path-wexo-banner")), {}));
 }
 
-QImage TFrmWexoStore::DownloadBanner(const QString &AAddress)
+void TFrmWexoStore::DownloadBannerAsync(const QString &AAddress, TLifetimeToken AReceiver,
+                                        std::function<void(const QImage &)> AOnDone)
 {
     const QUrl url(AAddress);
-    if (url.scheme() != QLatin1String("https") || url.host().isEmpty())
-        return {};
+    if (url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
+        HandOverPool().Deliver(std::move(AReceiver),
+                               [done = std::move(AOnDone)] { done(QImage()); });
+        return;
+    }
     THttpRequest request;
     request.Url = url.toEncoded();
     request.Timeouts = THttpTimeouts{kBannerConnectMs, kBannerTotalMs};
     request.MaxReplyBytes = kMaxBannerBytes;
-    const THttpResponse response = TCurlClient::Perform(request);
-    if (!response.IsSuccess())
-        return {};
-    return DecodeBoundedPicture(response.Body);
+    // The download waits on the transfer thread, the decoding runs on a pool worker: a banner
+    // host that holds its reply holds up no other work.
+    TCurlClient::PerformAsync(
+        std::move(request), [receiver = std::move(AReceiver),
+                             done = std::move(AOnDone)](THttpResponse &&AResponse) mutable {
+            if (!AResponse.IsSuccess()) {
+                HandOverPool().Deliver(std::move(receiver),
+                                       [done = std::move(done)] { done(QImage()); });
+                return;
+            }
+            HandOverPool().Run(
+                std::move(receiver),
+                [body = std::move(AResponse.Body)] { return DecodeBoundedPicture(body); },
+                [done](const QImage &ABanner) { done(ABanner); },
+                [done](const TWorkError &) { done(QImage()); });
+        });
 }
 
 void TFrmWexoStore::showEvent(QShowEvent *AEvent)
@@ -167,11 +183,8 @@ void TFrmWexoStore::showEvent(QShowEvent *AEvent)
         return;
     FStarted = true;
     FBannerLoading = true;
-    const QString address = BannerAddress();
-    HandOverPool().Run(
-        TLifetimeToken::Of(this), [address] { return DownloadBanner(address); },
-        [this](QImage ABanner) { BannerArrived(ABanner); },
-        [this](const TWorkError &) { BannerArrived({}); });
+    DownloadBannerAsync(BannerAddress(), TLifetimeToken::Of(this),
+                        [this](const QImage &ABanner) { BannerArrived(ABanner); });
 }
 
 void TFrmWexoStore::BannerArrived(const QImage &ABanner)

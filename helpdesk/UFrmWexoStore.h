@@ -1,9 +1,12 @@
 #pragma once
 
 #include "UFendixFormBases.h"
+#include "ULifetimes.h"
 
 #include <QByteArray>
 #include <QImage>
+
+#include <functional>
 
 class TFendixButton;
 class TFendixGlyphButton;
@@ -31,9 +34,12 @@ public:
 
     // The banner's address: the static-content host's banner path.
     [[nodiscard]] static QString BannerAddress();
-    // Any thread: the banner at AAddress decoded, or a null image (no https address, a failed
-    // or refused download, more than kMaxBannerBytes, no picture).
-    [[nodiscard]] static QImage DownloadBanner(const QString &AAddress);
+    // Any thread: downloads the banner at AAddress on the transfer thread and decodes it on a
+    // worker of the hand-over pool; AOnDone gets it on the GUI thread, or a null image (no https
+    // address, a failed or refused download, more than kMaxBannerBytes, no picture), unless
+    // AReceiver's lifetime ended first.
+    static void DownloadBannerAsync(const QString &AAddress, TLifetimeToken AReceiver,
+                                    std::function<void(const QImage &)> AOnDone);
 
     [[nodiscard]] bool IsBannerLoading() const { return FBannerLoading; }
     [[nodiscard]] TFendixImage *Banner() const { return imgMain; }

@@ -5,15 +5,22 @@
 
 #include "CapturingLogger.h"
 #include "MainWindowDouble.h"
+#include "UDataAccess.CurlClients.h"
 #include "UHandOvers.h"
 #include "ULifetimes.h"
 #include "UUpdateHandlers.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -236,9 +243,131 @@ TEST_F(UpdateGateServerTest, TheAsynchronousCheckAnswersOnTheGuiThreadUnlessItsR
         handler.CheckUpdatesAsync(receiver.Token(),
                                   [&](const TUpdateCheck &) { lateAnswer = true; });
     }
-    // The dropped answer is delivered (or dropped) before the pool has nothing pending.
-    ASSERT_TRUE(ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 10000));
+    // The dropped answer is delivered (or dropped) once no transfer is in flight and the pool
+    // has nothing pending.
+    ASSERT_TRUE(ProcessEventsUntil(
+        [] { return TCurlClient::TransfersInFlight() == 0 && HandOverPool().Pending() == 0; },
+        10000));
     EXPECT_FALSE(lateAnswer);
+}
+
+// Whichever of the manifest and its signature the update host holds, the checks waiting for it
+// hold no worker of the hand-over pool: other work (a board read's reply, say) still answers
+// while as many checks as the pool has workers wait. Released, each check ends as it would have.
+TEST_F(UpdateGateServerTest, ChecksHeldByTheUpdateHostLeaveThePoolToOtherWork)
+{
+    Publish(QStringLiteral("1.5.0"), Sha256Hex("the next version"), "test", kInstaller,
+            Sha256Hex(kInstaller));
+    const TUpdateHandler handler = Handler();
+    for (const char *held : {"ApplicationFiles.json", "ApplicationFiles.json.sig"}) {
+        SCOPED_TRACE(held);
+        Server->Control("delay", {{"path", std::string("/static/updates/qc/") + held},
+                                  {"hold", true},
+                                  {"count", kHandOverThreads}});
+        std::vector<TUpdateCheck> answers;
+        for (int i = 0; i < kHandOverThreads; ++i)
+            handler.CheckUpdatesAsync(
+                TLifetimeToken(), [&](const TUpdateCheck &ACheck) { answers.push_back(ACheck); });
+        ASSERT_TRUE(ProcessEventsUntil(
+            [] { return Server->Control("held")["held"].get<int>() == kHandOverThreads; }, 20000));
+
+        bool otherWorkAnswered = false;
+        HandOverPool().Run(
+            TLifetimeToken(), [] { return 1; }, [&](int) { otherWorkAnswered = true; },
+            [](const TWorkError &) {});
+        ASSERT_TRUE(
+            ProcessEventsUntil([&] { return otherWorkAnswered || !answers.empty(); }, 20000));
+        EXPECT_TRUE(otherWorkAnswered);
+        EXPECT_TRUE(answers.empty());
+
+        Server->Control("release");
+        ASSERT_TRUE(
+            ProcessEventsUntil([&] { return int(answers.size()) == kHandOverThreads; }, 20000));
+        for (const TUpdateCheck &answer : answers) {
+            EXPECT_TRUE(answer.NeedUpdate);
+            EXPECT_TRUE(answer.Message.isEmpty()) << answer.Message.toStdString();
+            EXPECT_EQ(answer.InstallerHash, Sha256Hex(kInstaller));
+        }
+    }
+}
+
+// The same for the installer: its downloads wait on the transfer thread, and each is checked
+// and saved once the host lets it go.
+TEST_F(UpdateGateServerTest, InstallersHeldByTheUpdateHostLeaveThePoolToOtherWork)
+{
+    Publish(QStringLiteral("1.5.0"), Sha256Hex("the next version"), "test", kInstaller,
+            Sha256Hex(kInstaller));
+    const TUpdateHandler handler = Handler();
+    const TUpdateCheck check = handler.CheckUpdates();
+    ASSERT_TRUE(check.NeedUpdate);
+    Server->Control("delay", {{"path", "/static/updates/qc/Setup_Dalvenor"},
+                              {"hold", true},
+                              {"count", kHandOverThreads}});
+    std::vector<TUpdateHandler::TInstallResult> results;
+    for (int i = 0; i < kHandOverThreads; ++i)
+        handler.DownloadInstallerAsync(
+            TLifetimeToken(), check, FData.filePath(QStringLiteral("held/Setup_%1").arg(i)),
+            nullptr, [&](TUpdateHandler::TInstallResult AResult) { results.push_back(AResult); },
+            [](const TWorkError &AError) { ADD_FAILURE() << AError.Message.toStdString(); });
+    ASSERT_TRUE(ProcessEventsUntil(
+        [] { return Server->Control("held")["held"].get<int>() == kHandOverThreads; }, 20000));
+
+    bool otherWorkAnswered = false;
+    HandOverPool().Run(
+        TLifetimeToken(), [] { return 1; }, [&](int) { otherWorkAnswered = true; },
+        [](const TWorkError &) {});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return otherWorkAnswered || !results.empty(); }, 20000));
+    EXPECT_TRUE(otherWorkAnswered);
+    EXPECT_TRUE(results.empty());
+
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return int(results.size()) == kHandOverThreads; }, 20000));
+    for (int i = 0; i < kHandOverThreads; ++i) {
+        EXPECT_EQ(results[std::size_t(i)], TUpdateHandler::TInstallResult::irDownloaded);
+        QFile saved(FData.filePath(QStringLiteral("held/Setup_%1").arg(i)));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << i;
+        EXPECT_EQ(saved.readAll(), kInstaller);
+    }
+}
+
+// A download whose abort flag is set while the host holds it ends as cancelled and leaves no
+// file; one whose receiver went answers no one.
+TEST_F(UpdateGateServerTest, AHeldInstallerDownloadEndsWhenAbortedOrDropsItsAnswer)
+{
+    Publish(QStringLiteral("1.5.0"), Sha256Hex("the next version"), "test", kInstaller,
+            Sha256Hex(kInstaller));
+    const TUpdateHandler handler = Handler();
+    const TUpdateCheck check = handler.CheckUpdates();
+    ASSERT_TRUE(check.NeedUpdate);
+    Server->Control("delay",
+                    {{"path", "/static/updates/qc/Setup_Dalvenor"}, {"hold", true}, {"count", 2}});
+    auto progress = std::make_shared<TUpdateHandler::TDownloadProgress>();
+    std::optional<TUpdateHandler::TInstallResult> aborted;
+    handler.DownloadInstallerAsync(
+        TLifetimeToken(), check, InstallerPath(), progress,
+        [&](TUpdateHandler::TInstallResult AResult) { aborted = AResult; },
+        [](const TWorkError &) {});
+    int lateAnswers = 0;
+    const QString lateDestination = FData.filePath(QStringLiteral("late/Setup_Dalvenor"));
+    {
+        TLifetime receiver;
+        handler.DownloadInstallerAsync(
+            receiver.Token(), check, lateDestination, nullptr,
+            [&](TUpdateHandler::TInstallResult) { ++lateAnswers; },
+            [&](const TWorkError &) { ++lateAnswers; });
+        ASSERT_TRUE(ProcessEventsUntil(
+            [] { return Server->Control("held")["held"].get<int>() == 2; }, 20000));
+    }
+    progress->Abort.store(true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return aborted.has_value(); }, 20000));
+    EXPECT_EQ(*aborted, TUpdateHandler::TInstallResult::irCancelled);
+    EXPECT_FALSE(QFileInfo::exists(InstallerPath()));
+
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil(
+        [] { return TCurlClient::TransfersInFlight() == 0 && HandOverPool().Pending() == 0; },
+        20000));
+    EXPECT_EQ(lateAnswers, 0);
 }
 
 } // namespace

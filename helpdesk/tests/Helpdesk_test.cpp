@@ -8,6 +8,7 @@
 #include "WindowTests.h"
 
 #include "UAppSettings.h"
+#include "UDataAccess.CurlClients.h"
 #include "UDataAccess.Endpoints.h"
 #include "UFendixButtons.h"
 #include "UFendixFormBases.h"
@@ -20,17 +21,21 @@
 #include "UFrmQRCode.h"
 #include "UFrmShowContactQrCode.h"
 #include "UFrmWexoStore.h"
+#include "UHandOvers.h"
 #include "UHelpdeskPresentations.h"
 #include "UQrCodes.h"
 #include "UUsers.h"
 #include "UWebAddresses.h"
 
+#include <QObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -341,12 +346,72 @@ TEST_F(PromotionOnTheStandIn, ThePlaceholderShowsAtOnceAndTheBannerNeverHoldsThe
     EXPECT_TRUE(arrived);
 }
 
+// The banner's download as it answers: the picture, or a null image.
+QImage BannerFrom(const QString &AAddress)
+{
+    std::optional<QImage> banner;
+    TFrmWexoStore::DownloadBannerAsync(AAddress, TLifetimeToken(),
+                                       [&](const QImage &ABanner) { banner = ABanner; });
+    EXPECT_TRUE(ProcessEventsUntil([&] { return banner.has_value(); }, 20000))
+        << AAddress.toStdString();
+    return banner.value_or(QImage());
+}
+
 // An unreachable banner host: the placeholder stays, nothing is logged as shown.
 TEST(PromotionBanner, AnUnreachableOrPlainHttpHostGivesNoPicture)
 {
-    EXPECT_TRUE(
-        TFrmWexoStore::DownloadBanner(QStringLiteral("https://127.0.0.1:1/b.png")).isNull());
-    EXPECT_TRUE(TFrmWexoStore::DownloadBanner(QStringLiteral("http://127.0.0.1:1/b.png")).isNull());
+    EXPECT_TRUE(BannerFrom(QStringLiteral("https://127.0.0.1:1/b.png")).isNull());
+    EXPECT_TRUE(BannerFrom(QStringLiteral("http://127.0.0.1:1/b.png")).isNull());
+}
+
+// Banners their host holds wait on the transfer thread: other work on the hand-over pool (a
+// board read's reply, say) still runs while as many as the pool has workers are held.
+TEST_F(PromotionOnTheStandIn, BannersHeldByTheirHostLeaveThePoolToOtherWork)
+{
+    Session.Server().Control(
+        "delay",
+        {{"path", "/static/banners/wexo-banner.png"}, {"hold", true}, {"count", kHandOverThreads}});
+    std::vector<QImage> banners;
+    for (int i = 0; i < kHandOverThreads; ++i)
+        TFrmWexoStore::DownloadBannerAsync(
+            TFrmWexoStore::BannerAddress(), TLifetimeToken(),
+            [&](const QImage &ABanner) { banners.push_back(ABanner); });
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return Session.Server().Control("held")["held"].get<int>() == kHandOverThreads; },
+        20000));
+
+    bool otherWorkAnswered = false;
+    HandOverPool().Run(
+        TLifetimeToken(), [] { return 1; }, [&](int) { otherWorkAnswered = true; },
+        [](const TWorkError &) {});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return otherWorkAnswered || !banners.empty(); }, 20000));
+    EXPECT_TRUE(otherWorkAnswered);
+    EXPECT_TRUE(banners.empty());
+
+    Session.Server().Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return int(banners.size()) == kHandOverThreads; }, 20000));
+    for (const QImage &banner : banners)
+        EXPECT_FALSE(banner.isNull());
+}
+
+// A banner whose receiver (the popup) went before the host answered reaches no one.
+TEST_F(PromotionOnTheStandIn, ABannerWhoseReceiverWentIsDropped)
+{
+    Session.Server().Control("delay",
+                             {{"path", "/static/banners/wexo-banner.png"}, {"hold", true}});
+    auto receiver = std::make_unique<QObject>();
+    int answers = 0;
+    TFrmWexoStore::DownloadBannerAsync(TFrmWexoStore::BannerAddress(),
+                                       TLifetimeToken::Of(receiver.get()),
+                                       [&](const QImage &) { ++answers; });
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return Session.Server().Control("held")["held"].get<int>() == 1; }, 20000));
+    receiver.reset();
+    Session.Server().Control("release");
+    ASSERT_TRUE(ProcessEventsUntil(
+        [] { return TCurlClient::TransfersInFlight() == 0 && HandOverPool().Pending() == 0; },
+        20000));
+    EXPECT_EQ(answers, 0);
 }
 
 // ---- Pictures ------------------------------------------------------------------------------
