@@ -5,9 +5,9 @@
 
 #include "support/OrderWindowTestSupport.h"
 
+#include "UFendixPanels.h"
 #include "UFrameEditOrderProducts.h"
 #include "UFrameOrderProductsPicker.h"
-#include "UFendixPanels.h"
 #include "UStoreProducts.h"
 #include "UTypes.Windows.h"
 
