@@ -479,8 +479,11 @@ void TFrameOrderDeliveriesInfo::LayOut()
     panelTitle->setGeometry(0, 0, w, px(kBlockTitleHeight));
     const int side = px(kBlockItemLeft);
     const int inner = qMax(0, w - 2 * side);
-    lblDeliveryTitle->setGeometry(side, px(8), inner / 2, px(28));
-    lblTotalDeliveryPrice->setGeometry(side + inner / 2, px(8), inner - inner / 2, px(28));
+    // The total (with its VAT, the longer text) takes what the title's text leaves of the row.
+    const int titleWidth = qMin(FrameParts::TextWidth(lblDeliveryTitle), inner / 2);
+    const int totalLeft = side + titleWidth + px(8);
+    lblDeliveryTitle->setGeometry(side, px(8), titleWidth, px(28));
+    lblTotalDeliveryPrice->setGeometry(totalLeft, px(8), qMax(0, side + inner - totalLeft), px(28));
     lblDeliveryCount->setGeometry(side, px(36), inner, px(20));
     int top = 0;
     for (TFrameMultiDeliveryItem *item : FFrameList) {

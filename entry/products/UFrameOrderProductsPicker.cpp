@@ -367,6 +367,9 @@ TFrameContentOrderProducts::TFrameContentOrderProducts(QWidget *AParent,
 {
     using FrameParts::Make;
     setObjectName(QStringLiteral("FrameContentOrderProducts"));
+    // Made first, so under everything: the strip between the grid and the editor is the style
+    // set's ground too, not whatever lies under the frame.
+    panelBack = Make<TFendixPanel>(this, "panels-background", "panelBack");
     panelContent = Make<TFendixPanel>(this, "panels-background", "panelContent");
     panelEdit = Make<TFendixPanel>(this, "panels-background", "panelEdit");
     FFrameShowOrderProducts = CreateForm<TFrameShowOrderProducts>(panelContent);
@@ -453,6 +456,7 @@ void TFrameContentOrderProducts::LayOut()
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     const int editWidth = qMin(px(kEditorWidth), width() / 2);
     const int gridWidth = qMax(0, width() - editWidth - px(kEditorGap));
+    panelBack->setGeometry(rect());
     panelContent->setGeometry(0, 0, gridWidth, height());
     FFrameShowOrderProducts->setGeometry(0, 0, gridWidth, height());
     panelEdit->setGeometry(width() - editWidth, 0, editWidth, height());

@@ -153,6 +153,7 @@ private:
     void LayOut();
 
     std::uintptr_t FOwnerHandle;
+    TFendixPanel *panelBack;
     TFendixPanel *panelContent;
     TFendixPanel *panelEdit;
     TFrameShowOrderProducts *FFrameShowOrderProducts;

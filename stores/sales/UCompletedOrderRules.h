@@ -5,6 +5,7 @@
 // check, the status tabs' sets and counts, the table's cell texts and which rows of the sales
 // page show. GUI thread only where a function reads the locale table.
 
+#include "UTypes.Accounts.h"
 #include "UTypes.Base.h"
 #include "UTypes.Orders.h"
 
@@ -99,6 +100,16 @@ struct TPaymentCell
 [[nodiscard]] QStringList BadgesOf(const TOrder &AOrder);
 // The daily number in brackets ("[대기번호 12번]"), or "" when the order has none.
 [[nodiscard]] QString WaitingNumberText(const TOrder &AOrder);
+// The address column of a delivery order. Main: the daily number, the short address of the kind
+// AMainType names and the detail address, blank-separated. Sub, shown in brackets after an uncut
+// Main: the short address of the other kind, ASubType (empty when both kinds read the same).
+struct TAddressCell
+{
+    QString Main;
+    QString Sub;
+};
+[[nodiscard]] TAddressCell AddressCellOf(const TOrder &AOrder, TAddressType AMainType,
+                                         TAddressType ASubType);
 
 } // namespace CompletedOrders
 

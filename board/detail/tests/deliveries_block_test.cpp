@@ -231,6 +231,45 @@ TEST_F(DeliveriesBlock, FiveDeliveriesMakeThreePagesAndTheLastShowsOne)
     EXPECT_TRUE(Block->VisibleItems().isEmpty());
 }
 
+// The title's total with its VAT is read whole beside "배달 정보 n건", in the column's widths
+// and in both kinds of total.
+TEST_F(DeliveriesBlock, TheTitlesTotalIsShownWholeBesideTheTitle)
+{
+    struct TCase
+    {
+        const char *Name;
+        int Width;
+        int VatPrice;
+    };
+    const TCase cases[] = {
+        {"with VAT, full column", 480, 400},
+        {"with VAT, narrow column", 412, 400},
+        {"without VAT, narrow column", 412, 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        json deliveries = json::array();
+        for (double id : {8701.0, 8702.0})
+            deliveries.push_back(
+                BlockDelivery(id, "ALLOCATED", "AGENCY",
+                              {{"totalDeliveryPrice", 40000}, {"VATPrice", c.VatPrice * 10}}));
+        deliveries[1]["parentDeliveryId"] = 8701;
+        deliveries[1]["additionType"] = "OVERLOAD";
+        const auto order = MakeOrder(BlockOrder(deliveries));
+        Block->resize(c.Width, Block->height());
+        Block->RefreshContents(order.get(), 0, false);
+        const TFendixLabel *title = Block->TitleLabel();
+        const TFendixLabel *total = Block->TotalLabel();
+        ASSERT_FALSE(total->Text().isEmpty());
+        EXPECT_EQ(total->Text().contains(QStringLiteral("부가세")), c.VatPrice > 0);
+        // The total is right-aligned: all of it fits its label, and it starts after the title.
+        EXPECT_GE(total->width(), total->TextAdvance()) << total->Text().toStdString();
+        const int totalStart = total->x() + total->width() - total->TextAdvance();
+        EXPECT_GT(totalStart, title->x() + title->TextAdvance());
+        EXPECT_LE(total->x() + total->width(), Block->width());
+    }
+}
+
 TEST_F(DeliveriesBlock, TheDetailPopupsAnswerLeadsToItsFlow)
 {
     struct TCase

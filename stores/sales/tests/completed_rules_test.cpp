@@ -214,6 +214,46 @@ TEST_F(CompletedTexts, CellsShowWhatTheRidersTookAndCanceledOrdersShowDashes)
     EXPECT_EQ(ChannelAgencyIdOf(*same), QStringLiteral("marvento"));
 }
 
+// The address column names the order's address once in each kind: the setting's kind first with
+// the detail, the other kind in the brackets after it, none when both kinds read the same.
+TEST_F(CompletedTexts, TheAddressColumnShowsTheOtherKindOfAddressInItsBrackets)
+{
+    struct TCase
+    {
+        const char *Name;
+        const char *Road;
+        const char *Jibun;
+        const char *Detail;
+        const char *Daily;
+        TAddressType MainType;
+        TAddressType SubType;
+        const char *Main;
+        const char *Sub;
+    };
+    const TCase cases[] = {
+        {"road first", "서울특별시 강남구 테헤란로 200", "서울특별시 강남구 역삼동 750", "6층",
+         "D500", TAddressType::atRoad, TAddressType::atJibun, "[대기번호 D500번] 테헤란로 200 6층",
+         "역삼동 750"},
+        {"lot first", "서울특별시 강남구 테헤란로 200", "서울특별시 강남구 역삼동 750", "6층", "",
+         TAddressType::atJibun, TAddressType::atRoad, "역삼동 750 6층", "테헤란로 200"},
+        {"no detail", "서울특별시 강남구 테헤란로 200", "서울특별시 강남구 역삼동 750", "", "",
+         TAddressType::atRoad, TAddressType::atJibun, "테헤란로 200", "역삼동 750"},
+        {"one form only", "서울특별시 강남구 테헤란로 200", "", "6층", "", TAddressType::atRoad,
+         TAddressType::atJibun, "테헤란로 200 6층", ""},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        json order = DeliveryOrder("FINISHED", 15000, json::array());
+        order["dropRoadAddress"] = c.Road;
+        order["dropJibunAddress"] = c.Jibun;
+        order["dropAddressDetail"] = c.Detail;
+        order["orderAgencyDailyOrderId"] = c.Daily;
+        const TAddressCell cell = AddressCellOf(*MakeOrder(order), c.MainType, c.SubType);
+        EXPECT_EQ(cell.Main.toStdString(), c.Main);
+        EXPECT_EQ(cell.Sub.toStdString(), c.Sub);
+    }
+}
+
 // An order whose first delivery ended without a ride and was asked again: the charge column
 // shows what the delivery that went took, wherever the ended one stands in the list.
 TEST_F(CompletedTexts, TheChargeOfOneDeliveryIsTheOneThatWent)
