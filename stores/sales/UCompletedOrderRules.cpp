@@ -337,6 +337,18 @@ QString WaitingNumberText(const TOrder &AOrder)
            + L("text.Commons.Number") + QStringLiteral("]");
 }
 
+TAddressCell AddressCellOf(const TOrder &AOrder, TAddressType AMainType, TAddressType ASubType)
+{
+    TAddressCell cell;
+    cell.Main = AOrder.GetShortDropAddressMain(AMainType);
+    if (!AOrder.GetDropAddressDetail().isEmpty())
+        cell.Main += QLatin1Char(' ') + AOrder.GetDropAddressDetail();
+    if (const QString number = WaitingNumberText(AOrder); !number.isEmpty())
+        cell.Main = number + QLatin1Char(' ') + cell.Main;
+    cell.Sub = AOrder.GetShortDropAddressSub(ASubType);
+    return cell;
+}
+
 } // namespace CompletedOrders
 
 namespace SalesDetail {

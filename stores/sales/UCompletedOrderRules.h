@@ -5,6 +5,7 @@
 // check, the status tabs' sets and counts, the table's cell texts and which rows of the sales
 // page show. GUI thread only where a function reads the locale table.
 
+#include "UTypes.Accounts.h"
 #include "UTypes.Base.h"
 #include "UTypes.Orders.h"
 
@@ -99,6 +100,14 @@ struct TPaymentCell
 [[nodiscard]] QStringList BadgesOf(const TOrder &AOrder);
 // The daily number in brackets ("[대기번호 12번]"), or "" when the order has none.
 [[nodiscard]] QString WaitingNumberText(const TOrder &AOrder);
+struct TAddressCell
+{
+    QString Main; // the waiting number when there is one, the short address and its detail
+    QString Sub;  // in grey and parentheses after Main: the address of the other kind, or ""
+};
+// The address column of a delivery order with the settings' main and sub address kinds.
+[[nodiscard]] TAddressCell AddressCellOf(const TOrder &AOrder, TAddressType AMainType,
+                                         TAddressType ASubType);
 
 } // namespace CompletedOrders
 

@@ -348,15 +348,13 @@ void TFrameCompletedOrdersMain::DrawOrderCell(const TOrder &AOrder, const QStrin
             APainter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                               number.isEmpty() ? QStringLiteral("-") : number);
         } else {
-            const TAddressType type = AppSettings().Default().MainAddressType();
-            QString main = AOrder.GetShortDropAddressMain(type);
-            if (!AOrder.GetDropAddressDetail().isEmpty())
-                main += QLatin1Char(' ') + AOrder.GetDropAddressDetail();
-            if (!number.isEmpty())
-                main = number + QLatin1Char(' ') + main;
+            TDefaultAppSetting &settings = AppSettings().Default();
+            const TAddressCell cell =
+                AddressCellOf(AOrder, settings.MainAddressType(), settings.SubAddressType());
+            const QString &main = cell.Main;
             const QString shown = metrics.elidedText(main, Qt::ElideRight, textRect.width());
             APainter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
-            const QString sub = AOrder.GetShortDropAddressSub(type);
+            const QString &sub = cell.Sub;
             if (shown == main && !sub.isEmpty()) {
                 const double used = metrics.horizontalAdvance(main + QLatin1Char(' '));
                 APainter.setPen(SalesPageParts::TextGrey());

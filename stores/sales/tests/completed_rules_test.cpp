@@ -1,5 +1,7 @@
 #include "support/OrderWindowTestSupport.h"
 
+#include "UAppSettings.Default.h"
+#include "UAppSettings.h"
 #include "UCompletedOrderRules.h"
 #include "UExcelDownloads.h"
 #include "UFinishedOrderStats.h"
@@ -212,6 +214,44 @@ TEST_F(CompletedTexts, CellsShowWhatTheRidersTookAndCanceledOrdersShowDashes)
     EXPECT_EQ(WaitingNumberText(*hall), QStringLiteral("[대기번호 12번]"));
     EXPECT_EQ(ChannelAgencyIdOf(*hall), QStringLiteral("baemin"));
     EXPECT_EQ(ChannelAgencyIdOf(*same), QStringLiteral("marvento"));
+}
+
+// The grey address after the main one is the other kind of the same place, never the main one
+// again; a place known by one kind only shows it once.
+TEST_F(CompletedTexts, TheAddressColumnAddsTheOtherKindOfAddressInGrey)
+{
+    struct TCase
+    {
+        const char *Name;
+        TAddressType Main;
+        const char *Jibun;
+        const char *ShownMain;
+        const char *ShownSub;
+    };
+    const TCase cases[] = {
+        {"RoadFirst", TAddressType::atRoad, "서울특별시 강남구 역삼동 750",
+         "[대기번호 D500번] 테헤란로 200 6층", "역삼동 750"},
+        {"JibunFirst", TAddressType::atJibun, "서울특별시 강남구 역삼동 750",
+         "[대기번호 D500번] 역삼동 750 6층", "테헤란로 200"},
+        {"RoadOnly", TAddressType::atRoad, "", "[대기번호 D500번] 테헤란로 200 6층", ""},
+        {"RoadOnlyJibunFirst", TAddressType::atJibun, "", "[대기번호 D500번] 테헤란로 200 6층", ""},
+    };
+    TDefaultAppSetting &settings = AppSettings().Default();
+    const TAddressType before = settings.MainAddressType();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        json order = DeliveryOrder("FINISHED", 15000, json::array());
+        order["orderAgencyDailyOrderId"] = "D500";
+        order["dropRoadAddress"] = "서울특별시 강남구 테헤란로 200";
+        order["dropJibunAddress"] = c.Jibun;
+        order["dropAddressDetail"] = "6층";
+        settings.SetMainAddressType(c.Main);
+        const TAddressCell cell =
+            AddressCellOf(*MakeOrder(order), settings.MainAddressType(), settings.SubAddressType());
+        EXPECT_EQ(cell.Main, QString::fromUtf8(c.ShownMain));
+        EXPECT_EQ(cell.Sub, QString::fromUtf8(c.ShownSub));
+    }
+    settings.SetMainAddressType(before);
 }
 
 // An order whose first delivery ended without a ride and was asked again: the charge column
