@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // ---- The kit's host and screens --------------------------------------------------------------
@@ -246,6 +247,26 @@ std::vector<std::string> EditTextsNearTheBorder(const QWidget *AWindow, int AIns
                 (box->objectName().isEmpty() ? title->Text() : box->objectName()).toStdString());
     }
     return nearTheBorder;
+}
+
+std::vector<std::string> OverlappingTexts(const QWidget *AWindow)
+{
+    std::vector<std::pair<QRect, QString>> shown;
+    for (const TFendixLabel *label : AWindow->findChildren<TFendixLabel *>()) {
+        if (!label->isVisible())
+            continue;
+        // A title of a box may be filled from its locale key late: its size tells it shows.
+        const QRect rect = ShownRectIn(AWindow, label);
+        if (!rect.isEmpty())
+            shown.emplace_back(rect, label->Text().isEmpty() ? label->objectName() : label->Text());
+    }
+    std::vector<std::string> overlapping;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            if (shown[i].first.intersects(shown[j].first))
+                overlapping.push_back(
+                    (shown[i].second + QStringLiteral(" / ") + shown[j].second).toStdString());
+    return overlapping;
 }
 
 bool StandsWhole(const QWidget *AWindow, const QWidget *AWidget)

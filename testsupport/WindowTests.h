@@ -249,6 +249,10 @@ QImage ShootWindow(const QString &AFolder, const QString &AName, const QString &
 // the inner button of a box with one): their names (a box without one: its title). Nothing when
 // every box keeps its text in.
 [[nodiscard]] std::vector<std::string> EditTextsNearTheBorder(const QWidget *AWindow, int AInsetPx);
+// The shown labels of AWindow whose rectangles cut into one another (a hint under a box running
+// into the title of the box below): "first text / second text" for each such pair (a label
+// without a text: its name). Nothing when every shown label keeps clear of the others.
+[[nodiscard]] std::vector<std::string> OverlappingTexts(const QWidget *AWindow);
 // AHeader shows its active tab: a point along its middle hits that tab, also when the header is
 // too narrow for all its tabs and shows them a page at a time.
 [[nodiscard]] bool ShowsActiveTab(const TFendixTabHeader &AHeader);

@@ -31,6 +31,9 @@ constexpr int kEditBoxHeight = 48;
 constexpr int kEditRow = 70;
 constexpr int kEditGap = 16;
 constexpr int kEditFirstRow = 104;
+// The preparation-time list shows its title above its box: room for it under the hint of the
+// owner's boxes.
+constexpr int kEditListTitleRoom = 28;
 constexpr int kEditButtonHeight = 52;
 constexpr int kEditOwnerPhoneLength = 14;
 // The preparation times offered, in minutes.
@@ -140,7 +143,7 @@ TFrmEditStore::TFrmEditStore(const TCreateArgs &AArgs)
     edtOwnerPhone->setObjectName(QStringLiteral("edtOwnerPhone"));
     dropProductPrepareTime = MakeControl<TFendixDropDownItemBox>(
         panel, QStringLiteral("dropdownboxes"),
-        QRect(kEditSide, pairTop + 2 * kEditRow + 16, half, kEditBoxHeight));
+        QRect(kEditSide, pairTop + 2 * kEditRow + kEditListTitleRoom, half, kEditBoxHeight));
     dropProductPrepareTime->setObjectName(QStringLiteral("dropProductPrepareTime"));
     dropProductPrepareTime->SetTitleLocaleId(
         QStringLiteral("text.Stores.StoreInfos.StoreProductPrepareTime"));

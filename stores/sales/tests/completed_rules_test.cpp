@@ -240,6 +240,8 @@ TEST_F(CompletedTexts, TheAddressColumnShowsTheOtherKindOfAddressInItsBrackets)
          TAddressType::atRoad, TAddressType::atJibun, "테헤란로 200", "역삼동 750"},
         {"one form only", "서울특별시 강남구 테헤란로 200", "", "6층", "", TAddressType::atRoad,
          TAddressType::atJibun, "테헤란로 200 6층", ""},
+        {"one form only, lot first", "서울특별시 강남구 테헤란로 200", "", "6층", "",
+         TAddressType::atJibun, TAddressType::atRoad, "테헤란로 200 6층", ""},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -322,6 +322,35 @@ INSTANTIATE_TEST_SUITE_P(
                       TAddressCase{"JibunOnly", "", "경기도 성남시 분당구 정자동 178-1", true}),
     [](const ::testing::TestParamInfo<TAddressCase> &AInfo) { return AInfo.param.Name; });
 
+TEST_F(StorePage, EmptiedBoxesShowTheirHintsClearOfTheBoxesBelowAndSendNothing)
+{
+    SignIn();
+    TFrmMain main;
+    ShowDemoWindow(main);
+    TFrameShowStore *page = OpenStoreTab(main);
+    ASSERT_NE(page, nullptr);
+    bool checked = false;
+    WhenShown<TFrmEditStore>([&](TFrmEditStore *APopup) {
+        for (TFendixEdit *box : {APopup->edtName, APopup->edtOwnerName, APopup->edtOwnerPhone}) {
+            ClickIntoBox(box);
+            box->SetText(QString());
+            LeaveBox(box);
+        }
+        ClickOn(APopup->btnConfirm);
+        ProcessEventsFor(100);
+        for (TFendixEdit *box : {APopup->edtName, APopup->edtOwnerName, APopup->edtOwnerPhone})
+            EXPECT_TRUE(box->HintLabelControl()->isVisible()) << box->objectName().toStdString();
+        EXPECT_EQ(OverlappingTexts(APopup), std::vector<std::string>{});
+        EXPECT_TRUE(APopup->isVisible());
+        checked = true;
+        APopup->SetModalResult(ModalResults::mrCancel);
+    });
+    ClickOn(page->btnChangeStoreInfo);
+    ASSERT_TRUE(checked);
+    ProcessEventsFor(100);
+    EXPECT_TRUE(Variables("updateStore").empty());
+}
+
 TEST_F(StorePage, AChangeToldWhileTheConnectionIsBeingMadeReachesTheOtherPCsOnceJoined)
 {
     Server->Control("demo.seed", {{"count", 12}});
