@@ -387,6 +387,10 @@ void TFrameDeliveryAgencyStoreItem::Relayout()
     const int nameLeft = margin + logo + Px(this, 8);
     lblDeliveryAgencyName->setGeometry(nameLeft, 0, qMax(0, w - nameLeft - button - Px(this, 4)),
                                        info);
+    // Each part's top is its design offset rounded, and the last part ends at the card's own
+    // rounded height: rounded heights added up would run past it (by a pixel at some program
+    // sizes) and cover the card's bottom line.
+    int design = kCardInfoHeightPx;
     int top = info;
     const int inner = qMax(0, w - 2 * margin);
     if (FLoading) {
@@ -397,23 +401,26 @@ void TFrameDeliveryAgencyStoreItem::Relayout()
         lblLoading->setGeometry(margin + indicator + Px(this, 8), 0,
                                 qMax(0, inner - indicator - Px(this, 8)),
                                 Px(this, kCardLoadingHeightPx));
-        top += Px(this, kCardLoadingHeightPx);
+        design += kCardLoadingHeightPx;
+        top = Px(this, design);
     } else {
         for (TFendixFormBase *section : std::initializer_list<TFendixFormBase *>{
                  FFrameHubDrivingStatus, FFrameDeliveryCondition, FFrameStoreDeposit}) {
-            int design = 0;
+            int sectionDesign = 0;
             if (section == FFrameHubDrivingStatus)
-                design = FFrameHubDrivingStatus->DesignHeight();
+                sectionDesign = FFrameHubDrivingStatus->DesignHeight();
             else if (section == FFrameDeliveryCondition)
-                design = FFrameDeliveryCondition->DesignHeight();
+                sectionDesign = FFrameDeliveryCondition->DesignHeight();
             else
-                design = FFrameStoreDeposit->DesignHeight();
-            section->setGeometry(margin, top, inner, Px(this, design));
-            top += Px(this, design);
+                sectionDesign = FFrameStoreDeposit->DesignHeight();
+            const int next = Px(this, design + sectionDesign);
+            section->setGeometry(margin, top, inner, next - top);
+            design += sectionDesign;
+            top = next;
         }
     }
     if (panelShowStoreDeposit->isVisibleTo(this)) {
-        const int account = Px(this, kCardAccountHeightPx) - edge;
+        const int account = qMax(0, height() - edge - top);
         panelShowStoreDeposit->setGeometry(edge, top, qMax(0, w - 2 * edge), account);
         lblShowStoreDeposit->setGeometry(0, 0, qMax(0, w - 2 * edge), account);
     }
@@ -559,29 +566,33 @@ void TFrameDeliveryAgencyStores::Relayout()
     const int w = width();
     const int margin = Px(this, kSectionMarginPx);
     int top = 0;
+    // The cards' tops are their design offsets rounded, so the list ends at its rounded design
+    // height, which the menu gives it.
     for (TFrameDeliveryAgencyStoreItem *card : FCards) {
         if (!card->isVisibleTo(this))
             continue;
-        card->setGeometry(margin, top, qMax(0, w - 2 * margin), Px(this, card->DesignHeight()));
-        top += Px(this, card->DesignHeight());
         design += card->DesignHeight();
+        const int next = Px(this, design);
+        card->setGeometry(margin, top, qMax(0, w - 2 * margin), next - top);
+        top = next;
     }
     panelList->setGeometry(0, 0, w, top);
     int y = top;
     panelMargin->setVisible(FMarginVisible && !FShown.empty());
     if (panelMargin->isVisibleTo(this)) {
-        panelMargin->setGeometry(0, y, w, Px(this, kMarginHeightPx));
-        y += Px(this, kMarginHeightPx);
         design += kMarginHeightPx;
+        panelMargin->setGeometry(0, y, w, Px(this, design) - y);
+        y = Px(this, design);
     }
     panelPaging->setVisible(FPagingVisible);
     if (FPagingVisible) {
-        panelPaging->setGeometry(0, y, w, Px(this, kPagingHeightPx));
+        design += kPagingHeightPx;
+        const int paging = Px(this, design) - y;
+        panelPaging->setGeometry(0, y, w, paging);
         const int button = Px(this, kPagingButtonPx);
-        const int buttonTop = (Px(this, kPagingHeightPx) - button) / 2;
+        const int buttonTop = (paging - button) / 2;
         btnPrev->setGeometry(w / 2 - button - Px(this, 4), buttonTop, button, button);
         btnNext->setGeometry(w / 2 + Px(this, 4), buttonTop, button, button);
-        design += kPagingHeightPx;
     }
     FDesignHeight = design;
 }

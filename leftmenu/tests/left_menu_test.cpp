@@ -166,6 +166,39 @@ protected:
     std::size_t FLogStart = 0;
 };
 
+// At any program size the agency card keeps its outline whole: its lines stay inside the card and
+// the card inside the space the menu gives the agency list (a sum of rounded parts once ran past
+// the rounded whole and hid the card's bottom line).
+TEST_F(LeftMenuTest, TheAgencyCardKeepsItsOutlineAtEverySize)
+{
+    SetSennit(SennitCondition(15), SennitDeposit(45000));
+    RefreshAndWait();
+    Menu->RefreshMenu(7, 2, true, true);
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !Menu->DataUpdating(); }, 10000));
+    ASSERT_NE(ShownCard(), nullptr);
+    ASSERT_TRUE(ShownCard()->AccountLineVisible());
+    const std::pair<int, int> sizes[] = {{4, 3},      {3, 2},  {5, 4}, {7, 5},
+                                         {1080, 768}, {7, 10}, {9, 10}};
+    for (const auto &[m, d] : sizes) {
+        SCOPED_TRACE(std::to_string(m) + "/" + std::to_string(d));
+        ChangeScale(Host.get(), m, d);
+        const TFrameDeliveryAgencyStoreItem *card = ShownCard();
+        const QWidget *list = Menu->AgencyCards();
+        const int edge = ScaledPixels(card, 1);
+        const QRect inside = card->rect().adjusted(0, edge, 0, -edge);
+        for (const QWidget *child : card->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isVisibleTo(card) || child->geometry() == card->rect())
+                continue;
+            EXPECT_TRUE(inside.contains(child->geometry()))
+                << child->objectName().toStdString() << " at " << child->geometry().bottom()
+                << " in a card of " << card->height();
+        }
+        const QRect cardInList(card->mapTo(list, QPoint(0, 0)), card->size());
+        EXPECT_LE(cardInList.bottom(), list->height() - 1) << "the card runs past its list";
+        ChangeScale(Host.get(), d, m);
+    }
+}
+
 TEST_F(LeftMenuTest, TheReadsFillTheActiveAgencysCardAndTheStoreButtonWaitsForThem)
 {
     SetSennit(SennitCondition(15), SennitDeposit(45000));
