@@ -1,6 +1,7 @@
 // The update gate against the stand-in's update host: signed manifests, digests, versions, and
 // an installer that runs only when its bytes are the manifest's.
 
+#include "PoolWaits.h"
 #include "support/UpdateHostFixture.h"
 
 #include "CapturingLogger.h"
@@ -271,13 +272,7 @@ TEST_F(UpdateGateServerTest, ChecksHeldByTheUpdateHostLeaveThePoolToOtherWork)
         ASSERT_TRUE(ProcessEventsUntil(
             [] { return Server->Control("held")["held"].get<int>() == kHandOverThreads; }, 20000));
 
-        bool otherWorkAnswered = false;
-        HandOverPool().Run(
-            TLifetimeToken(), [] { return 1; }, [&](int) { otherWorkAnswered = true; },
-            [](const TWorkError &) {});
-        ASSERT_TRUE(
-            ProcessEventsUntil([&] { return otherWorkAnswered || !answers.empty(); }, 20000));
-        EXPECT_TRUE(otherWorkAnswered);
+        EXPECT_TRUE(PoolWorkAnswers([&] { return !answers.empty(); }));
         EXPECT_TRUE(answers.empty());
 
         Server->Control("release");
@@ -312,12 +307,7 @@ TEST_F(UpdateGateServerTest, InstallersHeldByTheUpdateHostLeaveThePoolToOtherWor
     ASSERT_TRUE(ProcessEventsUntil(
         [] { return Server->Control("held")["held"].get<int>() == kHandOverThreads; }, 20000));
 
-    bool otherWorkAnswered = false;
-    HandOverPool().Run(
-        TLifetimeToken(), [] { return 1; }, [&](int) { otherWorkAnswered = true; },
-        [](const TWorkError &) {});
-    ASSERT_TRUE(ProcessEventsUntil([&] { return otherWorkAnswered || !results.empty(); }, 20000));
-    EXPECT_TRUE(otherWorkAnswered);
+    EXPECT_TRUE(PoolWorkAnswers([&] { return !results.empty(); }));
     EXPECT_TRUE(results.empty());
 
     Server->Control("release");

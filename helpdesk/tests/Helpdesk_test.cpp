@@ -4,6 +4,7 @@
 // popup in both style sets on a small and a large monitor.
 
 #include "EventWaits.h"
+#include "PoolWaits.h"
 #include "StandInSessions.h"
 #include "WindowTests.h"
 
@@ -380,12 +381,7 @@ TEST_F(PromotionOnTheStandIn, BannersHeldByTheirHostLeaveThePoolToOtherWork)
         [&] { return Session.Server().Control("held")["held"].get<int>() == kHandOverThreads; },
         20000));
 
-    bool otherWorkAnswered = false;
-    HandOverPool().Run(
-        TLifetimeToken(), [] { return 1; }, [&](int) { otherWorkAnswered = true; },
-        [](const TWorkError &) {});
-    ASSERT_TRUE(ProcessEventsUntil([&] { return otherWorkAnswered || !banners.empty(); }, 20000));
-    EXPECT_TRUE(otherWorkAnswered);
+    EXPECT_TRUE(PoolWorkAnswers([&] { return !banners.empty(); }));
     EXPECT_TRUE(banners.empty());
 
     Session.Server().Control("release");

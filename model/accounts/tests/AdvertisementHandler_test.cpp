@@ -1,3 +1,4 @@
+#include "PoolWaits.h"
 #include "RecordsTestSupport.h"
 #include "UAdvertisementHandler.h"
 #include "UAdvertisementReminders.h"
@@ -208,12 +209,7 @@ TEST_F(AdvertisementsTest, ImagesHeldByTheirServerLeaveThePoolToOtherWork)
         ProcessEventsUntil([&] { return Server->Control("held")["held"] == kHandOverThreads; }));
 
     // Other work (a board read's reply, say) still runs while the pictures are held.
-    bool otherWorkAnswered = false;
-    HandOverPool().Run(
-        TLifetimeToken(), [] { return 1; }, [&](int) { otherWorkAnswered = true; },
-        [](const TWorkError &) {});
-    ASSERT_TRUE(ProcessEventsUntil([&] { return otherWorkAnswered || !images.empty(); }));
-    EXPECT_TRUE(otherWorkAnswered);
+    EXPECT_TRUE(PoolWorkAnswers([&] { return !images.empty(); }));
     EXPECT_TRUE(images.empty());
 
     Server->Control("release");
