@@ -181,15 +181,6 @@ THttpRequest TUpdateHandler::SignatureRequest() const
                         kMaxSignatureBytes);
 }
 
-TUpdateCheck TUpdateHandler::CheckUpdates() const
-{
-    if (std::optional<TUpdateCheck> ended = CheckBeforeFetch())
-        return *ended;
-    const THttpResponse manifestReply = TCurlClient::Perform(ManifestRequest());
-    const THttpResponse signatureReply = TCurlClient::Perform(SignatureRequest());
-    return CheckFetched(manifestReply, signatureReply);
-}
-
 TUpdateCheck TUpdateHandler::CheckFetched(const THttpResponse &AManifestReply,
                                           const THttpResponse &ASignatureReply) const
 {
@@ -269,18 +260,6 @@ TUpdateHandler::RefuseInstaller(const TUpdateCheck &ACheck) const
 QString TUpdateHandler::InstallerUrl(const TUpdateCheck &ACheck) const
 {
     return FSettings.BaseUrl + ACheck.InstallerName + QStringLiteral("?hash=") + ACheck.Hash;
-}
-
-TUpdateHandler::TInstallResult TUpdateHandler::DownloadInstaller(const TUpdateCheck &ACheck,
-                                                                 const QString &ADestPath,
-                                                                 TDownloadProgress *AProgress) const
-{
-    if (std::optional<TInstallResult> refused = RefuseInstaller(ACheck))
-        return *refused;
-    TDownloadProgress unwatched;
-    const THttpResponse reply = TCurlClient::Perform(
-        InstallerRequest(InstallerUrl(ACheck), AProgress ? *AProgress : unwatched));
-    return KeepInstaller(ACheck, ADestPath, reply);
 }
 
 void TUpdateHandler::DownloadInstallerAsync(const TLifetimeToken &AReceiver,
@@ -369,17 +348,6 @@ TUpdateHandler::TInstallResult TUpdateHandler::StartInstaller(const TUpdateCheck
     }
     return QProcess::startDetached(ADestPath, AArguments) ? TInstallResult::irStarted
                                                           : TInstallResult::irStartFailed;
-}
-
-TUpdateHandler::TInstallResult
-TUpdateHandler::DownloadAndStartInstaller(const TUpdateCheck &ACheck, const QString &ADestPath,
-                                          const QStringList &AArguments,
-                                          TDownloadProgress *AProgress) const
-{
-    const TInstallResult downloaded = DownloadInstaller(ACheck, ADestPath, AProgress);
-    if (downloaded != TInstallResult::irDownloaded)
-        return downloaded;
-    return StartInstaller(ACheck, ADestPath, AArguments);
 }
 
 void TUpdateHandler::CheckUpdatesAsync(const TLifetimeToken &AReceiver,

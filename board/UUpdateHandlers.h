@@ -77,11 +77,8 @@ public:
 
     explicit TUpdateHandler(TSettings ASettings);
 
-    // Any thread.
-    [[nodiscard]] TUpdateCheck CheckUpdates() const;
-
-    // CheckUpdates without a waiting thread: the manifest and its signature are fetched on the
-    // transfer thread, one after the other, and only what is checked after them runs on a worker
+    // The update check: the manifest and its signature are fetched on the transfer thread, one
+    // after the other, and only what is checked after them runs on a worker
     // of the hand-over pool. Hands the result to AOnCompleted on the GUI thread, unless
     // AReceiver's lifetime ended first. A check that threw completes with a message for the user
     // and no update.
@@ -108,11 +105,7 @@ public:
 
     // Downloads the installer named by ACheck, checks its bytes against the manifest's digest
     // and only then saves them to ADestPath (irDownloaded). A download that AProgress->Abort
-    // ends gives irCancelled and leaves no file. AProgress may be null. Any thread.
-    [[nodiscard]] TInstallResult DownloadInstaller(const TUpdateCheck &ACheck,
-                                                   const QString &ADestPath,
-                                                   TDownloadProgress *AProgress) const;
-    // DownloadInstaller without a waiting thread: the download runs on the transfer thread, the
+    // ends gives irCancelled and leaves no file. The download runs on the transfer thread, the
     // digest and the save on a worker of the hand-over pool; the result goes to AOnDone (what
     // that work threw to AOnFailed) on the GUI thread, unless AReceiver's lifetime ended first.
     // AProgress may be null. Any thread.
@@ -126,12 +119,6 @@ public:
     [[nodiscard]] TInstallResult StartInstaller(const TUpdateCheck &ACheck,
                                                 const QString &ADestPath,
                                                 const QStringList &AArguments) const;
-    // Both of the above, one after the other (the saved file is hashed again off the GUI
-    // thread too). AProgress may be null. Any thread.
-    [[nodiscard]] TInstallResult
-    DownloadAndStartInstaller(const TUpdateCheck &ACheck, const QString &ADestPath,
-                              const QStringList &AArguments,
-                              TDownloadProgress *AProgress = nullptr) const;
 
     [[nodiscard]] const TSettings &Settings() const { return FSettings; }
 

@@ -90,7 +90,7 @@ TEST_F(UpdateGateServerTest, AGoodManifestOfTheSameFilesIsNoUpdate)
     // Digests in any letter case; the program's bytes above 0x7F are hashed as they are.
     Publish(QStringLiteral("1.5.0"), Sha256Hex(kProgramBytes).toUpper(), "test", kInstaller,
             Sha256Hex(kInstaller));
-    const TUpdateCheck check = Handler().CheckUpdates();
+    const TUpdateCheck check = CheckNow(Handler());
     EXPECT_FALSE(check.NeedUpdate);
     EXPECT_TRUE(check.Message.isEmpty()) << check.Message.toStdString();
     EXPECT_EQ(check.Hash, Sha256Hex(kProgramBytes));
@@ -101,10 +101,10 @@ TEST_F(UpdateGateServerTest, AGoodManifestWithANewProgramRunsTheCheckedInstaller
     Publish(QStringLiteral("1.5.0"), Sha256Hex("the next version"), "test", kInstaller,
             Sha256Hex(kInstaller));
     const TUpdateHandler handler = Handler();
-    const TUpdateCheck check = handler.CheckUpdates();
+    const TUpdateCheck check = CheckNow(handler);
     ASSERT_TRUE(check.NeedUpdate);
     const QString destination = InstallerPath();
-    EXPECT_EQ(handler.DownloadAndStartInstaller(check, destination, {QStringLiteral("/SILENT")}),
+    EXPECT_EQ(DownloadAndStartNow(handler, check, destination, {QStringLiteral("/SILENT")}),
               TUpdateHandler::TInstallResult::irStarted);
     EXPECT_TRUE(ProcessEventsUntil([this] { return InstallerRan(); }, 10000));
 }
@@ -115,10 +115,10 @@ TEST_F(UpdateGateServerTest, APublicationDoesNotOutliveTheStandInsReset)
 {
     Publish(QStringLiteral("1.5.0"), Sha256Hex("the next version"), "test", kInstaller,
             Sha256Hex(kInstaller));
-    ASSERT_TRUE(Handler().CheckUpdates().NeedUpdate);
+    ASSERT_TRUE(CheckNow(Handler()).NeedUpdate);
     Server->Control("reset");
     EXPECT_TRUE(Server->Control("updates.requests").empty());
-    EXPECT_FALSE(Handler().CheckUpdates().NeedUpdate);
+    EXPECT_FALSE(CheckNow(Handler()).NeedUpdate);
 }
 
 TEST_F(UpdateGateServerTest, AManifestSignedByAnotherKeyOrNotAtAllIsIgnored)
@@ -127,7 +127,7 @@ TEST_F(UpdateGateServerTest, AManifestSignedByAnotherKeyOrNotAtAllIsIgnored)
         SCOPED_TRACE(signature);
         Publish(QStringLiteral("9.0.0"), Sha256Hex("the next version"), signature, kInstaller,
                 Sha256Hex(kInstaller));
-        const TUpdateCheck check = Handler().CheckUpdates();
+        const TUpdateCheck check = CheckNow(Handler());
         EXPECT_FALSE(check.NeedUpdate);
         EXPECT_FALSE(check.Message.isEmpty());
     }
@@ -139,10 +139,10 @@ TEST_F(UpdateGateServerTest, AnInstallerThatIsNotTheManifestsNeverRuns)
     Publish(QStringLiteral("1.5.0"), Sha256Hex("the next version"), "test", kInstaller,
             Sha256Hex("another installer"));
     const TUpdateHandler handler = Handler();
-    const TUpdateCheck check = handler.CheckUpdates();
+    const TUpdateCheck check = CheckNow(handler);
     ASSERT_TRUE(check.NeedUpdate);
     const QString destination = InstallerPath();
-    EXPECT_EQ(handler.DownloadAndStartInstaller(check, destination, {}),
+    EXPECT_EQ(DownloadAndStartNow(handler, check, destination, {}),
               TUpdateHandler::TInstallResult::irDigestMismatch);
     EXPECT_FALSE(QFileInfo::exists(destination));
     ProcessEventsUntil([] { return false; }, 200);
@@ -154,7 +154,7 @@ TEST_F(UpdateGateServerTest, AnOlderOrEmptyVersionIsNeverAnUpdate)
     for (const QString &version : {QStringLiteral("1.3.9"), QString(), QStringLiteral("abc")}) {
         SCOPED_TRACE(version.toStdString());
         Publish(version, Sha256Hex("an older program"), "test", kInstaller, Sha256Hex(kInstaller));
-        EXPECT_FALSE(Handler().CheckUpdates().NeedUpdate);
+        EXPECT_FALSE(CheckNow(Handler()).NeedUpdate);
     }
 }
 
@@ -184,10 +184,10 @@ TEST_P(UpdateTestKeyTarget, InstallsWhatTheTestKeySignsOnlyInTheDevelopmentTarge
     // The tests are built with the stand-in's key, as a build that does not set its own.
     const TUpdateHandler handler(Settings(target));
     ASSERT_EQ(handler.Settings().PublicKey, StandInUpdatePublicKey());
-    const TUpdateCheck check = handler.CheckUpdates();
+    const TUpdateCheck check = CheckNow(handler);
     if (GetParam().IsInstalled) {
         ASSERT_TRUE(check.NeedUpdate);
-        EXPECT_EQ(handler.DownloadAndStartInstaller(check, InstallerPath(), {}),
+        EXPECT_EQ(DownloadAndStartNow(handler, check, InstallerPath(), {}),
                   TUpdateHandler::TInstallResult::irStarted);
         EXPECT_TRUE(ProcessEventsUntil([this] { return InstallerRan(); }, 10000));
         return;
@@ -201,7 +201,7 @@ TEST_P(UpdateTestKeyTarget, InstallsWhatTheTestKeySignsOnlyInTheDevelopmentTarge
     forged.NeedUpdate = true;
     forged.InstallerName = QStringLiteral("Setup_Dalvenor");
     forged.InstallerHash = Sha256Hex(kInstaller);
-    EXPECT_EQ(handler.DownloadAndStartInstaller(forged, InstallerPath(), {}),
+    EXPECT_EQ(DownloadAndStartNow(handler, forged, InstallerPath(), {}),
               TUpdateHandler::TInstallResult::irKeyRefused);
     EXPECT_FALSE(InstallerRequested());
     EXPECT_FALSE(QFileInfo::exists(InstallerPath()));
@@ -220,7 +220,7 @@ TEST_F(UpdateGateServerTest, AMissingFileIsAnUpdate)
     QFile::remove(QDir(FProgram.path()).filePath(QStringLiteral("lib/libtasquin.so")));
     Publish(QStringLiteral("1.4.0.0"), Sha256Hex(kProgramBytes), "test", kInstaller,
             Sha256Hex(kInstaller));
-    EXPECT_TRUE(Handler().CheckUpdates().NeedUpdate);
+    EXPECT_TRUE(CheckNow(Handler()).NeedUpdate);
 }
 
 TEST_F(UpdateGateServerTest, TheAsynchronousCheckAnswersOnTheGuiThreadUnlessItsReceiverWent)
@@ -293,7 +293,7 @@ TEST_F(UpdateGateServerTest, InstallersHeldByTheUpdateHostLeaveThePoolToOtherWor
     Publish(QStringLiteral("1.5.0"), Sha256Hex("the next version"), "test", kInstaller,
             Sha256Hex(kInstaller));
     const TUpdateHandler handler = Handler();
-    const TUpdateCheck check = handler.CheckUpdates();
+    const TUpdateCheck check = CheckNow(handler);
     ASSERT_TRUE(check.NeedUpdate);
     Server->Control("delay", {{"path", "/static/updates/qc/Setup_Dalvenor"},
                               {"hold", true},
@@ -327,7 +327,7 @@ TEST_F(UpdateGateServerTest, AHeldInstallerDownloadEndsWhenAbortedOrDropsItsAnsw
     Publish(QStringLiteral("1.5.0"), Sha256Hex("the next version"), "test", kInstaller,
             Sha256Hex(kInstaller));
     const TUpdateHandler handler = Handler();
-    const TUpdateCheck check = handler.CheckUpdates();
+    const TUpdateCheck check = CheckNow(handler);
     ASSERT_TRUE(check.NeedUpdate);
     Server->Control("delay",
                     {{"path", "/static/updates/qc/Setup_Dalvenor"}, {"hold", true}, {"count", 2}});

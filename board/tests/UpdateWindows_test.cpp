@@ -215,9 +215,9 @@ TEST_F(DownloadWindowTest, AnInstallerChangedOnDiskAfterItsDownloadNeverRuns)
 {
     Publish(NewProgram());
     const TUpdateHandler handler = Handler();
-    const TUpdateCheck check = handler.CheckUpdates();
+    const TUpdateCheck check = CheckNow(handler);
     ASSERT_TRUE(check.NeedUpdate);
-    ASSERT_EQ(handler.DownloadInstaller(check, InstallerPath(), nullptr),
+    ASSERT_EQ(DownloadNow(handler, check, InstallerPath()),
               TUpdateHandler::TInstallResult::irDownloaded);
     QFile file(InstallerPath());
     ASSERT_TRUE(file.open(QIODevice::Append));

@@ -1,7 +1,10 @@
 #include "UpdateHostFixture.h"
 
+#include "EventWaits.h"
 #include "MainWindowDouble.h"
 #include "UDataAccess.CurlClients.h"
+#include "UHandOvers.h"
+#include "ULifetimes.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,6 +12,45 @@
 #include <QFileInfo>
 
 #include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+
+TUpdateCheck CheckNow(const TUpdateHandler &AHandler)
+{
+    // Shared: an answer later than the wait must not write to this frame.
+    const auto answer = std::make_shared<std::optional<TUpdateCheck>>();
+    AHandler.CheckUpdatesAsync(TLifetimeToken(),
+                               [answer](const TUpdateCheck &ACheck) { *answer = ACheck; });
+    EXPECT_TRUE(ProcessEventsUntil([&] { return answer->has_value(); })) << "no check answered";
+    return answer->value_or(TUpdateCheck());
+}
+
+TUpdateHandler::TInstallResult DownloadNow(const TUpdateHandler &AHandler,
+                                           const TUpdateCheck &ACheck, const QString &ADestPath)
+{
+    const auto answer = std::make_shared<std::optional<TUpdateHandler::TInstallResult>>();
+    AHandler.DownloadInstallerAsync(
+        TLifetimeToken(), ACheck, ADestPath, nullptr,
+        [answer](TUpdateHandler::TInstallResult AResult) { *answer = AResult; },
+        [answer](const TWorkError &AError) {
+            ADD_FAILURE() << AError.Message.toStdString();
+            *answer = TUpdateHandler::TInstallResult::irSaveFailed;
+        });
+    EXPECT_TRUE(ProcessEventsUntil([&] { return answer->has_value(); })) << "no download answered";
+    return answer->value_or(TUpdateHandler::TInstallResult::irDownloadFailed);
+}
+
+TUpdateHandler::TInstallResult DownloadAndStartNow(const TUpdateHandler &AHandler,
+                                                   const TUpdateCheck &ACheck,
+                                                   const QString &ADestPath,
+                                                   const QStringList &AArguments)
+{
+    const TUpdateHandler::TInstallResult downloaded = DownloadNow(AHandler, ACheck, ADestPath);
+    if (downloaded != TUpdateHandler::TInstallResult::irDownloaded)
+        return downloaded;
+    return AHandler.StartInstaller(ACheck, ADestPath, AArguments);
+}
 
 QString Sha256Hex(const QByteArray &ABytes)
 {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,16 @@
 
 // The plain SHA-256 of ABytes in lower-case hexadecimal.
 [[nodiscard]] QString Sha256Hex(const QByteArray &ABytes);
+
+// The handler's check, its installer's download, and the download with the start, as the
+// program runs them (off the GUI thread, the answer on it), waited for on the GUI thread.
+[[nodiscard]] TUpdateCheck CheckNow(const TUpdateHandler &AHandler);
+[[nodiscard]] TUpdateHandler::TInstallResult
+DownloadNow(const TUpdateHandler &AHandler, const TUpdateCheck &ACheck, const QString &ADestPath);
+[[nodiscard]] TUpdateHandler::TInstallResult DownloadAndStartNow(const TUpdateHandler &AHandler,
+                                                                 const TUpdateCheck &ACheck,
+                                                                 const QString &ADestPath,
+                                                                 const QStringList &AArguments);
 
 // The stand-in's update host for one suite and a program folder for each test: the program's
 // two files, an installer script that leaves a marker file when it runs, and a manifest that
