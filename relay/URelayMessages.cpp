@@ -318,6 +318,9 @@ std::variant<TNewDelivery, TDeliveryRefusal> ReadNewDelivery(const json &AData)
     delivery.Title = JsonPairText(AData, "title");
     delivery.Memo = JsonPairText(AData, "memo");
     delivery.Quantity = ReadDecimalInt(JsonPairText(AData, "quantity")).value_or(1);
+    // Missing, or no decimal integer (12000.5, "12,000"): 0, which the host refuses as no
+    // amount, with its own answer to the store.
+    delivery.Amount = ReadDecimalInt(JsonPairText(AData, "amount")).value_or(0);
     delivery.PaymentType = ReadDecimalInt(JsonPairText(AData, "paymentType")).value_or(0);
 
     const struct
@@ -343,12 +346,6 @@ std::variant<TNewDelivery, TDeliveryRefusal> ReadNewDelivery(const json &AData)
     }
     if (delivery.OrderNo.empty())
         return TDeliveryRefusal{"orderNo missing"};
-    const auto amount = ReadDecimalInt(JsonPairText(AData, "amount"));
-    if (!amount)
-        return TDeliveryRefusal{"amount not a whole number"};
-    if (*amount <= 0)
-        return TDeliveryRefusal{"amount not above 0"};
-    delivery.Amount = *amount;
     if (!IsPhonePattern(delivery.PhoneNo))
         return TDeliveryRefusal{"phoneNo not a phone number"};
     return delivery;

@@ -1,8 +1,9 @@
 // The relay link in the signed-in main window on the stand-in, with the program loading the real
 // libtasquin.so against the fake order app: a handed-over delivery becomes one store order and
 // is answered true; the same number again makes no second order; a refused creation answers
-// false and offers a pre-filled sheet; a bad amount or phone is refused by the library and
-// reaches neither the program nor the server; the rider's pickup and drop go back with the
+// false and offers a pre-filled sheet; a bad phone is refused by the library and reaches neither
+// the program nor the server, a bad amount (0 as the library hands it) is refused by the program
+// with its failure popup and never reaches the server; the rider's pickup and drop go back with the
 // rider key; a stopped app ends in the disconnected popup, answered both ways (an answer given
 // after its session ended does nothing); and finalising while an order is being created neither
 // deadlocks nor lets anything of it happen afterwards.
@@ -262,21 +263,32 @@ TEST_F(RelayLinkTest, BadAmountOrPhoneIsRefusedBeforeTheServer)
 {
     TFrmMain main;
     StartConnected(main);
-    // The library answers each false without handing it to the program: the app tells its
-    // user. The program's own check would log its refusal on the library's thread before the
-    // answer goes (and then show its failure popup): the answers are awaited without running
-    // the window's loop, and the log holds none.
-    const std::pair<const char *, const char *> deliveries[] = {
-        {"0", "050-7123-4567"}, {"12000.5", "050-7123-4567"}, {"18000", "call me"}};
-    for (size_t i = 0; i < std::size(deliveries); ++i) {
-        const std::string orderNo = "H-500" + std::to_string(4 + i);
-        FApp->SendData("CT_NEW_DELIVERY",
-                       Delivery(orderNo, deliveries[i].first, deliveries[i].second));
-        const auto answer = FApp->WaitFor("RC_RTN_NEW_DELIVERY", i, std::chrono::seconds(30));
-        ASSERT_TRUE(answer) << orderNo;
-        EXPECT_EQ((*answer)["status"], false) << orderNo;
-        EXPECT_EQ((*answer)["orderNo"], orderNo);
-        EXPECT_EQ(DumpLogs().find("HALVO_DLL_NEWORDER"), std::string::npos) << orderNo;
+    // A phone that is none: the library answers false without handing it to the program. The
+    // program's own check would log its refusal on the library's thread before the answer goes:
+    // the answer is awaited without running the window's loop, and the log holds none.
+    FApp->SendData("CT_NEW_DELIVERY", Delivery("H-5004", "18000", "call me"));
+    const auto phoneAnswer = FApp->WaitFor("RC_RTN_NEW_DELIVERY", 0, std::chrono::seconds(30));
+    ASSERT_TRUE(phoneAnswer);
+    EXPECT_EQ((*phoneAnswer)["status"], false);
+    EXPECT_EQ((*phoneAnswer)["orderNo"], "H-5004");
+    EXPECT_EQ(DumpLogs().find("HALVO_DLL_NEWORDER"), std::string::npos);
+
+    // An amount of 0, or one with a fraction (which the library hands over as 0): the program
+    // refuses it before the server, answers false and shows its failure popup.
+    const char *const amounts[] = {"0", "12000.5"};
+    for (size_t i = 0; i < std::size(amounts); ++i) {
+        const std::string orderNo = "H-500" + std::to_string(5 + i);
+        bool isShown = false;
+        WhenShown<TFrameFailCreateHalvoOrder>([&](TFrameFailCreateHalvoOrder *APopup) {
+            isShown = true;
+            ClickOn(APopup->ConfirmButton());
+        });
+        FApp->SendData("CT_NEW_DELIVERY", Delivery(orderNo, amounts[i]));
+        const TAppJson answer = Answer(1 + i);
+        EXPECT_EQ(answer["status"], false) << orderNo;
+        EXPECT_EQ(answer["orderNo"], orderNo);
+        EXPECT_TRUE(ProcessEventsUntil([&] { return isShown; })) << orderNo;
+        EXPECT_NE(DumpLogs().find("HALVO_DLL_NEWORDER_REFUSED"), std::string::npos) << orderNo;
     }
     EXPECT_EQ(Creations(), 0u);
 }
