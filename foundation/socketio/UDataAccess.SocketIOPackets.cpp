@@ -284,9 +284,24 @@ bool ReadEventStream(QByteArrayView json, const std::shared_ptr<TJsonPayloadBloc
     try {
         if (!ReadBounded(json, counting) || !counting.IsComplete())
             return false;
+        packet.EventName = nameOf(counting.Name());
         if (!counting.HasData()) {
-            packet.EventName = nameOf(counting.Name());
             packet.Data = TJsonPayload();
+            return true;
+        }
+        // Below the document reader's size the form is small whatever its shape (a text read
+        // as a stream there holds an integer beyond 64 bits).
+        const double formBytes =
+            double(count.Nodes) * double(sizeof(TJsonPayloadNode)) + double(count.TextBytes);
+        if (json.size() > kMaxDocumentEventBytes
+            && formBytes > double(kMaxEventFormTimesText) * double(json.size())) {
+            packet.Kind = TSocketIoPacketKind::spkRefused;
+            packet.Message = QStringLiteral("the event %1 of %2 bytes was left out: its %3 values "
+                                            "would take %4 bytes to read")
+                                 .arg(BoundedPacketText(QByteArray::fromStdString(counting.Name())))
+                                 .arg(json.size())
+                                 .arg(count.Nodes)
+                                 .arg(qint64(formBytes));
             return true;
         }
         block->Reserve(count.Nodes, count.TextBytes);
@@ -296,7 +311,6 @@ bool ReadEventStream(QByteArrayView json, const std::shared_ptr<TJsonPayloadBloc
             builder.Abandon();
             return false;
         }
-        packet.EventName = nameOf(building.Name());
         packet.Data = builder.Take();
         return true;
     } catch (const std::exception &) {
@@ -544,7 +558,8 @@ TSocketIoPacket ParseSocketIoText(QByteArrayView text, bool isPadded,
         SplitNamespace(body, packet.Namespace, rest, hasComma, target.Names);
         if (!hasComma || !ParseEvent(rest, isPadded, target, packet))
             return Invalid();
-        packet.Kind = TSocketIoPacketKind::spkEvent;
+        if (packet.Kind != TSocketIoPacketKind::spkRefused)
+            packet.Kind = TSocketIoPacketKind::spkEvent;
         return packet;
     case '4':
         SplitNamespace(body, packet.Namespace, rest, hasComma);

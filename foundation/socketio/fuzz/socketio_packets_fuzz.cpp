@@ -169,7 +169,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::memcpy(message.data() + 2, data, size);
         const TSocketIoPacket packet =
             ParseSocketIoText(QByteArrayView(message.data(), qsizetype(size + 2)), true);
-        if (isRead && value.is_array() && !value.empty() && value[0].is_string()) {
+        if (packet.Kind == TSocketIoPacketKind::spkRefused) {
+            // Only a long event of many tiny values is too costly to read.
+            Check(isRead && value.is_array() && size > size_t(kMaxDocumentEventBytes));
+        } else if (isRead && value.is_array() && !value.empty() && value[0].is_string()) {
             Check(packet.Kind == TSocketIoPacketKind::spkEvent);
             Check(packet.EventName
                   == QString::fromStdString(value[0].get_ref<const std::string &>()));
