@@ -143,9 +143,17 @@ struct TPayloadCount
 
     bool null() { return Node(); }
     bool boolean(bool) { return Node(); }
-    bool number_integer(TJson::number_integer_t) { return Node(); }
+    // A number other than a plain integer keeps its literal ("-0" for a 0 given here).
+    bool number_integer(TJson::number_integer_t value)
+    {
+        TextBytes += value == 0 ? 2 : 0;
+        return Node();
+    }
     bool number_unsigned(TJson::number_unsigned_t) { return Node(); }
-    bool number_float(TJson::number_float_t, const TJson::string_t &) { return Node(); }
+    bool number_float(TJson::number_float_t, const TJson::string_t &literal)
+    {
+        return Text(literal);
+    }
     bool string(TJson::string_t &text) { return Text(text); }
     bool binary(TJson::binary_t &) { return false; }
     bool start_object(size_t) { return Node(); }
@@ -352,7 +360,8 @@ bool ParseEvent(QByteArrayView body, bool isPadded, const TSocketIoParseTarget &
                 return simdjson::SUCCESS;
             }
             TJsonPayloadBuilder builder(block, kMaxPacketJsonDepth);
-            if (!builder.Add(data, size_t(json.size()))) {
+            // The name before the data is a string: the text's first numbers are the data's.
+            if (!builder.Add(data, std::string_view(json.data(), size_t(json.size())))) {
                 builder.Abandon();
                 return simdjson::DEPTH_ERROR;
             }

@@ -1,6 +1,8 @@
 #include "support/TestRecords.h"
 
 #include "UConvertUtils.h"
+#include "UFendixModel.JsonText.h"
+#include "UJsonDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -301,6 +303,54 @@ TEST(ModelBase, IdFieldsTakeOnlyWholeNumbersADoubleHoldsExactly)
 
 // A number an integer field can hold is stored whole; one it cannot hold (beyond its bits, a
 // fraction) fails the read, clears the record and names the value: never a stale amount.
+// A number read into a text field keeps the text it was written in, whichever parser reads the
+// reply and whichever way (a record, a list read whole, element by element, or from the reply's
+// parsed document): not the form a double prints.
+TEST(ModelBase, ANumberReadIntoATextFieldKeepsItsWrittenText)
+{
+    const char *const numbers[] = {"18446744073709551616",           "1.50",    "1e2",  "-0",
+                                   "123456789012345678901234567890", "-1.0E+2", "0.000"};
+    for (const std::string number : numbers) {
+        SCOPED_TRACE(number);
+        const std::string record = R"({"storeId": 1, "name": )" + number + R"(, "orderId": 7.5})";
+        for (const TJsonTextParser parser :
+             {TJsonTextParser::Simdjson, TJsonTextParser::Nlohmann}) {
+            TTestRecord read;
+            ASSERT_TRUE(ReadRecordJsonText(read, record, false, parser));
+            EXPECT_EQ(read.Name(), QString::fromStdString(number));
+        }
+        // In a list, after other numbers: each number's own text.
+        const std::string list = R"([{"lineId": 1, "quantity": 2.0, "name": "a"},)"
+                                 R"({"lineId": -0, "quantity": 3, "name": )"
+                                 + number + "}]";
+        for (const TJsonTextParser parser : {TJsonTextParser::Simdjson, TJsonTextParser::Nlohmann,
+                                             TJsonTextParser::SimdjsonByElement}) {
+            TTestLineList lines;
+            ReadListJsonText(*lines.JsonTarget(), list, parser);
+            ASSERT_EQ(lines.Count(), 2);
+            EXPECT_EQ(lines.Items(1)->Name(), QString::fromStdString(number));
+        }
+        // From the reply's parsed document, its text found when a literal is asked for.
+        TTestLineList lines;
+        const std::string reply = R"({"data": {"lines": )" + list + "}}";
+        const simdjson::error_code error =
+            WithJsonDocument(reply, false, 64, [&](simdjson::dom::element ARoot) {
+                const simdjson::dom::element parsed = ARoot["data"]["lines"].value_unsafe();
+                const std::string_view text = std::string_view(reply).substr(reply.find('['));
+                ReadListJsonValue(*lines.JsonTarget(), TJsonValueText(parsed, [text] {
+                    return text.substr(0, text.size() - 2);
+                }));
+                return simdjson::SUCCESS;
+            });
+        // simdjson refuses integers beyond 64 bits: the reply is read from its text then.
+        if (error == simdjson::NUMBER_ERROR)
+            continue;
+        ASSERT_EQ(error, simdjson::SUCCESS);
+        ASSERT_EQ(lines.Count(), 2);
+        EXPECT_EQ(lines.Items(1)->Name(), QString::fromStdString(number));
+    }
+}
+
 TEST(ModelBase, IntegerFieldsHoldTheirBitsAndRefuseTheRest)
 {
     struct TCase

@@ -197,7 +197,8 @@ TEST(SocketIoPackets, EventNameAndParsedData)
             EXPECT_EQ(packet.Namespace, QString::fromUtf8(c.Namespace));
             EXPECT_EQ(packet.EventName, QString::fromUtf8(c.Name));
             EXPECT_EQ(packet.Data.ToJson(), c.Data);
-            EXPECT_EQ(packet.Data.Dump(), c.Data.dump());
+            // Numbers are written as they came (-1.5e3), which reads back to the same value.
+            EXPECT_EQ(TJson::parse(packet.Data.Dump()), c.Data);
         }
     }
 }
@@ -437,6 +438,27 @@ TEST(SocketIoPackets, ALargeEventOfTinyValuesIsRefusedBeforeItIsBuilt)
             std::cout << "[ figures  ] " << shape.Name << ": " << text.size() << " bytes, peak +"
                       << peak << " (" << double(peak) / double(text.size()) << " times)\n";
             EXPECT_LE(double(peak), kMaxPeakTimesText * double(text.size()));
+        }
+    }
+}
+
+// An event's number keeps the text it was written in, whichever reader reads the event (the
+// document reader, or the stream reader of long events and of events holding an integer beyond
+// 64 bits): a text field shows the number as the server sent it.
+TEST(SocketIoPackets, AnEventsNumberKeepsTheTextItWasWrittenIn)
+{
+    for (const char *literal : {"18446744073709551616", "1.50", "1e2", "-0",
+                                "123456789012345678901234567890", "5005.0000000000000001"}) {
+        SCOPED_TRACE(literal);
+        const QByteArray text = R"(42/ORDER_INFO,["E",{"orderId":5005,"rate":-0.5,"orderNo":)"
+                                + QByteArray(literal) + "}]";
+        const QByteArray withLong = R"(42/ORDER_INFO,["E",{"orderId":5005,"orderNo":)"
+                                    + QByteArray(literal) + "},123456789012345678901234567890]";
+        for (const QByteArray &bytes : BothReaders(text) + BothReaders(withLong)) {
+            const TSocketIoPacket packet = ParseSocketIoText(bytes);
+            ASSERT_EQ(packet.Kind, spkEvent);
+            EXPECT_EQ(packet.Data.Find("orderNo")->GetText(), QString::fromLatin1(literal));
+            EXPECT_EQ(packet.Data.Find("orderId")->GetText(), QStringLiteral("5005"));
         }
     }
 }
