@@ -174,6 +174,21 @@ std::string ScalarUtf8Text(const TJsonScalar &AValue)
     }
 }
 
+// A number with a fraction however it is written: its literal (or, for a number given as text,
+// the text) is no whole number, whatever double it rounds to (5005.0000000000000001 reads as
+// 5005). A number whose literal is not known counts as its double says.
+bool HasWrittenFraction(const TJsonScalar &AValue)
+{
+    const std::string_view literal =
+        AValue.Kind == TJsonScalar::TKind::String ? AValue.Text : AValue.NumberLiteral();
+    return !literal.empty() && !IsWholeNumberLiteral(literal);
+}
+
+QString ScalarText(const TJsonScalar &AValue)
+{
+    return QString::fromStdString(ScalarUtf8Text(AValue));
+}
+
 // Where a read value goes: one field of a record. A field that still holds a value of the
 // record's earlier life (TFendixModelBase::RenewForRead) is written only when the read value is
 // another one: a board read into the spare that held the same order last time writes what
@@ -254,7 +269,7 @@ TIntegerRead ReadInteger(const TFieldWrite &AField, const TJsonScalar &AValue)
     case TKind::Unsigned:
         return TIntegerRead::Unfit; // beyond 64 bits
     case TKind::Float:
-        if (!WholeInt64(AValue.Float, value))
+        if (!WholeInt64(AValue.Float, value) || HasWrittenFraction(AValue))
             return TIntegerRead::Unfit;
         break;
     case TKind::String: {
@@ -263,7 +278,7 @@ TIntegerRead ReadInteger(const TFieldWrite &AField, const TJsonScalar &AValue)
         double number = 0;
         if (!TryStrToFloatC(ScalarText(AValue), number))
             return TIntegerRead::Kept;
-        if (!WholeInt64(number, value))
+        if (!WholeInt64(number, value) || HasWrittenFraction(AValue))
             return TIntegerRead::Unfit;
         break;
     }
@@ -303,7 +318,7 @@ TIntegerRead ReadId(const TFieldWrite &AField, const TJsonScalar &AValue)
             return TIntegerRead::Unfit;
         break;
     case TKind::Float:
-        if (!WholeInt64(AValue.Float, whole) || whole < 0)
+        if (!WholeInt64(AValue.Float, whole) || whole < 0 || HasWrittenFraction(AValue))
             return TIntegerRead::Unfit;
         id = static_cast<double>(whole); // -0 is 0
         break;
@@ -313,6 +328,8 @@ TIntegerRead ReadId(const TFieldWrite &AField, const TJsonScalar &AValue)
         double number = 0;
         if (!TryStrToFloatC(ScalarText(AValue), number))
             return TIntegerRead::Kept;
+        if (HasWrittenFraction(AValue))
+            return TIntegerRead::Unfit;
         return ReadId(AField, TJsonScalar::OfFloat(number));
     }
     }

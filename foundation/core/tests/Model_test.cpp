@@ -351,6 +351,47 @@ TEST(ModelBase, ANumberReadIntoATextFieldKeepsItsWrittenText)
     }
 }
 
+// An id is a whole number however it is written: one whose written number has a fraction fails
+// the read even where its double is whole; one written with a fraction of zeros or an exponent
+// is the whole number. Read from text, where the number's literal is at hand.
+TEST(ModelBase, AnIdWithAWrittenFractionIsRefusedEvenWhereItsDoubleIsWhole)
+{
+    struct TCase
+    {
+        const char *Value;
+        bool Read;
+        double Expected;
+    };
+    const TCase cases[] = {
+        {"5005.0000000000000001", false, 0},
+        {"5.0050000000000000001e3", false, 0},
+        {"\"5005.0000000000000001\"", false, 0},
+        {"500500000000000000001e-17", false, 0},
+        {"5005.000", true, 5005},
+        {"5.005e3", true, 5005},
+        {"500500e-2", true, 5005},
+        {"\" 5005.000 \"", true, 5005},
+        {"-0", true, 0},
+        {"\"x\"", true, 7},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Value);
+        const std::string text =
+            std::string(R"({"orderId": 7, "rate": 2.5, "orderId": )") + c.Value + "}";
+        for (const TJsonTextParser parser :
+             {TJsonTextParser::Simdjson, TJsonTextParser::Nlohmann}) {
+            ResetJsonReadProblem();
+            TIdRecord id;
+            EXPECT_EQ(ReadRecordJsonText(id, text, false, parser), c.Read);
+            if (c.Read)
+                EXPECT_EQ(id.GetField(QStringLiteral("orderId"))->Value.ToDouble(), c.Expected);
+            else
+                EXPECT_TRUE(JsonReadProblem().contains(QStringLiteral("\"orderId\" cannot hold")))
+                    << JsonReadProblem().toStdString();
+        }
+    }
+}
+
 TEST(ModelBase, IntegerFieldsHoldTheirBitsAndRefuseTheRest)
 {
     struct TCase
