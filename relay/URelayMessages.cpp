@@ -97,7 +97,7 @@ bool NestingWithin(std::string_view AText, int AMaxDepth)
 }
 
 // The document as json::parse builds it, but a number that is no integer of 64 bits (a
-// fraction, an exponent, more digits than 64 bits hold) is kept as the text it came as: as a
+// fraction, an exponent, more digits than 64 bits hold, -0) is kept as the text it came as: as a
 // double it would be rounded, and an order number of 20 digits would reach the host, and its
 // answer, as another number, shared with the next order.
 class TNumberTextDomParser final : public nlohmann::detail::json_sax_dom_parser<json>
@@ -108,6 +108,15 @@ public:
     bool number_float(number_float_t, const string_t &AText)
     {
         string_t text = AText;
+        return string(text);
+    }
+    // nlohmann's reader gives an integer written without a sign as number_unsigned: a 0 here was
+    // written -0, which only its text keeps.
+    bool number_integer(number_integer_t AValue)
+    {
+        if (AValue != 0)
+            return json_sax_dom_parser::number_integer(AValue);
+        string_t text = "-0";
         return string(text);
     }
 };

@@ -242,6 +242,7 @@ TEST(RelayMessages, NumbersAreReadAsTheTextTheyCameAs)
 {
     const char *const numbers[] = {"1024",
                                    "-7",
+                                   "-0",
                                    "18446744073709551615",
                                    "20240124000000000001",
                                    "20240124000000000002",
