@@ -131,11 +131,12 @@ std::optional<double> NumberOf(const TJsonPayload &AValue)
 }
 
 // Whether a number, or a text holding one, is written as a whole number: 5005.0000000000000001
-// is not, although its double is 5005.
+// is not, although its double is 5005. A text in another form counts as its double says.
 bool IsWrittenWhole(const TJsonPayload &AValue)
 {
     return IsWholeNumberLiteral(AValue.IsNumber() ? AValue.GetNumberText()
-                                                  : AValue.GetText().trimmed().toStdString());
+                                                  : AValue.GetText().trimmed().toStdString())
+        .value_or(true);
 }
 
 void LogEventInfo(const QString &ACode, const QString &AMessage)

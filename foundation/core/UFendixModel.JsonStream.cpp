@@ -176,12 +176,13 @@ std::string ScalarUtf8Text(const TJsonScalar &AValue)
 
 // A number with a fraction however it is written: its literal (or, for a number given as text,
 // the text) is no whole number, whatever double it rounds to (5005.0000000000000001 reads as
-// 5005). A number whose literal is not known counts as its double says.
+// 5005). A number whose literal is not known, or a text in another form, counts as its double
+// says.
 bool HasWrittenFraction(const TJsonScalar &AValue)
 {
     const std::string_view literal =
         AValue.Kind == TJsonScalar::TKind::String ? AValue.Text : AValue.NumberLiteral();
-    return !literal.empty() && !IsWholeNumberLiteral(literal);
+    return !IsWholeNumberLiteral(literal).value_or(true);
 }
 
 QString ScalarText(const TJsonScalar &AValue)

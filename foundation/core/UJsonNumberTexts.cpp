@@ -62,7 +62,7 @@ std::string_view TJsonNumberLiterals::At(std::size_t AIndex)
     return {};
 }
 
-bool IsWholeNumberLiteral(std::string_view ALiteral)
+std::optional<bool> IsWholeNumberLiteral(std::string_view ALiteral)
 {
     while (!ALiteral.empty() && (ALiteral.front() == ' ' || ALiteral.front() == '\t'))
         ALiteral.remove_prefix(1);
@@ -89,10 +89,10 @@ bool IsWholeNumberLiteral(std::string_view ALiteral)
             ++at;
         }
         if (at == fractionBegin)
-            return false;
+            return std::nullopt;
     }
     if (wholeEnd == wholeBegin && !hasFraction)
-        return false;
+        return std::nullopt;
     std::int64_t exponent = 0;
     if (at < ALiteral.size() && (ALiteral[at] == 'e' || ALiteral[at] == 'E')) {
         ++at;
@@ -108,12 +108,12 @@ bool IsWholeNumberLiteral(std::string_view ALiteral)
             ++at;
         }
         if (at == exponentBegin)
-            return false;
+            return std::nullopt;
         if (isNegative)
             exponent = -exponent;
     }
     if (at != ALiteral.size())
-        return false;
+        return std::nullopt;
     // The digits that are not 0, the last of them at 10^lowest.
     std::size_t wholeLastNonZero = wholeEnd; // none
     for (std::size_t i = wholeBegin; i < wholeEnd; ++i)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -40,6 +41,6 @@ private:
 
 // Whether a JSON number literal (or a number written as text, spaces around it allowed) stands
 // for a whole number, however it is written: "5005", "5005.000", "5.005e3" and "-0" do,
-// "5005.0000000000000001" and "1e-400" do not, whatever double they round to. False for
-// anything that is no number literal.
-[[nodiscard]] bool IsWholeNumberLiteral(std::string_view ALiteral);
+// "5005.0000000000000001" and "1e-400" do not, whatever double they round to. Nothing for a
+// text that is no number literal ("x", "5005.", "1,5").
+[[nodiscard]] std::optional<bool> IsWholeNumberLiteral(std::string_view ALiteral);
