@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -213,6 +214,23 @@ QImage RenderOf(QWidget *AWidget, const QColor &ABackground)
     image.fill(ABackground);
     AWidget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
+}
+
+QImage ScreenPictureOf(QWidget *AWindow)
+{
+    // Twice: a paint flushed may draw an answer from the window system, which asks for more.
+    for (int round = 0; round < 2; ++round) {
+        QGuiApplication::sync();
+        QCoreApplication::sendPostedEvents();
+    }
+    QGuiApplication::sync();
+    QScreen *screen = AWindow->screen();
+    if (!screen)
+        return {};
+    const QRect frame = AWindow->geometry();
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+    return screen->grabWindow(AWindow->winId(), 0, 0, frame.width(), frame.height()).toImage();
 }
 
 QRect RectIn(const QWidget *AIn, const QWidget *AWidget)
