@@ -115,12 +115,21 @@ Qt::Alignment VerticalFlag(TVerticalAlignment AAlignment)
     return Qt::AlignTop;
 }
 
+namespace {
+
+// Wrapped lines break at spaces, and a word longer than the line (Korean names are often written
+// without spaces) between two of its characters, never inside a syllable; Qt's word wrap alone
+// lets such a word run over the box, whose edge then cuts a syllable in two.
+constexpr int kWrapFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+
+} // namespace
+
 QSizeF MeasureText(const QFont &AFont, const QString &AText, double AMaxWidth)
 {
     const QFontMetricsF fm(AFont);
     if (AMaxWidth <= 0)
         return fm.size(0, AText);
-    return fm.boundingRect(QRectF(0, 0, AMaxWidth, 1e6), Qt::TextWordWrap, AText).size();
+    return fm.boundingRect(QRectF(0, 0, AMaxWidth, 1e6), kWrapFlags, AText).size();
 }
 
 namespace {
@@ -137,6 +146,9 @@ void DrawWrappedWithEllipsis(QPainter &APainter, const QRectF &ABox, const QStri
     for (qsizetype p = 0; p < paragraphs.size() && !cut; ++p) {
         const QString &paragraph = paragraphs[p];
         QTextLayout layout(paragraph, APainter.font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(ABox.width());
@@ -179,7 +191,7 @@ void DrawTextInBox(QPainter &APainter, const QRectF &ABox, const QString &AText,
         return;
     }
     const int flags =
-        int(AFormat.Horizontal | AFormat.Vertical) | (AFormat.WordWrap ? Qt::TextWordWrap : 0);
+        int(AFormat.Horizontal | AFormat.Vertical) | (AFormat.WordWrap ? kWrapFlags : 0);
     if (!AFormat.Ellipsis) {
         APainter.drawText(ABox, flags, AText);
         return;
