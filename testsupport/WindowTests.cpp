@@ -8,6 +8,7 @@
 #include "UFendixKitProgramHost.h"
 #include "UFendixLabels.h"
 #include "UFendixMemoEdits.h"
+#include "UFendixPaint.h"
 #include "UFendixScrollBoxes.h"
 #include "UFendixStyleApply.h"
 #include "UFendixStyles.h"
@@ -29,6 +30,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -285,6 +287,49 @@ std::vector<std::string> OverlappingTexts(const QWidget *AWindow)
                 overlapping.push_back(
                     (shown[i].second + QStringLiteral(" / ") + shown[j].second).toStdString());
     return overlapping;
+}
+
+std::vector<std::string> CutTexts(const QWidget *AWindow)
+{
+    std::vector<std::string> cut;
+    for (const TFendixLabel *label : AWindow->findChildren<TFendixLabel *>()) {
+        if (!label->isVisible() || label->Text().isEmpty() || label->width() <= 1
+            || label->height() <= 1)
+            continue;
+        const QSizeF text = label->MultiLine()
+                                ? MeasureText(label->GpFont(), label->Text(), label->width())
+                                : MeasureText(label->GpFont(), label->Text());
+        const bool fits = text.width() <= label->width() + 0.5
+                          && (!label->MultiLine() || text.height() <= label->height() + 0.5);
+        // Where the text stands in the label, as the label aligns it.
+        const int w = std::min(label->width(), int(std::ceil(text.width())));
+        const int h = std::min(label->height(), int(std::ceil(text.height())));
+        const Qt::Alignment horizontal = HorizontalFlag(label->Alignment());
+        const int left = horizontal & Qt::AlignRight     ? label->width() - w
+                         : horizontal & Qt::AlignHCenter ? (label->width() - w) / 2
+                                                         : 0;
+        const Qt::Alignment vertical =
+            label->MultiLine() ? VerticalFlag(label->VerticalAlignment()) : Qt::AlignVCenter;
+        const int top = vertical & Qt::AlignBottom    ? label->height() - h
+                        : vertical & Qt::AlignVCenter ? (label->height() - h) / 2
+                                                      : 0;
+        const QRect inLabel = QRect(left, top, w, h).adjusted(2, 2, -2, -2);
+        bool shows = fits;
+        if (shows && inLabel.isValid()) {
+            const QRect inWindow = inLabel.translated(label->mapTo(AWindow, QPoint(0, 0)));
+            shows = ShownRectIn(AWindow, label).contains(inWindow);
+            for (const QPoint &corner : {inWindow.topLeft(), inWindow.topRight(),
+                                         inWindow.bottomLeft(), inWindow.bottomRight()}) {
+                const QWidget *hit = AWindow->childAt(corner);
+                if (hit && hit != label && !label->isAncestorOf(hit) && !hit->isAncestorOf(label))
+                    shows = false;
+            }
+        }
+        if (!shows)
+            cut.push_back(
+                QStringLiteral("%1 (%2)").arg(label->Text(), label->objectName()).toStdString());
+    }
+    return cut;
 }
 
 bool StandsWhole(const QWidget *AWindow, const QWidget *AWidget)

@@ -259,6 +259,11 @@ QImage ShootWindow(const QString &AFolder, const QString &AName, const QString &
 // into the title of the box below): "first text / second text" for each such pair (a label
 // without a text: its name). Nothing when every shown label keeps clear of the others.
 [[nodiscard]] std::vector<std::string> OverlappingTexts(const QWidget *AWindow);
+// The shown labels of AWindow whose text does not show whole, as "text (name)": wider than the
+// label on one line (cut, or ended with "…"), more lines than its height holds, or, at the
+// corners of the text, cut by a parent or covered by another control (a box or a button over a
+// hint). Nothing when every shown text shows whole.
+[[nodiscard]] std::vector<std::string> CutTexts(const QWidget *AWindow);
 // AHeader shows its active tab: a point along its middle hits that tab, also when the header is
 // too narrow for all its tabs and shows them a page at a time.
 [[nodiscard]] bool ShowsActiveTab(const TFendixTabHeader &AHeader);
