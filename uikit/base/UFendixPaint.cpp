@@ -117,10 +117,15 @@ Qt::Alignment VerticalFlag(TVerticalAlignment AAlignment)
 
 namespace {
 
-// Wrapped lines break at spaces, and a word longer than the line (Korean names are often written
-// without spaces) between two of its characters, never inside a syllable; Qt's word wrap alone
-// lets such a word run over the box, whose edge then cuts a syllable in two.
-constexpr int kWrapFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+// Wrapped lines break at spaces. Qt's word wrap lets a word longer than the line (Korean names
+// are often written without spaces) run over the box, whose edge then cuts a syllable in two:
+// such a text breaks between any two characters instead, never inside a syllable.
+int WrapFlags(const QFontMetricsF &AMetrics, double AWidth, const QString &AText)
+{
+    const QRectF words = AMetrics.boundingRect(QRectF(0, 0, AWidth, 1e6), Qt::TextWordWrap, AText);
+    return words.width() > AWidth + 0.5 ? Qt::TextWordWrap | Qt::TextWrapAnywhere
+                                        : Qt::TextWordWrap;
+}
 
 } // namespace
 
@@ -129,7 +134,8 @@ QSizeF MeasureText(const QFont &AFont, const QString &AText, double AMaxWidth)
     const QFontMetricsF fm(AFont);
     if (AMaxWidth <= 0)
         return fm.size(0, AText);
-    return fm.boundingRect(QRectF(0, 0, AMaxWidth, 1e6), kWrapFlags, AText).size();
+    return fm.boundingRect(QRectF(0, 0, AMaxWidth, 1e6), WrapFlags(fm, AMaxWidth, AText), AText)
+        .size();
 }
 
 namespace {
@@ -190,12 +196,12 @@ void DrawTextInBox(QPainter &APainter, const QRectF &ABox, const QString &AText,
         DrawWrappedWithEllipsis(APainter, ABox, AText, AFormat);
         return;
     }
-    const int flags =
-        int(AFormat.Horizontal | AFormat.Vertical) | (AFormat.WordWrap ? kWrapFlags : 0);
+    const QFontMetricsF fm(APainter.font());
+    const int flags = int(AFormat.Horizontal | AFormat.Vertical)
+                      | (AFormat.WordWrap ? WrapFlags(fm, ABox.width(), AText) : 0);
     if (!AFormat.Ellipsis) {
         APainter.drawText(ABox, flags, AText);
         return;
     }
-    const QFontMetricsF fm(APainter.font());
     APainter.drawText(ABox, flags, fm.elidedText(AText, Qt::ElideRight, ABox.width()));
 }
