@@ -2,6 +2,8 @@
 
 #include "TestPaths.h"
 
+#include "UFendixButtons.h"
+#include "UFendixDropDownControls.h"
 #include "UFendixEdits.h"
 #include "UFendixFormBases.h"
 #include "UFendixInnerButtons.h"
@@ -15,6 +17,7 @@
 #include "UFendixTabControls.h"
 #include "UGuiThreadCalls.h"
 
+#include <QAbstractScrollArea>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -289,6 +292,20 @@ std::vector<std::string> OverlappingTexts(const QWidget *AWindow)
     return overlapping;
 }
 
+namespace {
+
+// A control that hides what stands under it: a box, a button, a list box (not a label, a panel
+// or a see-through layer).
+bool CoversText(const QWidget *AWidget)
+{
+    return dynamic_cast<const TFendixEdit *>(AWidget) != nullptr
+           || dynamic_cast<const TFendixMemoEdit *>(AWidget) != nullptr
+           || dynamic_cast<const TFendixButton *>(AWidget) != nullptr
+           || dynamic_cast<const TFendixDropDownControl *>(AWidget) != nullptr;
+}
+
+} // namespace
+
 std::vector<std::string> CutTexts(const QWidget *AWindow)
 {
     std::vector<std::string> cut;
@@ -313,17 +330,35 @@ std::vector<std::string> CutTexts(const QWidget *AWindow)
         const int top = vertical & Qt::AlignBottom    ? label->height() - h
                         : vertical & Qt::AlignVCenter ? (label->height() - h) / 2
                                                       : 0;
-        const QRect inLabel = QRect(left, top, w, h).adjusted(2, 2, -2, -2);
-        bool shows = fits;
-        if (shows && inLabel.isValid()) {
-            const QRect inWindow = inLabel.translated(label->mapTo(AWindow, QPoint(0, 0)));
-            shows = ShownRectIn(AWindow, label).contains(inWindow);
-            for (const QPoint &corner : {inWindow.topLeft(), inWindow.topRight(),
-                                         inWindow.bottomLeft(), inWindow.bottomRight()}) {
-                const QWidget *hit = AWindow->childAt(corner);
-                if (hit && hit != label && !label->isAncestorOf(hit) && !hit->isAncestorOf(label))
+        const QRect inWindow = QRect(left, top, w, h)
+                                   .adjusted(2, 2, -2, -2)
+                                   .translated(label->mapTo(AWindow, QPoint(0, 0)));
+        // What its parents let show; a scrolling view's edge does not cut: a line scrolled
+        // partly out of it is scrolled in whole (left out).
+        QRect shown = AWindow->rect();
+        bool scrolledOut = false;
+        for (const QWidget *above = label->parentWidget(); above && above != AWindow;
+             above = above->parentWidget()) {
+            const auto *area = qobject_cast<const QAbstractScrollArea *>(above->parentWidget());
+            const QRect rect = RectIn(AWindow, above);
+            if (area && area->viewport() == above)
+                scrolledOut = scrolledOut || !rect.contains(inWindow);
+            else
+                shown &= rect;
+        }
+        // A parent that cuts it at the top or the bottom is taken for a list scrolled some other
+        // way.
+        scrolledOut =
+            scrolledOut || inWindow.top() < shown.top() || inWindow.bottom() > shown.bottom();
+        if (scrolledOut || !inWindow.isValid())
+            continue;
+        bool shows = fits && shown.left() <= inWindow.left() && inWindow.right() <= shown.right();
+        for (const QPoint &corner : {inWindow.topLeft(), inWindow.topRight(), inWindow.bottomLeft(),
+                                     inWindow.bottomRight()}) {
+            for (const QWidget *hit = AWindow->childAt(corner); shows && hit && hit != AWindow;
+                 hit = hit->parentWidget())
+                if (hit != label && !hit->isAncestorOf(label) && CoversText(hit))
                     shows = false;
-            }
         }
         if (!shows)
             cut.push_back(

@@ -261,8 +261,9 @@ QImage ShootWindow(const QString &AFolder, const QString &AName, const QString &
 [[nodiscard]] std::vector<std::string> OverlappingTexts(const QWidget *AWindow);
 // The shown labels of AWindow whose text does not show whole, as "text (name)": wider than the
 // label on one line (cut, or ended with "…"), more lines than its height holds, or, at the
-// corners of the text, cut by a parent or covered by another control (a box or a button over a
-// hint). Nothing when every shown text shows whole.
+// corners of the text, cut at a side by a parent or covered by a box, a button or a list box (a
+// hint under a box). Lines of a list scrolled partly out of view are left out. Nothing when
+// every shown text shows whole.
 [[nodiscard]] std::vector<std::string> CutTexts(const QWidget *AWindow);
 // AHeader shows its active tab: a point along its middle hits that tab, also when the header is
 // too narrow for all its tabs and shows them a page at a time.
