@@ -104,6 +104,8 @@ void TFrmToastMessage::showEvent(QShowEvent *AEvent)
                                    : QStringLiteral("panels-toast-green"));
     PlayEventSound(warning ? TSoundEffectType::sftToastWarning : TSoundEffectType::sftToastInfo);
     ApplyStyle(panelToast, FormStyleSetName());
+    // The whole window is painted anew: see PlaceAt.
+    update();
     FSlide.Start();
 }
 
@@ -126,4 +128,8 @@ void TFrmToastMessage::PlaceAt(int ATop)
     // Only the part above the parent's bottom edge is visible.
     const int visible = std::clamp(FSlide.FormBottom() - ATop, 0, FHeight);
     setMask(visible > 0 ? QRegion(0, 0, FSlide.FormWidth(), visible) : QRegion(0, 0, 1, 1));
+    // What the grown mask reveals is painted now. Qt paints only inside the mask, and the window
+    // system shows what it reveals from the window's kept picture, which is the earlier toast's
+    // (its text and colour) while this one's text and colour were set under a smaller mask.
+    update();
 }

@@ -2,18 +2,22 @@
 
 #include "TestPaths.h"
 
+#include "UFendixButtons.h"
+#include "UFendixDropDownControls.h"
 #include "UFendixEdits.h"
 #include "UFendixFormBases.h"
 #include "UFendixInnerButtons.h"
 #include "UFendixKitProgramHost.h"
 #include "UFendixLabels.h"
 #include "UFendixMemoEdits.h"
+#include "UFendixPaint.h"
 #include "UFendixScrollBoxes.h"
 #include "UFendixStyleApply.h"
 #include "UFendixStyles.h"
 #include "UFendixTabControls.h"
 #include "UGuiThreadCalls.h"
 
+#include <QAbstractScrollArea>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -21,6 +25,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +33,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -215,6 +221,23 @@ QImage RenderOf(QWidget *AWidget, const QColor &ABackground)
     return image;
 }
 
+QImage ScreenPictureOf(QWidget *AWindow)
+{
+    // Twice: a paint flushed may draw an answer from the window system, which asks for more.
+    for (int round = 0; round < 2; ++round) {
+        QGuiApplication::sync();
+        QCoreApplication::sendPostedEvents();
+    }
+    QGuiApplication::sync();
+    QScreen *screen = AWindow->screen();
+    if (!screen)
+        return {};
+    const QRect frame = AWindow->geometry();
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+    return screen->grabWindow(AWindow->winId(), 0, 0, frame.width(), frame.height()).toImage();
+}
+
 QRect RectIn(const QWidget *AIn, const QWidget *AWidget)
 {
     return {AWidget->mapTo(AIn, QPoint(0, 0)), AWidget->size()};
@@ -267,6 +290,81 @@ std::vector<std::string> OverlappingTexts(const QWidget *AWindow)
                 overlapping.push_back(
                     (shown[i].second + QStringLiteral(" / ") + shown[j].second).toStdString());
     return overlapping;
+}
+
+namespace {
+
+// A control that hides what stands under it: a box, a button, a list box (not a label, a panel
+// or a see-through layer).
+bool CoversText(const QWidget *AWidget)
+{
+    return dynamic_cast<const TFendixEdit *>(AWidget) != nullptr
+           || dynamic_cast<const TFendixMemoEdit *>(AWidget) != nullptr
+           || dynamic_cast<const TFendixButton *>(AWidget) != nullptr
+           || dynamic_cast<const TFendixDropDownControl *>(AWidget) != nullptr;
+}
+
+} // namespace
+
+std::vector<std::string> CutTexts(const QWidget *AWindow)
+{
+    std::vector<std::string> cut;
+    for (const TFendixLabel *label : AWindow->findChildren<TFendixLabel *>()) {
+        if (!label->isVisible() || label->Text().isEmpty() || label->width() <= 1
+            || label->height() <= 1)
+            continue;
+        const QSizeF text = label->MultiLine()
+                                ? MeasureText(label->GpFont(), label->Text(), label->width())
+                                : MeasureText(label->GpFont(), label->Text());
+        const bool fits = text.width() <= label->width() + 0.5
+                          && (!label->MultiLine() || text.height() <= label->height() + 0.5);
+        // Where the text stands in the label, as the label aligns it.
+        const int w = std::min(label->width(), int(std::ceil(text.width())));
+        const int h = std::min(label->height(), int(std::ceil(text.height())));
+        const Qt::Alignment horizontal = HorizontalFlag(label->Alignment());
+        const int left = horizontal & Qt::AlignRight     ? label->width() - w
+                         : horizontal & Qt::AlignHCenter ? (label->width() - w) / 2
+                                                         : 0;
+        const Qt::Alignment vertical =
+            label->MultiLine() ? VerticalFlag(label->VerticalAlignment()) : Qt::AlignVCenter;
+        const int top = vertical & Qt::AlignBottom    ? label->height() - h
+                        : vertical & Qt::AlignVCenter ? (label->height() - h) / 2
+                                                      : 0;
+        const QRect inWindow = QRect(left, top, w, h)
+                                   .adjusted(2, 2, -2, -2)
+                                   .translated(label->mapTo(AWindow, QPoint(0, 0)));
+        // What its parents let show; a scrolling view's edge does not cut: a line scrolled
+        // partly out of it is scrolled in whole (left out).
+        QRect shown = AWindow->rect();
+        bool scrolledOut = false;
+        for (const QWidget *above = label->parentWidget(); above && above != AWindow;
+             above = above->parentWidget()) {
+            const auto *area = qobject_cast<const QAbstractScrollArea *>(above->parentWidget());
+            const QRect rect = RectIn(AWindow, above);
+            if (area && area->viewport() == above)
+                scrolledOut = scrolledOut || !rect.contains(inWindow);
+            else
+                shown &= rect;
+        }
+        // A parent that cuts it at the top or the bottom is taken for a list scrolled some other
+        // way.
+        scrolledOut =
+            scrolledOut || inWindow.top() < shown.top() || inWindow.bottom() > shown.bottom();
+        if (scrolledOut || !inWindow.isValid())
+            continue;
+        bool shows = fits && shown.left() <= inWindow.left() && inWindow.right() <= shown.right();
+        for (const QPoint &corner : {inWindow.topLeft(), inWindow.topRight(), inWindow.bottomLeft(),
+                                     inWindow.bottomRight()}) {
+            for (const QWidget *hit = AWindow->childAt(corner); shows && hit && hit != AWindow;
+                 hit = hit->parentWidget())
+                if (hit != label && !hit->isAncestorOf(label) && CoversText(hit))
+                    shows = false;
+        }
+        if (!shows)
+            cut.push_back(
+                QStringLiteral("%1 (%2)").arg(label->Text(), label->objectName()).toStdString());
+    }
+    return cut;
 }
 
 bool StandsWhole(const QWidget *AWindow, const QWidget *AWidget)

@@ -242,6 +242,12 @@ QImage ShootWindow(const QString &AFolder, const QString &AName, const QString &
                    QWidget *AWidget);
 // AWidget and its children drawn on ABackground.
 [[nodiscard]] QImage RenderOf(QWidget *AWidget, const QColor &ABackground = Qt::white);
+// What the window system shows of the top-level window AWindow now, not what it would draw: on a
+// real display (xcb) the screen's pixels over its rectangle, what stands above it included;
+// elsewhere the picture its window holds. The paints waiting and what the window system sent
+// first (exposures) are handled before. A window that leaves an old picture up shows it here,
+// where RenderOf and ShootWindow draw it afresh.
+[[nodiscard]] QImage ScreenPictureOf(QWidget *AWindow);
 // AWidget's rectangle in the coordinates of AIn, one of its ancestors.
 [[nodiscard]] QRect RectIn(const QWidget *AIn, const QWidget *AWidget);
 // The edit boxes shown in AWindow whose text, or whose title inside the box, starts nearer than
@@ -253,6 +259,12 @@ QImage ShootWindow(const QString &AFolder, const QString &AName, const QString &
 // into the title of the box below): "first text / second text" for each such pair (a label
 // without a text: its name). Nothing when every shown label keeps clear of the others.
 [[nodiscard]] std::vector<std::string> OverlappingTexts(const QWidget *AWindow);
+// The shown labels of AWindow whose text does not show whole, as "text (name)": wider than the
+// label on one line (cut, or ended with "…"), more lines than its height holds, or, at the
+// corners of the text, cut at a side by a parent or covered by a box, a button or a list box (a
+// hint under a box). Lines of a list scrolled partly out of view are left out. Nothing when
+// every shown text shows whole.
+[[nodiscard]] std::vector<std::string> CutTexts(const QWidget *AWindow);
 // AHeader shows its active tab: a point along its middle hits that tab, also when the header is
 // too narrow for all its tabs and shows them a page at a time.
 [[nodiscard]] bool ShowsActiveTab(const TFendixTabHeader &AHeader);

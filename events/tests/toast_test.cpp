@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -135,6 +136,74 @@ TEST_F(Toasts, ASecondToastReplacesTheFirstAndRestartsItsCycle)
     Clock.Step(10, 15);
     // The full show duration again, not the rest of the first one's.
     EXPECT_EQ(Toast()->Phase(), TPhase::Shown);
+}
+
+// The pixels where two pictures of one size differ by more than a trace of smoothing.
+int DifferingPixels(const QImage &AOne, const QImage &AOther)
+{
+    const QImage one = AOne.convertToFormat(QImage::Format_RGB32);
+    const QImage other = AOther.convertToFormat(QImage::Format_RGB32);
+    if (one.size() != other.size())
+        return one.width() * one.height();
+    int count = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb a = one.pixel(x, y);
+            const QRgb b = other.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+                    + std::abs(qBlue(a) - qBlue(b))
+                > 48)
+                ++count;
+        }
+    return count;
+}
+
+// What the screen shows, not what the toast would draw: the window rises under a growing mask,
+// and what the mask reveals is the window's earlier picture unless the toast paints it anew. A
+// refusal shown in the green of the last success, or with its text, reads as the success.
+TEST_F(Toasts, EachToastShowsItsOwnTextAndColourOnTheScreen)
+{
+    struct TShown
+    {
+        QString Text;
+        TToastType Type;
+        bool SinksBack; // it goes before the next comes; else the next replaces it as it shows
+    };
+    const TShown toasts[] = {
+        {QStringLiteral("즐겨찾는 주소에 담았습니다."), TToastType::totInfo, true},
+        {QStringLiteral("예치금이 부족해 배차를 요청하지 못했습니다."), TToastType::totWarning,
+         false},
+        {QStringLiteral("메뉴를 변경했어요."), TToastType::totInfo, true},
+    };
+    // Each step of a slide reaches the window system before the next, as on the program's own
+    // timer.
+    const auto slide = [this] {
+        for (int step = 0; step < 15; ++step) {
+            (void)ScreenPictureOf(Toast());
+            Clock.Step(10);
+        }
+    };
+    QImage before;
+    for (const TShown &shown : toasts) {
+        // A stay long enough for the picture, on a toast made by the first call.
+        TFrmToastMessage::ShowToast(&Parent, shown.Text, shown.Type, 60000, 150, 255);
+        slide();
+        ASSERT_EQ(Toast()->Phase(), TPhase::Shown);
+        const QImage screen = ScreenPictureOf(Toast());
+        ASSERT_FALSE(screen.isNull());
+        const QImage drawn = RenderOf(Toast());
+        const int area = drawn.width() * drawn.height();
+        EXPECT_LT(DifferingPixels(screen, drawn), area / 100) << shown.Text.toStdString();
+        // Each toast differs from the one before in colour, so the check above tells them apart.
+        if (!before.isNull())
+            EXPECT_GT(DifferingPixels(drawn, before), area / 2) << shown.Text.toStdString();
+        before = drawn;
+        if (shown.SinksBack) {
+            TFrmToastMessage::HideToast();
+            slide();
+            ASSERT_EQ(Toast()->Phase(), TPhase::Hidden);
+        }
+    }
 }
 
 TEST_F(Toasts, KeepTheGeometryOfTheLastCallAndFollowAnotherParent)

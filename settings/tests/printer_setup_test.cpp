@@ -223,6 +223,17 @@ TEST_F(PrinterSetup, TheManualRoadSavesThePickedPrintersWithTheirDetailsAndSkips
             [](TFrmSetPrinterDetail *APage) {
                 EXPECT_EQ(APage->Index(), 0);
                 EXPECT_EQ(APage->Title()->Text(), QStringLiteral("프린터 설정하기 (1/2)"));
+                // The speed list opens inside the page (a popup cuts what stands out of it) and
+                // scrolls to its first and last speeds.
+                ClickOn(APage->BaudRateBox());
+                TFendixDropDownItemsPanel *speeds = APage->BaudRateBox()->DropDownPanel();
+                ASSERT_TRUE(speeds->isVisible());
+                EXPECT_TRUE(APage->rect().contains(RectIn(APage, speeds)));
+                EXPECT_EQ(speeds->ScrollBar()->isVisible(),
+                          speeds->RowsHeight() > speeds->height() - 2);
+                ShootWindow(QStringLiteral("settings"), QStringLiteral("printer_speed_list"),
+                            QStringLiteral("default"), APage);
+                APage->BaudRateBox()->SetOpened(false);
                 // The speed the readable receipt named.
                 APage->BaudRateBox()->SetSelectedIndex(
                     PrinterSettings::ChoiceIndexOf(PrinterSettings::BaudRateChoices(), 19200, 0));

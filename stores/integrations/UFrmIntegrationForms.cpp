@@ -35,7 +35,8 @@ constexpr int kFormBottom = 24;
 constexpr int kFormErrorHeight = 20;
 constexpr int kFormBoxHeight = 48;
 constexpr int kFormBoxTitle = 24;
-constexpr int kForm01Height = 380;
+// High enough for the error line between the number box and the buttons.
+constexpr int kForm01Height = 400;
 constexpr int kForm03Height = 320;
 constexpr int kForm02ShortHeight = 486;
 constexpr int kForm02TallHeight = 546;

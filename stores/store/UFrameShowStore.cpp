@@ -209,6 +209,10 @@ void TFrameShowStore::LayOut()
     const QFontMetrics metrics(lblApproveDesc->font());
     const int titleWidth = metrics.horizontalAdvance(lblApproveDesc->Text());
     const int alert = px(18);
+    // A notice of one text (an ended store's) wraps it over both lines' room.
+    const bool oneText = lblNonApprovedDesc02->Text().isEmpty();
+    lblNonApprovedDesc01->SetMultiLine(oneText);
+    lblNonApprovedDesc01->SetVerticalAlignment(TVerticalAlignment::tlTop);
     if (notice && beside) {
         panelStoreApproveInfo->setGeometry(left, top, noticeWidth, px(kShowNoticeHeight));
         const int picture = px(kShowPictureSize);
@@ -219,7 +223,7 @@ void TFrameShowStore::LayOut()
         for (TFendixLabel *label : {lblApproveDesc, lblNonApprovedDesc01, lblNonApprovedDesc02})
             label->SetAlignment(TAlignment::taCenter);
         lblApproveDesc->setGeometry(0, titleTop, noticeWidth, px(24));
-        lblNonApprovedDesc01->setGeometry(0, titleTop + px(28), noticeWidth, px(20));
+        lblNonApprovedDesc01->setGeometry(0, titleTop + px(28), noticeWidth, px(oneText ? 40 : 20));
         lblNonApprovedDesc02->setGeometry(0, titleTop + px(48), noticeWidth, px(20));
         left += noticeWidth + gap;
     } else if (notice) {
@@ -235,7 +239,8 @@ void TFrameShowStore::LayOut()
             label->SetAlignment(TAlignment::taLeftJustify);
         lblApproveDesc->setGeometry(textLeft, 0, column - textLeft, px(18));
         const int linesLeft = height + px(12);
-        lblNonApprovedDesc01->setGeometry(linesLeft, px(18), column - linesLeft, px(15));
+        lblNonApprovedDesc01->setGeometry(linesLeft, px(18), column - linesLeft,
+                                          px(oneText ? 30 : 15));
         lblNonApprovedDesc02->setGeometry(linesLeft, px(33), column - linesLeft, px(15));
         top += height + px(12);
     }

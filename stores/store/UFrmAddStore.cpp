@@ -34,9 +34,8 @@ constexpr int kAddItemPitch = 68;
 constexpr int kAddItemHeight = 60;
 constexpr int kAddSmallHeight = 486;
 constexpr int kAddLargeHeight = 546;
-constexpr int kAddSmallMargin = 40;
-constexpr int kAddLargeMargin = 18;
 constexpr int kAddPagingHeight = 40;
+constexpr int kAddSelectLineHeight = 24;
 
 const QString kAddItemFocused = QStringLiteral("panels-store-product-item-focused");
 const QString kAddItemNormal = QStringLiteral("panels-outlined-dark");
@@ -323,13 +322,11 @@ TFrmAddStore02::TFrmAddStore02(const TCreateArgs &AArgs, int APageCount)
 {
     setObjectName(QStringLiteral("FrmAddStore02"));
     const bool small = FPageCount <= 1;
-    const int margin = small ? kAddSmallMargin : kAddLargeMargin;
     const int width = kAddWidth - 2 * kAddSide;
     const int listHeight = 3 * kAddItemPitch + kAddItemHeight;
     panelList = MakeControl<TFendixPanel>(panelMain, QStringLiteral("panels-background"),
                                           QRect(kAddSide, kAddListTop, width, listHeight));
     panelList->setObjectName(QStringLiteral("panelList"));
-    int top = kAddListTop + listHeight + margin;
     panelPaging = MakeControl<TFendixPanel>(
         panelMain, QStringLiteral("panels-background"),
         QRect(kAddSide, kAddListTop + listHeight + 8, width, kAddPagingHeight));
@@ -345,14 +342,17 @@ TFrmAddStore02::TFrmAddStore02(const TCreateArgs &AArgs, int APageCount)
                                          QRect(width / 2 + 60, 4, 40, 32));
     btnNext->setObjectName(QStringLiteral("btnNext"));
     btnNext->SetText(QStringLiteral(">"));
-    if (!small)
-        top += kAddPagingHeight;
+    // The chosen store's line stands in the middle of the room between the list (or its paging)
+    // and the buttons, clear of both.
+    const int above = kAddListTop + listHeight + (small ? 0 : 8 + kAddPagingHeight);
+    const int buttonsTop = height() - kAddSide - kAddButtonHeight;
+    const int top = above + (buttonsTop - above - kAddSelectLineHeight) / 2;
     panelSelectStore = MakeControl<TFendixPanel>(panelMain, QStringLiteral("panels-background"),
-                                                 QRect(kAddSide, top, width, 24));
+                                                 QRect(kAddSide, top, width, kAddSelectLineHeight));
     panelSelectStore->setObjectName(QStringLiteral("panelSelectStore"));
     lblSelectStoreName =
         MakeTextLabel(panelSelectStore, QStringLiteral("labels-captions-medium-primary"), {},
-                      QRect(0, 0, width, 24), TAlignment::taCenter);
+                      QRect(0, 0, width, kAddSelectLineHeight), TAlignment::taCenter);
     panelSelectStore->hide();
     btnConfirm = AddButtons("btnConfirm", QStringLiteral("text.Commons.Confirm"));
 

@@ -115,12 +115,27 @@ Qt::Alignment VerticalFlag(TVerticalAlignment AAlignment)
     return Qt::AlignTop;
 }
 
+namespace {
+
+// Wrapped lines break at spaces. Qt's word wrap lets a word longer than the line (Korean names
+// are often written without spaces) run over the box, whose edge then cuts a syllable in two:
+// such a text breaks between any two characters instead, never inside a syllable.
+int WrapFlags(const QFontMetricsF &AMetrics, double AWidth, const QString &AText)
+{
+    const QRectF words = AMetrics.boundingRect(QRectF(0, 0, AWidth, 1e6), Qt::TextWordWrap, AText);
+    return words.width() > AWidth + 0.5 ? Qt::TextWordWrap | Qt::TextWrapAnywhere
+                                        : Qt::TextWordWrap;
+}
+
+} // namespace
+
 QSizeF MeasureText(const QFont &AFont, const QString &AText, double AMaxWidth)
 {
     const QFontMetricsF fm(AFont);
     if (AMaxWidth <= 0)
         return fm.size(0, AText);
-    return fm.boundingRect(QRectF(0, 0, AMaxWidth, 1e6), Qt::TextWordWrap, AText).size();
+    return fm.boundingRect(QRectF(0, 0, AMaxWidth, 1e6), WrapFlags(fm, AMaxWidth, AText), AText)
+        .size();
 }
 
 namespace {
@@ -137,6 +152,9 @@ void DrawWrappedWithEllipsis(QPainter &APainter, const QRectF &ABox, const QStri
     for (qsizetype p = 0; p < paragraphs.size() && !cut; ++p) {
         const QString &paragraph = paragraphs[p];
         QTextLayout layout(paragraph, APainter.font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(ABox.width());
@@ -178,12 +196,12 @@ void DrawTextInBox(QPainter &APainter, const QRectF &ABox, const QString &AText,
         DrawWrappedWithEllipsis(APainter, ABox, AText, AFormat);
         return;
     }
-    const int flags =
-        int(AFormat.Horizontal | AFormat.Vertical) | (AFormat.WordWrap ? Qt::TextWordWrap : 0);
+    const QFontMetricsF fm(APainter.font());
+    const int flags = int(AFormat.Horizontal | AFormat.Vertical)
+                      | (AFormat.WordWrap ? WrapFlags(fm, ABox.width(), AText) : 0);
     if (!AFormat.Ellipsis) {
         APainter.drawText(ABox, flags, AText);
         return;
     }
-    const QFontMetricsF fm(APainter.font());
     APainter.drawText(ABox, flags, fm.elidedText(AText, Qt::ElideRight, ABox.width()));
 }

@@ -644,9 +644,15 @@ void TFendixDropDownControl::Open()
         panel->FilterItems(QString());
         const int n = static_cast<int>(panel->FilteredItems().size());
         const int rows = panel->DropDownCount() < n ? panel->DropDownCount() : n;
-        const int h = TComponentUtil::RoundUp((rows * panel->RowHeight() + 2) * ScaleFactor());
+        const int wanted = TComponentUtil::RoundUp((rows * panel->RowHeight() + 2) * ScaleFactor());
         const QPoint c = mapTo(form, QPoint(0, 0));
-        const bool above = form->height() < c.y() + height() + h;
+        // The list opens below the box, or above it when it does not fit below and there is
+        // more room above; cut to the room on that side, it scrolls, so that every item can be
+        // reached inside the form (a popup cuts what stands out of it).
+        const int roomBelow = std::max(0, form->height() - (c.y() + height()));
+        const int roomAbove = std::max(0, c.y());
+        const bool above = wanted > roomBelow && roomAbove > roomBelow;
+        const int h = std::min(wanted, above ? roomAbove : roomBelow);
         panel->setGeometry(c.x(), above ? c.y() - h : c.y() + height(), width(), h);
         panel->show();
         panel->raise();

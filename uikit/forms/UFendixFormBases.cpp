@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QWindow>
@@ -849,15 +850,71 @@ void TFendixPopupForm::closeEvent(QCloseEvent *AEvent)
         GlobalSession().CloseSession(&session);
 }
 
+namespace {
+
+// The dimmed picture follows the parent's repaints at most this often.
+constexpr int kBackRefreshMs = 250;
+
+} // namespace
+
 TPopupBackForm::TPopupBackForm(QWidget *AParentForm, quint8 AAlphaBlend, const QColor &ABackColor)
     : QWidget(AParentForm, Qt::Tool | Qt::FramelessWindowHint), FAlphaBlend(AAlphaBlend)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAutoFillBackground(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ABackColor);
     setPalette(pal);
-    setWindowOpacity(AAlphaBlend / 255.0);
+    FRefresh.setSingleShot(true);
+    FRefresh.setInterval(kBackRefreshMs);
+    connect(&FRefresh, &QTimer::timeout, this, [this] { TakeBeneath(); });
+    if (AParentForm)
+        AParentForm->installEventFilter(this);
+}
+
+void TPopupBackForm::TakeBeneath()
+{
+    QWidget *beneath = parentWidget();
+    if (!isVisible() || !beneath)
+        return;
+    FBeneath = beneath->grab();
+    update();
+}
+
+bool TPopupBackForm::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    // The parent painted itself anew (a new order on the board behind the popup).
+    if (AWatched == parentWidget() && AEvent->type() == QEvent::UpdateRequest && isVisible()
+        && !FRefresh.isActive())
+        FRefresh.start();
+    return QWidget::eventFilter(AWatched, AEvent);
+}
+
+void TPopupBackForm::showEvent(QShowEvent *AEvent)
+{
+    QWidget::showEvent(AEvent);
+    TakeBeneath();
+}
+
+void TPopupBackForm::resizeEvent(QResizeEvent *AEvent)
+{
+    QWidget::resizeEvent(AEvent);
+    TakeBeneath();
+}
+
+void TPopupBackForm::paintEvent(QPaintEvent *AEvent)
+{
+    Q_UNUSED(AEvent);
+    QPainter painter(this);
+    const QColor back = palette().color(QPalette::Window);
+    if (FBeneath.isNull()) {
+        painter.fillRect(rect(), back);
+        return;
+    }
+    painter.drawPixmap(rect(), FBeneath);
+    QColor dim = back;
+    dim.setAlpha(FAlphaBlend);
+    painter.fillRect(rect(), dim);
 }
 
 void TPopupBackForm::mousePressEvent(QMouseEvent *AEvent)

@@ -7,9 +7,11 @@
 
 #include <QColor>
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QVariantList>
 #include <QWidget>
 
@@ -414,8 +416,11 @@ private:
     TAnimatedValue FTransition; // 0 -> 1 over the fade-in
 };
 
-// The dimming window under a popup: a borderless window of one colour and opacity over the
-// parent's client area. A press on it cancels the popup.
+// The dimming window under a popup: a borderless window over the parent's client area showing
+// the parent's picture under its colour at its opacity. It draws the dimmed picture itself
+// rather than being a see-through window, which a desktop without a compositing window manager
+// shows opaque (the whole parent black); the picture follows the parent's own repaints, a few
+// times a second at most. A press on it cancels the popup.
 class TPopupBackForm final : public QWidget
 {
     Q_OBJECT
@@ -427,12 +432,21 @@ public:
     [[nodiscard]] quint8 AlphaBlend() const { return FAlphaBlend; }
 
 protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+    void showEvent(QShowEvent *AEvent) override;
+    void resizeEvent(QResizeEvent *AEvent) override;
+    void paintEvent(QPaintEvent *AEvent) override;
     void mousePressEvent(QMouseEvent *AEvent) override;
     // Made active (as the run's modal window the window system may make it so once it is
     // mapped, after its popup asked to be): the keys belong to the popup, which is activated.
     void changeEvent(QEvent *AEvent) override;
 
 private:
+    // Takes the parent's picture again and repaints.
+    void TakeBeneath();
+
     QPointer<TFendixPopupForm> FPopupForm;
     quint8 FAlphaBlend;
+    QPixmap FBeneath; // the parent's client area as it last drew itself
+    QTimer FRefresh;  // gathers the parent's repaints into one new picture
 };

@@ -87,6 +87,33 @@ TEST_F(DropDownBoxes, ABoxNearTheBottomOpensItsListAbove)
     EXPECT_EQ(Item->DropDownPanel()->geometry().bottom() + 1, Item->y());
 }
 
+// A box in the middle of a low form (a printer's speed in a popup): the list opens toward the
+// larger room, stays inside the form and scrolls, so its first and last items can be chosen.
+TEST_F(DropDownBoxes, AListWithoutRoomOnEitherSideOpensTowardTheLargerAndScrolls)
+{
+    struct TCase
+    {
+        int BoxTop;
+        bool Above;
+    };
+    Fill(Item, Twelve());
+    Form.resize(400, 400);
+    for (const TCase c : {TCase{180, true}, TCase{120, false}}) {
+        Item->move(20, c.BoxTop);
+        Item->SetOpened(true);
+        TFendixDropDownItemsPanel *list = Item->DropDownPanel();
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_TRUE(Form.rect().contains(list->geometry())) << c.BoxTop;
+        if (c.Above)
+            EXPECT_EQ(list->geometry().bottom() + 1, Item->y());
+        else
+            EXPECT_EQ(list->y(), Item->geometry().bottom() + 1);
+        EXPECT_TRUE(list->ScrollBar()->isVisible());
+        EXPECT_EQ(list->ScrollBar()->Max(), 12 * 36);
+        Item->SetOpened(false);
+    }
+}
+
 TEST_F(DropDownBoxes, CustomBehaviourOnlyTogglesAndReports)
 {
     Item->SetDropDownBehavior(TEditButtonBehavior::ebbCustom);

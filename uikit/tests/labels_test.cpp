@@ -309,6 +309,34 @@ TEST_F(Labels, EllipsisEndsALongSingleLineInsideTheLabel)
     EXPECT_EQ(Render(), expected);
 }
 
+// A name without spaces longer than its box (a product's name in two lines): its lines break
+// between syllables and stay inside the box, with an ellipsis or without; none runs over the
+// box's edge, which cuts a syllable in two ("후라이드치ㅋ").
+TEST_F(Labels, AWrappedWordLongerThanItsBoxBreaksBetweenSyllablesInsideTheBox)
+{
+    const QString text = QStringLiteral("후라이드치킨반반세트특대사이즈");
+    const QFont font = TFendixControl::GetGpFont(Label->font(), {}, 0);
+    constexpr int boxWidth = 80;
+    EXPECT_LE(MeasureText(font, text, boxWidth).width(), boxWidth);
+    for (const bool ellipsis : {true, false}) {
+        QImage page(240, 120, QImage::Format_ARGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            painter.setFont(font);
+            painter.setPen(kTextNormal);
+            TTextBoxFormat format;
+            format.WordWrap = true;
+            format.Ellipsis = ellipsis;
+            DrawTextInBox(painter, QRectF(0, 0, boxWidth, 120), text, format);
+        }
+        // Three lines of it (the box cuts what runs over its edge: one line would show five
+        // syllables and half of the sixth).
+        const QRect ink = InkIn(page, QRect(0, 0, boxWidth, 120));
+        EXPECT_GT(ink.height(), 2 * QFontMetricsF(font).lineSpacing()) << ellipsis;
+    }
+}
+
 TEST_F(Labels, AnyButtonPressReportsAClickAndLeftClickFocusesAFocusableParent)
 {
     Form.show();

@@ -191,6 +191,36 @@ TEST_F(Popups, DimmingCoversTheParentsClientAreaAndTheOkButtonHasTheFocus)
               7);
 }
 
+// The dimming shows the parent darkened, as a see-through window over it would on a desktop
+// with a compositing window manager; without one such a window shows opaque, the parent gone.
+TEST_F(Popups, TheDimmingShowsTheParentDarkenedOnEveryDesktop)
+{
+    // A red patch of the parent clear of the popup, centred over the parent.
+    QWidget patch(&Parent);
+    patch.setAutoFillBackground(true);
+    QPalette red = patch.palette();
+    red.setColor(QPalette::Window, QColor(255, 0, 0));
+    patch.setPalette(red);
+    patch.setGeometry(20, 230, 60, 50);
+    patch.show();
+    const QColor dim(10, 20, 30);
+    constexpr int alpha = 120;
+    const auto blend = [](int AUnder, int AOver) {
+        return (AUnder * (255 - alpha) + AOver * alpha) / 255;
+    };
+    QColor seen;
+    WhileRunning([&](TAskPopup *APopup) {
+        const QImage shown = ScreenPictureOf(APopup->BackForm());
+        seen = shown.pixelColor(patch.geometry().center());
+        APopup->SetModalResult(ModalResults::mrCancel);
+    });
+    TFendixPopupForm::ExecuteWith<TAskPopup>(&Parent, &Parent, {}, {}, dim, alpha, 100);
+    ASSERT_TRUE(seen.isValid());
+    EXPECT_NEAR(seen.red(), blend(255, dim.red()), 3);
+    EXPECT_NEAR(seen.green(), blend(0, dim.green()), 3);
+    EXPECT_NEAR(seen.blue(), blend(0, dim.blue()), 3);
+}
+
 TEST_F(Popups, FadesInAndSlidesUpOverTheDuration)
 {
     WhileRunning([&](TAskPopup *APopup) {

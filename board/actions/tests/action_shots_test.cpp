@@ -68,6 +68,11 @@ protected:
                              ACheck(APopup);
                          ShootWindow(QStringLiteral("actions"), AName,
                                      QString::fromLatin1(GetParam()), APopup);
+                         // The screen under the popup as staff see it: the window behind it
+                         // dimmed, on any desktop.
+                         if (QWidget *back = APopup->BackForm(); back && back->isVisible())
+                             SaveShot(QStringLiteral("actions"), AName + QStringLiteral("_screen"),
+                                      QString::fromLatin1(GetParam()), ScreenPictureOf(back));
                          shot = true;
                          // A read held for the picture goes on now.
                          Session.Server().Control("release");

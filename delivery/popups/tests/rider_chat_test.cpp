@@ -634,6 +634,8 @@ TEST_P(RiderChatShots, TheConversationWithItsSeparatorsAndALongMessage)
         const QImage picture = ShootWindow(QStringLiteral("delivery_popups"),
                                            QStringLiteral("rider_chat"), StyleName, AChat);
         shot = !picture.isNull();
+        // Every text shows whole: the ready-made messages, the guide, the counter.
+        EXPECT_EQ(CutTexts(AChat), std::vector<std::string>{});
         // The long message's balloon keeps inside the chat and wraps.
         const TFrameRiderMessageList *list = AChat->MessageList();
         const int last = static_cast<int>(AChat->Chat().size()) - 1;

@@ -126,7 +126,14 @@ TEST_P(PickerShots, ThePickerWithOptionsAndThePricePopupOnASmallAndALargeMonitor
                 {"type", "FOOD"},
                 {"unitPrice", 21000},
                 {"quantity", 1},
-                {"totalPrice", 21000}}})}});
+                {"totalPrice", 21000}},
+               // A long name without spaces: its two lines break between syllables.
+               {{"storeProductId", 12},
+                {"name", "후라이드치킨반반세트특대사이즈곱빼기"},
+                {"type", "FOOD"},
+                {"unitPrice", 17000},
+                {"quantity", 1},
+                {"totalPrice", 17000}}})}});
     for (const QString &size : {QStringLiteral("small"), QStringLiteral("large")}) {
         const int w = Host->width();
         const int h = Host->height();

@@ -79,20 +79,42 @@ TEST_P(IntegrationShots, ThePagesFramesAndPopups)
         ASSERT_TRUE(ProcessEventsUntil(
             [&] { return !frame->Reading() && !frame->VisibleItems().isEmpty(); }));
         shoot("generic", &main);
+        QString ownNumber;
         TUiScript forms;
         forms
-            .OnWindow<TFrmInputIntegrationForm01>(QStringLiteral("form 1"),
-                                                  [&](TFrmInputIntegrationForm01 *AForm) {
-                                                      shoot("form01", AForm);
-                                                      TypeInto(AForm->NameBox(),
-                                                               QStringLiteral("김달베님"));
-                                                      ClickOn(AForm->ConfirmButton());
-                                                  })
+            .OnWindow<TFrmInputIntegrationForm01>(
+                QStringLiteral("form 1"),
+                [&](TFrmInputIntegrationForm01 *AForm) {
+                    shoot("form01", AForm);
+                    ownNumber = AForm->NumberBox()->Text();
+                    TypeInto(AForm->NameBox(), QStringLiteral("김달베님"));
+                    // A number the platform does not know.
+                    TypeInto(AForm->NumberBox(), QStringLiteral("1112233333"));
+                    ClickOn(AForm->ConfirmButton());
+                })
             .OnWindow<TFrmConfirmIntegration>(QStringLiteral("question"),
                                               [&](TFrmConfirmIntegration *AQuestion) {
                                                   shoot("confirm", AQuestion);
                                                   ClickOn(AQuestion->ContinueButton());
                                               })
+            .Then(
+                QStringLiteral("no store found"),
+                [] {
+                    auto *form = VisibleTopLevel<TFrmInputIntegrationForm01>();
+                    return VisibleTopLevel<TFrmConfirmIntegration>() == nullptr && form
+                           && form->ErrorLabel()->isVisible() && !form->Updating();
+                },
+                [&] {
+                    auto *form = VisibleTopLevel<TFrmInputIntegrationForm01>();
+                    // The line stands clear of the number box above it and the buttons.
+                    EXPECT_EQ(CutTexts(form), std::vector<std::string>{});
+                    shoot("form01_none", form);
+                    TypeInto(form->NumberBox(), ownNumber);
+                    ClickOn(form->ConfirmButton());
+                })
+            .OnWindow<TFrmConfirmIntegration>(
+                QStringLiteral("question again"),
+                [&](TFrmConfirmIntegration *AQuestion) { ClickOn(AQuestion->ContinueButton()); })
             .OnWindow<TFrmInputIntegrationForm02>(QStringLiteral("form 2"),
                                                   [&](TFrmInputIntegrationForm02 *AForm) {
                                                       ClickOn(AForm->Items()[2]);

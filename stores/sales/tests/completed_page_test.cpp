@@ -542,6 +542,9 @@ TEST_P(CompletedOrdersPictures, PagesSmallAndLarge)
                                Order(6804, "FINISHED", At(2026, 3, 14, 11, 0), 9000, "PACKING")});
     orders[2]["orderAgencyDailyOrderId"] = "12";
     orders[3]["isReservation"] = true;
+    // Paid in cash to the rider for an order paid by card: the cell names both kinds.
+    orders[0]["deliveries"][0].erase("paymentCardPrice");
+    orders[0]["deliveries"][0]["paymentCashPrice"] = 23000;
     for (int i = 0; i < 11; ++i)
         orders.push_back(Order(6900 + i, "FINISHED", At(2026, 3, 14, 8, i), 12000 + 100 * i));
     Session.SeedOrders(orders);

@@ -437,6 +437,8 @@ TEST_F(StorePage, AStoreIsFoundPagedLinkedAndEnteredAfterANewSignInWithTheRefres
             ClickOn(A->Items()[1]); // store 206
             EXPECT_TRUE(A->btnConfirm->isEnabled());
             EXPECT_EQ(A->SelectedStoreText(), QStringLiteral("함께 분식 6호점"));
+            // The chosen store's line shows whole, clear of the paging and the buttons.
+            EXPECT_EQ(CutTexts(A), std::vector<std::string>{});
             ClickOn(A->btnNext);
             EXPECT_EQ(A->PagingText(), QStringLiteral("3 - 3"));
             EXPECT_TRUE(A->Items()[0]->isVisible());
@@ -515,6 +517,9 @@ TEST_F(StorePage, AnAddStoreStepWaitsOnItsCallAndStaysOpenWhenItFails)
     WhenShown<TFrmAddStore02>([&](TFrmAddStore02 *A) {
         ClickOn(A->Items()[0]);
         ASSERT_TRUE(A->btnConfirm->isEnabled());
+        // In the lower popup of one page too.
+        EXPECT_EQ(A->SelectedStoreText(), QStringLiteral("없는 가게"));
+        EXPECT_EQ(CutTexts(A), std::vector<std::string>{});
         ClickOn(A->btnConfirm);
         ASSERT_TRUE(ProcessEventsUntil([&] { return !A->Updating(); }, 20000));
         EXPECT_EQ(ShownToast(), LocaleText(QStringLiteral("errors.stores.create-error")));

@@ -89,11 +89,14 @@ TEST_P(StoreShots, TheStorePageAndItsPopups)
         ProcessEventsFor(100);
         ShootWindow(QStringLiteral("stores"), QStringLiteral("store_page_waiting_") + size, set,
                     &main);
+        EXPECT_EQ(CutTexts(page), std::vector<std::string>{}) << "waiting";
         waiting.SetStatus(TStoresStatus::ssEnd);
         page->RefreshStore(&waiting);
         ProcessEventsFor(100);
         ShootWindow(QStringLiteral("stores"), QStringLiteral("store_page_ended_") + size, set,
                     &main);
+        // The notice's one long line takes the second line's room too.
+        EXPECT_EQ(CutTexts(page), std::vector<std::string>{}) << "ended";
         page->RefreshStore(CurrentUser()->CurrentStore());
 
         ShootPopup<TFrmEditStore>(QStringLiteral("store_edit"), [&] {
