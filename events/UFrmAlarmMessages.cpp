@@ -51,12 +51,14 @@ namespace {
 
 // Design pixels at 96 DPI.
 constexpr int kAlarmContentWidth = AlarmLayout::kWidth - TFrmAlarmMessage::kCloseWidth;
-constexpr int kAlarmRowHeight = 35;
+// The title row; the text's row below takes the rest of the height, room for two lines.
+constexpr int kAlarmRowHeight = 29;
 constexpr int kAlarmInset = 12;
 constexpr int kAlarmIconSize = 16;
 constexpr int kAlarmIconGap = 8;
 constexpr int kAlarmTitleGap = 8;
 constexpr int kAlarmTitleEndGap = 17;
+constexpr int kAlarmTimeGap = 8;
 constexpr int kMinuteMs = 60000;
 
 TFendixLabel *MakeAlarmLabel(QWidget *AParent, const char *AName, const QString &AStyle)
@@ -102,6 +104,9 @@ TFrmAlarmMessage::TFrmAlarmMessage(QWidget *AParentForm, const TAlarmParams &APa
     bvlRows->SetStyleId(QStringLiteral("bevels-grey"));
     bvlRows->SetAlign(TAlign::alTop);
     lblDesc = MakeAlarmLabel(panelMain, "lblDesc", QStringLiteral("labels-captions-regular-black"));
+    // The text is what the alarm says: it wraps onto a second line rather than being cut.
+    lblDesc->SetMultiLine(true);
+    lblDesc->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     lblTime = MakeAlarmLabel(panelMain, "lblTime", QStringLiteral("labels-captions-regular-grey"));
     lblTime->SetAlignment(TAlignment::taRightJustify);
 
@@ -198,10 +203,12 @@ void TFrmAlarmMessage::LayOutRows()
     bvlRows->setGeometry(inset, rowHeight, contentWidth - 2 * inset, 1);
     const int bottomTop = rowHeight + 1;
     const int bottomHeight = height() - bottomTop;
-    const int timeWidth = px(90);
+    // The time as wide as it reads now ("just now", minutes, hours or the time of day); the
+    // text takes the rest of the row.
+    const int timeWidth = lblTime->TextAdvance() + px(2);
     lblTime->setGeometry(rowEnd - timeWidth, bottomTop, timeWidth, bottomHeight);
-    lblDesc->setGeometry(inset, bottomTop, std::max(0, rowEnd - timeWidth - inset - px(8)),
-                         bottomHeight);
+    lblDesc->setGeometry(inset, bottomTop,
+                         std::max(0, rowEnd - timeWidth - inset - px(kAlarmTimeGap)), bottomHeight);
 }
 
 void TFrmAlarmMessage::SetOpacity(double AOpacity)
@@ -231,6 +238,7 @@ void TFrmAlarmMessage::AppearAlarm(int ATop)
         if (!tmrMinute.IsActive())
             tmrMinute.Start(kMinuteMs);
     }
+    LayOutRows();
     // The slide runs from just outside the parent's right edge to the column's place.
     const int parentWidth = parentWidget() ? parentWidget()->width() : width();
     const QPoint target(AlarmLayout::Position(0, parentWidth, Scale()).x(), ATop);
@@ -294,6 +302,7 @@ void TFrmAlarmMessage::MinutePassed()
 {
     ++FMinutes;
     lblTime->SetText(AlarmTimeText(FMinutes));
+    LayOutRows();
     tmrMinute.Start(kMinuteMs);
 }
 
