@@ -652,6 +652,7 @@ void TFrmWidget::RefreshWidget(bool AIsShowMainApplication)
     QWidget *other = normal ? static_cast<QWidget *>(FFrameDetail) : FFrameNormal;
     other->hide();
     resize(WidgetLayout::FormSize(FCurrentWidgetType));
+    PlaceAtSaved();
     shown->setGeometry(rect());
     shown->show();
     if (style != FAppliedStyle) {
@@ -707,8 +708,26 @@ void TFrmWidget::ShowWidget()
 {
     if (isVisible())
         return;
-    move(AppSettings().Default().WidgetLeft(), AppSettings().Default().WidgetTop());
+    resize(WidgetLayout::FormSize(FCurrentWidgetType));
+    PlaceAtSaved();
     show();
+}
+
+void TFrmWidget::PlaceAtSaved()
+{
+    // Not while the store drags it: the drag's end saves the place it was dropped at.
+    if (FPressed)
+        return;
+    TDefaultAppSetting &settings = AppSettings().Default();
+    std::vector<QRect> areas;
+    const IFendixScreens &screens = KitScreens();
+    for (int i = 0; i < screens.Count(); ++i)
+        areas.push_back(screens.Screen(i).WorkArea);
+    const QRect primary = screens.Count() > 0 ? screens.Primary().WorkArea : QRect();
+    const QPoint place = RestoredWidgetPlace(QPoint(settings.WidgetLeft(), settings.WidgetTop()),
+                                             size(), areas, primary);
+    if (place != pos())
+        move(place);
 }
 
 void TFrmWidget::HideWidget()

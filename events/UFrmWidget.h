@@ -224,6 +224,8 @@ private:
     void WidgetClicked();
     void DragEnded();
     void PullOntoMonitor();
+    // At the saved place, the form shown now whole on its monitor.
+    void PlaceAtSaved();
     void WatchMouse(QWidget *AFrame);
 
     bool FActivated = false;
