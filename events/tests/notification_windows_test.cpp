@@ -2,23 +2,29 @@
 // queue's order and its "+n" badge, the history entry and the sound of each popup, the bound of a
 // flood; the alarms' merge, toggle, rider-message merge, counter and click actions.
 
+#include "EventWaits.h"
 #include "MainWindowDouble.h"
 #include "ManualDueClock.h"
 #include "NotificationTests.h"
+#include "TestCaseNames.h"
+#include "WindowTests.h"
 
 #include "UAppSettings.h"
 #include "UDeliveryStatusModalQueues.h"
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
+#include "UFendixPaint.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmStatusMessage.h"
 #include "UHistoryHandlers.h"
 #include "UTypes.Messages.h"
 
 #include <QFontMetrics>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -126,6 +132,96 @@ TEST_F(NotificationWindows, AClickOnAStatusPopupOpensItsOrder)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened.front(), 41);
     EXPECT_EQ(TFrmStatusMessage::Instance()->OrderId(), 42);
+}
+
+// A status popup that comes while staff press never turns their press into its own: a press
+// begun before it came completes on the button it began on, a press in its first moments where
+// it now stands goes to the button beneath, and only once it has stood a moment is a press on
+// it its own (it opens the order). The presses go to the window on top at the screen point, as a
+// window system sends them.
+struct TPressCase
+{
+    const char *Name;
+    bool PressBeforeItComes;
+    int SettledMs; // how long it has stood when the press comes
+    bool ButtonClicked;
+    bool OrderOpened;
+};
+
+class StatusPopupPresses : public NotificationWindows,
+                           public ::testing::WithParamInterface<TPressCase>
+{
+};
+
+TEST_P(StatusPopupPresses, APressGoesWhereItWasAimed)
+{
+    const TPressCase &c = GetParam();
+    std::vector<double> opened;
+    Receiver.On<UmShowCurrentOrderDetail>(
+        [&](UmShowCurrentOrderDetail &AMsg) { opened.push_back(AMsg.OrderId); });
+    // A button of the page where the popup comes to stand: centred, above the bottom edge.
+    auto *button = new TFendixButton(Main.Back);
+    button->SetText(QStringLiteral("카드"));
+    button->setGeometry(Main.width() / 2 - 60, Main.height() - 70, 120, 40);
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &TFendixControl::Clicked, button, [&clicks] { ++clicks; });
+    const QPoint at = button->mapToGlobal(button->rect().center());
+
+    TDeliveryStatusModalQueueHandler queue;
+    QWindow *pressed = nullptr;
+    if (c.PressBeforeItComes) {
+        pressed = WindowOnTopAt(at);
+        ASSERT_NE(pressed, nullptr);
+        PressWindowAt(pressed, at);
+    }
+    queue.Enqueue(PopupFor(61, TSoundEffectType::sftOrderCreated));
+    Kit.Clock.Step(20, 20);
+    TFrmStatusMessage *popup = TFrmStatusMessage::Instance();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->Phase(), TFrmStatusMessage::TPhase::Shown);
+    // It stands over the button.
+    ASSERT_TRUE(popup->ScreenRect().contains(at));
+    Due.Advance(c.SettledMs);
+    if (!pressed) {
+        pressed = WindowOnTopAt(at);
+        ASSERT_NE(pressed, nullptr);
+        PressWindowAt(pressed, at);
+    }
+    ReleaseWindowAt(pressed, at);
+    ProcessEventsFor(20);
+    EXPECT_EQ(clicks, c.ButtonClicked ? 1 : 0);
+    EXPECT_EQ(opened, c.OrderOpened ? std::vector<double>{61} : std::vector<double>{});
+    delete button;
+}
+
+const TPressCase kPressCases[] = {
+    {"BegunBeforeItCame", true, 0, true, false},
+    {"AsItCame", false, 0, true, false},
+    {"AMomentAfterItCame", false, TFrmStatusMessage::kPressSettleMs - 10, true, false},
+    {"OnceItHasStood", false, TFrmStatusMessage::kPressSettleMs, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Presses, StatusPopupPresses, ::testing::ValuesIn(kPressCases),
+                         NamedCase<TPressCase>);
+
+// The popup stands in the main window, wherever the window stands on the screen: centred on it
+// and inside it, never at the screen's edge.
+TEST_F(NotificationWindows, TheStatusPopupStandsInsideTheMainWindow)
+{
+    TDeliveryStatusModalQueueHandler queue;
+    for (const QPoint place : {QPoint(40, 40), QPoint(300, 120)}) {
+        Main.move(place);
+        queue.Enqueue(PopupFor(71, TSoundEffectType::sftOrderCreated));
+        Kit.Clock.Step(20, 20);
+        TFrmStatusMessage *popup = TFrmStatusMessage::Instance();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->parentWidget(), &Main);
+        const QRect main(Main.mapToGlobal(QPoint(0, 0)), Main.size());
+        EXPECT_TRUE(main.contains(popup->ScreenRect()));
+        EXPECT_LE(std::abs(popup->ScreenRect().center().x() - main.center().x()), 1);
+        LetThePopupGo();
+    }
 }
 
 // A flood of events folds into the badge: the queue never holds more than its bound, and every
@@ -275,6 +371,42 @@ TEST_F(NotificationWindows, AnAlarmsClickSendsItsAction)
     EXPECT_EQ(agencies.size(), 1u);
 }
 
+// What an alarm says stands whole in its text box, wrapped onto a second line where one is not
+// enough, beside its time, for the longest texts the program raises; at the window's scale and
+// at a counter screen's smaller one.
+TEST_F(NotificationWindows, AnAlarmsTextStandsWholeInItsBox)
+{
+    TAlarmMessages alarms(&Main, [] { return kWindowsStoreId; });
+    const QString texts[] = {
+        QStringLiteral("마르벤토 주문(6088)을 수락하지 않아 자동으로 거절되었습니다."),
+        QStringLiteral("읽지 않은 공지사항이 20개 있습니다."),
+        QStringLiteral("새 공지사항이 올라왔습니다. 눌러서 확인하세요."),
+        QStringLiteral("[김기사...] 가게 앞에 도착했습니다. 포장 준비되었나요?"),
+    };
+    int identifier = 0;
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        TAlarmParams alarm =
+            AlarmOf("ALARMID_EXISTS_NEW_NOTICES",
+                    QString::number(identifier++).toLatin1().constData(), "새 공지사항");
+        alarm.Text = text;
+        alarms.AddAlarm(alarm);
+        Kit.Clock.Step(20, 30);
+        const TFrmAlarmMessage *shown = alarms.Alarm(0);
+        const TFendixLabel *desc = shown->Desc();
+        const TFendixLabel *time = shown->Time();
+        const QSizeF needed = MeasureText(desc->font(), text, desc->width());
+        EXPECT_LE(needed.width(), desc->width());
+        EXPECT_LE(needed.height(), desc->height());
+        // Its time beside it, whole, inside the card.
+        EXPECT_LE(desc->geometry().right(), time->geometry().left());
+        EXPECT_GE(time->width(), QFontMetrics(time->font()).horizontalAdvance(time->Text()));
+        EXPECT_LE(time->geometry().right(), shown->CloseButton()->x());
+        EXPECT_LE(desc->geometry().bottom(), shown->height());
+    }
+    alarms.ClearAlarm();
+}
+
 // The rider's progress line: each step shows its whole text, with one gap between every step
 // and arrow, inside its frame, at the window's scale and at twice it.
 TEST_F(NotificationWindows, TheProgressStepsStandEvenlySpaced)
@@ -361,7 +493,7 @@ TEST_F(NotificationWindows, ARescaledStatusPopupStandsWhereAFreshOneStands)
             Kit.Clock.Step(c.SlidMs);
         TFrmStatusMessage *popup = TFrmStatusMessage::Instance();
         ASSERT_NE(popup, nullptr);
-        const QRect before = popup->geometry();
+        const QRect before = popup->ScreenRect();
         if (c.PopupBeforeBadge) {
             ASSERT_NE(TFrmAdditionalStatusMessage::Instance(), nullptr);
             popup->RearrangeScale(1.0, 1.25);
@@ -373,21 +505,21 @@ TEST_F(NotificationWindows, ARescaledStatusPopupStandsWhereAFreshOneStands)
         Kit.Clock.Step(20, 20);
         ASSERT_EQ(popup->Phase(), TFrmStatusMessage::TPhase::Shown);
         ASSERT_EQ(popup->OrderId(), 1);
-        const QRect rescaled = popup->geometry();
+        const QRect rescaled = popup->ScreenRect();
         const QRect rescaledMask = popup->mask().boundingRect();
         ASSERT_NE(TFrmAdditionalStatusMessage::Instance(), nullptr);
         const QRect rescaledBadge = TFrmAdditionalStatusMessage::Instance()->geometry();
 
         LetThePopupGo();
         ASSERT_EQ(popup->OrderId(), 2);
-        EXPECT_EQ(rescaled, popup->geometry());
+        EXPECT_EQ(rescaled, popup->ScreenRect());
         EXPECT_EQ(rescaledMask, popup->mask().boundingRect());
         EXPECT_EQ(rescaledMask, popup->rect());
         EXPECT_EQ(rescaledBadge, TFrmAdditionalStatusMessage::Instance()->geometry());
         // Centred on the main window, its bottom above the main window's by the gap and the room
         // kept free.
         EXPECT_EQ(rescaled.left(),
-                  Main.frameGeometry().left() + (Main.width() - rescaled.width()) / 2);
+                  Main.mapToGlobal(QPoint(0, 0)).x() + (Main.width() - rescaled.width()) / 2);
         const int gap = qRound(TFrmStatusMessage::kFinalGap * 1.25);
         EXPECT_NEAR(Main.frameGeometry().bottom() - rescaled.bottom(), gap + c.FootKeptFree, 1);
 
