@@ -15,6 +15,7 @@
 #include "UNotificationPresentations.h"
 #include "UUsers.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -83,7 +84,8 @@ TFrmAlarmMessage::TFrmAlarmMessage(QWidget *AParentForm, const TAlarmParams &APa
     : TFendixFormBase(AParentForm), FAlarmId(AParams.AlarmId),
       FActionMessage(AParams.ActionMessage), FIdentifier(AParams.Identifier),
       FDeliveryId(AParams.DeliveryId), FCreatedAt(AParams.CreatedAt),
-      tmrMinute([this] { MinutePassed(); })
+      tmrMinute([this] { MinutePassed(); }),
+      FPressSettle([this] { setAttribute(Qt::WA_TransparentForMouseEvents, false); })
 {
     setObjectName(QStringLiteral("FrmAlarmMessage"));
     setAttribute(Qt::WA_NoMousePropagation);
@@ -134,6 +136,7 @@ TFrmAlarmMessage::~TFrmAlarmMessage()
 {
     FSlideIn.Cancel();
     FMove.Cancel();
+    FPressSettle.Stop();
 }
 
 TFrmAlarmMessage *TFrmAlarmMessage::MakeAlarmForm(QWidget *AParentForm, const TAlarmParams &AParams)
@@ -242,6 +245,9 @@ void TFrmAlarmMessage::AppearAlarm(int ATop)
     // The slide runs from just outside the parent's right edge to the column's place.
     const int parentWidth = parentWidget() ? parentWidget()->width() : width();
     const QPoint target(AlarmLayout::Position(0, parentWidth, Scale()).x(), ATop);
+    // It may come where staff are about to press: their press goes beneath for a moment.
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    FPressSettle.Start(kPressSettleMs);
     show();
     raise();
     if (KitHost().LowPerformanceMode()) {
@@ -373,6 +379,8 @@ TAlarmMessages::TAlarmMessages(QWidget *AMainForm, std::function<int()> ACurrent
     // The column follows the main window's right edge, the counter its place on the screen.
     if (AMainForm)
         AMainForm->installEventFilter(this);
+    // Staff's presses and the focus anywhere in the main window fold the column.
+    qApp->installEventFilter(this);
 }
 
 TAlarmMessages::~TAlarmMessages()
@@ -401,6 +409,8 @@ int TAlarmMessages::ColumnTop() const
 
 int TAlarmMessages::VisibleCount() const
 {
+    if (FFolded)
+        return 0;
     int room = FColumnRoom ? FColumnRoom() : (FMainForm ? FMainForm->height() : 0);
     return AlarmLayout::VisibleCount(Count(), room, Scale());
 }
@@ -415,8 +425,47 @@ void TAlarmMessages::ReportColumnHeight()
         OnColumnHeightChanged(height);
 }
 
+bool TAlarmMessages::CoversTyping(const QWidget *AWidget) const
+{
+    // A box that takes typed text (the window itself, a button or a list holding the focus is
+    // not covered by a column over part of it).
+    if (!AWidget || AWidget == FMainForm || AWidget->window() != FMainForm || IsAlarm(AWidget)
+        || !AWidget->testAttribute(Qt::WA_InputMethodEnabled))
+        return false;
+    return QRect(AWidget->mapTo(FMainForm, QPoint(0, 0)), AWidget->size()).intersects(ColumnRect());
+}
+
+bool TAlarmMessages::IsAlarm(const QObject *AObject) const
+{
+    for (const QObject *at = AObject; at != nullptr; at = at->parent())
+        if (const auto *alarm = qobject_cast<const TFrmAlarmMessage *>(at))
+            return std::find(FList.begin(), FList.end(), alarm) != FList.end();
+    return false;
+}
+
+QRect TAlarmMessages::ColumnRect() const
+{
+    const int visible = FFolded ? 0 : VisibleCount();
+    if (!FMainForm || visible == 0)
+        return {};
+    const double scale = Scale();
+    const QPoint top = AlarmLayout::Position(0, FMainForm->width(), scale, ColumnTop());
+    return {top, QSize(AlarmLayout::Scaled(AlarmLayout::kWidth, scale),
+                       AlarmLayout::ColumnHeight(Count(), visible, scale)
+                           - AlarmLayout::Scaled(AlarmLayout::kTop, scale))};
+}
+
 bool TAlarmMessages::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
+    const QEvent::Type type = AEvent->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::FocusIn) && !FFolded && !FList.empty()
+        && FMainForm && AWatched->isWidgetType()) {
+        const auto *widget = static_cast<const QWidget *>(AWatched);
+        // A press: staff work on the page. The focus: only into a box the column covers.
+        if (type == QEvent::MouseButtonPress ? widget->window() == FMainForm && !IsAlarm(widget)
+                                             : CoversTyping(widget))
+            Fold();
+    }
     if (AWatched == FMainForm && !FList.empty()) {
         // A new size places the column at once: a slide from where the alarms stood would
         // leave them past the new right edge, cut, while it runs.
@@ -497,17 +546,58 @@ void TAlarmMessages::AddAlarm(const TAlarmParams &AParams)
         oldest->CloseAlarm(false);
     }
     if (FList.empty()) {
+        FFolded = false;
         TFrmAdditionalAlarmMessages::HideFrame();
         ReportColumnHeight();
+        ReportFold();
         return;
     }
     const double scale = Scale();
     if (alarm) {
+        // It unfolds the column, unless the column would cover the control being typed into:
+        // then it arrives folded.
+        const bool wasFolded = FFolded;
+        FFolded = false;
+        if (CoversTyping(QApplication::focusWidget())) {
+            alarm->hide();
+            Fold();
+            return;
+        }
         alarm->AppearAlarm(AlarmLayout::Position(0, FMainForm->width(), scale, ColumnTop()).y());
-        RearrangeAlarms(1, scale);
+        // Those that stood folded show again at once; the others slide down.
+        RearrangeAlarms(1, scale, wasFolded);
+        if (wasFolded)
+            ReportFold();
     } else {
         RearrangeAlarms(0, scale);
     }
+}
+
+void TAlarmMessages::Fold()
+{
+    if (FFolded || FList.empty())
+        return;
+    FFolded = true;
+    for (TFrmAlarmMessage *alarm : FList)
+        alarm->hide();
+    TFrmAdditionalAlarmMessages::HideFrame();
+    ReportColumnHeight();
+    ReportFold();
+}
+
+void TAlarmMessages::Unfold()
+{
+    if (!FFolded)
+        return;
+    FFolded = false;
+    RearrangeAlarms(0, Scale(), true);
+    ReportFold();
+}
+
+void TAlarmMessages::ReportFold()
+{
+    if (OnFoldChanged)
+        OnFoldChanged(FFolded && !FList.empty(), Count());
 }
 
 void TAlarmMessages::RemoveAlarm(const QString &AAlarmId, const QString &AIdentifier)
@@ -531,8 +621,10 @@ void TAlarmMessages::ClearAlarm()
         alarm->OnAlarmClosed = nullptr;
         alarm->CloseAlarm(false);
     }
+    FFolded = false;
     TFrmAdditionalAlarmMessages::HideFrame();
     ReportColumnHeight();
+    ReportFold();
 }
 
 void TAlarmMessages::AlarmClosed(TFrmAlarmMessage *AAlarm)
@@ -549,6 +641,15 @@ void TAlarmMessages::RearrangeAlarms(int AIndexAfter, double AScale, bool AAtOnc
 {
     if (!FMainForm)
         return;
+    if (FFolded) {
+        // Folded: all stay hidden; the main window shows how many.
+        for (TFrmAlarmMessage *alarm : FList)
+            alarm->hide();
+        TFrmAdditionalAlarmMessages::HideFrame();
+        ReportColumnHeight();
+        ReportFold();
+        return;
+    }
     const int width = FMainForm->width();
     const int top = ColumnTop();
     const int visible = VisibleCount();

@@ -1890,8 +1890,10 @@ TEST_P(MainWindowCounterScreenTest, TheWindowFitsAndTheLeftMenuScrollsToItsEnd)
     EXPECT_TRUE(column.contains(RectIn(menu, menu->TabHeader())));
 }
 
-// The alarms on AScreen's window, one and then seven, cover nothing of its title bar or its page
-// (the counter of further alarms included).
+// The alarms on AScreen's window, one and then seven, stand over the page's top-right corner
+// under the title bar, clear of its buttons, and never move the page or shrink it; a press on
+// the page folds them (the counter of further alarms included) into the title bar's button, and
+// then nothing of the page is covered.
 void MainWindowCounterScreenTest::CheckAlarmsCoverNothing(const TCounterScreen &AScreen)
 {
     const std::unique_ptr<TScreenWindow> shown = ShowOnScreen(AScreen.Area, 12);
@@ -1899,41 +1901,53 @@ void MainWindowCounterScreenTest::CheckAlarmsCoverNothing(const TCounterScreen &
     if (AScreen.Minimum)
         main.resize(main.minimumSize());
     TFrameCurrentOrders *page = main.CurrentOrdersPage();
+    const QWidget *list = page->OrderList();
+    ProcessEventsFor(20);
+    const QRect pageBefore = RectIn(&main, page);
+    const QRect listBefore = RectIn(&main, list);
+    const QWidget *titleArea = main.findChild<QWidget *>(QStringLiteral("panelTitleBarArea"));
     for (const int count : {1, 7}) {
         SCOPED_TRACE(count);
         while (main.AlarmMessages().Count() < count)
             RaiseAlarm(main, main.AlarmMessages().Count());
         const TAlarmMessages &alarms = main.AlarmMessages();
-        // Under the title bar, and the page below the last shown alarm (and the counter).
+        ASSERT_FALSE(alarms.IsFolded());
         QList<QRect> covered;
-        int visible = 0;
         for (int i = 0; i < alarms.Count(); ++i)
-            if (alarms.Alarm(i)->isVisible()) {
+            if (alarms.Alarm(i)->isVisible())
                 covered.append(alarms.Alarm(i)->geometry());
-                ++visible;
-            }
-        ASSERT_GE(visible, 1);
-        if (count > visible) {
+        ASSERT_GE(covered.size(), 1);
+        if (count > covered.size()) {
             const TFrmAdditionalAlarmMessages *counter = TFrmAdditionalAlarmMessages::Instance();
             ASSERT_TRUE(counter != nullptr && counter->isVisible());
             covered.append(QRect(main.mapFromGlobal(counter->pos()), counter->size()));
         }
-        const QWidget *list = page->OrderList();
-        ASSERT_TRUE(ProcessEventsUntil([&] {
-            return std::all_of(covered.begin(), covered.end(), [&](const QRect &ARect) {
-                return RectIn(&main, page).top() > ARect.bottom();
-            });
-        }));
+        // The page where it stood, as large; the title bar and its buttons clear.
+        EXPECT_EQ(RectIn(&main, page), pageBefore);
+        EXPECT_EQ(RectIn(&main, list), listBefore);
         for (const QRect &rect : covered)
-            for (const QWidget *part : {static_cast<const QWidget *>(main.findChild<QWidget *>(
-                                            QStringLiteral("panelTitleBarArea"))),
-                                        static_cast<const QWidget *>(page->TabFilters()),
-                                        static_cast<const QWidget *>(page->SortButton()), list})
+            for (const QWidget *part :
+                 {titleArea, static_cast<const QWidget *>(main.NotificationsButton())})
                 EXPECT_FALSE(rect.intersects(RectIn(&main, part)))
                     << part->objectName().toStdString();
-        // The page keeps its tab row and a whole card.
-        EXPECT_GE(list->height(), qRound(112 * ScaleFactorOf(page)));
+
+        // A press on the page folds them: nothing of it is covered any more.
+        QTest::mousePress(page, Qt::LeftButton, {}, QPoint(1, 1));
+        QTest::mouseRelease(page, Qt::LeftButton, {}, QPoint(1, 1));
+        EXPECT_TRUE(alarms.IsFolded());
+        for (int i = 0; i < alarms.Count(); ++i)
+            EXPECT_FALSE(alarms.Alarm(i)->isVisible());
+        const TFrmAdditionalAlarmMessages *counter = TFrmAdditionalAlarmMessages::Instance();
+        EXPECT_TRUE(counter == nullptr || !counter->isVisible());
+        EXPECT_TRUE(main.FoldedAlarmsButton()->isVisible());
+        EXPECT_TRUE(StandsWhole(&main, main.FoldedAlarmsButton()));
+        for (const QWidget *part : {static_cast<const QWidget *>(page->TabFilters()),
+                                    static_cast<const QWidget *>(page->SortButton()), list})
+            EXPECT_TRUE(StandsWhole(&main, part)) << part->objectName().toStdString();
+        EXPECT_EQ(RectIn(&main, page), pageBefore);
     }
+    // The page keeps its tab row and a whole card.
+    EXPECT_GE(list->height(), qRound(112 * ScaleFactorOf(page)));
 }
 
 TEST_P(MainWindowCounterScreenTest, TheAlarmsCoverNothingOfTheTitleBarOrThePage)

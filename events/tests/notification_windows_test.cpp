@@ -20,11 +20,13 @@
 #include "UTypes.Messages.h"
 
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -345,6 +347,74 @@ TEST_F(NotificationWindows, TheAlarmColumnKeepsToItsRoomAndTellsItsHeight)
     EXPECT_EQ(shown(), 1);
     alarms.ClearAlarm();
     EXPECT_EQ(heights.back(), 0);
+}
+
+// The column gets out of staff's way: a press on the main window outside the alarms folds it
+// (told with the count), a new alarm unfolds it, and one that comes while the control being
+// typed into lies under the column arrives folded. A press in an alarm's first moments goes to
+// what lies beneath it.
+TEST_F(NotificationWindows, TheAlarmColumnFoldsOutOfTheWayOfStaffsWork)
+{
+    TAlarmMessages alarms(&Main, [] { return kWindowsStoreId; });
+    std::vector<std::pair<bool, int>> told;
+    alarms.OnFoldChanged = [&told](bool AFolded, int ACount) {
+        told.emplace_back(AFolded, ACount);
+    };
+    alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED", "0", "열림"));
+    alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED", "1", "열림"));
+    Kit.Clock.Step(20, 30);
+    ASSERT_FALSE(alarms.IsFolded());
+    // A box of the page under the column, and one clear of it.
+    auto *under = new QLineEdit(Main.Back);
+    under->setGeometry(alarms.Alarm(1)->geometry().adjusted(20, 20, -20, -20));
+    auto *clear = new QLineEdit(Main.Back);
+    clear->setGeometry(20, Main.height() - 60, 200, 30);
+    under->show();
+    clear->show();
+
+    // A press under the newest alarm as it comes goes to the box beneath, and folds the column.
+    alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED", "2", "열림"));
+    Kit.Clock.Step(20, 30);
+    ASSERT_TRUE(alarms.Alarm(0)->isVisible());
+    EXPECT_FALSE(alarms.Alarm(0)->TakesPresses());
+    const QPoint at = alarms.Alarm(0)->mapToGlobal(alarms.Alarm(0)->rect().center());
+    QWindow *window = WindowOnTopAt(at);
+    ASSERT_EQ(window, Main.windowHandle());
+    ClickWindowAt(window, window->mapFromGlobal(at));
+    EXPECT_TRUE(alarms.IsFolded());
+    EXPECT_EQ(alarms.Count(), 3);
+    for (int i = 0; i < alarms.Count(); ++i)
+        EXPECT_FALSE(alarms.Alarm(i)->isVisible());
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), std::make_pair(true, 3));
+
+    // Typing clear of the column: a new alarm unfolds it, all four show.
+    clear->setFocus();
+    alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED", "3", "열림"));
+    Kit.Clock.Step(20, 30);
+    EXPECT_FALSE(alarms.IsFolded());
+    EXPECT_EQ(told.back(), std::make_pair(false, 4));
+    for (int i = 0; i < alarms.Count(); ++i)
+        EXPECT_TRUE(alarms.Alarm(i)->isVisible());
+    // Once it has stood a moment, an alarm takes its own presses.
+    Due.Advance(TFrmAlarmMessage::kPressSettleMs);
+    EXPECT_TRUE(alarms.Alarm(0)->TakesPresses());
+
+    // The focus into the box under the column folds it; a new alarm then arrives folded.
+    under->setFocus();
+    EXPECT_TRUE(alarms.IsFolded());
+    alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED", "4", "열림"));
+    Kit.Clock.Step(20, 30);
+    EXPECT_TRUE(alarms.IsFolded());
+    EXPECT_EQ(told.back(), std::make_pair(true, 5));
+    for (int i = 0; i < alarms.Count(); ++i)
+        EXPECT_FALSE(alarms.Alarm(i)->isVisible());
+    alarms.Unfold();
+    EXPECT_EQ(alarms.VisibleCount(), 5);
+    alarms.ClearAlarm();
+    EXPECT_EQ(told.back(), std::make_pair(false, 0));
+    delete under;
+    delete clear;
 }
 
 // A click on an alarm's body closes it and sends its action through the message queue; its
