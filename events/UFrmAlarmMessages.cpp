@@ -458,12 +458,13 @@ QRect TAlarmMessages::ColumnRect() const
 bool TAlarmMessages::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
     const QEvent::Type type = AEvent->type();
-    if ((type == QEvent::MouseButtonPress || type == QEvent::FocusIn) && !FFolded && !FList.empty()
-        && FMainForm && AWatched->isWidgetType()) {
+    if ((type == QEvent::MouseButtonPress || type == QEvent::Wheel || type == QEvent::FocusIn)
+        && !FFolded && !FList.empty() && FMainForm && AWatched->isWidgetType()) {
         const auto *widget = static_cast<const QWidget *>(AWatched);
-        // A press: staff work on the page. The focus: only into a box the column covers.
-        if (type == QEvent::MouseButtonPress ? widget->window() == FMainForm && !IsAlarm(widget)
-                                             : CoversTyping(widget))
+        // A press or the wheel: staff work on the page. The focus: only into a box the column
+        // covers.
+        if (type != QEvent::FocusIn ? widget->window() == FMainForm && !IsAlarm(widget)
+                                    : CoversTyping(widget))
             Fold();
     }
     if (AWatched == FMainForm && !FList.empty()) {

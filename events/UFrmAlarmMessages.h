@@ -143,10 +143,10 @@ public:
 // children (the alarm windows) go; GUI thread only.
 //
 // The column stands over the page and never moves it; it gets out of the way of staff's work:
-// a press on the main window outside the alarms, or the keyboard focus coming into a control the
-// column covers, folds it (the alarms stay, hidden: OnFoldChanged tells the main window, which
-// shows their count where a click unfolds them). A new alarm unfolds it, unless the control
-// being typed into lies under the column: it then arrives folded.
+// a press or a turn of the wheel on the main window outside the alarms, or the keyboard focus
+// coming into a box the column covers, folds it (the alarms stay, hidden: OnFoldChanged tells the
+// main window, which shows their count where a click unfolds them). A new alarm unfolds it, unless
+// the control being typed into lies under the column: it then arrives folded.
 class TAlarmMessages final : public QObject
 {
     Q_OBJECT

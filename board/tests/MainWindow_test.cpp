@@ -17,10 +17,12 @@
 #include "UDataAccess.GraphQLModules.h"
 #include "UDataAccess.SocketIOClients.h"
 #include "UDeliveryAgencies.h"
+#include "UDeliveryStatusModalQueues.h"
 #include "UEventQueues.h"
 #include "UEventSounds.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
+#include "UFendixEdits.h"
 #include "UFendixGlyphButtons.h"
 #include "UFendixImages.h"
 #include "UFendixLabels.h"
@@ -28,6 +30,8 @@
 #include "UFendixScrollBoxes.h"
 #include "UFendixStyleApply.h"
 #include "UFendixTabControls.h"
+#include "UFrameCreateOrder.h"
+#include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrderList.h"
 #include "UFrameCurrentOrders.h"
@@ -47,10 +51,12 @@
 #include "UFrmResynchronizeInformation.h"
 #include "UFrmShowDeliveryAgency.h"
 #include "UFrmShowMandatoryUpdates.h"
+#include "UFrmStatusMessage.h"
 #include "UFrmToastMessage.h"
 #include "UHandOvers.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
+#include "UMonotonicClocks.h"
 #include "UOrderAgencies.h"
 #include "UOrderCardPresentations.h"
 #include "UOrderLists.h"
@@ -1964,6 +1970,64 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TCounterScreen> &AInfo) {
         return std::string(AInfo.param.Name);
     });
+
+// Pictures of the order sheet on a 1366 x 768 screen with two alarms standing over the page and
+// a new order's popup shown, then with the alarms folded by a press on the page, in both style
+// sets: "board_shot_sheet_notices_<set>.png" and "board_shot_sheet_notices_folded_<set>.png"
+// (under Xvfb for the real fonts).
+TEST_F(MainWindowServerTest, TheSheetUnderAlarmsAndANewOrdersPopupIsPictured)
+{
+    for (const char *set : {"default", "dark"}) {
+        SCOPED_TRACE(set);
+        const QString name = QString::fromLatin1(set);
+        const TScopedProgramKitHost host([name] { return name; });
+        const std::unique_ptr<TScreenWindow> shown = ShowOnScreen(QRect(0, 0, 1366, 768), 12);
+        TFrmMain &main = *shown->Main;
+        ASSERT_TRUE(
+            WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+        TFendixTabHeader *tabs = main.LeftMenu()->TabHeader();
+        ClickOn(tabs, tabs->SlotRect(0).center().toPoint());
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            return main.CreateOrdersPage() != nullptr && main.CreateOrdersPage()->isVisible();
+        }));
+        main.AlarmMessages().ClearAlarm();
+        const std::pair<const char *, const char *> alarms[] = {
+            {"ALARMID_ACCEPT_ORDER_TIME_EXPIRED",
+             "마르벤토 주문(6088)을 수락하지 않아 자동으로 거절되었습니다."},
+            {"ALARMID_EXISTS_NEW_NOTICES", "읽지 않은 공지사항이 20개 있습니다."}};
+        for (const auto &[id, text] : alarms) {
+            UmAddAlarm alarm;
+            alarm.AlarmId = QString::fromLatin1(id);
+            alarm.AlarmType = TAlarmType::atWarning;
+            alarm.Title = QStringLiteral("알림");
+            alarm.Text = QString::fromUtf8(text);
+            WindowMessages::Send(alarm);
+        }
+        TManualDueClock due(MonotonicNowMs());
+        TFrmStatusMessage::Discard();
+        DeliveryStatusModalQueueHandler().ClearQueue();
+        const double pushed = PushOrder();
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            const TFrmStatusMessage *popup = TFrmStatusMessage::Instance();
+            if (popup == nullptr || !popup->isVisible() || popup->OrderId() != pushed)
+                return false;
+            if (popup->Phase() == TFrmStatusMessage::TPhase::SlidingIn)
+                due.Advance(10);
+            bool sliding = false;
+            for (int i = 0; i < main.AlarmMessages().Count(); ++i)
+                sliding = sliding || main.AlarmMessages().Alarm(i)->IsSliding();
+            return !sliding && popup->Phase() == TFrmStatusMessage::TPhase::Shown;
+        }));
+        ASSERT_EQ(main.AlarmMessages().VisibleCount(), 2);
+        ProcessEventsFor(50);
+        ShootWindow(QStringLiteral("board"), QStringLiteral("sheet_notices"), name, &main);
+        ClickOn(main.CreateOrdersPage()->Editor()->DetailAddress()->InnerEdit());
+        ASSERT_TRUE(main.AlarmMessages().IsFolded());
+        ProcessEventsFor(50);
+        ShootWindow(QStringLiteral("board"), QStringLiteral("sheet_notices_folded"), name, &main);
+        TFrmStatusMessage::FreeStatus();
+    }
+}
 
 // A window closed at its smallest on a large screen in the other style set, with the counter of
 // further alarms up, leaves nothing of its alarms to the next window.
