@@ -69,6 +69,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -2021,6 +2023,11 @@ TEST_F(MainWindowServerTest, TheSheetUnderAlarmsAndANewOrdersPopupIsPictured)
         ASSERT_EQ(main.AlarmMessages().VisibleCount(), 2);
         ProcessEventsFor(50);
         ShootWindow(QStringLiteral("board"), QStringLiteral("sheet_notices"), name, &main);
+        // On a real display also the screen as the window system composed it (under a window
+        // manager: where it placed the windows).
+        if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+            SaveShot(QStringLiteral("board"), QStringLiteral("sheet_notices_screen"), name,
+                     QGuiApplication::primaryScreen()->grabWindow(0).toImage());
         ClickOn(main.CreateOrdersPage()->Editor()->DetailAddress()->InnerEdit());
         ASSERT_TRUE(main.AlarmMessages().IsFolded());
         ProcessEventsFor(50);
