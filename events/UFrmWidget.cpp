@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -646,6 +647,7 @@ void TFrmWidget::RefreshWidget(bool AIsShowMainApplication)
     }
     if (!isVisible())
         return;
+    KeepAbove(!AIsShowMainApplication);
     const QString style = settings.WidgetStyleName();
     const bool normal = FCurrentWidgetType == TWidgetType::wtNormal;
     QWidget *shown = normal ? static_cast<QWidget *>(FFrameNormal) : FFrameDetail;
@@ -711,6 +713,20 @@ void TFrmWidget::ShowWidget()
     resize(WidgetLayout::FormSize(FCurrentWidgetType));
     PlaceAtSaved();
     show();
+}
+
+void TFrmWidget::KeepAbove(bool AAbove)
+{
+    // In front of the other programs while it stands in for the main window; while the main
+    // window is in front (the small form always shown) beneath it, so that where they overlap
+    // the main window's buttons and toggles take the clicks.
+    QWindow *window = windowHandle();
+    if (window == nullptr || window->flags().testFlag(Qt::WindowStaysOnTopHint) == AAbove)
+        return;
+    window->setFlag(Qt::WindowStaysOnTopHint, AAbove);
+    if (!AAbove)
+        if (QWidget *main = TFendixFormBase::MainForm(); main != nullptr && main->isVisible())
+            main->raise();
 }
 
 void TFrmWidget::PlaceAtSaved()

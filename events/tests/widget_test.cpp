@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -403,13 +404,19 @@ TEST_F(Widget, ItShowsOnlyWhileTheMainWindowIsBehindUnlessAlwaysWanted)
     EXPECT_FALSE(widget.isVisible());
     EXPECT_EQ(widget.AlarmMessages().Count(), 0);
 
-    // Always shown: the small form, also in front of the main window.
+    // Always shown: the small form, also in front of the main window, but beneath it: where
+    // they overlap the main window's controls take the clicks.
     AppSettings().Default().SetAlwaysWidget(true);
     widget.RefreshWidget(true);
     ASSERT_TRUE(widget.isVisible());
     EXPECT_EQ(widget.CurrentWidgetType(), TWidgetType::wtNormal);
     EXPECT_EQ(widget.size(), QSize(128, 100));
     EXPECT_TRUE(widget.FrameNormal()->isVisible());
+    EXPECT_FALSE(widget.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    // Standing in for the main window again: above every window.
+    widget.RefreshWidget(false);
+    EXPECT_TRUE(widget.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    widget.RefreshWidget(true);
 
     // Off: nothing shows, nothing is added.
     AppSettings().Default().SetAlwaysWidget(false);
