@@ -376,10 +376,9 @@ TAlarmMessages::TAlarmMessages(QWidget *AMainForm, std::function<int()> ACurrent
 {
     if (!FCurrentStoreId)
         FCurrentStoreId = [] { return CurrentUser()->CurrentStoreId(); };
-    // The column follows the main window's right edge, the counter its place on the screen.
-    if (AMainForm)
-        AMainForm->installEventFilter(this);
-    // Staff's presses and the focus anywhere in the main window fold the column.
+    // The column follows the main window's right edge, the counter its place on the screen;
+    // staff's presses and the focus anywhere in the main window fold the column. The
+    // application's filter sees the main window's own events too.
     qApp->installEventFilter(this);
 }
 
