@@ -465,7 +465,9 @@ TEST_F(NotificationWindows, AnAlarmsTextStandsWholeInItsBox)
         const TFrmAlarmMessage *shown = alarms.Alarm(0);
         const TFendixLabel *desc = shown->Desc();
         const TFendixLabel *time = shown->Time();
-        const QSizeF needed = MeasureText(desc->font(), text, desc->width());
+        // A line label draws its text on one line; a multi-line one wraps it.
+        const QSizeF needed =
+            MeasureText(desc->font(), text, desc->MultiLine() ? desc->width() : 0);
         EXPECT_LE(needed.width(), desc->width());
         EXPECT_LE(needed.height(), desc->height());
         // Its time beside it, whole, inside the card.
