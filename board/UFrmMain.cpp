@@ -89,7 +89,7 @@ constexpr int kTitleBarInset = 24;
 constexpr int kMinimumDesignWidth = kLeftMenuWidth + 6 * 104 + 120;
 // The title bar, the tab row and one whole card with its group's margin.
 constexpr int kMinimumDesignHeight = 480;
-// What a page keeps at least below the alarms' room: the board's tab row and one whole card.
+// What the alarms leave of the page's height at least: the board's tab row and one whole card.
 constexpr int kPageRoomUnderAlarms = 200;
 constexpr TDateTime kOneMinute = 1.0 / (24 * 60);
 // After the board's first read: long enough for the board to be painted and the start's other
@@ -134,17 +134,13 @@ TFrmMain::TFrmMain(QWidget *AParent)
         FInstalledDeliveryPopups = true;
     }
     BuildControls();
-    // The alarms stand under the title bar, in a room kept free for them above the page: they
-    // never cover what the store presses or reads.
+    // The alarms stand over the page under the title bar, never over its buttons, and never
+    // move the page: they fold into the title bar's button as staff work on the page.
     FAlarmMessages->SetColumnRoom([this] { return FPanelTitleBar->height(); },
                                   [this] {
                                       return height() - FPanelTitleBar->height()
                                              - ScaledPixels(this, kPageRoomUnderAlarms);
                                   });
-    FAlarmMessages->OnColumnHeightChanged = [this](int AHeight) {
-        FPanelAlarmRoom->setFixedHeight(AHeight);
-        FPanelAlarmRoom->setVisible(AHeight > 0);
-    };
     // The status popups stand over the page's foot but never over its buttons (cleared on
     // destruction).
     TFrmStatusMessage::SetFootKeptFree(
@@ -264,11 +260,6 @@ void TFrmMain::BuildControls()
     titleRow->addWidget(FPanelTitleBarArea, 1);
     BuildTitleBarButtons(titleRow);
     column->addWidget(FPanelTitleBar);
-    FPanelAlarmRoom = new TFendixPanel(content);
-    FPanelAlarmRoom->setObjectName(QStringLiteral("panelAlarmRoom"));
-    FPanelAlarmRoom->SetStyleId(QStringLiteral("panels-background"));
-    FPanelAlarmRoom->hide();
-    column->addWidget(FPanelAlarmRoom);
     FContents = new QScrollArea(content);
     FContents->setObjectName(QStringLiteral("sbContents"));
     FContents->setWidgetResizable(true);

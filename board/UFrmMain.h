@@ -133,6 +133,8 @@ public:
     // The title bar's bell (its picture 1: new notices wait, 0: nothing new), its banner strip
     // and the window buttons.
     [[nodiscard]] TFendixButton *NotificationsButton() const { return FBtnNotifications; }
+    // The title bar's button of the alarms folded out of the page's way.
+    [[nodiscard]] TFendixButton *FoldedAlarmsButton() const { return FBtnFoldedAlarms; }
     [[nodiscard]] int NotificationImage() const { return FNotificationImage; }
     [[nodiscard]] TFrameTitleBarBannerNotices *BannerNotices() const
     {
@@ -654,7 +656,6 @@ private:
     TFendixPanel *FPanelLeftMenu = nullptr;
     TFendixPanel *FPanelTitleBar = nullptr;
     // The room the alarms stand in, between the title bar and the page (empty without alarms).
-    TFendixPanel *FPanelAlarmRoom = nullptr;
     QScrollArea *FContents = nullptr;
     TFendixLabel *FStatusLabel = nullptr;
     TFrameCurrentOrders *FCurrentOrdersPage = nullptr;
@@ -665,6 +666,7 @@ private:
     QWidget *FPanelBannerNotices = nullptr;
     TFrameTitleBarBannerNotices *FFrameTitleBarBannerNotices = nullptr;
     TFendixButton *FBtnNotifications = nullptr;
+    TFendixButton *FBtnFoldedAlarms = nullptr;
     int FNotificationImage = 0;
     TFendixGlyphButton *FBtnMinimize = nullptr;
     TFendixGlyphButton *FBtnMaximize = nullptr;

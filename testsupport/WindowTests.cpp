@@ -554,6 +554,30 @@ void ClickWindowAt(QWindow *AWindow, QPoint APos)
     QTest::mouseClick(AWindow, Qt::LeftButton, {}, APos);
 }
 
+QWindow *WindowOnTopAt(QPoint AGlobal)
+{
+    QWindow *found = nullptr;
+    // Made later stands above, unless the earlier is kept above the others.
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible() || !window->geometry().contains(AGlobal))
+            continue;
+        const bool onTop = window->flags().testFlag(Qt::WindowStaysOnTopHint);
+        if (!found || onTop || !found->flags().testFlag(Qt::WindowStaysOnTopHint))
+            found = window;
+    }
+    return found;
+}
+
+void PressWindowAt(QWindow *AWindow, QPoint AGlobal)
+{
+    QTest::mousePress(AWindow, Qt::LeftButton, {}, AWindow->mapFromGlobal(AGlobal));
+}
+
+void ReleaseWindowAt(QWindow *AWindow, QPoint AGlobal)
+{
+    QTest::mouseRelease(AWindow, Qt::LeftButton, {}, AWindow->mapFromGlobal(AGlobal));
+}
+
 void PressKey(QWidget *AWidget, Qt::Key AKey, Qt::KeyboardModifiers AModifiers)
 {
     QTest::keyClick(AWidget, AKey, AModifiers);

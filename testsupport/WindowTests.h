@@ -417,6 +417,14 @@ void ClickAsPressAndRelease(QWidget *AWidget, QPoint APos = QPoint());
 // A left click at APos of a window (a popup's dimmed area, a window without a widget under the
 // point).
 void ClickWindowAt(QWindow *AWindow, QPoint APos);
+// The window a window system gives a press at the screen point AGlobal: of the shown windows
+// holding it, one kept above the others first, then the later made; none when none holds it.
+[[nodiscard]] QWindow *WindowOnTopAt(QPoint AGlobal);
+// A left press, or release, at the screen point AGlobal in AWindow (WindowOnTopAt for a press as
+// staff make it; the release goes to the window that had the press, as the window system's grab
+// sends it).
+void PressWindowAt(QWindow *AWindow, QPoint AGlobal);
+void ReleaseWindowAt(QWindow *AWindow, QPoint AGlobal);
 // A key press and release on AWidget, or on a window as the window system delivers it.
 void PressKey(QWidget *AWidget, Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier);
 void PressKey(QWindow *AWindow, Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier);
