@@ -466,6 +466,10 @@ void TFrmVirtualKeyboardMain::TransitionEnded()
         if (!FDoTransitionIn)
             FContainerLifted = false;
     }
+    // Up, it stands above the window it types into, also where no window manager keeps it on top
+    // and that window raised itself meanwhile (a popup does at the end of its own fade-in).
+    if (FDoTransitionIn && FActivated)
+        raise();
     const TOnTransition done = std::move(FOnAfterTransition);
     FOnAfterTransition = nullptr;
     if (done)

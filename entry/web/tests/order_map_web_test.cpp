@@ -134,6 +134,7 @@ TEST_P(OrderMapWeb, TheMapButtonShowsTheMapWithTheAddressLinesAndThePageStaysOnI
     WhenReady<TFrmShowMap>(MapShown, [&](TFrmShowMap *APopup) {
         IOrderMapView *web = APopup->View();
         const QUrl home = ShownOrderMapAddress(web);
+        EXPECT_TRUE(web->Widget()->isVisible());
         EXPECT_EQ(home.scheme(), QStringLiteral("https"));
         EXPECT_EQ(home.host(), standIn.host());
         EXPECT_EQ(home.port(), standIn.port());
@@ -169,7 +170,7 @@ TEST_P(OrderMapWeb, TheMapButtonShowsTheMapWithTheAddressLinesAndThePageStaysOnI
                     QString::fromLatin1(GetParam()), APopup);
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
             // The page is drawn by the web engine's compositor, which a widget's own picture
-            // leaves out: the window system's picture of the popup shows it.
+            // leaves out: the window system's picture of the screen shows it.
             PollUntil([] { return false; }, 500);
             SaveShot(QStringLiteral("entry"), QStringLiteral("order_map_screen"),
                      QString::fromLatin1(GetParam()),
