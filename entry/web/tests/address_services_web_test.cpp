@@ -13,7 +13,6 @@
 #include "UFrmVirtualKeyboardMain.h"
 #include "UTlsChainChecks.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -191,7 +190,9 @@ TEST_P(AddressServicesKeyboard, TheKeyboardComesUpForThePageAndFollowsItsReport)
 
         // ㅅ ㅏ ㅁ and a space: "삼 " in the page's search box. The popup is the active window,
         // as on a desktop (the offscreen platform activates none by itself).
-        QApplication::setActiveWindow(APopup);
+        APopup->activateWindow();
+        EXPECT_TRUE(ProcessEventsUntil(
+            [&] { return QGuiApplication::focusWindow() == APopup->windowHandle(); }));
         web->Widget()->setFocus();
         EXPECT_TRUE(ProcessEventsUntil([&] {
             return RunInPage(web,
