@@ -1,6 +1,7 @@
 #include "support/ActionTestSupport.h"
 
 #include "EventWaits.h"
+#include "UDataAccess.Endpoints.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFrameOrderOrderInfo.h"
@@ -89,6 +90,8 @@ protected:
     }
 };
 
+// Without the program's web view the map opens in the browser, on the static-content host the
+// program was started against (the endpoint override), not the environment table's.
 TEST_F(OrderPopups, TheMapOpensInTheBrowserFromTheStoreToTheDropLocation)
 {
     std::vector<QUrl> opened;
@@ -96,11 +99,19 @@ TEST_F(OrderPopups, TheMapOpensInTheBrowserFromTheStoreToTheDropLocation)
         opened.push_back(AUrl);
         return true;
     });
+    const TOrderMapViewFactory noView = InstallOrderMapView({});
+    const QString host = ServerEndpoint(QStringLiteral("host-cloudfront"));
+    OverrideServerEndpoint(QStringLiteral("host-cloudfront"),
+                           QStringLiteral("https://static.started-against.invalid:9443/static"));
     const auto order = MakeOrder(Order());
-    EXPECT_TRUE(OpenOrderMap(*order));
+    EXPECT_TRUE(OpenOrderMap(nullptr, *order));
+    OverrideServerEndpoint(QStringLiteral("host-cloudfront"), host);
+    InstallOrderMapView(noView);
     InstallWebOpener(previous);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].scheme(), QStringLiteral("https"));
+    EXPECT_EQ(opened[0].host(), QStringLiteral("static.started-against.invalid"));
+    EXPECT_EQ(opened[0].port(), 9443);
     EXPECT_EQ(opened[0].path(), QStringLiteral("/static/pages/order-map/index.html"));
     EXPECT_EQ(QUrlQuery(opened[0]).queryItemValue(QStringLiteral("to_lat")),
               QStringLiteral("37.5172000"));
