@@ -578,6 +578,18 @@ void ReleaseWindowAt(QWindow *AWindow, QPoint AGlobal)
     QTest::mouseRelease(AWindow, Qt::LeftButton, {}, AWindow->mapFromGlobal(AGlobal));
 }
 
+void DragOn(QWidget *AWidget, QPoint AFrom, QPoint ATo, int ASteps)
+{
+    QWindow *window = AWidget->window()->windowHandle();
+    // The points on the screen, taken before the press: a drag may move the window itself.
+    const QPoint from = AWidget->mapToGlobal(AFrom);
+    const QPoint to = AWidget->mapToGlobal(ATo);
+    QTest::mousePress(window, Qt::LeftButton, {}, window->mapFromGlobal(from));
+    for (int i = 1; i <= ASteps; ++i)
+        QTest::mouseMove(window, window->mapFromGlobal(from + (to - from) * i / ASteps));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(to));
+}
+
 void PressKey(QWidget *AWidget, Qt::Key AKey, Qt::KeyboardModifiers AModifiers)
 {
     QTest::keyClick(AWidget, AKey, AModifiers);

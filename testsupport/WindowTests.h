@@ -425,6 +425,10 @@ void ClickWindowAt(QWindow *AWindow, QPoint APos);
 // sends it).
 void PressWindowAt(QWindow *AWindow, QPoint AGlobal);
 void ReleaseWindowAt(QWindow *AWindow, QPoint AGlobal);
+// A left-button drag on AWidget as the window system delivers it: a press at AFrom (in
+// AWidget's coordinates as they are before the press), ASteps moves evenly to ATo, the button
+// held, then the release at ATo (points fixed on the screen, also when the drag moves the window).
+void DragOn(QWidget *AWidget, QPoint AFrom, QPoint ATo, int ASteps);
 // A key press and release on AWidget, or on a window as the window system delivers it.
 void PressKey(QWidget *AWidget, Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier);
 void PressKey(QWindow *AWindow, Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier);

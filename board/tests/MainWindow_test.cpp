@@ -16,6 +16,7 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "UDataAccess.SocketIOClients.h"
+#include "UDeliveries.h"
 #include "UDeliveryAgencies.h"
 #include "UDeliveryStatusModalQueues.h"
 #include "UEventQueues.h"
@@ -1496,6 +1497,53 @@ TEST_F(MainWindowServerTest, TheDemoBoardFillsEveryTab)
     // All; waiting receipt (new, to request, refused by the agency); waiting for a rider;
     // allocated (agency and self); picked up and hall; reservations.
     EXPECT_EQ(CountCurrentOrders(main.CurrentOrders()), (TCurrentOrderCounts{44, 14, 8, 11, 8, 3}));
+}
+
+// The demo store's board holds the ways a shop is paid and asked for a rider: an order paid at
+// the door by card, one paid partly ahead with the balance in cash at the door, a delivery-only
+// order of the store's POS; the delivery the agency refused names a reason the program knows.
+TEST_F(MainWindowServerTest, TheDemoBoardHoldsEveryWayOfPaying)
+{
+    // The program's style set, for the pictures.
+    const TScopedProgramKitHost host{[] { return QStringLiteral("default"); }};
+    Server->Control("demo.seed", {{"count", 12}});
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    bool card = false;
+    bool balance = false;
+    bool deliveryOnly = false;
+    int refused = 0;
+    for (TOrder *order : main.CurrentOrders()) {
+        card = card || (order->PaymentType() == TPaymentType::pytCard);
+        balance = balance
+                  || (order->PaymentType() == TPaymentType::pytComplex
+                      && order->GetPrepaidPrice() > 0 && order->GetPaymentCashPrice() > 0);
+        deliveryOnly = deliveryOnly || order->GetOrderType() == TOrdersOrderType::ootForDelivery;
+        const TDelivery &delivery = order->CurrentDelivery();
+        if (delivery.GetStatus() == TDeliveriesStatus::dsRejected) {
+            ++refused;
+            EXPECT_EQ(delivery.GetCancelType(), TDeliveriesCancelType::dctAllocationFailed);
+        }
+    }
+    EXPECT_TRUE(card);
+    EXPECT_TRUE(balance);
+    EXPECT_TRUE(deliveryOnly);
+    EXPECT_EQ(refused, 1);
+
+    // Their detail pages, to be looked at.
+    for (const char *name : {"DEMO-4", "DEMO-10", "POS-5"}) {
+        UmShowCurrentOrderDetail open;
+        open.OrderId = DemoOrderId(main, QLatin1String(name));
+        ASSERT_GT(open.OrderId, 0) << name;
+        WindowMessages::Send(open);
+        TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return page != nullptr && page->ContentShown(); }))
+            << name;
+        ProcessEventsFor(50);
+        SaveShot(QStringLiteral("board"), QStringLiteral("demo_detail_%1").arg(QLatin1String(name)),
+                 QStringLiteral("default"), main.grab().toImage());
+    }
 }
 
 // The ids of the delivery quotes the stand-in was asked for, in order.

@@ -10,7 +10,6 @@
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFendixScrollBoxes.h"
-#include "UFendixToggleSwitches.h"
 #include "UFrameManageHalvoDllOrderAgencyStores.h"
 #include "UFrameManageHalvoV2.h"
 #include "UFrmGenerateCouplingCode.h"
@@ -30,7 +29,6 @@
 #include "UWebAddresses.h"
 #include "UYogiyoStores.h"
 
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -218,22 +216,13 @@ TFrameOrderAgencyStoreItem::TFrameOrderAgencyStoreItem(QWidget *AParent,
         MakeLabel(this, "lblOrderAgencyStoreName", QStringLiteral("labels-body1-regular-black"), {},
                   QRect(16, 0, 300, kLinkRowHeight));
     lblOrderAgencyStoreName->SetEllipsis(true);
-    toggleStoreOpen = MakeControl<TFendixToggleSwitch>(this, QStringLiteral("toggle-switches"),
-                                                       QRect(0, 0, 140, 32));
-    toggleStoreOpen->setObjectName(QStringLiteral("toggleStoreOpen"));
-    toggleStoreOpen->SetTextLocaleId(QStringLiteral("text.Stores.StoreAgencies.StoreOpened"));
-    toggleStoreOpen->SetText(TextOf(QStringLiteral("text.Stores.StoreAgencies.StoreOpened")));
     btnStopIntegration =
         MakeButton(this, "btnStopIntegration", QStringLiteral("buttons-outlined-small-normal"),
                    QStringLiteral("text.Stores.StoreAgencies.StopIntegraion"), QRect(0, 0, 96, 32));
     connect(btnStopIntegration, &TFendixControl::Clicked, this, [this] { StopIntegration(); });
-    connect(toggleStoreOpen, &TFendixCheckControl::Changed, this, [this] {
-        if (FFilling || !FOrderAgencyStore)
-            return;
-        // Kept in memory only: the platform store's open state is not sent anywhere yet.
-        FOrderAgencyStore->SetIsOpened(toggleStoreOpen->Checked());
-        QMessageBox::information(TFendixFormBase::MainForm(), QString(), QStringLiteral("개발중!"));
-    });
+    // A platform that manages its stores' open state (isManageStoreOnOff) would get an open switch
+    // here; no server call changes that state, so the row offers none rather than a switch that
+    // only changes the screen.
 }
 
 void TFrameOrderAgencyStoreItem::RefreshItem(TStore *AStore, TOrderAgency *AOrderAgency,
@@ -245,12 +234,8 @@ void TFrameOrderAgencyStoreItem::RefreshItem(TStore *AStore, TOrderAgency *AOrde
     if (!AOrderAgencyStore
         || AOrderAgencyStore->GetMappingStatus() != TAgencyMappingStatus::amsDone)
         return;
-    FFilling = true;
     lblOrderAgencyStoreName->SetText(AOrderAgencyStore->GetOrderAgencyStoreName());
-    toggleStoreOpen->setVisible(AOrderAgency && AOrderAgency->GetIsManageStoreOnOff());
     btnStopIntegration->setVisible(AOrderAgency && AOrderAgency->GetIsClientMappable());
-    toggleStoreOpen->SetChecked(AOrderAgencyStore->GetIsOpened());
-    FFilling = false;
 }
 
 void TFrameOrderAgencyStoreItem::resizeEvent(QResizeEvent *AEvent)
@@ -259,9 +244,7 @@ void TFrameOrderAgencyStoreItem::resizeEvent(QResizeEvent *AEvent)
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     panelItem->setGeometry(0, 0, width(), height());
     btnStopIntegration->setGeometry(width() - px(112), (height() - px(32)) / 2, px(96), px(32));
-    toggleStoreOpen->setGeometry(btnStopIntegration->x() - px(156), (height() - px(32)) / 2,
-                                 px(140), px(32));
-    lblOrderAgencyStoreName->setGeometry(px(16), 0, toggleStoreOpen->x() - px(24), height());
+    lblOrderAgencyStoreName->setGeometry(px(16), 0, btnStopIntegration->x() - px(24), height());
 }
 
 void TFrameOrderAgencyStoreItem::StopIntegration()

@@ -185,6 +185,35 @@ function createRecordsRestHandlers(state, registerControl) {
         if (b.clear) records.addressServicesPages = [];
         return list;
     });
+    // A notice published while the store is open: added to the store's notices (a banner unless
+    // "isBannerDisplay" is false) and announced on its "NOTICE" room as the server does.
+    registerControl('notices.publish', (b) => {
+        const records = recordsOf(state);
+        const storeId = Number.isInteger(b.storeId) ? b.storeId : 101;
+        const now = Date.now();
+        const notice = {
+            noticeId: records.notices.reduce((last, n) => Math.max(last, n.noticeId), 0) + 1,
+            storeId,
+            type: ['GENERAL', 'UPDATE', 'ERROR'].includes(b.type) ? b.type : 'GENERAL',
+            title: String(b.title || '긴급 공지'),
+            contentsPlainText: String(b.text || '공지 내용'),
+            contentsHtml: `<p>${String(b.text || '공지 내용').replace(/[<>&"]/g, (c) => `&#${c.charCodeAt(0)};`)}</p>`,
+            isBannerDisplay: b.isBannerDisplay !== false,
+            publisherType: String(b.publisherType || 'CONTROL_ROOM'),
+            publisherName: String(b.publisherName || '관제실'),
+            createdAt: now,
+            updatedAt: now,
+        };
+        records.notices.push(notice);
+        if (registerControl.emitEvent) {
+            registerControl.emitEvent('NOTICE', storeId, 'NOTICE_CREATE', {
+                noticeId: notice.noticeId, type: notice.type, title: notice.title,
+                isBannerDisplay: notice.isBannerDisplay, publisherName: notice.publisherName,
+                noticedAt: now, publisherType: notice.publisherType, contentsHtml: notice.contentsHtml,
+            });
+        }
+        return { noticeId: notice.noticeId };
+    });
     registerControl('addressSearches', (b) => {
         const records = recordsOf(state);
         const list = records.addressSearches.slice();

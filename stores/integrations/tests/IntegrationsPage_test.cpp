@@ -324,6 +324,27 @@ TEST_F(IntegrationsPage, AnEarlierListReadFailingLateLeavesTheRowsOfTheNewerRead
     EXPECT_EQ(page->VisibleItems().size(), rows);
 }
 
+// 페이코 manages its stores' open state (isManageStoreOnOff), but no call of the server changes
+// it: a link row offers no "영업중" switch that would only flip on screen while the platform store
+// keeps taking orders.
+TEST_F(IntegrationsPage, ALinkRowOffersNoOpenSwitchThatTheServerCannotFollow)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    ClickOn(Row(page, "nhnpayco"));
+    TFrameManageOrderAgencyStores *frame = page->GenericFrame();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame); }));
+    ASSERT_EQ(frame->VisibleItems().size(), 1);
+    TFrameOrderAgencyStoreItem *row = frame->VisibleItems()[0];
+    QStringList shown;
+    for (const QWidget *child : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && child->geometry() != row->rect())
+            shown.append(child->objectName());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("lblOrderAgencyStoreName"),
+                                  QStringLiteral("btnStopIntegration")}));
+    EXPECT_LT(row->NameLabel()->geometry().right(), row->StopButton()->x());
+}
+
 TEST_F(IntegrationsPage, APausedPlatformStoreIsResumedThroughTheThreeFormsAndALinkIsPaused)
 {
     TFrmMain main;
