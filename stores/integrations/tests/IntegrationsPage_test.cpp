@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -104,6 +105,41 @@ protected:
     static bool FrameShown(TFrameManageOrderAgencyStores *AFrame)
     {
         return AFrame->isVisible() && !AFrame->Reading();
+    }
+    // A second press on a button that asks for a coupling code, while the first press's code is
+    // asked for, asks for no second code and opens no second popup: the codes asked are the first
+    // press's and the one its popup asks as it shows.
+    static void ExpectOneCouplingCodePerPress(TFendixButton *AButton)
+    {
+        Server->Control("delay",
+                        {{"operationName", "generateCouplingCode"}, {"hold", true}, {"count", 2}});
+        const std::size_t asked = Variables("generateCouplingCode").size();
+        int shown = 0;
+        bool open = false;
+        // Each popup, once its code is there, is closed with Esc (a second one must not hang the
+        // test in its modal run).
+        const TWindowWatch watch([&shown, &open] {
+            auto *popup = VisibleTopLevel<TFrmGenerateCouplingCode>();
+            if (popup == nullptr) {
+                open = false;
+                return;
+            }
+            if (!std::exchange(open, true))
+                ++shown;
+            if (popup->IsValid() && !popup->Updating())
+                PressKey(popup, Qt::Key_Escape);
+        });
+        ClickOn(AButton);
+        ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }, 10000));
+        ClickOn(AButton);
+        Server->Control("release");
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            return shown > 0 && VisibleTopLevel<TFrmGenerateCouplingCode>() == nullptr
+                   && TFendixFormBase::ModalRunCount() == 0;
+        }));
+        EXPECT_EQ(Variables("generateCouplingCode").size(), asked + 2);
+        EXPECT_EQ(shown, 1);
+        Server->Control("release");
     }
     static QStringList LinkNames(TFrameManageOrderAgencyStores *AFrame)
     {
@@ -241,6 +277,25 @@ TEST_F(IntegrationsPage, ACouplingCodeAnsweredAfterItsPageWasLeftOpensForItsStor
         EXPECT_EQ(sent[i]["conditions"]["storeId"], kBrisdeckStoreId) << sent[i].dump();
         EXPECT_EQ(sent[i]["conditions"]["orderAgencyId"], "angelsoft") << sent[i].dump();
     }
+}
+
+TEST_F(IntegrationsPage, ASecondPressOnTheHalvoV2ConnectButtonAsksNoSecondCode)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    ClickOn(Row(page, "halvo_v2"));
+    ASSERT_TRUE(page->HalvoV2Frame()->isVisible());
+    ExpectOneCouplingCodePerPress(page->HalvoV2Frame()->ConnectButton());
+}
+
+TEST_F(IntegrationsPage, ASecondPressOnTheAngelsoftAddButtonAsksNoSecondCode)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    TFrameManageOrderAgencyStores *frame = page->GenericFrame();
+    ClickOn(Row(page, "angelsoft"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame); }));
+    ExpectOneCouplingCodePerPress(frame->AddButton());
 }
 
 // A link confirmed for pausing is paused even when the platform's page was read again while the
