@@ -3,8 +3,8 @@
 // is answered true; the same number again makes no second order; a refused creation answers
 // false and offers a pre-filled sheet; a bad amount or phone is refused by the library and
 // reaches neither the program nor the server; the rider's pickup and drop go back with the
-// rider key; a stopped app ends in the disconnected popup, answered both ways (an answer given
-// after its session ended does nothing); and finalising while an order is being created neither
+// rider key; a stopped app ends in the disconnected popup, answered both ways (a logout closes
+// it, linking nothing); and finalising while an order is being created neither
 // deadlocks nor lets anything of it happen afterwards.
 
 #include "MainWindowTests.h"
@@ -352,43 +352,41 @@ TEST_F(RelayLinkTest, StoppedAppRetriesThenAsksAndIsAnsweredBothWays)
     EXPECT_EQ(FApp->ConnectionCount(), 1u);
 }
 
-// The popup after the retries waits for staff, and only its own buttons end it: a forced logout
-// leaves it open, and the next session may begin under it. Its answer belongs to the session that
-// ended: reconnecting then must not link the relay for a user who does not use it.
-TEST_F(RelayLinkTest, AnAnswerGivenAfterItsSessionEndedLinksNothing)
+// The popup after the retries waits for staff, and besides its own buttons only the end of its
+// session ends it: a forced logout closes it, since its answer would act in the next session.
+// The next user, who does not use the relay, is not linked, and the logout turned nothing off.
+TEST_F(RelayLinkTest, TheLastQuestionEndsWithItsSessionAndLinksNothing)
 {
     TFrmMain main;
     StartConnected(main);
     int logins = 0;
-    main.RunLoginWindow = [&logins] {
+    bool usedRelayAtLogin = false;
+    main.RunLoginWindow = [&logins, &usedRelayAtLogin] {
+        usedRelayAtLogin = AppSettings().Default().UseHalvo();
         // The next user does not use the relay.
         AppSettings().Default().SetUseHalvo(false);
         SignIn();
         ++logins;
         return true;
     };
-    bool answered = false;
-    bool signedInUnderIt = false;
-    bool stayedOpen = false;
+    bool closedByLogout = false;
     WhenShown<TFrmShowHalvoDisconnected>([&](TFrmShowHalvoDisconnected *APopup) {
         UmLogOut logOut;
         logOut.UserId = CurrentUser()->GetUserId();
         logOut.StoreId = kBoardStoreId;
         logOut.ForceLogout = true;
         WindowMessages::Send(logOut);
-        // The popup stays over the next sign-in, and is answered there (always answered: the
-        // test must not hang in its modal run).
-        signedInUnderIt = ProcessEventsUntil([&] { return logins == 1; });
-        stayedOpen = APopup->isVisible();
-        ClickOn(APopup->ConfirmButton());
-        answered = true;
+        closedByLogout = ProcessEventsUntil([&] { return !APopup->isVisible(); }, 10000);
+        // Always answered: the test must not hang in its modal run.
+        if (!closedByLogout)
+            ClickOn(APopup->ConfirmButton());
     });
     FApp.reset();
     ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return answered && VisibleTopLevel<TFrmShowHalvoDisconnected>() == nullptr; }));
-    EXPECT_TRUE(signedInUnderIt);
-    EXPECT_TRUE(stayedOpen);
-    // What the answer posted has been handled once this runs.
+        [&] { return logins == 1 && VisibleTopLevel<TFrmShowHalvoDisconnected>() == nullptr; }));
+    EXPECT_TRUE(closedByLogout);
+    EXPECT_TRUE(usedRelayAtLogin);
+    // What the popup's end posted has been handled once this runs.
     bool handled = false;
     ASSERT_TRUE(CallLater(&main, [&handled] { handled = true; }));
     ASSERT_TRUE(ProcessEventsUntil([&] { return handled; }));
