@@ -35,6 +35,7 @@
 #include "UWindowMessageQueue.h"
 
 #include <QDateTime>
+#include <QMetaObject>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@
 #include <fstream>
 #include <future>
 #include <thread>
+#include <utility>
 
 extern char **environ;
 
@@ -510,6 +512,77 @@ TEST_F(RelayLinkTest, FinalisingWhileAnOrderIsCreatedNeitherDeadlocksNorActsAfte
     FApp->SendData("CT_NEW_DELIVERY", Delivery("H-7002"));
     EXPECT_TRUE(FApp->WaitForConnectionClosed());
     EXPECT_EQ(Creations(), 1u);
+}
+
+// A logout while a handed-over order is being created: the window answers while the creation
+// still runs (the logout finalises the library, which waits for the creation, off the window's
+// thread), and nothing of the order reaches the window once the creation ends.
+TEST_F(RelayLinkTest, ALogoutWhileARelayOrderIsCreatedLeavesTheWindowAnswering)
+{
+    std::promise<void> release;
+    bool released = false;
+    std::atomic<bool> creating{false};
+    HalvoDllServiceHelper().SetOrderCreation(
+        [&creating, answer = release.get_future().share()](const THalvoOrderContext &,
+                                                           const THalvoNewOrder &, double &) {
+            creating = true;
+            // Should the logout wait for the creation, it ends after a while: the test then
+            // fails rather than hangs.
+            answer.wait_for(std::chrono::seconds(30));
+            creating = false;
+            return false;
+        });
+    const auto restore = qScopeGuard([&] {
+        if (!std::exchange(released, true))
+            release.set_value();
+        HalvoDllServiceHelper().SetOrderCreation({});
+    });
+    TFrmMain main;
+    StartConnected(main);
+    int logins = 0;
+    main.RunLoginWindow = [&logins] {
+        AppSettings().Default().SetUseHalvo(false);
+        SignIn();
+        ++logins;
+        return true;
+    };
+    FApp->SendData("CT_NEW_DELIVERY", Delivery("H-7101"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return creating.load(); }));
+    // Once the logout is finalising the library, the window is asked to answer.
+    bool answered = false;
+    bool answeredWhileCreating = false;
+    std::thread asker([&] {
+        while (THalvoDllService::Instance().Initialized())
+            std::this_thread::yield();
+        QMetaObject::invokeMethod(
+            &main,
+            [&] {
+                answeredWhileCreating = creating.load();
+                answered = true;
+            },
+            Qt::QueuedConnection);
+    });
+    const auto endAsker = qScopeGuard([&asker] { asker.join(); });
+    UmLogOut logOut;
+    logOut.UserId = CurrentUser()->GetUserId();
+    logOut.StoreId = kBoardStoreId;
+    logOut.ForceLogout = true;
+    WindowMessages::Send(logOut);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return answered && logins == 1; })) << DumpLogs();
+    EXPECT_TRUE(answeredWhileCreating) << "the window waited for the relay order's creation";
+    EXPECT_EQ(HalvoDllServiceHelper().ConnectionStatus(),
+              THalvoDllConnectionStatus::bcsNotConnected);
+
+    released = true;
+    release.set_value();
+    const auto answer = FApp->WaitFor("RC_RTN_NEW_DELIVERY", 0, std::chrono::seconds(30));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ((*answer)["status"], false);
+    EXPECT_TRUE(FApp->WaitForConnectionClosed());
+    bool handled = false;
+    ASSERT_TRUE(CallLater(&main, [&handled] { handled = true; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return handled; }));
+    EXPECT_EQ(VisibleTopLevel<TFrameFailCreateHalvoOrder>(), nullptr);
 }
 
 } // namespace
