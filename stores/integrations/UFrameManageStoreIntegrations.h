@@ -94,6 +94,8 @@ private:
     TOrderAgency *FOrderAgency = nullptr;
     TOrderAgencyStore *FOrderAgencyStore = nullptr;
     bool FFilling = false;
+    // From the question to the server's answer: a second press asks nothing.
+    bool FStopping = false;
     TFendixPanel *panelItem;
     TFendixLabel *lblOrderAgencyStoreName;
     TFendixToggleSwitch *toggleStoreOpen;

@@ -30,6 +30,7 @@
 #include "UFrmMain.h"
 #include "UFrmPopupMessage.h"
 #include "UFrmYogiyoIntegration.h"
+#include "UIntegrationControls.h"
 #include "UIntegrationRules.h"
 #include "UManageStoreRules.h"
 #include "UOrderAgencyStores.h"
@@ -296,6 +297,49 @@ TEST_F(IntegrationsPage, ASecondPressOnTheAngelsoftAddButtonAsksNoSecondCode)
     ClickOn(Row(page, "angelsoft"));
     ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame); }));
     ExpectOneCouplingCodePerPress(frame->AddButton());
+}
+
+// A second press on a link's "연동 해제" while its pause is sent asks nothing and sends nothing
+// more.
+TEST_F(IntegrationsPage, ASecondPressWhileALinkIsPausedAsksNothing)
+{
+    Server->Control("seed", {{"orderAgencyStores", nlohmann::ordered_json::array({{
+                                                       {"orderAgencyId", "angelsoft"},
+                                                       {"orderAgencyStoreId", "A-104"},
+                                                       {"storeId", kBrisdeckStoreId},
+                                                       {"orderAgencyStoreName", "엔젤 브리스덱"},
+                                                       {"isOpened", true},
+                                                       {"mappingStatus", "DONE"},
+                                                       {"createdAt", 1706745600000},
+                                                       {"updatedAt", 1706745600000},
+                                                   }})}});
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    TFrameManageOrderAgencyStores *frame = page->GenericFrame();
+    ClickOn(Row(page, "angelsoft"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame) && !LinkNames(frame).empty(); }));
+    Server->Control("delay",
+                    {{"operationName", "updateStoreMappingStatusToOrderAgency"}, {"hold", true}});
+    WhenShown<TFrmPopupMessage>([](TFrmPopupMessage *AQuestion) { ClickOn(AQuestion->Button2()); });
+    TFendixButton *stop = frame->VisibleItems()[0]->StopButton();
+    ClickOn(stop);
+    ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }, 10000));
+    // Any second question is counted and cancelled (it would hold the test in its modal run).
+    int askedAgain = 0;
+    const TWindowWatch watch([&askedAgain] {
+        if (auto *question = VisibleTopLevel<TFrmPopupMessage>()) {
+            ++askedAgain;
+            question->SetModalResult(ModalResults::mrCancel);
+        }
+    });
+    ClickOn(stop);
+    Server->Control("release");
+    // The pause's answer: its toast.
+    const QString paused =
+        TextOf(QStringLiteral("text.Stores.StoreAgencies.Angelsoft.DisconnectAngelsoft"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ShownToast() == paused; })) << DumpLogs();
+    EXPECT_EQ(askedAgain, 0);
+    EXPECT_EQ(Variables("updateStoreMappingStatusToOrderAgency").size(), 1u);
 }
 
 // A link confirmed for pausing is paused even when the platform's page was read again while the
