@@ -651,6 +651,11 @@ void TFrmMain::EnterStore(const TCurrentStoreParams &AParams,
     if (FStoreChange.Running) {
         // One change at a time: what is asked meanwhile is done once after it (its read may
         // predate what the later ask announced), with every step any of them asked for.
+        // Asked for the store being left while the change enters another (its live events, a
+        // refresh), it is for whichever store is current once the change ended: going back to
+        // the store left would undo the switch.
+        FStoreChange.PendingReentersCurrent =
+            AParams.StoreId != FStoreChange.StoreId && AParams.StoreId == CurrentStoreId();
         if (!FStoreChange.Pending) {
             FStoreChange.Pending = AParams;
         } else {
@@ -669,6 +674,7 @@ void TFrmMain::EnterStore(const TCurrentStoreParams &AParams,
         return;
     }
     FStoreChange.Running = true;
+    FStoreChange.StoreId = AParams.StoreId;
     if (ADone)
         FStoreChange.Waiters.push_back(std::move(ADone));
     SetStoreChangeBusy(true);
@@ -762,8 +768,11 @@ void TFrmMain::FinishStoreChange(bool AEntered)
     FStoreChange.Running = false;
     std::vector<std::function<void(bool)>> waiters = std::exchange(FStoreChange.Waiters, {});
     if (FStoreChange.Pending && !FTerminating) {
-        const TCurrentStoreParams pending = *std::exchange(FStoreChange.Pending, std::nullopt);
+        TCurrentStoreParams pending = *std::exchange(FStoreChange.Pending, std::nullopt);
+        if (std::exchange(FStoreChange.PendingReentersCurrent, false) && CurrentStoreId() != 0)
+            pending.StoreId = CurrentStoreId();
         FStoreChange.Running = true;
+        FStoreChange.StoreId = pending.StoreId;
         FStoreChange.Waiters = std::exchange(FStoreChange.PendingWaiters, {});
         RunStoreChange(pending);
     } else {
@@ -778,8 +787,14 @@ void TFrmMain::FinishStoreChange(bool AEntered)
 void TFrmMain::ForgetStoreChange()
 {
     ++FSignInSerial;
-    FStoreChange = TStoreChange();
+    // Nothing of the change runs on; whoever waits for it hears that it ended without entering
+    // (the store-management page lets its drop-down switch again).
+    TStoreChange forgotten = std::exchange(FStoreChange, TStoreChange());
     SetStoreChangeBusy(false);
+    for (const std::function<void(bool)> &waiter : forgotten.Waiters)
+        waiter(false);
+    for (const std::function<void(bool)> &waiter : forgotten.PendingWaiters)
+        waiter(false);
 }
 
 void TFrmMain::SetStoreChangeBusy(bool ABusy)

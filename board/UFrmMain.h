@@ -163,6 +163,8 @@ public:
     [[nodiscard]] TSocketReconnection &Reconnection() { return *FReconnection; }
     // Logouts and closes asked for so far (each counted once it has done its work).
     [[nodiscard]] int LogoutsDone() const { return FLogoutsDone; }
+    // A store is being entered (a switch, a re-entry), or one is waiting to be.
+    [[nodiscard]] bool StoreChangeRunning() const { return FStoreChange.Running; }
 
     // The login window after a logout (tests replace it): true when a user signed in.
     std::function<bool()> RunLoginWindow;
@@ -754,9 +756,13 @@ private:
     struct TStoreChange
     {
         bool Running = false;
+        // The store the running change enters.
+        int StoreId = 0;
         std::vector<std::function<void(bool)>> Waiters;
         // Asked while one runs: done once after it.
         std::optional<TCurrentStoreParams> Pending;
+        // The last ask named the store being left: done for the store current afterwards.
+        bool PendingReentersCurrent = false;
         std::vector<std::function<void(bool)>> PendingWaiters;
     };
     TStoreChange FStoreChange;

@@ -48,14 +48,24 @@ QString Text(const char *AKey)
     return LocaleText(QLatin1String(AKey));
 }
 
+// The spooler is asked off the GUI thread: the label stays empty until it answered, and an
+// answer for a printer the label no longer shows is dropped.
 void ShowSpoolStatus(TFendixLabel *ALabel, const QString &APrinterName, const char *AOkKey)
 {
-    const bool offline = TSpoolReceiptPrinter::GetPrinterStatus(APrinterName)
-                         != TReceiptPrintResultType::rprtSuccess;
-    ALabel->SetStyleId(offline ? QStringLiteral("labels-captions-regular-red")
-                               : QStringLiteral("labels-captions-regular-green"));
-    ApplyStyle(ALabel, {});
-    ALabel->SetText(offline ? Text("text.Settings.SettingsReceipts.NotConnected") : Text(AOkKey));
+    ALabel->SetText(QString());
+    ALabel->setProperty("spoolStatusOf", APrinterName);
+    TSpoolReceiptPrinter::GetPrinterStatusAsync(
+        TLifetimeToken::Of(ALabel), APrinterName,
+        [ALabel, APrinterName, AOkKey](TReceiptPrintResultType AStatus) {
+            if (ALabel->property("spoolStatusOf").toString() != APrinterName)
+                return;
+            const bool offline = AStatus != TReceiptPrintResultType::rprtSuccess;
+            ALabel->SetStyleId(offline ? QStringLiteral("labels-captions-regular-red")
+                                       : QStringLiteral("labels-captions-regular-green"));
+            ApplyStyle(ALabel, {});
+            ALabel->SetText(offline ? Text("text.Settings.SettingsReceipts.NotConnected")
+                                    : Text(AOkKey));
+        });
 }
 
 void Discover(TPrinterSetupState &AState)
@@ -677,6 +687,7 @@ void TFrmSetPrinterDetail::ShowRecord(int AIndex)
                                   : PrinterSettings::PrinterNameText(record.PrinterName()));
     lblPortName->SetText(PrinterSettings::PortText(record.PrinterType(), record.Port()));
     lblPrinterStatus->SetText(QString());
+    lblPrinterStatus->setProperty("spoolStatusOf", QVariant());
     if (spool)
         ShowSpoolStatus(lblPrinterStatus, record.PrinterName(),
                         "text.Settings.SettingsReceipts.PrinterStatusNormal");

@@ -249,7 +249,7 @@ void TFrameOrderAgencyStoreItem::resizeEvent(QResizeEvent *AEvent)
 
 void TFrameOrderAgencyStoreItem::StopIntegration()
 {
-    if (!FStore || !FOrderAgency || !FOrderAgencyStore)
+    if (!FStore || !FOrderAgency || !FOrderAgencyStore || FStopping)
         return;
     const QString name = OrderAgencyDisplayName(*FOrderAgency);
     // The link as staff are asked about it: while the question is open the page may read its store
@@ -257,6 +257,7 @@ void TFrameOrderAgencyStoreItem::StopIntegration()
     const QString orderAgencyId = FOrderAgency->GetOrderAgencyId();
     const int storeId = FStore->GetStoreId();
     const QString platformStoreId = FOrderAgencyStore->GetOrderAgencyStoreId();
+    const TLifetimeToken row = TLifetimeToken::Of(this);
     const int answer = TFrmPopupMessage::ShowPopup(
         TFendixFormBase::MainForm(), nullptr,
         FormatOf(QStringLiteral("text.Stores.StoreAgencies.Commons.titleStopIntegration"), {name}),
@@ -266,17 +267,26 @@ void TFrameOrderAgencyStoreItem::StopIntegration()
         TPopupMsgType::pmtInfo);
     if (answer != ModalResults::mrStopIntegration)
         return;
+    if (row.IsAlive())
+        FStopping = true;
+    // The row takes presses again once the server answered.
+    const auto answered = [this, row] {
+        if (row.IsAlive())
+            FStopping = false;
+    };
     const TLifetimeToken alive = TLifetimeToken::Of(FOwnerForm);
     TFrameManageOrderAgencyStores *owner = FOwnerForm;
     if (orderAgencyId == kYogiyoDelivery) {
         auto yogiyo = std::make_shared<TYogiyoStore>();
         yogiyo->UpdateOrderAgencyYogiyoDeliveryMappingStatusAsync(
             storeId, platformStoreId, TAgencyMappingStatus::amsPaused,
-            [owner, alive, yogiyo](TObject *) {
+            [owner, alive, yogiyo, answered](TObject *) {
+                answered();
                 if (alive.IsAlive())
                     owner->RefreshIntegrations();
             },
-            [alive, yogiyo](TObject *, int, const TGqlErrors &, const QString &) {
+            [alive, yogiyo, answered](TObject *, int, const TGqlErrors &, const QString &) {
+                answered();
                 if (alive.IsAlive())
                     ShowToast(TextOf(QStringLiteral("errors.yogiyo-mapping.de-intergrate-failed")),
                               true);
@@ -286,7 +296,8 @@ void TFrameOrderAgencyStoreItem::StopIntegration()
     auto link = std::make_shared<TOrderAgencyStore>();
     link->UpdateStoreMappingStatusToOrderAgencyAsync(
         storeId, orderAgencyId, platformStoreId, TAgencyMappingStatus::amsPaused,
-        [owner, alive, link, orderAgencyId](TObject *) {
+        [owner, alive, link, orderAgencyId, answered](TObject *) {
+            answered();
             if (!alive.IsAlive())
                 return;
             if (orderAgencyId == kAngelsoft)
@@ -295,7 +306,8 @@ void TFrameOrderAgencyStoreItem::StopIntegration()
                           false);
             owner->RefreshIntegrations();
         },
-        [alive, link, name](TObject *, int, const TGqlErrors &, const QString &) {
+        [alive, link, name, answered](TObject *, int, const TGqlErrors &, const QString &) {
+            answered();
             if (alive.IsAlive())
                 ShowToast(name + u' '
                               + TextOf(QStringLiteral(

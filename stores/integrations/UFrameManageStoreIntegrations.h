@@ -91,6 +91,8 @@ private:
     TStore *FStore = nullptr;
     TOrderAgency *FOrderAgency = nullptr;
     TOrderAgencyStore *FOrderAgencyStore = nullptr;
+    // From the question to the server's answer: a second press asks nothing.
+    bool FStopping = false;
     TFendixPanel *panelItem;
     TFendixLabel *lblOrderAgencyStoreName;
     TFendixButton *btnStopIntegration;

@@ -30,6 +30,7 @@
 #include "UFrmMain.h"
 #include "UFrmPopupMessage.h"
 #include "UFrmYogiyoIntegration.h"
+#include "UIntegrationControls.h"
 #include "UIntegrationRules.h"
 #include "UManageStoreRules.h"
 #include "UOrderAgencyStores.h"
@@ -47,6 +48,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -104,6 +106,41 @@ protected:
     static bool FrameShown(TFrameManageOrderAgencyStores *AFrame)
     {
         return AFrame->isVisible() && !AFrame->Reading();
+    }
+    // A second press on a button that asks for a coupling code, while the first press's code is
+    // asked for, asks for no second code and opens no second popup: the codes asked are the first
+    // press's and the one its popup asks as it shows.
+    static void ExpectOneCouplingCodePerPress(TFendixButton *AButton)
+    {
+        Server->Control("delay",
+                        {{"operationName", "generateCouplingCode"}, {"hold", true}, {"count", 2}});
+        const std::size_t asked = Variables("generateCouplingCode").size();
+        int shown = 0;
+        bool open = false;
+        // Each popup, once its code is there, is closed with Esc (a second one must not hang the
+        // test in its modal run).
+        const TWindowWatch watch([&shown, &open] {
+            auto *popup = VisibleTopLevel<TFrmGenerateCouplingCode>();
+            if (popup == nullptr) {
+                open = false;
+                return;
+            }
+            if (!std::exchange(open, true))
+                ++shown;
+            if (popup->IsValid() && !popup->Updating())
+                PressKey(popup, Qt::Key_Escape);
+        });
+        ClickOn(AButton);
+        ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }, 10000));
+        ClickOn(AButton);
+        Server->Control("release");
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            return shown > 0 && VisibleTopLevel<TFrmGenerateCouplingCode>() == nullptr
+                   && TFendixFormBase::ModalRunCount() == 0;
+        }));
+        EXPECT_EQ(Variables("generateCouplingCode").size(), asked + 2);
+        EXPECT_EQ(shown, 1);
+        Server->Control("release");
     }
     static QStringList LinkNames(TFrameManageOrderAgencyStores *AFrame)
     {
@@ -241,6 +278,68 @@ TEST_F(IntegrationsPage, ACouplingCodeAnsweredAfterItsPageWasLeftOpensForItsStor
         EXPECT_EQ(sent[i]["conditions"]["storeId"], kBrisdeckStoreId) << sent[i].dump();
         EXPECT_EQ(sent[i]["conditions"]["orderAgencyId"], "angelsoft") << sent[i].dump();
     }
+}
+
+TEST_F(IntegrationsPage, ASecondPressOnTheHalvoV2ConnectButtonAsksNoSecondCode)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    ClickOn(Row(page, "halvo_v2"));
+    ASSERT_TRUE(page->HalvoV2Frame()->isVisible());
+    ExpectOneCouplingCodePerPress(page->HalvoV2Frame()->ConnectButton());
+}
+
+TEST_F(IntegrationsPage, ASecondPressOnTheAngelsoftAddButtonAsksNoSecondCode)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    TFrameManageOrderAgencyStores *frame = page->GenericFrame();
+    ClickOn(Row(page, "angelsoft"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame); }));
+    ExpectOneCouplingCodePerPress(frame->AddButton());
+}
+
+// A second press on a link's "연동 해제" while its pause is sent asks nothing and sends nothing
+// more.
+TEST_F(IntegrationsPage, ASecondPressWhileALinkIsPausedAsksNothing)
+{
+    Server->Control("seed", {{"orderAgencyStores", nlohmann::ordered_json::array({{
+                                                       {"orderAgencyId", "angelsoft"},
+                                                       {"orderAgencyStoreId", "A-104"},
+                                                       {"storeId", kBrisdeckStoreId},
+                                                       {"orderAgencyStoreName", "엔젤 브리스덱"},
+                                                       {"isOpened", true},
+                                                       {"mappingStatus", "DONE"},
+                                                       {"createdAt", 1706745600000},
+                                                       {"updatedAt", 1706745600000},
+                                                   }})}});
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    TFrameManageOrderAgencyStores *frame = page->GenericFrame();
+    ClickOn(Row(page, "angelsoft"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame) && !LinkNames(frame).empty(); }));
+    Server->Control("delay",
+                    {{"operationName", "updateStoreMappingStatusToOrderAgency"}, {"hold", true}});
+    WhenShown<TFrmPopupMessage>([](TFrmPopupMessage *AQuestion) { ClickOn(AQuestion->Button2()); });
+    TFendixButton *stop = frame->VisibleItems()[0]->StopButton();
+    ClickOn(stop);
+    ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }, 10000));
+    // Any second question is counted and cancelled (it would hold the test in its modal run).
+    int askedAgain = 0;
+    const TWindowWatch watch([&askedAgain] {
+        if (auto *question = VisibleTopLevel<TFrmPopupMessage>()) {
+            ++askedAgain;
+            question->SetModalResult(ModalResults::mrCancel);
+        }
+    });
+    ClickOn(stop);
+    Server->Control("release");
+    // The pause's answer: its toast.
+    const QString paused =
+        TextOf(QStringLiteral("text.Stores.StoreAgencies.Angelsoft.DisconnectAngelsoft"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ShownToast() == paused; })) << DumpLogs();
+    EXPECT_EQ(askedAgain, 0);
+    EXPECT_EQ(Variables("updateStoreMappingStatusToOrderAgency").size(), 1u);
 }
 
 // A link confirmed for pausing is paused even when the platform's page was read again while the
