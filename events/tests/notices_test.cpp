@@ -499,6 +499,54 @@ protected:
     bool CanClose = true;
 };
 
+TEST_F(OrderNotificationList, AnEmptyHistoryShowsItsNoResultLine)
+{
+    TFrameShowStatusHistories *frame = Open();
+    EXPECT_EQ(frame->HistoryCount(), 0);
+    EXPECT_TRUE(frame->NoResultFrame()->isVisible());
+    EXPECT_FALSE(frame->Skeleton()->isVisible());
+}
+
+TEST_F(OrderNotificationList, ARowOpensItsOrderOrPageAndClosesTheWindow)
+{
+    Session.SeedOrders(
+        json::array({{{"orderId", 7001}, {"status", "ACCEPTED"}, {"createdAt", -40}},
+                     {{"orderId", 7002}, {"status", "CANCELED"}, {"createdAt", -50}}}));
+    AddStatus(7002, TDeliveriesStatus::dsCanceled, "배달 취소");
+    AddStatus(7001, TDeliveriesStatus::dsAllocated, "배차 완료");
+    HistoryHandlers().AlarmHandler().CreateAlarmHistory(
+        kStore, QStringLiteral("ALARMID_STORE"), QStringLiteral("상점 정보"),
+        QStringLiteral("상점을 확인하세요."), TAlarmType::atInfo, UmShowManageStores::Id,
+        QStringLiteral("3"));
+    TFrameShowStatusHistories *frame = Open();
+    ASSERT_EQ(frame->HistoryCount(), 3);
+    EXPECT_FALSE(frame->NoResultFrame()->isVisible());
+    Click(frame, RowOf(frame, "배차 완료"));
+    EXPECT_EQ(Current, std::vector<double>{7001});
+    EXPECT_EQ(CloseAsks, 1);
+    Click(frame, RowOf(frame, "배달 취소"));
+    EXPECT_EQ(Completed, std::vector<double>{7002});
+    EXPECT_EQ(CloseAsks, 2);
+    Click(frame, RowOf(frame, "상점 정보"));
+    EXPECT_EQ(StorePages, 1);
+    EXPECT_EQ(CloseAsks, 3);
+}
+
+TEST_F(OrderNotificationList, AnOrderThatCannotBeReadIsToldAndTheWindowCloses)
+{
+    Session.SeedOrders(json::array());
+    AddStatus(7404, TDeliveriesStatus::dsAllocated, "배차 완료");
+    TFrameShowStatusHistories *frame = Open();
+    ASSERT_EQ(frame->HistoryCount(), 1);
+    Session.Server().Control("fail", {{"status", 500}, {"operationName", "order"}});
+    Click(frame, 0);
+    EXPECT_TRUE(Current.empty());
+    EXPECT_EQ(CloseAsks, 1);
+    ASSERT_NE(TFrmToastMessage::Instance(), nullptr);
+    EXPECT_EQ(TFrmToastMessage::Instance()->Message(),
+              LocaleText(QStringLiteral("errors.orders.read-error")));
+}
+
 TEST_F(OrderNotificationList, AWindowThatCannotCloseKeepsTheClickWithoutEffect)
 {
     Session.SeedOrders(
