@@ -117,10 +117,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TPopupScheduleCase{"ShownEarlyComesAgainTheSameDay", JanuaryAt(10, 6, 30), 3,
                            JanuaryAt(10, 7)},
-        TPopupScheduleCase{"ShownInTheSeventhHour", JanuaryAt(10, 7, 59), 3, JanuaryAt(10, 7)},
+        TPopupScheduleCase{"ShownJustBeforeSeven", JanuaryAt(10, 6, 59), 1, JanuaryAt(10, 7)},
+        // From 07:00 the day has begun: a dismissal holds at least until the next day's 07:00.
+        TPopupScheduleCase{"ShownAtSeven", JanuaryAt(10, 7), 1, JanuaryAt(11, 7)},
+        TPopupScheduleCase{"ShownInTheSeventhHour", JanuaryAt(10, 7, 59), 3, JanuaryAt(13, 7)},
         TPopupScheduleCase{"ShownLaterWaitsThePeriod", JanuaryAt(10, 10), 3, JanuaryAt(13, 7)},
         TPopupScheduleCase{"ShownLateAtNight", JanuaryAt(10, 23, 59), 1, JanuaryAt(11, 7)},
-        TPopupScheduleCase{"NoPeriodComesAgainTheSameDay", JanuaryAt(10, 10), 0, JanuaryAt(10, 7)}),
+        TPopupScheduleCase{"NoPeriodWaitsForTheNextDay", JanuaryAt(10, 10), 0, JanuaryAt(11, 7)}),
     [](const ::testing::TestParamInfo<TPopupScheduleCase> &AInfo) {
         return std::string(AInfo.param.Name);
     });
@@ -164,7 +167,7 @@ protected:
                                {"imageUrl", "{{base}}/static/ads/images/left.png"},
                                {"landingUrl", "https://example.invalid/popup"}}}}}}}});
         Server->Control("adGuide", {{"guide", guide}});
-        // The server's clock at noon today: an advertisement dismissed before 8 o'clock is due
+        // The server's clock at noon today: an advertisement dismissed before 7 o'clock is due
         // again at 07:00 of the same day, so the round's answers depend on the hour it runs.
         const QDateTime now = QDateTime::currentDateTime();
         const QDateTime noon(now.date(), QTime(12, 0));
