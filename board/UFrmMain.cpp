@@ -444,6 +444,8 @@ TLResult TFrmMain::ShowCurrentOrderMenu()
         FCurrentOrdersPage->ClearOrders();
         RescanCurrentOrders(0);
     } else {
+        // The board counts its tabs afresh: the badge and the title count with it.
+        RecountOrders({});
         FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), 0);
     }
     return 1;
@@ -1553,12 +1555,11 @@ void TFrmMain::RescanAfterReply(double ATargetOrderId)
     });
 }
 
-void TFrmMain::RescanCurrentOrders(double ATargetOrderId,
-                                   const std::vector<double> &AChangedOrderIds)
+bool TFrmMain::RecountOrders(const std::vector<double> &AChangedOrderIds)
 {
     FPrevAcceptableOrderCount = FAcceptableOrderCount;
     const int previousBadgeCount = FNewOrderBadgeCount;
-    // Only what the replies changed is counted again, unless orders came or went unnamed.
+    // Only what the replies changed is counted again, unless orders came or went.
     bool isWhole = AChangedOrderIds.empty();
     if (isWhole)
         FOrderTally.Recount(*FCurrentOrders);
@@ -1574,6 +1575,13 @@ void TFrmMain::RescanCurrentOrders(double ATargetOrderId,
         WindowMessages::Send(menu);
     }
     ShowStoreLabel();
+    return isWhole;
+}
+
+void TFrmMain::RescanCurrentOrders(double ATargetOrderId,
+                                   const std::vector<double> &AChangedOrderIds)
+{
+    const bool isWhole = RecountOrders(AChangedOrderIds);
     FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), ATargetOrderId, AChangedOrderIds);
     if (isWhole)
         OrderNotificationHandler().SynchronizeCurrentOrders(*FCurrentOrders);

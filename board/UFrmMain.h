@@ -426,6 +426,10 @@ private:
     // and every one is counted again.
     void RescanCurrentOrders(double ATargetOrderId,
                              const std::vector<double> &AChangedOrderIds = {});
+    // The counting part of the rescan: the figures (acceptable orders, the left menu's badge,
+    // the title's count) from the orders AChangedOrderIds names (empty: every order), the left
+    // menu told when its badge changed, the title shown. True when every order was counted.
+    bool RecountOrders(const std::vector<double> &AChangedOrderIds);
     // After a single read's reply: the replies that reach the GUI thread together (a flood of
     // live events) recount and redraw the board once, when the last of them has run, still in
     // the same turn; a lone reply does so at once.

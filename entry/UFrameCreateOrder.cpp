@@ -399,7 +399,6 @@ void TFrameCreateOrder::FillEditors(TOrder &AOrder)
         lblTotalPayPrice->SetText(CurrencyText(AOrder.GetActualPayPrice()));
     }
     FPrevPriceStr = PriceDigits();
-    RefreshMenuButton();
     lblDefferedPrice->SetText({});
     lblAppliedDeliveryTipPrice->SetText({});
     if (AOrder.OrderProducts().Count() > 0) {
@@ -439,7 +438,8 @@ void TFrameCreateOrder::FillEditors(TOrder &AOrder)
     RebuildPickupChoices();
     chkIsUntact->SetChecked(AOrder.GetIsUntact());
     chkIsReservation->SetChecked(AOrder.GetIsReservation());
-    FOrder = &AOrder; // for the address labels and the reservation time only
+    FOrder = &AOrder; // for the menu button, the address labels and the reservation time only
+    RefreshMenuButton();
     RefreshAddressLabels();
     ShowReservationTime();
     RefreshPickupTitle();

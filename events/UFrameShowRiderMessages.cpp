@@ -339,8 +339,8 @@ void TFrameShowRiderMessages::ClickRow(int ARow)
 void TFrameShowRiderMessages::RowClicked(const TDeliveryMessageInfo &AInfo)
 {
     const TDeliveryMessageInfo info = AInfo;
-    if (OnCloseWindow)
-        OnCloseWindow();
+    if (OnCloseWindow && !OnCloseWindow())
+        return;
     UmUpdateNewRiderMessages unread;
     unread.DeliveryId = info.DeliveryId;
     unread.IsNew = false;

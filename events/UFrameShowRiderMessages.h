@@ -91,8 +91,9 @@ public:
     void ScrollTo(int APosition);
     void ClickRow(int ARow);
 
-    // The window closes (a row opened its order).
-    std::function<void()> OnCloseWindow;
+    // Asks the window to close, before a row opens its order: false when it cannot close now (a
+    // list of it still loads); the row then opens nothing, never its order under the window.
+    std::function<bool()> OnCloseWindow;
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;

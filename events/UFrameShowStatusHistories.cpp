@@ -441,10 +441,10 @@ void TFrameShowStatusHistories::RowClicked(const std::shared_ptr<const THistoryB
             OnSwitchTab(click.Tab);
         return;
     case THistoryClickAction::hcaSendAndClose:
+        if (OnCloseWindow && !OnCloseWindow())
+            return;
         if (alarm)
             SendAlarmAction(click.Message, alarm->Identifier(), 0, false);
-        if (OnCloseWindow)
-            OnCloseWindow();
         return;
     case THistoryClickAction::hcaSendAndStay:
         if (alarm)
@@ -466,11 +466,11 @@ void TFrameShowStatusHistories::OrderRead(double AOrderId, bool ASucceeded)
     }
     switch (HistoryOrderOpenOf(FOrder->GetStatus(), FOrder->IsInvalidStatusOrder())) {
     case THistoryOrderOpen::hooCompletedDetail: {
+        if (OnCloseWindow && !OnCloseWindow())
+            return;
         UmShowCompletedOrderDetail message;
         message.OrderId = AOrderId;
         WindowMessages::Send(message);
-        if (OnCloseWindow)
-            OnCloseWindow();
         return;
     }
     case THistoryOrderOpen::hooTooOld:
@@ -479,12 +479,12 @@ void TFrameShowStatusHistories::OrderRead(double AOrderId, bool ASucceeded)
             TToastType::totWarning);
         return;
     case THistoryOrderOpen::hooCurrentDetail: {
+        if (OnCloseWindow && !OnCloseWindow())
+            return;
         UmShowCurrentOrderDetail message;
         message.OrderId = AOrderId;
         message.IsShowRiderMessage = false;
         WindowMessages::Send(message);
-        if (OnCloseWindow)
-            OnCloseWindow();
         return;
     }
     }

@@ -103,8 +103,9 @@ public:
     // How many rows a refill touched at the last drawing (the pool's work per frame).
     [[nodiscard]] int LastRefills() const { return FLastRefills; }
 
-    // The window closes (a row opened something).
-    std::function<void()> OnCloseWindow;
+    // Asks the window to close, before a row opens what it is about: false when it cannot close
+    // now (a list of it still loads); the row then opens nothing under the window.
+    std::function<bool()> OnCloseWindow;
     // The window switches to tab AIndex.
     std::function<void(int AIndex)> OnSwitchTab;
 

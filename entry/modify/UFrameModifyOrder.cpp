@@ -786,6 +786,14 @@ bool TFrameModifyOrder::OrderEdited() const
     return order != nullptr && FOrgOrder != nullptr && ::OrderEdited(*order, *FOrgOrder);
 }
 
+void TFrameModifyOrder::CountAsSaved(const TOrder &AEdited, const QList<TModifyStep> &ASaved)
+{
+    if (FOrgOrder == nullptr)
+        return;
+    for (const TModifyStep step : ASaved)
+        CopyStepFields(step, AEdited, *FOrgOrder);
+}
+
 void TFrameModifyOrder::ShowFailedSave(const TOrder &AServerOrder, const TOrder &AEdited,
                                        const QList<TModifyStep> &ASaved, TModifyStep AFailed)
 {

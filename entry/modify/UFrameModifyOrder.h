@@ -81,6 +81,9 @@ public:
                         const QList<TModifyStep> &ASaved, TModifyStep AFailed);
     // Whether the order differs from the order as read in anything a save sends.
     [[nodiscard]] bool OrderEdited() const;
+    // The updates ASaved reached the server with AEdited's values: the page counts them as read,
+    // so that a later save (a refused re-request pressed again) does not send them once more.
+    void CountAsSaved(const TOrder &AEdited, const QList<TModifyStep> &ASaved);
 
     // Re-evaluates which actions are enabled (after every change).
     void UpdateActions();

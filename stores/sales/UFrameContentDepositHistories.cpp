@@ -387,8 +387,12 @@ void TFrameContentDepositHistories::RefreshDropDownDeliveryAgency()
             TDropDownCollectionItem *item = dropDeliveryAgencyStores->Items().Add();
             const TDeliveryAgency *agency =
                 DeliveryAgencies().GetDeliveryAgency(agencyStore->GetDeliveryAgencyId());
-            item->SetText(agency != nullptr ? agency->GetDeliveryAgencyName()
-                                            : agencyStore->GetDeliveryAgencyId());
+            // The name the program shows for the agency everywhere (the catalogue's own name is
+            // the server's, which may be another language's).
+            QString name = agency != nullptr ? agency->AgencyName() : QString();
+            if (name.isEmpty() && agency != nullptr)
+                name = agency->GetDeliveryAgencyName();
+            item->SetText(!name.isEmpty() ? name : agencyStore->GetDeliveryAgencyId());
             item->SetImageIndex(agency != nullptr ? agency->ImageIndex() : -1);
             item->SetData(agencyStore->GetDeliveryAgencyId());
             if (agencyStore->GetDeliveryAgencyId() == FDeliveryAgencyStore->GetDeliveryAgencyId())
@@ -599,6 +603,14 @@ void TFrameContentDepositHistories::ReadTotal()
     if (store == nullptr)
         return;
     const std::uint64_t read = ++FTotalSerial;
+    // Without a linked agency there is no balance to ask for: the box says it has no sum, as the
+    // list shows its error.
+    if (DefaultAgencyStore(store->DeliveryAgencyStores()) == nullptr) {
+        lblLoadingTotal->hide();
+        lblTotalDeposit->hide();
+        panelFailTotal->show();
+        return;
+    }
     ++FTotalReadsStarted;
     // Each read fills a record of its own: a late answer never overwrites the newer one.
     auto total = std::make_shared<TDeliveryAgencyDepositTotal>();

@@ -43,6 +43,7 @@
 #include <QGuiApplication>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -759,6 +760,59 @@ TEST_F(IntegrationsPage, TheYogiyoLinkTakesTheTermsAndTheAreaCodeAndResumesItsPa
     // The frame shows the link now.
     ASSERT_TRUE(
         ProcessEventsUntil([&] { return FrameShown(frame) && LinkNames(frame).size() == 1; }));
+}
+
+// After a search that found nothing the area-code picker stays shut over the name and number
+// boxes (only a click or a Tab into the area code opens it), and Esc on an open picker shuts
+// the picker alone: the form and what was typed stay.
+TEST_F(IntegrationsPage, TheYogiyoFormKeepsItsPickerShutAfterAFailedSearchAndEscShutsOnlyThePicker)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    ClickOn(Row(page, "yogiyo_delivery"));
+    TFrameManageOrderAgencyStores *frame = page->GenericFrame();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame); }));
+    TUiScript script;
+    script
+        .OnWindow<TFrmInputYogiyoStoreInfo>(QStringLiteral("an owner the platform does not know"),
+                                            [&](TFrmInputYogiyoStoreInfo *AForm) {
+                                                AForm->OwnerBox()->SetText({});
+                                                TypeInto(AForm->OwnerBox(),
+                                                         QStringLiteral("없는사람"));
+                                                ClickOn(AForm->AgreeBox());
+                                                ClickOn(AForm->NextButton());
+                                            })
+        .Then(
+            QStringLiteral("the search refused: the picker stays shut"),
+            [] {
+                auto *form = VisibleTopLevel<TFrmInputYogiyoStoreInfo>();
+                return form && !form->Updating() && form->ErrorLabel()->isVisible();
+            },
+            [&] {
+                auto *form = VisibleTopLevel<TFrmInputYogiyoStoreInfo>();
+                ProcessEventsFor(20);
+                EXPECT_FALSE(form->AreaPicker()->isVisible());
+                // The window taking its focus back lands on the area code: still shut.
+                form->OwnerBox()->InnerEdit()->setFocus(Qt::MouseFocusReason);
+                form->AreaBox()->InnerEdit()->setFocus(Qt::ActiveWindowFocusReason);
+                EXPECT_FALSE(form->AreaPicker()->isVisible());
+                // A Tab into it opens it, Esc shuts it and nothing else.
+                form->OwnerBox()->InnerEdit()->setFocus(Qt::MouseFocusReason);
+                form->AreaBox()->InnerEdit()->setFocus(Qt::TabFocusReason);
+                ASSERT_TRUE(form->AreaPicker()->isVisible());
+                QTest::keyClick(form->AreaBox()->InnerEdit(), Qt::Key_Escape);
+                ProcessEventsFor(20);
+                EXPECT_FALSE(form->AreaPicker()->isVisible());
+                EXPECT_TRUE(form->isVisible());
+                EXPECT_EQ(form->OwnerBox()->Text(), QStringLiteral("없는사람"));
+                // Without the picker Esc leaves the form, as on every popup.
+                QTest::keyClick(form->AreaBox()->InnerEdit(), Qt::Key_Escape);
+            });
+    script.Start();
+    ClickOn(frame->AddButton());
+    ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString() << DumpLogs();
+    EXPECT_TRUE(
+        ProcessEventsUntil([] { return VisibleTopLevel<TFrmInputYogiyoStoreInfo>() == nullptr; }));
 }
 
 TEST_F(IntegrationsPage, ACouplingCodeCountsDownIsCopiedOnlyOnTheClickAndClosesWhenTheLinkIsMade)
