@@ -121,6 +121,19 @@ std::optional<int> ChosenValue(const TFendixDropDownItemBox *ABox)
     return item->Data().toInt();
 }
 
+// A printer row's name and port labels for ADevice, and its status label, still empty.
+void MakePrinterLabels(QWidget *ARow, const TReceiptPrinterDeviceInfo &ADevice,
+                       TFendixLabel *&AName, TFendixLabel *&APort, TFendixLabel *&AStatus)
+{
+    AName = SettingsParts::RowLabel(ARow, "lblPrinterName", "labels-body2-medium-black");
+    AName->SetText(ADevice.FType == TReceiptPrinterType::rptSpool
+                       ? ADevice.FName
+                       : PrinterSettings::PrinterNameText(ADevice.FName));
+    APort = SettingsParts::RowLabel(ARow, "lblPortName", "labels-captions-regular-grey");
+    APort->SetText(PrinterSettings::PortText(ADevice.FType, ADevice.FPort));
+    AStatus = SettingsParts::RowLabel(ARow, "lblPrinterStatus", "labels-captions-regular-black");
+}
+
 } // namespace
 
 // ---- The run ----------------------------------------------------------------------------------
@@ -230,18 +243,6 @@ void TPrinterSetupPage::AddBackAndContinue(TModalResult AContinueResult, const c
     });
 }
 
-TFendixLabel *TPrinterSetupPage::AddText(const char *AName, const char *AKey, const char *ADesign,
-                                         int ATop, int AHeight, const char *AStyle)
-{
-    TFendixLabel *label =
-        AddPopupLabel(panelContent, AName, QLatin1String(AStyle),
-                      AKey != nullptr ? QLatin1String(AKey) : QString(),
-                      QRect(0, ATop, ContentWidth(), AHeight), TAlignment::taLeftJustify, true);
-    if (ADesign != nullptr)
-        label->SetText(QString::fromUtf8(ADesign));
-    return label;
-}
-
 // ---- 600 --------------------------------------------------------------------------------------
 
 TFrmSetPrinterFirst::TFrmSetPrinterFirst(const TCreateArgs &AArgs, TPrinterSetupState &AState)
@@ -294,14 +295,7 @@ TFrameSelectPrinterDeviceItem::TFrameSelectPrinterDeviceItem(QWidget *AParent,
     chkSelect->setObjectName(QStringLiteral("chkSelect"));
     chkSelect->SetStyleId(QStringLiteral("checkboxes"));
     chkSelect->SetText(QString());
-    lblPrinterName = SettingsParts::RowLabel(this, "lblPrinterName", "labels-body2-medium-black");
-    lblPrinterName->SetText(ADevice.FType == TReceiptPrinterType::rptSpool
-                                ? ADevice.FName
-                                : PrinterSettings::PrinterNameText(ADevice.FName));
-    lblPortName = SettingsParts::RowLabel(this, "lblPortName", "labels-captions-regular-grey");
-    lblPortName->SetText(PrinterSettings::PortText(ADevice.FType, ADevice.FPort));
-    lblPrinterStatus =
-        SettingsParts::RowLabel(this, "lblPrinterStatus", "labels-captions-regular-black");
+    MakePrinterLabels(this, ADevice, lblPrinterName, lblPortName, lblPrinterStatus);
     if (ADevice.FType == TReceiptPrinterType::rptSpool)
         ShowSpoolStatus(lblPrinterStatus, ADevice.FName,
                         "text.Settings.SettingsReceipts.PrinterStatusNormal");
@@ -426,14 +420,7 @@ TFramePrinterTestItem::TFramePrinterTestItem(QWidget *AParent,
 {
     setObjectName(QStringLiteral("FramePrinterTestItem"));
     SetStyleId(QStringLiteral("panels-outlined-dark"));
-    lblPrinterName = SettingsParts::RowLabel(this, "lblPrinterName", "labels-body2-medium-black");
-    lblPrinterName->SetText(ADevice.FType == TReceiptPrinterType::rptSpool
-                                ? ADevice.FName
-                                : PrinterSettings::PrinterNameText(ADevice.FName));
-    lblPortName = SettingsParts::RowLabel(this, "lblPortName", "labels-captions-regular-grey");
-    lblPortName->SetText(PrinterSettings::PortText(ADevice.FType, ADevice.FPort));
-    lblPrinterStatus =
-        SettingsParts::RowLabel(this, "lblPrinterStatus", "labels-captions-regular-black");
+    MakePrinterLabels(this, ADevice, lblPrinterName, lblPortName, lblPrinterStatus);
     if (ADevice.FType == TReceiptPrinterType::rptSpool) {
         ShowSpoolStatus(lblPrinterStatus, ADevice.FName,
                         "text.Settings.SettingsReceipts.PrinterStatusConnect");
