@@ -82,6 +82,11 @@ function demoOrder(n, kind, minutesAgo) {
         dropRoadAddress: `서울특별시 강남구 ${street[0]} ${100 + (n % 200)}`,
         dropJibunAddress: `서울특별시 강남구 ${street[1]} ${700 + (n % 90)}`,
         dropAddressDetail: `${1 + (n % 15)}층`,
+        // Somewhere in the neighbourhood, so that the order's map can be opened.
+        dropLocation: {
+            latitude: (37.495 + (n % 20) * 0.001).toFixed(6),
+            longitude: (127.028 + (n % 17) * 0.001).toFixed(6),
+        },
         totalPayPrice: price,
         actualPayPrice: price,
         prepaidPrice: price,
