@@ -39,9 +39,11 @@ TDateTime NextPopupAdvertisementAt(TDateTime AShownAt, int APeriodDays)
 {
     const TDateTime day = std::floor(AShownAt);
     TDateTimeParts parts;
-    if (DecodeDateTime(AShownAt, parts) && parts.Hour <= 7)
+    // The advertisements' day begins at 07:00: shown before, it comes again when the day begins;
+    // shown from 07:00 on, not before the next day's 07:00 (07:00 of the same day has passed).
+    if (DecodeDateTime(AShownAt, parts) && parts.Hour < 7)
         return day + kSevenOClock;
-    return day + std::max(APeriodDays, 0) + kSevenOClock;
+    return day + std::max(APeriodDays, 1) + kSevenOClock;
 }
 
 TDateTime NextConsentInvitationAt(TDateTime ANow)

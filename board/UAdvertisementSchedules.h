@@ -31,8 +31,8 @@ struct TStoreProgramNoticeDates
                                                         const TStoreProgramNoticeDates &ADates);
 
 // When the popup advertisement shown at AShownAt comes again: 07:00 of the same day when it was
-// shown before 08:00, else 07:00 of the day APeriodDays (the slot's period, whole days; a
-// negative one counts as 0) after that day.
+// shown before 07:00, else 07:00 of the day APeriodDays (the slot's period, whole days; less
+// than one counts as one) after that day.
 [[nodiscard]] TDateTime NextPopupAdvertisementAt(TDateTime AShownAt, int APeriodDays);
 
 // When the invitation put off at ANow comes again: 07:00 of the day a week later.

@@ -8,6 +8,7 @@
 #include "UFendixGlyphButtons.h"
 #include "UFendixPanels.h"
 #include "UFrameTitleBarBannerNotices.h"
+#include "UFrmAlarmMessages.h"
 #include "UFrmShowNotifications.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
@@ -25,6 +26,9 @@ namespace {
 constexpr int kBannerStripMinWidth = 200;
 constexpr int kBannerStripMaxWidth = 400;
 constexpr int kBellButtonSide = 56;
+// The button of the folded alarms: as high as the alarms' counter, wide enough for its text.
+constexpr int kFoldedAlarmsHeight = 32;
+constexpr int kFoldedAlarmsWidth = 88;
 constexpr int kWindowButtonWidth = 48;
 constexpr int kWindowButtonHeight = 56;
 
@@ -56,6 +60,23 @@ void TFrmMain::BuildTitleBarButtons(QHBoxLayout *ATitleRow)
     FFrameTitleBarBannerNotices = TFrameTitleBarBannerNotices::Attach(FPanelBannerNotices);
     bannerLayout->addWidget(FFrameTitleBarBannerNotices);
     ATitleRow->addWidget(FPanelBannerNotices, 1);
+
+    // The alarms folded out of the page's way: how many, and a click shows them again.
+    FBtnFoldedAlarms = new TFendixButton(FPanelTitleBar);
+    FBtnFoldedAlarms->setObjectName(QStringLiteral("btnFoldedAlarms"));
+    FBtnFoldedAlarms->SetStyleId(QStringLiteral("buttons-alarm-grey"));
+    FBtnFoldedAlarms->SetBorderRoundRadius(8);
+    FBtnFoldedAlarms->setFocusPolicy(Qt::NoFocus);
+    FBtnFoldedAlarms->setFixedSize(kFoldedAlarmsWidth, kFoldedAlarmsHeight);
+    FBtnFoldedAlarms->hide();
+    connect(FBtnFoldedAlarms, &TFendixControl::Clicked, this, [this] { FAlarmMessages->Unfold(); });
+    ATitleRow->addWidget(FBtnFoldedAlarms, 0, Qt::AlignVCenter);
+    FAlarmMessages->OnFoldChanged = [this](bool AFolded, int ACount) {
+        FBtnFoldedAlarms->SetText(QStringLiteral("%1 %2").arg(
+            LocaleText(QStringLiteral("text.Notices.Commons.Notifications")),
+            QString::number(ACount)));
+        FBtnFoldedAlarms->setVisible(AFolded);
+    };
 
     FBtnNotifications = new TFendixButton(FPanelTitleBar);
     FBtnNotifications->setObjectName(QStringLiteral("btnNotifications"));

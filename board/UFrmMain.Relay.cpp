@@ -164,9 +164,9 @@ void TFrmMain::RelayConnectFinallyFailed(THalvoConnectionResult AResult)
     const TOrderAgency *agency = OrderAgencies().GetOrderAgency(QStringLiteral("halvo_delivery"));
     const QString phone = agency != nullptr ? agency->GetOrderAgencyPhone() : QString();
     const TLifetimeToken alive = TLifetimeToken::Of(this);
-    // Only its own buttons end the popup: it outlives a logout (a forced one comes while it
-    // waits), and its answer then belongs to a session that is over. The next session decides
-    // on the link by its own user's setting.
+    // Its own buttons end the popup, and the end of its session (a logout, a forced one coming
+    // while it waits), which answers nothing: the next session decides on the link by its own
+    // user's setting.
     const int logoutsBefore = FLogoutsDone;
     const TModalResult answer = TFrmShowHalvoDisconnected::Execute(this, AResult, phone);
     if (!alive.IsAlive() || FTerminating || FLogoutsDone != logoutsBefore)
@@ -175,6 +175,8 @@ void TFrmMain::RelayConnectFinallyFailed(THalvoConnectionResult AResult)
         WindowMessages::Post(UmConnectRelayService());
         return;
     }
+    if (answer != ModalResults::mrStopIntegration)
+        return;
     // Staff turned the link off: it stays off until they switch it on again.
     TDefaultAppSetting &settings = AppSettings().Default();
     settings.SetUseHalvo(false);

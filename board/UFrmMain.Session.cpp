@@ -26,6 +26,7 @@
 #include "UFrmReconnectSocket.h"
 #include "UFrmResynchronizeInformation.h"
 #include "UFrmShowCidCallOrders.h"
+#include "UFrmShowHalvoDisconnected.h"
 #include "UFrmToastMessage.h"
 #include "UFrmWidget.h"
 #include "UGuiThreadCalls.h"
@@ -253,6 +254,9 @@ void TFrmMain::StopSessionServices()
     RelayConnector().Disconnect();
     FReinitializeCid->Stop();
     CidDevicesHandler().DisconnectAllDevices();
+    // The relay's last question is the session's: answered in the next one, it would act there.
+    for (TFrmShowHalvoDisconnected *popup : findChildren<TFrmShowHalvoDisconnected *>())
+        popup->EndWithSession();
     CloseAllPopups();
     FrmWidget().DeactivateWidget();
 }

@@ -10,6 +10,7 @@
 #include "UFrameSettingsMain.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmStatusMessage.h"
+#include "UFrmVirtualKeyboardMain.h"
 #include "UTypes.Windows.h"
 
 #include <algorithm>
@@ -63,5 +64,7 @@ void TFrmMain::MonitorChanged(int AMonitorIndex)
     const double scale = EffectiveScaleFactor(this);
     FAlarmMessages->RearrangeAlarms(0, scale);
     TFrmStatusMessage::RearrangeScales(previous, scale);
+    if (AppSettings().Default().UseVirtualKeyboard())
+        RearrangeVirtualKeyboardScale(previous, scale);
     FFrameLeftMenu->RefreshDeliveryAgencyFrames();
 }

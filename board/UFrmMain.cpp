@@ -89,7 +89,7 @@ constexpr int kTitleBarInset = 24;
 constexpr int kMinimumDesignWidth = kLeftMenuWidth + 6 * 104 + 120;
 // The title bar, the tab row and one whole card with its group's margin.
 constexpr int kMinimumDesignHeight = 480;
-// What a page keeps at least below the alarms' room: the board's tab row and one whole card.
+// What the alarms leave of the page's height at least: the board's tab row and one whole card.
 constexpr int kPageRoomUnderAlarms = 200;
 constexpr TDateTime kOneMinute = 1.0 / (24 * 60);
 // After the board's first read: long enough for the board to be painted and the start's other
@@ -134,17 +134,13 @@ TFrmMain::TFrmMain(QWidget *AParent)
         FInstalledDeliveryPopups = true;
     }
     BuildControls();
-    // The alarms stand under the title bar, in a room kept free for them above the page: they
-    // never cover what the store presses or reads.
+    // The alarms stand over the page under the title bar, never over its buttons, and never
+    // move the page: they fold into the title bar's button as staff work on the page.
     FAlarmMessages->SetColumnRoom([this] { return FPanelTitleBar->height(); },
                                   [this] {
                                       return height() - FPanelTitleBar->height()
                                              - ScaledPixels(this, kPageRoomUnderAlarms);
                                   });
-    FAlarmMessages->OnColumnHeightChanged = [this](int AHeight) {
-        FPanelAlarmRoom->setFixedHeight(AHeight);
-        FPanelAlarmRoom->setVisible(AHeight > 0);
-    };
     // The status popups stand over the page's foot but never over its buttons (cleared on
     // destruction).
     TFrmStatusMessage::SetFootKeptFree(
@@ -264,11 +260,6 @@ void TFrmMain::BuildControls()
     titleRow->addWidget(FPanelTitleBarArea, 1);
     BuildTitleBarButtons(titleRow);
     column->addWidget(FPanelTitleBar);
-    FPanelAlarmRoom = new TFendixPanel(content);
-    FPanelAlarmRoom->setObjectName(QStringLiteral("panelAlarmRoom"));
-    FPanelAlarmRoom->SetStyleId(QStringLiteral("panels-background"));
-    FPanelAlarmRoom->hide();
-    column->addWidget(FPanelAlarmRoom);
     FContents = new QScrollArea(content);
     FContents->setObjectName(QStringLiteral("sbContents"));
     FContents->setWidgetResizable(true);
@@ -453,6 +444,8 @@ TLResult TFrmMain::ShowCurrentOrderMenu()
         FCurrentOrdersPage->ClearOrders();
         RescanCurrentOrders(0);
     } else {
+        // The board counts its tabs afresh: the badge and the title count with it.
+        RecountOrders({});
         FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), 0);
     }
     return 1;
@@ -660,6 +653,11 @@ void TFrmMain::EnterStore(const TCurrentStoreParams &AParams,
     if (FStoreChange.Running) {
         // One change at a time: what is asked meanwhile is done once after it (its read may
         // predate what the later ask announced), with every step any of them asked for.
+        // Asked for the store being left while the change enters another (its live events, a
+        // refresh), it is for whichever store is current once the change ended: going back to
+        // the store left would undo the switch.
+        FStoreChange.PendingReentersCurrent =
+            AParams.StoreId != FStoreChange.StoreId && AParams.StoreId == CurrentStoreId();
         if (!FStoreChange.Pending) {
             FStoreChange.Pending = AParams;
         } else {
@@ -678,6 +676,7 @@ void TFrmMain::EnterStore(const TCurrentStoreParams &AParams,
         return;
     }
     FStoreChange.Running = true;
+    FStoreChange.StoreId = AParams.StoreId;
     if (ADone)
         FStoreChange.Waiters.push_back(std::move(ADone));
     SetStoreChangeBusy(true);
@@ -771,8 +770,11 @@ void TFrmMain::FinishStoreChange(bool AEntered)
     FStoreChange.Running = false;
     std::vector<std::function<void(bool)>> waiters = std::exchange(FStoreChange.Waiters, {});
     if (FStoreChange.Pending && !FTerminating) {
-        const TCurrentStoreParams pending = *std::exchange(FStoreChange.Pending, std::nullopt);
+        TCurrentStoreParams pending = *std::exchange(FStoreChange.Pending, std::nullopt);
+        if (std::exchange(FStoreChange.PendingReentersCurrent, false) && CurrentStoreId() != 0)
+            pending.StoreId = CurrentStoreId();
         FStoreChange.Running = true;
+        FStoreChange.StoreId = pending.StoreId;
         FStoreChange.Waiters = std::exchange(FStoreChange.PendingWaiters, {});
         RunStoreChange(pending);
     } else {
@@ -787,8 +789,14 @@ void TFrmMain::FinishStoreChange(bool AEntered)
 void TFrmMain::ForgetStoreChange()
 {
     ++FSignInSerial;
-    FStoreChange = TStoreChange();
+    // Nothing of the change runs on; whoever waits for it hears that it ended without entering
+    // (the store-management page lets its drop-down switch again).
+    TStoreChange forgotten = std::exchange(FStoreChange, TStoreChange());
     SetStoreChangeBusy(false);
+    for (const std::function<void(bool)> &waiter : forgotten.Waiters)
+        waiter(false);
+    for (const std::function<void(bool)> &waiter : forgotten.PendingWaiters)
+        waiter(false);
 }
 
 void TFrmMain::SetStoreChangeBusy(bool ABusy)
@@ -1547,12 +1555,11 @@ void TFrmMain::RescanAfterReply(double ATargetOrderId)
     });
 }
 
-void TFrmMain::RescanCurrentOrders(double ATargetOrderId,
-                                   const std::vector<double> &AChangedOrderIds)
+bool TFrmMain::RecountOrders(const std::vector<double> &AChangedOrderIds)
 {
     FPrevAcceptableOrderCount = FAcceptableOrderCount;
     const int previousBadgeCount = FNewOrderBadgeCount;
-    // Only what the replies changed is counted again, unless orders came or went unnamed.
+    // Only what the replies changed is counted again, unless orders came or went.
     bool isWhole = AChangedOrderIds.empty();
     if (isWhole)
         FOrderTally.Recount(*FCurrentOrders);
@@ -1568,6 +1575,13 @@ void TFrmMain::RescanCurrentOrders(double ATargetOrderId,
         WindowMessages::Send(menu);
     }
     ShowStoreLabel();
+    return isWhole;
+}
+
+void TFrmMain::RescanCurrentOrders(double ATargetOrderId,
+                                   const std::vector<double> &AChangedOrderIds)
+{
+    const bool isWhole = RecountOrders(AChangedOrderIds);
     FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), ATargetOrderId, AChangedOrderIds);
     if (isWhole)
         OrderNotificationHandler().SynchronizeCurrentOrders(*FCurrentOrders);

@@ -133,6 +133,8 @@ public:
     // The title bar's bell (its picture 1: new notices wait, 0: nothing new), its banner strip
     // and the window buttons.
     [[nodiscard]] TFendixButton *NotificationsButton() const { return FBtnNotifications; }
+    // The title bar's button of the alarms folded out of the page's way.
+    [[nodiscard]] TFendixButton *FoldedAlarmsButton() const { return FBtnFoldedAlarms; }
     [[nodiscard]] int NotificationImage() const { return FNotificationImage; }
     [[nodiscard]] TFrameTitleBarBannerNotices *BannerNotices() const
     {
@@ -161,6 +163,8 @@ public:
     [[nodiscard]] TSocketReconnection &Reconnection() { return *FReconnection; }
     // Logouts and closes asked for so far (each counted once it has done its work).
     [[nodiscard]] int LogoutsDone() const { return FLogoutsDone; }
+    // A store is being entered (a switch, a re-entry), or one is waiting to be.
+    [[nodiscard]] bool StoreChangeRunning() const { return FStoreChange.Running; }
 
     // The login window after a logout (tests replace it): true when a user signed in.
     std::function<bool()> RunLoginWindow;
@@ -422,6 +426,10 @@ private:
     // and every one is counted again.
     void RescanCurrentOrders(double ATargetOrderId,
                              const std::vector<double> &AChangedOrderIds = {});
+    // The counting part of the rescan: the figures (acceptable orders, the left menu's badge,
+    // the title's count) from the orders AChangedOrderIds names (empty: every order), the left
+    // menu told when its badge changed, the title shown. True when every order was counted.
+    bool RecountOrders(const std::vector<double> &AChangedOrderIds);
     // After a single read's reply: the replies that reach the GUI thread together (a flood of
     // live events) recount and redraw the board once, when the last of them has run, still in
     // the same turn; a lone reply does so at once.
@@ -654,7 +662,6 @@ private:
     TFendixPanel *FPanelLeftMenu = nullptr;
     TFendixPanel *FPanelTitleBar = nullptr;
     // The room the alarms stand in, between the title bar and the page (empty without alarms).
-    TFendixPanel *FPanelAlarmRoom = nullptr;
     QScrollArea *FContents = nullptr;
     TFendixLabel *FStatusLabel = nullptr;
     TFrameCurrentOrders *FCurrentOrdersPage = nullptr;
@@ -665,6 +672,7 @@ private:
     QWidget *FPanelBannerNotices = nullptr;
     TFrameTitleBarBannerNotices *FFrameTitleBarBannerNotices = nullptr;
     TFendixButton *FBtnNotifications = nullptr;
+    TFendixButton *FBtnFoldedAlarms = nullptr;
     int FNotificationImage = 0;
     TFendixGlyphButton *FBtnMinimize = nullptr;
     TFendixGlyphButton *FBtnMaximize = nullptr;
@@ -752,9 +760,13 @@ private:
     struct TStoreChange
     {
         bool Running = false;
+        // The store the running change enters.
+        int StoreId = 0;
         std::vector<std::function<void(bool)>> Waiters;
         // Asked while one runs: done once after it.
         std::optional<TCurrentStoreParams> Pending;
+        // The last ask named the store being left: done for the store current afterwards.
+        bool PendingReentersCurrent = false;
         std::vector<std::function<void(bool)>> PendingWaiters;
     };
     TStoreChange FStoreChange;

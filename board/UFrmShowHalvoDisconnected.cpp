@@ -105,10 +105,17 @@ TModalResult TFrmShowHalvoDisconnected::Execute(QWidget *AParentForm,
         AParentForm, nullptr, {static_cast<int>(AFailReason), ACallCenterNumber});
 }
 
+void TFrmShowHalvoDisconnected::EndWithSession()
+{
+    FSessionEnded = true;
+    SetModalResult(ModalResults::mrCancel);
+}
+
 void TFrmShowHalvoDisconnected::closeEvent(QCloseEvent *AEvent)
 {
-    // Only an answer closes it: the link stays off until staff choose.
-    if (!FTryReconnect && !FStopIntegration) {
+    // Only an answer, or the end of its session, closes it: the link stays off until staff
+    // choose.
+    if (!FTryReconnect && !FStopIntegration && !FSessionEnded) {
         AEvent->ignore();
         return;
     }

@@ -3,8 +3,9 @@
 // The relay link to the order platform's app could not be made within its retries: the
 // platform's logo, whether the app is installed or running, the platform's call-centre number,
 // and two answers. Reconnect ends it with mrOk (the whole connection road starts again); turn
-// the link off ends it with mrStopIntegration (the relay is switched off). Nothing else closes
-// it: a press on the dimmed area or Esc leaves staff to choose. Data: 0 the failure reason
+// the link off ends it with mrStopIntegration (the relay is switched off). Besides these, only
+// the end of its session closes it (mrCancel): a press on the dimmed area or Esc leaves staff to
+// choose. Data: 0 the failure reason
 // (THalvoConnectionResult), 1 the call-centre number. A press on the panel moves it. GUI thread
 // only.
 
@@ -27,6 +28,10 @@ public:
     static TModalResult Execute(QWidget *AParentForm, THalvoConnectionResult AFailReason,
                                 const QString &ACallCenterNumber);
 
+    // The session it asks for ended (a logout, the close): it closes with mrCancel, since its
+    // answer would act for the next session.
+    void EndWithSession();
+
     [[nodiscard]] TFendixButton *ConfirmButton() const { return btnConfirm; }
     [[nodiscard]] TFendixButton *StopButton() const { return btnStop; }
     [[nodiscard]] TFendixImage *LogoImage() const { return imgLogo; }
@@ -39,6 +44,7 @@ private:
     QString FCallCenterNumber;
     bool FTryReconnect = false;
     bool FStopIntegration = false;
+    bool FSessionEnded = false;
 
     TFendixPanel *panelMain;
     TFendixImage *imgLogo;

@@ -309,18 +309,26 @@ bool TFrameHandleDeliveryPossibleMain::SendQuote(std::uint64_t ATicket)
     return true;
 }
 
-void TFrameHandleDeliveryPossibleMain::QuoteArrived(const std::shared_ptr<TDelivery> &AQuote,
-                                                    std::uint64_t ATicket)
+std::optional<bool> TFrameHandleDeliveryPossibleMain::TakeAnswer(std::uint64_t ATicket)
 {
-    // An answer to an older state (a newer quote has gone out meanwhile) or one that outlived
-    // the binding changes nothing.
     const bool newest = FQuotes->Finish(ATicket);
     if (!newest || FOrder == nullptr) {
         UpdateDataUpdating();
-        return;
+        return std::nullopt;
     }
     const bool selectDefault = FQuotes->SetDefaultPickupWanted();
     FQuotes->AnswerTaken();
+    return selectDefault;
+}
+
+void TFrameHandleDeliveryPossibleMain::QuoteArrived(const std::shared_ptr<TDelivery> &AQuote,
+                                                    std::uint64_t ATicket)
+{
+    // An answer to an older state or one that outlived the binding changes nothing.
+    const std::optional<bool> taken = TakeAnswer(ATicket);
+    if (!taken)
+        return;
+    const bool selectDefault = *taken;
     if (FDelivery != nullptr)
         FDelivery->FromModel(*AQuote, TAssignOp::aoCopy);
     try {
@@ -388,13 +396,10 @@ void TFrameHandleDeliveryPossibleMain::SelectDefaultMinutes(const QString &ADeli
 
 void TFrameHandleDeliveryPossibleMain::QuoteFailed(std::uint64_t ATicket, const TGqlErrors &AErrors)
 {
-    const bool newest = FQuotes->Finish(ATicket);
-    if (!newest || FOrder == nullptr) {
-        UpdateDataUpdating();
+    const std::optional<bool> taken = TakeAnswer(ATicket);
+    if (!taken)
         return;
-    }
-    const bool selectDefault = FQuotes->SetDefaultPickupWanted();
-    FQuotes->AnswerTaken();
+    const bool selectDefault = *taken;
     FDeliveryPossible = false;
     FFrameDeliveryCharge->hide();
     panelPickupMinimumAtMain->hide();

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 struct TGqlErrors;
 class TDelivery;
@@ -101,6 +102,10 @@ protected:
 
 private:
     bool SendQuote(std::uint64_t ATicket);
+    // Takes the answer to the quote ATicket: whether the default pickup is to be chosen, or
+    // nothing when the answer is to an older state (a newer quote has gone out meanwhile) or
+    // outlived the binding.
+    [[nodiscard]] std::optional<bool> TakeAnswer(std::uint64_t ATicket);
     void QuoteArrived(const std::shared_ptr<TDelivery> &AQuote, std::uint64_t ATicket);
     void QuoteFailed(std::uint64_t ATicket, const TGqlErrors &AErrors);
     void ShowQuote(const TDelivery &AQuote, bool ASelectDefault);

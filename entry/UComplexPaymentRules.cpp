@@ -73,24 +73,27 @@ QString ComplexRemainderText(std::int64_t ARemainder)
     return ARemainder <= 0 ? QStringLiteral("0") : QLatin1Char('-') + GroupedDigits(ARemainder);
 }
 
-TComplexNotes ComplexPaymentNotes(const TOrder &AOrder, std::int64_t AAmount, bool AAmountTyped)
+TPriceNotes PriceNotes(const TOrder &AOrder, std::int64_t AAmount, bool AAmountNeeded)
 {
-    TComplexNotes notes;
+    TPriceNotes notes;
     const TOrderProductList &lines = AOrder.OrderProducts();
     if (lines.HasDeliveryTip())
         notes.Tip = AmountText(QStringLiteral("text.Orders.CurrentOrders.IncludeDeliveryTip"),
                                {lines.TotalDeliveryTipPrice()});
     const std::int64_t total = AOrder.GetTotalPayPrice();
-    if (AAmount != 0 || lines.Count() > 0 || !AAmountTyped) {
-        if (AAmount < total)
-            notes.Discount =
-                AmountText(QStringLiteral("formats.diff-price-minus"), {total - AAmount});
-    } else {
+    if (AAmountNeeded)
         notes.Discount = LocaleText(QStringLiteral("text.Orders.CreateOrders.AlertPriceUnderZero"));
-    }
+    else if (AAmount < total)
+        notes.Discount = AmountText(QStringLiteral("formats.diff-price-minus"), {total - AAmount});
     if (!notes.Tip.isEmpty() && !notes.Discount.isEmpty())
         notes.Tip += QLatin1Char(',');
     return notes;
+}
+
+TPriceNotes ComplexPaymentNotes(const TOrder &AOrder, std::int64_t AAmount, bool AAmountTyped)
+{
+    return PriceNotes(AOrder, AAmount,
+                      AAmount == 0 && AOrder.OrderProducts().Count() == 0 && AAmountTyped);
 }
 
 QString ComplexConfirmRefusal(const TComplexSplit &ASplit, const TComplexContext &AContext)

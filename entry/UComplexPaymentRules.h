@@ -47,15 +47,19 @@ struct TComplexSplitChange
 // The remainder line: "0" when nothing remains, else a minus and the amount, thousands grouped.
 [[nodiscard]] QString ComplexRemainderText(std::int64_t ARemainder);
 
-// The notes under the amount: the delivery tips the lines hold, and the discount below the
-// lines' total (or, for an amount of 0 without lines, that an amount is needed).
-struct TComplexNotes
+// The notes under a price popup's amount: the delivery tips the lines hold, and the discount
+// below the lines' total; with AAmountNeeded (the popup's own rule) instead of the discount, that
+// an amount is needed.
+struct TPriceNotes
 {
     QString Tip;
     QString Discount;
 };
-[[nodiscard]] TComplexNotes ComplexPaymentNotes(const TOrder &AOrder, std::int64_t AAmount,
-                                                bool AAmountTyped);
+[[nodiscard]] TPriceNotes PriceNotes(const TOrder &AOrder, std::int64_t AAmount,
+                                     bool AAmountNeeded);
+// The complex payment's notes: an amount is needed where one of 0 was typed without lines.
+[[nodiscard]] TPriceNotes ComplexPaymentNotes(const TOrder &AOrder, std::int64_t AAmount,
+                                              bool AAmountTyped);
 
 // The deposit may not be paid ahead alone: a split of prepaid only, with a deposit, is refused
 // at confirmation (the toast's text; empty when the split may be confirmed).

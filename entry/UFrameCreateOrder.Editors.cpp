@@ -373,20 +373,21 @@ void TFrameCreateOrder::PackingChanged()
         sheet->SetDropAddressDetail({});
         sheet->GetOrderDropAddress().Clear();
         CheckPayment(TSheetPayment::spNone);
-        FFrameDeliveryAgencyInfo->hide();
+        FDelivery.FrameAgencyInfo->hide();
         FQuote.panelCharge->hide();
         FQuotes->Cancel();
         FCanRequestDelivery = true;
         FIsComplexPayment = false;
         CalculatePrice(false);
-        lblDeliveryTitle->SetText(
+        FDelivery.lblDeliveryTitle->SetText(
             LocaleText(QStringLiteral("text.Orders.CreateOrders.PickupInfo")));
-        btnPrimary->SetText(LocaleText(QStringLiteral("text.Orders.Commons.ReceiptOrder")));
+        FButtons.btnPrimary->SetText(
+            LocaleText(QStringLiteral("text.Orders.Commons.ReceiptOrder")));
     } else {
         sheet->SetServeType(TOrdersServeType::ostDelivery);
-        btnPrimary->SetText(
+        FButtons.btnPrimary->SetText(
             LocaleText(QStringLiteral("text.Orders.CurrentOrders.RequestDelivery")));
-        lblDeliveryTitle->SetText(
+        FDelivery.lblDeliveryTitle->SetText(
             LocaleText(QStringLiteral("text.Orders.Commons.TitleDeliveryInfo")));
         ReloadDeliveryCharges(false);
     }

@@ -32,8 +32,6 @@
 namespace {
 
 // Design sizes of the delivery column at 96 DPI.
-constexpr int kQuoteTitleHeight = 24;
-constexpr int kQuoteAgencyHeight = 48;
 constexpr int kQuoteOptionsHeight = 28;
 constexpr int kQuotePickupBoxHeight = 56;
 constexpr int kQuoteGap = 8;
@@ -238,8 +236,8 @@ void TFrameCreateOrder::QuoteArrived(const std::shared_ptr<TOrder> &ACopy, std::
     FCanRequestDelivery = true;
     TDelivery &quote = sheet->CurrentDelivery();
     quote.FromModel(ACopy->CurrentDelivery(), TAssignOp::aoCopy);
-    FFrameDeliveryAgencyInfo->show();
-    FFrameDeliveryAgencyInfo->RefreshInfo(&quote, nullptr);
+    FDelivery.FrameAgencyInfo->show();
+    FDelivery.FrameAgencyInfo->RefreshInfo(&quote, nullptr);
     FQuote.ShowQuote(quote, sheet->GetIsReservation());
     if (setDefault) {
         SelectPickupChoice(DefaultPickupChoiceAfterQuote(FPickupChoices, CurrentStore(),
@@ -276,13 +274,7 @@ int TFrameCreateOrder::LayOutDelivery(int ALeft, int ATop, int AWidth)
 {
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     const int gap = px(kQuoteGap);
-    int y = ATop;
-    lblDeliveryTitle->setGeometry(ALeft, y, AWidth, px(kQuoteTitleHeight));
-    y += px(kQuoteTitleHeight) + gap;
-    if (!FFrameDeliveryAgencyInfo->isHidden()) {
-        FFrameDeliveryAgencyInfo->setGeometry(ALeft, y, AWidth, px(kQuoteAgencyHeight));
-        y += px(kQuoteAgencyHeight) + gap;
-    }
+    int y = FDelivery.LayOut(ALeft, ATop, AWidth, gap);
 
     panelDeliveryOptions->setGeometry(ALeft, y, AWidth, px(kQuoteOptionsHeight));
     const int row = px(kQuoteOptionsHeight);

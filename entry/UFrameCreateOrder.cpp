@@ -47,24 +47,12 @@
 namespace {
 
 // Design sizes at 96 DPI (the editor is laid out to its width and height on every resize).
-constexpr int kSheetWidth = 824;
-constexpr int kSheetHeight = 640;
-constexpr int kMargin = 24;
-constexpr int kColumnGap = 24;
-constexpr int kTop = 16;
-constexpr int kGap = 8;
-constexpr int kEditHeight = 56;
 constexpr int kMenuButtonWidth = 96;
 constexpr int kNotesHeight = 20;
 constexpr int kTotalHeight = 28;
 constexpr int kPaymentHeight = 40;
 constexpr int kCupHeight = 40;
-constexpr int kMemoHeight = 100;
-constexpr int kCheckHeight = 24;
-constexpr int kTitleHeight = 24;
 constexpr int kOptionsHeight = 28;
-constexpr int kButtonHeight = 56;
-constexpr int kButtonWidth = 200;
 constexpr int kPickupPanelHeight = 48;
 constexpr int kCannotHeight = 40;
 
@@ -72,14 +60,14 @@ constexpr int kCannotHeight = 40;
 
 TFrameCreateOrder::TFrameCreateOrder(QWidget *AParent, TFendixFormAnalytic *ACaller,
                                      QWidget *AOwnerForm)
-    : TFendixContentFrame(AParent, ACaller), FOwnerForm(AOwnerForm),
+    : TOrderEditorPage(AParent, ACaller), FOwnerForm(AOwnerForm),
       FMemos(std::make_unique<TPredefinedOrderMemoList>()),
       FQuotes(new TDeliveryQuoteScheduler(this))
 {
     BuildControls();
     ConnectControls();
     FQuotes->SetSend([this](std::uint64_t ATicket) { return SendQuote(ATicket); });
-    resize(kSheetWidth, kSheetHeight);
+    resize(OrderEditorDesign::kPageWidth, OrderEditorDesign::kPageHeight);
     ClearEditors();
 }
 
@@ -182,19 +170,11 @@ void TFrameCreateOrder::BuildControls()
     // The memo and the serve options.
     memoStoreOrderMemo = MakeStoreMemoEdit(panelColumns, nullptr);
 
-    chkIsPacking = FrameParts::CheckBox(panelColumns, "chkIsPacking",
-                                        "text.Orders.CreateOrders.PackingOrder", "포장 주문");
-    panelReorder = Make<TFendixPanel>(panelColumns, "panels-reservation-indicator", "panelReorder");
-    lblReorderType =
-        FrameParts::Label(panelReorder, "labels-captions-medium-white", "lblReorderType");
-    lblReorderType->SetAlignment(TAlignment::taCenter);
+    chkIsPacking = MakePackingCheckBox(panelColumns);
+    FReorder.Build(panelColumns);
 
     // The delivery.
-    lblDeliveryTitle =
-        FrameParts::Label(panelColumns, "labels-body1-medium-black", "lblDeliveryTitle",
-                          "text.Orders.Commons.TitleDeliveryInfo", "배달 정보");
-    FFrameDeliveryAgencyInfo = TFrameDeliveryAgencyInfo::Attach(panelColumns);
-    FFrameDeliveryAgencyInfo->hide();
+    FDelivery.Build(panelColumns);
     panelDeliveryOptions =
         Make<TFendixPanel>(panelColumns, "panel-noborder", "panelDeliveryOptions");
     lblDropWishAt =
@@ -226,26 +206,18 @@ void TFrameCreateOrder::BuildControls()
     // The confirmation and the create buttons.
     chkConfirm = FrameParts::CheckBox(panelMain, "chkConfirm", nullptr,
                                       "고객 정보, 총 결제 금액, 결제 수단 정보를 확인했습니다.");
-    btnPrimary = Make<TFendixButton>(panelMain, "buttons-depressed-large-primary", "btnPrimary");
-    btnSecondary = Make<TFendixButton>(panelMain, "buttons-outlined-large-primary", "btnSecondary");
+    FButtons.Build(panelMain);
 }
 
 void TFrameCreateOrder::ConnectControls()
 {
-    // The phone.
-    connect(edtCustomerPhone, &TFendixEdit::Changed, this, [this] { PhoneChanged(); });
-    // Entering and leaving the editors (their inner edits take the focus).
-    for (TFendixEdit *edit : {edtCustomerPhone, edtDummy, edtDetailAddress, edtProductPrice})
+    // The phone, the address, the memo's saved memos, the quote and the buttons.
+    ConnectShared();
+    // Entering and leaving the other editors (their inner edits take the focus).
+    for (TFendixEdit *edit : {edtDummy, edtDetailAddress, edtProductPrice})
         edit->InnerEdit()->installEventFilter(this);
-    memoStoreOrderMemo->InnerMemo()->installEventFilter(this);
 
     // The address.
-    FAddress.Connect(
-        this, [this] { OpenAddressSearch(); },
-        [this] {
-            if (TOrder *sheet = Sheet())
-                SheetWindows().ShowMap(MainForm(), this, *sheet);
-        });
     connect(edtDetailAddress, &TFendixEdit::Changed, this, [this] { DetailChanged(); });
 
     // The amount and its payment.
@@ -273,9 +245,6 @@ void TFrameCreateOrder::ConnectControls()
     connect(btnAddCount, &TFendixControl::Clicked, this, [this] { CupPlusPressed(); });
 
     // The memo and the options.
-    memoStoreOrderMemo->OnDropDownItemSelected = [this](QObject *, int AIndex, QString &AText) {
-        MemoChosen(AIndex, AText);
-    };
     connect(memoStoreOrderMemo, &TFendixMemoEdit::Changed, this, [this] { MemoChanged(); });
     connect(chkIsPacking, &TFendixCheckControl::Changed, this, [this] { PackingChanged(); });
     connect(chkIsUntact, &TFendixCheckControl::Changed, this, [this] { UntactChanged(); });
@@ -293,10 +262,6 @@ void TFrameCreateOrder::ConnectControls()
                 if (!FSelectingPickup)
                     PickupChosenByHand();
             });
-    connect(FQuote.FrameDeliveryCharge, &TFrameDeliveryChargeMain::FrameFoldChanged, this,
-            [this](TFrameDeliveryChargeMain *, bool) { RelayoutQuoteArea(); });
-    connect(btnPrimary, &TFendixControl::Clicked, this, [this] { CreateWith(true); });
-    connect(btnSecondary, &TFendixControl::Clicked, this, [this] { CreateWith(false); });
 }
 
 bool TFrameCreateOrder::eventFilter(QObject *AWatched, QEvent *AEvent)
@@ -304,9 +269,7 @@ bool TFrameCreateOrder::eventFilter(QObject *AWatched, QEvent *AEvent)
     const QEvent::Type type = AEvent->type();
     if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
         const bool in = type == QEvent::FocusIn;
-        if (AWatched == edtCustomerPhone->InnerEdit() && !in)
-            PhoneExited();
-        else if (AWatched == edtDummy->InnerEdit() && in) {
+        if (AWatched == edtDummy->InnerEdit() && in) {
             if (TOrder *sheet = Sheet();
                 sheet != nullptr && sheet->GetServeType() != TOrdersServeType::ostPacking)
                 OpenAddressSearch();
@@ -314,10 +277,8 @@ bool TFrameCreateOrder::eventFilter(QObject *AWatched, QEvent *AEvent)
             DetailExited();
         else if (AWatched == edtProductPrice->InnerEdit())
             in ? PriceEntered() : PriceExited();
-        else if (AWatched == memoStoreOrderMemo->InnerMemo() && !in)
-            MemoExited();
     }
-    return TFendixContentFrame::eventFilter(AWatched, AEvent);
+    return TOrderEditorPage::eventFilter(AWatched, AEvent);
 }
 
 // ---- Loading and clearing
@@ -366,7 +327,7 @@ void TFrameCreateOrder::RefreshOrder(TOrderList *ACurrentOrders, TOrder *AOrder,
     }
     // Scrolled columns (a short page) keep the previous sheet's place: the box with the caret
     // is brought into sight.
-    FColumns.sbColumns->ensureWidgetVisible(first, 0, ScaledPixels(this, kTop));
+    FColumns.sbColumns->ensureWidgetVisible(first, 0, ScaledPixels(this, OrderEditorDesign::kTop));
     ReloadDeliveryCharges(true);
     UpdateActions();
 }
@@ -374,17 +335,17 @@ void TFrameCreateOrder::RefreshOrder(TOrderList *ACurrentOrders, TOrder *AOrder,
 void TFrameCreateOrder::FillEditors(TOrder &AOrder)
 {
     const bool packing = AOrder.GetServeType() == TOrdersServeType::ostPacking;
-    btnPrimary->SetText(
+    FButtons.btnPrimary->SetText(
         LocaleText(packing ? QStringLiteral("text.Orders.Commons.ReceiptOrder")
                            : QStringLiteral("text.Orders.CurrentOrders.RequestDelivery")));
-    lblDeliveryTitle->SetText(
+    FDelivery.lblDeliveryTitle->SetText(
         LocaleText(packing ? QStringLiteral("text.Orders.CreateOrders.PickupInfo")
                            : QStringLiteral("text.Orders.Commons.TitleDeliveryInfo")));
-    btnSecondary->SetText(LocaleText(QStringLiteral("text.Orders.CurrentOrders.SelfDelivery")));
+    FButtons.btnSecondary->SetText(
+        LocaleText(QStringLiteral("text.Orders.CurrentOrders.SelfDelivery")));
 
     const QString reorder = ReorderBadgeText(AOrder);
-    lblReorderType->SetText(reorder);
-    panelReorder->setVisible(!reorder.isEmpty());
+    FReorder.Show(reorder);
     chkConfirm->setVisible(!reorder.isEmpty());
 
     const TStore *store = CurrentStore();
@@ -399,7 +360,6 @@ void TFrameCreateOrder::FillEditors(TOrder &AOrder)
         lblTotalPayPrice->SetText(CurrencyText(AOrder.GetActualPayPrice()));
     }
     FPrevPriceStr = PriceDigits();
-    RefreshMenuButton();
     lblDefferedPrice->SetText({});
     lblAppliedDeliveryTipPrice->SetText({});
     if (AOrder.OrderProducts().Count() > 0) {
@@ -439,7 +399,8 @@ void TFrameCreateOrder::FillEditors(TOrder &AOrder)
     RebuildPickupChoices();
     chkIsUntact->SetChecked(AOrder.GetIsUntact());
     chkIsReservation->SetChecked(AOrder.GetIsReservation());
-    FOrder = &AOrder; // for the address labels and the reservation time only
+    FOrder = &AOrder; // for the menu button, the address labels and the reservation time only
+    RefreshMenuButton();
     RefreshAddressLabels();
     ShowReservationTime();
     RefreshPickupTitle();
@@ -454,8 +415,7 @@ void TFrameCreateOrder::ClearEditors()
     FPickerOrderRef = nullptr;
     FQuotes->Cancel();
     FIsComplexPayment = false;
-    panelReorder->hide();
-    lblReorderType->SetText({});
+    FReorder.Clear();
     chkIsPacking->SetChecked(false);
     chkConfirm->SetChecked(false);
     chkConfirm->hide();
@@ -479,8 +439,8 @@ void TFrameCreateOrder::ClearEditors()
         LocaleText(QStringLiteral("text.Orders.Commons.ReservationDelivery")));
     lblDropWishAt->SetText({});
     linkEditReservation->hide();
-    FFrameDeliveryAgencyInfo->ClearContents();
-    FFrameDeliveryAgencyInfo->hide();
+    FDelivery.FrameAgencyInfo->ClearContents();
+    FDelivery.FrameAgencyInfo->hide();
     FQuote.Reset();
     FQuote.panelCharge->hide();
     FPickupChoices.clear();
@@ -616,13 +576,6 @@ void TFrameCreateOrder::SaveSheetAndRefreshTab()
 
 // ---- Store and payment helpers
 
-TStore *TFrameCreateOrder::CurrentStore() const
-{
-    // The program sets a current store only for a signed-in user (the editor is gone before
-    // a sign-out returns to the login window); the server operations refuse without a token.
-    return CurrentUser()->CurrentStore();
-}
-
 bool TFrameCreateOrder::TaxFreeApplied() const
 {
     const TStore *store = CurrentStore();
@@ -668,9 +621,9 @@ void TFrameCreateOrder::UpdateActions()
     input.CanChangePickupWishAt = FCanChangePickupWishAt;
     const TSheetActions actions = SheetActions(input);
 
-    btnPrimary->setEnabled(actions.Primary);
-    btnSecondary->setEnabled(actions.Secondary);
-    btnSecondary->setVisible(actions.SecondaryVisible);
+    FButtons.btnPrimary->setEnabled(actions.Primary);
+    FButtons.btnSecondary->setEnabled(actions.Secondary);
+    FButtons.btnSecondary->setVisible(actions.SecondaryVisible);
     chkIsPacking->setEnabled(actions.PackingEnabled);
     for (QWidget *w :
          {static_cast<QWidget *>(edtCustomerPhone), static_cast<QWidget *>(edtProductPrice),
@@ -695,7 +648,7 @@ void TFrameCreateOrder::CreateWith(bool APrimary)
     if (sheet == nullptr || FDataUpdating)
         return;
     UpdateActions();
-    if (!(APrimary ? btnPrimary : btnSecondary)->isEnabled())
+    if (!(APrimary ? FButtons.btnPrimary : FButtons.btnSecondary)->isEnabled())
         return;
     ApplyPickupWishAt();
     // A failed computation left the amounts at 0: no order is created with them.
@@ -733,33 +686,18 @@ bool TFrameCreateOrder::ValidateOrder()
 
 // ---- Layout
 
-void TFrameCreateOrder::resizeEvent(QResizeEvent *AEvent)
+void TFrameCreateOrder::LayOutPage(const TOrderEditorGrid &AGrid)
 {
-    TFendixContentFrame::resizeEvent(AEvent);
-    LayOut();
-}
-
-void TFrameCreateOrder::LayOut()
-{
+    using namespace OrderEditorDesign;
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     const int w = width();
     const int h = height();
-    panelMain->setGeometry(0, 0, w, h);
-    const int margin = px(kMargin);
-    const int gap = px(kGap);
-    const int columnWidth = qMax(0, (w - 2 * margin - px(kColumnGap)) / 2);
-    const int left = margin;
-    const int right = margin + columnWidth + px(kColumnGap);
+    const auto [margin, gap, columnWidth, left, right] = AGrid;
 
-    // The left column: the customer, the amount and its payment.
-    int y = px(kTop);
-    edtCustomerPhone->setGeometry(left, y, columnWidth, px(kEditHeight));
-    edtDummy->setGeometry(left, y + px(kEditHeight), 1, 1);
-    y += px(kEditHeight) + gap;
-    FAddress.LayOut(left, y, columnWidth);
-    y += px(TOrderAddressBox::kDesignHeight) + gap;
-    edtDetailAddress->setGeometry(left, y, columnWidth, px(kEditHeight));
-    y += px(kEditHeight) + gap;
+    // The left column: the customer (the address search's tab stop under the phone), the amount
+    // and its payment.
+    int y = LayOutCustomer(AGrid);
+    edtDummy->setGeometry(left, px(kTop) + px(kEditHeight), 1, 1);
 
     const int menuWidth = px(kMenuButtonWidth);
     const int priceWidth = qMax(0, columnWidth - menuWidth - gap);
@@ -819,18 +757,14 @@ void TFrameCreateOrder::LayOut()
     memoStoreOrderMemo->setGeometry(right, y, columnWidth, px(kMemoHeight));
     y += px(kMemoHeight) + gap;
     chkIsPacking->move(right, y + (px(kCheckHeight) - chkIsPacking->height()) / 2);
-    const int reorderWidth = FrameParts::TextWidth(lblReorderType) + px(16);
-    panelReorder->setGeometry(right + columnWidth - reorderWidth, y, reorderWidth,
-                              px(kCheckHeight));
-    lblReorderType->setGeometry(0, 0, reorderWidth, px(kCheckHeight));
+    FReorder.LayOut(right + columnWidth, y, px(kCheckHeight));
     y += px(kCheckHeight) + px(16);
     const int rightBottom = LayOutDelivery(right, y, columnWidth);
 
     // The create buttons along the bottom, and a reorder's confirmation left of them; where it
     // is too wide for the room there, it stands on its own line above them.
     const int buttonTop = h - px(kTop) - px(kButtonHeight);
-    const int primaryWidth = px(kButtonWidth);
-    const int secondaryLeft = w - margin - 2 * primaryWidth - gap;
+    const int secondaryLeft = FButtons.LayOut(this, AGrid, buttonTop);
     const bool isConfirmAbove =
         !chkConfirm->isHidden() && left + chkConfirm->width() + gap > secondaryLeft;
     const int confirmTop = isConfirmAbove
@@ -843,7 +777,5 @@ void TFrameCreateOrder::LayOut()
     const int content = qMax(leftBottom, rightBottom) + gap;
     FColumns.LayOut(w, room, content, margin);
 
-    btnPrimary->setGeometry(w - margin - primaryWidth, buttonTop, primaryWidth, px(kButtonHeight));
-    btnSecondary->setGeometry(secondaryLeft, buttonTop, primaryWidth, px(kButtonHeight));
     chkConfirm->move(left, confirmTop);
 }

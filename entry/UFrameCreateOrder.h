@@ -15,9 +15,8 @@
 // never touches a sheet whose lifetime has ended. Quote replies for a sheet that changed or is
 // gone are dropped. GUI thread only.
 
-#include "UFendixFormBases.h"
 #include "ULifetimes.h"
-#include "UOrderEditorParts.h"
+#include "UOrderEditorPage.h"
 #include "UTypes.Accounts.h"
 #include "UTypes.Base.h"
 #include "UTypes.Model.h"
@@ -35,22 +34,16 @@ class TFendixDropDownItemBox;
 class TFendixEdit;
 class TFendixLabel;
 class TFendixLinkLabel;
-class TFendixMemoEdit;
 class TFendixPanel;
-class TFendixScrollBar;
-class TFendixScrollBox;
-class TFrameDeliveryAgencyInfo;
-class TFrameDeliveryChargeMain;
 class TObject;
 class TOrder;
 class TOrderList;
 class TPredefinedOrderMemoList;
 class TDeliveryQuoteScheduler;
-class TStore;
 enum class TSheetPayment : int;
 struct TSheetPriceResult;
 
-class TFrameCreateOrder final : public TFendixContentFrame
+class TFrameCreateOrder final : public TOrderEditorPage
 {
     Q_OBJECT
 public:
@@ -102,14 +95,6 @@ public:
     void ShowCreationPreCheckRefusal(const TGqlErrors &AErrors);
 
     // The controls, for the tests and the owning page.
-    [[nodiscard]] TFendixEdit *CustomerPhone() const { return edtCustomerPhone; }
-    [[nodiscard]] TFendixPanel *AddressPanel() const { return FAddress.panelAddress; }
-    [[nodiscard]] TFendixLabel *MainAddress() const { return FAddress.lblMainAddress; }
-    [[nodiscard]] TFendixLabel *SubAddress() const { return FAddress.lblSubAddress; }
-    [[nodiscard]] TFendixButton *MapButton() const { return FAddress.btnShowMap; }
-    [[nodiscard]] TFendixPanel *MainAddressBadge() const { return FAddress.panelMainAddressType; }
-    [[nodiscard]] TFendixPanel *SubAddressBadge() const { return FAddress.panelSubAddressType; }
-    [[nodiscard]] TFendixEdit *DetailAddress() const { return edtDetailAddress; }
     [[nodiscard]] TFendixEdit *ProductPrice() const { return edtProductPrice; }
     [[nodiscard]] TFendixButton *ShowMenu() const { return btnShowMenu; }
     [[nodiscard]] TFendixLabel *DefferedPrice() const { return lblDefferedPrice; }
@@ -124,44 +109,21 @@ public:
     [[nodiscard]] TFendixLabel *CupCount() const { return lblTaxFreePayPriceCount; }
     [[nodiscard]] TFendixButton *CupMinus() const { return btnMinCount; }
     [[nodiscard]] TFendixButton *CupPlus() const { return btnAddCount; }
-    [[nodiscard]] TFendixMemoEdit *Memo() const { return memoStoreOrderMemo; }
-    [[nodiscard]] TFendixCheckBox *Packing() const { return chkIsPacking; }
-    [[nodiscard]] TFendixPanel *ReorderBadge() const { return panelReorder; }
-    [[nodiscard]] TFendixCheckBox *Untact() const { return chkIsUntact; }
-    [[nodiscard]] TFendixCheckBox *Reservation() const { return chkIsReservation; }
     [[nodiscard]] TFendixLabel *DropWishAt() const { return lblDropWishAt; }
     [[nodiscard]] TFendixLinkLabel *EditReservation() const { return linkEditReservation; }
-    [[nodiscard]] TFendixDropDownItemBox *PickupWishAt() const { return dropPickupWishAt; }
-    [[nodiscard]] TFendixPanel *QuoteArea() const { return FQuote.panelCharge; }
-    [[nodiscard]] TFendixPanel *CannotDelivery() const { return FQuote.panelCannotDelivery; }
-    [[nodiscard]] TFendixLabel *CannotDeliveryText() const { return FQuote.lblCannotDelivery; }
-    [[nodiscard]] TFendixPanel *PickupMinimumPanel() const
-    {
-        return FQuote.panelPickupMinimumAtMain;
-    }
-    [[nodiscard]] TFendixLabel *PickupMinimumAt() const { return FQuote.lblPickupMinimumAt; }
-    [[nodiscard]] TFendixLabel *PrepareProductText() const { return FQuote.lblDescPrepareProduct; }
-    [[nodiscard]] TFendixLabel *DeliveryTitle() const { return lblDeliveryTitle; }
     [[nodiscard]] TFendixCheckBox *Confirm() const { return chkConfirm; }
-    [[nodiscard]] TFendixButton *Primary() const { return btnPrimary; }
-    [[nodiscard]] TFendixButton *Secondary() const { return btnSecondary; }
-    [[nodiscard]] TFendixScrollBox *Columns() const { return FColumns.sbColumns; }
-    [[nodiscard]] TFendixScrollBar *ColumnsBar() const { return FColumns.sbVert; }
-    [[nodiscard]] TFrameDeliveryAgencyInfo *AgencyBox() const { return FFrameDeliveryAgencyInfo; }
-    [[nodiscard]] TFrameDeliveryChargeMain *ChargeBox() const { return FQuote.FrameDeliveryCharge; }
 
 signals:
     void DataUpdatingChanged(bool AValue);
 
 protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
     // ---- UFrameCreateOrder.cpp: building, loading, saving, actions
     void BuildControls();
     void ConnectControls();
-    void LayOut();
+    void LayOutPage(const TOrderEditorGrid &AGrid) override;
     int LayOutDelivery(int ALeft, int ATop, int AWidth);
     void FillEditors(TOrder &AOrder);
     void RefreshAddressLabels();
@@ -170,18 +132,19 @@ private:
     void SaveSheet();
     void SaveSheetAndRefreshTab();
     void ShowToast(const QString &AText, bool AWarning);
-    [[nodiscard]] TStore *CurrentStore() const;
     [[nodiscard]] bool TaxFreeApplied() const;
     [[nodiscard]] TSheetPayment CheckedPayment() const;
     void CheckPayment(TSheetPayment APayment);
     void ReadStoreMemosDone();
     void CreateWith(bool APrimary);
+    void ButtonPressed(bool APrimary) override { CreateWith(APrimary); }
+    [[nodiscard]] TOrder *EditedOrder() const override { return Sheet(); }
     [[nodiscard]] bool ValidateOrder();
 
     // ---- UFrameCreateOrder.Editors.cpp: the editors' handlers
-    void PhoneChanged();
-    void PhoneExited();
-    void OpenAddressSearch();
+    void PhoneChanged() override;
+    void PhoneExited() override;
+    void OpenAddressSearch() override;
     void DetailChanged();
     void DetailExited();
     // Shows AText in the amount editor without running its change handler; AEditing: digits
@@ -202,9 +165,9 @@ private:
     void CupPlusPressed();
     [[nodiscard]] int CupCountShown() const;
     void SetCupCount(int ACount);
-    void MemoChosen(int AIndex, QString &AText);
+    void MemoChosen(int AIndex, QString &AText) override;
     void MemoChanged();
-    void MemoExited();
+    void MemoExited() override;
     void PackingChanged();
     void UntactChanged();
     void ReservationChanged();
@@ -231,6 +194,7 @@ private:
     void QuoteFailed(const std::shared_ptr<TOrder> &ACopy, std::uint64_t ATicket,
                      const TGqlErrors &AErrors);
     void RelayoutQuoteArea();
+    void QuoteFolded() override { RelayoutQuoteArea(); }
 
     QWidget *FOwnerForm;
     TOrder *FOrder = nullptr;
@@ -240,7 +204,6 @@ private:
     TOrderModifyType FModifyType = TOrderModifyType::omtNone;
     bool FDataUpdating = false;
     std::unique_ptr<TPredefinedOrderMemoList> FMemos;
-    TFrameDeliveryAgencyInfo *FFrameDeliveryAgencyInfo = nullptr;
     bool FIsComplexPayment = false;
     bool FCanChangePickupWishAt = false;
     bool FCanRequestDelivery = false;
@@ -254,20 +217,8 @@ private:
     TDeliveryQuoteScheduler *FQuotes = nullptr;
     TQuoteReader FQuoteReader;
 
-    // Controls (the design's names).
-    TFendixPanel *panelMain;
-    // The two columns scroll above the create buttons when the page is lower than they are
-    // (a short window, alarms standing above the page); the bar shows only then.
-    TScrollingColumns FColumns;
-    QWidget *panelColumns; // FColumns' panel
-    TFendixEdit *edtCustomerPhone;
+    // Controls (the design's names) besides the shared ones.
     TFendixEdit *edtDummy;
-    TOrderAddressBox FAddress;
-    TFendixEdit *edtDetailAddress;
-    TFendixMemoEdit *memoStoreOrderMemo;
-    TFendixCheckBox *chkIsPacking;
-    TFendixPanel *panelReorder;
-    TFendixLabel *lblReorderType;
     TFendixPanel *panelMenuPrice;
     TFendixLabel *lblTitleMenuPrice;
     TFendixLabel *lblTitleMenuPriceSingleCupDeposit;
@@ -289,15 +240,8 @@ private:
     TFendixLabel *lblTaxFreePayPriceCount;
     TFendixButton *btnMinCount;
     TFendixButton *btnAddCount;
-    TFendixLabel *lblDeliveryTitle;
     TFendixPanel *panelDeliveryOptions;
     TFendixLabel *lblDropWishAt;
     TFendixLinkLabel *linkEditReservation;
-    TFendixCheckBox *chkIsUntact;
-    TFendixCheckBox *chkIsReservation;
-    TFendixDropDownItemBox *dropPickupWishAt;
-    TQuoteArea FQuote;
     TFendixCheckBox *chkConfirm;
-    TFendixButton *btnPrimary;
-    TFendixButton *btnSecondary;
 };

@@ -49,73 +49,20 @@ int ComplexDesignHeight()
 } // namespace
 
 TFrmComplexPaymnet::TFrmComplexPaymnet(const TCreateArgs &AArgs, TOrder *AOrder)
-    : TFendixPopupForm(AArgs), FOrder(AOrder)
+    : TPricePopup(AArgs, AOrder)
 {
-    using FrameParts::Make;
     resize(kComplexWidth, ComplexDesignHeight());
-    panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
-    lblTitle = FrameParts::Label(panelMain, "labels-subtitle1", "lblTitle",
-                                 "text.Commons.ComplexPayment", "복합결제");
-    lblTitle->SetAlignment(TAlignment::taCenter);
-    lblTitleActualPrice =
-        FrameParts::Label(panelMain, "labels-body2-medium-black", "lblTitleActualPrice",
-                          "text.Orders.CreateOrders.PayPrice", "결제 금액");
-    lblTaxFreePayPrice =
-        FrameParts::Label(panelMain, "labels-captions-regular-grey", "lblTaxFreePayPrice");
-    lblTaxFreePayPrice->SetAlignment(TAlignment::taRightJustify);
-    edtPayPrice = MakeAmountEdit(panelMain, "edtPayPrice", nullptr, nullptr);
-    lblDeliveryTip = FrameParts::Label(panelMain, "labels-captions-regular-grey", "lblDeliveryTip");
-    lblDeliveryTip->SetAlignment(TAlignment::taRightJustify);
-    lblDiscount = FrameParts::Label(panelMain, "labels-captions-regular-red", "lblDiscount");
-    lblDiscount->SetAlignment(TAlignment::taRightJustify);
-    edtPrepaid = MakeAmountEdit(panelMain, "edtPrepaid", "text.Commons.PrePaidText", "선결제 금액");
-    edtCard =
-        MakeAmountEdit(panelMain, "edtCard", "text.Commons.DeferredCardText", "카드 후불결제 금액");
-    edtCash =
-        MakeAmountEdit(panelMain, "edtCash", "text.Commons.DeferredCashText", "현금 후불결제 금액");
-
-    panelRemain = Make<TFendixPanel>(panelMain, "panels-rounded-light-grey", "panelRemain");
-    lblDescRemainPrice = FrameParts::Label(panelRemain, "labels-body2-medium-black",
-                                           "lblDescRemainPrice", nullptr, "남은 결제 금액");
-    lblDescRemainPrice->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    lblDeferredPrice =
-        FrameParts::Label(panelRemain, "labels-body1-medium-black", "lblDeferredPrice");
-    lblDeferredPrice->SetAlignment(TAlignment::taRightJustify);
-    lblDeferredPrice->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    BuildAmount("text.Commons.ComplexPayment", "복합결제", "lblTitleActualPrice");
+    BuildSplit(panelMain, true);
     lblUnit = FrameParts::Label(panelRemain, "labels-body2-medium-black", "lblUnit", nullptr, "원");
     lblUnit->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-
-    panelError = Make<TFendixPanel>(panelMain, "panel-noborder", "panelError");
-    lblError = FrameParts::Label(panelError, "labels-captions-regular-red", "lblError");
-    lblError->SetEllipsis(true);
-    panelError->hide();
-
-    btnCancel = Make<TFendixButton>(panelMain, "buttons-outlined-large-primary", "btnCancel");
-    btnCancel->SetTextLocaleId(QStringLiteral("text.Commons.Cancel"));
-    btnCancel->SetText(QStringLiteral("취소"));
-    btnConfirm = Make<TFendixButton>(panelMain, "buttons-depressed-large-primary", "btnConfirm");
-    btnConfirm->SetTextLocaleId(QStringLiteral("text.Orders.CurrentOrders.ConfirmModify"));
-    btnConfirm->SetText(QStringLiteral("수정 완료"));
-
-    ConnectSplitEdits(
-        this, {edtPayPrice, edtPrepaid, edtCard, edtCash}, [this] { AmountChanged(); },
-        [this](TComplexEditor AEditor) { SplitChanged(AEditor); });
-    connect(btnConfirm, &TFendixButton::Clicked, this, [this] { Confirm(); });
-    connect(btnCancel, &TFendixButton::Clicked, this,
-            [this] { SetModalResult(ModalResults::mrCancel); });
-    for (QWidget *handle : {static_cast<QWidget *>(panelMain), static_cast<QWidget *>(lblTitle)})
-        EnableDragBy(handle);
+    BuildButtons("text.Commons.Cancel", "취소");
     UpdateActions();
 }
 
 bool TFrmComplexPaymnet::Execute(TFendixFormAnalytic *ACaller, TOrder &AOrder)
 {
-    TOrder *order = &AOrder;
-    return ExecuteMade(MainForm(), ACaller, {},
-                       [order](const TCreateArgs &AArgs) -> TFendixPopupForm * {
-                           return new TFrmComplexPaymnet(AArgs, order);
-                       })
-           == ModalResults::mrOk;
+    return ExecuteOn<TFrmComplexPaymnet>(ACaller, AOrder);
 }
 
 TComplexContext TFrmComplexPaymnet::Context() const
@@ -123,13 +70,6 @@ TComplexContext TFrmComplexPaymnet::Context() const
     const TStore *store = CurrentUser()->CurrentStore();
     return {FActualPayPrice, FTaxFreePayPrice,
             store != nullptr && store->GetIsTaxFreePayPriceApplied()};
-}
-
-void TFrmComplexPaymnet::showEvent(QShowEvent *AEvent)
-{
-    TFendixPopupForm::showEvent(AEvent);
-    if (!FFormShown && FOrder != nullptr)
-        FillOnShow();
 }
 
 void TFrmComplexPaymnet::FillOnShow()
@@ -185,9 +125,7 @@ void TFrmComplexPaymnet::ShowRemainder(std::int64_t ARemainder)
 
 void TFrmComplexPaymnet::ShowNotes(std::int64_t AAmount, bool AAmountTyped)
 {
-    const TComplexNotes notes = ComplexPaymentNotes(*FOrder, AAmount, AAmountTyped);
-    lblDeliveryTip->SetText(notes.Tip);
-    lblDiscount->SetText(notes.Discount);
+    TPricePopup::ShowNotes(ComplexPaymentNotes(*FOrder, AAmount, AAmountTyped));
     LayOut();
 }
 
@@ -210,9 +148,7 @@ void TFrmComplexPaymnet::SplitChanged(TComplexEditor AEditor)
 {
     if (!FFormShown || FRewriting)
         return;
-    TFendixEdit *typed = AEditor == TComplexEditor::ceePrepaid ? edtPrepaid
-                         : AEditor == TComplexEditor::ceeCard  ? edtCard
-                                                               : edtCash;
+    TFendixEdit *typed = SplitEdit(AEditor);
     const TComplexSplitChange change =
         ChangeComplexSplit(AEditor, AmountIn(typed), FSplit, Context());
     // The parts the store did not type show what the change made of them.
@@ -226,8 +162,7 @@ void TFrmComplexPaymnet::SplitChanged(TComplexEditor AEditor)
     FSplit = change.Split;
     ShowRemainder(change.Remainder);
     FIsValid = change.Valid;
-    lblError->SetText(change.ErrorText);
-    panelError->setVisible(!change.ErrorText.isEmpty());
+    ShowError(change.ErrorText);
     UpdateActions();
 }
 
@@ -251,15 +186,6 @@ void TFrmComplexPaymnet::Left(TFendixEdit *AEdit)
     }
 }
 
-bool TFrmComplexPaymnet::eventFilter(QObject *AWatched, QEvent *AEvent)
-{
-    if (FFormShown)
-        if (TFendixEdit *left = FollowAmountFocus({edtPayPrice, edtPrepaid, edtCard, edtCash},
-                                                  AWatched, AEvent, FRewriting))
-            Left(left);
-    return TFendixPopupForm::eventFilter(AWatched, AEvent);
-}
-
 void TFrmComplexPaymnet::Confirm()
 {
     if (!FIsValid || FOrder == nullptr)
@@ -280,12 +206,6 @@ void TFrmComplexPaymnet::UpdateActions()
     btnConfirm->setEnabled(FIsValid);
 }
 
-void TFrmComplexPaymnet::resizeEvent(QResizeEvent *AEvent)
-{
-    TFendixPopupForm::resizeEvent(AEvent);
-    LayOut();
-}
-
 void TFrmComplexPaymnet::LayOut()
 {
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
@@ -296,17 +216,7 @@ void TFrmComplexPaymnet::LayOut()
     int y = px(kComplexTitleTop);
     lblTitle->setGeometry(side, y, inner, px(kComplexTitleHeight));
     y += px(kComplexTitleHeight) + px(kComplexGap);
-    const int captionWidth = FrameParts::TextWidth(lblTitleActualPrice);
-    lblTitleActualPrice->setGeometry(side, y, captionWidth, px(kComplexCaptionHeight));
-    lblTaxFreePayPrice->setGeometry(side + captionWidth, y, qMax(0, inner - captionWidth),
-                                    px(kComplexCaptionHeight));
-    y += px(kComplexCaptionHeight);
-    edtPayPrice->setGeometry(side, y, inner, px(kComplexEditHeight));
-    y += px(kComplexEditHeight);
-    lblDeliveryTip->setGeometry(side, y, inner, px(kComplexNoteHeight));
-    y += px(kComplexNoteHeight);
-    lblDiscount->setGeometry(side, y, inner, px(kComplexNoteHeight));
-    y += px(kComplexNoteHeight) + px(kComplexGap);
+    y = LayOutAmount(side, y, inner, kComplexNoteHeight) + px(kComplexGap);
     for (TFendixEdit *edit : {edtPrepaid, edtCard, edtCash}) {
         edit->setGeometry(side, y, inner, px(kComplexEditHeight));
         y += px(kComplexEditHeight) + px(kComplexPartGap);

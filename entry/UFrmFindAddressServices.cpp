@@ -4,12 +4,15 @@
 #include "UDataAccess.Endpoints.h"
 #include "UEntryPictures.h"
 #include "UFendixButtons.h"
+#include "UFendixKitHost.h"
 #include "UFendixLabels.h"
 #include "UFendixLinkLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFendixScreens.h"
 #include "UFrameParts.h"
+#include "UFrmVirtualKeyboardMain.h"
+#include "ULifetimes.h"
 #include "ULoggers.h"
 #include "UStores.h"
 #include "UUsers.h"
@@ -89,10 +92,22 @@ TFrmFindAddressServices::TFrmFindAddressServices(const TCreateArgs &AArgs, const
     });
     for (QWidget *handle : {static_cast<QWidget *>(panelTitle), static_cast<QWidget *>(lblTitle)})
         EnableDragBy(handle);
+    // The keyboard stands below the page and never lifts the popup.
+    OnActivatingVirtualKeyboard = [](QObject *, QWidget *, const QRect &, bool &ADoTransition,
+                                     bool &AHandled) {
+        ADoTransition = false;
+        AHandled = true;
+    };
+    connect(this, &TFendixPopupForm::TransitionInFinished, this, [this] { Entered(); });
 }
 
 TFrmFindAddressServices::~TFrmFindAddressServices()
 {
+    // The keyboard typing into the page goes with it.
+    if (IFendixVirtualKeyboard *keyboard = KitVirtualKeyboard();
+        keyboard != nullptr && FView && keyboard->IsActive()
+        && keyboard->TargetControl() == FView->Widget())
+        keyboard->DeactivateKeyboard();
     // The view's reads end with it; nothing of this popup is reached afterwards.
     if (FView)
         FView->OnChanged = nullptr;
@@ -151,10 +166,64 @@ void TFrmFindAddressServices::showEvent(QShowEvent *AEvent)
     TFendixPopupForm::showEvent(AEvent);
     linkChangeSearchType->setVisible(FCanChangeSimpleSearch);
     LayOut();
-    if (!FOpened && FView) {
-        FOpened = true;
-        FView->Open(FPage);
+    // Without the keyboard the page opens as the popup shows; with it, once the popup has come in
+    // and the keyboard is up (Entered).
+    if (!FRaisingKeyboard && !KeyboardToRaise())
+        OpenPage();
+}
+
+void TFrmFindAddressServices::Entered()
+{
+    if (FOpened || FRaisingKeyboard)
+        return;
+    if (!KeyboardToRaise()) {
+        OpenPage();
+        return;
     }
+    FRaisingKeyboard = true;
+    RaiseKeyboard([this] { OpenPage(); });
+    // A keyboard that could not come up (no screen for it) holds nothing back.
+    if (!VirtualKeyboard().IsActive())
+        OpenPage();
+}
+
+void TFrmFindAddressServices::OpenPage()
+{
+    if (FOpened || !FView)
+        return;
+    FOpened = true;
+    FView->Open(FPage);
+}
+
+bool TFrmFindAddressServices::KeyboardToRaise() const
+{
+    const IFendixVirtualKeyboard *keyboard = KitVirtualKeyboard();
+    return FView && isEnabled() && KitHost().UseVirtualKeyboard() && keyboard != nullptr
+           && !keyboard->IsActive();
+}
+
+void TFrmFindAddressServices::RaiseKeyboard(std::function<void()> AThen)
+{
+    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    VirtualKeyboard().ActivateKeyboard(
+        TKeyboardType::ktKorean, FView->Widget(), this,
+        [alive, then = std::move(AThen)](QObject *, QWidget *, bool &) {
+            if (alive.IsAlive() && then)
+                then();
+        });
+}
+
+void TFrmFindAddressServices::FollowKeyboardReport(const std::optional<bool> &AWanted)
+{
+    if (AWanted.has_value() && !*AWanted) {
+        if (IFendixVirtualKeyboard *keyboard = KitVirtualKeyboard();
+            keyboard != nullptr && keyboard->IsActive())
+            keyboard->DeactivateKeyboard();
+        return;
+    }
+    // Wanted, or a loaded page that does not say.
+    if (KeyboardToRaise())
+        RaiseKeyboard({});
 }
 
 void TFrmFindAddressServices::resizeEvent(QResizeEvent *AEvent)
@@ -187,7 +256,14 @@ void TFrmFindAddressServices::Read(const IAddressServicesDocument &ADocument)
         }
         return;
     }
-    if (reading.Kind != TKind::ardChosen || ModalResult() != 0)
+    if (ModalResult() != 0)
+        return;
+    if (reading.Kind == TKind::ardWaiting
+        || (reading.Kind == TKind::ardNotLoaded && reading.KeyboardWanted.has_value())) {
+        FollowKeyboardReport(reading.KeyboardWanted);
+        return;
+    }
+    if (reading.Kind != TKind::ardChosen)
         return;
     if (FResult != nullptr)
         *FResult = reading.Location;

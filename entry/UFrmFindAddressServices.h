@@ -7,7 +7,10 @@
 // with 3 (abort). The web view comes from the factory the program installs (QtWebEngine lives
 // only in the web-view module the program loads); without one, or when the factory makes none
 // (the module could not be loaded), the popup cannot show the page, says so in the log and
-// answers as closed. Made, run and freed by each call. GUI thread only.
+// answers as closed. With the on-screen keyboard switched on in the settings, the keyboard comes
+// up in its Korean layout for the page once the popup has come in (the page is opened when the
+// keyboard is up), and follows the page's isKeyboardOpened report; the keyboard never moves the
+// popup. Made, run and freed by each call. GUI thread only.
 
 #include "UAddressServicesPages.h"
 #include "UFendixFormBases.h"
@@ -16,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TFendixButton;
 class TFendixLabel;
@@ -81,10 +85,22 @@ private:
     void PageChanged();
     void Read(const IAddressServicesDocument &ADocument);
     void LayOut();
+    // The popup has come in: the keyboard first when it is wanted, then the page.
+    void Entered();
+    void OpenPage();
+    // Whether the keyboard is to come up for the page: the popup enabled, the keyboard switched
+    // on and installed, and not up yet.
+    [[nodiscard]] bool KeyboardToRaise() const;
+    // Brings the keyboard up for the page; AThen runs once it is up (never after the popup is
+    // gone).
+    void RaiseKeyboard(std::function<void()> AThen);
+    // The page's report: its isKeyboardOpened value (none without the element) on a loaded page.
+    void FollowKeyboardReport(const std::optional<bool> &AWanted);
 
     QUrl FPage;
     bool FCanChangeSimpleSearch = false;
     bool FOpened = false;
+    bool FRaisingKeyboard = false;
     TMapLocation *FResult;
     QString FLastRefusal;
     std::unique_ptr<IAddressServicesView> FView;

@@ -33,7 +33,6 @@ constexpr int kPriceSide = 24;
 constexpr int kPriceTitleTop = 24;
 constexpr int kPriceTitleHeight = 28;
 constexpr int kPriceGap = 12;
-constexpr int kPriceCaptionHeight = 20;
 constexpr int kPriceEditHeight = 56;
 constexpr int kPriceNoteHeight = 18;
 constexpr int kPriceKindHeight = 40;
@@ -62,23 +61,11 @@ void WarningToast(const QString &AText)
 } // namespace
 
 TFrmModifyPrice::TFrmModifyPrice(const TCreateArgs &AArgs, TOrder *AOrder)
-    : TFendixPopupForm(AArgs), FOrder(AOrder)
+    : TPricePopup(AArgs, AOrder)
 {
     using FrameParts::Make;
     resize(kPriceSingleWidth, kPriceSingleHeight);
-    panelMain = Make<TFendixPanel>(this, "panels-background", "panelMain");
-    lblTitle = FrameParts::Label(panelMain, "labels-subtitle1", "lblTitle", nullptr, "금액 수정");
-    lblTitle->SetAlignment(TAlignment::taCenter);
-    lblTitlePayPrice = FrameParts::Label(panelMain, "labels-body2-medium-black", "lblTitlePayPrice",
-                                         "text.Orders.CreateOrders.PayPrice", "결제 금액");
-    lblTaxFreePayPrice =
-        FrameParts::Label(panelMain, "labels-captions-regular-grey", "lblTaxFreePayPrice");
-    lblTaxFreePayPrice->SetAlignment(TAlignment::taRightJustify);
-    edtPayPrice = MakeAmountEdit(panelMain, "edtPayPrice", nullptr, nullptr);
-    lblDeliveryTip = FrameParts::Label(panelMain, "labels-captions-regular-grey", "lblDeliveryTip");
-    lblDeliveryTip->SetAlignment(TAlignment::taRightJustify);
-    lblDiscount = FrameParts::Label(panelMain, "labels-captions-regular-red", "lblDiscount");
-    lblDiscount->SetAlignment(TAlignment::taRightJustify);
+    BuildAmount(nullptr, "금액 수정", "lblTitlePayPrice");
     btnCard = MakePaymentButton(panelMain, "btnCard", "text.Commons.DeferredCard", "후불카드");
     btnCash = MakePaymentButton(panelMain, "btnCash", "text.Commons.DeferredCash", "후불현금");
     btnPrePaid = MakePaymentButton(panelMain, "btnPrePaid", "text.Commons.PrePaid", "선결제");
@@ -99,33 +86,9 @@ TFrmModifyPrice::TFrmModifyPrice(const TCreateArgs &AArgs, TOrder *AOrder)
     btnAddCount->SetText(QStringLiteral("+"));
 
     panelSplit = Make<TFendixPanel>(panelMain, "panels-background", "panelSplit");
-    edtPrepaid =
-        MakeAmountEdit(panelSplit, "edtPrepaid", "text.Commons.PrePaidText", "선결제 금액");
-    edtCard = MakeAmountEdit(panelSplit, "edtCard", "text.Commons.DeferredCardText",
-                             "카드 후불결제 금액");
-    edtCash = MakeAmountEdit(panelSplit, "edtCash", "text.Commons.DeferredCashText",
-                             "현금 후불결제 금액");
-    panelRemain = Make<TFendixPanel>(panelSplit, "panels-rounded-light-grey", "panelRemain");
-    lblDescRemainPrice = FrameParts::Label(panelRemain, "labels-body2-medium-black",
-                                           "lblDescRemainPrice", nullptr, "남은 결제 금액");
-    lblDeferredPrice =
-        FrameParts::Label(panelRemain, "labels-body1-medium-black", "lblDeferredPrice");
-    lblDeferredPrice->SetAlignment(TAlignment::taRightJustify);
-    panelError = Make<TFendixPanel>(panelSplit, "panel-noborder", "panelError");
-    lblError = FrameParts::Label(panelError, "labels-captions-regular-red", "lblError");
-    lblError->SetEllipsis(true);
-    panelError->hide();
+    BuildSplit(panelSplit, false);
     panelSplit->hide();
-
-    btnCancel = Make<TFendixButton>(panelMain, "buttons-outlined-large-primary", "btnCancel");
-    btnCancel->SetText(QStringLiteral("닫기"));
-    btnConfirm = Make<TFendixButton>(panelMain, "buttons-depressed-large-primary", "btnConfirm");
-    btnConfirm->SetTextLocaleId(QStringLiteral("text.Orders.CurrentOrders.ConfirmModify"));
-    btnConfirm->SetText(QStringLiteral("수정 완료"));
-
-    ConnectSplitEdits(
-        this, {edtPayPrice, edtPrepaid, edtCard, edtCash}, [this] { AmountChanged(); },
-        [this](TComplexEditor AEditor) { SplitChanged(AEditor); });
+    BuildButtons(nullptr, "닫기");
     connect(btnCard, &TFendixControl::Clicked, this, [this] { KindChosen(TPriceKind::pkCard); });
     connect(btnCash, &TFendixControl::Clicked, this, [this] { KindChosen(TPriceKind::pkCash); });
     connect(btnPrePaid, &TFendixControl::Clicked, this,
@@ -133,22 +96,12 @@ TFrmModifyPrice::TFrmModifyPrice(const TCreateArgs &AArgs, TOrder *AOrder)
     connect(linkSplitPayment, &TFendixControl::Clicked, this, [this] { SplitChosen(); });
     connect(btnAddCount, &TFendixControl::Clicked, this, [this] { CupsChanged(true); });
     connect(btnMinCount, &TFendixControl::Clicked, this, [this] { CupsChanged(false); });
-    connect(btnConfirm, &TFendixButton::Clicked, this, [this] { Confirm(); });
-    connect(btnCancel, &TFendixButton::Clicked, this,
-            [this] { SetModalResult(ModalResults::mrCancel); });
-    for (QWidget *handle : {static_cast<QWidget *>(panelMain), static_cast<QWidget *>(lblTitle)})
-        EnableDragBy(handle);
     UpdateActions();
 }
 
 bool TFrmModifyPrice::Execute(TFendixFormAnalytic *ACaller, TOrder &AOrder)
 {
-    TOrder *order = &AOrder;
-    return ExecuteMade(MainForm(), ACaller, {},
-                       [order](const TCreateArgs &AArgs) -> TFendixPopupForm * {
-                           return new TFrmModifyPrice(AArgs, order);
-                       })
-           == ModalResults::mrOk;
+    return ExecuteOn<TFrmModifyPrice>(ACaller, AOrder);
 }
 
 TFendixButton *TFrmModifyPrice::KindButton(TPriceKind AKind) const
@@ -164,20 +117,11 @@ TFendixButton *TFrmModifyPrice::KindButton(TPriceKind AKind) const
     return btnCard;
 }
 
-void TFrmModifyPrice::showEvent(QShowEvent *AEvent)
-{
-    TFendixPopupForm::showEvent(AEvent);
-    if (!FFormShown && FOrder != nullptr)
-        FillOnShow();
-}
-
 void TFrmModifyPrice::FillOnShow()
 {
     FState.Start(*FOrder, StoreChargesCups());
     panelCup->setVisible(FState.StoreChargesCups());
-    const TModifyPriceNotes notes = ModifyPriceNotes(*FOrder, FState.Amount(), true);
-    lblDeliveryTip->SetText(notes.Tip);
-    lblDiscount->SetText(notes.Discount);
+    TPricePopup::ShowNotes(ModifyPriceNotes(*FOrder, FState.Amount(), true));
     FFormShown = true;
     ShowState();
     ApplyModeSize();
@@ -207,16 +151,13 @@ void TFrmModifyPrice::ShowState()
         FState.Deposit() > 0 ? AmountText(
             QStringLiteral("text.Orders.Commons.descIncludeTaxFreePayPrice"), {FState.Deposit()})
                              : QString());
-    lblError->SetText(FState.SplitError());
-    panelError->setVisible(!FState.SplitError().isEmpty());
+    ShowError(FState.SplitError());
     UpdateActions();
 }
 
 void TFrmModifyPrice::ShowNotes()
 {
-    const TModifyPriceNotes notes = ModifyPriceNotes(*FOrder, FState.Amount(), false);
-    lblDeliveryTip->SetText(notes.Tip);
-    lblDiscount->SetText(notes.Discount);
+    TPricePopup::ShowNotes(ModifyPriceNotes(*FOrder, FState.Amount(), false));
 }
 
 void TFrmModifyPrice::AmountChanged()
@@ -232,9 +173,7 @@ void TFrmModifyPrice::SplitChanged(TComplexEditor AEditor)
 {
     if (!FFormShown || FRewriting)
         return;
-    TFendixEdit *typed = AEditor == TComplexEditor::ceePrepaid ? edtPrepaid
-                         : AEditor == TComplexEditor::ceeCard  ? edtCard
-                                                               : edtCash;
+    TFendixEdit *typed = SplitEdit(AEditor);
     const bool wasSplit = FState.IsSplit();
     FState.ChangeSplit(AEditor, AmountIn(typed), DigitsOf(typed->Text()).isEmpty());
     ShowState();
@@ -290,15 +229,6 @@ void TFrmModifyPrice::Left(TFendixEdit *AEdit)
     UpdateActions();
 }
 
-bool TFrmModifyPrice::eventFilter(QObject *AWatched, QEvent *AEvent)
-{
-    if (FFormShown)
-        if (TFendixEdit *left = FollowAmountFocus({edtPayPrice, edtPrepaid, edtCard, edtCash},
-                                                  AWatched, AEvent, FRewriting))
-            Left(left);
-    return TFendixPopupForm::eventFilter(AWatched, AEvent);
-}
-
 void TFrmModifyPrice::Confirm()
 {
     if (FOrder == nullptr || !FState.CanModify())
@@ -346,12 +276,6 @@ void TFrmModifyPrice::ApplyModeSize()
         LayOut();
 }
 
-void TFrmModifyPrice::resizeEvent(QResizeEvent *AEvent)
-{
-    TFendixPopupForm::resizeEvent(AEvent);
-    LayOut();
-}
-
 void TFrmModifyPrice::LayOut()
 {
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
@@ -363,17 +287,7 @@ void TFrmModifyPrice::LayOut()
     lblTitle->setGeometry(side, y, width() - 2 * side, px(kPriceTitleHeight));
     y += px(kPriceTitleHeight) + px(kPriceGap);
     const int splitTop = y;
-    const int captionWidth = FrameParts::TextWidth(lblTitlePayPrice);
-    lblTitlePayPrice->setGeometry(side, y, captionWidth, px(kPriceCaptionHeight));
-    lblTaxFreePayPrice->setGeometry(side + captionWidth, y, qMax(0, inner - captionWidth),
-                                    px(kPriceCaptionHeight));
-    y += px(kPriceCaptionHeight);
-    edtPayPrice->setGeometry(side, y, inner, px(kPriceEditHeight));
-    y += px(kPriceEditHeight);
-    lblDeliveryTip->setGeometry(side, y, inner, px(kPriceNoteHeight));
-    y += px(kPriceNoteHeight);
-    lblDiscount->setGeometry(side, y, inner, px(kPriceNoteHeight));
-    y += px(kPriceNoteHeight) + px(kPriceGap);
+    y = LayOutAmount(side, y, inner, kPriceNoteHeight) + px(kPriceGap);
     const int kindWidth = (inner - 2 * px(kPriceKindGap)) / 3;
     int x = side;
     for (TFendixButton *button : {btnCard, btnCash, btnPrePaid}) {

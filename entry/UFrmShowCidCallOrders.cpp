@@ -49,8 +49,6 @@ constexpr int kCallsButtonGap = 8;
 constexpr int kCallsButtonSide = 16;
 // Kept between the list and the main window's edges where the window is lower than the list.
 constexpr int kCallsWindowMargin = 16;
-// One step of the coasting.
-constexpr quint32 kCoastStepMs = 10;
 // The wheel's delta per pixel scrolled.
 constexpr int kWheelDivisor = 6;
 
@@ -71,17 +69,6 @@ nlohmann::ordered_json CallsForLog(const TStoreCustomerAddresses &AAddresses)
 }
 
 } // namespace
-
-int TDragInertia::Step(bool ACanScroll)
-{
-    if (!ACanScroll || std::abs(FVelocity) <= 3) {
-        FVelocity = 0;
-        return 0;
-    }
-    const int step = FVelocity;
-    FVelocity += FVelocity > 0 ? -2 : 2;
-    return step;
-}
 
 TFrmShowCidCallOrders::TFrmShowCidCallOrders(const TCreateArgs &AArgs,
                                              TStoreCustomerAddresses *AAddresses)
@@ -344,8 +331,8 @@ void TFrmShowCidCallOrders::ScrollTo(int APosition)
 void TFrmShowCidCallOrders::AnimationTick(quint32 AElapsedMs)
 {
     FCoastMs += AElapsedMs;
-    while (FCoastMs >= kCoastStepMs) {
-        FCoastMs -= kCoastStepMs;
+    while (FCoastMs >= TDragInertia::kStepMs) {
+        FCoastMs -= TDragInertia::kStepMs;
         const int step = FInertia.Step(MaxScroll() > 0);
         if (step == 0) {
             FCoastMs = 0;

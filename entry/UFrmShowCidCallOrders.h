@@ -11,6 +11,7 @@
 // animation driver. GUI thread only.
 
 #include "UAnimationDriver.h"
+#include "UDragInertia.h"
 #include "UFendixFormBases.h"
 #include "ULifetimes.h"
 
@@ -27,22 +28,6 @@ class TFendixScrollBar;
 class TFrameShowCidCallOrderItem;
 class TStoreCustomerAddress;
 class TStoreCustomerAddresses;
-
-// The coasting of a list dragged with the mouse: each move adds its distance to the velocity; each
-// step of 10 ms the list moves by the velocity, which loses 2 toward zero, until it is 3 or less
-// (or the list cannot move), in pixels.
-class TDragInertia final
-{
-public:
-    void AddMove(int ADy) { FVelocity += ADy; }
-    void Stop() { FVelocity = 0; }
-    [[nodiscard]] int Velocity() const { return FVelocity; }
-    // The distance of one step (0: the coasting has ended, the velocity is 0).
-    [[nodiscard]] int Step(bool ACanScroll);
-
-private:
-    int FVelocity = 0;
-};
 
 class TFrmShowCidCallOrders final : public TFendixPopupForm, public IAnimationClient
 {

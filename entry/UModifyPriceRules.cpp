@@ -27,24 +27,11 @@ TPriceKind PackingKindOf(const TOrder &AOrder)
 
 } // namespace
 
-TModifyPriceNotes ModifyPriceNotes(const TOrder &AOrder, std::int64_t AAmount, bool AOnShow)
+TPriceNotes ModifyPriceNotes(const TOrder &AOrder, std::int64_t AAmount, bool AOnShow)
 {
-    TModifyPriceNotes notes;
-    const TOrderProductList &lines = AOrder.OrderProducts();
-    if (lines.HasDeliveryTip())
-        notes.Tip = AmountText(QStringLiteral("text.Orders.CurrentOrders.IncludeDeliveryTip"),
-                               {lines.TotalDeliveryTipPrice()});
-    const std::int64_t total = AOrder.GetTotalPayPrice();
-    if (AOnShow || AAmount != 0 || lines.TotalPriceExceptPsuedoProduct() != 0) {
-        if (AAmount < total)
-            notes.Discount =
-                AmountText(QStringLiteral("formats.diff-price-minus"), {total - AAmount});
-    } else {
-        notes.Discount = LocaleText(QStringLiteral("text.Orders.CreateOrders.AlertPriceUnderZero"));
-    }
-    if (!notes.Tip.isEmpty() && !notes.Discount.isEmpty())
-        notes.Tip += QLatin1Char(',');
-    return notes;
+    return PriceNotes(AOrder, AAmount,
+                      !AOnShow && AAmount == 0
+                          && AOrder.OrderProducts().TotalPriceExceptPsuedoProduct() == 0);
 }
 
 void TModifyPriceState::Start(const TOrder &AOrder, bool AStoreChargesCups)

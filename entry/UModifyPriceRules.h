@@ -13,16 +13,10 @@
 
 class TOrder;
 
-// The notes under the amount: the delivery tips the lines hold, and the discount below the
-// lines' total (or, for an amount of 0 while the other lines add up to nothing, that an amount
-// is needed). AOnShow: the notes the popup opens with, before anything was typed.
-struct TModifyPriceNotes
-{
-    QString Tip;
-    QString Discount;
-};
-[[nodiscard]] TModifyPriceNotes ModifyPriceNotes(const TOrder &AOrder, std::int64_t AAmount,
-                                                 bool AOnShow);
+// The price popup's notes: an amount is needed where it is 0 while the other lines add up to
+// nothing, except in the notes the popup opens with (AOnShow), before anything was typed.
+[[nodiscard]] TPriceNotes ModifyPriceNotes(const TOrder &AOrder, std::int64_t AAmount,
+                                           bool AOnShow);
 
 // The one-choice payment buttons.
 enum class TPriceKind : int { pkCard, pkCash, pkPrepaid };

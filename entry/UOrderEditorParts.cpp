@@ -5,6 +5,7 @@
 #include "UDeliveryPictures.h"
 #include "UEntryPictures.h"
 #include "UFendixButtons.h"
+#include "UFendixCheckBoxes.h"
 #include "UFendixDropDownControls.h"
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
@@ -12,6 +13,7 @@
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFendixScrollBoxes.h"
+#include "UFrameDeliveryAgencyInfo.h"
 #include "UFrameDeliveryCharges.h"
 #include "UFrameParts.h"
 #include "ULocales.h"
@@ -124,6 +126,103 @@ const TPredefinedOrderMemo *ChosenStoreMemo(TFendixMemoEdit *AMemo, int AIndex,
         AIndex >= 0 && AIndex < AMemo->Items().Count() ? AMemo->Items().Items(AIndex) : nullptr;
     const int index = item != nullptr ? item->Data().toInt() : -1;
     return index >= 0 && index < AMemos.Count() ? AMemos.GetItem(index) : nullptr;
+}
+
+TFendixCheckBox *MakePackingCheckBox(QWidget *AParent)
+{
+    return FrameParts::CheckBox(AParent, "chkIsPacking", "text.Orders.CreateOrders.PackingOrder",
+                                "포장 주문");
+}
+
+// ---- The page's grid, the reorder badge and the delivery heading
+
+TOrderEditorGrid TOrderEditorGrid::Of(const QWidget *APage)
+{
+    using namespace OrderEditorDesign;
+    const auto px = [APage](int ADesign) { return ScaledPixels(APage, ADesign); };
+    TOrderEditorGrid grid;
+    grid.Margin = px(kMargin);
+    grid.Gap = px(kGap);
+    grid.ColumnWidth = qMax(0, (APage->width() - 2 * grid.Margin - px(kColumnGap)) / 2);
+    grid.Left = grid.Margin;
+    grid.Right = grid.Margin + grid.ColumnWidth + px(kColumnGap);
+    return grid;
+}
+
+void TReorderBadge::Build(QWidget *AParent)
+{
+    panelReorder =
+        FrameParts::Make<TFendixPanel>(AParent, "panels-reservation-indicator", "panelReorder");
+    lblReorderType =
+        FrameParts::Label(panelReorder, "labels-captions-medium-white", "lblReorderType");
+    lblReorderType->SetAlignment(TAlignment::taCenter);
+}
+
+void TReorderBadge::Show(const QString &AText) const
+{
+    lblReorderType->SetText(AText);
+    panelReorder->setVisible(!AText.isEmpty());
+}
+
+void TReorderBadge::Clear() const
+{
+    panelReorder->hide();
+    lblReorderType->SetText({});
+}
+
+void TReorderBadge::LayOut(int ARight, int ATop, int AHeight) const
+{
+    const int width = FrameParts::TextWidth(lblReorderType) + ScaledPixels(panelReorder, 16);
+    panelReorder->setGeometry(ARight - width, ATop, width, AHeight);
+    lblReorderType->setGeometry(0, 0, width, AHeight);
+}
+
+void TEditorButtons::Build(QWidget *AParent)
+{
+    btnPrimary =
+        FrameParts::Make<TFendixButton>(AParent, "buttons-depressed-large-primary", "btnPrimary");
+    btnSecondary =
+        FrameParts::Make<TFendixButton>(AParent, "buttons-outlined-large-primary", "btnSecondary");
+}
+
+void TEditorButtons::Connect(QObject *AContext,
+                             const std::function<void(bool APrimary)> &APress) const
+{
+    QObject::connect(btnPrimary, &TFendixControl::Clicked, AContext, [APress] { APress(true); });
+    QObject::connect(btnSecondary, &TFendixControl::Clicked, AContext, [APress] { APress(false); });
+}
+
+int TEditorButtons::LayOut(const QWidget *APage, const TOrderEditorGrid &AGrid, int ATop) const
+{
+    using namespace OrderEditorDesign;
+    const int width = ScaledPixels(APage, kButtonWidth);
+    const int height = ScaledPixels(APage, kButtonHeight);
+    const int secondaryLeft = APage->width() - AGrid.Margin - 2 * width - AGrid.Gap;
+    btnPrimary->setGeometry(APage->width() - AGrid.Margin - width, ATop, width, height);
+    btnSecondary->setGeometry(secondaryLeft, ATop, width, height);
+    return secondaryLeft;
+}
+
+void TDeliveryHeading::Build(QWidget *AParent)
+{
+    lblDeliveryTitle = FrameParts::Label(AParent, "labels-body1-medium-black", "lblDeliveryTitle",
+                                         "text.Orders.Commons.TitleDeliveryInfo", "배달 정보");
+    FrameAgencyInfo = TFrameDeliveryAgencyInfo::Attach(AParent);
+    FrameAgencyInfo->hide();
+}
+
+int TDeliveryHeading::LayOut(int ALeft, int ATop, int AWidth, int AGap) const
+{
+    using namespace OrderEditorDesign;
+    const auto px = [this](int ADesign) { return ScaledPixels(lblDeliveryTitle, ADesign); };
+    int y = ATop;
+    lblDeliveryTitle->setGeometry(ALeft, y, AWidth, px(kTitleHeight));
+    y += px(kTitleHeight) + AGap;
+    if (!FrameAgencyInfo->isHidden()) {
+        FrameAgencyInfo->setGeometry(ALeft, y, AWidth, px(kAgencyHeight));
+        y += px(kAgencyHeight) + AGap;
+    }
+    return y;
 }
 
 // ---- The address box

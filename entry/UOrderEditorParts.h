@@ -3,8 +3,9 @@
 // Parts shared by the two order editors (the new-order sheet and the modify-order page): the
 // customer's phone, detail address and memo boxes, the address box (the main and sub address
 // lines with their type badges and the map button) and the quote area (the cannot-deliver note,
-// the charge breakdown and the pickup note), and the scroll box that holds the two columns above
-// the editor's buttons. Each part
+// the charge breakdown and the pickup note), the packing box and the reorder badge beside it, the
+// delivery column's heading, the scroll box that holds the two columns above the editor's
+// buttons and the page's design grid. Each part
 // makes its controls with the design's names, lays them out and shows an order's values; the
 // editor owns the controls through its own widgets. GUI thread only.
 
@@ -15,12 +16,14 @@
 class QWidget;
 class TDelivery;
 class TFendixButton;
+class TFendixCheckBox;
 class TFendixEdit;
 class TFendixLabel;
 class TFendixMemoEdit;
 class TFendixPanel;
 class TFendixScrollBar;
 class TFendixScrollBox;
+class TFrameDeliveryAgencyInfo;
 class TFrameDeliveryChargeMain;
 class TOrder;
 class TPredefinedOrderMemo;
@@ -50,6 +53,81 @@ void ClearPhone(TFendixEdit *APhone);
 // memo's index in AMemos); nullptr when there is none.
 [[nodiscard]] const TPredefinedOrderMemo *ChosenStoreMemo(TFendixMemoEdit *AMemo, int AIndex,
                                                           const TPredefinedOrderMemoList &AMemos);
+
+// The packing box "chkIsPacking".
+[[nodiscard]] TFendixCheckBox *MakePackingCheckBox(QWidget *AParent);
+
+// The design sizes of the two editor pages at 96 DPI: the margins, the columns and the rows
+// both have.
+namespace OrderEditorDesign {
+constexpr int kPageWidth = 824;
+constexpr int kPageHeight = 640;
+constexpr int kMargin = 24;
+constexpr int kColumnGap = 24;
+constexpr int kTop = 16;
+constexpr int kGap = 8;
+constexpr int kEditHeight = 56;
+constexpr int kMemoHeight = 100;
+constexpr int kCheckHeight = 24;
+constexpr int kTitleHeight = 24;
+constexpr int kAgencyHeight = 48;
+constexpr int kButtonHeight = 56;
+constexpr int kButtonWidth = 200;
+} // namespace OrderEditorDesign
+
+// The two columns of an editor page as its present width and scale place them, in pixels.
+struct TOrderEditorGrid
+{
+    int Margin = 0;
+    int Gap = 0;
+    int ColumnWidth = 0;
+    // The left edges of the left and the right column.
+    int Left = 0;
+    int Right = 0;
+
+    [[nodiscard]] static TOrderEditorGrid Of(const QWidget *APage);
+};
+
+// The reorder badge "panelReorder" with its text "lblReorderType", at the right end of the line
+// that holds the packing box; shown only while it has a text.
+struct TReorderBadge
+{
+    TFendixPanel *panelReorder = nullptr;
+    TFendixLabel *lblReorderType = nullptr;
+
+    void Build(QWidget *AParent);
+    void Show(const QString &AText) const;
+    void Clear() const;
+    // Places the badge on the line at ATop, AHeight high, ending at ARight.
+    void LayOut(int ARight, int ATop, int AHeight) const;
+};
+
+// The editor's two buttons along the page's foot: "btnPrimary" at the right end and
+// "btnSecondary" left of it.
+struct TEditorButtons
+{
+    TFendixButton *btnPrimary = nullptr;
+    TFendixButton *btnSecondary = nullptr;
+
+    void Build(QWidget *AParent);
+    // Calls APress with true for the primary button and false for the other (AContext ends it).
+    void Connect(QObject *AContext, const std::function<void(bool APrimary)> &APress) const;
+    // Places both at ATop at the right end of the page APage as AGrid divides it; returns the
+    // left edge of the secondary button.
+    int LayOut(const QWidget *APage, const TOrderEditorGrid &AGrid, int ATop) const;
+};
+
+// The delivery column's heading: its title "lblDeliveryTitle" and under it the agency box, shown
+// only while the order has an agency.
+struct TDeliveryHeading
+{
+    TFendixLabel *lblDeliveryTitle = nullptr;
+    TFrameDeliveryAgencyInfo *FrameAgencyInfo = nullptr;
+
+    void Build(QWidget *AParent);
+    // Places the visible parts from ATop down (AGap under each) and returns the y under them.
+    int LayOut(int ALeft, int ATop, int AWidth, int AGap) const;
+};
 
 struct TOrderAddressBox
 {

@@ -40,9 +40,9 @@ public:
     {
         return TFrmComplexPaymnet::Execute(ACaller, ASheet);
     }
-    void ShowMap(QWidget *, TFendixFormAnalytic *, const TOrder &ASheet) override
+    void ShowMap(QWidget *, TFendixFormAnalytic *ACaller, const TOrder &ASheet) override
     {
-        OpenOrderMap(ASheet);
+        OpenOrderMap(ACaller, ASheet);
     }
     bool ModifyPrice(QWidget *AParentForm, TFendixFormAnalytic *ACaller, TOrder &AOrder) override
     {

@@ -49,35 +49,25 @@ int RiderTextWidth(const TFendixLabel *ALabel)
 
 // ---- One row ----------------------------------------------------------------------------------
 
-TFrameShowRiderMessageItem::TFrameShowRiderMessageItem(QWidget *AParent) : TFendixFormBase(AParent)
+TFrameShowRiderMessageItem::TFrameShowRiderMessageItem(QWidget *AParent)
+    : TVirtualListRow(AParent, "panels-order-list")
 {
-    panelItem = new TFendixPanel(this);
-    panelItem->setObjectName(QStringLiteral("panelItem"));
-    panelItem->SetStyleId(QStringLiteral("panels-order-list"));
-    const auto label = [this](QWidget *AParentWidget, const char *AName, const char *AStyle) {
-        auto *made = new TFendixLabel(AParentWidget);
-        made->setObjectName(QLatin1String(AName));
-        made->SetStyleId(QLatin1String(AStyle));
-        connect(made, &TFendixLabel::Clicked, this, &TFrameShowRiderMessageItem::Clicked);
-        return made;
-    };
-    lblDeliveryTime = label(panelItem, "lblDeliveryTime", "labels-captions-regular-grey");
-    lblState = label(panelItem, "lblState", "labels-body2-medium-green");
-    lblAddress = label(panelItem, "lblAddress", "labels-body2-medium-black");
+    lblDeliveryTime = RowLabel(panelItem, "lblDeliveryTime", "labels-captions-regular-grey");
+    lblState = RowLabel(panelItem, "lblState", "labels-body2-medium-green");
+    lblAddress = RowLabel(panelItem, "lblAddress", "labels-body2-medium-black");
     lblAddress->SetEllipsis(true);
     panelRider = new TFendixPanel(panelItem);
     panelRider->SetStyleId(QStringLiteral("panels-rounded-light-grey"));
-    lblRider = label(panelRider, "lblRider", "labels-captions-medium-black");
+    lblRider = RowLabel(panelRider, "lblRider", "labels-captions-medium-black");
     lblRider->SetAlignment(TAlignment::taCenter);
     imgNew = new TFendixImage(panelItem);
     imgNew->SetImageCollection(NoticePictures::Collection());
     imgNew->SetImageIndex(NoticePictures::kNewMessage);
-    lblMessage = label(panelItem, "lblMessage", "labels-captions-regular-black");
-    lblMessageTime = label(panelItem, "lblMessageTime", "labels-captions-regular-grey");
+    lblMessage = RowLabel(panelItem, "lblMessage", "labels-captions-regular-black");
+    lblMessageTime = RowLabel(panelItem, "lblMessageTime", "labels-captions-regular-grey");
     imgArrow = new TFendixImage(panelItem);
     imgArrow->SetImageCollection(NoticePictures::Collection());
     imgArrow->SetImageIndex(NoticePictures::kRowArrow);
-    connect(panelItem, &TFendixControl::Clicked, this, &TFrameShowRiderMessageItem::Clicked);
     connect(panelRider, &TFendixControl::Clicked, this, &TFrameShowRiderMessageItem::Clicked);
     connect(imgNew, &TFendixImage::Clicked, this, &TFrameShowRiderMessageItem::Clicked);
     connect(imgArrow, &TFendixImage::Clicked, this, &TFrameShowRiderMessageItem::Clicked);
@@ -154,31 +144,19 @@ void TFrameShowRiderMessageItem::LayoutLines()
     lblMessageTime->setGeometry(x, bottom, timeLeftWidth, line);
 }
 
-void TFrameShowRiderMessageItem::resizeEvent(QResizeEvent *AEvent)
-{
-    TFendixFormBase::resizeEvent(AEvent);
-    panelItem->setGeometry(rect());
-    LayoutLines();
-}
-
 // ---- The list ---------------------------------------------------------------------------------
 
 TFrameShowRiderMessages::TFrameShowRiderMessages(QWidget *AParent)
-    : TFendixFormBase(AParent), FOrders(std::make_unique<TOrderList>())
+    : TVirtualListFrame(AParent, "sbRiderMessages", "panels-content-grey"),
+      FOrders(std::make_unique<TOrderList>())
 {
     setObjectName(QStringLiteral("FrameShowRiderMessages"));
-    auto *box = new TFendixPanel(this);
-    box->setObjectName(QStringLiteral("sbRiderMessages"));
-    box->SetStyleId(QStringLiteral("panels-content-grey"));
-    sbRiderMessages = box;
-    sbVert = MakeScrollBar(this);
-    connect(sbVert, &QScrollBar::valueChanged, this, [this](int AValue) { DrawAt(AValue, false); });
     FFrameSkeleton = CreateForm<TFrameSkeletonRows>(this, TFrameShowRiderMessageItem::kRowHeightPx);
     FFrameNoCountOrError = CreateForm<TFrameShowError>(this);
     FFrameNoCountOrError->setObjectName(QStringLiteral("FrameNoCountOrError"));
     FFrameSkeleton->hide();
     FFrameNoCountOrError->hide();
-    sbRiderMessages->hide();
+    sbRows->hide();
 }
 
 TFrameShowRiderMessages::~TFrameShowRiderMessages() = default;
@@ -199,7 +177,7 @@ void TFrameShowRiderMessages::DoRefreshContents()
     FFrameSkeleton->show();
     FFrameSkeleton->raise();
     FFrameNoCountOrError->hide();
-    sbRiderMessages->hide();
+    sbRows->hide();
     // A list of its own for each read: an earlier read's answer, still coming, is dropped with
     // the list it was meant for.
     FOrders = std::make_unique<TOrderList>();
@@ -238,7 +216,7 @@ void TFrameShowRiderMessages::ReadCompleted()
     try {
         FDeliveryMessageList = BuildDeliveryMessageRows(*FOrders, FNewRiderMessages,
                                                         AppSettings().Default().MainAddressType());
-        sbRiderMessages->show();
+        sbRows->show();
         LayoutRows();
         sbVert->setValue(0);
         DrawAt(0, true);
@@ -256,22 +234,18 @@ void TFrameShowRiderMessages::LayoutRows()
     const int barWidth = ScaledPixels(this, kRiderScrollBarWidthPx);
     const int side = ScaledPixels(this, kRiderListSidePx);
     const int top = ScaledPixels(this, kRiderListTopPx);
-    sbRiderMessages->setGeometry(side, top, std::max(0, width() - barWidth - 2 * side),
-                                 std::max(0, height() - top));
+    sbRows->setGeometry(side, top, std::max(0, width() - barWidth - 2 * side),
+                        std::max(0, height() - top));
     FRows.Layout(static_cast<int>(FDeliveryMessageList.size()), rowHeight, gap);
-    const int boxHeight = sbRiderMessages->height();
+    const int boxHeight = sbRows->height();
     FMaxFrameCount = FRows.PoolSize(boxHeight);
     while (static_cast<int>(FFrameList.size()) < FMaxFrameCount) {
-        auto *frame = CreateForm<TFrameShowRiderMessageItem>(sbRiderMessages);
+        auto *frame = CreateForm<TFrameShowRiderMessageItem>(sbRows);
         connect(frame, &TFrameShowRiderMessageItem::Clicked, this,
                 [this, frame] { RowClicked(frame->Info()); });
         FFrameList.push_back(frame);
     }
-    const bool scrolls = boxHeight < FRows.ContentHeight();
-    sbVert->setGeometry(width() - barWidth, 0, barWidth, height());
-    sbVert->SetMax(FRows.ContentHeight());
-    sbVert->SetPageSize(boxHeight);
-    sbVert->setVisible(scrolls);
+    PlaceBar(barWidth);
 }
 
 void TFrameShowRiderMessages::DrawAt(int APosition, bool AFullRefresh)
@@ -280,13 +254,9 @@ void TFrameShowRiderMessages::DrawAt(int APosition, bool AFullRefresh)
     const int count = FRows.Count();
     if (count == 0 || FMaxFrameCount == 0)
         return;
-    const int first = sbVert->isVisible() ? FRows.FirstRow(APosition) : 0;
-    if (!sbVert->isVisible()) {
-        for (std::size_t i = static_cast<std::size_t>(count); i < FFrameList.size(); ++i)
-            FFrameList[i]->hide();
-    }
+    const int first = FirstToDraw(APosition, FFrameList);
     const TDateTime now = SystemNow();
-    const int width = sbRiderMessages->width();
+    const int width = sbRows->width();
     const int rowHeight = FRows.Bottom(0) - FRows.Top(0);
     for (int row = first; row < std::min(count, first + FMaxFrameCount); ++row) {
         TFrameShowRiderMessageItem *frame =
@@ -300,7 +270,7 @@ void TFrameShowRiderMessages::DrawAt(int APosition, bool AFullRefresh)
             frame->show();
         }
     }
-    sbRiderMessages->update();
+    sbRows->update();
 }
 
 TFrameShowRiderMessageItem *TFrameShowRiderMessages::FrameOfRow(int ARow) const
@@ -314,22 +284,6 @@ TFrameShowRiderMessageItem *TFrameShowRiderMessages::FrameOfRow(int ARow) const
     return nullptr;
 }
 
-void TFrameShowRiderMessages::ScrollTo(int APosition)
-{
-    sbVert->setValue(APosition);
-}
-
-void TFrameShowRiderMessages::wheelEvent(QWheelEvent *AEvent)
-{
-    if (!sbVert->isVisible() || sbVert->Max() <= 0) {
-        AEvent->ignore();
-        return;
-    }
-    sbVert->setValue(TVirtualRows::WheelPosition(sbVert->value(), AEvent->angleDelta().y(),
-                                                 sbVert->Max(), sbRiderMessages->height()));
-    AEvent->accept();
-}
-
 void TFrameShowRiderMessages::ClickRow(int ARow)
 {
     if (ARow >= 0 && ARow < static_cast<int>(FDeliveryMessageList.size()))
@@ -339,8 +293,8 @@ void TFrameShowRiderMessages::ClickRow(int ARow)
 void TFrameShowRiderMessages::RowClicked(const TDeliveryMessageInfo &AInfo)
 {
     const TDeliveryMessageInfo info = AInfo;
-    if (OnCloseWindow)
-        OnCloseWindow();
+    if (OnCloseWindow && !OnCloseWindow())
+        return;
     UmUpdateNewRiderMessages unread;
     unread.DeliveryId = info.DeliveryId;
     unread.IsNew = false;
@@ -359,9 +313,8 @@ void TFrameShowRiderMessages::resizeEvent(QResizeEvent *AEvent)
     FFrameNoCountOrError->setGeometry(rect());
     if (!FDeliveryMessageList.empty()) {
         LayoutRows();
-        DrawAt(std::min(FPosition, std::max(0, FRows.ContentHeight() - sbRiderMessages->height())),
-               true);
+        DrawAt(std::min(FPosition, std::max(0, FRows.ContentHeight() - sbRows->height())), true);
     } else {
-        sbRiderMessages->setGeometry(rect());
+        sbRows->setGeometry(rect());
     }
 }

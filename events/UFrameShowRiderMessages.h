@@ -7,25 +7,22 @@
 // Only the rows on screen have frames (TVirtualRows), as in the order-notification list. GUI
 // thread only.
 
-#include "UFendixFormBases.h"
-#include "UNotificationListPresentations.h"
+#include "UVirtualListFrames.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QWheelEvent;
 class TFendixButton;
 class TFendixImage;
 class TFendixLabel;
 class TFendixPanel;
-class TFendixScrollBar;
 class TFrameShowError;
 class TFrameSkeletonRows;
 class TOrderList;
 
 // One row, 92 design pixels high.
-class TFrameShowRiderMessageItem final : public TFendixFormBase
+class TFrameShowRiderMessageItem final : public TVirtualListRow
 {
     Q_OBJECT
 public:
@@ -42,17 +39,10 @@ public:
     [[nodiscard]] TFendixLabel *MessageLabel() const { return lblMessage; }
     [[nodiscard]] TFendixLabel *MessageTimeLabel() const { return lblMessageTime; }
 
-signals:
-    void Clicked();
-
-protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
-
 private:
-    void LayoutLines();
+    void LayoutLines() override;
 
     TDeliveryMessageInfo FDeliveryMessageInfo;
-    TFendixPanel *panelItem;
     TFendixLabel *lblDeliveryTime;
     TFendixLabel *lblState;
     TFendixLabel *lblAddress;
@@ -64,7 +54,7 @@ private:
     TFendixImage *imgArrow;
 };
 
-class TFrameShowRiderMessages final : public TFendixFormBase
+class TFrameShowRiderMessages final : public TVirtualListFrame
 {
     Q_OBJECT
 public:
@@ -83,40 +73,32 @@ public:
     {
         return FDeliveryMessageList;
     }
-    [[nodiscard]] const TVirtualRows &Rows() const { return FRows; }
     [[nodiscard]] int PoolFrameCount() const { return static_cast<int>(FFrameList.size()); }
     [[nodiscard]] TFrameShowRiderMessageItem *FrameOfRow(int ARow) const;
     [[nodiscard]] TFrameShowError *NoCountOrErrorFrame() const { return FFrameNoCountOrError; }
-    [[nodiscard]] TFendixScrollBar *ScrollBar() const { return sbVert; }
-    void ScrollTo(int APosition);
     void ClickRow(int ARow);
 
-    // The window closes (a row opened its order).
-    std::function<void()> OnCloseWindow;
+    // Asks the window to close, before a row opens its order: false when it cannot close now (a
+    // list of it still loads); the row then opens nothing, never its order under the window.
+    std::function<bool()> OnCloseWindow;
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
-    void wheelEvent(QWheelEvent *AEvent) override;
 
 private:
     void DoRefreshContents();
     void ReadFailed();
     void ReadCompleted();
     void LayoutRows();
-    void DrawAt(int APosition, bool AFullRefresh);
+    void DrawAt(int APosition, bool AFullRefresh) override;
     void RowClicked(const TDeliveryMessageInfo &AInfo);
 
-    QWidget *sbRiderMessages;
-    TFendixScrollBar *sbVert;
     TFrameSkeletonRows *FFrameSkeleton;
     TFrameShowError *FFrameNoCountOrError;
     std::unique_ptr<TOrderList> FOrders;
     std::vector<TDeliveryMessageInfo> FDeliveryMessageList;
     std::vector<double> FNewRiderMessages;
     std::vector<TFrameShowRiderMessageItem *> FFrameList;
-    TVirtualRows FRows;
-    int FMaxFrameCount = 0;
-    int FPosition = 0;
     int FRetryCount = 0;
     bool FReading = false;
 };

@@ -63,17 +63,11 @@ void SetHistoryLabelStyle(TFendixFormBase *AForm, TFendixLabel *ALabel, const QS
 
 // ---- One row ----------------------------------------------------------------------------------
 
-TFrameStatusHistoryItem::TFrameStatusHistoryItem(QWidget *AParent) : TFendixFormBase(AParent)
+TFrameStatusHistoryItem::TFrameStatusHistoryItem(QWidget *AParent)
+    : TVirtualListRow(AParent, "panels-background")
 {
-    panelItem = new TFendixPanel(this);
-    panelItem->setObjectName(QStringLiteral("panelItem"));
-    panelItem->SetStyleId(QStringLiteral("panels-background"));
     const auto label = [this](const char *AName, const char *AStyle) {
-        auto *made = new TFendixLabel(panelItem);
-        made->setObjectName(QLatin1String(AName));
-        made->SetStyleId(QLatin1String(AStyle));
-        connect(made, &TFendixLabel::Clicked, this, &TFrameStatusHistoryItem::Clicked);
-        return made;
+        return RowLabel(panelItem, AName, AStyle);
     };
     lblTime = label("lblTime", "labels-captions-regular-grey");
     lblTitle = label("lblTitle", "labels-body2-medium-black");
@@ -98,7 +92,6 @@ TFrameStatusHistoryItem::TFrameStatusHistoryItem(QWidget *AParent) : TFendixForm
     imgArrow->SetImageIndex(NoticePictures::kRowArrow);
     bevelBottom = new TFendixPanel(panelItem);
     bevelBottom->SetStyleId(QStringLiteral("panels-outlined-grey"));
-    connect(panelItem, &TFendixControl::Clicked, this, &TFrameStatusHistoryItem::Clicked);
 }
 
 void TFrameStatusHistoryItem::RefreshContents(const std::shared_ptr<const THistoryBase> &AHistory,
@@ -238,27 +231,14 @@ void TFrameStatusHistoryItem::LayoutLines()
                              std::max(0, w - 2 * px(kHistoryRowSidePx)), std::max(1, px(1)));
 }
 
-void TFrameStatusHistoryItem::resizeEvent(QResizeEvent *AEvent)
-{
-    TFendixFormBase::resizeEvent(AEvent);
-    panelItem->setGeometry(rect());
-    LayoutLines();
-}
-
 // ---- The list ---------------------------------------------------------------------------------
 
 TFrameShowStatusHistories::TFrameShowStatusHistories(QWidget *AParent)
-    : TFendixFormBase(AParent),
+    : TVirtualListFrame(AParent, "sbHistories", "panels-background"),
       FHistories(std::make_shared<THistoryHandlerBase>(QStringLiteral("global"))),
       FOrder(std::make_unique<TOrder>())
 {
     setObjectName(QStringLiteral("FrameShowStatusHistories"));
-    auto *box = new TFendixPanel(this);
-    box->setObjectName(QStringLiteral("sbHistories"));
-    box->SetStyleId(QStringLiteral("panels-background"));
-    sbHistories = box;
-    sbVert = MakeScrollBar(this);
-    connect(sbVert, &QScrollBar::valueChanged, this, [this](int AValue) { DrawAt(AValue, false); });
     FFrameSkeletonStatusHistory =
         CreateForm<TFrameSkeletonRows>(this, TFrameStatusHistoryItem::kRowHeightPx);
     FFrameNoResult = CreateForm<TFrameShowError>(this);
@@ -332,23 +312,19 @@ void TFrameShowStatusHistories::LayoutRows()
 {
     const int rowHeight = ScaledPixels(this, TFrameStatusHistoryItem::kRowHeightPx);
     const int barWidth = ScaledPixels(this, kHistoryScrollBarWidthPx);
-    sbHistories->setGeometry(0, 0, std::max(0, width() - barWidth), height());
+    sbRows->setGeometry(0, 0, std::max(0, width() - barWidth), height());
     FRows.Layout(static_cast<int>(FEntries.size()), rowHeight);
-    const int boxHeight = sbHistories->height();
+    const int boxHeight = sbRows->height();
     FMaxFrameCount = FRows.PoolSize(boxHeight);
     while (static_cast<int>(FFrameList.size()) < FMaxFrameCount) {
-        auto *frame = CreateForm<TFrameStatusHistoryItem>(sbHistories);
+        auto *frame = CreateForm<TFrameStatusHistoryItem>(sbRows);
         connect(frame, &TFrameStatusHistoryItem::Clicked, this,
                 [this, frame] { RowClicked(frame->History()); });
         FFrameList.push_back(frame);
     }
     for (TFrameStatusHistoryItem *frame : FFrameList)
-        frame->resize(sbHistories->width(), rowHeight);
-    const bool scrolls = boxHeight < FRows.ContentHeight();
-    sbVert->setGeometry(width() - barWidth, 0, barWidth, height());
-    sbVert->SetMax(FRows.ContentHeight());
-    sbVert->SetPageSize(boxHeight);
-    sbVert->setVisible(scrolls);
+        frame->resize(sbRows->width(), rowHeight);
+    PlaceBar(barWidth);
 }
 
 void TFrameShowStatusHistories::DrawAt(int APosition, bool AFullRefresh)
@@ -358,11 +334,7 @@ void TFrameShowStatusHistories::DrawAt(int APosition, bool AFullRefresh)
     const int count = FRows.Count();
     if (count == 0 || FMaxFrameCount == 0)
         return;
-    const int first = sbVert->isVisible() ? FRows.FirstRow(APosition) : 0;
-    if (!sbVert->isVisible()) {
-        for (std::size_t i = static_cast<std::size_t>(count); i < FFrameList.size(); ++i)
-            FFrameList[i]->hide();
-    }
+    const int first = FirstToDraw(APosition, FFrameList);
     const TDateTime now = SystemNow();
     for (int row = first; row < std::min(count, first + FMaxFrameCount); ++row) {
         TFrameStatusHistoryItem *frame = FFrameList[static_cast<std::size_t>(row % FMaxFrameCount)];
@@ -376,7 +348,7 @@ void TFrameShowStatusHistories::DrawAt(int APosition, bool AFullRefresh)
             ++FLastRefills;
         }
     }
-    sbHistories->update();
+    sbRows->update();
 }
 
 TFrameStatusHistoryItem *TFrameShowStatusHistories::FrameOfRow(int ARow) const
@@ -388,23 +360,6 @@ TFrameStatusHistoryItem *TFrameShowStatusHistories::FrameOfRow(int ARow) const
             && frame->y() == FRows.Top(ARow) - FPosition)
             return frame;
     return nullptr;
-}
-
-void TFrameShowStatusHistories::ScrollTo(int APosition)
-{
-    sbVert->setValue(APosition);
-}
-
-void TFrameShowStatusHistories::wheelEvent(QWheelEvent *AEvent)
-{
-    if (!sbVert->isVisible() || sbVert->Max() <= 0) {
-        AEvent->ignore();
-        return;
-    }
-    const int position = TVirtualRows::WheelPosition(sbVert->value(), AEvent->angleDelta().y(),
-                                                     sbVert->Max(), sbHistories->height());
-    sbVert->setValue(position);
-    AEvent->accept();
 }
 
 void TFrameShowStatusHistories::ClickRow(int ARow)
@@ -441,10 +396,10 @@ void TFrameShowStatusHistories::RowClicked(const std::shared_ptr<const THistoryB
             OnSwitchTab(click.Tab);
         return;
     case THistoryClickAction::hcaSendAndClose:
+        if (OnCloseWindow && !OnCloseWindow())
+            return;
         if (alarm)
             SendAlarmAction(click.Message, alarm->Identifier(), 0, false);
-        if (OnCloseWindow)
-            OnCloseWindow();
         return;
     case THistoryClickAction::hcaSendAndStay:
         if (alarm)
@@ -466,11 +421,11 @@ void TFrameShowStatusHistories::OrderRead(double AOrderId, bool ASucceeded)
     }
     switch (HistoryOrderOpenOf(FOrder->GetStatus(), FOrder->IsInvalidStatusOrder())) {
     case THistoryOrderOpen::hooCompletedDetail: {
+        if (OnCloseWindow && !OnCloseWindow())
+            return;
         UmShowCompletedOrderDetail message;
         message.OrderId = AOrderId;
         WindowMessages::Send(message);
-        if (OnCloseWindow)
-            OnCloseWindow();
         return;
     }
     case THistoryOrderOpen::hooTooOld:
@@ -479,12 +434,12 @@ void TFrameShowStatusHistories::OrderRead(double AOrderId, bool ASucceeded)
             TToastType::totWarning);
         return;
     case THistoryOrderOpen::hooCurrentDetail: {
+        if (OnCloseWindow && !OnCloseWindow())
+            return;
         UmShowCurrentOrderDetail message;
         message.OrderId = AOrderId;
         message.IsShowRiderMessage = false;
         WindowMessages::Send(message);
-        if (OnCloseWindow)
-            OnCloseWindow();
         return;
     }
     }
@@ -497,9 +452,8 @@ void TFrameShowStatusHistories::resizeEvent(QResizeEvent *AEvent)
     FFrameNoResult->setGeometry(rect());
     if (!FEntries.empty()) {
         LayoutRows();
-        DrawAt(std::min(FPosition, std::max(0, FRows.ContentHeight() - sbHistories->height())),
-               true);
+        DrawAt(std::min(FPosition, std::max(0, FRows.ContentHeight() - sbRows->height())), true);
     } else {
-        sbHistories->setGeometry(rect());
+        sbRows->setGeometry(rect());
     }
 }

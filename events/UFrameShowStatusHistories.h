@@ -10,18 +10,15 @@
 // screen have frames: a small pool that scrolling moves and refills (TVirtualRows). GUI thread
 // only.
 
-#include "UFendixFormBases.h"
-#include "UNotificationListPresentations.h"
+#include "UVirtualListFrames.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QWheelEvent;
 class TFendixImage;
 class TFendixLabel;
 class TFendixPanel;
-class TFendixScrollBar;
 class TFrameShowError;
 class TFrameSkeletonRows;
 class THistoryBase;
@@ -30,7 +27,7 @@ class TOrder;
 
 // One row, 82 design pixels high: the time, the title with its text or progress, the address
 // and the agency, and the arrow.
-class TFrameStatusHistoryItem final : public TFendixFormBase
+class TFrameStatusHistoryItem final : public TVirtualListRow
 {
     Q_OBJECT
 public:
@@ -50,17 +47,10 @@ public:
     // The progress steps shown (0: the text shows instead) and how many are black.
     [[nodiscard]] int BlackSteps() const { return FBlackSteps; }
 
-signals:
-    void Clicked();
-
-protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
-
 private:
-    void LayoutLines();
+    void LayoutLines() override;
 
     std::shared_ptr<const THistoryBase> FHistory;
-    TFendixPanel *panelItem;
     TFendixLabel *lblTime;
     TFendixLabel *lblTitle;
     TFendixLabel *lblText;
@@ -75,7 +65,7 @@ private:
     bool FArrowShown = false;
 };
 
-class TFrameShowStatusHistories final : public TFendixFormBase
+class TFrameShowStatusHistories final : public TVirtualListFrame
 {
     Q_OBJECT
 public:
@@ -87,48 +77,39 @@ public:
 
     [[nodiscard]] bool IsLoading() const { return FLoading; }
     [[nodiscard]] int HistoryCount() const;
-    [[nodiscard]] const TVirtualRows &Rows() const { return FRows; }
     // Pool frames made so far (never fewer later) and those in use.
     [[nodiscard]] int PoolFrameCount() const { return static_cast<int>(FFrameList.size()); }
     [[nodiscard]] int MaxFrameCount() const { return FMaxFrameCount; }
     // The frame showing row ARow, or null when it is not on screen.
     [[nodiscard]] TFrameStatusHistoryItem *FrameOfRow(int ARow) const;
-    [[nodiscard]] TFendixScrollBar *ScrollBar() const { return sbVert; }
     [[nodiscard]] TFrameShowError *NoResultFrame() const { return FFrameNoResult; }
     [[nodiscard]] QWidget *Skeleton() const;
-    // Scrolls to APosition as the bar does.
-    void ScrollTo(int APosition);
     // A click on row ARow, as the mouse makes it.
     void ClickRow(int ARow);
     // How many rows a refill touched at the last drawing (the pool's work per frame).
     [[nodiscard]] int LastRefills() const { return FLastRefills; }
 
-    // The window closes (a row opened something).
-    std::function<void()> OnCloseWindow;
+    // Asks the window to close, before a row opens what it is about: false when it cannot close
+    // now (a list of it still loads); the row then opens nothing under the window.
+    std::function<bool()> OnCloseWindow;
     // The window switches to tab AIndex.
     std::function<void(int AIndex)> OnSwitchTab;
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
-    void wheelEvent(QWheelEvent *AEvent) override;
 
 private:
     void LoadCompleted(quint64 ALoad);
     void LayoutRows();
-    void DrawAt(int APosition, bool AFullRefresh);
+    void DrawAt(int APosition, bool AFullRefresh) override;
     void RowClicked(const std::shared_ptr<const THistoryBase> &AHistory);
     void OrderRead(double AOrderId, bool ASucceeded);
 
-    QWidget *sbHistories;
-    TFendixScrollBar *sbVert;
     TFrameSkeletonRows *FFrameSkeletonStatusHistory;
     TFrameShowError *FFrameNoResult;
     std::shared_ptr<THistoryHandlerBase> FHistories;
     std::vector<std::shared_ptr<const THistoryBase>> FEntries;
     std::vector<TFrameStatusHistoryItem *> FFrameList;
-    TVirtualRows FRows;
-    int FMaxFrameCount = 0;
-    int FPosition = 0;
     int FLastRefills = 0;
     quint64 FLoadSerial = 0;
     bool FLoading = false;

@@ -15,6 +15,7 @@
 #include "UNotificationPresentations.h"
 #include "UUsers.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -51,12 +52,14 @@ namespace {
 
 // Design pixels at 96 DPI.
 constexpr int kAlarmContentWidth = AlarmLayout::kWidth - TFrmAlarmMessage::kCloseWidth;
-constexpr int kAlarmRowHeight = 35;
+// The title row; the text's row below takes the rest of the height, room for two lines.
+constexpr int kAlarmRowHeight = 29;
 constexpr int kAlarmInset = 12;
 constexpr int kAlarmIconSize = 16;
 constexpr int kAlarmIconGap = 8;
 constexpr int kAlarmTitleGap = 8;
 constexpr int kAlarmTitleEndGap = 17;
+constexpr int kAlarmTimeGap = 8;
 constexpr int kMinuteMs = 60000;
 
 TFendixLabel *MakeAlarmLabel(QWidget *AParent, const char *AName, const QString &AStyle)
@@ -81,7 +84,8 @@ TFrmAlarmMessage::TFrmAlarmMessage(QWidget *AParentForm, const TAlarmParams &APa
     : TFendixFormBase(AParentForm), FAlarmId(AParams.AlarmId),
       FActionMessage(AParams.ActionMessage), FIdentifier(AParams.Identifier),
       FDeliveryId(AParams.DeliveryId), FCreatedAt(AParams.CreatedAt),
-      tmrMinute([this] { MinutePassed(); })
+      tmrMinute([this] { MinutePassed(); }),
+      FPressSettle([this] { setAttribute(Qt::WA_TransparentForMouseEvents, false); })
 {
     setObjectName(QStringLiteral("FrmAlarmMessage"));
     setAttribute(Qt::WA_NoMousePropagation);
@@ -102,6 +106,9 @@ TFrmAlarmMessage::TFrmAlarmMessage(QWidget *AParentForm, const TAlarmParams &APa
     bvlRows->SetStyleId(QStringLiteral("bevels-grey"));
     bvlRows->SetAlign(TAlign::alTop);
     lblDesc = MakeAlarmLabel(panelMain, "lblDesc", QStringLiteral("labels-captions-regular-black"));
+    // The text is what the alarm says: it wraps onto a second line rather than being cut.
+    lblDesc->SetMultiLine(true);
+    lblDesc->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     lblTime = MakeAlarmLabel(panelMain, "lblTime", QStringLiteral("labels-captions-regular-grey"));
     lblTime->SetAlignment(TAlignment::taRightJustify);
 
@@ -129,6 +136,7 @@ TFrmAlarmMessage::~TFrmAlarmMessage()
 {
     FSlideIn.Cancel();
     FMove.Cancel();
+    FPressSettle.Stop();
 }
 
 TFrmAlarmMessage *TFrmAlarmMessage::MakeAlarmForm(QWidget *AParentForm, const TAlarmParams &AParams)
@@ -198,10 +206,12 @@ void TFrmAlarmMessage::LayOutRows()
     bvlRows->setGeometry(inset, rowHeight, contentWidth - 2 * inset, 1);
     const int bottomTop = rowHeight + 1;
     const int bottomHeight = height() - bottomTop;
-    const int timeWidth = px(90);
+    // The time as wide as it reads now ("just now", minutes, hours or the time of day); the
+    // text takes the rest of the row.
+    const int timeWidth = lblTime->TextAdvance() + px(2);
     lblTime->setGeometry(rowEnd - timeWidth, bottomTop, timeWidth, bottomHeight);
-    lblDesc->setGeometry(inset, bottomTop, std::max(0, rowEnd - timeWidth - inset - px(8)),
-                         bottomHeight);
+    lblDesc->setGeometry(inset, bottomTop,
+                         std::max(0, rowEnd - timeWidth - inset - px(kAlarmTimeGap)), bottomHeight);
 }
 
 void TFrmAlarmMessage::SetOpacity(double AOpacity)
@@ -231,9 +241,13 @@ void TFrmAlarmMessage::AppearAlarm(int ATop)
         if (!tmrMinute.IsActive())
             tmrMinute.Start(kMinuteMs);
     }
+    LayOutRows();
     // The slide runs from just outside the parent's right edge to the column's place.
     const int parentWidth = parentWidget() ? parentWidget()->width() : width();
     const QPoint target(AlarmLayout::Position(0, parentWidth, Scale()).x(), ATop);
+    // It may come where staff are about to press: their press goes beneath for a moment.
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    FPressSettle.Start(kPressSettleMs);
     show();
     raise();
     if (KitHost().LowPerformanceMode()) {
@@ -294,6 +308,7 @@ void TFrmAlarmMessage::MinutePassed()
 {
     ++FMinutes;
     lblTime->SetText(AlarmTimeText(FMinutes));
+    LayOutRows();
     tmrMinute.Start(kMinuteMs);
 }
 
@@ -361,9 +376,10 @@ TAlarmMessages::TAlarmMessages(QWidget *AMainForm, std::function<int()> ACurrent
 {
     if (!FCurrentStoreId)
         FCurrentStoreId = [] { return CurrentUser()->CurrentStoreId(); };
-    // The column follows the main window's right edge, the counter its place on the screen.
-    if (AMainForm)
-        AMainForm->installEventFilter(this);
+    // The column follows the main window's right edge, the counter its place on the screen;
+    // staff's presses and the focus anywhere in the main window fold the column. The
+    // application's filter sees the main window's own events too.
+    qApp->installEventFilter(this);
 }
 
 TAlarmMessages::~TAlarmMessages()
@@ -392,6 +408,8 @@ int TAlarmMessages::ColumnTop() const
 
 int TAlarmMessages::VisibleCount() const
 {
+    if (FFolded)
+        return 0;
     int room = FColumnRoom ? FColumnRoom() : (FMainForm ? FMainForm->height() : 0);
     return AlarmLayout::VisibleCount(Count(), room, Scale());
 }
@@ -406,8 +424,48 @@ void TAlarmMessages::ReportColumnHeight()
         OnColumnHeightChanged(height);
 }
 
+bool TAlarmMessages::CoversTyping(const QWidget *AWidget) const
+{
+    // A box that takes typed text (the window itself, a button or a list holding the focus is
+    // not covered by a column over part of it).
+    if (!AWidget || AWidget == FMainForm || AWidget->window() != FMainForm || IsAlarm(AWidget)
+        || !AWidget->testAttribute(Qt::WA_InputMethodEnabled))
+        return false;
+    return QRect(AWidget->mapTo(FMainForm, QPoint(0, 0)), AWidget->size()).intersects(ColumnRect());
+}
+
+bool TAlarmMessages::IsAlarm(const QObject *AObject) const
+{
+    for (const QObject *at = AObject; at != nullptr; at = at->parent())
+        if (const auto *alarm = qobject_cast<const TFrmAlarmMessage *>(at))
+            return std::find(FList.begin(), FList.end(), alarm) != FList.end();
+    return false;
+}
+
+QRect TAlarmMessages::ColumnRect() const
+{
+    const int visible = FFolded ? 0 : VisibleCount();
+    if (!FMainForm || visible == 0)
+        return {};
+    const double scale = Scale();
+    const QPoint top = AlarmLayout::Position(0, FMainForm->width(), scale, ColumnTop());
+    return {top, QSize(AlarmLayout::Scaled(AlarmLayout::kWidth, scale),
+                       AlarmLayout::ColumnHeight(Count(), visible, scale)
+                           - AlarmLayout::Scaled(AlarmLayout::kTop, scale))};
+}
+
 bool TAlarmMessages::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
+    const QEvent::Type type = AEvent->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::Wheel || type == QEvent::FocusIn)
+        && !FFolded && !FList.empty() && FMainForm && AWatched->isWidgetType()) {
+        const auto *widget = static_cast<const QWidget *>(AWatched);
+        // A press or the wheel: staff work on the page. The focus: only into a box the column
+        // covers.
+        if (type != QEvent::FocusIn ? widget->window() == FMainForm && !IsAlarm(widget)
+                                    : CoversTyping(widget))
+            Fold();
+    }
     if (AWatched == FMainForm && !FList.empty()) {
         // A new size places the column at once: a slide from where the alarms stood would
         // leave them past the new right edge, cut, while it runs.
@@ -488,17 +546,58 @@ void TAlarmMessages::AddAlarm(const TAlarmParams &AParams)
         oldest->CloseAlarm(false);
     }
     if (FList.empty()) {
+        FFolded = false;
         TFrmAdditionalAlarmMessages::HideFrame();
         ReportColumnHeight();
+        ReportFold();
         return;
     }
     const double scale = Scale();
     if (alarm) {
+        // It unfolds the column, unless the column would cover the control being typed into:
+        // then it arrives folded.
+        const bool wasFolded = FFolded;
+        FFolded = false;
+        if (CoversTyping(QApplication::focusWidget())) {
+            alarm->hide();
+            Fold();
+            return;
+        }
         alarm->AppearAlarm(AlarmLayout::Position(0, FMainForm->width(), scale, ColumnTop()).y());
-        RearrangeAlarms(1, scale);
+        // Those that stood folded show again at once; the others slide down.
+        RearrangeAlarms(1, scale, wasFolded);
+        if (wasFolded)
+            ReportFold();
     } else {
         RearrangeAlarms(0, scale);
     }
+}
+
+void TAlarmMessages::Fold()
+{
+    if (FFolded || FList.empty())
+        return;
+    FFolded = true;
+    for (TFrmAlarmMessage *alarm : FList)
+        alarm->hide();
+    TFrmAdditionalAlarmMessages::HideFrame();
+    ReportColumnHeight();
+    ReportFold();
+}
+
+void TAlarmMessages::Unfold()
+{
+    if (!FFolded)
+        return;
+    FFolded = false;
+    RearrangeAlarms(0, Scale(), true);
+    ReportFold();
+}
+
+void TAlarmMessages::ReportFold()
+{
+    if (OnFoldChanged)
+        OnFoldChanged(FFolded && !FList.empty(), Count());
 }
 
 void TAlarmMessages::RemoveAlarm(const QString &AAlarmId, const QString &AIdentifier)
@@ -522,8 +621,10 @@ void TAlarmMessages::ClearAlarm()
         alarm->OnAlarmClosed = nullptr;
         alarm->CloseAlarm(false);
     }
+    FFolded = false;
     TFrmAdditionalAlarmMessages::HideFrame();
     ReportColumnHeight();
+    ReportFold();
 }
 
 void TAlarmMessages::AlarmClosed(TFrmAlarmMessage *AAlarm)
@@ -540,6 +641,15 @@ void TAlarmMessages::RearrangeAlarms(int AIndexAfter, double AScale, bool AAtOnc
 {
     if (!FMainForm)
         return;
+    if (FFolded) {
+        // Folded: all stay hidden; the main window shows how many.
+        for (TFrmAlarmMessage *alarm : FList)
+            alarm->hide();
+        TFrmAdditionalAlarmMessages::HideFrame();
+        ReportColumnHeight();
+        ReportFold();
+        return;
+    }
     const int width = FMainForm->width();
     const int top = ColumnTop();
     const int visible = VisibleCount();

@@ -33,6 +33,8 @@ class TFrmAlarmMessage final : public TFendixFormBase
     Q_OBJECT
 public:
     static constexpr int kCloseWidth = 71;
+    // From its coming: a press so soon after was aimed at what lies beneath, and goes there.
+    static constexpr int kPressSettleMs = 750;
 
     TFrmAlarmMessage(QWidget *AParentForm, const TAlarmParams &AParams);
     ~TFrmAlarmMessage() override;
@@ -61,6 +63,11 @@ public:
     [[nodiscard]] int Minutes() const { return FMinutes; }
     [[nodiscard]] bool IsClosing() const { return FClosing; }
     [[nodiscard]] bool IsSliding() const { return FSlideIn.IsRunning() || FMove.IsRunning(); }
+    // Presses on it are its own (else they go to what lies beneath).
+    [[nodiscard]] bool TakesPresses() const
+    {
+        return !testAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     [[nodiscard]] QPoint Target() const { return FTarget; }
     [[nodiscard]] TFendixLabel *Title() const { return lblTitle; }
     [[nodiscard]] TFendixLabel *Address() const { return lblAddress; }
@@ -107,6 +114,7 @@ private:
     TAnimatedValue FSlideIn; // FDelta 0 .. 300 ms
     TAnimatedValue FMove;
     TDueTimer tmrMinute;
+    TDueTimer FPressSettle;
     QPoint FPrev; // where the slide or move started
     QPoint FTarget;
 };
@@ -133,6 +141,12 @@ public:
 // but a rider's message is written to the alarm history. Bounded: past kMaxAlarms the oldest
 // close without their action. Owned by the main window, which destroys it before its own
 // children (the alarm windows) go; GUI thread only.
+//
+// The column stands over the page and never moves it; it gets out of the way of staff's work:
+// a press or a turn of the wheel on the main window outside the alarms, or the keyboard focus
+// coming into a box the column covers, folds it (the alarms stay, hidden: OnFoldChanged tells the
+// main window, which shows their count where a click unfolds them). A new alarm unfolds it, unless
+// the control being typed into lies under the column: it then arrives folded.
 class TAlarmMessages final : public QObject
 {
     Q_OBJECT
@@ -162,6 +176,12 @@ public:
     void SetColumnRoom(std::function<int()> ATop, std::function<int()> ARoom);
     // How many alarms show now (the others wait behind the counter).
     [[nodiscard]] int VisibleCount() const;
+    // Folds the column out of the way, or shows it again.
+    void Fold();
+    void Unfold();
+    [[nodiscard]] bool IsFolded() const { return FFolded; }
+    // After each fold, unfold or change of the count while folded: folded, and how many alarms.
+    std::function<void(bool AFolded, int ACount)> OnFoldChanged;
     // The height the column takes now, 0 without alarms: told after every change of it, so
     // that the main window keeps that room free of what the store presses or reads.
     std::function<void(int AHeightPx)> OnColumnHeightChanged;
@@ -177,6 +197,12 @@ private:
     void PlaceCounter(double AScale);
     [[nodiscard]] int ColumnTop() const;
     void ReportColumnHeight();
+    void ReportFold();
+    // Where the column stands with its visible alarms, in the main window.
+    [[nodiscard]] QRect ColumnRect() const;
+    [[nodiscard]] bool IsAlarm(const QObject *AObject) const;
+    // AWidget takes typed text and the column stands over it.
+    [[nodiscard]] bool CoversTyping(const QWidget *AWidget) const;
 
     QPointer<QWidget> FMainForm;
     std::function<int()> FCurrentStoreId;
@@ -184,4 +210,5 @@ private:
     std::function<int()> FColumnTop;
     std::function<int()> FColumnRoom;
     int FReportedHeight = 0;
+    bool FFolded = false;
 };

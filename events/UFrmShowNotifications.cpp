@@ -99,9 +99,16 @@ TFrmShowNotifications::TFrmShowNotifications(const TCreateArgs &AArgs,
     });
     connect(FFrameShowNoticeDetail, &TFrameShowNoticeDetail::CloseClicked, this,
             [this] { SetModalResult(ModalResults::mrOk); });
-    FFrameShowStatusHistories->OnCloseWindow = [this] { SetModalResult(ModalResults::mrOk); };
+    // A row opens its page only when the window closes: never under a window that stays.
+    const auto closeForRow = [this] {
+        if (!CanClose())
+            return false;
+        SetModalResult(ModalResults::mrOk);
+        return true;
+    };
+    FFrameShowStatusHistories->OnCloseWindow = closeForRow;
     FFrameShowStatusHistories->OnSwitchTab = [this](int ATab) { SetActiveTabIndex(ATab); };
-    FFrameShowRiderMessages->OnCloseWindow = [this] { SetModalResult(ModalResults::mrOk); };
+    FFrameShowRiderMessages->OnCloseWindow = closeForRow;
 
     if (AArgs.Data.size() >= 8) {
         FOpening.NoticeId = AArgs.Data.value(0).toInt();
@@ -241,7 +248,7 @@ void TFrmShowNotifications::SetNoticeRead(int ANoticeId)
 void TFrmShowNotifications::closeEvent(QCloseEvent *AEvent)
 {
     // Nothing closes the window while a read runs; after the newest notice was sent it closes.
-    if (FFrameShowNotices->IsLoading() || FFrameShowRiderMessages->IsReading()) {
+    if (!CanClose()) {
         AEvent->ignore();
         return;
     }
@@ -251,6 +258,11 @@ void TFrmShowNotifications::closeEvent(QCloseEvent *AEvent)
         return;
     }
     TFendixPopupForm::closeEvent(AEvent);
+}
+
+bool TFrmShowNotifications::CanClose() const
+{
+    return !FFrameShowNotices->IsLoading() && !FFrameShowRiderMessages->IsReading();
 }
 
 void TFrmShowNotifications::UpdateLastNoticeId()

@@ -78,6 +78,8 @@ private:
     void ShowOnly(QWidget *AFrame);
     // Sends the newest loaded notice once; the window closes when the call has ended.
     void UpdateLastNoticeId();
+    // No list of the window reads: it may close (the newest notice is told as it closes).
+    [[nodiscard]] bool CanClose() const;
 
     TFendixPanel *panelMain;
     TFendixLabel *lblTitle;

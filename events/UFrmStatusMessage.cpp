@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPointer>
 
@@ -292,12 +293,15 @@ void TFrmAdditionalStatusMessage::FreeFrame()
 
 // ---- The popup -----------------------------------------------------------------------------
 
-TFrmStatusMessage::TFrmStatusMessage()
-    : TFendixFormBase(nullptr), FSlide(
-                                    this, [this](int ATop) { PlaceAt(ATop); }, [this] { Finish(); })
+TFrmStatusMessage::TFrmStatusMessage(QWidget *AMain)
+    : TFendixFormBase(AMain), FSlide(
+                                  this, [this](int ATop) { PlaceAt(ATop); }, [this] { Finish(); }),
+      FPressSettle([this] { setAttribute(Qt::WA_TransparentForMouseEvents, false); })
 {
+    setObjectName(QStringLiteral("FrmStatusMessage"));
     FSlide.SetTimes(kTransitionDurationMs, kShowDurationMs);
-    SetUpNotificationWindow(this);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_NoMousePropagation);
     resize(kWidth, kHeight);
 
     panelMain = new TFendixPanel(this);
@@ -369,6 +373,7 @@ TFrmStatusMessage::TFrmStatusMessage()
 TFrmStatusMessage::~TFrmStatusMessage()
 {
     FSlide.Stop();
+    FPressSettle.Stop();
 }
 
 namespace {
@@ -411,8 +416,11 @@ void TFrmStatusMessage::ShowStatus(TDeliveryStatusModalQueueHandler &AQueue,
         return;
     }
     QPointer<TFrmStatusMessage> &window = StatusWindow();
+    // The strip belongs to the main window it stands in: a new main window makes its own.
+    if (window && window->parentWidget() != main)
+        delete window.data();
     if (!window)
-        window = CreateForm<TFrmStatusMessage>();
+        window = CreateForm<TFrmStatusMessage>(main);
     window->FQueue = &AQueue;
     window->Show(AEvent, AAfterQueueCnt);
 }
@@ -421,11 +429,12 @@ int TFrmStatusMessage::DockToMain(const QWidget *AMain)
 {
     FSlide.DockTo(AMain);
     // Centred on the main window and its gap above the bottom edge, or above the buttons there.
-    const int left = FSlide.FormLeft() + (FSlide.FormWidth() - width()) / 2;
+    FLeft = (AMain->width() - width()) / 2;
+    const int left = AMain->mapToGlobal(QPoint(FLeft, 0)).x();
     const int keptFree = FootKeptFree() ? std::max(0, FootKeptFree()(left, left + width())) : 0;
     FSlide.SetRise(ScaledPixels(panelMain, kFinalGap) + height() + keptFree);
     SetRoundedMask(this, ScaledPixels(panelMain, kCornerRadius));
-    return left;
+    return FLeft;
 }
 
 void TFrmStatusMessage::Show(const TDeliveryStatusModalQueueEvent &AEvent, int AAfterQueueCnt)
@@ -438,9 +447,10 @@ void TFrmStatusMessage::Show(const TDeliveryStatusModalQueueEvent &AEvent, int A
 
     FSlide.Stop();
     hide();
-    move(left, FSlide.StartTop());
-    FSlide.SetOpacity(FSlide.StartAlpha());
+    move(left, y());
+    PlaceAt(FSlide.StartTop());
     FillContent(AEvent);
+    LetPressesThrough(kPressSettleMs);
     show();
     raise();
     FSlide.Start();
@@ -563,12 +573,38 @@ void TFrmStatusMessage::HideStatus()
     }
     if (popup->Phase() == TPhase::SlidingOut)
         return;
+    // What it uncovers as it sinks takes the presses again.
+    popup->LetPressesThrough(popup->FSlide.TransitionMs());
     popup->FSlide.SlideOut();
+}
+
+void TFrmStatusMessage::LetPressesThrough(int AForMs)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    FPressSettle.Start(AForMs);
+}
+
+void TFrmStatusMessage::SetOpacity(double AOpacity)
+{
+    if (AOpacity >= 1.0) {
+        // Fully opaque: no effect left to paint through.
+        if (FOpacity) {
+            setGraphicsEffect(nullptr);
+            FOpacity = nullptr;
+        }
+        return;
+    }
+    if (!FOpacity) {
+        FOpacity = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(FOpacity);
+    }
+    FOpacity->setOpacity(std::max(0.0, AOpacity));
 }
 
 void TFrmStatusMessage::Finish()
 {
     FSlide.SetHidden();
+    FPressSettle.Stop();
     hide();
     TFrmAdditionalStatusMessage::HideFrame();
     if (TDeliveryStatusModalQueueHandler *queue = FQueue)
@@ -581,6 +617,7 @@ void TFrmStatusMessage::Discard()
     if (!popup)
         return;
     popup->FSlide.SetHidden();
+    popup->FPressSettle.Stop();
     popup->hide();
     TFrmAdditionalStatusMessage::HideFrame();
 }
@@ -599,12 +636,21 @@ void TFrmStatusMessage::RefreshAdditionalCnt(int ACnt)
 
 void TFrmStatusMessage::MoveBadge()
 {
-    TFrmAdditionalStatusMessage::MoveFrame(x() + width(), y());
+    const QRect onScreen = ScreenRect();
+    TFrmAdditionalStatusMessage::MoveFrame(onScreen.x() + onScreen.width(), onScreen.y());
 }
 
 void TFrmStatusMessage::PlaceAt(int ATop)
 {
-    move(x(), ATop);
+    // The slide counts on the screen; the strip stands in the main window. As much of it shows
+    // as has risen above the window's bottom edge, as opaque as it has risen.
+    const QWidget *main = parentWidget();
+    const int top = main ? main->mapFromGlobal(QPoint(0, ATop)).y() : ATop;
+    move(FLeft, top);
+    const int risen = FSlide.FormBottom() - ATop;
+    const double alpha =
+        FSlide.Rise() > 0 ? std::clamp(double(risen) / FSlide.Rise(), 0.0, 1.0) : 1.0;
+    SetOpacity(TNotificationSlide::LowPerformance() ? 1.0 : alpha);
     if (FAfterQueueCnt > 0)
         MoveBadge();
 }
@@ -637,7 +683,8 @@ void TFrmStatusMessage::PlaceAfterRescale(const QRect &APrevGeometry)
         return;
     const int left = DockToMain(main);
     // Shown, it stands at its rise; sliding, its next step lifts it by its new rise.
-    const int top = FSlide.Phase() == TPhase::Shown ? FSlide.FormBottom() - FSlide.Rise() : y();
+    const int top =
+        FSlide.Phase() == TPhase::Shown ? FSlide.FormBottom() - FSlide.Rise() : ScreenRect().y();
     move(left, y());
     PlaceAt(top);
 }

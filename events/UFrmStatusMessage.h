@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QGraphicsOpacityEffect;
 class TFendixBevel;
 class TFendixButton;
 class TFendixImage;
@@ -93,9 +94,15 @@ protected:
 // the status history. With the setting for order and delivery alarms off no popup shows: the
 // history entry and the sound remain.
 //
-// One window for the process, made on the first popup and kept (FreeStatus frees it). Never
-// activated, never focused, above the other windows. The slides run on the kit's animation
-// driver, the five seconds on a due timer. GUI thread only.
+// It arrives while staff work, so it never turns their press into its own: it is a child of the
+// main window (above the page, beneath every popup window of the program, placed by the main
+// window's own geometry whatever the window system does), and while it rises and for
+// kPressSettleMs after, a press on it goes to what lies beneath, where it was aimed. A press
+// that began before it came completes where it began.
+//
+// One strip for the main window, made on its first popup and kept (FreeStatus frees it). Never
+// focused. The slides run on the kit's animation driver, the five seconds and the settle time on
+// due timers. GUI thread only.
 class TFrmStatusMessage final : public TFendixFormBase
 {
     Q_OBJECT
@@ -105,8 +112,10 @@ public:
     static constexpr int kShowDurationMs = 5000;
     static constexpr int kTransitionDurationMs = 150;
     static constexpr int kFinalGap = 16; // above the main window's bottom edge, when shown
+    // From its coming, its rise included: a press so soon after was aimed at what lies beneath.
+    static constexpr int kPressSettleMs = 750;
 
-    TFrmStatusMessage();
+    explicit TFrmStatusMessage(QWidget *AMain);
     ~TFrmStatusMessage() override;
 
     // Shows AEvent for AQueue (which it dequeues when the popup has gone) with AAfterQueueCnt
@@ -139,6 +148,13 @@ public:
     [[nodiscard]] int AfterQueueCnt() const { return FAfterQueueCnt; }
     [[nodiscard]] int FinalTop() const { return FSlide.Rise(); }
     [[nodiscard]] TDeliveryStatusMessageType Kind() const { return FKind; }
+    // Presses on it are its own (else they go to what lies beneath).
+    [[nodiscard]] bool TakesPresses() const
+    {
+        return !testAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    // Where it stands on the screen.
+    [[nodiscard]] QRect ScreenRect() const { return {mapToGlobal(QPoint(0, 0)), size()}; }
     [[nodiscard]] TFendixLabel *Title() const { return lblTitle; }
     [[nodiscard]] TFendixLabel *Message() const { return lblMessage; }
     [[nodiscard]] TFendixLabel *BottomMessage() const { return lblBottomMsg; }
@@ -168,9 +184,13 @@ private:
     void FillContent(const TDeliveryStatusModalQueueEvent &AEvent);
     void LayOutTopRow();
     void Clicked();
+    // ATop: screen coordinates, as the slide counts.
     void PlaceAt(int ATop);
     void MoveBadge();
     void Finish();
+    // Presses go to what lies beneath for the next AForMs.
+    void LetPressesThrough(int AForMs);
+    void SetOpacity(double AOpacity);
 
     TFendixPanel *panelMain;
     TFendixPanel *panelTop;
@@ -187,6 +207,9 @@ private:
     TFrameStatusMessageByBeforeAfter *FFrameStatusMessageByBeforeAfter;
 
     TNotificationSlide FSlide;
+    TDueTimer FPressSettle;
+    QGraphicsOpacityEffect *FOpacity = nullptr;
+    int FLeft = 0; // in the main window
     TDeliveryStatusModalQueueHandler *FQueue = nullptr;
     TDeliveryStatusMessageType FKind = TDeliveryStatusMessageType::dsmNone;
     double FOrderId = 0;

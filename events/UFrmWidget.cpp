@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -646,12 +647,14 @@ void TFrmWidget::RefreshWidget(bool AIsShowMainApplication)
     }
     if (!isVisible())
         return;
+    KeepAbove(!AIsShowMainApplication);
     const QString style = settings.WidgetStyleName();
     const bool normal = FCurrentWidgetType == TWidgetType::wtNormal;
     QWidget *shown = normal ? static_cast<QWidget *>(FFrameNormal) : FFrameDetail;
     QWidget *other = normal ? static_cast<QWidget *>(FFrameDetail) : FFrameNormal;
     other->hide();
     resize(WidgetLayout::FormSize(FCurrentWidgetType));
+    PlaceAtSaved();
     shown->setGeometry(rect());
     shown->show();
     if (style != FAppliedStyle) {
@@ -707,8 +710,40 @@ void TFrmWidget::ShowWidget()
 {
     if (isVisible())
         return;
-    move(AppSettings().Default().WidgetLeft(), AppSettings().Default().WidgetTop());
+    resize(WidgetLayout::FormSize(FCurrentWidgetType));
+    PlaceAtSaved();
     show();
+}
+
+void TFrmWidget::KeepAbove(bool AAbove)
+{
+    // In front of the other programs while it stands in for the main window; while the main
+    // window is in front (the small form always shown) beneath it, so that where they overlap
+    // the main window's buttons and toggles take the clicks.
+    QWindow *window = windowHandle();
+    if (window == nullptr || window->flags().testFlag(Qt::WindowStaysOnTopHint) == AAbove)
+        return;
+    window->setFlag(Qt::WindowStaysOnTopHint, AAbove);
+    if (!AAbove)
+        if (QWidget *main = TFendixFormBase::MainForm(); main != nullptr && main->isVisible())
+            main->raise();
+}
+
+void TFrmWidget::PlaceAtSaved()
+{
+    // Not while the store drags it: the drag's end saves the place it was dropped at.
+    if (FPressed)
+        return;
+    TDefaultAppSetting &settings = AppSettings().Default();
+    std::vector<QRect> areas;
+    const IFendixScreens &screens = KitScreens();
+    for (int i = 0; i < screens.Count(); ++i)
+        areas.push_back(screens.Screen(i).WorkArea);
+    const QRect primary = screens.Count() > 0 ? screens.Primary().WorkArea : QRect();
+    const QPoint place = RestoredWidgetPlace(QPoint(settings.WidgetLeft(), settings.WidgetTop()),
+                                             size(), areas, primary);
+    if (place != pos())
+        move(place);
 }
 
 void TFrmWidget::HideWidget()

@@ -224,6 +224,10 @@ private:
     void WidgetClicked();
     void DragEnded();
     void PullOntoMonitor();
+    // At the saved place, the form shown now whole on its monitor.
+    void PlaceAtSaved();
+    // Above every window, or beneath the main window (which is in front).
+    void KeepAbove(bool AAbove);
     void WatchMouse(QWidget *AFrame);
 
     bool FActivated = false;

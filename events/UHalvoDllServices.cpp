@@ -358,6 +358,14 @@ THalvoDllServiceHelper::~THalvoDllServiceHelper()
 {
     StopRetries();
     FGate.Close();
+    {
+        std::lock_guard lock(FJobLock);
+        FJobsEnd = true;
+    }
+    FJobWake.notify_all();
+    // What was asked runs to its end (a finalising among it); nothing of it waits for the GUI.
+    if (FWorker.joinable())
+        FWorker.join();
 }
 
 THalvoDllServiceHelper &HalvoDllServiceHelper()
@@ -401,61 +409,104 @@ void THalvoDllServiceHelper::Reset(const QString &, THandlers AHandlers)
 }
 
 void THalvoDllServiceHelper::StartRetryThread(const QString &AApiKey, THandlers AHandlers,
-                                              std::function<void()> AWork)
+                                              std::function<void(std::uint64_t ARun)> AWork)
 {
     StopRetries();
     Reset(AApiKey, std::move(AHandlers));
     RefreshOrderContext();
     SetStatus(THalvoDllConnectionStatus::bcsTryConnecting);
+    std::uint64_t run = 0;
     {
-        std::lock_guard lock(FRetryLock);
-        FStopRetrying = false;
+        std::lock_guard lock(FLock);
+        run = FRetryRun;
     }
-    FRetryThread = std::thread(std::move(AWork));
+    Post([work = std::move(AWork), run] { work(run); });
+}
+
+void THalvoDllServiceHelper::Post(std::function<void()> AJob)
+{
+    {
+        std::lock_guard lock(FJobLock);
+        FJobs.push_back(std::move(AJob));
+    }
+    FJobWake.notify_all();
+    if (!FWorker.joinable())
+        FWorker = std::thread([this] { RunJobs(); });
+}
+
+void THalvoDllServiceHelper::RunJobs()
+{
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(FJobLock);
+            FJobWake.wait(lock, [this] { return FJobsEnd || !FJobs.empty(); });
+            if (FJobs.empty())
+                return;
+            job = std::move(FJobs.front());
+            FJobs.pop_front();
+        }
+        try {
+            job();
+        } catch (...) {
+            LoggerHandler().Warn(QStringLiteral("HALVO_DLL_JOB_FAILED"),
+                                 QStringLiteral("a relay connector job ended with an exception"));
+        }
+    }
 }
 
 void THalvoDllServiceHelper::ConnectAsync(const QString &AApiKey, int ARetryLimitSeconds,
                                           THandlers AHandlers)
 {
-    StartRetryThread(AApiKey, std::move(AHandlers), [this, AApiKey, ARetryLimitSeconds] {
-        const THalvoConnectionResult first = Attempt(AApiKey);
-        if (first == THalvoConnectionResult::bcrSuccess) {
-            Queue([](THalvoDllServiceHelper &AHelper) {
-                if (AHelper.FHandlers.OnFirstAttemptConnected)
-                    AHelper.FHandlers.OnFirstAttemptConnected();
-            });
-            return;
-        }
-        Queue([first](THalvoDllServiceHelper &AHelper) {
-            if (AHelper.FHandlers.OnFirstAttemptFailed)
-                AHelper.FHandlers.OnFirstAttemptFailed(first);
-        });
-        RunRetries(AApiKey, ARetryLimitSeconds);
-    });
+    StartRetryThread(AApiKey, std::move(AHandlers),
+                     [this, AApiKey, ARetryLimitSeconds](std::uint64_t ARun) {
+                         if (RunStopped(ARun))
+                             return;
+                         const THalvoConnectionResult first = Attempt(AApiKey, ARun);
+                         // Stopped meanwhile: the run's handlers are no longer asked for.
+                         if (RunStopped(ARun))
+                             return;
+                         if (first == THalvoConnectionResult::bcrSuccess) {
+                             Queue([](THalvoDllServiceHelper &AHelper) {
+                                 if (AHelper.FHandlers.OnFirstAttemptConnected)
+                                     AHelper.FHandlers.OnFirstAttemptConnected();
+                             });
+                             return;
+                         }
+                         Queue([first](THalvoDllServiceHelper &AHelper) {
+                             if (AHelper.FHandlers.OnFirstAttemptFailed)
+                                 AHelper.FHandlers.OnFirstAttemptFailed(first);
+                         });
+                         RunRetries(AApiKey, ARetryLimitSeconds, ARun);
+                     });
 }
 
 void THalvoDllServiceHelper::TryConnectAsync(const QString &AApiKey, int ARetryLimitSeconds,
                                              THandlers AHandlers)
 {
-    StartRetryThread(AApiKey, std::move(AHandlers), [this, AApiKey, ARetryLimitSeconds] {
-        RunRetries(AApiKey, ARetryLimitSeconds);
-    });
+    StartRetryThread(AApiKey, std::move(AHandlers),
+                     [this, AApiKey, ARetryLimitSeconds](std::uint64_t ARun) {
+                         RunRetries(AApiKey, ARetryLimitSeconds, ARun);
+                     });
 }
 
 void THalvoDllServiceHelper::StopRetries()
 {
-    if (!FRetryThread.joinable())
-        return;
     {
-        std::lock_guard lock(FRetryLock);
-        FStopRetrying = true;
+        std::lock_guard lock(FLock);
+        ++FRetryRun;
     }
     FRetryWake.notify_all();
-    // The thread never waits for the GUI thread: at most one attempt long.
-    FRetryThread.join();
 }
 
-void THalvoDllServiceHelper::RunRetries(const QString &AApiKey, int ALimitSeconds)
+bool THalvoDllServiceHelper::RunStopped(std::uint64_t ARun) const
+{
+    std::lock_guard lock(FLock);
+    return ARun != FRetryRun;
+}
+
+void THalvoDllServiceHelper::RunRetries(const QString &AApiKey, int ALimitSeconds,
+                                        std::uint64_t ARun)
 {
     std::function<double()> clock;
     int pauseMs = 0;
@@ -464,26 +515,25 @@ void THalvoDllServiceHelper::RunRetries(const QString &AApiKey, int ALimitSecond
         clock = FClockSeconds;
         pauseMs = FPauseMs;
     }
-    const auto stopping = [this] {
-        std::lock_guard lock(FRetryLock);
-        return FStopRetrying;
-    };
+    const auto stopping = [this, ARun] { return RunStopped(ARun); };
     const double start = clock();
     THalvoConnectionResult last = THalvoConnectionResult::bcrNone;
     while (!stopping()) {
         if (clock() >= start + ALimitSeconds)
             break;
-        last = Attempt(AApiKey);
-        if (last == THalvoConnectionResult::bcrSuccess)
+        last = Attempt(AApiKey, ARun);
+        if (last == THalvoConnectionResult::bcrSuccess || stopping())
             break;
         Queue([last](THalvoDllServiceHelper &AHelper) {
             if (AHelper.FHandlers.OnConnectFailed)
                 AHelper.FHandlers.OnConnectFailed(last);
         });
-        std::unique_lock lock(FRetryLock);
+        std::unique_lock lock(FLock);
         FRetryWake.wait_for(lock, std::chrono::milliseconds(pauseMs),
-                            [this] { return FStopRetrying; });
+                            [this, ARun] { return ARun != FRetryRun; });
     }
+    if (stopping())
+        return;
     if (last == THalvoConnectionResult::bcrSuccess) {
         Queue([](THalvoDllServiceHelper &AHelper) {
             if (AHelper.FHandlers.OnConnected)
@@ -496,8 +546,6 @@ void THalvoDllServiceHelper::RunRetries(const QString &AApiKey, int ALimitSecond
         if (FForceDisconnect)
             return;
     }
-    if (stopping())
-        return;
     Queue([last](THalvoDllServiceHelper &AHelper) {
         AHelper.SetStatus(THalvoDllConnectionStatus::bcsNotConnected);
         if (AHelper.FHandlers.OnConnectFinallyFailed)
@@ -505,7 +553,7 @@ void THalvoDllServiceHelper::RunRetries(const QString &AApiKey, int ALimitSecond
     });
 }
 
-THalvoConnectionResult THalvoDllServiceHelper::Attempt(const QString &AApiKey)
+THalvoConnectionResult THalvoDllServiceHelper::Attempt(const QString &AApiKey, std::uint64_t ARun)
 {
     THalvoDllService::TEvents events;
     events.OnNewOrderCreated = [this](const THalvoNewOrder &AOrder) { return NewOrder(AOrder); };
@@ -532,6 +580,10 @@ THalvoConnectionResult THalvoDllServiceHelper::Attempt(const QString &AApiKey)
                && result == THalvoConnectionResult::bcrSuccess;
         if (lost)
             result = THalvoConnectionResult::bcrInitializeFailed;
+        // Stopped meanwhile (a disconnect, a new connection road): the state is theirs; the
+        // link this attempt may have made is finalised by the job after it.
+        if (ARun != FRetryRun)
+            return result;
         if (result == THalvoConnectionResult::bcrSuccess)
             FConnectionStatus = THalvoDllConnectionStatus::bcsConnected;
         else if (result != THalvoConnectionResult::bcrNone)
@@ -550,14 +602,21 @@ bool THalvoDllServiceHelper::Disconnect()
     {
         std::lock_guard lock(FLock);
         FForceDisconnect = true;
+        ++FRetryRun;
+        FConnectionStatus = THalvoDllConnectionStatus::bcsNotConnected;
         gate = FGate;
     }
+    FRetryWake.notify_all();
     // What the callbacks queued for the GUI is dropped; a callback still running queues nothing.
     gate.Close();
-    StopRetries();
-    const bool finalized = THalvoDllService::Instance().Finalize();
-    SetStatus(THalvoDllConnectionStatus::bcsNotConnected);
-    return finalized;
+    // Finalising waits for the callbacks, which may be creating an order on the server: after
+    // any attempt still running, on the connector's thread.
+    Post([] {
+        if (!THalvoDllService::Instance().Finalize())
+            LoggerHandler().Warn(QStringLiteral("HALVO_DLL_FINALIZE_FAILED"),
+                                 QStringLiteral("the relay library could not be finalised"));
+    });
+    return true;
 }
 
 bool THalvoDllServiceHelper::IsAppInstalled()
@@ -584,8 +643,14 @@ bool THalvoDllServiceHelper::UpdateDeliveryStatus(
         ADropExpectedAt > 0
             ? static_cast<int>(std::lround((ADropExpectedAt - now) * kMinutesPerDay))
             : 0;
-    return THalvoDllService::Instance().ChangeDeliveryStatus(
-        AOrderAgencyOrderId, *status, HalvoRiderKey(ARiderId, now), ARiderName, minutes);
+    // The write to the app's socket may wait for it: on the connector's thread.
+    Post([this, orderNo = AOrderAgencyOrderId, status = *status,
+          riderKey = HalvoRiderKey(ARiderId, now), riderName = ARiderName, minutes] {
+        if (ConnectionStatus() == THalvoDllConnectionStatus::bcsConnected)
+            (void)THalvoDllService::Instance().ChangeDeliveryStatus(orderNo, status, riderKey,
+                                                                    riderName, minutes);
+    });
+    return true;
 }
 
 THalvoDllConnectionStatus THalvoDllServiceHelper::ConnectionStatus() const

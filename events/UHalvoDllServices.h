@@ -5,16 +5,18 @@
 // statuses.
 //
 // THalvoDllService binds the library's exports (loaded with dlopen on first use).
-// THalvoDllServiceHelper, the relay connector, owns the connection state, the retries (a thread
-// of its own), the callbacks and the status push.
+// THalvoDllServiceHelper, the relay connector, owns the connection state, the retries, the
+// callbacks and the status push.
 //
 // Threads: the library calls back on its own threads. No callback waits for the GUI thread: a
 // handed-over order is created on the library's thread (UHalvoOrders.h) and answered there;
 // what staff must see, and a lost link, reach the GUI thread queued through the connector's
-// gate, which Disconnect closes before it finalises the library. Finalising therefore waits only
-// for callbacks doing their own server work, and nothing of a callback reaches the GUI after
-// Disconnect. The retry thread never waits for the GUI thread either; Disconnect stops and joins
-// it (at most one connection attempt long).
+// gate, which Disconnect closes at once. The connector's own thread runs, in the order asked,
+// the connection attempts with their retries, the status pushes (a write to the app's socket)
+// and the finalising, which waits for callbacks still creating an order on the server: the GUI
+// thread waits for none of them, and nothing of a callback reaches the GUI after Disconnect.
+// The connector's thread never waits for the GUI thread; it is joined when the connector is
+// freed at the program's end.
 
 #include "UGuiThreadCalls.h"
 #include "UHalvoOrders.h"
@@ -25,6 +27,8 @@
 #include <QString>
 
 #include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -118,12 +122,13 @@ public:
     // GUI thread. Retries once a second (the pause) until connected or ARetryLimitSeconds
     // passed on the retry clock.
     void TryConnectAsync(const QString &AApiKey, int ARetryLimitSeconds, THandlers AHandlers);
-    // GUI thread. Stops the retries, drops what the callbacks queued for the GUI, finalises
-    // the library.
+    // GUI thread. Stops the retries, drops what the callbacks queued for the GUI, and has the
+    // library finalised on the connector's thread; returns at once (true), not connected.
     bool Disconnect() override;
     [[nodiscard]] bool IsAppInstalled();
     [[nodiscard]] bool IsAppRunning();
-    // GUI thread. False without sending unless connected and AStatus has a rider status.
+    // GUI thread. False without sending unless connected and AStatus has a rider status; else
+    // the status is sent on the connector's thread (while still connected) and true returned.
     bool UpdateDeliveryStatus(double AOrderId, double ADeliveryId,
                               const QString &AOrderAgencyOrderId, TDeliveriesStatus ADeliveryStatus,
                               const QString &ARiderId, const QString &ARiderName,
@@ -146,18 +151,25 @@ public:
 
 private:
     void Reset(const QString &AApiKey, THandlers AHandlers);
-    // GUI thread: the retry thread runs AWork (any earlier one stopped first).
-    void StartRetryThread(const QString &AApiKey, THandlers AHandlers, std::function<void()> AWork);
-    [[nodiscard]] THalvoConnectionResult Attempt(const QString &AApiKey);
+    // GUI thread: the connector's thread runs AWork with its run's number (any earlier run
+    // stopped first).
+    void StartRetryThread(const QString &AApiKey, THandlers AHandlers,
+                          std::function<void(std::uint64_t ARun)> AWork);
+    [[nodiscard]] THalvoConnectionResult Attempt(const QString &AApiKey, std::uint64_t ARun);
+    // Ends the running attempts and retries at their next look (never waits for them).
     void StopRetries();
-    void RunRetries(const QString &AApiKey, int ALimitSeconds);
+    [[nodiscard]] bool RunStopped(std::uint64_t ARun) const;
+    void RunRetries(const QString &AApiKey, int ALimitSeconds, std::uint64_t ARun);
+    // GUI thread: AJob runs on the connector's thread after every job posted before it.
+    void Post(std::function<void()> AJob);
+    void RunJobs();
     void SetStatus(THalvoDllConnectionStatus AStatus);
     // Queues AWork for the GUI thread through the current gate.
     void Queue(std::function<void(THalvoDllServiceHelper &)> AWork);
     [[nodiscard]] bool NewOrder(const THalvoNewOrder &AOrder);
     void ConnectionClosed();
 
-    mutable std::mutex FLock; // everything below that the retry thread or a callback reads
+    mutable std::mutex FLock; // everything below that the connector's thread or a callback reads
     THalvoDllConnectionStatus FConnectionStatus = THalvoDllConnectionStatus::bcsNotConnected;
     THalvoConnectionResult FLastConnectionResult = THalvoConnectionResult::bcrNone;
     bool FForceDisconnect = false;
@@ -171,12 +183,17 @@ private:
     // The link the running attempt made was lost before the attempt ended.
     bool FLostDuringAttempt = false;
 
+    // The running attempts and retries go on while their number is this one.
+    std::uint64_t FRetryRun = 0;
+    std::condition_variable FRetryWake; // with FLock
+
     std::unique_ptr<THalvoOrderRoad> FOrders;
 
-    std::mutex FRetryLock; // FStopRetrying
-    std::condition_variable FRetryWake;
-    bool FStopRetrying = false;
-    std::thread FRetryThread; // GUI thread only
+    std::mutex FJobLock; // FJobs, FJobsEnd
+    std::condition_variable FJobWake;
+    std::deque<std::function<void()>> FJobs;
+    bool FJobsEnd = false;
+    std::thread FWorker; // GUI thread only; made with the first job
 };
 
 // Created on first use; disconnected and freed at the program's end (before the application

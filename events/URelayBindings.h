@@ -14,7 +14,8 @@ class IRelayStatusPush
 {
 public:
     virtual ~IRelayStatusPush() = default;
-    // True when the library took the status. AOrderId and ADeliveryId name the order for the
+    // True when the status was handed on to be sent (it goes without waiting for the app, and
+    // only while the link is connected). AOrderId and ADeliveryId name the order for the
     // log; the library knows the order by its platform number AOrderAgencyOrderId. ARiderId is
     // the rider's phone and ARiderName the rider's name: personal data, never logged.
     virtual bool UpdateDeliveryStatus(double AOrderId, double ADeliveryId,

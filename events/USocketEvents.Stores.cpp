@@ -495,6 +495,10 @@ void TSocketEvent::NoticeCreate(TEventPayload &APayload)
     notice.TabIndex = 0;
     if (FRepeated)
         return;
+    // A banner published during service reaches the title bar's strip at once, not only at the
+    // next store switch.
+    if (notice.IsBannerNotice)
+        WindowMessages::Send(UmRefreshBannerNotices());
     if (IsHubPublisher(notice.PublisherType)) {
         // Posted: the window runs modally until somebody closes it, and opened from inside this
         // handler it would hold back every live event after this one (new orders too) meanwhile.

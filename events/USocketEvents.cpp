@@ -8,6 +8,7 @@
 #include "UEventSounds.h"
 #include "UFendixFormBases.h"
 #include "UFrmToastMessage.h"
+#include "UJsonNumberTexts.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
 #include "ULoggers.CommonMetadatas.h"
@@ -129,6 +130,15 @@ std::optional<double> NumberOf(const TJsonPayload &AValue)
     return number;
 }
 
+// Whether a number, or a text holding one, is written as a whole number: 5005.0000000000000001
+// is not, although its double is 5005. A text in another form counts as its double says.
+bool IsWrittenWhole(const TJsonPayload &AValue)
+{
+    return IsWholeNumberLiteral(AValue.IsNumber() ? AValue.GetNumberText()
+                                                  : AValue.GetText().trimmed().toStdString())
+        .value_or(true);
+}
+
 void LogEventInfo(const QString &ACode, const QString &AMessage)
 {
     LoggerHandler().Info(ACode, AMessage);
@@ -202,9 +212,9 @@ double TEventPayload::Id(const char *AKey)
                                      : 0;
         const std::optional<double> number = NumberOf(*value);
         const bool isExact =
-            isWhole
-                ? number && *number < 2 * kInt64End && static_cast<qulonglong>(*number) == whole
-                : number && *number >= 0 && *number < kExactLimit && *number == std::trunc(*number);
+            isWhole ? number && *number < 2 * kInt64End && static_cast<qulonglong>(*number) == whole
+                    : number && *number >= 0 && *number < kExactLimit
+                          && *number == std::trunc(*number) && IsWrittenWhole(*value);
         if (!isExact)
             throw std::runtime_error(std::string(AKey) + " is not an id");
         id = *number + 0.0; // -0 is 0
@@ -221,7 +231,7 @@ int TEventPayload::Integer(const char *AKey)
     if (!value || (value->IsString() && value->GetText().trimmed().isEmpty()))
         return 0;
     const std::optional<double> number = NumberOf(*value);
-    if (!number || *number != std::trunc(*number)
+    if (!number || *number != std::trunc(*number) || !IsWrittenWhole(*value)
         || *number < static_cast<double>(std::numeric_limits<int>::min())
         || *number > static_cast<double>(std::numeric_limits<int>::max()))
         throw std::runtime_error(std::string(AKey) + " is not an integer");

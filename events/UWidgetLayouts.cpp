@@ -5,6 +5,8 @@
 #include "UOrders.h"
 #include "UTypes.Messages.h"
 
+#include <algorithm>
+
 QSize WidgetLayout::FormSize(TWidgetType AType)
 {
     return AType == TWidgetType::wtNormal ? QSize(kNormalWidth, kNormalHeight)
@@ -67,6 +69,32 @@ QPoint PullOntoWorkArea(const QRect &AWidget, const QRect &AWorkArea)
         place.setX(AWorkArea.x());
     else if (place.x() + AWidget.width() > areaRight)
         place.setX(areaRight - AWidget.width());
+    return place;
+}
+
+QPoint RestoredWidgetPlace(const QPoint &ASaved, const QSize &AForm,
+                           const std::vector<QRect> &AWorkAreas, const QRect &APrimary)
+{
+    // The monitor of the saved corner, else the one of the form's middle, else the primary.
+    QRect area = APrimary;
+    const auto holding = [&AWorkAreas](const QPoint &APoint, QRect &AArea) {
+        for (const QRect &candidate : AWorkAreas)
+            if (candidate.contains(APoint)) {
+                AArea = candidate;
+                return true;
+            }
+        return false;
+    };
+    if (!holding(ASaved, area))
+        holding(QRect(ASaved, AForm).center(), area);
+    if (area.isEmpty())
+        return ASaved;
+    // The bottom and right edges first: a form larger than the area keeps its top-left corner
+    // (its logo and first counts) on it.
+    QPoint place = ASaved;
+    place.setX(std::max(area.left(), std::min(place.x(), area.x() + area.width() - AForm.width())));
+    place.setY(
+        std::max(area.top(), std::min(place.y(), area.y() + area.height() - AForm.height())));
     return place;
 }
 

@@ -66,6 +66,15 @@ struct TWidgetMessageSides
 // then its left or right edge. The top edge is left where it is.
 [[nodiscard]] QPoint PullOntoWorkArea(const QRect &AWidget, const QRect &AWorkArea);
 
+// Where a widget of the size AForm shows when its saved top-left is ASaved: the saved place is
+// the one corner kept, whichever form was shown when it was saved, so the form shown now stands
+// whole on its monitor's work area, every edge pulled back in. That work area is the one of
+// AWorkAreas that holds the saved corner, else the one that holds the form's middle, else
+// APrimary.
+[[nodiscard]] QPoint RestoredWidgetPlace(const QPoint &ASaved, const QSize &AForm,
+                                         const std::vector<QRect> &AWorkAreas,
+                                         const QRect &APrimary);
+
 // The main-window message a click on a message of type AType sends; 0: the type adds no
 // message.
 [[nodiscard]] TMessageId WidgetMessageAction(TWidgetMessageType AType);

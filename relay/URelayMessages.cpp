@@ -97,7 +97,7 @@ bool NestingWithin(std::string_view AText, int AMaxDepth)
 }
 
 // The document as json::parse builds it, but a number that is no integer of 64 bits (a
-// fraction, an exponent, more digits than 64 bits hold) is kept as the text it came as: as a
+// fraction, an exponent, more digits than 64 bits hold, -0) is kept as the text it came as: as a
 // double it would be rounded, and an order number of 20 digits would reach the host, and its
 // answer, as another number, shared with the next order.
 class TNumberTextDomParser final : public nlohmann::detail::json_sax_dom_parser<json>
@@ -108,6 +108,15 @@ public:
     bool number_float(number_float_t, const string_t &AText)
     {
         string_t text = AText;
+        return string(text);
+    }
+    // nlohmann's reader gives an integer written without a sign as number_unsigned: a 0 here was
+    // written -0, which only its text keeps.
+    bool number_integer(number_integer_t AValue)
+    {
+        if (AValue != 0)
+            return json_sax_dom_parser::number_integer(AValue);
+        string_t text = "-0";
         return string(text);
     }
 };
@@ -318,6 +327,9 @@ std::variant<TNewDelivery, TDeliveryRefusal> ReadNewDelivery(const json &AData)
     delivery.Title = JsonPairText(AData, "title");
     delivery.Memo = JsonPairText(AData, "memo");
     delivery.Quantity = ReadDecimalInt(JsonPairText(AData, "quantity")).value_or(1);
+    // Missing, or no decimal integer (12000.5, "12,000"): 0, which the host refuses as no
+    // amount, with its own answer to the store.
+    delivery.Amount = ReadDecimalInt(JsonPairText(AData, "amount")).value_or(0);
     delivery.PaymentType = ReadDecimalInt(JsonPairText(AData, "paymentType")).value_or(0);
 
     const struct
@@ -343,12 +355,6 @@ std::variant<TNewDelivery, TDeliveryRefusal> ReadNewDelivery(const json &AData)
     }
     if (delivery.OrderNo.empty())
         return TDeliveryRefusal{"orderNo missing"};
-    const auto amount = ReadDecimalInt(JsonPairText(AData, "amount"));
-    if (!amount)
-        return TDeliveryRefusal{"amount not a whole number"};
-    if (*amount <= 0)
-        return TDeliveryRefusal{"amount not above 0"};
-    delivery.Amount = *amount;
     if (!IsPhonePattern(delivery.PhoneNo))
         return TDeliveryRefusal{"phoneNo not a phone number"};
     return delivery;

@@ -111,9 +111,10 @@ struct TDeliveryRefusal
 {
     std::string Reason;
 };
-// The request of a "CT_NEW_DELIVERY" data object, checked: order number present, amount a
-// whole number above 0, a phone of 8 to 12 digits (dashes allowed), no text over its length
-// limit or holding a NUL character. Missing quantity 1, payment type 0 (unreadable ones too).
+// The request of a "CT_NEW_DELIVERY" data object, checked: order number present, a phone of 8 to
+// 12 digits (dashes allowed), no text over its length limit or holding a NUL character. Missing
+// quantity 1, amount 0, payment type 0 (unreadable ones too: an amount of 12000.5 is 0); the
+// host judges the amount.
 [[nodiscard]] std::variant<TNewDelivery, TDeliveryRefusal>
 ReadNewDelivery(const nlohmann::json &AData);
 

@@ -151,7 +151,8 @@ void TFrameSettingsGeneral::LowPerformanceModeClicked()
         SettingsParts::PopupParent(), this,
         LocaleText(QStringLiteral("text.Settings.SettingsGeneral.TitleRestartApplication")), text,
         {ModalResults::mrCancel, ModalResults::mrOk}, ModalResults::mrOk, TPopupMsgType::pmtInfo);
-    if (result == ModalResults::mrCancel) {
+    // Only "확인" restarts: "취소", Esc and a press beside the question put the toggle back.
+    if (result != ModalResults::mrOk) {
         toggleLowPerformanceMode->SetChecked(!wanted);
         settings.SetLowPerformanceMode(!wanted);
         settings.SaveSettingFile();

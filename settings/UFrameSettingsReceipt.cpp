@@ -84,10 +84,28 @@ TFramePrinterSettingItem::TFramePrinterSettingItem(QWidget *AParent) : TFendixPa
     connect(btnTestPrint, &TFendixControl::Clicked, this, &TFramePrinterSettingItem::TestPrint);
 }
 
+void TFramePrinterSettingItem::ShowSpoolStatus()
+{
+    // The spooler is asked off the GUI thread (it may be slow to answer); the answer to an
+    // earlier refresh is dropped. A printer that was uninstalled reads 0: no error shows for it.
+    const std::uint64_t ask = FStatusAsk;
+    TSpoolReceiptPrinter::GetPrinterStatusAsync(
+        TLifetimeToken::Of(this), FSetting.PrinterName(),
+        [this, ask](TReceiptPrintResultType AStatus) {
+            if (ask != FStatusAsk || AStatus == TReceiptPrintResultType::rprtSuccess)
+                return;
+            lblPrinterStatus->SetStyleId(QStringLiteral("labels-captions-regular-red"));
+            ApplyStyle(lblPrinterStatus, {});
+            lblPrinterStatus->SetText(
+                LocaleText(QStringLiteral("text.Settings.SettingsReceipts.NotConnected")));
+        });
+}
+
 void TFramePrinterSettingItem::RefreshItem(const TPrinterDeviceSetting &ASetting, int AIndex)
 {
     FSetting.FromSetting(ASetting);
     FIndex = AIndex;
+    ++FStatusAsk;
     using namespace PrinterSettings;
     lblPrinterName->SetText(PrinterNameText(FSetting.PrinterName()));
     lblPortName->SetText(PortText(FSetting.PrinterType(), FSetting.Port()));
@@ -98,12 +116,7 @@ void TFramePrinterSettingItem::RefreshItem(const TPrinterDeviceSetting &ASetting
         status = BaudRateText(FSetting.BaudRate());
         break;
     case TReceiptPrinterType::rptSpool:
-        // A printer that was uninstalled reads 0: no error shows for it.
-        if (TSpoolReceiptPrinter::GetPrinterStatus(FSetting.PrinterName())
-            != TReceiptPrintResultType::rprtSuccess) {
-            status = LocaleText(QStringLiteral("text.Settings.SettingsReceipts.NotConnected"));
-            statusStyle = QStringLiteral("labels-captions-regular-red");
-        }
+        ShowSpoolStatus();
         break;
     default:
         break;

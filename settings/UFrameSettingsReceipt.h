@@ -9,6 +9,7 @@
 #include "UPrinterDeviceSettings.h"
 #include "USettingsParts.h"
 
+#include <cstdint>
 #include <vector>
 
 class TFendixCheckBox;
@@ -42,10 +43,14 @@ private:
     void ReceiptTypeClicked(TReceiptType AKind, TFendixCheckBox *ABox);
     void TestPrint();
     void RestyleKinds();
+    // Asks the spooler for the printer's status; an offline one shows in red when it answers.
+    void ShowSpoolStatus();
 
     TPrinterDeviceSetting FSetting;
     int FIndex = -1;
     bool FPrinting = false;
+    // The refreshes so far: a spooler's answer counts for the latest only.
+    std::uint64_t FStatusAsk = 0;
     TFendixLabel *lblPrinterName;
     TFendixLabel *lblPrinterStatus;
     TFendixLabel *lblPortName;

@@ -184,18 +184,6 @@ TModalResult TCidSetupPopup::Open(TCidStep AStep, TCidSetupState &AState,
         ACaller, [&make, &AState](const TCreateArgs &AArgs) { return make(AArgs, AState); });
 }
 
-TFendixLabel *TCidSetupPopup::AddText(const char *AName, const char *AKey, const char *ADesign,
-                                      int ATop, int AHeight, const char *AStyle)
-{
-    TFendixLabel *label =
-        AddPopupLabel(panelContent, AName, QLatin1String(AStyle),
-                      AKey != nullptr ? QLatin1String(AKey) : QString(),
-                      QRect(0, ATop, ContentWidth(), AHeight), TAlignment::taLeftJustify, true);
-    if (ADesign != nullptr)
-        label->SetText(QString::fromUtf8(ADesign));
-    return label;
-}
-
 void TCidSetupPopup::StartManual()
 {
     FState.Found.clear();

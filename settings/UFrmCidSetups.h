@@ -48,8 +48,6 @@ public:
 protected:
     TCidSetupPopup(const TCreateArgs &AArgs, TCidSetupState &AState, const char *AName,
                    int AContentHeight, const char *ATitleKey, const char *ATitleDesign);
-    TFendixLabel *AddText(const char *AName, const char *AKey, const char *ADesign, int ATop,
-                          int AHeight, const char *AStyle = "labels-captions-regular-black");
     // Empties the found boxes and adds one empty box for the set-up by hand.
     void StartManual();
 

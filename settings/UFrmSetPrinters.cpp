@@ -48,14 +48,24 @@ QString Text(const char *AKey)
     return LocaleText(QLatin1String(AKey));
 }
 
+// The spooler is asked off the GUI thread: the label stays empty until it answered, and an
+// answer for a printer the label no longer shows is dropped.
 void ShowSpoolStatus(TFendixLabel *ALabel, const QString &APrinterName, const char *AOkKey)
 {
-    const bool offline = TSpoolReceiptPrinter::GetPrinterStatus(APrinterName)
-                         != TReceiptPrintResultType::rprtSuccess;
-    ALabel->SetStyleId(offline ? QStringLiteral("labels-captions-regular-red")
-                               : QStringLiteral("labels-captions-regular-green"));
-    ApplyStyle(ALabel, {});
-    ALabel->SetText(offline ? Text("text.Settings.SettingsReceipts.NotConnected") : Text(AOkKey));
+    ALabel->SetText(QString());
+    ALabel->setProperty("spoolStatusOf", APrinterName);
+    TSpoolReceiptPrinter::GetPrinterStatusAsync(
+        TLifetimeToken::Of(ALabel), APrinterName,
+        [ALabel, APrinterName, AOkKey](TReceiptPrintResultType AStatus) {
+            if (ALabel->property("spoolStatusOf").toString() != APrinterName)
+                return;
+            const bool offline = AStatus != TReceiptPrintResultType::rprtSuccess;
+            ALabel->SetStyleId(offline ? QStringLiteral("labels-captions-regular-red")
+                                       : QStringLiteral("labels-captions-regular-green"));
+            ApplyStyle(ALabel, {});
+            ALabel->SetText(offline ? Text("text.Settings.SettingsReceipts.NotConnected")
+                                    : Text(AOkKey));
+        });
 }
 
 void Discover(TPrinterSetupState &AState)
@@ -109,6 +119,19 @@ std::optional<int> ChosenValue(const TFendixDropDownItemBox *ABox)
     if (item == nullptr)
         return std::nullopt;
     return item->Data().toInt();
+}
+
+// A printer row's name and port labels for ADevice, and its status label, still empty.
+void MakePrinterLabels(QWidget *ARow, const TReceiptPrinterDeviceInfo &ADevice,
+                       TFendixLabel *&AName, TFendixLabel *&APort, TFendixLabel *&AStatus)
+{
+    AName = SettingsParts::RowLabel(ARow, "lblPrinterName", "labels-body2-medium-black");
+    AName->SetText(ADevice.FType == TReceiptPrinterType::rptSpool
+                       ? ADevice.FName
+                       : PrinterSettings::PrinterNameText(ADevice.FName));
+    APort = SettingsParts::RowLabel(ARow, "lblPortName", "labels-captions-regular-grey");
+    APort->SetText(PrinterSettings::PortText(ADevice.FType, ADevice.FPort));
+    AStatus = SettingsParts::RowLabel(ARow, "lblPrinterStatus", "labels-captions-regular-black");
 }
 
 } // namespace
@@ -220,18 +243,6 @@ void TPrinterSetupPage::AddBackAndContinue(TModalResult AContinueResult, const c
     });
 }
 
-TFendixLabel *TPrinterSetupPage::AddText(const char *AName, const char *AKey, const char *ADesign,
-                                         int ATop, int AHeight, const char *AStyle)
-{
-    TFendixLabel *label =
-        AddPopupLabel(panelContent, AName, QLatin1String(AStyle),
-                      AKey != nullptr ? QLatin1String(AKey) : QString(),
-                      QRect(0, ATop, ContentWidth(), AHeight), TAlignment::taLeftJustify, true);
-    if (ADesign != nullptr)
-        label->SetText(QString::fromUtf8(ADesign));
-    return label;
-}
-
 // ---- 600 --------------------------------------------------------------------------------------
 
 TFrmSetPrinterFirst::TFrmSetPrinterFirst(const TCreateArgs &AArgs, TPrinterSetupState &AState)
@@ -284,14 +295,7 @@ TFrameSelectPrinterDeviceItem::TFrameSelectPrinterDeviceItem(QWidget *AParent,
     chkSelect->setObjectName(QStringLiteral("chkSelect"));
     chkSelect->SetStyleId(QStringLiteral("checkboxes"));
     chkSelect->SetText(QString());
-    lblPrinterName = SettingsParts::RowLabel(this, "lblPrinterName", "labels-body2-medium-black");
-    lblPrinterName->SetText(ADevice.FType == TReceiptPrinterType::rptSpool
-                                ? ADevice.FName
-                                : PrinterSettings::PrinterNameText(ADevice.FName));
-    lblPortName = SettingsParts::RowLabel(this, "lblPortName", "labels-captions-regular-grey");
-    lblPortName->SetText(PrinterSettings::PortText(ADevice.FType, ADevice.FPort));
-    lblPrinterStatus =
-        SettingsParts::RowLabel(this, "lblPrinterStatus", "labels-captions-regular-black");
+    MakePrinterLabels(this, ADevice, lblPrinterName, lblPortName, lblPrinterStatus);
     if (ADevice.FType == TReceiptPrinterType::rptSpool)
         ShowSpoolStatus(lblPrinterStatus, ADevice.FName,
                         "text.Settings.SettingsReceipts.PrinterStatusNormal");
@@ -416,14 +420,7 @@ TFramePrinterTestItem::TFramePrinterTestItem(QWidget *AParent,
 {
     setObjectName(QStringLiteral("FramePrinterTestItem"));
     SetStyleId(QStringLiteral("panels-outlined-dark"));
-    lblPrinterName = SettingsParts::RowLabel(this, "lblPrinterName", "labels-body2-medium-black");
-    lblPrinterName->SetText(ADevice.FType == TReceiptPrinterType::rptSpool
-                                ? ADevice.FName
-                                : PrinterSettings::PrinterNameText(ADevice.FName));
-    lblPortName = SettingsParts::RowLabel(this, "lblPortName", "labels-captions-regular-grey");
-    lblPortName->SetText(PrinterSettings::PortText(ADevice.FType, ADevice.FPort));
-    lblPrinterStatus =
-        SettingsParts::RowLabel(this, "lblPrinterStatus", "labels-captions-regular-black");
+    MakePrinterLabels(this, ADevice, lblPrinterName, lblPortName, lblPrinterStatus);
     if (ADevice.FType == TReceiptPrinterType::rptSpool) {
         ShowSpoolStatus(lblPrinterStatus, ADevice.FName,
                         "text.Settings.SettingsReceipts.PrinterStatusConnect");
@@ -677,6 +674,7 @@ void TFrmSetPrinterDetail::ShowRecord(int AIndex)
                                   : PrinterSettings::PrinterNameText(record.PrinterName()));
     lblPortName->SetText(PrinterSettings::PortText(record.PrinterType(), record.Port()));
     lblPrinterStatus->SetText(QString());
+    lblPrinterStatus->setProperty("spoolStatusOf", QVariant());
     if (spool)
         ShowSpoolStatus(lblPrinterStatus, record.PrinterName(),
                         "text.Settings.SettingsReceipts.PrinterStatusNormal");

@@ -95,9 +95,6 @@ protected:
     virtual bool Continue() { return true; }
     // What "뒤로 가기" does before the page ends (false keeps the page open).
     virtual bool Back() { return true; }
-    // A line of text in the content at ATop.
-    TFendixLabel *AddText(const char *AName, const char *AKey, const char *ADesign, int ATop,
-                          int AHeight, const char *AStyle = "labels-captions-regular-black");
 
     TPrinterSetupState &FState;
     TFendixButton *btnBack = nullptr;

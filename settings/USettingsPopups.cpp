@@ -148,3 +148,15 @@ void TSettingChoicePopup::Confirm()
     AppSettings().Default().SaveSettingFile();
     End(ModalResults::mrOk);
 }
+
+TFendixLabel *TSettingsPopup::AddText(const char *AName, const char *AKey, const char *ADesign,
+                                      int ATop, int AHeight, const char *AStyle)
+{
+    TFendixLabel *label =
+        AddPopupLabel(panelContent, AName, QLatin1String(AStyle),
+                      AKey != nullptr ? QLatin1String(AKey) : QString(),
+                      QRect(0, ATop, ContentWidth(), AHeight), TAlignment::taLeftJustify, true);
+    if (ADesign != nullptr)
+        label->SetText(QString::fromUtf8(ADesign));
+    return label;
+}

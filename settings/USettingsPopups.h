@@ -63,6 +63,10 @@ protected:
     virtual void BusyChanged() {}
     [[nodiscard]] TFendixPanel *Content() const { return panelContent; }
     [[nodiscard]] int ContentWidth() const { return FWidth - 2 * kSide; }
+    // A line of text AName across the content at ATop, AHeight high, wrapped: AKey's text
+    // (ADesign while it has none; no key: ADesign always) in the style AStyle.
+    TFendixLabel *AddText(const char *AName, const char *AKey, const char *ADesign, int ATop,
+                          int AHeight, const char *AStyle = "labels-captions-regular-black");
     [[nodiscard]] const QList<TFendixButton *> &Buttons() const { return FButtons; }
 
     void closeEvent(QCloseEvent *AEvent) override;

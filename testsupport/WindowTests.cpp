@@ -554,6 +554,42 @@ void ClickWindowAt(QWindow *AWindow, QPoint APos)
     QTest::mouseClick(AWindow, Qt::LeftButton, {}, APos);
 }
 
+QWindow *WindowOnTopAt(QPoint AGlobal)
+{
+    QWindow *found = nullptr;
+    // Made later stands above, unless the earlier is kept above the others.
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible() || !window->geometry().contains(AGlobal))
+            continue;
+        const bool onTop = window->flags().testFlag(Qt::WindowStaysOnTopHint);
+        if (!found || onTop || !found->flags().testFlag(Qt::WindowStaysOnTopHint))
+            found = window;
+    }
+    return found;
+}
+
+void PressWindowAt(QWindow *AWindow, QPoint AGlobal)
+{
+    QTest::mousePress(AWindow, Qt::LeftButton, {}, AWindow->mapFromGlobal(AGlobal));
+}
+
+void ReleaseWindowAt(QWindow *AWindow, QPoint AGlobal)
+{
+    QTest::mouseRelease(AWindow, Qt::LeftButton, {}, AWindow->mapFromGlobal(AGlobal));
+}
+
+void DragOn(QWidget *AWidget, QPoint AFrom, QPoint ATo, int ASteps)
+{
+    QWindow *window = AWidget->window()->windowHandle();
+    // The points on the screen, taken before the press: a drag may move the window itself.
+    const QPoint from = AWidget->mapToGlobal(AFrom);
+    const QPoint to = AWidget->mapToGlobal(ATo);
+    QTest::mousePress(window, Qt::LeftButton, {}, window->mapFromGlobal(from));
+    for (int i = 1; i <= ASteps; ++i)
+        QTest::mouseMove(window, window->mapFromGlobal(from + (to - from) * i / ASteps));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(to));
+}
+
 void PressKey(QWidget *AWidget, Qt::Key AKey, Qt::KeyboardModifiers AModifiers)
 {
     QTest::keyClick(AWidget, AKey, AModifiers);

@@ -417,6 +417,18 @@ void ClickAsPressAndRelease(QWidget *AWidget, QPoint APos = QPoint());
 // A left click at APos of a window (a popup's dimmed area, a window without a widget under the
 // point).
 void ClickWindowAt(QWindow *AWindow, QPoint APos);
+// The window a window system gives a press at the screen point AGlobal: of the shown windows
+// holding it, one kept above the others first, then the later made; none when none holds it.
+[[nodiscard]] QWindow *WindowOnTopAt(QPoint AGlobal);
+// A left press, or release, at the screen point AGlobal in AWindow (WindowOnTopAt for a press as
+// staff make it; the release goes to the window that had the press, as the window system's grab
+// sends it).
+void PressWindowAt(QWindow *AWindow, QPoint AGlobal);
+void ReleaseWindowAt(QWindow *AWindow, QPoint AGlobal);
+// A left-button drag on AWidget as the window system delivers it: a press at AFrom (in
+// AWidget's coordinates as they are before the press), ASteps moves evenly to ATo, the button
+// held, then the release at ATo (points fixed on the screen, also when the drag moves the window).
+void DragOn(QWidget *AWidget, QPoint AFrom, QPoint ATo, int ASteps);
 // A key press and release on AWidget, or on a window as the window system delivers it.
 void PressKey(QWidget *AWidget, Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier);
 void PressKey(QWindow *AWindow, Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier);

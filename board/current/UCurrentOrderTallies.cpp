@@ -5,6 +5,8 @@
 #include "UOrderLists.h"
 #include "UOrders.h"
 
+#include <algorithm>
+
 TCurrentOrderTally::TShare TCurrentOrderTally::ShareOf(const TOrder &AOrder)
 {
     TShare share;
@@ -34,6 +36,7 @@ int TCurrentOrderTally::TabCount(int ATab) const
 void TCurrentOrderTally::Clear()
 {
     FShares.clear();
+    FCountedOrders.clear();
     FAcceptable = 0;
     FBadge = 0;
     FCounted = 0;
@@ -44,6 +47,7 @@ void TCurrentOrderTally::Recount(const TOrderList &AOrders)
 {
     Clear();
     FShares.reserve(static_cast<std::size_t>(AOrders.Count()));
+    FCountedOrders.assign(AOrders.begin(), AOrders.end());
     for (const TOrder *order : AOrders) {
         const TShare share = ShareOf(*order);
         // An id the list holds twice counts twice, as a walk over the list counts it; the
@@ -55,6 +59,12 @@ void TCurrentOrderTally::Recount(const TOrderList &AOrders)
 
 bool TCurrentOrderTally::Update(const TOrderList &AOrders, const std::vector<double> &AOrderIds)
 {
+    // Another list than the one counted (an order added, taken off or replaced): everything is
+    // counted again, as the board's tabs are.
+    if (!std::equal(AOrders.begin(), AOrders.end(), FCountedOrders.begin(), FCountedOrders.end())) {
+        Recount(AOrders);
+        return false;
+    }
     for (const double id : AOrderIds) {
         const auto known = FShares.find(id);
         if (known != FShares.end()) {

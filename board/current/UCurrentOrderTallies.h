@@ -12,16 +12,18 @@ class TOrderList;
 // how many the board counts on its "all" tab and on each of its other tabs (the first tab whose
 // rule holds; the widget shows the first four). A recount walks the list; an update after replies
 // about named orders takes each named order's old share off and its new share on, so a reply
-// costs what it changed, not a walk over the board. An update whose list holds another number of
-// orders than were counted (an order came or went unnamed) recounts. What changes with time
-// alone (an order whose acceptance time ran out) waits for the next recount. GUI thread only.
+// costs what it changed, not a walk over the board. An update whose list does not hold the orders
+// counted, in their places (an order came or went, named or not), recounts, as the board counts
+// its tabs again then: what changed with time alone (an order whose acceptance time ran out and
+// that its platform took back) leaves the badge, the title and the tabs at once, so they never
+// tell different figures. Otherwise it waits for the next recount. GUI thread only.
 class TCurrentOrderTally final
 {
 public:
     void Recount(const TOrderList &AOrders);
     // AOrderIds: the orders whose content changed since the last recount or update (an id the
     // list no longer holds takes its share off). False when it had to recount: orders came or
-    // went unnamed, and whatever else is kept per order must be brought up to date in full too.
+    // went, and whatever else is kept per order must be brought up to date in full too.
     bool Update(const TOrderList &AOrders, const std::vector<double> &AOrderIds);
     void Clear();
 
@@ -43,6 +45,8 @@ private:
     void Apply(const TShare &AShare, int ASign);
 
     std::unordered_map<double, TShare> FShares;
+    // The orders counted, in the list's places: an update on another list recounts.
+    std::vector<const TOrder *> FCountedOrders;
     int FAcceptable = 0;
     int FBadge = 0;
     int FCounted = 0;

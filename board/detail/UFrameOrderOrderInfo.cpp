@@ -441,7 +441,7 @@ TFrameOrderOrderInfo::TFrameOrderOrderInfo(QWidget *AParent, QWidget *AOwnerForm
 
     connect(btnShowMap, &TFendixButton::Clicked, this, [this] {
         if (FOrder != nullptr)
-            OpenOrderMap(*FOrder);
+            OpenOrderMap(OwnerCaller(), *FOrder);
     });
     connect(btnMemo, &TFendixButton::Clicked, this,
             [this] { TFrmShowMemo::Execute(OwnerCaller(), FOrder); });

@@ -1,5 +1,6 @@
 #include "UFrmShowUntactImage.h"
 
+#include "UAppSettings.h"
 #include "UConstants.h"
 #include "UConvertUtils.h"
 #include "UDataAccess.CurlClients.h"
@@ -11,12 +12,15 @@
 #include "UFendixScaling.h"
 #include "UFrameParts.h"
 #include "UHandOvers.h"
+#include "ULocaleFormats.h"
+#include "ULocales.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
 #include "UStores.h"
 #include "UUsers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -81,6 +85,16 @@ TDropImageLoad LoadDropImageFile(const QString &APath)
     return load;
 }
 
+// Decodes the kept file APath. One that cannot be shown is removed: the next opening fetches the
+// photo again instead of finding the same broken file for good. Worker thread.
+TDropImageLoad LoadKeptDropImage(const QString &APath)
+{
+    TDropImageLoad load = LoadDropImageFile(APath);
+    if (load.Outcome != TDropImageLoad::TOutcome::Loaded)
+        QFile::remove(APath);
+    return load;
+}
+
 // Keeps a downloaded photo in its folder, then decodes it. Worker thread.
 TDropImageLoad KeepDropImage(const THttpResponse &AResponse, const QString &AFolder,
                              const QString &APath)
@@ -107,7 +121,7 @@ TDropImageLoad KeepDropImage(const THttpResponse &AResponse, const QString &AFol
         load.Message = file.errorString();
         return load;
     }
-    return LoadDropImageFile(APath);
+    return LoadKeptDropImage(APath);
 }
 
 nlohmann::ordered_json FailureData(const QString &AMessage, bool AWithSystem)
@@ -169,7 +183,7 @@ void LoadDropImageAsync(TLifetimeToken AReceiver, const QString &AFolder, const 
     const QString path = QDir(AFolder).filePath(AFileName);
     if (QFileInfo::exists(path)) {
         HandOverPool().Run(
-            std::move(AReceiver), [path] { return LoadDropImageFile(path); }, answer, failed);
+            std::move(AReceiver), [path] { return LoadKeptDropImage(path); }, answer, failed);
         return;
     }
     // The transfer waits on the network without a worker; the file is written and decoded on
@@ -216,8 +230,11 @@ TFrmShowUntactImage::TFrmShowUntactImage(const TCreateArgs &AArgs) : TFendixPopu
     imgNonImage->SetImageDrawingType(TImageDrawingType::idtFitAspect);
     lblNonImage = FrameParts::Label(panelImg, "labels-body2-medium-black", "lblNonImage",
                                     "text.Orders.Commons.ImageFileLoadingError");
-    lblCallCenter = FrameParts::Label(panelImg, "labels-captions-regular-grey", "lblCallCenter",
-                                      nullptr, "고객센터 1588-0000 (평일 09:00~18:00)");
+    // The contact centre's number as the settings hold it (the resolve guide's too).
+    lblCallCenter = FrameParts::Label(panelImg, "labels-captions-regular-grey", "lblCallCenter");
+    lblCallCenter->SetText(
+        FormatLocaleTexts(LocaleText(QStringLiteral("text.Commons.MarventoContactCenter")),
+                          {AppSettings().Default().ContactCenterPhone()}));
     for (TFendixLabel *label : {lblNonImage, lblCallCenter}) {
         label->SetAlignment(TAlignment::taCenter);
         label->SetVerticalAlignment(TVerticalAlignment::tlCenter);

@@ -167,6 +167,7 @@ TFrmShowOrderProducts::TFrmShowOrderProducts(const TCreateArgs &AArgs, const TOr
     sbOrderProducts = Make<TFendixPanel>(panelMain, "panels-background", "sbOrderProducts");
     sbVert = MakeScrollBar(panelMain);
     FScroll = new TPopupListScroll(sbOrderProducts, sbVert);
+    FScroll->EnableDragScroll();
     btnClose = CloseButton(panelMain);
     connect(btnClose, &TFendixButton::Clicked, this,
             [this] { SetModalResult(ModalResults::mrOk); });

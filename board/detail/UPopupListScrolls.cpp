@@ -2,6 +2,7 @@
 
 #include "UFendixScrollBoxes.h"
 
+#include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -23,9 +24,16 @@ TPopupListScroll::TPopupListScroll(QWidget *ABox, TFendixScrollBar *ABar)
     WatchWheel(FBox);
 }
 
+TPopupListScroll::~TPopupListScroll()
+{
+    TAnimationDriver::Instance().Leave(this);
+}
+
 void TPopupListScroll::WatchWheel(QWidget *AWidget)
 {
     AWidget->installEventFilter(this);
+    for (QWidget *child : AWidget->findChildren<QWidget *>())
+        child->installEventFilter(this);
 }
 
 int TPopupListScroll::MaxScroll() const
@@ -62,12 +70,63 @@ void TPopupListScroll::ScrollTo(int APosition)
         FBar->SetPosition(position);
 }
 
+void TPopupListScroll::AnimationTick(quint32 AElapsedMs)
+{
+    FGlideMs += AElapsedMs;
+    while (FGlideMs >= TDragInertia::kStepMs) {
+        FGlideMs -= TDragInertia::kStepMs;
+        const int step = FInertia.Step(!FBar->isHidden() && MaxScroll() > 0);
+        if (step == 0) {
+            FGlideMs = 0;
+            TAnimationDriver::Instance().Leave(this);
+            return;
+        }
+        // The rows follow the pointer.
+        ScrollTo(FPosition - step);
+    }
+}
+
 bool TPopupListScroll::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
-    if (AEvent->type() == QEvent::Wheel && !FBar->isHidden() && FBar->Max() > 0) {
-        const auto *wheel = static_cast<QWheelEvent *>(AEvent);
-        ScrollTo(FPosition - wheel->angleDelta().y() / kListWheelDivisor);
-        return true;
+    switch (AEvent->type()) {
+    case QEvent::Wheel:
+        if (!FBar->isHidden() && FBar->Max() > 0) {
+            const auto *wheel = static_cast<QWheelEvent *>(AEvent);
+            ScrollTo(FPosition - wheel->angleDelta().y() / kListWheelDivisor);
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(AEvent);
+        // A press on a list that cannot scroll goes on to the popup (which it drags).
+        if (FDragScroll && mouse->button() == Qt::LeftButton && FBar->PageSize() > 0
+            && MaxScroll() > 0) {
+            FDragging = true;
+            FPrevY = mouse->globalPosition().toPoint().y();
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(AEvent);
+        if (FDragging && (mouse->buttons() & Qt::LeftButton)) {
+            const int y = mouse->globalPosition().toPoint().y();
+            FInertia.AddMove(y - FPrevY);
+            FPrevY = y;
+            if (FInertia.Velocity() != 0 && !TAnimationDriver::Instance().IsJoined(this))
+                TAnimationDriver::Instance().Join(this);
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (FDragging && static_cast<QMouseEvent *>(AEvent)->button() == Qt::LeftButton) {
+            FDragging = false;
+            return true;
+        }
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(AWatched, AEvent);
 }

@@ -3,7 +3,12 @@
 // The scrolling of the order popups' lists (payments, change history): the rows lie in a box
 // and move up and down inside it; a thin bar at the right shows where, and is shown only when
 // the rows are higher than the box. The bar and the wheel (its delta over 6 pixels) move the
-// rows, never past the top or the end. GUI thread only.
+// rows, never past the top or the end. Where the owner enables it, a left-button drag on the box
+// or a row moves them too and a flick glides on, slowing down, on the kit's animation driver.
+// GUI thread only.
+
+#include "UAnimationDriver.h"
+#include "UDragInertia.h"
 
 #include <QObject>
 
@@ -11,13 +16,14 @@ class QWheelEvent;
 class QWidget;
 class TFendixScrollBar;
 
-class TPopupListScroll final : public QObject
+class TPopupListScroll final : public QObject, public IAnimationClient
 {
     Q_OBJECT
 public:
     // ABox holds the rows (its direct children move); ABar belongs to the popup. The wheel over
     // ABox or a row scrolls (WatchWheel for rows made later).
     TPopupListScroll(QWidget *ABox, TFendixScrollBar *ABar);
+    ~TPopupListScroll() override;
 
     // Back at the top before the rows are placed anew (at their unscrolled places).
     void Reset();
@@ -26,7 +32,14 @@ public:
     [[nodiscard]] int Position() const { return FPosition; }
     [[nodiscard]] int MaxScroll() const;
     void ScrollTo(int APosition);
+    // Watches AWidget and its children (a row made later) for the wheel and, when enabled, the
+    // drag.
     void WatchWheel(QWidget *AWidget);
+    // A left-button drag scrolls (while the bar has a page) and glides on after the release.
+    void EnableDragScroll() { FDragScroll = true; }
+    [[nodiscard]] const TDragInertia &Inertia() const { return FInertia; }
+
+    void AnimationTick(quint32 AElapsedMs) override;
 
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
@@ -36,4 +49,9 @@ private:
     TFendixScrollBar *FBar;
     int FContentHeight = 0;
     int FPosition = 0;
+    bool FDragScroll = false;
+    bool FDragging = false;
+    int FPrevY = 0;
+    TDragInertia FInertia;
+    quint32 FGlideMs = 0; // the glide's time not yet stepped
 };

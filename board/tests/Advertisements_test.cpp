@@ -17,6 +17,8 @@
 #include "UFrmMain.h"
 #include "UFrmRecommendAgreeAdvertisementConsentWeekly.h"
 #include "USystemTimes.h"
+#include "UTermsAgreementChecks.h"
+#include "UUserTermsAgreements.h"
 #include "UUsers.h"
 
 #include <QDateTime>
@@ -115,10 +117,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TPopupScheduleCase{"ShownEarlyComesAgainTheSameDay", JanuaryAt(10, 6, 30), 3,
                            JanuaryAt(10, 7)},
-        TPopupScheduleCase{"ShownInTheSeventhHour", JanuaryAt(10, 7, 59), 3, JanuaryAt(10, 7)},
+        TPopupScheduleCase{"ShownJustBeforeSeven", JanuaryAt(10, 6, 59), 1, JanuaryAt(10, 7)},
+        // From 07:00 the day has begun: a dismissal holds at least until the next day's 07:00.
+        TPopupScheduleCase{"ShownAtSeven", JanuaryAt(10, 7), 1, JanuaryAt(11, 7)},
+        TPopupScheduleCase{"ShownInTheSeventhHour", JanuaryAt(10, 7, 59), 3, JanuaryAt(13, 7)},
         TPopupScheduleCase{"ShownLaterWaitsThePeriod", JanuaryAt(10, 10), 3, JanuaryAt(13, 7)},
         TPopupScheduleCase{"ShownLateAtNight", JanuaryAt(10, 23, 59), 1, JanuaryAt(11, 7)},
-        TPopupScheduleCase{"NoPeriodComesAgainTheSameDay", JanuaryAt(10, 10), 0, JanuaryAt(10, 7)}),
+        TPopupScheduleCase{"NoPeriodWaitsForTheNextDay", JanuaryAt(10, 10), 0, JanuaryAt(11, 7)}),
     [](const ::testing::TestParamInfo<TPopupScheduleCase> &AInfo) {
         return std::string(AInfo.param.Name);
     });
@@ -162,7 +167,7 @@ protected:
                                {"imageUrl", "{{base}}/static/ads/images/left.png"},
                                {"landingUrl", "https://example.invalid/popup"}}}}}}}});
         Server->Control("adGuide", {{"guide", guide}});
-        // The server's clock at noon today: an advertisement dismissed before 8 o'clock is due
+        // The server's clock at noon today: an advertisement dismissed before 7 o'clock is due
         // again at 07:00 of the same day, so the round's answers depend on the hour it runs.
         const QDateTime now = QDateTime::currentDateTime();
         const QDateTime noon(now.date(), QTime(12, 0));
@@ -237,6 +242,63 @@ TEST_F(BoardAdvertisements, TheFirstOpeningShowsEachOnceInOrderAndKeepsTheAnswer
     ASSERT_TRUE(ProcessEventsUntil([&] { return AdvertisementSlots().FetchesEnded() > fetched; }));
     ProcessEventsFor(50);
     EXPECT_EQ(shown.size(), 3u);
+}
+
+// A user who agreed to marketing and push advertisements never sees the invitation, also when
+// the board opens again after the access token was renewed (a renewal's reply names no
+// agreements), as after a store switch on a long day.
+TEST_F(BoardAdvertisements, AUserWhoAgreedIsNotInvitedAfterARenewedToken)
+{
+    SignIn();
+    int invitations = 0;
+    TWindowWatch watch([&invitations] {
+        if (auto *notice = VisibleTopLevel<TFrmChangeStoreProgram>();
+            notice && notice->ConfirmButton()->isEnabled()
+            && notice->property("answered").isNull()) {
+            notice->setProperty("answered", true);
+            ClickOn(notice->ConfirmButton());
+        }
+        if (auto *ad = VisibleTopLevel<TFrmAdvertisement>();
+            ad && ad->property("answered").isNull()) {
+            ad->setProperty("answered", true);
+            ClickOn(ad->DoNotShowTodayButton());
+        }
+        using TWeekly = TFrmRecommendAgreeAdvertisementContentWeekly;
+        if (auto *weekly = VisibleTopLevel<TWeekly>();
+            weekly && !weekly->Updating() && weekly->property("answered").isNull()) {
+            weekly->setProperty("answered", true);
+            ++invitations;
+            ClickOn(weekly->btnRemindWeekLater);
+        }
+    });
+    TUserTermsAgreements agreed;
+    ASSERT_TRUE(agreed.FromJsonString(QStringLiteral(
+        R"([{"termsAndPolicyType":"MARKETING","isAgree":true},)"
+        R"({"termsAndPolicyType":"ADVERTISEMENT","isAgree":true,"responseMethod":"PUSH"}])")));
+    bool answered = false;
+    CurrentUser()->UpdateUserAgreementsAsync(
+        agreed, [&answered](TObject *) { answered = true; },
+        [&answered](TObject *, int, const TGqlErrors &, const QString &) { answered = true; });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return answered; }));
+    ASSERT_TRUE(HasMarketingAndAdvertisement(CurrentUser()->userTermsAgreements()));
+
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_TRUE(
+        ProcessEventsUntil([] { return RemindAt(kAdvertisementIdPopupAdvertisement) > 0; }, 30000))
+        << DumpLogs();
+    EXPECT_EQ(invitations, 0);
+
+    answered = false;
+    CurrentUser()->GenerateAccessTokenAsync(
+        [&answered](TObject *) { answered = true; },
+        [&answered](TObject *, int, const TGqlErrors &, const QString &) { answered = true; });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return answered; }));
+    const int fetched = AdvertisementSlots().FetchesEnded();
+    EXPECT_EQ(WindowMessages::Send(UmShowCurrentOrderMenu()), 1);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return AdvertisementSlots().FetchesEnded() > fetched; }));
+    ProcessEventsFor(100);
+    EXPECT_EQ(invitations, 0);
 }
 
 } // namespace

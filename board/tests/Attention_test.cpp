@@ -6,11 +6,18 @@
 
 #include "UAppSettings.h"
 #include "UDeliveryStatusModalQueues.h"
+#include "UFendixButtons.h"
+#include "UFendixEdits.h"
 #include "UFendixLabels.h"
 #include "UFendixScaling.h"
+#include "UFendixScrollBoxes.h"
+#include "UFendixTabControls.h"
+#include "UFrameCreateOrder.h"
+#include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrderActions.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
+#include "UFrameLeftMenu.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmMain.h"
 #include "UFrmStatusMessage.h"
@@ -29,8 +36,9 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -379,6 +387,90 @@ TEST_F(Attention, OnlyAnActivationFromOutsideOrFromTheWidgetCounts)
     EXPECT_TRUE(main.isMinimized());
 }
 
+// A new order that arrives while staff press the sheet's card button leaves the press to the
+// button: a press begun before its popup came completes on the button, and a press made where
+// the popup now stands, in its first moments, goes to the button beneath. The sheet stays, the
+// new order does not open. The presses go to the window on top at the screen point, as the
+// window system sends them.
+TEST_F(Attention, ANewOrderArrivingDuringAPressOnTheSheetsPaymentButtonLeavesThePressToIt)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    TManualDueClock due(MonotonicNowMs());
+    TFrmStatusMessage::Discard();
+    DeliveryStatusModalQueueHandler().ClearQueue();
+    TFendixTabHeader *tabs = main.LeftMenu()->TabHeader();
+    ClickOn(tabs, tabs->SlotRect(0).center().toPoint());
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return main.CreateOrdersPage() != nullptr && main.CreateOrdersPage()->isVisible();
+    }));
+    TFrameCreateOrder *editor = main.CreateOrdersPage()->Editor();
+    TFendixButton *card = editor->Card();
+    // The payment buttons take presses once the sheet has an amount.
+    TypeInto(editor->ProductPrice(), QStringLiteral("18000"));
+    LeaveBox(editor->ProductPrice());
+    ASSERT_TRUE(ProcessEventsUntil([card] { return card->isEnabled(); }));
+    // The card button at the foot of the sheet's columns, where the popups rise to (the window
+    // at its smallest height: the columns scroll).
+    main.resize(main.width(), main.minimumHeight());
+    ProcessEventsFor(20);
+    TFendixScrollBox *columns = editor->Columns();
+    const int cardBottom = card->mapTo(columns->widget(), QPoint(0, card->height())).y();
+    columns->verticalScrollBar()->setValue(cardBottom - columns->viewport()->height());
+    ProcessEventsFor(20);
+
+    double pushed = 0;
+    const auto popupShown = [&pushed, &due] {
+        const TFrmStatusMessage *popup = TFrmStatusMessage::Instance();
+        if (popup == nullptr || !popup->isVisible() || popup->OrderId() != pushed)
+            return false;
+        if (popup->Phase() == TFrmStatusMessage::TPhase::SlidingIn)
+            due.Advance(10);
+        return popup->Phase() == TFrmStatusMessage::TPhase::Shown;
+    };
+    const auto letItGo = [] {
+        TFrmStatusMessage::HideStatus();
+        ASSERT_TRUE(ProcessEventsUntil([] { return !TFrmStatusMessage::Instance()->isVisible(); }));
+    };
+    // Where the popup stands over the card button.
+    pushed = PushOrder();
+    ASSERT_TRUE(ProcessEventsUntil(popupShown));
+    const QRect over = TFrmStatusMessage::Instance()->ScreenRect().intersected(
+        QRect(card->mapToGlobal(QPoint(0, 0)), card->size()));
+    ASSERT_FALSE(over.isEmpty()) << "the popup stands clear of the card button";
+    const QPoint at = over.center();
+    letItGo();
+
+    // Pressed before the order came, released after: the card is chosen.
+    ClickOn(editor->Cash());
+    ASSERT_FALSE(card->Checked());
+    QWindow *pressed = WindowOnTopAt(at);
+    ASSERT_EQ(pressed, main.windowHandle());
+    PressWindowAt(pressed, at);
+    pushed = PushOrder();
+    ASSERT_TRUE(ProcessEventsUntil(popupShown));
+    ReleaseWindowAt(pressed, at);
+    ProcessEventsFor(20);
+    EXPECT_TRUE(card->Checked());
+    EXPECT_TRUE(main.IsTopPage(main.CreateOrdersPage()));
+    letItGo();
+
+    // Pressed where the popup has just come to stand: the card beneath is chosen.
+    ClickOn(editor->Cash());
+    ASSERT_FALSE(card->Checked());
+    pushed = PushOrder();
+    ASSERT_TRUE(ProcessEventsUntil(popupShown));
+    ASSERT_TRUE(TFrmStatusMessage::Instance()->ScreenRect().contains(at));
+    pressed = WindowOnTopAt(at);
+    ASSERT_NE(pressed, nullptr);
+    PressWindowAt(pressed, at);
+    ReleaseWindowAt(pressed, at);
+    ProcessEventsFor(20);
+    EXPECT_TRUE(card->Checked());
+    EXPECT_TRUE(main.IsTopPage(main.CreateOrdersPage()));
+    EXPECT_TRUE(TFrmStatusMessage::Instance()->isVisible());
+}
+
 // The status popup of a new order over the detail page of an order awaiting acceptance, in a
 // window of the size staff run it at and at the window's smallest, in both style sets
 // ("board_shot_status_over_detail_<size>_<set>.png").
@@ -419,7 +511,7 @@ TEST_P(AttentionWindow, TheNewOrdersStatusPopupLeavesTheActionBarFree)
         return popup->Phase() == TFrmStatusMessage::TPhase::Shown;
     };
     const auto gapAboveBottom = [&main](const TFrmStatusMessage *APopup) {
-        return main.frameGeometry().bottom() - APopup->frameGeometry().bottom();
+        return main.frameGeometry().bottom() - APopup->ScreenRect().bottom();
     };
 
     // On the board: where it always stands.
@@ -444,16 +536,11 @@ TEST_P(AttentionWindow, TheNewOrdersStatusPopupLeavesTheActionBarFree)
     ASSERT_TRUE(ProcessEventsUntil(popupShown));
     ProcessEventsFor(50);
     // The window with the popup where it stands over it.
-    QImage picture = main.grab().toImage();
-    {
-        QPainter painter(&picture);
-        painter.drawPixmap(popup->frameGeometry().topLeft() - main.frameGeometry().topLeft(),
-                           popup->grab());
-    }
+    const QImage picture = main.grab().toImage();
     SaveShot(QStringLiteral("board"),
              QStringLiteral("status_over_detail_%1").arg(QLatin1String(shown.Size)),
              QString::fromLatin1(shown.Set), picture);
-    const QRect at = popup->frameGeometry();
+    const QRect at = popup->ScreenRect();
     const QRect bar = GlobalRect(page->Actions());
     EXPECT_FALSE(at.intersects(bar));
     // Still centred on the window, inside it, and no lower than on the board.

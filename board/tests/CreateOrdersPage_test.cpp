@@ -25,6 +25,7 @@
 #include "UFrameLeftMenu.h"
 #include "UFrameNewOrderItem.h"
 #include "UFrameNewOrderList.h"
+#include "UFrmAlarmMessages.h"
 #include "UFrmMain.h"
 #include "UFrmToastMessage.h"
 #include "ULocales.h"
@@ -36,7 +37,10 @@
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QRegularExpression>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -335,8 +339,53 @@ TEST_F(CreateOrdersPage, TheStoreEnteredAgainKeepsTheSheetsInWritingAndTheCalls)
     EXPECT_EQ(CacheFiles().size(), 1);
 }
 
+// An alarm that arrives while staff type into the sheet neither moves the page nor takes the
+// keys: the box keeps its place and the focus, and what is typed after the alarm lands in it.
+// A press on the page then folds the alarms into the title bar's button, whose click shows them
+// again.
+TEST_F(CreateOrdersPage, AnAlarmArrivingWhileTheSheetIsTypedIntoLeavesTheBoxAndTheKeys)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    OpenPage(main);
+    TFrameCreateOrder *editor = main.CreateOrdersPage()->Editor();
+    TFendixEdit *phone = editor->CustomerPhone();
+    ClickIntoBox(phone);
+    QTest::keyClicks(phone->InnerEdit(), QStringLiteral("010"));
+    const QRect box = RectIn(&main, phone);
+    const QRect page = RectIn(&main, main.CreateOrdersPage());
+
+    RaiseAlarm(main, 0);
+    RaiseAlarm(main, 1);
+    ASSERT_FALSE(main.AlarmMessages().IsFolded());
+    ASSERT_GE(main.AlarmMessages().VisibleCount(), 2);
+    EXPECT_EQ(RectIn(&main, phone), box);
+    EXPECT_EQ(RectIn(&main, main.CreateOrdersPage()), page);
+    EXPECT_EQ(QApplication::focusWidget(), phone->InnerEdit());
+    QTest::keyClicks(phone->InnerEdit(), QStringLiteral("12345678"));
+    QString digits = phone->Text();
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    EXPECT_EQ(digits, QStringLiteral("01012345678"));
+
+    // A press on the page: the alarms fold out of its way, their count in the title bar.
+    EXPECT_FALSE(main.FoldedAlarmsButton()->isVisible());
+    ClickIntoBox(editor->DetailAddress());
+    EXPECT_TRUE(main.AlarmMessages().IsFolded());
+    for (int i = 0; i < main.AlarmMessages().Count(); ++i)
+        EXPECT_FALSE(main.AlarmMessages().Alarm(i)->isVisible());
+    EXPECT_TRUE(main.FoldedAlarmsButton()->isVisible());
+    EXPECT_TRUE(
+        main.FoldedAlarmsButton()->Text().endsWith(QString::number(main.AlarmMessages().Count())));
+    EXPECT_EQ(RectIn(&main, main.CreateOrdersPage()), page);
+    ClickOn(main.FoldedAlarmsButton());
+    EXPECT_FALSE(main.AlarmMessages().IsFolded());
+    EXPECT_GE(main.AlarmMessages().VisibleCount(), 2);
+    EXPECT_TRUE(main.AlarmMessages().Alarm(0)->isVisible());
+    EXPECT_FALSE(main.FoldedAlarmsButton()->isVisible());
+}
+
 // The sheet editor in a window of the size staff run it at and at the window's smallest, with an
-// alarm standing above the page (which moves the page down), in both style sets: saved as
+// alarm standing over the page's top-right corner, in both style sets: saved as
 // "board_shot_create_orders_<size>_<set>.png" to be looked at (under Xvfb for the real fonts).
 class CreateOrdersPageWindow : public CreateOrdersPage,
                                public ::testing::WithParamInterface<TMainWindowShot>

@@ -17,6 +17,7 @@
 #include "UFendixScrollBoxes.h"
 #include "UFendixTableViews.h"
 #include "UFrameContentDepositHistories.h"
+#include "UFrmAlarmMessages.h"
 #include "UFrmMain.h"
 #include "UJsonUtils.h"
 #include "UWindowMessageQueue.h"
@@ -70,6 +71,13 @@ TEST_P(DepositHistoryWindow, FiltersStandClearOfTheTotalAndThePagesStayOnTheWind
              {"createdAt", DateTimeToUnixMs(EncodeDateTime(2025, 12, 1)) + 600000.0 * i}});
     Server->Control("depositHistories",
                     {{"storeId", kBoardStoreId}, {"deliveryAgencyId", "qorvan"}, {"rows", rows}});
+    // Staff's press that opens the page folds the alarms out of its way.
+    if (GetParam().Alarms > 0) {
+        QWidget *store = main.findChild<QWidget *>(QStringLiteral("lblStore"));
+        ASSERT_NE(store, nullptr);
+        ClickOn(store);
+        ASSERT_TRUE(main.AlarmMessages().IsFolded());
+    }
     UmShowStoreDepositMenu open;
     open.Day = EncodeDateTime(2025, 12, 1);
     ASSERT_EQ(WindowMessages::Send(open), 1);

@@ -16,11 +16,14 @@
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "UDataAccess.SocketIOClients.h"
+#include "UDeliveries.h"
 #include "UDeliveryAgencies.h"
+#include "UDeliveryStatusModalQueues.h"
 #include "UEventQueues.h"
 #include "UEventSounds.h"
 #include "UFendixButtons.h"
 #include "UFendixCheckBoxes.h"
+#include "UFendixEdits.h"
 #include "UFendixGlyphButtons.h"
 #include "UFendixImages.h"
 #include "UFendixLabels.h"
@@ -28,6 +31,8 @@
 #include "UFendixScrollBoxes.h"
 #include "UFendixStyleApply.h"
 #include "UFendixTabControls.h"
+#include "UFrameCreateOrder.h"
+#include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrderList.h"
 #include "UFrameCurrentOrders.h"
@@ -47,10 +52,12 @@
 #include "UFrmResynchronizeInformation.h"
 #include "UFrmShowDeliveryAgency.h"
 #include "UFrmShowMandatoryUpdates.h"
+#include "UFrmStatusMessage.h"
 #include "UFrmToastMessage.h"
 #include "UHandOvers.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
+#include "UMonotonicClocks.h"
 #include "UOrderAgencies.h"
 #include "UOrderCardPresentations.h"
 #include "UOrderLists.h"
@@ -63,6 +70,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1490,6 +1499,53 @@ TEST_F(MainWindowServerTest, TheDemoBoardFillsEveryTab)
     EXPECT_EQ(CountCurrentOrders(main.CurrentOrders()), (TCurrentOrderCounts{44, 14, 8, 11, 8, 3}));
 }
 
+// The demo store's board holds the ways a shop is paid and asked for a rider: an order paid at
+// the door by card, one paid partly ahead with the balance in cash at the door, a delivery-only
+// order of the store's POS; the delivery the agency refused names a reason the program knows.
+TEST_F(MainWindowServerTest, TheDemoBoardHoldsEveryWayOfPaying)
+{
+    // The program's style set, for the pictures.
+    const TScopedProgramKitHost host{[] { return QStringLiteral("default"); }};
+    Server->Control("demo.seed", {{"count", 12}});
+    SignIn();
+    TFrmMain main;
+    StartWindow(main);
+    bool card = false;
+    bool balance = false;
+    bool deliveryOnly = false;
+    int refused = 0;
+    for (TOrder *order : main.CurrentOrders()) {
+        card = card || (order->PaymentType() == TPaymentType::pytCard);
+        balance = balance
+                  || (order->PaymentType() == TPaymentType::pytComplex
+                      && order->GetPrepaidPrice() > 0 && order->GetPaymentCashPrice() > 0);
+        deliveryOnly = deliveryOnly || order->GetOrderType() == TOrdersOrderType::ootForDelivery;
+        const TDelivery &delivery = order->CurrentDelivery();
+        if (delivery.GetStatus() == TDeliveriesStatus::dsRejected) {
+            ++refused;
+            EXPECT_EQ(delivery.GetCancelType(), TDeliveriesCancelType::dctAllocationFailed);
+        }
+    }
+    EXPECT_TRUE(card);
+    EXPECT_TRUE(balance);
+    EXPECT_TRUE(deliveryOnly);
+    EXPECT_EQ(refused, 1);
+
+    // Their detail pages, to be looked at.
+    for (const char *name : {"DEMO-4", "DEMO-10", "POS-5"}) {
+        UmShowCurrentOrderDetail open;
+        open.OrderId = DemoOrderId(main, QLatin1String(name));
+        ASSERT_GT(open.OrderId, 0) << name;
+        WindowMessages::Send(open);
+        TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return page != nullptr && page->ContentShown(); }))
+            << name;
+        ProcessEventsFor(50);
+        SaveShot(QStringLiteral("board"), QStringLiteral("demo_detail_%1").arg(QLatin1String(name)),
+                 QStringLiteral("default"), main.grab().toImage());
+    }
+}
+
 // The ids of the delivery quotes the stand-in was asked for, in order.
 std::vector<double> QuoteReadIds(TTestServer &AServer)
 {
@@ -1890,8 +1946,10 @@ TEST_P(MainWindowCounterScreenTest, TheWindowFitsAndTheLeftMenuScrollsToItsEnd)
     EXPECT_TRUE(column.contains(RectIn(menu, menu->TabHeader())));
 }
 
-// The alarms on AScreen's window, one and then seven, cover nothing of its title bar or its page
-// (the counter of further alarms included).
+// The alarms on AScreen's window, one and then seven, stand over the page's top-right corner
+// under the title bar, clear of its buttons, and never move the page or shrink it; a press on
+// the page folds them (the counter of further alarms included) into the title bar's button, and
+// then nothing of the page is covered.
 void MainWindowCounterScreenTest::CheckAlarmsCoverNothing(const TCounterScreen &AScreen)
 {
     const std::unique_ptr<TScreenWindow> shown = ShowOnScreen(AScreen.Area, 12);
@@ -1899,41 +1957,53 @@ void MainWindowCounterScreenTest::CheckAlarmsCoverNothing(const TCounterScreen &
     if (AScreen.Minimum)
         main.resize(main.minimumSize());
     TFrameCurrentOrders *page = main.CurrentOrdersPage();
+    const QWidget *list = page->OrderList();
+    ProcessEventsFor(20);
+    const QRect pageBefore = RectIn(&main, page);
+    const QRect listBefore = RectIn(&main, list);
+    const QWidget *titleArea = main.findChild<QWidget *>(QStringLiteral("panelTitleBarArea"));
     for (const int count : {1, 7}) {
         SCOPED_TRACE(count);
         while (main.AlarmMessages().Count() < count)
             RaiseAlarm(main, main.AlarmMessages().Count());
         const TAlarmMessages &alarms = main.AlarmMessages();
-        // Under the title bar, and the page below the last shown alarm (and the counter).
+        ASSERT_FALSE(alarms.IsFolded());
         QList<QRect> covered;
-        int visible = 0;
         for (int i = 0; i < alarms.Count(); ++i)
-            if (alarms.Alarm(i)->isVisible()) {
+            if (alarms.Alarm(i)->isVisible())
                 covered.append(alarms.Alarm(i)->geometry());
-                ++visible;
-            }
-        ASSERT_GE(visible, 1);
-        if (count > visible) {
+        ASSERT_GE(covered.size(), 1);
+        if (count > covered.size()) {
             const TFrmAdditionalAlarmMessages *counter = TFrmAdditionalAlarmMessages::Instance();
             ASSERT_TRUE(counter != nullptr && counter->isVisible());
             covered.append(QRect(main.mapFromGlobal(counter->pos()), counter->size()));
         }
-        const QWidget *list = page->OrderList();
-        ASSERT_TRUE(ProcessEventsUntil([&] {
-            return std::all_of(covered.begin(), covered.end(), [&](const QRect &ARect) {
-                return RectIn(&main, page).top() > ARect.bottom();
-            });
-        }));
+        // The page where it stood, as large; the title bar and its buttons clear.
+        EXPECT_EQ(RectIn(&main, page), pageBefore);
+        EXPECT_EQ(RectIn(&main, list), listBefore);
         for (const QRect &rect : covered)
-            for (const QWidget *part : {static_cast<const QWidget *>(main.findChild<QWidget *>(
-                                            QStringLiteral("panelTitleBarArea"))),
-                                        static_cast<const QWidget *>(page->TabFilters()),
-                                        static_cast<const QWidget *>(page->SortButton()), list})
+            for (const QWidget *part :
+                 {titleArea, static_cast<const QWidget *>(main.NotificationsButton())})
                 EXPECT_FALSE(rect.intersects(RectIn(&main, part)))
                     << part->objectName().toStdString();
-        // The page keeps its tab row and a whole card.
-        EXPECT_GE(list->height(), qRound(112 * ScaleFactorOf(page)));
+
+        // A press on the page folds them: nothing of it is covered any more.
+        QTest::mousePress(page, Qt::LeftButton, {}, QPoint(1, 1));
+        QTest::mouseRelease(page, Qt::LeftButton, {}, QPoint(1, 1));
+        EXPECT_TRUE(alarms.IsFolded());
+        for (int i = 0; i < alarms.Count(); ++i)
+            EXPECT_FALSE(alarms.Alarm(i)->isVisible());
+        const TFrmAdditionalAlarmMessages *counter = TFrmAdditionalAlarmMessages::Instance();
+        EXPECT_TRUE(counter == nullptr || !counter->isVisible());
+        EXPECT_TRUE(main.FoldedAlarmsButton()->isVisible());
+        EXPECT_TRUE(StandsWhole(&main, main.FoldedAlarmsButton()));
+        for (const QWidget *part : {static_cast<const QWidget *>(page->TabFilters()),
+                                    static_cast<const QWidget *>(page->SortButton()), list})
+            EXPECT_TRUE(StandsWhole(&main, part)) << part->objectName().toStdString();
+        EXPECT_EQ(RectIn(&main, page), pageBefore);
     }
+    // The page keeps its tab row and a whole card.
+    EXPECT_GE(list->height(), qRound(112 * ScaleFactorOf(page)));
 }
 
 TEST_P(MainWindowCounterScreenTest, TheAlarmsCoverNothingOfTheTitleBarOrThePage)
@@ -1950,6 +2020,69 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TCounterScreen> &AInfo) {
         return std::string(AInfo.param.Name);
     });
+
+// Pictures of the order sheet on a 1366 x 768 screen with two alarms standing over the page and
+// a new order's popup shown, then with the alarms folded by a press on the page, in both style
+// sets: "board_shot_sheet_notices_<set>.png" and "board_shot_sheet_notices_folded_<set>.png"
+// (under Xvfb for the real fonts).
+TEST_F(MainWindowServerTest, TheSheetUnderAlarmsAndANewOrdersPopupIsPictured)
+{
+    for (const char *set : {"default", "dark"}) {
+        SCOPED_TRACE(set);
+        const QString name = QString::fromLatin1(set);
+        const TScopedProgramKitHost host([name] { return name; });
+        const std::unique_ptr<TScreenWindow> shown = ShowOnScreen(QRect(0, 0, 1366, 768), 12);
+        TFrmMain &main = *shown->Main;
+        ASSERT_TRUE(
+            WaitForRooms(kBoardStoreId, {"ORDER_INFO", "STORE_INFO", "NOTICE", "CLIENT_MESSAGE"}));
+        TFendixTabHeader *tabs = main.LeftMenu()->TabHeader();
+        ClickOn(tabs, tabs->SlotRect(0).center().toPoint());
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            return main.CreateOrdersPage() != nullptr && main.CreateOrdersPage()->isVisible();
+        }));
+        main.AlarmMessages().ClearAlarm();
+        const std::pair<const char *, const char *> alarms[] = {
+            {"ALARMID_ACCEPT_ORDER_TIME_EXPIRED",
+             "마르벤토 주문(6088)을 수락하지 않아 자동으로 거절되었습니다."},
+            {"ALARMID_EXISTS_NEW_NOTICES", "읽지 않은 공지사항이 20개 있습니다."}};
+        for (const auto &[id, text] : alarms) {
+            UmAddAlarm alarm;
+            alarm.AlarmId = QString::fromLatin1(id);
+            alarm.AlarmType = TAlarmType::atWarning;
+            alarm.Title = QStringLiteral("알림");
+            alarm.Text = QString::fromUtf8(text);
+            WindowMessages::Send(alarm);
+        }
+        TManualDueClock due(MonotonicNowMs());
+        TFrmStatusMessage::Discard();
+        DeliveryStatusModalQueueHandler().ClearQueue();
+        const double pushed = PushOrder();
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            const TFrmStatusMessage *popup = TFrmStatusMessage::Instance();
+            if (popup == nullptr || !popup->isVisible() || popup->OrderId() != pushed)
+                return false;
+            if (popup->Phase() == TFrmStatusMessage::TPhase::SlidingIn)
+                due.Advance(10);
+            bool sliding = false;
+            for (int i = 0; i < main.AlarmMessages().Count(); ++i)
+                sliding = sliding || main.AlarmMessages().Alarm(i)->IsSliding();
+            return !sliding && popup->Phase() == TFrmStatusMessage::TPhase::Shown;
+        }));
+        ASSERT_EQ(main.AlarmMessages().VisibleCount(), 2);
+        ProcessEventsFor(50);
+        ShootWindow(QStringLiteral("board"), QStringLiteral("sheet_notices"), name, &main);
+        // On a real display also the screen as the window system composed it (under a window
+        // manager: where it placed the windows).
+        if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+            SaveShot(QStringLiteral("board"), QStringLiteral("sheet_notices_screen"), name,
+                     QGuiApplication::primaryScreen()->grabWindow(0).toImage());
+        ClickOn(main.CreateOrdersPage()->Editor()->DetailAddress()->InnerEdit());
+        ASSERT_TRUE(main.AlarmMessages().IsFolded());
+        ProcessEventsFor(50);
+        ShootWindow(QStringLiteral("board"), QStringLiteral("sheet_notices_folded"), name, &main);
+        TFrmStatusMessage::FreeStatus();
+    }
+}
 
 // A window closed at its smallest on a large screen in the other style set, with the counter of
 // further alarms up, leaves nothing of its alarms to the next window.

@@ -21,6 +21,7 @@
 #include "UFrameEditOrderProducts.h"
 #include "UFrameModifyOrder.h"
 #include "UFrameOrderProductsPicker.h"
+#include "UFrmAlarmMessages.h"
 #include "UFrmMain.h"
 #include "UFrmModifyPrice.h"
 #include "UFrmToastMessage.h"
@@ -329,6 +330,9 @@ TEST_P(ModifyOrderWindow, UnderAnAlarmTheColumnsScrollClearOfTheSaveButtons)
     const std::unique_ptr<TFrmMain> main = OpenPage(true, "modify_alarm");
     ASSERT_NE(main, nullptr);
     TFrameModifyOrder *page = main->ModifyOrderPage();
+    // Staff's first press on the page folds the alarm out of its way.
+    ClickOn(page, QPoint(1, 1));
+    ASSERT_TRUE(main->AlarmMessages().IsFolded());
 
     const QList<const QWidget *> buttons{page->Secondary(), page->Primary()};
     QRect buttonsRect;

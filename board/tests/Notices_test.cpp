@@ -124,6 +124,30 @@ TEST_F(MainWindowNotices, ANewNoticeEventLightsTheBellAndAHubsNoticeOpensAtOnce)
     EXPECT_TRUE(detail);
 }
 
+// A banner notice published while the store works (the stand-in adds it and announces it on the
+// notice room): the title bar's strip reads the banners again and holds it, without a store
+// switch, the bell or a retry.
+TEST_F(MainWindowNotices, ABannerNoticePublishedDuringServiceReachesTheStrip)
+{
+    SignIn();
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return main.BannerNotices()->Notices().Count() == 3; }, 10000));
+    const std::size_t reads = Variables("bannerNotices").size();
+    Server->Control("notices.publish", {{"title", "긴급: 폭설로 배달 지연"}});
+    const auto holdsIt = [&] {
+        for (const TNotice *notice : main.BannerNotices()->Notices())
+            if (notice->GetTitle() == QStringLiteral("긴급: 폭설로 배달 지연"))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(ProcessEventsUntil(holdsIt, 10000)) << DumpLogs();
+    EXPECT_EQ(Variables("bannerNotices").size(), reads + 1);
+    EXPECT_EQ(main.BannerNotices()->Notices().Count(), 4);
+    EXPECT_TRUE(main.BannerNotices()->IsBannerShown());
+}
+
 // A hub's notice that arrives on the notice room opens the notifications window by itself, maybe
 // while nobody is at the counter: the live events after it go on meanwhile, so an order made
 // while the window stands open reaches the board at once, not when somebody closes the window.

@@ -88,6 +88,8 @@ TEST_F(ProductsPicker, TheSheetsMenuButtonOpensThePickerAndFinishingReturnsTheLi
     EXPECT_EQ(sheet->OrderProducts().GetItem(0)->GetStoreProductId(), productId);
     EXPECT_EQ(sheet->OrderProducts().GetItem(0)->GetQuantity(), 2);
     EXPECT_EQ(sheet->GetActualPayPrice(), 2 * price);
+    // The sheet shown again names its line at once.
+    EXPECT_EQ(main.CreateOrdersPage()->Editor()->ShowMenu()->Text(), QStringLiteral("메뉴 1개"));
 }
 
 TEST_F(ProductsPicker, ItsGroupMenuAndTitleBarHideWhatStandsUnderThem)

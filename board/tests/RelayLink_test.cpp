@@ -1,10 +1,11 @@
 // The relay link in the signed-in main window on the stand-in, with the program loading the real
 // libtasquin.so against the fake order app: a handed-over delivery becomes one store order and
 // is answered true; the same number again makes no second order; a refused creation answers
-// false and offers a pre-filled sheet; a bad amount or phone is refused by the library and
-// reaches neither the program nor the server; the rider's pickup and drop go back with the
-// rider key; a stopped app ends in the disconnected popup, answered both ways (an answer given
-// after its session ended does nothing); and finalising while an order is being created neither
+// false and offers a pre-filled sheet; a bad phone is refused by the library and reaches neither
+// the program nor the server, a bad amount (0 as the library hands it) is refused by the program
+// with its failure popup and never reaches the server; the rider's pickup and drop go back with the
+// rider key; a stopped app ends in the disconnected popup, answered both ways (a logout closes
+// it, linking nothing); and finalising while an order is being created neither
 // deadlocks nor lets anything of it happen afterwards.
 
 #include "MainWindowTests.h"
@@ -35,6 +36,7 @@
 #include "UWindowMessageQueue.h"
 
 #include <QDateTime>
+#include <QMetaObject>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
@@ -51,6 +53,7 @@
 #include <fstream>
 #include <future>
 #include <thread>
+#include <utility>
 
 extern char **environ;
 
@@ -262,21 +265,32 @@ TEST_F(RelayLinkTest, BadAmountOrPhoneIsRefusedBeforeTheServer)
 {
     TFrmMain main;
     StartConnected(main);
-    // The library answers each false without handing it to the program: the app tells its
-    // user. The program's own check would log its refusal on the library's thread before the
-    // answer goes (and then show its failure popup): the answers are awaited without running
-    // the window's loop, and the log holds none.
-    const std::pair<const char *, const char *> deliveries[] = {
-        {"0", "050-7123-4567"}, {"12000.5", "050-7123-4567"}, {"18000", "call me"}};
-    for (size_t i = 0; i < std::size(deliveries); ++i) {
-        const std::string orderNo = "H-500" + std::to_string(4 + i);
-        FApp->SendData("CT_NEW_DELIVERY",
-                       Delivery(orderNo, deliveries[i].first, deliveries[i].second));
-        const auto answer = FApp->WaitFor("RC_RTN_NEW_DELIVERY", i, std::chrono::seconds(30));
-        ASSERT_TRUE(answer) << orderNo;
-        EXPECT_EQ((*answer)["status"], false) << orderNo;
-        EXPECT_EQ((*answer)["orderNo"], orderNo);
-        EXPECT_EQ(DumpLogs().find("HALVO_DLL_NEWORDER"), std::string::npos) << orderNo;
+    // A phone that is none: the library answers false without handing it to the program. The
+    // program's own check would log its refusal on the library's thread before the answer goes:
+    // the answer is awaited without running the window's loop, and the log holds none.
+    FApp->SendData("CT_NEW_DELIVERY", Delivery("H-5004", "18000", "call me"));
+    const auto phoneAnswer = FApp->WaitFor("RC_RTN_NEW_DELIVERY", 0, std::chrono::seconds(30));
+    ASSERT_TRUE(phoneAnswer);
+    EXPECT_EQ((*phoneAnswer)["status"], false);
+    EXPECT_EQ((*phoneAnswer)["orderNo"], "H-5004");
+    EXPECT_EQ(DumpLogs().find("HALVO_DLL_NEWORDER"), std::string::npos);
+
+    // An amount of 0, or one with a fraction (which the library hands over as 0): the program
+    // refuses it before the server, answers false and shows its failure popup.
+    const char *const amounts[] = {"0", "12000.5"};
+    for (size_t i = 0; i < std::size(amounts); ++i) {
+        const std::string orderNo = "H-500" + std::to_string(5 + i);
+        bool isShown = false;
+        WhenShown<TFrameFailCreateHalvoOrder>([&](TFrameFailCreateHalvoOrder *APopup) {
+            isShown = true;
+            ClickOn(APopup->ConfirmButton());
+        });
+        FApp->SendData("CT_NEW_DELIVERY", Delivery(orderNo, amounts[i]));
+        const TAppJson answer = Answer(1 + i);
+        EXPECT_EQ(answer["status"], false) << orderNo;
+        EXPECT_EQ(answer["orderNo"], orderNo);
+        EXPECT_TRUE(ProcessEventsUntil([&] { return isShown; })) << orderNo;
+        EXPECT_NE(DumpLogs().find("HALVO_DLL_NEWORDER_REFUSED"), std::string::npos) << orderNo;
     }
     EXPECT_EQ(Creations(), 0u);
 }
@@ -352,43 +366,41 @@ TEST_F(RelayLinkTest, StoppedAppRetriesThenAsksAndIsAnsweredBothWays)
     EXPECT_EQ(FApp->ConnectionCount(), 1u);
 }
 
-// The popup after the retries waits for staff, and only its own buttons end it: a forced logout
-// leaves it open, and the next session may begin under it. Its answer belongs to the session that
-// ended: reconnecting then must not link the relay for a user who does not use it.
-TEST_F(RelayLinkTest, AnAnswerGivenAfterItsSessionEndedLinksNothing)
+// The popup after the retries waits for staff, and besides its own buttons only the end of its
+// session ends it: a forced logout closes it, since its answer would act in the next session.
+// The next user, who does not use the relay, is not linked, and the logout turned nothing off.
+TEST_F(RelayLinkTest, TheLastQuestionEndsWithItsSessionAndLinksNothing)
 {
     TFrmMain main;
     StartConnected(main);
     int logins = 0;
-    main.RunLoginWindow = [&logins] {
+    bool usedRelayAtLogin = false;
+    main.RunLoginWindow = [&logins, &usedRelayAtLogin] {
+        usedRelayAtLogin = AppSettings().Default().UseHalvo();
         // The next user does not use the relay.
         AppSettings().Default().SetUseHalvo(false);
         SignIn();
         ++logins;
         return true;
     };
-    bool answered = false;
-    bool signedInUnderIt = false;
-    bool stayedOpen = false;
+    bool closedByLogout = false;
     WhenShown<TFrmShowHalvoDisconnected>([&](TFrmShowHalvoDisconnected *APopup) {
         UmLogOut logOut;
         logOut.UserId = CurrentUser()->GetUserId();
         logOut.StoreId = kBoardStoreId;
         logOut.ForceLogout = true;
         WindowMessages::Send(logOut);
-        // The popup stays over the next sign-in, and is answered there (always answered: the
-        // test must not hang in its modal run).
-        signedInUnderIt = ProcessEventsUntil([&] { return logins == 1; });
-        stayedOpen = APopup->isVisible();
-        ClickOn(APopup->ConfirmButton());
-        answered = true;
+        closedByLogout = ProcessEventsUntil([&] { return !APopup->isVisible(); }, 10000);
+        // Always answered: the test must not hang in its modal run.
+        if (!closedByLogout)
+            ClickOn(APopup->ConfirmButton());
     });
     FApp.reset();
     ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return answered && VisibleTopLevel<TFrmShowHalvoDisconnected>() == nullptr; }));
-    EXPECT_TRUE(signedInUnderIt);
-    EXPECT_TRUE(stayedOpen);
-    // What the answer posted has been handled once this runs.
+        [&] { return logins == 1 && VisibleTopLevel<TFrmShowHalvoDisconnected>() == nullptr; }));
+    EXPECT_TRUE(closedByLogout);
+    EXPECT_TRUE(usedRelayAtLogin);
+    // What the popup's end posted has been handled once this runs.
     bool handled = false;
     ASSERT_TRUE(CallLater(&main, [&handled] { handled = true; }));
     ASSERT_TRUE(ProcessEventsUntil([&] { return handled; }));
@@ -512,6 +524,77 @@ TEST_F(RelayLinkTest, FinalisingWhileAnOrderIsCreatedNeitherDeadlocksNorActsAfte
     FApp->SendData("CT_NEW_DELIVERY", Delivery("H-7002"));
     EXPECT_TRUE(FApp->WaitForConnectionClosed());
     EXPECT_EQ(Creations(), 1u);
+}
+
+// A logout while a handed-over order is being created: the window answers while the creation
+// still runs (the logout finalises the library, which waits for the creation, off the window's
+// thread), and nothing of the order reaches the window once the creation ends.
+TEST_F(RelayLinkTest, ALogoutWhileARelayOrderIsCreatedLeavesTheWindowAnswering)
+{
+    std::promise<void> release;
+    bool released = false;
+    std::atomic<bool> creating{false};
+    HalvoDllServiceHelper().SetOrderCreation(
+        [&creating, answer = release.get_future().share()](const THalvoOrderContext &,
+                                                           const THalvoNewOrder &, double &) {
+            creating = true;
+            // Should the logout wait for the creation, it ends after a while: the test then
+            // fails rather than hangs.
+            answer.wait_for(std::chrono::seconds(30));
+            creating = false;
+            return false;
+        });
+    const auto restore = qScopeGuard([&] {
+        if (!std::exchange(released, true))
+            release.set_value();
+        HalvoDllServiceHelper().SetOrderCreation({});
+    });
+    TFrmMain main;
+    StartConnected(main);
+    int logins = 0;
+    main.RunLoginWindow = [&logins] {
+        AppSettings().Default().SetUseHalvo(false);
+        SignIn();
+        ++logins;
+        return true;
+    };
+    FApp->SendData("CT_NEW_DELIVERY", Delivery("H-7101"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return creating.load(); }));
+    // Once the logout is finalising the library, the window is asked to answer.
+    bool answered = false;
+    bool answeredWhileCreating = false;
+    std::thread asker([&] {
+        while (THalvoDllService::Instance().Initialized())
+            std::this_thread::yield();
+        QMetaObject::invokeMethod(
+            &main,
+            [&] {
+                answeredWhileCreating = creating.load();
+                answered = true;
+            },
+            Qt::QueuedConnection);
+    });
+    const auto endAsker = qScopeGuard([&asker] { asker.join(); });
+    UmLogOut logOut;
+    logOut.UserId = CurrentUser()->GetUserId();
+    logOut.StoreId = kBoardStoreId;
+    logOut.ForceLogout = true;
+    WindowMessages::Send(logOut);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return answered && logins == 1; })) << DumpLogs();
+    EXPECT_TRUE(answeredWhileCreating) << "the window waited for the relay order's creation";
+    EXPECT_EQ(HalvoDllServiceHelper().ConnectionStatus(),
+              THalvoDllConnectionStatus::bcsNotConnected);
+
+    released = true;
+    release.set_value();
+    const auto answer = FApp->WaitFor("RC_RTN_NEW_DELIVERY", 0, std::chrono::seconds(30));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ((*answer)["status"], false);
+    EXPECT_TRUE(FApp->WaitForConnectionClosed());
+    bool handled = false;
+    ASSERT_TRUE(CallLater(&main, [&handled] { handled = true; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return handled; }));
+    EXPECT_EQ(VisibleTopLevel<TFrameFailCreateHalvoOrder>(), nullptr);
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 
 #include "MainWindowTests.h"
 
+#include "ManualDueClock.h"
+#include "NotificationTests.h"
+
 #include "EventWaits.h"
 #include "UConvertUtils.h"
 #include "UDownloadOrders.h"
@@ -35,10 +38,13 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QScopeGuard>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -312,6 +318,136 @@ TEST_F(SalesRoad, AnExcelFileAskedBeforeALogoutIsNotFetchedForTheNextUser)
     EXPECT_EQ(Server->Control("requests", {{"path", "/downloads/" + name}}).size(), 0u);
     EXPECT_FALSE(main.CompletedOrdersPage()->DownloadExcel()->IsDownloading());
 }
+
+// What goes wrong on the Excel road. Each case: what the stand-in does before the request, what
+// happens once the control waits for the file (nothing when the request was refused), whether
+// staff are told that the download failed, and whether the announced file is fetched. After each
+// the control is ready for the next request, and nothing is saved that staff no longer wait for.
+class SalesRoadFailures;
+
+struct TExcelFailure
+{
+    const char *Name;
+    bool Refused;
+    // Once the control waits for the file AName; returns when its effect has happened.
+    std::function<void(SalesRoadFailures &ATest, TFrameDownloadExcel *AControl,
+                       const std::string &AName)>
+        Then;
+    bool ToldFailed;
+    bool Fetched;
+    // While the failure popup shows (the file AName announced then).
+    std::function<void(SalesRoadFailures &ATest, const std::string &AName)> WhileTold;
+};
+
+class SalesRoadFailures : public SalesRoad, public ::testing::WithParamInterface<TExcelFailure>
+{
+public:
+    void Announce(const std::string &AName) { AnnounceExcelFile(AName); }
+    // The stand-in fails the fetch of AName.
+    void FailFetch(const std::string &AName)
+    {
+        Server->Control("fail", {{"path", "/downloads/" + AName}, {"status", 500}});
+    }
+    // Announces AName and returns once the main window has let the announcement go.
+    void AnnounceIgnored(const std::string &AName)
+    {
+        const int ignored = LogCount(QStringLiteral("EXCEL_DOWNLOAD_IGNORED"));
+        AnnounceExcelFile(AName);
+        EXPECT_TRUE(ProcessEventsUntil([&] {
+            return LogCount(QStringLiteral("EXCEL_DOWNLOAD_IGNORED")) > ignored;
+        })) << DumpLogs();
+    }
+};
+
+TEST_P(SalesRoadFailures, LeaveTheControlReadyAndSaveNothing)
+{
+    const TExcelFailure &failure = GetParam();
+    TFrmMain main;
+    ShowDemoWindow(main);
+    EXPECT_EQ(WindowMessages::Send(UmShowCompletedOrderMenu()), 1);
+    TFrameCompletedOrdersMain *page = main.CompletedOrdersPage();
+    ASSERT_TRUE(ProcessEventsUntil([page] { return page->PagesShown() > 0; }));
+    TFrameDownloadExcel *excel = page->DownloadExcel();
+    Server->Control("excelAnnouncements", {{"held", true}});
+    if (failure.Refused)
+        Server->Control("fail", {{"operationName", "downloadOrders"}, {"status", 500}});
+    std::string name;
+    int saveDialogs = 0;
+    QStringList told;
+    bool telling = false;
+    TWindowWatch answer([&] {
+        if (auto *dialog = VisibleTopLevel<QFileDialog>()) {
+            ++saveDialogs;
+            dialog->reject();
+        }
+        auto *popup = VisibleTopLevel<TFrmPopupMessage>();
+        if (popup == nullptr || std::exchange(telling, true))
+            return;
+        told.append(popup->Title()->Text());
+        if (failure.WhileTold)
+            failure.WhileTold(*this, name);
+        popup->SetModalResult(ModalResults::mrOk);
+        telling = false;
+    });
+    WhenShown<TFrmDownloadExcel>(
+        [](TFrmDownloadExcel *APopup) { ClickOn(APopup->DownloadButton()); });
+    excel->actDownloadExcelExecute();
+    if (failure.Refused) {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !told.isEmpty(); })) << DumpLogs();
+    } else {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return excel->IsDownloading(); })) << DumpLogs();
+        name = excel->Download().GetDownloadFileName().toStdString();
+        Server->Control("requests", {{"clear", true}});
+        failure.Then(*this, excel, name);
+    }
+    EXPECT_FALSE(excel->IsDownloading());
+    EXPECT_TRUE(excel->DownloadButton()->isVisible());
+    const QString failed =
+        LocaleText(QStringLiteral("text.Orders.CompletedOrders.TitleDownloadExcelFailed"));
+    EXPECT_EQ(told, failure.ToldFailed ? QStringList{failed} : QStringList{});
+    EXPECT_EQ(saveDialogs, 0);
+    if (!name.empty())
+        EXPECT_EQ(Server->Control("requests", {{"path", "/downloads/" + name}}).size(),
+                  failure.Fetched ? 1u : 0u);
+}
+
+const TExcelFailure kExcelFailures[] = {
+    {"TheFileCannotBeFetched",
+     false,
+     [](SalesRoadFailures &ATest, TFrameDownloadExcel *AControl, const std::string &AName) {
+         ATest.FailFetch(AName);
+         ATest.Announce(AName);
+         EXPECT_TRUE(ProcessEventsUntil([&] { return !AControl->IsDownloading(); }));
+     },
+     true,
+     true,
+     {}},
+    // Five minutes without the announcement: told, and the file announced while staff read that
+    // is not fetched.
+    {"FiveMinutesPassWithoutTheFile", false,
+     [](SalesRoadFailures &, TFrameDownloadExcel *AControl, const std::string &) {
+         TManualDueClock clock(MonotonicNowMs());
+         clock.Advance(TFrameDownloadExcel::kExpiryMs);
+         EXPECT_FALSE(AControl->IsDownloading());
+     },
+     true, false,
+     [](SalesRoadFailures &ATest, const std::string &AName) { ATest.AnnounceIgnored(AName); }},
+    {"TheRequestIsRefused", true, {}, true, false, {}},
+    // "중지", then the server announces the file: not fetched, nothing said.
+    {"StoppedThenAnnounced",
+     false,
+     [](SalesRoadFailures &ATest, TFrameDownloadExcel *AControl, const std::string &AName) {
+         ClickOn(AControl->AbortButton());
+         EXPECT_FALSE(AControl->IsDownloading());
+         ATest.AnnounceIgnored(AName);
+     },
+     false,
+     false,
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SalesRoadFailures, ::testing::ValuesIn(kExcelFailures),
+                         [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 // ---- Pictures ----------------------------------------------------------------------------------
 

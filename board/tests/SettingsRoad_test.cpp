@@ -17,6 +17,7 @@
 #include "UFrameLeftMenu.h"
 #include "UFrameSettingsMain.h"
 #include "UFrmMain.h"
+#include "UFrmVirtualKeyboardMain.h"
 #include "ULeftMenuPresentations.h"
 #include "UWindowMessageQueue.h"
 
@@ -188,6 +189,34 @@ INSTANTIATE_TEST_SUITE_P(
         TProgramSizeCase{"five_by_four_below_a_top_bar", QRect(0, 30, 1280, 994),
                          QRect(0, 30, 1280, 994)}),
     NamedCase<TProgramSizeCase>);
+
+// The on-screen keyboard follows the program's size as the alarms and the status popups do.
+TEST_F(SettingsRoad, TheKeyboardFollowsTheProgramsSize)
+{
+    TScopedTestHost host;
+    TScopedScreen screen(QRect(0, 0, 1366, 768));
+    SignIn();
+    const bool used = AppSettings().Default().UseVirtualKeyboard();
+    AppSettings().Default().SetUseVirtualKeyboard(true);
+    TFrmMain main;
+    main.show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
+    const TFrmVirtualKeyboardMain &keyboard = VirtualKeyboard();
+    const QSize full = keyboard.size();
+    const auto choose = [&host](double AScale) {
+        host.Host.FScreenScale = AScale;
+        UmMonitorChanged changed;
+        changed.Index = 0;
+        WindowMessages::Send(changed);
+    };
+    choose(0.7);
+    EXPECT_NEAR(keyboard.width(), full.width() * 0.7, 2);
+    EXPECT_NEAR(keyboard.height(), full.height() * 0.7, 2);
+    choose(1.0);
+    EXPECT_NEAR(keyboard.width(), full.width(), 1);
+    EXPECT_NEAR(keyboard.height(), full.height(), 1);
+    AppSettings().Default().SetUseVirtualKeyboard(used);
+}
 
 // The window at 70 % and back at the full size on a 1366 x 768 screen, in both style sets:
 // saved as "board_shot_program_size_<70|100>_<set>.png" to be looked at. Back at the full size

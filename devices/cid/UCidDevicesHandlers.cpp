@@ -153,6 +153,18 @@ QStringList TCidDevicesHandler::PrinterPorts() const
     return ports;
 }
 
+QStringList TCidDevicesHandler::BoxPorts() const
+{
+    QStringList ports;
+    const int count = FSettings.CidDeviceCount();
+    for (int i = 0; i < count; ++i) {
+        const TCidDeviceSetting box = FSettings.GetCidDeviceSetting(i);
+        if (box.ConnectType() == TCidConnectType::cctCom && !box.Port().isEmpty())
+            ports << box.Port();
+    }
+    return ports;
+}
+
 std::vector<TCidDeviceSetting> TCidDevicesHandler::DetectSerialDevices(
     const QStringList &APorts, const TCidDeviceTimings &ATimings, const std::atomic<bool> &ACancel)
 {
@@ -224,6 +236,10 @@ void TCidDevicesHandler::DetectDeviceSettingsAsync(ISeonPoCidControl *AMultiCid,
     QStringList ports = FPortSource ? FPortSource() : QStringList();
     for (const QString &printerPort : PrinterPorts())
         ports.removeAll(printerPort);
+    // So are the configured boxes' ports: a box found there is no new one, and a probe still
+    // running on one when the search is cancelled would keep the box from opening it again.
+    for (const QString &boxPort : BoxPorts())
+        ports.removeAll(boxPort);
 
     const TCidDeviceTimings timings = FTimings;
     std::shared_ptr<std::atomic<bool>> cancel = FCancelDetect;

@@ -51,10 +51,10 @@ public:
     [[nodiscard]] ISeonPoCidControl *MultiCid() const { return FMultiCid; }
 
     // Finds boxes: disconnects the configured devices, probes every serial port on a worker
-    // (ports configured for a receipt printer are skipped), then asks the USB box on the GUI
-    // thread, and calls AOnCompleted with one setting per box found (also when detection
-    // failed; then with what was found). A detection already running is not started twice: a
-    // request made meanwhile (the newest one) starts when it has ended.
+    // (ports configured for a receipt printer or a caller-ID box are skipped), then asks the USB
+    // box on the GUI thread, and calls AOnCompleted with one setting per box found (also when
+    // detection failed; then with what was found). A detection already running is not started
+    // twice: a request made meanwhile (the newest one) starts when it has ended.
     void DetectDeviceSettingsAsync(ISeonPoCidControl *AMultiCid,
                                    TOnCidDetectCompleted AOnCompleted);
     // The serial part of the detection on the calling thread: for each port (checking the
@@ -80,6 +80,8 @@ public:
 
 private:
     [[nodiscard]] QStringList PrinterPorts() const;
+    // The serial ports of the configured caller-ID boxes.
+    [[nodiscard]] QStringList BoxPorts() const;
 
     TDefaultAppSetting &FSettings;
     TCidDeviceTimings FTimings;

@@ -1,5 +1,6 @@
 #include "USpoolReceiptPrinters.h"
 
+#include "UHandOvers.h"
 #include "UPrinterLogs.h"
 #include "USystemTimes.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 // ---------------------------------------------------------------------------------------------
@@ -94,6 +96,38 @@ TReceiptPrintResultType TSpoolReceiptPrinter::GetPrinterStatus(const QString &AP
         break;
     }
     return TReceiptPrintResultType::rprtSuccess;
+}
+
+namespace {
+
+std::mutex gStatusSourceLock;
+TSpoolReceiptPrinter::TStatusSource gStatusSource;
+
+} // namespace
+
+void TSpoolReceiptPrinter::SetPrinterStatusSource(TStatusSource ASource)
+{
+    std::lock_guard lock(gStatusSourceLock);
+    gStatusSource = std::move(ASource);
+}
+
+void TSpoolReceiptPrinter::GetPrinterStatusAsync(
+    TLifetimeToken AReceiver, const QString &APrinterName,
+    std::function<void(TReceiptPrintResultType)> AOnStatus)
+{
+    TStatusSource source;
+    {
+        std::lock_guard lock(gStatusSourceLock);
+        source = gStatusSource;
+    }
+    HandOverPool().Run(
+        std::move(AReceiver),
+        [source = std::move(source), APrinterName] {
+            return source ? source(APrinterName) : GetPrinterStatus(APrinterName);
+        },
+        [AOnStatus](TReceiptPrintResultType AStatus) { AOnStatus(AStatus); },
+        // Not known: shown as a printer without an error, as an uninstalled one is.
+        [AOnStatus](const TWorkError &) { AOnStatus(TReceiptPrintResultType::rprtSuccess); });
 }
 
 TReceiptPrintResultType TSpoolReceiptPrinter::InitializePrint(const QString &APrinterName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ULifetimes.h"
 #include "UReceiptOrders.h"
 #include "UReceiptPrinterTypes.h"
 
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -89,6 +91,14 @@ public:
     // 1 when the printer is stopped (offline), 2 when it aborted its job, 0 otherwise (also for
     // a name that is not installed).
     [[nodiscard]] static TReceiptPrintResultType GetPrinterStatus(const QString &APrinterName);
+    // GetPrinterStatus asked on the hand-over pool, since the spooler may be slow to answer (a
+    // network one, one that hangs): AOnStatus runs on the GUI thread with the status unless
+    // AReceiver's lifetime ended first. GUI thread.
+    static void GetPrinterStatusAsync(TLifetimeToken AReceiver, const QString &APrinterName,
+                                      std::function<void(TReceiptPrintResultType)> AOnStatus);
+    // Where GetPrinterStatusAsync asks: GetPrinterStatus when empty (tests give their own).
+    using TStatusSource = std::function<TReceiptPrintResultType(const QString &APrinterName)>;
+    static void SetPrinterStatusSource(TStatusSource ASource);
 
     // Opens the job: 1 or 2 for an offline or failed printer, 2 for a name that is not
     // installed or a job that does not start, 0 when the page is ready to draw on.

@@ -404,6 +404,45 @@ TEST_F(CidHandler, DetectionSkipsPortsOfReceiptPrinters)
     EXPECT_EQ(printer.FRequests.load(), 0);
 }
 
+// A search for new boxes leaves the configured boxes' ports alone: cancelled while it probes
+// another port, and the boxes started again at once as the settings page does, the store's own
+// box is connected and takes its calls.
+TEST_F(CidHandler, DetectionLeavesThePortsOfTheConfiguredBoxesAlone)
+{
+    TPseudoTerminal ownLine;
+    TFakeBurumiBox ownAnswers(ownLine);
+    TPseudoTerminal otherLine;
+    TFakeBurumiBox other(otherLine);
+    FSettings->SetUseCid(true);
+    FSettings->GetCidDeviceSetting(0).SetSettings(TCidDeviceType::cdtCallStarX20,
+                                                  TCidConnectType::cctCom, QStringLiteral("X20"),
+                                                  ownLine.SlavePath(), 9600);
+    TCidDevicesHandler handler(*FSettings, FastCidTimings());
+    handler.SetPortSource([&] { return QStringList{ownLine.SlavePath(), otherLine.SlavePath()}; });
+    std::vector<QString> phones;
+    const auto startBoxes = [&] {
+        handler.InitializeDevices(
+            nullptr,
+            [&](TCidDeviceHandlerBase *, int, const QString &APhone) { phones.push_back(APhone); },
+            {});
+        return handler.ConnectAllDevices();
+    };
+    ASSERT_TRUE(startBoxes());
+    std::optional<std::vector<TCidDeviceSetting>> result;
+    handler.DetectDeviceSettingsAsync(
+        nullptr, [&](TCidDevicesHandler *, const auto &AFound) { result = AFound; });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return other.FRequests.load() > 0; }, 10000));
+    handler.CancelDetect();
+    EXPECT_TRUE(startBoxes());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return result.has_value(); }, 10000));
+    for (const TCidDeviceSetting &found : *result)
+        EXPECT_NE(found.Port(), ownLine.SlavePath());
+    EXPECT_TRUE(handler.Connected());
+    ownLine.Write(kStx + "1I" + kMobile.toLatin1() + kEtx);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return phones.size() == 1; }, 10000));
+    EXPECT_EQ(phones[0], kMobile);
+}
+
 TEST_F(CidHandler, ADetectionAskedWhileACancelledOneEndsIsStillAnswered)
 {
     TPseudoTerminal line;

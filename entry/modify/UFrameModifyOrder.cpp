@@ -32,6 +32,7 @@
 #include "UStores.h"
 #include "UStringUtils.h"
 #include "USystemTimes.h"
+#include "UTimeTextHelpers.h"
 #include "UTypes.Messages.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
@@ -43,23 +44,10 @@
 namespace {
 
 // Design sizes at 96 DPI (the page is laid out to its width and height on every resize).
-constexpr int kPageWidth = 824;
-constexpr int kPageHeight = 640;
-constexpr int kMargin = 24;
-constexpr int kColumnGap = 24;
-constexpr int kTop = 16;
-constexpr int kGap = 8;
-constexpr int kEditHeight = 56;
 constexpr int kPriceHeight = 112;
 constexpr int kPriceButtonHeight = 40;
-constexpr int kMemoHeight = 100;
-constexpr int kCheckHeight = 24;
-constexpr int kTitleHeight = 24;
 constexpr int kListHeight = 56;
-constexpr int kAgencyHeight = 48;
 constexpr int kSaveResultHeight = 48;
-constexpr int kButtonHeight = 56;
-constexpr int kButtonWidth = 200;
 // A quote's pickup wish time lies at least this far ahead, a reservation's drop this far.
 constexpr double kQuotePickupLeadMinutes = 5;
 constexpr double kQuoteReservationMinMinutes = 90;
@@ -94,7 +82,7 @@ TFendixDropDownItemBox *MinuteBox(QWidget *AParent, const char *AName, const cha
 } // namespace
 
 TFrameModifyOrder::TFrameModifyOrder(QWidget *AParent, TFendixFormAnalytic *ACaller)
-    : TFendixContentFrame(AParent, ACaller), FMemos(std::make_unique<TPredefinedOrderMemoList>()),
+    : TOrderEditorPage(AParent, ACaller), FMemos(std::make_unique<TPredefinedOrderMemoList>()),
       FQuotes(new TDeliveryQuoteScheduler(this)),
       tmrSecond(std::make_unique<TDueTimer>([this] { SecondElapsed(); }))
 {
@@ -102,7 +90,7 @@ TFrameModifyOrder::TFrameModifyOrder(QWidget *AParent, TFendixFormAnalytic *ACal
     ConnectControls();
     FQuotes->SetDelayMs(0);
     FQuotes->SetSend([this](std::uint64_t ATicket) { return SendQuote(ATicket); });
-    resize(kPageWidth, kPageHeight);
+    resize(OrderEditorDesign::kPageWidth, OrderEditorDesign::kPageHeight);
     ClearEditors();
 }
 
@@ -166,19 +154,11 @@ void TFrameModifyOrder::BuildControls()
     // The memo and the options.
     memoStoreOrderMemo =
         MakeStoreMemoEdit(panelColumns, "text.Stores.StoreOrderMemos.StoreOrderMemo");
-    chkIsPacking = FrameParts::CheckBox(panelColumns, "chkIsPacking",
-                                        "text.Orders.CreateOrders.PackingOrder", "포장 주문");
-    panelReorder = Make<TFendixPanel>(panelColumns, "panels-reservation-indicator", "panelReorder");
-    lblReorderType =
-        FrameParts::Label(panelReorder, "labels-captions-medium-white", "lblReorderType");
-    lblReorderType->SetAlignment(TAlignment::taCenter);
+    chkIsPacking = MakePackingCheckBox(panelColumns);
+    FReorder.Build(panelColumns);
 
     // The delivery.
-    lblDeliveryTitle =
-        FrameParts::Label(panelColumns, "labels-body1-medium-black", "lblDeliveryTitle",
-                          "text.Orders.Commons.TitleDeliveryInfo", "배달 정보");
-    FFrameDeliveryAgencyInfo = TFrameDeliveryAgencyInfo::Attach(panelColumns);
-    FFrameDeliveryAgencyInfo->hide();
+    FDelivery.Build(panelColumns);
     chkIsUntact = FrameParts::CheckBox(panelColumns, "chkIsUntact",
                                        "text.Orders.CreateOrders.RequestUntact", "비대면 배달");
     chkIsReservation = FrameParts::CheckBox(panelColumns, "chkIsReservation",
@@ -197,22 +177,13 @@ void TFrameModifyOrder::BuildControls()
         FrameParts::Label(panelSaveResult, "labels-captions-medium-red", "lblSaveResult");
     lblSaveResult->SetMultiLine(true);
     lblSaveResult->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    btnPrimary = Make<TFendixButton>(panelMain, "buttons-depressed-large-primary", "btnPrimary");
-    btnSecondary = Make<TFendixButton>(panelMain, "buttons-outlined-large-primary", "btnSecondary");
+    FButtons.Build(panelMain);
 }
 
 void TFrameModifyOrder::ConnectControls()
 {
-    connect(edtCustomerPhone, &TFendixEdit::Changed, this, [this] { PhoneChanged(); });
-    edtCustomerPhone->InnerEdit()->installEventFilter(this);
-    memoStoreOrderMemo->InnerMemo()->installEventFilter(this);
-
-    FAddress.Connect(
-        this, [this] { OpenAddressSearch(); },
-        [this] {
-            if (TOrder *order = Order())
-                SheetWindows().ShowMap(MainForm(), this, *order);
-        });
+    // The phone, the address, the memo's saved memos, the quote and the buttons.
+    ConnectShared();
     connect(edtDetailAddress, &TFendixEdit::Changed, this, [this] {
         if (TOrder *order = Order(); order != nullptr && !FFilling) {
             order->SetDropAddressDetail(edtDetailAddress->Text());
@@ -223,9 +194,6 @@ void TFrameModifyOrder::ConnectControls()
     connect(btnModifyPrice, &TFendixControl::Clicked, this, [this] { ModifyPricePressed(); });
     connect(btnModifyMenu, &TFendixControl::Clicked, this, [this] { ModifyMenuPressed(); });
 
-    memoStoreOrderMemo->OnDropDownItemSelected = [this](QObject *, int AIndex, QString &AText) {
-        MemoChosen(AIndex, AText);
-    };
     connect(chkIsUntact, &TFendixCheckControl::Changed, this, [this] {
         if (TOrder *order = Order(); order != nullptr && !FFilling) {
             order->SetIsUntact(chkIsUntact->Checked());
@@ -245,20 +213,12 @@ void TFrameModifyOrder::ConnectControls()
                 FDropChosen = true;
                 DropChosen();
             });
-    connect(FQuote.FrameDeliveryCharge, &TFrameDeliveryChargeMain::FrameFoldChanged, this,
-            [this](TFrameDeliveryChargeMain *, bool) { LayOut(); });
-    connect(btnPrimary, &TFendixControl::Clicked, this, [this] { SaveWith(true); });
-    connect(btnSecondary, &TFendixControl::Clicked, this, [this] { SaveWith(false); });
 }
 
 bool TFrameModifyOrder::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
     const QEvent::Type type = AEvent->type();
-    if (AWatched == edtCustomerPhone->InnerEdit() && type == QEvent::FocusOut)
-        PhoneExited();
-    else if (AWatched == memoStoreOrderMemo->InnerMemo() && type == QEvent::FocusOut)
-        MemoExited();
-    else if (AWatched == edtCustomerPhone->InnerEdit() && type == QEvent::KeyPress) {
+    if (AWatched == edtCustomerPhone->InnerEdit() && type == QEvent::KeyPress) {
         // Enter or Tab in the phone goes on to the address of a delivery order.
         const auto *key = static_cast<QKeyEvent *>(AEvent);
         const TOrder *order = Order();
@@ -274,7 +234,7 @@ bool TFrameModifyOrder::eventFilter(QObject *AWatched, QEvent *AEvent)
             return true;
         }
     }
-    return TFendixContentFrame::eventFilter(AWatched, AEvent);
+    return TOrderEditorPage::eventFilter(AWatched, AEvent);
 }
 
 // ---- Clearing and filling
@@ -296,9 +256,9 @@ void TFrameModifyOrder::ClearEditors()
     lblPriceLines->hide();
     lblPaymentType->SetText({});
     lblTotalPayPrice->SetText(CurrencyText(0));
-    panelReorder->hide();
-    FFrameDeliveryAgencyInfo->ClearContents();
-    FFrameDeliveryAgencyInfo->hide();
+    FReorder.Clear();
+    FDelivery.FrameAgencyInfo->ClearContents();
+    FDelivery.FrameAgencyInfo->hide();
     FQuote.Reset();
     FQuote.panelCharge->hide();
     chkIsPacking->SetChecked(false);
@@ -368,10 +328,10 @@ void TFrameModifyOrder::RefreshOrder(TOrder *AOrder, bool AOverwriteOrgOrder,
         FOrgOrder->FromModel(*AOrder, TAssignOp::aoCopy);
     }
     const bool immediate = FModifyType == TOrderModifyType::omtRequestDeliveryImmediatly;
-    btnPrimary->SetText(immediate ? Text("text.Orders.CurrentOrders.RequestDelivery")
-                                  : Text("text.Orders.CurrentOrders.ConfirmModify"));
-    btnSecondary->SetText(immediate ? Text("text.Orders.CurrentOrders.SelfDelivery")
-                                    : Text("text.Commons.Cancel"));
+    FButtons.btnPrimary->SetText(immediate ? Text("text.Orders.CurrentOrders.RequestDelivery")
+                                           : Text("text.Orders.CurrentOrders.ConfirmModify"));
+    FButtons.btnSecondary->SetText(immediate ? Text("text.Orders.CurrentOrders.SelfDelivery")
+                                             : Text("text.Commons.Cancel"));
     FFilling = true;
     FillEditors(*AOrder);
     FCanChangePickupWishAt = ::CanChangePickupWishAt(*AOrder, FModifyType);
@@ -397,8 +357,7 @@ void TFrameModifyOrder::RefreshOrder(TOrder *AOrder, bool AOverwriteOrgOrder,
 void TFrameModifyOrder::FillEditors(TOrder &AOrder)
 {
     const QString reorder = ReorderBadgeText(AOrder);
-    lblReorderType->SetText(reorder);
-    panelReorder->setVisible(!reorder.isEmpty());
+    FReorder.Show(reorder);
     const TStore *store = CurrentStore();
     chkIsPacking->setVisible(store != nullptr && store->GetStoreType() == TStoreType::stBrisdeck);
     chkIsPacking->SetChecked(AOrder.GetServeType() == TOrdersServeType::ostPacking);
@@ -730,7 +689,7 @@ void TFrameModifyOrder::SaveWith(bool APrimary)
     if (order == nullptr || FDataUpdating)
         return;
     UpdateActions();
-    if (!(APrimary ? btnPrimary : btnSecondary)->isEnabled())
+    if (!(APrimary ? FButtons.btnPrimary : FButtons.btnSecondary)->isEnabled())
         return;
     const bool immediate = FModifyType == TOrderModifyType::omtRequestDeliveryImmediatly;
     if (!APrimary && !immediate) {
@@ -784,6 +743,14 @@ bool TFrameModifyOrder::OrderEdited() const
 {
     const TOrder *order = Order();
     return order != nullptr && FOrgOrder != nullptr && ::OrderEdited(*order, *FOrgOrder);
+}
+
+void TFrameModifyOrder::CountAsSaved(const TOrder &AEdited, const QList<TModifyStep> &ASaved)
+{
+    if (FOrgOrder == nullptr)
+        return;
+    for (const TModifyStep step : ASaved)
+        CopyStepFields(step, AEdited, *FOrgOrder);
 }
 
 void TFrameModifyOrder::ShowFailedSave(const TOrder &AServerOrder, const TOrder &AEdited,
@@ -845,15 +812,16 @@ void TFrameModifyOrder::UpdateActions()
     const TOrder *order = Order();
     const bool idle = order != nullptr && !FDataUpdating;
     const bool packing = order != nullptr && order->IsPackingOrder();
-    btnPrimary->setEnabled(
+    FButtons.btnPrimary->setEnabled(
         idle && FCanModifyState && OrderEdited() && !edtCustomerPhone->Text().isEmpty()
         && (!FCanChangePickupWishAt || !PickupListShown() || !dropPickupWishAt->Text().isEmpty())
         && (packing || !FAddress.lblMainAddress->Text().isEmpty()));
     // The immediate re-request sends the delivery again even when nothing else changed.
     if (FModifyType == TOrderModifyType::omtRequestDeliveryImmediatly)
-        btnPrimary->setEnabled(idle && FCanModifyState && !edtCustomerPhone->Text().isEmpty()
-                               && (packing || !FAddress.lblMainAddress->Text().isEmpty()));
-    btnSecondary->setEnabled(!FDataUpdating);
+        FButtons.btnPrimary->setEnabled(idle && FCanModifyState
+                                        && !edtCustomerPhone->Text().isEmpty()
+                                        && (packing || !FAddress.lblMainAddress->Text().isEmpty()));
+    FButtons.btnSecondary->setEnabled(!FDataUpdating);
     edtCustomerPhone->setEnabled(idle && FPermissions.CanEditCustomerPhone);
     for (QWidget *w :
          {static_cast<QWidget *>(FAddress.panelAddress),
@@ -936,8 +904,8 @@ void TFrameModifyOrder::QuoteArrived(const std::shared_ptr<TOrder> &ACopy, std::
     FCanModifyState = true;
     TDelivery &quote = order->CurrentDelivery();
     quote.FromModel(ACopy->CurrentDelivery(), TAssignOp::aoCopy);
-    FFrameDeliveryAgencyInfo->show();
-    FFrameDeliveryAgencyInfo->RefreshInfo(&quote, nullptr);
+    FDelivery.FrameAgencyInfo->show();
+    FDelivery.FrameAgencyInfo->RefreshInfo(&quote, nullptr);
     FQuote.ShowQuote(quote, order->GetIsReservation());
     LayOut();
     UpdateActions();
@@ -960,11 +928,6 @@ void TFrameModifyOrder::QuoteFailed(const std::shared_ptr<TOrder> &ACopy, std::u
 
 // ---- Helpers
 
-TStore *TFrameModifyOrder::CurrentStore() const
-{
-    return CurrentUser()->CurrentStore();
-}
-
 void TFrameModifyOrder::ShowToast(const QString &AKey) const
 {
     if (!AKey.isEmpty())
@@ -973,33 +936,17 @@ void TFrameModifyOrder::ShowToast(const QString &AKey) const
 
 // ---- Layout
 
-void TFrameModifyOrder::resizeEvent(QResizeEvent *AEvent)
+void TFrameModifyOrder::LayOutPage(const TOrderEditorGrid &AGrid)
 {
-    TFendixContentFrame::resizeEvent(AEvent);
-    LayOut();
-}
-
-void TFrameModifyOrder::LayOut()
-{
+    using namespace OrderEditorDesign;
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
+    const int inner = px(12);
     const int w = width();
     const int h = height();
-    panelMain->setGeometry(0, 0, w, h);
-    const int margin = px(kMargin);
-    const int gap = px(kGap);
-    const int inner = px(12);
-    const int columnWidth = qMax(0, (w - 2 * margin - px(kColumnGap)) / 2);
-    const int left = margin;
-    const int right = margin + columnWidth + px(kColumnGap);
+    const auto [margin, gap, columnWidth, left, right] = AGrid;
 
     // The left column: the customer, the address, the price.
-    int y = px(kTop);
-    edtCustomerPhone->setGeometry(left, y, columnWidth, px(kEditHeight));
-    y += px(kEditHeight) + gap;
-    FAddress.LayOut(left, y, columnWidth);
-    y += px(TOrderAddressBox::kDesignHeight) + gap;
-    edtDetailAddress->setGeometry(left, y, columnWidth, px(kEditHeight));
-    y += px(kEditHeight) + gap;
+    int y = LayOutCustomer(AGrid);
 
     panelPrice->setGeometry(left, y, columnWidth, px(kPriceHeight));
     const int priceInner = qMax(0, columnWidth - 2 * inner);
@@ -1032,10 +979,7 @@ void TFrameModifyOrder::LayOut()
         box->move(x, y + (px(kCheckHeight) - box->height()) / 2);
         x += box->width() + px(12);
     }
-    const int reorderWidth = FrameParts::TextWidth(lblReorderType) + px(16);
-    panelReorder->setGeometry(right + columnWidth - reorderWidth, y, reorderWidth,
-                              px(kCheckHeight));
-    lblReorderType->setGeometry(0, 0, reorderWidth, px(kCheckHeight));
+    FReorder.LayOut(right + columnWidth, y, px(kCheckHeight));
     y += px(kCheckHeight) + px(12);
     const int rightBottom = LayOutDelivery(right, y, columnWidth);
 
@@ -1045,10 +989,7 @@ void TFrameModifyOrder::LayOut()
     const int resultTop = buttonTop - gap - px(kSaveResultHeight);
     const int columnsEnd = panelSaveResult->isHidden() ? buttonTop : resultTop;
     FColumns.LayOut(w, columnsEnd - gap, qMax(leftBottom, rightBottom) + gap, margin);
-    const int primaryWidth = px(kButtonWidth);
-    btnPrimary->setGeometry(w - margin - primaryWidth, buttonTop, primaryWidth, px(kButtonHeight));
-    btnSecondary->setGeometry(w - margin - 2 * primaryWidth - gap, buttonTop, primaryWidth,
-                              px(kButtonHeight));
+    FButtons.LayOut(this, AGrid, buttonTop);
     const int resultWidth = qMax(0, w - 2 * margin);
     panelSaveResult->setGeometry(left, resultTop, resultWidth, px(kSaveResultHeight));
     lblSaveResult->setGeometry(inner, 0, qMax(0, resultWidth - 2 * inner), px(kSaveResultHeight));
@@ -1057,14 +998,8 @@ void TFrameModifyOrder::LayOut()
 int TFrameModifyOrder::LayOutDelivery(int ALeft, int ATop, int AWidth)
 {
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
-    const int gap = px(kGap);
-    int y = ATop;
-    lblDeliveryTitle->setGeometry(ALeft, y, AWidth, px(kTitleHeight));
-    y += px(kTitleHeight) + gap;
-    if (!FFrameDeliveryAgencyInfo->isHidden()) {
-        FFrameDeliveryAgencyInfo->setGeometry(ALeft, y, AWidth, px(kAgencyHeight));
-        y += px(kAgencyHeight) + gap;
-    }
+    const int gap = px(OrderEditorDesign::kGap);
+    int y = FDelivery.LayOut(ALeft, ATop, AWidth, gap);
     const bool pickup = !dropPickupWishAt->isHidden();
     const bool drop = !dropDropExpectedAt->isHidden();
     if (pickup && drop) {

@@ -12,10 +12,9 @@
 // against (UModifyOrderChains). The two minute lists count down once a second on the program's
 // due timer while their no-change row is chosen. GUI thread only.
 
-#include "UFendixFormBases.h"
 #include "ULifetimes.h"
 #include "UModifyOrderRules.h"
-#include "UOrderEditorParts.h"
+#include "UOrderEditorPage.h"
 #include "UTypes.Base.h"
 #include "UTypes.Model.h"
 #include "UTypes.Orders.h"
@@ -32,18 +31,12 @@ class TFendixCheckBox;
 class TFendixDropDownItemBox;
 class TFendixEdit;
 class TFendixLabel;
-class TFendixMemoEdit;
 class TFendixPanel;
-class TFendixScrollBar;
-class TFendixScrollBox;
-class TFrameDeliveryAgencyInfo;
-class TFrameDeliveryChargeMain;
 class TObject;
 class TOrder;
 class TPredefinedOrderMemoList;
-class TStore;
 
-class TFrameModifyOrder final : public TFendixContentFrame
+class TFrameModifyOrder final : public TOrderEditorPage
 {
     Q_OBJECT
 public:
@@ -81,6 +74,9 @@ public:
                         const QList<TModifyStep> &ASaved, TModifyStep AFailed);
     // Whether the order differs from the order as read in anything a save sends.
     [[nodiscard]] bool OrderEdited() const;
+    // The updates ASaved reached the server with AEdited's values: the page counts them as read,
+    // so that a later save (a refused re-request pressed again) does not send them once more.
+    void CountAsSaved(const TOrder &AEdited, const QList<TModifyStep> &ASaved);
 
     // Re-evaluates which actions are enabled (after every change).
     void UpdateActions();
@@ -93,42 +89,23 @@ public:
     [[nodiscard]] bool CanChangePickupWishAt() const { return FCanChangePickupWishAt; }
 
     // The controls, for the tests.
-    [[nodiscard]] TFendixEdit *CustomerPhone() const { return edtCustomerPhone; }
-    [[nodiscard]] TFendixPanel *AddressPanel() const { return FAddress.panelAddress; }
-    [[nodiscard]] TFendixLabel *MainAddress() const { return FAddress.lblMainAddress; }
-    [[nodiscard]] TFendixLabel *SubAddress() const { return FAddress.lblSubAddress; }
-    [[nodiscard]] TFendixEdit *DetailAddress() const { return edtDetailAddress; }
-    [[nodiscard]] TFendixMemoEdit *Memo() const { return memoStoreOrderMemo; }
-    [[nodiscard]] TFendixCheckBox *Untact() const { return chkIsUntact; }
-    [[nodiscard]] TFendixCheckBox *Packing() const { return chkIsPacking; }
-    [[nodiscard]] TFendixCheckBox *Reservation() const { return chkIsReservation; }
     [[nodiscard]] TFendixLabel *MenuPrice() const { return lblMenuPrice; }
     [[nodiscard]] TFendixLabel *MenuCount() const { return lblMenuCount; }
     [[nodiscard]] TFendixLabel *TotalPrice() const { return lblTotalPayPrice; }
     [[nodiscard]] TFendixLabel *PaymentType() const { return lblPaymentType; }
     [[nodiscard]] TFendixButton *ModifyPriceButton() const { return btnModifyPrice; }
     [[nodiscard]] TFendixButton *ModifyMenuButton() const { return btnModifyMenu; }
-    [[nodiscard]] TFendixDropDownItemBox *PickupWishAt() const { return dropPickupWishAt; }
     [[nodiscard]] TFendixDropDownItemBox *DropExpectedAt() const { return dropDropExpectedAt; }
-    [[nodiscard]] TFrameDeliveryAgencyInfo *AgencyBox() const { return FFrameDeliveryAgencyInfo; }
-    [[nodiscard]] TFendixLabel *CannotDeliveryText() const { return FQuote.lblCannotDelivery; }
     [[nodiscard]] TFendixPanel *SaveResult() const { return panelSaveResult; }
     [[nodiscard]] TFendixLabel *SaveResultText() const { return lblSaveResult; }
-    [[nodiscard]] TFendixButton *Primary() const { return btnPrimary; }
-    [[nodiscard]] TFendixButton *Secondary() const { return btnSecondary; }
-    [[nodiscard]] TFendixScrollBox *Columns() const { return FColumns.sbColumns; }
-    [[nodiscard]] TFendixScrollBar *ColumnsBar() const { return FColumns.sbVert; }
 
 protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
     void BuildControls();
     void ConnectControls();
-    void LayOut();
     int LayOutDelivery(int ALeft, int ATop, int AWidth);
-    [[nodiscard]] TStore *CurrentStore() const;
     void ShowToast(const QString &AKey) const;
 
     // Filling
@@ -150,11 +127,11 @@ private:
     void StopTimer();
 
     // Editors
-    void PhoneChanged();
-    void PhoneExited();
-    void OpenAddressSearch();
-    void MemoChosen(int AIndex, QString &AText);
-    void MemoExited();
+    void PhoneChanged() override;
+    void PhoneExited() override;
+    void OpenAddressSearch() override;
+    void MemoChosen(int AIndex, QString &AText) override;
+    void MemoExited() override;
     void PickupChosen();
     void DropChosen();
     // Writes the pickup list's choice into the order; returns its minutes (none for the
@@ -164,6 +141,12 @@ private:
     void ModifyPricePressed();
     void ModifyMenuPressed();
     void SaveWith(bool APrimary);
+
+    // What the shared editor page asks of this page
+    void LayOutPage(const TOrderEditorGrid &AGrid) override;
+    [[nodiscard]] TOrder *EditedOrder() const override { return Order(); }
+    void QuoteFolded() override { LayOut(); }
+    void ButtonPressed(bool APrimary) override { SaveWith(APrimary); }
 
     // The quote
     void ReloadDeliveryCharges();
@@ -193,17 +176,9 @@ private:
     bool FFilling = false;
     TDeliveryQuoteScheduler *FQuotes = nullptr;
     std::unique_ptr<TDueTimer> tmrSecond; // the countdown, once a second
-    TFrameDeliveryAgencyInfo *FFrameDeliveryAgencyInfo = nullptr;
 
-    // Controls (the design's names).
-    TFendixPanel *panelMain;
-    // The two columns scroll above the buttons (and what a stopped save left) when the page is
-    // lower than they are; the bar shows only then.
-    TScrollingColumns FColumns;
-    QWidget *panelColumns; // FColumns' panel
-    TFendixEdit *edtCustomerPhone;
-    TOrderAddressBox FAddress;
-    TFendixEdit *edtDetailAddress;
+    // Controls (the design's names) besides the shared ones; the columns scroll above the
+    // buttons and what a stopped save left.
     TFendixPanel *panelPrice;
     TFendixLabel *lblTitleMenuPrice;
     TFendixLabel *lblMenuPrice;
@@ -214,18 +189,7 @@ private:
     TFendixLabel *lblTotalPayPrice;
     TFendixButton *btnModifyPrice;
     TFendixButton *btnModifyMenu;
-    TFendixMemoEdit *memoStoreOrderMemo;
-    TFendixCheckBox *chkIsPacking;
-    TFendixPanel *panelReorder;
-    TFendixLabel *lblReorderType;
-    TFendixLabel *lblDeliveryTitle;
-    TFendixCheckBox *chkIsUntact;
-    TFendixCheckBox *chkIsReservation;
-    TFendixDropDownItemBox *dropPickupWishAt;
     TFendixDropDownItemBox *dropDropExpectedAt;
-    TQuoteArea FQuote;
     TFendixPanel *panelSaveResult;
     TFendixLabel *lblSaveResult;
-    TFendixButton *btnPrimary;
-    TFendixButton *btnSecondary;
 };

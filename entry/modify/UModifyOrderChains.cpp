@@ -94,7 +94,9 @@ void TModifyOrderChain::Start()
         return;
     }
     FStoreId = user->CurrentStoreId();
-    if (FModifyType == TOrderModifyType::omtRequestDeliveryImmediatly && !order->GetIsReservation()
+    // A reservation's rider comes at its pickup wish time too (twenty minutes before the drop):
+    // once it has passed the page refuses, not the server.
+    if (FModifyType == TOrderModifyType::omtRequestDeliveryImmediatly
         && order->GetPickupWishAt() > 0 && order->GetPickupWishAt() < SystemNow()) {
         ShowOrderToast(QStringLiteral("errors.orders.over-pickupWishAt"), TToastType::totWarning);
         FPage->SetDataUpdating(false);
@@ -230,6 +232,9 @@ void TModifyOrderChain::Completed()
         Finish(TClientSyncEvent::cseOrderUpdateSucceed, 0);
         return;
     }
+    // The updates are saved whatever the request's answer: a refused request pressed again
+    // sends only the request.
+    FPage->CountAsSaved(*FWork, FSaved);
     RequestDeliveryAgain();
 }
 

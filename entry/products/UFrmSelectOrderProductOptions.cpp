@@ -47,8 +47,12 @@ void TFrameSelectOrderProductOptionItem::ApplyCheck(bool AChecked)
 TFrmSelectOrderProductOptions::TFrmSelectOrderProductOptions(
     const TCreateArgs &AArgs, const TStoreProductOptionMappingList &AOptions,
     TOrderProduct *AProduct)
-    : TFrmSelectProductOptions(AArgs, kChooserGlideMs), FProduct(std::make_unique<TOrderProduct>()),
-      FOrgProduct(AProduct), FOptions(AOptions)
+    : TFrmSelectProductOptions(
+        AArgs, kChooserGlideMs, [this] { return FOptions.Count(); },
+        [](QWidget *ABox) -> TFrameSelectProductOptionItem * {
+            return CreateForm<TFrameSelectOrderProductOptionItem>(ABox);
+        }),
+      FProduct(std::make_unique<TOrderProduct>()), FOrgProduct(AProduct), FOptions(AOptions)
 {
     FProduct->FromModel(*AProduct, TAssignOp::aoCopy);
     UpdateConfirm();
@@ -77,16 +81,6 @@ bool TFrmSelectOrderProductOptions::Execute(TFendixFormAnalytic *ACaller,
     }
     GChooserOpen = false;
     return result == ModalResults::mrOk;
-}
-
-int TFrmSelectOrderProductOptions::OptionCount() const
-{
-    return FOptions.Count();
-}
-
-TFrameSelectProductOptionItem *TFrmSelectOrderProductOptions::MakeRow(QWidget *ABox)
-{
-    return CreateForm<TFrameSelectOrderProductOptionItem>(ABox);
 }
 
 void TFrmSelectOrderProductOptions::LoadRow(TFrameSelectProductOptionItem *ARow, int AIndex)

@@ -58,8 +58,6 @@ public:
     [[nodiscard]] const TOrderProduct &WorkingLine() const { return *FProduct; }
 
 protected:
-    [[nodiscard]] int OptionCount() const override;
-    [[nodiscard]] TFrameSelectProductOptionItem *MakeRow(QWidget *ABox) override;
     void LoadRow(TFrameSelectProductOptionItem *ARow, int AIndex) override;
     [[nodiscard]] bool SelectionChanged() const override;
     void TakeSelection() override;

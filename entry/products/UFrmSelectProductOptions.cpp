@@ -10,6 +10,8 @@
 #include "UFrameParts.h"
 #include "UStoreProductOptions.h"
 
+#include <utility>
+
 namespace {
 
 // Design sizes at 96 DPI.
@@ -85,8 +87,9 @@ void TFrameSelectProductOptionItem::ShowChecked(bool AChecked)
 
 // ---- The popup --------------------------------------------------------------------------------
 
-TFrmSelectProductOptions::TFrmSelectProductOptions(const TCreateArgs &AArgs, int AGlideMs)
-    : TFendixPopupForm(AArgs)
+TFrmSelectProductOptions::TFrmSelectProductOptions(const TCreateArgs &AArgs, int AGlideMs,
+                                                   TOptionCounter AOptionCount, TRowMaker AMakeRow)
+    : TFendixPopupForm(AArgs), FOptionCount(std::move(AOptionCount)), FMakeRow(AMakeRow)
 {
     using FrameParts::Make;
     resize(kOptionsWidth, kOptionsHeight);
@@ -105,7 +108,7 @@ TFrmSelectProductOptions::TFrmSelectProductOptions(const TCreateArgs &AArgs, int
     FRows = new TFendixPooledRows(
         sbOptions, sbVert,
         [this](QWidget *ABox) -> QWidget * {
-            TFrameSelectProductOptionItem *row = MakeRow(ABox);
+            TFrameSelectProductOptionItem *row = FMakeRow(ABox);
             connect(row, &TFrameSelectProductOptionItem::OptionSelectionChanged, this,
                     [this] { UpdateConfirm(); });
             return row;
@@ -172,7 +175,7 @@ void TFrmSelectProductOptions::showEvent(QShowEvent *AEvent)
     TFendixPopupForm::showEvent(AEvent);
     // Every show starts at the top with the rows loaded afresh.
     FRows->ScrollTo(0);
-    FRows->Arrange(OptionCount());
+    FRows->Arrange(FOptionCount());
     UpdateConfirm();
 }
 
@@ -180,7 +183,7 @@ void TFrmSelectProductOptions::resizeEvent(QResizeEvent *AEvent)
 {
     TFendixPopupForm::resizeEvent(AEvent);
     LayOut();
-    FRows->Arrange(OptionCount());
+    FRows->Arrange(FOptionCount());
 }
 
 void TFrmSelectProductOptions::LayOut()

@@ -14,6 +14,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class TFendixButton;
 class TFendixCheckBox;
 class TFendixLabel;
@@ -73,13 +75,15 @@ public:
     [[nodiscard]] TFendixPanel *ListBox() const { return sbOptions; }
 
 protected:
-    // AGlideMs: the interval of the glide after a drag.
-    TFrmSelectProductOptions(const TCreateArgs &AArgs, int AGlideMs);
+    // Makes a new row frame of the popup's own kind on ABox.
+    using TRowMaker = TFrameSelectProductOptionItem *(*)(QWidget *ABox);
+    // The options listed, counted whenever the rows are arranged.
+    using TOptionCounter = std::function<int()>;
+    // AGlideMs: the interval of the glide after a drag; AOptionCount: how many options are
+    // listed, each shown by rows AMakeRow makes.
+    TFrmSelectProductOptions(const TCreateArgs &AArgs, int AGlideMs, TOptionCounter AOptionCount,
+                             TRowMaker AMakeRow);
 
-    // The options listed.
-    [[nodiscard]] virtual int OptionCount() const = 0;
-    // A new row frame on ABox.
-    [[nodiscard]] virtual TFrameSelectProductOptionItem *MakeRow(QWidget *ABox) = 0;
     // Fills ARow with option AIndex against the working copy.
     virtual void LoadRow(TFrameSelectProductOptionItem *ARow, int AIndex) = 0;
     // Does the working copy's selection differ from the original's?
@@ -106,6 +110,8 @@ private:
     void Confirm();
     void LayOut();
 
+    TOptionCounter FOptionCount;
+    TRowMaker FMakeRow;
     TFendixPooledRows *FRows;
     TFendixPanel *panelMain;
     TFendixPanel *panelTitle;

@@ -56,13 +56,15 @@ int IncreasedOptionQuantity(int AQuantity)
 
 void FinishSheet(TOrder &ASheet, const TOrderProductList &ALines)
 {
+    const TPaymentType kind = ASheet.PaymentType();
     TOrderProductList &lines = ASheet.OrderProducts();
     lines.FromModel(ALines, TAssignOp::aoCopy);
-    ASheet.SetPrepaidPrice(0);
-    ASheet.SetPaymentCardPrice(0);
-    ASheet.SetPaymentCashPrice(0);
-    ASheet.SetActualPayPrice(lines.TotalPrice());
-    ASheet.SetTotalPayPrice(lines.TotalPrice());
+    const std::int64_t total = lines.TotalPrice();
+    ASheet.SetActualPayPrice(total);
+    ASheet.SetTotalPayPrice(total);
+    ASheet.SetPrepaidPrice(kind == TPaymentType::pytPrePaid ? total : 0);
+    ASheet.SetPaymentCardPrice(kind == TPaymentType::pytCard ? total : 0);
+    ASheet.SetPaymentCashPrice(kind == TPaymentType::pytCash ? total : 0);
 }
 
 void PrepareChangedOrderCopy(TOrder &ACopy, const TOrder &AOrder, const TOrderProductList &ALines)

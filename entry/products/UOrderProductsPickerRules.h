@@ -48,8 +48,10 @@ using ProductPages::PageCount;
 [[nodiscard]] int IncreasedQuantity(int AQuantity);
 [[nodiscard]] int IncreasedOptionQuantity(int AQuantity);
 
-// Finishing a new-order sheet: its lines become ALines (none when empty), prepaid, card and cash
-// 0, both pay prices the lines' total.
+// Finishing a new-order sheet: its lines become ALines (none when empty), both pay prices the
+// lines' total. A sheet paid by one kind keeps it, the new total on that kind (back on the sheet
+// the kind stays ticked and the delivery quote is asked for at once); a split sheet gets prepaid,
+// card and cash 0, to be split again.
 void FinishSheet(TOrder &ASheet, const TOrderProductList &ALines);
 // The copy a changed order's price popup opens on: AOrder with the lines ALines and both pay
 // prices the lines' total. An order paid by one kind keeps it, the new total on that kind (the

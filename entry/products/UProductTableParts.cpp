@@ -20,11 +20,11 @@
 
 namespace ProductTableParts {
 
-TFendixTableView *MakeTable(QWidget *AParent, int ARowHeightPx,
+TFendixTableView *MakeTable(QWidget *AParent, const char *AName, int ARowHeightPx,
                             std::initializer_list<TColumn> AColumns)
 {
     auto *table = new TFendixTableView(AParent);
-    table->setObjectName(QStringLiteral("tableProducts"));
+    table->setObjectName(QLatin1String(AName));
     table->SetStyleId(QStringLiteral("tables"));
     table->SetShowHeader(true);
     table->SetRowHeight(ARowHeightPx);
@@ -41,6 +41,12 @@ TFendixTableView *MakeTable(QWidget *AParent, int ARowHeightPx,
             column->SetText(QStringLiteral(" ")); // a margin: no caption (not its field's name)
     }
     return table;
+}
+
+TFendixTableView *MakeTable(QWidget *AParent, int ARowHeightPx,
+                            std::initializer_list<TColumn> AColumns)
+{
+    return MakeTable(AParent, "tableProducts", ARowHeightPx, AColumns);
 }
 
 void ShowStoreProductCells(TFendixTableView *ATable)

@@ -40,7 +40,10 @@ struct TColumn
     TAlignment Alignment;
 };
 
-// A table "tableProducts" with a header, rows ARowHeightPx high, fitted to its width.
+// A table AName with a header, rows ARowHeightPx high, fitted to its width, and AColumns.
+[[nodiscard]] TFendixTableView *MakeTable(QWidget *AParent, const char *AName, int ARowHeightPx,
+                                          std::initializer_list<TColumn> AColumns);
+// The same, named "tableProducts".
 [[nodiscard]] TFendixTableView *MakeTable(QWidget *AParent, int ARowHeightPx,
                                           std::initializer_list<TColumn> AColumns);
 // Cells of TStoreProduct rows: "name", "optionCount" (its option links) and "price" (won).

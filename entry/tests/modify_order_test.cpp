@@ -566,6 +566,88 @@ TEST_F(ModifyOrderPage, AnImmediateReRequestSavesThenRequestsTheDeliveryAgain)
     EXPECT_EQ(sync.value("deliveryId", 0.0), self.GetDeliveryId()) << SyncMessages[0];
 }
 
+// A refused re-request leaves the page open with the updates that were saved counted as saved:
+// pressed again, the page asks only for the delivery, never for the saved updates once more.
+TEST_F(ModifyOrderPage, ARefusedReRequestStaysAndTheNextPressSendsOnlyTheRequest)
+{
+    const json failed = RunningOrder({{"orderType", "STORE_ORDER"},
+                                      {"orderAgencyId", "self"},
+                                      {"storeDropExpectedAt", nullptr},
+                                      {"deliveries", json::array({{{"deliveryId", kDeliveryId},
+                                                                   {"status", "REJECTED"},
+                                                                   {"deliveryType", "AGENCY"},
+                                                                   {"deliveryAgencyId", "qorvan"},
+                                                                   {"createdAt", -4}}})}});
+    OpenOrder(failed, TOrderModifyType::omtRequestDeliveryImmediatly);
+    EditAddress();
+    EditMemo();
+    ASSERT_TRUE(WaitForIdle());
+    // The stand-in refuses the next re-request once.
+    Session.Server().Control("refuse", {{"operation", "reRequestDelivery"}, {"reason", "ETC"}});
+    ClickOn(Page->Primary());
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(UpdatesSent(),
+              (std::vector<std::string>{"updateOrderDropInfo", "updateOrderStoreOrderMemo",
+                                        "reRequestDelivery"}));
+    ASSERT_EQ(SyncMessages.size(), 1u);
+    EXPECT_NE(SyncMessages[0].find("DELIVERY_REQUEST_FAILED"), std::string::npos);
+    EXPECT_EQ(GoneBack, 0);
+    EXPECT_FALSE(Toast().isEmpty());
+    EXPECT_FALSE(Page->DataUpdating());
+
+    ASSERT_TRUE(Page->Primary()->isEnabled());
+    ClickOn(Page->Primary());
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(UpdatesSent(),
+              (std::vector<std::string>{"updateOrderDropInfo", "updateOrderStoreOrderMemo",
+                                        "reRequestDelivery", "reRequestDelivery"}));
+    EXPECT_EQ(GoneBack, 1);
+}
+
+// A reservation's rider comes twenty minutes before its drop time: once that has passed, the
+// page refuses the immediate re-request itself, as for any other order, and sends nothing.
+TEST_F(ModifyOrderPage, AReservationWhosePickupPassedIsRefusedByThePage)
+{
+    const json reserved = RunningOrder({{"orderType", "STORE_ORDER"},
+                                        {"orderAgencyId", "self"},
+                                        {"storeDropExpectedAt", nullptr},
+                                        {"isReservation", true},
+                                        {"dropWishAt", 10},
+                                        {"pickupWishAt", -10},
+                                        {"deliveries", json::array({{{"deliveryId", kDeliveryId},
+                                                                     {"status", "REJECTED"},
+                                                                     {"deliveryType", "AGENCY"},
+                                                                     {"deliveryAgencyId", "qorvan"},
+                                                                     {"createdAt", -4}}})}});
+    OpenOrder(reserved, TOrderModifyType::omtRequestDeliveryImmediatly);
+    TFrmToastMessage::FreeToast();
+    Page->ModifyOrder(TDeliveriesDeliveryType::ddtAgency);
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(Toast(), T("errors.orders.over-pickupWishAt"));
+    EXPECT_TRUE(UpdatesSent().empty());
+    EXPECT_TRUE(SyncMessages.empty());
+    EXPECT_FALSE(Page->DataUpdating());
+}
+
+// An address the search page gave without a usable coordinate is sent without one: never as
+// latitude 0, longitude 0, which would put the drop in the sea off Africa.
+TEST_F(ModifyOrderPage, AnAddressWithoutACoordinateIsSentWithoutOne)
+{
+    OpenOrder(RunningOrder());
+    TMapLocation location = NewLocation();
+    location.Coordinate = TCoordinate{};
+    Windows.Location = location;
+    ClickOn(Page->AddressPanel());
+    ASSERT_TRUE(WaitForIdle());
+    ClickOn(Page->Primary());
+    ASSERT_TRUE(WaitForIdle());
+    const auto sent = Session.Variables("updateOrderDropInfo");
+    ASSERT_EQ(sent.size(), 1u);
+    const json &info = sent[0]["data"]["dropAddressInfo"];
+    EXPECT_EQ(info.value("eupMyeonDong", std::string()), "역삼동") << sent[0].dump();
+    EXPECT_FALSE(info.contains("location")) << sent[0].dump();
+}
+
 TEST_F(ModifyOrderPage, TheUnchangedChoicesCountDownOnTheDueTimer)
 {
     TManualDueClock due;

@@ -253,6 +253,29 @@ TEST_F(SheetEditor, TheAddressComesFromTheAddressSearch)
     EXPECT_TRUE(Editor->DetailAddress()->InnerEdit()->hasFocus());
 }
 
+// A sheet with lines (back from the products picker, or a reorder) names their number on the
+// menu button as soon as it is shown, and a paid one asks for its quote at once.
+TEST_F(SheetEditor, ASheetWithLinesNamesThemOnTheMenuButtonAndAsksItsQuote)
+{
+    const json line = {{"name", "후라이드치킨"},
+                       {"type", "FOOD"},
+                       {"unitPrice", 9000},
+                       {"quantity", 1},
+                       {"totalPrice", 9000}};
+    Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"},
+                                   {"orderProducts", json::array({line, line})},
+                                   {"actualPayPrice", 18000},
+                                   {"totalPayPrice", 18000},
+                                   {"paymentCardPrice", 18000}})));
+    EXPECT_EQ(Editor->ShowMenu()->Text(), QStringLiteral("메뉴 2개"));
+    EXPECT_TRUE(Editor->Card()->Checked());
+    ProcessEventsFor(5);
+    ASSERT_EQ(Quotes.Count(), 1);
+    Quotes.Answer(0, QuoteJson());
+    EXPECT_FALSE(Editor->ChargeBox()->isHidden());
+    EXPECT_TRUE(Editor->Primary()->isEnabled());
+}
+
 TEST_F(SheetEditor, OnlyTheNewestQuoteIsShownAndItEnablesTheAgencyButton)
 {
     Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"},

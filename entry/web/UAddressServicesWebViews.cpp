@@ -48,6 +48,29 @@ QString ReadScript()
                             "return JSON.stringify(r);})()");
 }
 
+// Whether a certificate chain the system did not trust is taken for AUrl: only one chaining to
+// the program's extra CA and naming the host; a refusal is logged under ACode.
+bool AcceptedByExtraCa(const QList<QByteArray> &AChain, const QUrl &AUrl,
+                       const QString &ADescription, const QString &ACode, const QString &APage)
+{
+    const QString caFile = TCurlClient::ExtraCaFile();
+    if (!caFile.isEmpty() && AUrl.scheme() == QLatin1String("https")
+        && IsChainTrustedByExtraCa(AChain, AUrl.host(), caFile))
+        return true;
+    LoggerHandler().Warn(ACode, QStringLiteral("the %1's certificate is not trusted: ").arg(APage)
+                                    + ADescription);
+    return false;
+}
+
+// A navigation the page may not make, logged under ACode with the target's scheme and host only
+// (its path and query may carry a customer's details).
+void NavigationRefused(const QString &ACode, const QString &APage, const QUrl &AUrl)
+{
+    LoggerHandler().Warn(
+        ACode, QStringLiteral("the %1 tried to leave its host; refused (").arg(APage)
+                   + AUrl.scheme() + QStringLiteral("://") + AUrl.host() + QLatin1Char(')'));
+}
+
 // The program's side of the view: what the page may do, what it reports, and the log.
 class TAddressServicesWebView final : public IAddressServicesView
 {
@@ -58,24 +81,15 @@ public:
         FPage->AllowNavigation = [this](const QUrl &AUrl) {
             const bool allowed = IsAddressServicesNavigationAllowed(AUrl, FHome);
             if (!allowed)
-                LoggerHandler().Warn(QStringLiteral("ADDRESS_SERVICES_NAVIGATION_REFUSED"),
-                                     QStringLiteral("the address-services page tried to leave its "
-                                                    "host; refused (")
-                                         + AUrl.scheme() + QStringLiteral("://") + AUrl.host()
-                                         + QLatin1Char(')'));
+                NavigationRefused(QStringLiteral("ADDRESS_SERVICES_NAVIGATION_REFUSED"),
+                                  QStringLiteral("address-services page"), AUrl);
             return allowed;
         };
         FPage->AcceptCertificate = [](const QList<QByteArray> &AChain, const QUrl &AUrl,
                                       const QString &ADescription) {
-            const QString caFile = TCurlClient::ExtraCaFile();
-            if (!caFile.isEmpty() && AUrl.scheme() == QLatin1String("https")
-                && IsChainTrustedByExtraCa(AChain, AUrl.host(), caFile))
-                return true;
-            LoggerHandler().Warn(QStringLiteral("ADDRESS_SERVICES_CERTIFICATE_REFUSED"),
-                                 QStringLiteral("the address-services page's certificate is not "
-                                                "trusted: ")
-                                     + ADescription);
-            return false;
+            return AcceptedByExtraCa(AChain, AUrl, ADescription,
+                                     QStringLiteral("ADDRESS_SERVICES_CERTIFICATE_REFUSED"),
+                                     QStringLiteral("address-services page"));
         };
         FPage->OnLoaded = [this] { Changed(); };
         FTimer = new QTimer(FPage->Widget());
@@ -121,10 +135,49 @@ private:
     std::shared_ptr<bool> FAlive;
 };
 
+// The order map's view: the static-content host's map page, kept on that host.
+class TOrderMapWebView final : public IOrderMapView
+{
+public:
+    explicit TOrderMapWebView(std::unique_ptr<IAddressServicesWebPage> APage)
+        : FPage(std::move(APage))
+    {
+        FPage->AllowNavigation = [this](const QUrl &AUrl) {
+            const bool allowed = IsOrderMapNavigationAllowed(AUrl, FHome);
+            if (!allowed)
+                NavigationRefused(QStringLiteral("ORDER_MAP_NAVIGATION_REFUSED"),
+                                  QStringLiteral("map page"), AUrl);
+            return allowed;
+        };
+        FPage->AcceptCertificate = [](const QList<QByteArray> &AChain, const QUrl &AUrl,
+                                      const QString &ADescription) {
+            return AcceptedByExtraCa(AChain, AUrl, ADescription,
+                                     QStringLiteral("ORDER_MAP_CERTIFICATE_REFUSED"),
+                                     QStringLiteral("map page"));
+        };
+    }
+
+    QWidget *Widget() override { return FPage->Widget(); }
+    // Each view has a profile of its own, its cache in memory only: nothing is read from an
+    // earlier opening's cache.
+    void Open(const QUrl &APage) override
+    {
+        FHome = APage;
+        FPage->Open(APage);
+    }
+
+    [[nodiscard]] IAddressServicesWebPage &Page() const { return *FPage; }
+
+private:
+    QUrl FHome;
+    std::unique_ptr<IAddressServicesWebPage> FPage;
+};
+
 void ModuleNotLoaded(const QString &APath, const QString &AWhy)
 {
     LoggerHandler().Warn(QStringLiteral("ADDRESS_SERVICES_WEB_VIEW_NOT_LOADED"),
-                         QStringLiteral("the address-services page's web view was not loaded from ")
+                         QStringLiteral("the program's web view (address-services page, order "
+                                        "map) was not loaded from ")
                              + APath + QStringLiteral(": ") + AWhy);
 }
 
@@ -204,10 +257,47 @@ TAddressServicesViewFactory AddressServicesWebViewFactory(const QString &AModule
     };
 }
 
+TOrderMapViewFactory OrderMapWebViewFactory(const QString &AModuleFolder)
+{
+    return [AModuleFolder](QWidget *AParent) -> std::unique_ptr<IOrderMapView> {
+        const TMakeAddressServicesWebPage make = LoadedModule(
+            AModuleFolder.isEmpty() ? QCoreApplication::applicationDirPath() : AModuleFolder);
+        if (make == nullptr)
+            return nullptr;
+        std::unique_ptr<IAddressServicesWebPage> page(make(AParent));
+        if (!page)
+            return nullptr;
+        return std::make_unique<TOrderMapWebView>(std::move(page));
+    };
+}
+
+QString ShownOrderMapTitle(IOrderMapView *AView)
+{
+    auto *view = dynamic_cast<TOrderMapWebView *>(AView);
+    return view != nullptr ? view->Page().Title() : QString();
+}
+
+QUrl ShownOrderMapAddress(IOrderMapView *AView)
+{
+    auto *view = dynamic_cast<TOrderMapWebView *>(AView);
+    return view != nullptr ? view->Page().Address() : QUrl();
+}
+
+bool RunInOrderMapPage(IOrderMapView *AView, const QString &AScript,
+                       std::function<void(const QVariant &)> AOnDone)
+{
+    auto *view = dynamic_cast<TOrderMapWebView *>(AView);
+    if (view == nullptr)
+        return false;
+    view->Page().RunScript(AScript, true, std::move(AOnDone));
+    return true;
+}
+
 void PrepareAddressServicesWebView()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     InstallAddressServicesView(AddressServicesWebViewFactory(QString()));
+    InstallOrderMapView(OrderMapWebViewFactory(QString()));
 }

@@ -511,6 +511,9 @@ TEST_F(EventCatalogue, MalformedPayloadsTakeTheErrorPathOnce)
     {
         const char *Event;
         json Patch;
+        // The value the patch gives as "@", as the server writes it (a number a parsed value
+        // would round).
+        const char *Written = nullptr;
     };
     const std::vector<TMalformed> cases = {
         // A key missing that the handler cannot do without.
@@ -527,6 +530,9 @@ TEST_F(EventCatalogue, MalformedPayloadsTakeTheErrorPathOnce)
         {"ORDER_STATUS_FINISHED_UPDATE", {{"orderId", 9007199254740993ULL}}},
         {"ORDER_PICKUP_WISH_AT_UPDATE", {{"orderId", "9007199254740993"}}},
         {"ORDER_MEMO_UPDATE", {{"orderId", -5005}}},
+        // Ids written with a fraction whose double is whole: another order's id.
+        {"ORDER_STATUS_CANCELED_UPDATE", {{"orderId", "@"}}, "5005.0000000000000001"},
+        {"ORDER_MEMO_UPDATE", {{"orderId", "@"}}, "\"5.0050000000000000001e3\""},
         // Deep nesting where an id should be.
         {"ORDER_PHONE_UPDATE", {{"deliveryId", json::parse(deep)}}},
         // A huge string where an id should be.
@@ -542,9 +548,15 @@ TEST_F(EventCatalogue, MalformedPayloadsTakeTheErrorPathOnce)
         const json &fixture = EventFixtures().at(c.Event);
         json data = fixture.at("data");
         data.update(c.Patch);
+        std::string text = data.dump();
+        if (c.Written != nullptr)
+            text.replace(text.find("\"@\""), 3, c.Written);
+        // Deeper than live events may nest: the handler meets the nesting itself.
+        const std::optional<TJsonPayload> payload = TJsonPayload::Parse(text, 1000);
+        ASSERT_TRUE(payload.has_value());
         Dispatcher.HandleSocketEvent(
             QString::fromStdString(fixture.at("namespace").get<std::string>()),
-            QString::fromLatin1(c.Event), TJsonPayload::FromJson(data));
+            QString::fromLatin1(c.Event), *payload);
     }
     EXPECT_EQ(Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR")),
               static_cast<int>(cases.size()));

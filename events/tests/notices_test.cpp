@@ -10,6 +10,7 @@
 #include "StandInSessions.h"
 
 #include "UAppSettings.h"
+#include "UConstants.h"
 #include "UConvertUtils.h"
 #include "UFendixButtons.h"
 #include "UFendixGlyphButtons.h"
@@ -22,13 +23,16 @@
 #include "UFrameShowStatusHistories.h"
 #include "UFrameTitleBarBannerNotices.h"
 #include "UFrmShowNotifications.h"
+#include "UFrmToastMessage.h"
 #include "UHistoryHandlers.h"
+#include "ULocales.h"
 #include "UNoticePresentations.h"
 #include "UNotices.h"
 #include "UNotificationListPresentations.h"
 #include "USystemUtils.h"
 #include "UTypes.Messages.h"
 
+#include <QDir>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
@@ -315,7 +319,10 @@ TEST_F(NoticesOnStandIn, RiderMessagesListEachDeliveryAndOpenTheUnreadOne)
     frame->setGeometry(0, 0, 786, 538);
     frame->show();
     bool closed = false;
-    frame->OnCloseWindow = [&] { closed = true; };
+    frame->OnCloseWindow = [&] {
+        closed = true;
+        return true;
+    };
     frame->RefreshContents({8001});
     ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsReading(); }, 60000));
     const std::vector<TDeliveryMessageInfo> &rows = frame->Messages();
@@ -338,6 +345,227 @@ TEST_F(NoticesOnStandIn, RiderMessagesListEachDeliveryAndOpenTheUnreadOne)
     EXPECT_EQ(opened[0].OrderId, 7001);
     EXPECT_EQ(opened[0].DeliveryId, 8001);
     EXPECT_TRUE(opened[0].IsShowRiderMessage);
+}
+
+// A row never opens its order under a window that cannot close now (a list of it still loads):
+// the click then does nothing, and the delivery stays unread.
+TEST_F(NoticesOnStandIn, ARiderMessageRowOpensNothingWhileTheWindowCannotClose)
+{
+    Session.SeedOrders(json::array(
+        {{{"orderId", 7001},
+          {"status", "ACCEPTED"},
+          {"createdAt", -40},
+          {"deliveries",
+           json::array({{{"deliveryId", 8001},
+                         {"status", "ALLOCATED"},
+                         {"createdAt", -30},
+                         {"driverName", "김라이더"},
+                         {"deliveryMessages", json::array({{{"sender", "RIDER"},
+                                                            {"message", "가게 앞입니다"},
+                                                            {"createdAt", -20}}})}}})}}}));
+    auto *frame = TFendixFormBase::CreateForm<TFrameShowRiderMessages>(&Main);
+    frame->setGeometry(0, 0, 786, 538);
+    frame->show();
+    bool canClose = false;
+    frame->OnCloseWindow = [&] { return canClose; };
+    frame->RefreshContents({8001});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->IsReading(); }, 60000));
+    ASSERT_EQ(frame->Messages().size(), 1u);
+    frame->ClickRow(0);
+    EXPECT_EQ(Receiver.Count(UmShowCurrentOrderDetail::Id), 0);
+    EXPECT_EQ(Receiver.Count(UmUpdateNewRiderMessages::Id), 0);
+    canClose = true;
+    frame->ClickRow(0);
+    EXPECT_EQ(Receiver.Count(UmShowCurrentOrderDetail::Id), 1);
+    EXPECT_EQ(Receiver.Count(UmUpdateNewRiderMessages::Id), 1);
+}
+
+// In the window: while its notices still load, a rider's row leaves both the window and the
+// board as they are; once they have loaded, the row closes the window and opens the order.
+TEST_F(NoticesOnStandIn, TheWindowOpensARidersOrderOnlyWhenItCloses)
+{
+    Session.SeedOrders(json::array(
+        {{{"orderId", 7001},
+          {"status", "ACCEPTED"},
+          {"createdAt", -40},
+          {"deliveries",
+           json::array({{{"deliveryId", 8001},
+                         {"status", "ALLOCATED"},
+                         {"createdAt", -30},
+                         {"driverName", "김라이더"},
+                         {"deliveryMessages", json::array({{{"sender", "RIDER"},
+                                                            {"message", "가게 앞입니다"},
+                                                            {"createdAt", -20}}})}}})}}}));
+    std::vector<double> unread{8001};
+    Session.Server().Control("delay", {{"operationName", "noticesUsingCursor"}, {"hold", true}});
+    bool stayed = false;
+    WhenShown<TFrmShowNotifications>([&](TFrmShowNotifications *AWindow) {
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] { return Session.Server().Control("held").value("held", 0) >= 1; }, 10000));
+        ASSERT_TRUE(AWindow->NoticesFrame()->IsLoading());
+        AWindow->SetActiveTabIndex(TFrmShowNotifications::ttRiderMessages);
+        ASSERT_TRUE(
+            ProcessEventsUntil([&] { return !AWindow->RiderMessagesFrame()->IsReading(); }, 60000));
+        AWindow->RiderMessagesFrame()->ClickRow(0);
+        ProcessEventsFor(20);
+        stayed = AWindow->isVisible() && Receiver.Count(UmShowCurrentOrderDetail::Id) == 0;
+        Session.Server().Control("release");
+        ASSERT_TRUE(
+            ProcessEventsUntil([&] { return !AWindow->NoticesFrame()->IsLoading(); }, 60000));
+        AWindow->RiderMessagesFrame()->ClickRow(0);
+    });
+    EXPECT_EQ(TFrmShowNotifications::Execute(&Main, nullptr, &unread), ModalResults::mrOk);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(Receiver.Count(UmShowCurrentOrderDetail::Id), 1);
+}
+
+// ---- The order notifications ------------------------------------------------------------------
+
+// The order-notification list on the stand-in: the store's status popups and alarms, newest
+// first; a click opens what the row is about and closes the window, a failed read of its order
+// says so and closes it too, and a window that cannot close leaves the click without effect.
+class OrderNotificationList : public NoticesOnStandIn
+{
+protected:
+    void SetUp() override
+    {
+        NoticesOnStandIn::SetUp();
+        // Only this test's entries: what earlier tests wrote for the store is gone.
+        HistoryHandlers().FlushFiles();
+        QDir(QDir(ProgramDataPath()).filePath(QStringLiteral("Temps/%1").arg(kStore)))
+            .removeRecursively();
+        TFrmToastMessage::FreeToast();
+        Receiver.On<UmShowCurrentOrderDetail>(
+            [this](UmShowCurrentOrderDetail &AMsg) { Current.push_back(AMsg.OrderId); });
+        Receiver.On<UmShowCompletedOrderDetail>(
+            [this](UmShowCompletedOrderDetail &AMsg) { Completed.push_back(AMsg.OrderId); });
+        Receiver.On<UmShowManageStores>([this](UmShowManageStores &) { ++StorePages; });
+    }
+    void TearDown() override
+    {
+        TFrmToastMessage::FreeToast();
+        NoticesOnStandIn::TearDown();
+    }
+
+    void AddStatus(double AOrderId, TDeliveriesStatus AStatus, const char *ATitle)
+    {
+        HistoryHandlers().StatusHandler().CreateStatusHistory(
+            kStore, AOrderId, AOrderId + 1000, QString(), QString(), AStatus,
+            QString::fromUtf8(ATitle), QStringLiteral("알림"),
+            QStringLiteral("서울 강남구 테헤란로 123"), QString(), QString(),
+            QStringLiteral("12층"), 7196481);
+    }
+    // The list, shown and loaded.
+    TFrameShowStatusHistories *Open()
+    {
+        HistoryHandlers().FlushFiles();
+        auto *frame = TFendixFormBase::CreateForm<TFrameShowStatusHistories>(&Main);
+        frame->setGeometry(0, 0, 786, 538);
+        frame->show();
+        frame->OnCloseWindow = [this] {
+            ++CloseAsks;
+            return CanClose;
+        };
+        frame->RefreshContents();
+        EXPECT_TRUE(ProcessEventsUntil([&] { return !frame->IsLoading(); }, 60000));
+        return frame;
+    }
+    // Clicks row ARow and waits for its order's read, if it asks for one.
+    void Click(TFrameShowStatusHistories *AFrame, int ARow)
+    {
+        const std::size_t before = Current.size() + Completed.size();
+        const int asks = CloseAsks;
+        AFrame->ClickRow(ARow);
+        ProcessEventsUntil(
+            [&] { return Current.size() + Completed.size() > before || CloseAsks > asks; }, 10000);
+    }
+
+    // The row whose title is ATitle, -1 when none shows it.
+    static int RowOf(TFrameShowStatusHistories *AFrame, const char *ATitle)
+    {
+        for (int row = 0; row < AFrame->HistoryCount(); ++row)
+            if (const TFrameStatusHistoryItem *item = AFrame->FrameOfRow(row);
+                item != nullptr && item->TitleLabel()->Text() == QString::fromUtf8(ATitle))
+                return row;
+        ADD_FAILURE() << "no row " << ATitle;
+        return -1;
+    }
+
+    static constexpr int kStore = TStandInSession::kStoreId;
+    std::vector<double> Current;
+    std::vector<double> Completed;
+    int StorePages = 0;
+    int CloseAsks = 0;
+    bool CanClose = true;
+};
+
+TEST_F(OrderNotificationList, AnEmptyHistoryShowsItsNoResultLine)
+{
+    TFrameShowStatusHistories *frame = Open();
+    EXPECT_EQ(frame->HistoryCount(), 0);
+    EXPECT_TRUE(frame->NoResultFrame()->isVisible());
+    EXPECT_FALSE(frame->Skeleton()->isVisible());
+}
+
+TEST_F(OrderNotificationList, ARowOpensItsOrderOrPageAndClosesTheWindow)
+{
+    Session.SeedOrders(
+        json::array({{{"orderId", 7001}, {"status", "ACCEPTED"}, {"createdAt", -40}},
+                     {{"orderId", 7002}, {"status", "CANCELED"}, {"createdAt", -50}}}));
+    AddStatus(7002, TDeliveriesStatus::dsCanceled, "배달 취소");
+    AddStatus(7001, TDeliveriesStatus::dsAllocated, "배차 완료");
+    HistoryHandlers().AlarmHandler().CreateAlarmHistory(
+        kStore, QStringLiteral("ALARMID_STORE"), QStringLiteral("상점 정보"),
+        QStringLiteral("상점을 확인하세요."), TAlarmType::atInfo, UmShowManageStores::Id,
+        QStringLiteral("3"));
+    TFrameShowStatusHistories *frame = Open();
+    ASSERT_EQ(frame->HistoryCount(), 3);
+    EXPECT_FALSE(frame->NoResultFrame()->isVisible());
+    Click(frame, RowOf(frame, "배차 완료"));
+    EXPECT_EQ(Current, std::vector<double>{7001});
+    EXPECT_EQ(CloseAsks, 1);
+    Click(frame, RowOf(frame, "배달 취소"));
+    EXPECT_EQ(Completed, std::vector<double>{7002});
+    EXPECT_EQ(CloseAsks, 2);
+    Click(frame, RowOf(frame, "상점 정보"));
+    EXPECT_EQ(StorePages, 1);
+    EXPECT_EQ(CloseAsks, 3);
+}
+
+TEST_F(OrderNotificationList, AnOrderThatCannotBeReadIsToldAndTheWindowCloses)
+{
+    Session.SeedOrders(json::array());
+    AddStatus(7404, TDeliveriesStatus::dsAllocated, "배차 완료");
+    TFrameShowStatusHistories *frame = Open();
+    ASSERT_EQ(frame->HistoryCount(), 1);
+    Session.Server().Control("fail", {{"status", 500}, {"operationName", "order"}});
+    Click(frame, 0);
+    EXPECT_TRUE(Current.empty());
+    EXPECT_EQ(CloseAsks, 1);
+    ASSERT_NE(TFrmToastMessage::Instance(), nullptr);
+    EXPECT_EQ(TFrmToastMessage::Instance()->Message(),
+              LocaleText(QStringLiteral("errors.orders.read-error")));
+}
+
+TEST_F(OrderNotificationList, AWindowThatCannotCloseKeepsTheClickWithoutEffect)
+{
+    Session.SeedOrders(
+        json::array({{{"orderId", 7001}, {"status", "ACCEPTED"}, {"createdAt", -40}}}));
+    AddStatus(7001, TDeliveriesStatus::dsAllocated, "배차 완료");
+    HistoryHandlers().AlarmHandler().CreateAlarmHistory(
+        kStore, QStringLiteral("ALARMID_STORE"), QStringLiteral("상점 정보"),
+        QStringLiteral("상점을 확인하세요."), TAlarmType::atInfo, UmShowManageStores::Id,
+        QStringLiteral("3"));
+    CanClose = false;
+    TFrameShowStatusHistories *frame = Open();
+    ASSERT_EQ(frame->HistoryCount(), 2);
+    Click(frame, RowOf(frame, "배차 완료"));
+    EXPECT_TRUE(Current.empty());
+    Click(frame, RowOf(frame, "상점 정보"));
+    EXPECT_EQ(StorePages, 0);
+    CanClose = true;
+    Click(frame, RowOf(frame, "배차 완료"));
+    EXPECT_EQ(Current, std::vector<double>{7001});
 }
 
 // ---- History entries --------------------------------------------------------------------------

@@ -2,23 +2,31 @@
 // queue's order and its "+n" badge, the history entry and the sound of each popup, the bound of a
 // flood; the alarms' merge, toggle, rider-message merge, counter and click actions.
 
+#include "EventWaits.h"
 #include "MainWindowDouble.h"
 #include "ManualDueClock.h"
 #include "NotificationTests.h"
+#include "TestCaseNames.h"
+#include "WindowTests.h"
 
 #include "UAppSettings.h"
 #include "UDeliveryStatusModalQueues.h"
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
+#include "UFendixPaint.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmStatusMessage.h"
 #include "UHistoryHandlers.h"
 #include "UTypes.Messages.h"
 
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,6 +134,96 @@ TEST_F(NotificationWindows, AClickOnAStatusPopupOpensItsOrder)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened.front(), 41);
     EXPECT_EQ(TFrmStatusMessage::Instance()->OrderId(), 42);
+}
+
+// A status popup that comes while staff press never turns their press into its own: a press
+// begun before it came completes on the button it began on, a press in its first moments where
+// it now stands goes to the button beneath, and only once it has stood a moment is a press on
+// it its own (it opens the order). The presses go to the window on top at the screen point, as a
+// window system sends them.
+struct TPressCase
+{
+    const char *Name;
+    bool PressBeforeItComes;
+    int SettledMs; // how long it has stood when the press comes
+    bool ButtonClicked;
+    bool OrderOpened;
+};
+
+class StatusPopupPresses : public NotificationWindows,
+                           public ::testing::WithParamInterface<TPressCase>
+{
+};
+
+TEST_P(StatusPopupPresses, APressGoesWhereItWasAimed)
+{
+    const TPressCase &c = GetParam();
+    std::vector<double> opened;
+    Receiver.On<UmShowCurrentOrderDetail>(
+        [&](UmShowCurrentOrderDetail &AMsg) { opened.push_back(AMsg.OrderId); });
+    // A button of the page where the popup comes to stand: centred, above the bottom edge.
+    auto *button = new TFendixButton(Main.Back);
+    button->SetText(QStringLiteral("카드"));
+    button->setGeometry(Main.width() / 2 - 60, Main.height() - 70, 120, 40);
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &TFendixControl::Clicked, button, [&clicks] { ++clicks; });
+    const QPoint at = button->mapToGlobal(button->rect().center());
+
+    TDeliveryStatusModalQueueHandler queue;
+    QWindow *pressed = nullptr;
+    if (c.PressBeforeItComes) {
+        pressed = WindowOnTopAt(at);
+        ASSERT_NE(pressed, nullptr);
+        PressWindowAt(pressed, at);
+    }
+    queue.Enqueue(PopupFor(61, TSoundEffectType::sftOrderCreated));
+    Kit.Clock.Step(20, 20);
+    TFrmStatusMessage *popup = TFrmStatusMessage::Instance();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->Phase(), TFrmStatusMessage::TPhase::Shown);
+    // It stands over the button.
+    ASSERT_TRUE(popup->ScreenRect().contains(at));
+    Due.Advance(c.SettledMs);
+    if (!pressed) {
+        pressed = WindowOnTopAt(at);
+        ASSERT_NE(pressed, nullptr);
+        PressWindowAt(pressed, at);
+    }
+    ReleaseWindowAt(pressed, at);
+    ProcessEventsFor(20);
+    EXPECT_EQ(clicks, c.ButtonClicked ? 1 : 0);
+    EXPECT_EQ(opened, c.OrderOpened ? std::vector<double>{61} : std::vector<double>{});
+    delete button;
+}
+
+const TPressCase kPressCases[] = {
+    {"BegunBeforeItCame", true, 0, true, false},
+    {"AsItCame", false, 0, true, false},
+    {"AMomentAfterItCame", false, TFrmStatusMessage::kPressSettleMs - 10, true, false},
+    {"OnceItHasStood", false, TFrmStatusMessage::kPressSettleMs, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Presses, StatusPopupPresses, ::testing::ValuesIn(kPressCases),
+                         NamedCase<TPressCase>);
+
+// The popup stands in the main window, wherever the window stands on the screen: centred on it
+// and inside it, never at the screen's edge.
+TEST_F(NotificationWindows, TheStatusPopupStandsInsideTheMainWindow)
+{
+    TDeliveryStatusModalQueueHandler queue;
+    for (const QPoint place : {QPoint(40, 40), QPoint(300, 120)}) {
+        Main.move(place);
+        queue.Enqueue(PopupFor(71, TSoundEffectType::sftOrderCreated));
+        Kit.Clock.Step(20, 20);
+        TFrmStatusMessage *popup = TFrmStatusMessage::Instance();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->parentWidget(), &Main);
+        const QRect main(Main.mapToGlobal(QPoint(0, 0)), Main.size());
+        EXPECT_TRUE(main.contains(popup->ScreenRect()));
+        EXPECT_LE(std::abs(popup->ScreenRect().center().x() - main.center().x()), 1);
+        LetThePopupGo();
+    }
 }
 
 // A flood of events folds into the badge: the queue never holds more than its bound, and every
@@ -251,6 +349,74 @@ TEST_F(NotificationWindows, TheAlarmColumnKeepsToItsRoomAndTellsItsHeight)
     EXPECT_EQ(heights.back(), 0);
 }
 
+// The column gets out of staff's way: a press on the main window outside the alarms folds it
+// (told with the count), a new alarm unfolds it, and one that comes while the control being
+// typed into lies under the column arrives folded. A press in an alarm's first moments goes to
+// what lies beneath it.
+TEST_F(NotificationWindows, TheAlarmColumnFoldsOutOfTheWayOfStaffsWork)
+{
+    TAlarmMessages alarms(&Main, [] { return kWindowsStoreId; });
+    std::vector<std::pair<bool, int>> told;
+    alarms.OnFoldChanged = [&told](bool AFolded, int ACount) {
+        told.emplace_back(AFolded, ACount);
+    };
+    alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED", "0", "열림"));
+    alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED", "1", "열림"));
+    Kit.Clock.Step(20, 30);
+    ASSERT_FALSE(alarms.IsFolded());
+    // A box of the page under the column, and one clear of it.
+    auto *under = new QLineEdit(Main.Back);
+    under->setGeometry(alarms.Alarm(1)->geometry().adjusted(20, 20, -20, -20));
+    auto *clear = new QLineEdit(Main.Back);
+    clear->setGeometry(20, Main.height() - 60, 200, 30);
+    under->show();
+    clear->show();
+
+    // A press under the newest alarm as it comes goes to the box beneath, and folds the column.
+    alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED", "2", "열림"));
+    Kit.Clock.Step(20, 30);
+    ASSERT_TRUE(alarms.Alarm(0)->isVisible());
+    EXPECT_FALSE(alarms.Alarm(0)->TakesPresses());
+    const QPoint at = alarms.Alarm(0)->mapToGlobal(alarms.Alarm(0)->rect().center());
+    QWindow *window = WindowOnTopAt(at);
+    ASSERT_EQ(window, Main.windowHandle());
+    ClickWindowAt(window, window->mapFromGlobal(at));
+    EXPECT_TRUE(alarms.IsFolded());
+    EXPECT_EQ(alarms.Count(), 3);
+    for (int i = 0; i < alarms.Count(); ++i)
+        EXPECT_FALSE(alarms.Alarm(i)->isVisible());
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), std::make_pair(true, 3));
+
+    // Typing clear of the column: a new alarm unfolds it, all four show.
+    clear->setFocus();
+    alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED", "3", "열림"));
+    Kit.Clock.Step(20, 30);
+    EXPECT_FALSE(alarms.IsFolded());
+    EXPECT_EQ(told.back(), std::make_pair(false, 4));
+    for (int i = 0; i < alarms.Count(); ++i)
+        EXPECT_TRUE(alarms.Alarm(i)->isVisible());
+    // Once it has stood a moment, an alarm takes its own presses.
+    Due.Advance(TFrmAlarmMessage::kPressSettleMs);
+    EXPECT_TRUE(alarms.Alarm(0)->TakesPresses());
+
+    // The focus into the box under the column folds it; a new alarm then arrives folded.
+    under->setFocus();
+    EXPECT_TRUE(alarms.IsFolded());
+    alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED", "4", "열림"));
+    Kit.Clock.Step(20, 30);
+    EXPECT_TRUE(alarms.IsFolded());
+    EXPECT_EQ(told.back(), std::make_pair(true, 5));
+    for (int i = 0; i < alarms.Count(); ++i)
+        EXPECT_FALSE(alarms.Alarm(i)->isVisible());
+    alarms.Unfold();
+    EXPECT_EQ(alarms.VisibleCount(), 5);
+    alarms.ClearAlarm();
+    EXPECT_EQ(told.back(), std::make_pair(false, 0));
+    delete under;
+    delete clear;
+}
+
 // A click on an alarm's body closes it and sends its action through the message queue; its
 // close button closes it without.
 TEST_F(NotificationWindows, AnAlarmsClickSendsItsAction)
@@ -273,6 +439,44 @@ TEST_F(NotificationWindows, AnAlarmsClickSendsItsAction)
     Kit.Clock.Step(20, 30);
     EXPECT_EQ(alarms.Count(), 0);
     EXPECT_EQ(agencies.size(), 1u);
+}
+
+// What an alarm says stands whole in its text box, wrapped onto a second line where one is not
+// enough, beside its time, for the longest texts the program raises; at the window's scale and
+// at a counter screen's smaller one.
+TEST_F(NotificationWindows, AnAlarmsTextStandsWholeInItsBox)
+{
+    TAlarmMessages alarms(&Main, [] { return kWindowsStoreId; });
+    const QString texts[] = {
+        QStringLiteral("마르벤토 주문(6088)을 수락하지 않아 자동으로 거절되었습니다."),
+        QStringLiteral("읽지 않은 공지사항이 20개 있습니다."),
+        QStringLiteral("새 공지사항이 올라왔습니다. 눌러서 확인하세요."),
+        QStringLiteral("[김기사...] 가게 앞에 도착했습니다. 포장 준비되었나요?"),
+    };
+    int identifier = 0;
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        TAlarmParams alarm =
+            AlarmOf("ALARMID_EXISTS_NEW_NOTICES",
+                    QString::number(identifier++).toLatin1().constData(), "새 공지사항");
+        alarm.Text = text;
+        alarms.AddAlarm(alarm);
+        Kit.Clock.Step(20, 30);
+        const TFrmAlarmMessage *shown = alarms.Alarm(0);
+        const TFendixLabel *desc = shown->Desc();
+        const TFendixLabel *time = shown->Time();
+        // A line label draws its text on one line; a multi-line one wraps it.
+        const QSizeF needed =
+            MeasureText(desc->font(), text, desc->MultiLine() ? desc->width() : 0);
+        EXPECT_LE(needed.width(), desc->width());
+        EXPECT_LE(needed.height(), desc->height());
+        // Its time beside it, whole, inside the card.
+        EXPECT_LE(desc->geometry().right(), time->geometry().left());
+        EXPECT_GE(time->width(), QFontMetrics(time->font()).horizontalAdvance(time->Text()));
+        EXPECT_LE(time->geometry().right(), shown->CloseButton()->x());
+        EXPECT_LE(desc->geometry().bottom(), shown->height());
+    }
+    alarms.ClearAlarm();
 }
 
 // The rider's progress line: each step shows its whole text, with one gap between every step
@@ -361,7 +565,7 @@ TEST_F(NotificationWindows, ARescaledStatusPopupStandsWhereAFreshOneStands)
             Kit.Clock.Step(c.SlidMs);
         TFrmStatusMessage *popup = TFrmStatusMessage::Instance();
         ASSERT_NE(popup, nullptr);
-        const QRect before = popup->geometry();
+        const QRect before = popup->ScreenRect();
         if (c.PopupBeforeBadge) {
             ASSERT_NE(TFrmAdditionalStatusMessage::Instance(), nullptr);
             popup->RearrangeScale(1.0, 1.25);
@@ -373,21 +577,21 @@ TEST_F(NotificationWindows, ARescaledStatusPopupStandsWhereAFreshOneStands)
         Kit.Clock.Step(20, 20);
         ASSERT_EQ(popup->Phase(), TFrmStatusMessage::TPhase::Shown);
         ASSERT_EQ(popup->OrderId(), 1);
-        const QRect rescaled = popup->geometry();
+        const QRect rescaled = popup->ScreenRect();
         const QRect rescaledMask = popup->mask().boundingRect();
         ASSERT_NE(TFrmAdditionalStatusMessage::Instance(), nullptr);
         const QRect rescaledBadge = TFrmAdditionalStatusMessage::Instance()->geometry();
 
         LetThePopupGo();
         ASSERT_EQ(popup->OrderId(), 2);
-        EXPECT_EQ(rescaled, popup->geometry());
+        EXPECT_EQ(rescaled, popup->ScreenRect());
         EXPECT_EQ(rescaledMask, popup->mask().boundingRect());
         EXPECT_EQ(rescaledMask, popup->rect());
         EXPECT_EQ(rescaledBadge, TFrmAdditionalStatusMessage::Instance()->geometry());
         // Centred on the main window, its bottom above the main window's by the gap and the room
         // kept free.
         EXPECT_EQ(rescaled.left(),
-                  Main.frameGeometry().left() + (Main.width() - rescaled.width()) / 2);
+                  Main.mapToGlobal(QPoint(0, 0)).x() + (Main.width() - rescaled.width()) / 2);
         const int gap = qRound(TFrmStatusMessage::kFinalGap * 1.25);
         EXPECT_NEAR(Main.frameGeometry().bottom() - rescaled.bottom(), gap + c.FootKeptFree, 1);
 

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -176,6 +177,45 @@ const TPullCase kPullCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Edges, WidgetPullBack, ::testing::ValuesIn(kPullCases),
                          NamedCase<TPullCase>);
+
+// The saved place is a top-left corner: the form shown at the next start (the detail form after
+// a place saved from the small one) stands whole on the monitor that holds its middle.
+struct TRestoreCase
+{
+    const char *Name;
+    QPoint Saved;
+    QSize Form;
+    QPoint Expected;
+};
+
+class WidgetRestore : public ::testing::TestWithParam<TRestoreCase>
+{
+};
+
+TEST_P(WidgetRestore, TheFormShownStandsWholeOnItsMonitor)
+{
+    // Two monitors side by side, the second with a taskbar of 40 at its foot.
+    const std::vector<QRect> areas = {QRect(0, 0, 1366, 728), QRect(1366, 0, 1920, 1040)};
+    EXPECT_EQ(RestoredWidgetPlace(GetParam().Saved, GetParam().Form, areas, areas.front()),
+              GetParam().Expected);
+}
+
+const TRestoreCase kRestoreCases[] = {
+    {"Inside", {500, 400}, {270, 128}, {500, 400}},
+    // Saved from the small form (128 x 100) at the foot of the work area.
+    {"DetailSavedFromTheSmallFormAtTheFoot", {600, 628}, {270, 128}, {600, 600}},
+    // Its corner on the first monitor, the detail form reaching into the second.
+    {"DetailSavedFromTheSmallFormAtTheRightEdge", {1238, 300}, {270, 128}, {1096, 300}},
+    {"DetailInTheBottomRightCorner", {1238, 628}, {270, 128}, {1096, 600}},
+    {"AboveTheTop", {500, -40}, {128, 100}, {500, 0}},
+    {"PastTheLeft", {-90, 300}, {128, 100}, {0, 300}},
+    {"OnTheSecondMonitorsFoot", {2000, 1000}, {270, 128}, {2000, 912}},
+    // A monitor that has gone: back onto the primary one.
+    {"OnAMonitorThatWentAway", {4000, 300}, {270, 128}, {1096, 300}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Places, WidgetRestore, ::testing::ValuesIn(kRestoreCases),
+                         NamedCase<TRestoreCase>);
 
 TEST(WidgetMessages, EachTypeHasItsActionAndColour)
 {
@@ -364,13 +404,19 @@ TEST_F(Widget, ItShowsOnlyWhileTheMainWindowIsBehindUnlessAlwaysWanted)
     EXPECT_FALSE(widget.isVisible());
     EXPECT_EQ(widget.AlarmMessages().Count(), 0);
 
-    // Always shown: the small form, also in front of the main window.
+    // Always shown: the small form, also in front of the main window, but beneath it: where
+    // they overlap the main window's controls take the clicks.
     AppSettings().Default().SetAlwaysWidget(true);
     widget.RefreshWidget(true);
     ASSERT_TRUE(widget.isVisible());
     EXPECT_EQ(widget.CurrentWidgetType(), TWidgetType::wtNormal);
     EXPECT_EQ(widget.size(), QSize(128, 100));
     EXPECT_TRUE(widget.FrameNormal()->isVisible());
+    EXPECT_FALSE(widget.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    // Standing in for the main window again: above every window.
+    widget.RefreshWidget(false);
+    EXPECT_TRUE(widget.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    widget.RefreshWidget(true);
 
     // Off: nothing shows, nothing is added.
     AppSettings().Default().SetAlwaysWidget(false);
@@ -385,6 +431,28 @@ TEST_F(Widget, ItShowsOnlyWhileTheMainWindowIsBehindUnlessAlwaysWanted)
     again.DeactivateWidget();
     again.RefreshWidget(false);
     EXPECT_FALSE(again.isVisible());
+}
+
+// A place saved while the small form stood at the foot of the monitor: the detail form shown at
+// the next start stands whole above the foot, its counts on screen, and the small form comes back
+// to the saved place.
+TEST_F(Widget, TheDetailFormShownAtASmallFormsSavedPlaceStandsWholeOnTheMonitor)
+{
+    const QRect area = Kit.Screens.Screens.FScreens.front().WorkArea;
+    const QPoint saved(area.right() + 1 - 200, area.bottom() + 1 - 100);
+    TFrmWidget &widget = ShowAt(TWidgetType::wtDetail, saved.x(), saved.y());
+    ASSERT_TRUE(widget.isVisible());
+    EXPECT_EQ(widget.size(), QSize(270, 128));
+    EXPECT_TRUE(area.contains(widget.geometry()))
+        << widget.geometry().x() << "," << widget.geometry().y();
+    EXPECT_TRUE(area.contains(widget.FrameDetail()->geometry().translated(widget.pos())));
+    // In front of the main window, always shown: the small form at the saved place.
+    AppSettings().Default().SetAlwaysWidget(true);
+    widget.RefreshWidget(true);
+    EXPECT_EQ(widget.geometry(), QRect(saved, QSize(128, 100)));
+    widget.RefreshWidget(false);
+    EXPECT_TRUE(area.contains(widget.geometry()));
+    AppSettings().Default().SetAlwaysWidget(false);
 }
 
 TEST_F(Widget, MessagesStandBesideTheWidgetAtEachEdgeAndTheOldestOfThreeGoes)

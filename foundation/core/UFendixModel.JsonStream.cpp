@@ -5,6 +5,7 @@
 #include "UFendixModel.Values.h"
 #include "UJsonDocuments.h"
 #include "UJsonLimits.h"
+#include "UJsonNumberTexts.h"
 
 #include <charconv>
 #include <cmath>
@@ -18,7 +19,10 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-// One JSON value that is neither an object nor an array.
+// One JSON value that is neither an object nor an array. A number's literal, as it was written,
+// comes with it from nlohmann's reader (Literal); from a parsed document it is found in the
+// text when it is asked for (Literals, the Number-th of the text); a value replayed from a
+// parsed JSON value has none.
 struct TJsonScalar
 {
     enum class TKind { Null, Boolean, Integer, Unsigned, Float, String };
@@ -29,6 +33,19 @@ struct TJsonScalar
     std::uint64_t Unsigned = 0;
     double Float = 0;
     std::string_view Text;
+    std::string_view Literal;
+    TJsonNumberLiterals *Literals = nullptr;
+    std::size_t Number = 0;
+
+    // The number's literal; empty when it is not known (or this is no number).
+    [[nodiscard]] std::string_view NumberLiteral() const
+    {
+        if (Kind != TKind::Integer && Kind != TKind::Unsigned && Kind != TKind::Float)
+            return {};
+        if (!Literal.empty() || Literals == nullptr)
+            return Literal;
+        return Literals->At(Number);
+    }
 
     static TJsonScalar OfBool(bool AValue)
     {
@@ -133,19 +150,39 @@ bool ScalarAsInt64(const TJsonScalar &AValue, std::int64_t &AResult)
     }
 }
 
-// A scalar's text in UTF-8: a string's content, a number's literal, "true"/"false" or "null".
+// A scalar's text in UTF-8: a string's content, a number's literal as it was written (2^64,
+// 1.50, 1e2 and -0 as sent, not as a double prints them), "true"/"false" or "null".
 std::string ScalarUtf8Text(const TJsonScalar &AValue)
 {
     switch (AValue.Kind) {
     case TJsonScalar::TKind::String:
         return std::string(AValue.Text);
     case TJsonScalar::TKind::Integer:
+        // Only a 0 may have been written otherwise than its decimal text: -0.
+        if (AValue.Integer == 0)
+            if (const std::string_view literal = AValue.NumberLiteral(); !literal.empty())
+                return std::string(literal);
         return std::to_string(AValue.Integer);
     case TJsonScalar::TKind::Unsigned:
         return std::to_string(AValue.Unsigned);
+    case TJsonScalar::TKind::Float:
+        if (const std::string_view literal = AValue.NumberLiteral(); !literal.empty())
+            return std::string(literal);
+        return ScalarJson(AValue).dump();
     default:
         return ScalarJson(AValue).dump();
     }
+}
+
+// A number with a fraction however it is written: its literal (or, for a number given as text,
+// the text) is no whole number, whatever double it rounds to (5005.0000000000000001 reads as
+// 5005). A number whose literal is not known, or a text in another form, counts as its double
+// says.
+bool HasWrittenFraction(const TJsonScalar &AValue)
+{
+    const std::string_view literal =
+        AValue.Kind == TJsonScalar::TKind::String ? AValue.Text : AValue.NumberLiteral();
+    return !IsWholeNumberLiteral(literal).value_or(true);
 }
 
 QString ScalarText(const TJsonScalar &AValue)
@@ -233,7 +270,7 @@ TIntegerRead ReadInteger(const TFieldWrite &AField, const TJsonScalar &AValue)
     case TKind::Unsigned:
         return TIntegerRead::Unfit; // beyond 64 bits
     case TKind::Float:
-        if (!WholeInt64(AValue.Float, value))
+        if (!WholeInt64(AValue.Float, value) || HasWrittenFraction(AValue))
             return TIntegerRead::Unfit;
         break;
     case TKind::String: {
@@ -242,7 +279,7 @@ TIntegerRead ReadInteger(const TFieldWrite &AField, const TJsonScalar &AValue)
         double number = 0;
         if (!TryStrToFloatC(ScalarText(AValue), number))
             return TIntegerRead::Kept;
-        if (!WholeInt64(number, value))
+        if (!WholeInt64(number, value) || HasWrittenFraction(AValue))
             return TIntegerRead::Unfit;
         break;
     }
@@ -282,7 +319,7 @@ TIntegerRead ReadId(const TFieldWrite &AField, const TJsonScalar &AValue)
             return TIntegerRead::Unfit;
         break;
     case TKind::Float:
-        if (!WholeInt64(AValue.Float, whole) || whole < 0)
+        if (!WholeInt64(AValue.Float, whole) || whole < 0 || HasWrittenFraction(AValue))
             return TIntegerRead::Unfit;
         id = static_cast<double>(whole); // -0 is 0
         break;
@@ -292,6 +329,8 @@ TIntegerRead ReadId(const TFieldWrite &AField, const TJsonScalar &AValue)
         double number = 0;
         if (!TryStrToFloatC(ScalarText(AValue), number))
             return TIntegerRead::Kept;
+        if (HasWrittenFraction(AValue))
+            return TIntegerRead::Unfit;
         return ReadId(AField, TJsonScalar::OfFloat(number));
     }
     }
@@ -1124,15 +1163,22 @@ public:
     bool boolean(bool AValue) { return FReader.Scalar(TJsonScalar::OfBool(AValue)); }
     bool number_integer(json::number_integer_t AValue)
     {
-        return FReader.Scalar(TJsonScalar::OfInteger(AValue));
+        TJsonScalar scalar = TJsonScalar::OfInteger(AValue);
+        // nlohmann's reader gives integers written without a sign as number_unsigned: a 0 here
+        // was written -0.
+        if (AValue == 0)
+            scalar.Literal = "-0";
+        return FReader.Scalar(scalar);
     }
     bool number_unsigned(json::number_unsigned_t AValue)
     {
         return FReader.Scalar(UnsignedScalar(AValue));
     }
-    bool number_float(json::number_float_t AValue, const json::string_t &)
+    bool number_float(json::number_float_t AValue, const json::string_t &ALiteral)
     {
-        return FReader.Scalar(TJsonScalar::OfFloat(AValue));
+        TJsonScalar scalar = TJsonScalar::OfFloat(AValue);
+        scalar.Literal = ALiteral;
+        return FReader.Scalar(scalar);
     }
     bool string(json::string_t &AValue) { return FReader.Scalar(TJsonScalar::OfText(AValue)); }
     bool binary(json::binary_t &) { return false; }
@@ -1156,7 +1202,7 @@ private:
 // scalar and copying it costs a stall per value, the copy's wide loads waiting on the narrow
 // stores that built it.
 [[gnu::always_inline]] inline bool DocumentScalar(simdjson::dom::element AElement,
-                                                  TJsonScalar &AScalar)
+                                                  TJsonScalar &AScalar, std::size_t &ANumbers)
 {
     using simdjson::dom::element_type;
     using TKind = TJsonScalar::TKind;
@@ -1167,13 +1213,16 @@ private:
     case element_type::INT64:
         AScalar.Kind = TKind::Integer;
         AScalar.Integer = AElement.get_int64().value_unsafe();
+        AScalar.Number = ANumbers++;
         return true;
     case element_type::UINT64:
         PutUnsigned(AScalar, AElement.get_uint64().value_unsafe());
+        AScalar.Number = ANumbers++;
         return true;
     case element_type::DOUBLE:
         AScalar.Kind = TKind::Float;
         AScalar.Float = AElement.get_double().value_unsafe();
+        AScalar.Number = ANumbers++;
         return true;
     case element_type::STRING:
         AScalar.Kind = TKind::String;
@@ -1190,10 +1239,20 @@ private:
     return false;
 }
 
+// A parsed document handed to the reader: the literals of its text's numbers (found when one is
+// asked for) and the numbers met so far, in the order of the text.
+struct TDocumentNumbers
+{
+    TJsonNumberLiterals Literals;
+    std::size_t Count = 0;
+};
+
 // Hands a parsed document to the reader in document order: keys and strings straight from the
-// document (no copies), numbers as nlohmann's parser gives them. The recursion is bounded by the
-// parser's depth limit. False as soon as the reader stops.
-bool SendDocument(simdjson::dom::element AElement, TJsonRecordReader &AReader)
+// document (no copies), numbers as nlohmann's parser gives them, each with its place among the
+// text's numbers. The recursion is bounded by the parser's depth limit. False as soon as the
+// reader stops.
+bool SendDocument(simdjson::dom::element AElement, TJsonRecordReader &AReader,
+                  TDocumentNumbers &ANumbers)
 {
     using simdjson::dom::element_type;
     switch (AElement.type()) {
@@ -1203,7 +1262,7 @@ bool SendDocument(simdjson::dom::element AElement, TJsonRecordReader &AReader)
         if (!AReader.Start(false))
             return false;
         for (const simdjson::dom::element child : array) {
-            if (!SendDocument(child, AReader))
+            if (!SendDocument(child, AReader, ANumbers))
                 return false;
         }
         return AReader.End();
@@ -1213,34 +1272,29 @@ bool SendDocument(simdjson::dom::element AElement, TJsonRecordReader &AReader)
         if (!AReader.Start(true))
             return false;
         TJsonScalar scalar;
+        scalar.Literals = &ANumbers.Literals;
         // The iterator's key and value, not its key-value pair: the pair is built and then
         // copied whole, a stall per member as with a scalar (DocumentScalar).
         const auto end = object.end();
         for (auto member = object.begin(); member != end; ++member) {
             const simdjson::dom::element value = member.value();
-            if (DocumentScalar(value, scalar)) {
+            if (DocumentScalar(value, scalar, ANumbers.Count)) {
                 if (!AReader.Member(member.key(), scalar))
                     return false;
-            } else if (!AReader.Key(member.key()) || !SendDocument(value, AReader)) {
+            } else if (!AReader.Key(member.key()) || !SendDocument(value, AReader, ANumbers)) {
                 return false;
             }
         }
         return AReader.End();
     }
-    case element_type::INT64:
-        return AReader.Scalar(TJsonScalar::OfInteger(AElement.get_int64().value_unsafe()));
-    case element_type::UINT64:
-        return AReader.Scalar(UnsignedScalar(AElement.get_uint64().value_unsafe()));
-    case element_type::DOUBLE:
-        return AReader.Scalar(TJsonScalar::OfFloat(AElement.get_double().value_unsafe()));
-    case element_type::STRING:
-        return AReader.Scalar(TJsonScalar::OfText(AElement.get_string().value_unsafe()));
-    case element_type::BOOL:
-        return AReader.Scalar(TJsonScalar::OfBool(AElement.get_bool().value_unsafe()));
-    case element_type::NULL_VALUE:
-        return AReader.Scalar(TJsonScalar());
+    default: {
+        TJsonScalar scalar;
+        scalar.Literals = &ANumbers.Literals;
+        if (!DocumentScalar(AElement, scalar, ANumbers.Count))
+            return false;
+        return AReader.Scalar(scalar);
     }
-    return false;
+    }
 }
 
 bool IsJsonSpace(char AChar)
@@ -1333,7 +1387,8 @@ bool ParseValue(std::string_view AUtf8, TJsonRecordReader &AReader)
     const simdjson::error_code error =
         WithJsonDocument(AUtf8, false, kMaxJsonDepth + 1, [&](simdjson::dom::element ARoot) {
             isParsed = true;
-            return SendDocument(ARoot, AReader) ? simdjson::SUCCESS : simdjson::TAPE_ERROR;
+            TDocumentNumbers numbers{TJsonNumberLiterals(AUtf8)};
+            return SendDocument(ARoot, AReader, numbers) ? simdjson::SUCCESS : simdjson::TAPE_ERROR;
         });
     if (isParsed)
         return error == simdjson::SUCCESS;
@@ -1456,6 +1511,8 @@ void ReadListJsonValue(TJsonListTarget &ATarget, const TJsonValueText &AValue)
         return;
     }
     ReadList(ATarget, [&](TJsonRecordReader &AReader) {
-        return SendDocument(*parsed, AReader) && AReader.Done();
+        // The value's text only when a literal is asked for: the reply's text is found again.
+        TDocumentNumbers numbers{TJsonNumberLiterals([&AValue] { return AValue.Text(); })};
+        return SendDocument(*parsed, AReader, numbers) && AReader.Done();
     });
 }

@@ -3,6 +3,8 @@
 #include "UJsonDocuments.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -20,6 +22,23 @@ std::uint32_t NameHead(std::string_view AName)
     for (std::size_t i = 0; i < bytes; ++i)
         head |= std::uint32_t(static_cast<unsigned char>(AName[i])) << (8 * i);
     return head;
+}
+
+// The value of a number literal (as JSON writes it; nlohmann's and simdjson's readers round it
+// the same way). One beyond the doubles is infinite, or 0 for a negative exponent.
+double LiteralValue(std::string_view ALiteral)
+{
+    double value = 0;
+    const char *end = ALiteral.data() + ALiteral.size();
+    const auto result = std::from_chars(ALiteral.data(), end, value);
+    if (result.ec == std::errc())
+        return value;
+    const bool isNegative = !ALiteral.empty() && ALiteral.front() == '-';
+    const std::size_t exponent = ALiteral.find_first_of("eE");
+    const bool isTiny = exponent != std::string_view::npos && exponent + 1 < ALiteral.size()
+                        && ALiteral[exponent + 1] == '-';
+    const double magnitude = isTiny ? 0.0 : std::numeric_limits<double>::infinity();
+    return isNegative ? -magnitude : magnitude;
 }
 
 // Index after the node at AIndex and everything in it.
@@ -99,7 +118,7 @@ std::optional<TJsonPayload> TJsonPayload::Parse(std::string_view AText, int AMax
     // simdjson refuses a container at its limit; the builder counts the levels itself.
     const simdjson::error_code error =
         WithJsonDocument(AText, false, AMaxDepth + 1, [&](simdjson::dom::element ARoot) {
-            return builder.Add(ARoot, AText.size()) ? simdjson::SUCCESS : simdjson::DEPTH_ERROR;
+            return builder.Add(ARoot, AText) ? simdjson::SUCCESS : simdjson::DEPTH_ERROR;
         });
     if (error == simdjson::SUCCESS && builder.IsComplete())
         return builder.Take();
@@ -157,9 +176,26 @@ double TJsonPayload::GetDouble() const
     case TKind::jpkUnsigned:
         return static_cast<double>(node.Unsigned);
     case TKind::jpkFloat:
-        return node.Float;
+        return LiteralValue(FBlock->Texts().substr(node.Text.Offset, node.Size));
     default:
         return 0;
+    }
+}
+
+std::string TJsonPayload::GetNumberText() const
+{
+    if (!FBlock)
+        return {};
+    const TJsonPayloadNode &node = FBlock->Nodes()[FIndex];
+    switch (node.Kind) {
+    case TKind::jpkInteger:
+        return std::to_string(node.Integer);
+    case TKind::jpkUnsigned:
+        return std::to_string(node.Unsigned);
+    case TKind::jpkFloat:
+        return std::string(FBlock->Texts().substr(node.Text.Offset, node.Size));
+    default:
+        return {};
     }
 }
 
@@ -212,8 +248,8 @@ void TJsonPayload::DumpTo(std::string &AOut) const
         AOut += std::to_string(node.Unsigned);
         return;
     case TKind::jpkFloat:
-        // The JSON library's form of a number ("12.0", "1e+20"), as it printed these before.
-        AOut += TJson(node.Float).dump();
+        // As it was written.
+        AOut += FBlock->Texts().substr(node.Text.Offset, node.Size);
         return;
     case TKind::jpkString:
         AOut +=
@@ -264,7 +300,7 @@ nlohmann::ordered_json TJsonPayload::ToJson() const
     case TKind::jpkUnsigned:
         return node.Unsigned;
     case TKind::jpkFloat:
-        return node.Float;
+        return GetDouble();
     case TKind::jpkString:
         return std::string(GetString());
     case TKind::jpkArray: {
@@ -459,6 +495,10 @@ bool TJsonPayloadBuilder::boolean(bool AValue)
 
 bool TJsonPayloadBuilder::number_integer(TJson::number_integer_t AValue)
 {
+    // nlohmann's reader gives integers written without a sign as number_unsigned: a 0 here was
+    // written -0, which only its literal keeps.
+    if (AValue == 0)
+        return AddLiteral("-0");
     TJsonPayloadNode *node = Put(AValue >= 0 ? TKind::jpkUnsigned : TKind::jpkInteger);
     if (node)
         node->Integer = AValue;
@@ -473,12 +513,22 @@ bool TJsonPayloadBuilder::number_unsigned(TJson::number_unsigned_t AValue)
     return node != nullptr;
 }
 
-bool TJsonPayloadBuilder::number_float(TJson::number_float_t AValue, const TJson::string_t &)
+bool TJsonPayloadBuilder::number_float(TJson::number_float_t AValue,
+                                       const TJson::string_t &ALiteral)
+{
+    if (!ALiteral.empty())
+        return AddLiteral(ALiteral);
+    // Handed on without its literal: the JSON library's form of the value.
+    return AddLiteral(TJson(AValue).dump());
+}
+
+bool TJsonPayloadBuilder::AddLiteral(std::string_view ALiteral)
 {
     TJsonPayloadNode *node = Put(TKind::jpkFloat);
-    if (node)
-        node->Float = AValue;
-    return node != nullptr;
+    if (!node)
+        return false;
+    node->Text.Head = 0;
+    return AddText(ALiteral, *node);
 }
 
 bool TJsonPayloadBuilder::string(TJson::string_t &AValue)
@@ -515,15 +565,22 @@ bool TJsonPayloadBuilder::AddKey(std::string_view AName)
     return AddText(AName, *node);
 }
 
-bool TJsonPayloadBuilder::Add(simdjson::dom::element AElement, std::size_t ATextBytes)
+bool TJsonPayloadBuilder::Add(simdjson::dom::element AElement, std::string_view AText)
 {
     // Every node takes at least two characters of the text (a container its two brackets, a
-    // value its own and a separator), all but the last, and every text byte one: with room for
-    // that many, no step below grows the block, and no more is asked for than the value's text
-    // could ever need.
-    FBlock->Grow(ATextBytes / 2 + 2, ATextBytes);
-    PrefetchForWrite(ATextBytes);
-    return Walk(AElement);
+    // value its own and a separator), all but the last, and every text byte one (a literal kept
+    // is text too): with room for that many, no step below grows the block, and no more is
+    // asked for than the value's text could ever need.
+    const std::size_t textBytes = AText.size();
+    FBlock->Grow(textBytes / 2 + 2, textBytes);
+    PrefetchForWrite(textBytes);
+    FLiterals = TJsonNumberLiterals(AText);
+    FNumbers = 0;
+    // An integer 0 may have been written -0 only where the text holds that.
+    FMayHoldMinusZero = AText.find("-0") != std::string_view::npos;
+    const bool isAdded = Walk(AElement);
+    FLiterals = TJsonNumberLiterals();
+    return isAdded;
 }
 
 // The block's memory was last read by the thread that took the payloads before: each line the
@@ -574,15 +631,28 @@ bool TJsonPayloadBuilder::Walk(simdjson::dom::element AElement)
                 return false;
         return End();
     }
-    case element_type::INT64:
-        return number_integer(AElement.get_int64().value_unsafe());
+    case element_type::INT64: {
+        // The document's numbers in the order of the text: this is its FNumbers-th.
+        const std::size_t number = FNumbers++;
+        const std::int64_t value = AElement.get_int64().value_unsafe();
+        if (value == 0 && FMayHoldMinusZero) {
+            const std::string_view literal = FLiterals.At(number);
+            if (literal.starts_with('-'))
+                return AddLiteral(literal);
+        }
+        TJsonPayloadNode *node = Put(value >= 0 ? TKind::jpkUnsigned : TKind::jpkInteger);
+        if (node)
+            node->Integer = value;
+        return node != nullptr;
+    }
     case element_type::UINT64:
+        ++FNumbers;
         return number_unsigned(AElement.get_uint64().value_unsafe());
     case element_type::DOUBLE: {
-        TJsonPayloadNode *node = Put(TKind::jpkFloat);
-        if (node)
-            node->Float = AElement.get_double().value_unsafe();
-        return node != nullptr;
+        const std::string_view literal = FLiterals.At(FNumbers++);
+        if (literal.empty()) // cannot be: the text is the document's
+            return number_float(AElement.get_double().value_unsafe(), {});
+        return AddLiteral(literal);
     }
     case element_type::STRING:
         return AddString(AElement.get_string().value_unsafe());

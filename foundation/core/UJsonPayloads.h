@@ -14,6 +14,7 @@
 // value (as the ordered JSON reader keeps it), while Members() and Dump() give every pair.
 
 #include "UJsonLimits.h"
+#include "UJsonNumberTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,7 +45,8 @@ public:
         jpkBoolean,
         jpkInteger,  // a negative whole number (int64)
         jpkUnsigned, // a whole number from 0 up (uint64)
-        jpkFloat,    // any other number, and whole numbers beyond 64 bits
+        jpkFloat,    // any other number (kept as its literal): a fraction, an exponent, -0,
+                     // whole numbers beyond 64 bits
         jpkString,
         jpkArray,
         jpkObject,
@@ -75,10 +77,13 @@ public:
     // A string's UTF-8 bytes; empty for anything else. Valid while this payload (or a copy that
     // shares its block) lives.
     [[nodiscard]] std::string_view GetString() const;
-    // The value's text form: a string as it is, anything else as its compact JSON text (a number
-    // as its decimal text, 12.5 as "12.5", a whole number written 12.0 as "12.0").
+    // The value's text form: a string as it is, a number as it was written ("1.50", "1e2",
+    // "-0", "18446744073709551616"), anything else as its compact JSON text.
     [[nodiscard]] QString GetText() const;
-    // Compact JSON text, every pair of an object included.
+    // A number's literal as it was written (an integer's decimal text); empty for anything
+    // else.
+    [[nodiscard]] std::string GetNumberText() const;
+    // Compact JSON text, every pair of an object included (numbers as they were written).
     [[nodiscard]] std::string Dump() const;
     // The value as the ordered JSON library holds it (for tests and for writing it out).
     [[nodiscard]] nlohmann::ordered_json ToJson() const;
@@ -110,18 +115,18 @@ private:
     std::uint32_t FIndex = 0;
 };
 
-// One node of a block. Strings and names point into the block's texts; an array or object is
+// One node of a block. Strings, names and the literals of jpkFloat numbers point into the block's
+// texts (the literal's value is read from it when asked for); an array or object is
 // followed by its children (an object's as name, value, name, value...), and End is the index
 // after its last descendant, so a reader skips a whole child in one step.
 struct TJsonPayloadNode
 {
     TJsonPayload::TKind Kind;
     bool IsTrue;
-    std::uint32_t Size; // a string's bytes, an array's elements, an object's pairs
+    std::uint32_t Size; // a string's or literal's bytes, an array's elements, an object's pairs
     union {
         std::int64_t Integer;
         std::uint64_t Unsigned;
-        double Float;
         struct
         {
             std::uint32_t Offset; // into the texts
@@ -223,9 +228,10 @@ public:
     }
 
     // AElement and everything in it, straight from simdjson's document (its texts are copied
-    // once, into the block). ATextBytes is the length of the JSON text it was read from, which
-    // bounds its nodes and texts. False when it nests deeper than the limit.
-    bool Add(simdjson::dom::element AElement, std::size_t ATextBytes);
+    // once, into the block). AText is the JSON text it was read from, whose first numbers are
+    // the element's (the literals of those that are no plain integer are taken from it), and
+    // whose length bounds its nodes and texts. False when it nests deeper than the limit.
+    bool Add(simdjson::dom::element AElement, std::string_view AText);
 
     // True once one whole value has been given.
     [[nodiscard]] bool IsComplete() const;
@@ -241,6 +247,8 @@ private:
     TJsonPayloadNode *NewNode(TJsonPayload::TKind AKind);
     void PrefetchForWrite(std::size_t ATextBytes) const;
     bool Walk(simdjson::dom::element AElement);
+    // A number kept as its literal (jpkFloat).
+    bool AddLiteral(std::string_view ALiteral);
     bool Start(TJsonPayload::TKind AKind);
     bool End();
     bool AddString(std::string_view AText);
@@ -253,4 +261,8 @@ private:
     std::size_t FStartNodes = 0;
     std::size_t FStartTexts = 0;
     bool FHasRoot = false;
+    // While Add walks a document: the literals of its text, and the numbers met so far.
+    TJsonNumberLiterals FLiterals;
+    std::size_t FNumbers = 0;
+    bool FMayHoldMinusZero = false;
 };

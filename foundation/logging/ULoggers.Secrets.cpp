@@ -27,12 +27,13 @@ QString Normalised(const QString &AName)
 }
 
 // Parts of a normalised member name that mark a secret. A verification's id is one: with the
-// login ID and phone it is exchanged for a temporary token.
-constexpr std::array<const char *, 16> kSecretParts = {
-    "token",      "password",      "passwd",           "secret",
-    "apikey",     "authorization", "verificationcode", "verifycode",
-    "authcode",   "smscode",       "smskey",           "accountkey",
-    "accountnum", "accountno",     "bankaccount",      "verificationid"};
+// login ID and phone it is exchanged for a temporary token. A coupling code links a platform
+// to the store for whoever types it first.
+constexpr std::array<const char *, 17> kSecretParts = {
+    "token",          "password",         "passwd",     "secret",    "apikey",
+    "authorization",  "verificationcode", "verifycode", "authcode",  "smscode",
+    "smskey",         "accountkey",       "accountnum", "accountno", "bankaccount",
+    "verificationid", "couplingcode"};
 // Whole normalised names that mark a secret.
 constexpr std::array<const char *, 4> kSecretNames = {"pwd", "otp", "pin", "key"};
 // Words that start an authorisation value; the credential follows them after a blank.

@@ -287,18 +287,19 @@ bool ReadSettingFile(const QString &AFilePath, TJson &ADocument, bool &AKeptNowh
 
     bool isValidText = true;
     TJson parsed = TAppSettingBase::ParseSettingText(bytes, isValidText);
-    if (!isValidText) {
-        // Reported, and the original bytes kept, before the damaged characters are replaced.
-        const QString copy = KeepCopy(AFilePath);
+    // The original bytes are kept once: moved aside when the text does not parse (the defaults
+    // replace it), else copied before the damaged characters are replaced in the file in use.
+    const QString keptAs = parsed.is_discarded() ? KeepFileAside(AFilePath)
+                           : !isValidText        ? KeepCopy(AFilePath)
+                                                 : QString();
+    if (!isValidText)
         ANotes.push_back({QStringLiteral("APPSETTINGS_FILE_INVALID_TEXT"),
                           QStringLiteral("local setting file(") + AFilePath
                               + QStringLiteral(") holds characters that are not valid Unicode; "
                                                "they are replaced by U+FFFD."),
-                          copy, nullptr});
-    }
+                          keptAs, nullptr});
 
     if (parsed.is_discarded()) {
-        const QString keptAs = KeepFileAside(AFilePath);
         AKeptNowhere = keptAs.isEmpty();
         ANotes.push_back({QStringLiteral("APPSETTINGS_FILE_READ_ERROR"),
                           QStringLiteral("cannot parse local setting file(") + AFilePath

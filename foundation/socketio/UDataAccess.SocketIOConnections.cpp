@@ -989,6 +989,12 @@ void TSocketIoSession::ReadPacket(QByteArrayView text)
         Add(std::move(item));
         return;
     }
+    case TSocketIoPacketKind::spkRefused:
+        // Only this event is lost; the connection and the events after it go on.
+        LogSocketToFile(TLogLevel::llWarn, QStringLiteral("SOCKETIO_EVENT_REFUSED"),
+                        FConfig.Name + QStringLiteral(" : ") + packet.Namespace
+                            + QStringLiteral(" : ") + packet.Message);
+        return;
     case TSocketIoPacketKind::spkInvalid:
         Fail(packet.Message);
         return;

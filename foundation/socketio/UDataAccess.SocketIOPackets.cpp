@@ -143,9 +143,17 @@ struct TPayloadCount
 
     bool null() { return Node(); }
     bool boolean(bool) { return Node(); }
-    bool number_integer(TJson::number_integer_t) { return Node(); }
+    // A number other than a plain integer keeps its literal ("-0" for a 0 given here).
+    bool number_integer(TJson::number_integer_t value)
+    {
+        TextBytes += value == 0 ? 2 : 0;
+        return Node();
+    }
     bool number_unsigned(TJson::number_unsigned_t) { return Node(); }
-    bool number_float(TJson::number_float_t, const TJson::string_t &) { return Node(); }
+    bool number_float(TJson::number_float_t, const TJson::string_t &literal)
+    {
+        return Text(literal);
+    }
     bool string(TJson::string_t &text) { return Text(text); }
     bool binary(TJson::binary_t &) { return false; }
     bool start_object(size_t) { return Node(); }
@@ -284,9 +292,24 @@ bool ReadEventStream(QByteArrayView json, const std::shared_ptr<TJsonPayloadBloc
     try {
         if (!ReadBounded(json, counting) || !counting.IsComplete())
             return false;
+        packet.EventName = nameOf(counting.Name());
         if (!counting.HasData()) {
-            packet.EventName = nameOf(counting.Name());
             packet.Data = TJsonPayload();
+            return true;
+        }
+        // Below the document reader's size the form is small whatever its shape (a text read
+        // as a stream there holds an integer beyond 64 bits).
+        const double formBytes =
+            double(count.Nodes) * double(sizeof(TJsonPayloadNode)) + double(count.TextBytes);
+        if (json.size() > kMaxDocumentEventBytes
+            && formBytes > double(kMaxEventFormTimesText) * double(json.size())) {
+            packet.Kind = TSocketIoPacketKind::spkRefused;
+            packet.Message = QStringLiteral("the event %1 of %2 bytes was left out: its %3 values "
+                                            "would take %4 bytes to read")
+                                 .arg(BoundedPacketText(QByteArray::fromStdString(counting.Name())))
+                                 .arg(json.size())
+                                 .arg(count.Nodes)
+                                 .arg(qint64(formBytes));
             return true;
         }
         block->Reserve(count.Nodes, count.TextBytes);
@@ -296,7 +319,6 @@ bool ReadEventStream(QByteArrayView json, const std::shared_ptr<TJsonPayloadBloc
             builder.Abandon();
             return false;
         }
-        packet.EventName = nameOf(building.Name());
         packet.Data = builder.Take();
         return true;
     } catch (const std::exception &) {
@@ -338,7 +360,8 @@ bool ParseEvent(QByteArrayView body, bool isPadded, const TSocketIoParseTarget &
                 return simdjson::SUCCESS;
             }
             TJsonPayloadBuilder builder(block, kMaxPacketJsonDepth);
-            if (!builder.Add(data, size_t(json.size()))) {
+            // The name before the data is a string: the text's first numbers are the data's.
+            if (!builder.Add(data, std::string_view(json.data(), size_t(json.size())))) {
                 builder.Abandon();
                 return simdjson::DEPTH_ERROR;
             }
@@ -544,7 +567,8 @@ TSocketIoPacket ParseSocketIoText(QByteArrayView text, bool isPadded,
         SplitNamespace(body, packet.Namespace, rest, hasComma, target.Names);
         if (!hasComma || !ParseEvent(rest, isPadded, target, packet))
             return Invalid();
-        packet.Kind = TSocketIoPacketKind::spkEvent;
+        if (packet.Kind != TSocketIoPacketKind::spkRefused)
+            packet.Kind = TSocketIoPacketKind::spkEvent;
         return packet;
     case '4':
         SplitNamespace(body, packet.Namespace, rest, hasComma);

@@ -38,9 +38,14 @@ constexpr qsizetype kMaxPacketTextChars = 1000;
 // An event's text up to this size is read with simdjson's document reader (the thread's reused
 // parser keeps memory of some times the largest such text); a larger one is read as a stream,
 // twice: once to count what its data takes, then into exactly that room. Its parsed form then
-// takes what its values need (at most 16 bytes for every 2 characters of text, "[0,0,...]") and
-// nothing besides, whatever its shape.
+// takes what its values need and nothing besides.
 constexpr qsizetype kMaxDocumentEventBytes = 256 * 1024;
+// An event larger than kMaxDocumentEventBytes whose parsed form would take more than this many
+// times its text is refused after the count, before anything of it is built (spkRefused): the form
+// of tiny values takes far more than their text (16 bytes for every 2 characters of "[0,0,...]"),
+// while real events take some 2 to 2.2 times theirs. So an event never raises the memory by more
+// than about three times its size, whatever its shape.
+constexpr qsizetype kMaxEventFormTimesText = 3;
 
 // Reads AText (UTF-8 JSON, one value) into AValue: objects keep their pair order, a name given
 // twice keeps its first place and its last value, integers beyond 64 bits become doubles. False
@@ -76,6 +81,7 @@ enum class TSocketIoPacketKind {
     spkNamespaceDisconnected, // the server ended one namespace ("41/NS,")
     spkError,                 // Socket.IO connect error, or a namespace connect that does not parse
     spkEvent,
+    spkRefused, // an event too costly to read (kMaxEventFormTimesText): left out; Message says so
     spkInvalid, // a packet that breaks the protocol; Message says how
 };
 

@@ -63,6 +63,49 @@ private:
     std::vector<TAgencyLogo> FItems;
 };
 
+// What an agency record of the two catalogues (delivery agencies, order agencies) holds beside
+// its server fields: the display name and the index of its logo in the owning list's LogoImages
+// (-1: none).
+class TAgencyLook
+{
+public:
+    [[nodiscard]] QString AgencyName() const { return FAgencyName; }
+    void SetAgencyName(const QString &AValue) { FAgencyName = AValue; }
+    [[nodiscard]] int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int AValue) { FImageIndex = AValue; }
+
+protected:
+    // No name and no logo.
+    void ClearLook()
+    {
+        FAgencyName.clear();
+        FImageIndex = -1;
+    }
+
+private:
+    QString FAgencyName;
+    int FImageIndex = -1;
+};
+
+// What the two agency catalogues hold beside their records: whether the last server read
+// succeeded, and the agencies' logos.
+class TAgencyCatalogue
+{
+public:
+    // The last server read succeeded.
+    [[nodiscard]] bool Loaded() const { return FLoaded; }
+    [[nodiscard]] bool Initialized() const { return FLoaded; }
+    [[nodiscard]] const TAgencyLogoImages &LogoImages() const { return FLogoImages; }
+    [[nodiscard]] TAgencyLogoImages &LogoImages() { return FLogoImages; }
+
+protected:
+    void SetLoaded(bool AValue) { FLoaded = AValue; }
+
+private:
+    bool FLoaded = false;
+    TAgencyLogoImages FLogoImages;
+};
+
 class TAgenciesDataHandler final
 {
 public:

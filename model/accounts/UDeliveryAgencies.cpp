@@ -27,8 +27,7 @@ const TModelClass &TDeliveryAgency::ModelClass()
 void TDeliveryAgency::Clear()
 {
     TFendixModelBase::Clear();
-    FAgencyName.clear();
-    FImageIndex = -1;
+    ClearLook();
 }
 
 TDeliveryAgencyList::TDeliveryAgencyList()
@@ -44,12 +43,12 @@ TDeliveryAgencyList::~TDeliveryAgencyList()
 void TDeliveryAgencyList::ClearList()
 {
     TFendixModelList<TDeliveryAgency>::ClearList();
-    FLoaded = false;
+    SetLoaded(false);
 }
 
 bool TDeliveryAgencyList::Initialize()
 {
-    FLoaded = false;
+    SetLoaded(false);
     ClearList();
     // The merge runs on this list; the program calls it on the DeliveryAgencies() catalogue.
     return Read([this](TObject *) { AgenciesDataHandler().InitializeAgencies(this); },

@@ -6,7 +6,7 @@
 #include "UAgenciesDataHandlers.h"
 #include "UFendixModel.Bases.h"
 
-class TDeliveryAgency : public TFendixModelBase
+class TDeliveryAgency : public TFendixModelBase, public TAgencyLook
 {
 public:
     enum : int {
@@ -54,30 +54,14 @@ public:
     [[nodiscard]] TDateTime GetUpdatedAt() const { return GetDateTime(kUpdatedAt); }
     void SetUpdatedAt(TDateTime AValue) { SetDateTime(kUpdatedAt, AValue); }
 
-    // The display name and the index of the logo in the owning list's LogoImages (-1: none).
-    [[nodiscard]] QString AgencyName() const { return FAgencyName; }
-    void SetAgencyName(const QString &AValue) { FAgencyName = AValue; }
-    [[nodiscard]] int ImageIndex() const { return FImageIndex; }
-    void SetImageIndex(int AValue) { FImageIndex = AValue; }
-
     void Clear() override;
-
-private:
-    QString FAgencyName;
-    int FImageIndex = -1;
 };
 
-class TDeliveryAgencyList : public TFendixModelList<TDeliveryAgency>
+class TDeliveryAgencyList : public TFendixModelList<TDeliveryAgency>, public TAgencyCatalogue
 {
 public:
     TDeliveryAgencyList();
     ~TDeliveryAgencyList() override;
-
-    // The last server read succeeded.
-    [[nodiscard]] bool Loaded() const { return FLoaded; }
-    [[nodiscard]] bool Initialized() const { return FLoaded; }
-    [[nodiscard]] const TAgencyLogoImages &LogoImages() const { return FLogoImages; }
-    [[nodiscard]] TAgencyLogoImages &LogoImages() { return FLogoImages; }
 
     // Clears the records and Loaded; the logos stay.
     void ClearList() override;
@@ -106,12 +90,6 @@ public:
     {
         return GetDeliveryAgency(ADeliveryAgencyId);
     }
-
-private:
-    void SetLoaded(bool AValue) { FLoaded = AValue; }
-
-    bool FLoaded = false;
-    TAgencyLogoImages FLogoImages;
 };
 
 // The program's delivery agency catalogue (created on first use).

@@ -2,6 +2,7 @@
 
 #include "UDataAccess.GqlOperations.h"
 #include "UJsonUtils.h"
+#include "URecordOperations.h"
 #include "UReplyValues.h"
 #include "UUsers.h"
 
@@ -12,12 +13,7 @@ using json = nlohmann::ordered_json;
 TGqlOperation OwnerOperation(TGqlOperationKind AKind, const QString &AQueryId,
                              const QString &ALabel, const QString &ADeliveryAgencyId, int AStoreId)
 {
-    TGqlOperation op;
-    op.Kind = AKind;
-    op.QueryId = AQueryId;
-    op.Token = CurrentUser()->GetAccessToken();
-    op.Label = ALabel;
-    op.Variables = json::object();
+    TGqlOperation op = MakeRecordOperation(AKind, AQueryId, ALabel);
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.deliveryAgencyId"),
                      ADeliveryAgencyId);
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);

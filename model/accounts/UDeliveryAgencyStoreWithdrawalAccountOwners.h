@@ -8,6 +8,14 @@
 
 #include "UFendixModel.Bases.h"
 
+// The bank's daily maintenance window, when no withdrawal is possible: times of day as text
+// ("23:30", "00:30:00"); the window may run past midnight.
+struct TBankMaintenanceWindow
+{
+    QString Start;
+    QString End;
+};
+
 class TDeliveryAgencyStoreWithdrawalAccountOwner : public TFendixModelBase
 {
 public:
@@ -54,6 +62,10 @@ public:
     void SetBankMaintenanceEndTime(const QString &AValue)
     {
         SetString(kBankMaintenanceEndTime, AValue);
+    }
+    [[nodiscard]] TBankMaintenanceWindow BankMaintenance() const
+    {
+        return {GetBankMaintenanceStartTime(), GetBankMaintenanceEndTime()};
     }
 
     [[nodiscard]] int VerificationSmskey() const { return FVerificationSmsKey; }

@@ -3,6 +3,7 @@
 #include "UConvertUtils.h"
 #include "UDataAccess.GqlOperations.h"
 #include "UJsonUtils.h"
+#include "URecordOperations.h"
 #include "UReplyValues.h"
 #include "UUsers.h"
 
@@ -18,12 +19,7 @@ TGqlOperation AccountOperation(TGqlOperationKind AKind, const QString &AQueryId,
                                const QString &ALabel, const QString &ADeliveryAgencyId,
                                int AStoreId, const QString &AWithdrawalAccountKey)
 {
-    TGqlOperation op;
-    op.Kind = AKind;
-    op.QueryId = AQueryId;
-    op.Token = CurrentUser()->GetAccessToken();
-    op.Label = ALabel;
-    op.Variables = json::object();
+    TGqlOperation op = MakeRecordOperation(AKind, AQueryId, ALabel);
     if (AKind == TGqlOperationKind::gokQuery) {
         SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
         SetJsonPathValue(op.Variables, QStringLiteral("conditions.deliveryAgencyId"),

@@ -58,21 +58,14 @@ public:
     }
     [[nodiscard]] double GetWithdrawalFee() const { return GetDouble(kWithdrawalFee); }
     void SetWithdrawalFee(double AValue) { SetDouble(kWithdrawalFee, AValue); }
-    [[nodiscard]] QString GetBankMaintenanceStartTime() const
+    [[nodiscard]] TBankMaintenanceWindow GetBankMaintenance() const
     {
-        return GetString(kBankMaintenanceStartTime);
+        return {GetString(kBankMaintenanceStartTime), GetString(kBankMaintenanceEndTime)};
     }
-    void SetBankMaintenanceStartTime(const QString &AValue)
+    void SetBankMaintenance(const TBankMaintenanceWindow &AValue)
     {
-        SetString(kBankMaintenanceStartTime, AValue);
-    }
-    [[nodiscard]] QString GetBankMaintenanceEndTime() const
-    {
-        return GetString(kBankMaintenanceEndTime);
-    }
-    void SetBankMaintenanceEndTime(const QString &AValue)
-    {
-        SetString(kBankMaintenanceEndTime, AValue);
+        SetString(kBankMaintenanceStartTime, AValue.Start);
+        SetString(kBankMaintenanceEndTime, AValue.End);
     }
     [[nodiscard]] int GetOneTimeWithdrawalMinAmount() const
     {

@@ -34,8 +34,7 @@ int TOrderAgency::GetOrderAgencyRejectTime() const
 void TOrderAgency::Clear()
 {
     TFendixModelBase::Clear();
-    FAgencyName.clear();
-    FImageIndex = -1;
+    ClearLook();
 }
 
 TOrderAgencyList::TOrderAgencyList()
@@ -51,12 +50,12 @@ TOrderAgencyList::~TOrderAgencyList()
 void TOrderAgencyList::ClearList()
 {
     TFendixModelList<TOrderAgency>::ClearList();
-    FLoaded = false;
+    SetLoaded(false);
 }
 
 bool TOrderAgencyList::Initialize()
 {
-    FLoaded = false;
+    SetLoaded(false);
     ClearList();
     // The merge runs on this list; the program calls it on the OrderAgencies() catalogue.
     return ReadOrderAgencies([this](TObject *) { AgenciesDataHandler().InitializeAgencies(this); },

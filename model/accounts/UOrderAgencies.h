@@ -7,7 +7,7 @@
 #include "UAgenciesDataHandlers.h"
 #include "UFendixModel.Bases.h"
 
-class TOrderAgency : public TFendixModelBase
+class TOrderAgency : public TFendixModelBase, public TAgencyLook
 {
 public:
     enum : int {
@@ -53,30 +53,14 @@ public:
     [[nodiscard]] TDateTime GetUpdatedAt() const { return GetDateTime(kUpdatedAt); }
     void SetUpdatedAt(TDateTime AValue) { SetDateTime(kUpdatedAt, AValue); }
 
-    // The display name and the index of the logo in the owning list's LogoImages (-1: none).
-    [[nodiscard]] QString AgencyName() const { return FAgencyName; }
-    void SetAgencyName(const QString &AValue) { FAgencyName = AValue; }
-    [[nodiscard]] int ImageIndex() const { return FImageIndex; }
-    void SetImageIndex(int AValue) { FImageIndex = AValue; }
-
     void Clear() override;
-
-private:
-    QString FAgencyName;
-    int FImageIndex = -1;
 };
 
-class TOrderAgencyList : public TFendixModelList<TOrderAgency>
+class TOrderAgencyList : public TFendixModelList<TOrderAgency>, public TAgencyCatalogue
 {
 public:
     TOrderAgencyList();
     ~TOrderAgencyList() override;
-
-    // The last server read succeeded.
-    [[nodiscard]] bool Loaded() const { return FLoaded; }
-    [[nodiscard]] bool Initialized() const { return FLoaded; }
-    [[nodiscard]] const TAgencyLogoImages &LogoImages() const { return FLogoImages; }
-    [[nodiscard]] TAgencyLogoImages &LogoImages() { return FLogoImages; }
 
     // Clears the records and Loaded; the logos stay.
     void ClearList() override;
@@ -102,12 +86,6 @@ public:
     [[nodiscard]] bool Exists(const QString &AOrderAgencyId) const;
     // The first record with exactly this id, else the first "unknown" record, else nullptr.
     [[nodiscard]] TOrderAgency *GetOrderAgency(const QString &AOrderAgencyId) const;
-
-private:
-    void SetLoaded(bool AValue) { FLoaded = AValue; }
-
-    bool FLoaded = false;
-    TAgencyLogoImages FLogoImages;
 };
 
 // The program's order agency catalogue (created on first use).

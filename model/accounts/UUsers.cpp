@@ -130,12 +130,16 @@ bool TUser::FromJson(const json &AJson)
 {
     const QString refreshTokenBefore = GetRefreshToken();
     const bool result = TFendixModelBase::FromJson(AJson);
-    FUserTermsAgreements->ClearList();
+    // Only a reply that carries the agreements replaces them: a token renewal (which a store
+    // switch or any expired request may bring) says nothing of them, and a user who agreed to
+    // advertising must not look as if they never had.
     bool agreements = true;
     if (AJson.is_object()) {
         const auto it = AJson.find("userTermsAgreements");
-        if (it != AJson.end() && it->is_array())
+        if (it != AJson.end() && it->is_array()) {
+            FUserTermsAgreements->ClearList();
             agreements = ReadChildList(AJson, "userTermsAgreements", *FUserTermsAgreements);
+        }
     }
     // A server that rotates refresh tokens refuses the one this replaced from now on.
     const QString refreshToken = GetRefreshToken();

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -144,8 +145,15 @@ void WriteDropAddressInfo(nlohmann::ordered_json &AVariables, const QString &APr
     const auto set = [&](const char *AKey, const QString &AValue) {
         SetJsonPathValue(AVariables, APrefix + QLatin1String(AKey), AValue);
     };
-    set("location.latitude", FloatToStrGeneral(location.Latitude));
-    set("location.longitude", FloatToStrGeneral(location.Longitude));
+    // An address found without a coordinate (0, 0 in the sea off Africa, or none that is a
+    // place) is sent without one: the server places it by its parts.
+    const bool usable = std::isfinite(location.Latitude) && std::isfinite(location.Longitude)
+                        && std::abs(location.Latitude) <= 90 && std::abs(location.Longitude) <= 180
+                        && (location.Latitude != 0 || location.Longitude != 0);
+    if (usable) {
+        set("location.latitude", FloatToStrGeneral(location.Latitude));
+        set("location.longitude", FloatToStrGeneral(location.Longitude));
+    }
     set("siDo", AAddress.GetSiDo());
     set("siGunGu", AAddress.GetSiGunGu());
     set("eupMyeonDong", AAddress.GetEupMyeonDong());

@@ -541,7 +541,10 @@ void TOrder::UpdateOrderProceedAt()
 
 bool TOrder::IsEmpty() const
 {
+    // A memo or a reservation is written by the store as much as a phone is: a sheet holding
+    // only one of them is not thrown away as empty.
     return GetOrdererPhone().isEmpty() && GetDropJibunAddress().isEmpty()
            && GetDropRoadAddress().isEmpty() && GetDropAddressDetail().isEmpty()
-           && FOrderProducts.IsEmpty() && GetActualPayPrice() == 0 && GetTotalPayPrice() == 0;
+           && FOrderProducts.IsEmpty() && GetActualPayPrice() == 0 && GetTotalPayPrice() == 0
+           && GetStoreOrderMemo().trimmed().isEmpty() && !GetIsReservation();
 }

@@ -271,7 +271,8 @@ public:
     // the GUI thread: a record read on another thread had the defaults).
     void UpdateOrderProceedAt();
 
-    // No orderer phone, no drop address texts, no lines and no amounts.
+    // No orderer phone, no drop address texts, no lines, no amounts, no store memo and no
+    // reservation: nothing the store wrote.
     [[nodiscard]] bool IsEmpty() const;
 
     // ---- Time rules and board predicates (UOrders.Rules.cpp); the clock is SystemNow.

@@ -327,18 +327,27 @@ TEST_F(RelayLink, DeliveryWithoutCallbackIsDeclined)
     EXPECT_EQ((*reply)["status"], false);
 }
 
-TEST_F(RelayLink, DecimalAmountIsRefusedNotPricedZero)
+// An amount with a fraction, or none at all, reaches the host as 0, and the host's answer goes
+// back: the host refuses such an order itself, with its own word to the store.
+TEST_F(RelayLink, AnAmountWithAFractionOrNoneReachesTheHostAsZero)
 {
+    FRecorder.Answer = false;
     Connect();
-    json delivery = Delivery("B-2");
-    delivery["amount"] = 12000.5;
-    FApp.SendData("CT_NEW_DELIVERY", delivery);
-    const auto reply = FApp.WaitFor("RC_RTN_NEW_DELIVERY");
-    ASSERT_TRUE(reply);
-    EXPECT_EQ((*reply)["status"], false);
-    EXPECT_EQ((*reply)["orderNo"], "B-2");
-    EXPECT_TRUE(FRecorder.Deliveries().empty());
-    EXPECT_TRUE(FTrace.Contains("NEW_DELIVERY_REFUSED amount not a whole number"));
+    json decimal = Delivery("B-2");
+    decimal["amount"] = 12000.5;
+    json missing = Delivery("B-3");
+    missing.erase("amount");
+    FApp.SendData("CT_NEW_DELIVERY", decimal);
+    FApp.SendData("CT_NEW_DELIVERY", missing);
+    ASSERT_TRUE(FRecorder.WaitForDeliveries(2));
+    for (size_t i = 0; i < 2; ++i) {
+        const auto reply = FApp.WaitFor("RC_RTN_NEW_DELIVERY", i);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ((*reply)["status"], false);
+    }
+    for (const TDeliveryCall &call : FRecorder.Deliveries())
+        EXPECT_EQ(call.Amount, 0) << call.OrderNo;
+    EXPECT_FALSE(FTrace.Contains("NEW_DELIVERY_REFUSED"));
 }
 
 // Two orders whose numbers the app sends as JSON numbers past 64 bits stay two orders, each

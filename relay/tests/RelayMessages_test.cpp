@@ -182,15 +182,9 @@ TEST_P(RelayNewDelivery, IsCheckedBeforeTheHostSeesIt)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RelayNewDelivery,
     testing::Values(
-        TDeliveryCase{"DecimalAmount", [](json &A) { A["amount"] = 12000.5; },
-                      "amount not a whole number"},
-        TDeliveryCase{"TextAmount", [](json &A) { A["amount"] = "12,000"; },
-                      "amount not a whole number"},
-        TDeliveryCase{"MissingAmount", [](json &A) { A.erase("amount"); },
-                      "amount not a whole number"},
-        TDeliveryCase{"ZeroAmount", [](json &A) { A["amount"] = 0; }, "amount not above 0"},
-        TDeliveryCase{"NegativeAmount", [](json &A) { A["amount"] = "-500"; },
-                      "amount not above 0"},
+        TDeliveryCase{"DecimalAmount", [](json &A) { A["amount"] = 12000.5; }, nullptr},
+        TDeliveryCase{"MissingAmount", [](json &A) { A.erase("amount"); }, nullptr},
+        TDeliveryCase{"ZeroAmount", [](json &A) { A["amount"] = 0; }, nullptr},
         TDeliveryCase{"AmountAsText", [](json &A) { A["amount"] = "18000"; }, nullptr},
         TDeliveryCase{"PhoneWithoutDashes", [](json &A) { A["phoneNo"] = "01012345678"; }, nullptr},
         TDeliveryCase{"PhoneWithLetters", [](json &A) { A["phoneNo"] = "010-1234-567a"; },
@@ -217,12 +211,38 @@ INSTANTIATE_TEST_SUITE_P(
         TDeliveryCase{"QuantityMissing", [](json &A) { A.erase("quantity"); }, nullptr}),
     [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
+// The amount reaches the host as the decimal integer its text holds, anything else as 0: the
+// host judges it (and refuses 0 with its own answer to the store), the library refuses nothing
+// for it.
+TEST(RelayMessages, AnAmountThatIsNoDecimalIntegerIsHandedOnAsZero)
+{
+    const std::pair<json, int32_t> cases[] = {
+        {json(18000), 18000}, {json("18000"), 18000}, {json(12000.5), 0}, {json("12,000"), 0},
+        {json("12000.0"), 0}, {json(nullptr), 0},     {json(true), 0},    {json(0), 0},
+        {json("-500"), -500}, {json(1e30), 0},        {json::array(), 0},
+    };
+    for (const auto &[amount, expected] : cases) {
+        json data = ValidDelivery();
+        data["amount"] = amount;
+        // As the reader of the app's lines keeps it: a number with a fraction as its text.
+        const auto parsed = ParseJsonObject(data.dump());
+        ASSERT_TRUE(parsed) << amount.dump();
+        const auto read = ReadNewDelivery(*parsed);
+        ASSERT_TRUE(std::holds_alternative<TNewDelivery>(read)) << amount.dump();
+        EXPECT_EQ(std::get<TNewDelivery>(read).Amount, expected) << amount.dump();
+    }
+    json missing = ValidDelivery();
+    missing.erase("amount");
+    EXPECT_EQ(std::get<TNewDelivery>(ReadNewDelivery(missing)).Amount, 0);
+}
+
 // An order number the app sends as a JSON number reaches the host, and the answer, as the
 // digits the app sent: a double would round it, so that two orders met under one number.
 TEST(RelayMessages, NumbersAreReadAsTheTextTheyCameAs)
 {
     const char *const numbers[] = {"1024",
                                    "-7",
+                                   "-0",
                                    "18446744073709551615",
                                    "20240124000000000001",
                                    "20240124000000000002",

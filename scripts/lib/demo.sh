@@ -102,3 +102,16 @@ prepare_demo_session() {
     node "$demo_lib/demo-settings.js" "$data/appSettings.json" store01 ||
         echo "the program starts at its login window" >&2
 }
+
+# run_in_demo_home HOME PROGRAM [ARGS...]: runs PROGRAM with every per-user folder of the desktop's
+# base-directory rules inside HOME: its data (the program's files), its configuration (the
+# autostart entry "자동 실행" writes, Qt's own settings file that the file dialogs write), its
+# cache and its state. A demo run so leaves the user's own files alone. The session bus is left
+# out: the session token is in the file store, never in a desktop keyring.
+run_in_demo_home() {
+    local home="$1"
+    shift
+    mkdir -p "$home/config" "$home/cache" "$home/state"
+    env -u DBUS_SESSION_BUS_ADDRESS XDG_DATA_HOME="$home" XDG_CONFIG_HOME="$home/config" \
+        XDG_CACHE_HOME="$home/cache" XDG_STATE_HOME="$home/state" "$@"
+}

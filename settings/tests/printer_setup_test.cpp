@@ -17,12 +17,23 @@
 #include "UFrameSettingsReceipt.h"
 #include "UFrmPrinting.h"
 #include "UFrmSetPrinters.h"
+#include "UHandOvers.h"
+#include "ULocales.h"
 #include "UPrinterSettingRules.h"
 #include "UReceiptPrinterHelpers.h"
+#include "USpoolReceiptPrinters.h"
+
+#include <QCoreApplication>
+#include <QScopeGuard>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -199,6 +210,51 @@ protected:
 private:
     TPrinterTimings FTimings;
 };
+
+// The spooler is asked for a spooled printer's status off the GUI thread: while it does not
+// answer, the page goes on answering; its answer then shows on the printer's row.
+TEST_F(PrinterSetup, TheSpoolerIsAskedForAPrintersStatusOffTheGuiThread)
+{
+    TDefaultAppSetting &settings = AppSettings().Default();
+    settings.GetPrinterDeviceSetting(0).SetSettings(
+        TReceiptPrinterType::rptSpool, QStringLiteral("주방 프린터"), QString(), 0, 8, 1,
+        TParityBitType::pbtNone, TReceiptTypes{TReceiptType::rctKitchen});
+    settings.SaveSettingFile();
+    std::promise<void> release;
+    bool released = false;
+    std::atomic<int> asked{0};
+    std::atomic<int> askedOnGuiThread{0};
+    TSpoolReceiptPrinter::SetPrinterStatusSource(
+        [&asked, &askedOnGuiThread, answer = release.get_future().share()](const QString &) {
+            ++asked;
+            // Held only off the GUI thread: the test must not hang when the GUI thread asks.
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                ++askedOnGuiThread;
+            else
+                answer.wait();
+            return TReceiptPrintResultType::rprtPrinterOffline;
+        });
+    const auto restore = qScopeGuard([&] {
+        if (!std::exchange(released, true))
+            release.set_value();
+        ProcessEventsUntil([] { return HandOverPool().Pending() == 0; });
+        TSpoolReceiptPrinter::SetPrinterStatusSource({});
+    });
+    Open(TSettingsTab::stReceipt);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return asked.load() > 0; }));
+    bool fired = false;
+    QTimer::singleShot(0, ReceiptTab(), [&fired] { fired = true; });
+    ASSERT_TRUE(ProcessEventsUntil([&fired] { return fired; }));
+    EXPECT_EQ(askedOnGuiThread.load(), 0);
+    auto *status = ReceiptTab()->findChild<TFendixLabel *>(QStringLiteral("lblPrinterStatus"));
+    ASSERT_NE(status, nullptr);
+
+    released = true;
+    release.set_value();
+    const QString offline =
+        LocaleText(QStringLiteral("text.Settings.SettingsReceipts.NotConnected"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return status->Text() == offline; }));
+}
 
 TEST_F(PrinterSetup, TheManualRoadSavesThePickedPrintersWithTheirDetailsAndSkipsTheCallerIdPort)
 {

@@ -118,6 +118,14 @@ const TControlCase kControlCases[] = {
          ClickToggle(APage, "toggleLowPerformanceMode");
      },
      "general.low-performance-mode", false, ToggleShows("toggleLowPerformanceMode", false)},
+    // Esc on the restart question is a "취소": the toggle goes back, nothing restarts.
+    {"LowPerformanceModeEscaped", TSettingsTab::stGeneral,
+     [](TFrameSettingsMain &APage) {
+         WhenShown<TFrmPopupMessage>(
+             [](TFrmPopupMessage *APopup) { PressKey(APopup->windowHandle(), Qt::Key_Escape); });
+         ClickToggle(APage, "toggleLowPerformanceMode");
+     },
+     "general.low-performance-mode", false, ToggleShows("toggleLowPerformanceMode", false)},
     {"ProgramSize", TSettingsTab::stGeneral,
      [](TFrameSettingsMain &APage) {
          WhenShown<TFrmSetApplicationScale>([](TFrmSetApplicationScale *APopup) {

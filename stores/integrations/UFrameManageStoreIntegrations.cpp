@@ -10,7 +10,6 @@
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFendixScrollBoxes.h"
-#include "UFendixToggleSwitches.h"
 #include "UFrameManageHalvoDllOrderAgencyStores.h"
 #include "UFrameManageHalvoV2.h"
 #include "UFrmGenerateCouplingCode.h"
@@ -30,7 +29,6 @@
 #include "UWebAddresses.h"
 #include "UYogiyoStores.h"
 
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -218,22 +216,13 @@ TFrameOrderAgencyStoreItem::TFrameOrderAgencyStoreItem(QWidget *AParent,
         MakeLabel(this, "lblOrderAgencyStoreName", QStringLiteral("labels-body1-regular-black"), {},
                   QRect(16, 0, 300, kLinkRowHeight));
     lblOrderAgencyStoreName->SetEllipsis(true);
-    toggleStoreOpen = MakeControl<TFendixToggleSwitch>(this, QStringLiteral("toggle-switches"),
-                                                       QRect(0, 0, 140, 32));
-    toggleStoreOpen->setObjectName(QStringLiteral("toggleStoreOpen"));
-    toggleStoreOpen->SetTextLocaleId(QStringLiteral("text.Stores.StoreAgencies.StoreOpened"));
-    toggleStoreOpen->SetText(TextOf(QStringLiteral("text.Stores.StoreAgencies.StoreOpened")));
     btnStopIntegration =
         MakeButton(this, "btnStopIntegration", QStringLiteral("buttons-outlined-small-normal"),
                    QStringLiteral("text.Stores.StoreAgencies.StopIntegraion"), QRect(0, 0, 96, 32));
     connect(btnStopIntegration, &TFendixControl::Clicked, this, [this] { StopIntegration(); });
-    connect(toggleStoreOpen, &TFendixCheckControl::Changed, this, [this] {
-        if (FFilling || !FOrderAgencyStore)
-            return;
-        // Kept in memory only: the platform store's open state is not sent anywhere yet.
-        FOrderAgencyStore->SetIsOpened(toggleStoreOpen->Checked());
-        QMessageBox::information(TFendixFormBase::MainForm(), QString(), QStringLiteral("개발중!"));
-    });
+    // A platform that manages its stores' open state (isManageStoreOnOff) would get an open switch
+    // here; no server call changes that state, so the row offers none rather than a switch that
+    // only changes the screen.
 }
 
 void TFrameOrderAgencyStoreItem::RefreshItem(TStore *AStore, TOrderAgency *AOrderAgency,
@@ -245,12 +234,8 @@ void TFrameOrderAgencyStoreItem::RefreshItem(TStore *AStore, TOrderAgency *AOrde
     if (!AOrderAgencyStore
         || AOrderAgencyStore->GetMappingStatus() != TAgencyMappingStatus::amsDone)
         return;
-    FFilling = true;
     lblOrderAgencyStoreName->SetText(AOrderAgencyStore->GetOrderAgencyStoreName());
-    toggleStoreOpen->setVisible(AOrderAgency && AOrderAgency->GetIsManageStoreOnOff());
     btnStopIntegration->setVisible(AOrderAgency && AOrderAgency->GetIsClientMappable());
-    toggleStoreOpen->SetChecked(AOrderAgencyStore->GetIsOpened());
-    FFilling = false;
 }
 
 void TFrameOrderAgencyStoreItem::resizeEvent(QResizeEvent *AEvent)
@@ -259,14 +244,12 @@ void TFrameOrderAgencyStoreItem::resizeEvent(QResizeEvent *AEvent)
     const auto px = [this](int ADesign) { return ScaledPixels(this, ADesign); };
     panelItem->setGeometry(0, 0, width(), height());
     btnStopIntegration->setGeometry(width() - px(112), (height() - px(32)) / 2, px(96), px(32));
-    toggleStoreOpen->setGeometry(btnStopIntegration->x() - px(156), (height() - px(32)) / 2,
-                                 px(140), px(32));
-    lblOrderAgencyStoreName->setGeometry(px(16), 0, toggleStoreOpen->x() - px(24), height());
+    lblOrderAgencyStoreName->setGeometry(px(16), 0, btnStopIntegration->x() - px(24), height());
 }
 
 void TFrameOrderAgencyStoreItem::StopIntegration()
 {
-    if (!FStore || !FOrderAgency || !FOrderAgencyStore)
+    if (!FStore || !FOrderAgency || !FOrderAgencyStore || FStopping)
         return;
     const QString name = OrderAgencyDisplayName(*FOrderAgency);
     // The link as staff are asked about it: while the question is open the page may read its store
@@ -274,6 +257,7 @@ void TFrameOrderAgencyStoreItem::StopIntegration()
     const QString orderAgencyId = FOrderAgency->GetOrderAgencyId();
     const int storeId = FStore->GetStoreId();
     const QString platformStoreId = FOrderAgencyStore->GetOrderAgencyStoreId();
+    const TLifetimeToken row = TLifetimeToken::Of(this);
     const int answer = TFrmPopupMessage::ShowPopup(
         TFendixFormBase::MainForm(), nullptr,
         FormatOf(QStringLiteral("text.Stores.StoreAgencies.Commons.titleStopIntegration"), {name}),
@@ -283,17 +267,26 @@ void TFrameOrderAgencyStoreItem::StopIntegration()
         TPopupMsgType::pmtInfo);
     if (answer != ModalResults::mrStopIntegration)
         return;
+    if (row.IsAlive())
+        FStopping = true;
+    // The row takes presses again once the server answered.
+    const auto answered = [this, row] {
+        if (row.IsAlive())
+            FStopping = false;
+    };
     const TLifetimeToken alive = TLifetimeToken::Of(FOwnerForm);
     TFrameManageOrderAgencyStores *owner = FOwnerForm;
     if (orderAgencyId == kYogiyoDelivery) {
         auto yogiyo = std::make_shared<TYogiyoStore>();
         yogiyo->UpdateOrderAgencyYogiyoDeliveryMappingStatusAsync(
             storeId, platformStoreId, TAgencyMappingStatus::amsPaused,
-            [owner, alive, yogiyo](TObject *) {
+            [owner, alive, yogiyo, answered](TObject *) {
+                answered();
                 if (alive.IsAlive())
                     owner->RefreshIntegrations();
             },
-            [alive, yogiyo](TObject *, int, const TGqlErrors &, const QString &) {
+            [alive, yogiyo, answered](TObject *, int, const TGqlErrors &, const QString &) {
+                answered();
                 if (alive.IsAlive())
                     ShowToast(TextOf(QStringLiteral("errors.yogiyo-mapping.de-intergrate-failed")),
                               true);
@@ -303,7 +296,8 @@ void TFrameOrderAgencyStoreItem::StopIntegration()
     auto link = std::make_shared<TOrderAgencyStore>();
     link->UpdateStoreMappingStatusToOrderAgencyAsync(
         storeId, orderAgencyId, platformStoreId, TAgencyMappingStatus::amsPaused,
-        [owner, alive, link, orderAgencyId](TObject *) {
+        [owner, alive, link, orderAgencyId, answered](TObject *) {
+            answered();
             if (!alive.IsAlive())
                 return;
             if (orderAgencyId == kAngelsoft)
@@ -312,7 +306,8 @@ void TFrameOrderAgencyStoreItem::StopIntegration()
                           false);
             owner->RefreshIntegrations();
         },
-        [alive, link, name](TObject *, int, const TGqlErrors &, const QString &) {
+        [alive, link, name, answered](TObject *, int, const TGqlErrors &, const QString &) {
+            answered();
             if (alive.IsAlive())
                 ShowToast(name + u' '
                               + TextOf(QStringLiteral(

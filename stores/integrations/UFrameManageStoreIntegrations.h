@@ -23,7 +23,6 @@ class TFendixLabel;
 class TFendixLinkLabel;
 class TFendixPanel;
 class TFendixScrollBar;
-class TFendixToggleSwitch;
 class TFrameManageHalvoDllOrderAgencyStores;
 class TFrameManageHalvoV2;
 class TFrameManageStoreIntegrations;
@@ -80,7 +79,6 @@ public:
     void RefreshItem(TStore *AStore, TOrderAgency *AOrderAgency,
                      TOrderAgencyStore *AOrderAgencyStore);
     [[nodiscard]] TFendixLabel *NameLabel() const { return lblOrderAgencyStoreName; }
-    [[nodiscard]] TFendixToggleSwitch *OpenSwitch() const { return toggleStoreOpen; }
     [[nodiscard]] TFendixButton *StopButton() const { return btnStopIntegration; }
 
 protected:
@@ -93,10 +91,10 @@ private:
     TStore *FStore = nullptr;
     TOrderAgency *FOrderAgency = nullptr;
     TOrderAgencyStore *FOrderAgencyStore = nullptr;
-    bool FFilling = false;
+    // From the question to the server's answer: a second press asks nothing.
+    bool FStopping = false;
     TFendixPanel *panelItem;
     TFendixLabel *lblOrderAgencyStoreName;
-    TFendixToggleSwitch *toggleStoreOpen;
     TFendixButton *btnStopIntegration;
 };
 

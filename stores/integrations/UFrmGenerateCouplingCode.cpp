@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QScopeGuard>
 
 using namespace Integrations;
 
@@ -35,6 +36,10 @@ QString CountdownPrefix()
     return TextOf(QStringLiteral("text.Stores.StoreAgencies.Angelsoft.ExpiredAt"),
                   QStringLiteral("남은 시간 : "));
 }
+
+// A code is asked for, or its popup shown: a second press (a double click on "연결하기") would
+// ask for a second code and open a second popup over the first. GUI thread only.
+bool gCouplingCodeUnderWay = false;
 
 } // namespace
 
@@ -115,8 +120,9 @@ TFrmGenerateCouplingCode::~TFrmGenerateCouplingCode() = default;
 TModalResult TFrmGenerateCouplingCode::Open(TFendixFormAnalytic *ACaller, TStore *AStore,
                                             const QString &AOrderAgencyId)
 {
-    if (!AStore)
+    if (!AStore || gCouplingCodeUnderWay)
         return ModalResults::mrNone;
+    gCouplingCodeUnderWay = true;
     // The record lives for the request and the popup's run; a late answer finds it still.
     auto record = std::make_shared<TOrderAgencyStore>();
     // The caller's store may be replaced before the answer comes (staff open another platform's
@@ -132,6 +138,7 @@ TModalResult TFrmGenerateCouplingCode::Open(TFendixFormAnalytic *ACaller, TStore
         storeId, AOrderAgencyId,
         [record, store, result, done, caller, AOrderAgencyId, alive](TObject *) {
             *done = true;
+            const auto ended = qScopeGuard([] { gCouplingCodeUnderWay = false; });
             if (caller.isNull() || !alive.IsAlive())
                 return;
             *result = ExecuteMade(MainForm(), caller, {AOrderAgencyId},
@@ -142,6 +149,7 @@ TModalResult TFrmGenerateCouplingCode::Open(TFendixFormAnalytic *ACaller, TStore
         },
         [record, done](TObject *, int, const TGqlErrors &, const QString &) {
             *done = true;
+            gCouplingCodeUnderWay = false;
             ShowToast(TextOf(QStringLiteral(
                           "text.Stores.StoreAgencies.Commons.ErrorGenerateCouplingCode")),
                       true);

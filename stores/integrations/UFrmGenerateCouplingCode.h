@@ -33,7 +33,7 @@ public:
 
     // Asks for a code for AStore at AOrderAgencyId; with one, the popup (which asks for a fresh
     // one as it shows); without, the warning toast. Returns the popup's modal result (mrNone
-    // when it did not open).
+    // when it did not open). Does nothing while a code is asked for or its popup shows.
     static TModalResult Open(TFendixFormAnalytic *ACaller, TStore *AStore,
                              const QString &AOrderAgencyId);
 

@@ -20,6 +20,8 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
 
@@ -247,9 +249,22 @@ QString TFrmInputYogiyoStoreInfo::NumberDigits() const
 
 bool TFrmInputYogiyoStoreInfo::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
+    if (AEvent->type() == QEvent::KeyPress && !FFrameAreaNumber->isHidden()
+        && static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Escape) {
+        // Esc shuts the open picker, not the form with what was typed in it.
+        ClosePicker();
+        return true;
+    }
     if (AEvent->type() == QEvent::FocusIn) {
+        // Only staff moving into the area code open the picker (a click or Tab): the focus
+        // passed on while a search disables the form, or given back when the window is
+        // activated, leaves it shut, as it would lie over the name and number boxes.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(AEvent)->reason();
+        const bool byStaff = !FUpdating
+                             && (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
+                                 || reason == Qt::BacktabFocusReason);
         if (AWatched == edtAreaNumber->InnerEdit()) {
-            if (FFrameAreaNumber->isHidden())
+            if (FFrameAreaNumber->isHidden() && byStaff)
                 TogglePicker();
         } else {
             // Entering another box closes the picker and the tooltip.

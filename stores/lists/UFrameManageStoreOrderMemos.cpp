@@ -334,6 +334,9 @@ void TFrameManageStoreOrderMemos::Modify(TPredefinedOrderMemo *AMemo)
 
 void TFrameManageStoreOrderMemos::Delete(TPredefinedOrderMemo *AMemo)
 {
+    // The list stays this page's until the question ends: a read ending meanwhile replaces the
+    // list, which AMemo then outlives.
+    const std::shared_ptr<TPredefinedOrderMemoList> keep = FMemos;
     const QString title = LocaleText(MemoKey("TitleDeleteStoreOrderMemo"));
     const QString desc = QLatin1Char('`') + AMemo->GetContent() + QLatin1Char('`');
     if (TFrmPopupMessage::ShowPopup(MainForm(), this, title, desc,
@@ -341,7 +344,7 @@ void TFrameManageStoreOrderMemos::Delete(TPredefinedOrderMemo *AMemo)
                                     ModalResults::mrDelete, TPopupMsgType::pmtInfo)
         != ModalResults::mrDelete)
         return;
-    // The memo is this page's list's; a refresh meanwhile keeps the old list alive here.
+    // A record of the request's own: a read meanwhile replaces the list.
     auto memo = std::make_shared<TPredefinedOrderMemo>();
     memo->FromModel(*AMemo, TAssignOp::aoCopy);
     const TLifetimeToken alive = TLifetimeToken::Of(this);

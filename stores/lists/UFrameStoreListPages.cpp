@@ -12,6 +12,7 @@
 #include "ULocales.h"
 #include "UStoreListRules.h"
 
+#include <QCloseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -111,6 +112,15 @@ void TFrmStoreListTextPopup::showEvent(QShowEvent *AEvent)
     TFendixPopupForm::showEvent(AEvent);
     if (QWidget *target = TypingTarget())
         target->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrmStoreListTextPopup::closeEvent(QCloseEvent *AEvent)
+{
+    if (FUpdating) {
+        AEvent->ignore();
+        return;
+    }
+    TFendixPopupForm::closeEvent(AEvent);
 }
 
 void TFrmStoreListTextPopup::ShowCheck(const StoreLists::TTextCheck &ACheck, bool AWarn)

@@ -125,8 +125,9 @@ private:
 // popup's own, at BoxRect), under the box the error with its picture and the counter, room of
 // the popup's own (from ExtraTop, ALook.ExtraHeight high), then "취소" and the confirm button.
 // A save runs the server call it is given while both buttons wait: a failure keeps the popup
-// open with the warning toast, a success shows its toast and closes with mrOk. "취소" closes
-// with mrCancel unless a save is under way.
+// open with the warning toast, a success shows its toast and closes with mrOk. "취소", Esc and
+// a press beside the popup close it with mrCancel unless a save is under way: one that ends
+// after its popup closed could no longer say how it went, nor have the list read again.
 class TFrmStoreListTextPopup : public TFendixPopupForm
 {
     Q_OBJECT
@@ -161,6 +162,7 @@ protected:
     // type at once.
     [[nodiscard]] virtual QWidget *TypingTarget() const = 0;
     void showEvent(QShowEvent *AEvent) override;
+    void closeEvent(QCloseEvent *AEvent) override;
     // The text box's text changed (and once a save has ended): ShowCheck with its check.
     virtual void TextChanged() = 0;
     virtual void ConfirmClicked() = 0;

@@ -79,7 +79,7 @@ TFrameShowStoreProducts::TFrameShowStoreProducts(QWidget *AParent)
     btnAddProduct->SetText(QStringLiteral("메뉴 추가"));
     connect(btnAddProduct, &TFendixControl::Clicked, this, [this] {
         if (!FDataUpdating)
-            emit EditProduct(FGroupId, 0);
+            EditProduct(0);
     });
     connect(btnModifyGroup, &TFendixControl::Clicked, this, [this] { ModifyGroup(); });
     connect(btnDeleteGroup, &TFendixControl::Clicked, this, [this] { DeleteGroup(); });
@@ -205,7 +205,7 @@ void TFrameShowStoreProducts::ShowResult(int APageIndex)
     if (FProducts->Count() == 0) {
         // Nothing at all: the editor opens for a new product at once.
         LayOut();
-        emit EditProduct(FGroupId, 0);
+        EditProduct(0);
         return;
     }
     if (FFilteredList.isEmpty()) {
@@ -224,9 +224,29 @@ void TFrameShowStoreProducts::ClickRow(int ARow)
     const TStoreProduct *product = FArea->Product(ARow);
     if (FDataUpdating || product == nullptr)
         return;
-    FSelectedProductId = product->GetStoreProductId();
-    FArea->Table()->SetFocusedIndex(ARow);
-    emit EditProduct(FGroupId, FSelectedProductId);
+    EditProduct(product->GetStoreProductId());
+}
+
+void TFrameShowStoreProducts::EditProduct(int AProductId)
+{
+    if (OnEditProduct && !OnEditProduct(FGroupId, AProductId)) {
+        // The editor kept its product (the clicked row may already show as chosen): the
+        // selection goes back to the row of the product it edits.
+        const QList<const TStoreProduct *> rows = FArea->Products();
+        int row = -1;
+        for (int i = 0; i < rows.size() && FSelectedProductId > 0; ++i)
+            if (rows[i]->GetStoreProductId() == FSelectedProductId)
+                row = i;
+        FArea->Table()->SetFocusedIndex(row);
+        return;
+    }
+    FSelectedProductId = AProductId;
+    int row = -1;
+    const QList<const TStoreProduct *> rows = FArea->Products();
+    for (int i = 0; i < rows.size() && AProductId > 0; ++i)
+        if (rows[i]->GetStoreProductId() == AProductId)
+            row = i;
+    FArea->Table()->SetFocusedIndex(row);
 }
 
 void TFrameShowStoreProducts::ModifyGroup()

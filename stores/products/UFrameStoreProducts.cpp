@@ -277,6 +277,7 @@ TFrameTitleBarStoreProducts *TFrameTitleBarStoreProducts::Attach(QWidget *AParen
 void TFrameTitleBarStoreProducts::RefreshContents(const QString &AKeyword)
 {
     btnImport->hide();
+    FShownKeyword = AKeyword;
     if (edtKeyword->Text() != AKeyword)
         edtKeyword->SetText(AKeyword);
     const TStore *store = ProductsStore();
@@ -301,6 +302,8 @@ bool TFrameTitleBarStoreProducts::eventFilter(QObject *AWatched, QEvent *AEvent)
 
 void TFrameTitleBarStoreProducts::KeywordLeft()
 {
+    if (edtKeyword->Text() == FShownKeyword)
+        return;
     UmRefreshStoreProductsLeftMenu message;
     message.GroupId = -2; // keep the selection
     message.SelectedProductId = 0;
@@ -354,8 +357,9 @@ TFrameContentStoreProducts::TFrameContentStoreProducts(QWidget *AParent,
     connect(FFrameEditStoreProduct, &TFrameEditStoreProduct::DataUpdatingChanged, this, busy);
     connect(FFrameEditStoreProductOption, &TFrameEditStoreProductOption::DataUpdatingChanged, this,
             busy);
-    connect(FFrameShowStoreProducts, &TFrameShowStoreProducts::EditProduct, this,
-            [this](int AGroupId, int AProductId) { EditStoreProduct(AGroupId, AProductId); });
+    FFrameShowStoreProducts->OnEditProduct = [this](int AGroupId, int AProductId) {
+        return EditStoreProduct(AGroupId, AProductId);
+    };
     connect(FFrameShowStoreProductOptions, &TFrameShowStoreProductOptions::EditStoreProductOption,
             this, [this](int AOptionId) { EditStoreProductOption(AOptionId); });
 }
@@ -424,15 +428,16 @@ bool TFrameContentStoreProducts::CanRemoveFrame()
     return ConfirmDiscard();
 }
 
-void TFrameContentStoreProducts::EditStoreProduct(int AGroupId, int AProductId)
+bool TFrameContentStoreProducts::EditStoreProduct(int AGroupId, int AProductId)
 {
     if (!CanRemoveFrame())
-        return;
+        return false;
     FFrameEditStoreProduct->hide();
     FFrameEditStoreProductOption->hide();
     panelEdit->show();
     LayOut();
     FFrameEditStoreProduct->RefreshProduct(AProductId, AGroupId);
+    return true;
 }
 
 void TFrameContentStoreProducts::EditStoreProductOption(int AOptionId)

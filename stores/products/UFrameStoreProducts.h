@@ -112,6 +112,10 @@ private:
 
     std::uintptr_t FOwnerHandle;
     bool FDataUpdating = false;
+    // The keyword of the list the page shows: leaving the box with that text searches nothing
+    // again (a click on a row, which takes the focus from the box, must not reload the rows
+    // under it).
+    QString FShownKeyword;
     TFendixPanel *panelBack;
     TFendixEdit *edtKeyword;
     TFendixButton *btnImport;
@@ -146,9 +150,11 @@ public:
     [[nodiscard]] TFendixButton *AddProductButton() const { return btnAddProduct; }
     [[nodiscard]] int GroupId() const { return FGroupId; }
 
+    // Asks the page to open the product editor on AProductId (0: a new product) of AGroupId;
+    // false when the editor kept the product it holds (its unsaved input not let go).
+    std::function<bool(int AGroupId, int AProductId)> OnEditProduct;
+
 signals:
-    // Open the product editor on AProductId (0: a new product) of AGroupId.
-    void EditProduct(int AGroupId, int AProductId);
     void DataUpdatingChanged(bool AValue);
 
 protected:
@@ -157,6 +163,9 @@ protected:
 
 private:
     void ShowResult(int APageIndex);
+    // Asks for the editor on AProductId; when it opens, AProductId's row (none for 0) is the one
+    // selected, else the selection stays on the row of the product being edited.
+    void EditProduct(int AProductId);
     void ModifyGroup();
     void DeleteGroup();
 
@@ -188,8 +197,8 @@ public:
     [[nodiscard]] bool DataUpdating() const { return FDataUpdating; }
     [[nodiscard]] bool CanRemoveFrame() override;
     // Opens the product editor on AProductId (0: new) of AGroupId, or the option editor on
-    // AOptionId (0: new), once the editors let go of what they hold.
-    void EditStoreProduct(int AGroupId, int AProductId);
+    // AOptionId (0: new), once the editors let go of what they hold (false: they kept it).
+    bool EditStoreProduct(int AGroupId, int AProductId);
     void EditStoreProductOption(int AOptionId);
 
     [[nodiscard]] TFrameShowStoreProducts *ProductsTable() const { return FFrameShowStoreProducts; }

@@ -405,9 +405,9 @@ void TFrameCompletedOrdersMain::ChooseStatusPage(TStatusPage APage)
     tmrSearch->Start(300);
 }
 
-void TFrameCompletedOrdersMain::RecomputePeriod(TPeriodButton AButton)
+void TFrameCompletedOrdersMain::RecomputePeriod()
 {
-    const TPeriod period = PeriodOf(AButton, FStandartTime, SystemNow(), FCustom);
+    const TPeriod period = FPeriodButtons->Period(FStandartTime, SystemNow());
     FFromDate = period.From;
     FToDate = period.To;
 }
@@ -417,19 +417,12 @@ void TFrameCompletedOrdersMain::PressPeriodButton(TPeriodButton AButton)
     if (AButton == TPeriodButton::pbSelectDate) {
         const TPeriod shown =
             FFromDate == 0 ? DefaultPeriod(SystemNow()) : TPeriod{FFromDate, FToDate};
-        TDateTime from = std::floor(shown.From);
-        TDateTime to = std::floor(shown.To - 1);
-        if (!TFrmSelectDate::Execute(MainForm(), this, 100, 153, QColor(0, 0, 0),
-                                     kSelectDateLimitDays, to, from)) {
-            // Nothing changes: the radio press is undone.
-            FPeriodButtons->CheckOnly(FCurrentPeriodButton);
+        if (!FPeriodButtons->AskRange(this, std::floor(shown.From), std::floor(shown.To - 1),
+                                      kSelectDateLimitDays))
             return;
-        }
-        FCustom = {from, to + 1};
     }
-    FPeriodButtons->CheckOnly(AButton);
-    FCurrentPeriodButton = AButton;
-    RecomputePeriod(AButton);
+    FPeriodButtons->Choose(AButton);
+    RecomputePeriod();
     RefreshOrders(0);
 }
 
@@ -441,7 +434,7 @@ void TFrameCompletedOrdersMain::SetStandardTime(TStandardTime ABasis)
         const QSignalBlocker quiet(dropStandardTime);
         dropStandardTime->SetSelectedIndex(index);
     }
-    RecomputePeriod(FCurrentPeriodButton);
+    RecomputePeriod();
     RefreshOrders(0);
 }
 

@@ -110,7 +110,8 @@ private:
     void ReadFailed(std::uint64_t ARead, bool ACountRead);
     void ShowPage();
     void ReadStat();
-    void RecomputePeriod(CompletedOrders::TPeriodButton AButton);
+    // The period of the chosen button on the chosen basis, now.
+    void RecomputePeriod();
     void DrawOrderCell(const TOrder &AOrder, const QString &AField, QPainter &APainter,
                        const QRectF &ACell);
     [[nodiscard]] const TOrder *OrderOfRow(int ARow) const;
@@ -124,8 +125,6 @@ private:
     int FPageCount = 0;
     CompletedOrders::TStatusPage FActivePage = CompletedOrders::TStatusPage::spAll;
     CompletedOrders::TStandardTime FStandartTime = CompletedOrders::TStandardTime::stOperation;
-    CompletedOrders::TPeriodButton FCurrentPeriodButton = CompletedOrders::TPeriodButton::pbToday;
-    CompletedOrders::TPeriod FCustom;
     std::uint64_t FReadSerial = 0;
     int FReadsStarted = 0;
     int FPagesShown = 0;

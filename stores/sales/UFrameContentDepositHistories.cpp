@@ -318,10 +318,9 @@ TFendixButton *TFrameContentDepositHistories::PeriodButton(TPeriodButton AButton
 void TFrameContentDepositHistories::InitializeFilters()
 {
     FFilling = true;
-    FPeriodButtons->CheckOnly(TPeriodButton::pbToday);
+    FPeriodButtons->Choose(TPeriodButton::pbToday);
     dropStandardTime->SetSelectedIndex(0);
     FStandartTime = TStandardTime::stOperation;
-    FCurrentPeriodButton = TPeriodButton::pbToday;
     FFromDate = 0;
     FToDate = 0;
     FCategorySelection = {0};
@@ -387,8 +386,12 @@ void TFrameContentDepositHistories::RefreshDropDownDeliveryAgency()
             TDropDownCollectionItem *item = dropDeliveryAgencyStores->Items().Add();
             const TDeliveryAgency *agency =
                 DeliveryAgencies().GetDeliveryAgency(agencyStore->GetDeliveryAgencyId());
-            item->SetText(agency != nullptr ? agency->GetDeliveryAgencyName()
-                                            : agencyStore->GetDeliveryAgencyId());
+            // The name the program shows for the agency everywhere (the catalogue's own name is
+            // the server's, which may be another language's).
+            QString name = agency != nullptr ? agency->AgencyName() : QString();
+            if (name.isEmpty() && agency != nullptr)
+                name = agency->GetDeliveryAgencyName();
+            item->SetText(!name.isEmpty() ? name : agencyStore->GetDeliveryAgencyId());
             item->SetImageIndex(agency != nullptr ? agency->ImageIndex() : -1);
             item->SetData(agencyStore->GetDeliveryAgencyId());
             if (agencyStore->GetDeliveryAgencyId() == FDeliveryAgencyStore->GetDeliveryAgencyId())
@@ -424,9 +427,9 @@ QString TFrameContentDepositHistories::AgencyId() const
     return FDeliveryAgencyStore->GetDeliveryAgencyId();
 }
 
-void TFrameContentDepositHistories::RecomputePeriod(TPeriodButton AButton)
+void TFrameContentDepositHistories::RecomputePeriod()
 {
-    const TPeriod period = PeriodOf(AButton, FStandartTime, SystemNow(), FCustom);
+    const TPeriod period = FPeriodButtons->Period(FStandartTime, SystemNow());
     FFromDate = period.From;
     FToDate = period.To;
 }
@@ -439,26 +442,19 @@ void TFrameContentDepositHistories::PressPeriodButton(TPeriodButton AButton)
         TDateTime to = FToDate == 0 ? std::floor(now) : std::floor(FToDate - 1e-9);
         if (to > now)
             to = std::floor(now);
-        if (!TFrmSelectDate::Execute(MainForm(), this, 100, 153, QColor(0, 0, 0),
-                                     DepositHistories::kSelectDateLimitDays, to, from)) {
-            FPeriodButtons->CheckOnly(FCurrentPeriodButton);
+        if (!FPeriodButtons->AskRange(this, from, to, DepositHistories::kSelectDateLimitDays))
             return;
-        }
-        FCustom = {from, to + 1};
     }
-    FPeriodButtons->CheckOnly(AButton);
-    FCurrentPeriodButton = AButton;
-    RecomputePeriod(AButton);
+    FPeriodButtons->Choose(AButton);
+    RecomputePeriod();
     RefreshContents(0);
     RefreshTotalDeposit();
 }
 
 void TFrameContentDepositHistories::ChangeSearchPeriod(TDateTime AToDate, TDateTime AFromDate)
 {
-    FCustom = {std::floor(AFromDate), std::floor(AToDate) + 1};
-    FPeriodButtons->CheckOnly(TPeriodButton::pbSelectDate);
-    FCurrentPeriodButton = TPeriodButton::pbSelectDate;
-    RecomputePeriod(TPeriodButton::pbSelectDate);
+    FPeriodButtons->ChooseRange(AFromDate, AToDate);
+    RecomputePeriod();
 }
 
 void TFrameContentDepositHistories::SetStandardTime(TStandardTime ABasis)
@@ -470,7 +466,7 @@ void TFrameContentDepositHistories::SetStandardTime(TStandardTime ABasis)
         dropStandardTime->SetSelectedIndex(index);
         FFilling = false;
     }
-    RecomputePeriod(FCurrentPeriodButton);
+    RecomputePeriod();
     RefreshContents(0);
     RefreshTotalDeposit();
 }
@@ -599,6 +595,14 @@ void TFrameContentDepositHistories::ReadTotal()
     if (store == nullptr)
         return;
     const std::uint64_t read = ++FTotalSerial;
+    // Without a linked agency there is no balance to ask for: the box says it has no sum, as the
+    // list shows its error.
+    if (DefaultAgencyStore(store->DeliveryAgencyStores()) == nullptr) {
+        lblLoadingTotal->hide();
+        lblTotalDeposit->hide();
+        panelFailTotal->show();
+        return;
+    }
     ++FTotalReadsStarted;
     // Each read fills a record of its own: a late answer never overwrites the newer one.
     auto total = std::make_shared<TDeliveryAgencyDepositTotal>();

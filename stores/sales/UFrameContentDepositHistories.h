@@ -98,7 +98,8 @@ private:
     void BuildControls();
     void BuildTable();
     void LayOut();
-    void RecomputePeriod(CompletedOrders::TPeriodButton AButton);
+    // The period of the chosen button on the chosen basis, now.
+    void RecomputePeriod();
     void ReadTotal();
     void PageRead(std::uint64_t ARead, bool AOk);
     void ShowCategorySelection();
@@ -109,8 +110,6 @@ private:
     std::unique_ptr<TDeliveryAgencyStore> FDeliveryAgencyStore;
     TDateTime FFromDate = 0;
     TDateTime FToDate = 0;
-    CompletedOrders::TPeriod FCustom;
-    CompletedOrders::TPeriodButton FCurrentPeriodButton = CompletedOrders::TPeriodButton::pbToday;
     CompletedOrders::TStandardTime FStandartTime = CompletedOrders::TStandardTime::stOperation;
     bool FAscend = false;
     QList<int> FCategorySelection{0};

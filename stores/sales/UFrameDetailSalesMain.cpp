@@ -1,5 +1,6 @@
 #include "UFrameDetailSalesMain.h"
 
+#include "UComponentTypes.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
@@ -252,6 +253,15 @@ TFrameDetailSalesDelivery::TFrameDetailSalesDelivery(QWidget *AParent)
     panelTooltip->hide();
 }
 
+bool TFrameDetailSalesDelivery::event(QEvent *AEvent)
+{
+    // A press anywhere but on the icon (whose click toggles it) closes the tooltip.
+    if (static_cast<int>(AEvent->type()) == UmCloseDropDowns && panelTooltip->isVisible()
+        && static_cast<TCloseDropDownsEvent *>(AEvent)->Pressed != imgDelivery)
+        panelTooltip->hide();
+    return TFendixContentFrame::event(AEvent);
+}
+
 bool TFrameDetailSalesDelivery::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
     if (AWatched == imgDelivery && AEvent->type() == QEvent::MouseButtonRelease)
@@ -497,6 +507,10 @@ TFrameTitleBarFinishedOrderStat::TFrameTitleBarFinishedOrderStat(QWidget *AParen
     lblStore->SetEllipsis(true);
     lblDate = FrameParts::Label(panelMain, "labels-captions-regular-grey", "lblDate");
     lblDate->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    // The bar stands in the main window's caption: a press on it moves the window.
+    for (QWidget *handle : {static_cast<QWidget *>(panelMain), static_cast<QWidget *>(lblStore),
+                            static_cast<QWidget *>(lblDate)})
+        EnableDragBy(handle);
 }
 
 TFrameTitleBarFinishedOrderStat *

@@ -82,6 +82,7 @@ public:
     void ToggleTooltip();
 
 protected:
+    bool event(QEvent *AEvent) override;
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:

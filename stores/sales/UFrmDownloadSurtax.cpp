@@ -22,6 +22,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <nlohmann/json.hpp>
+
+#include <utility>
+
 namespace {
 
 // The design size at 96 DPI; the popup base scales it with the program's forms.
@@ -43,9 +47,11 @@ constexpr qint64 kSurtaxMaxBytes = 32 * 1024 * 1024;
 
 const QString kSurtaxAgencyId = QStringLiteral("marvento");
 
-void LogSurtaxFailure(const QString &AMessage)
+// The report files lie at addresses that hand them to anyone who names them: a failure is
+// logged by the file's number and the host's answer, never by its address.
+void LogSurtaxFailure(const QString &AMessage, nlohmann::ordered_json AData = nullptr)
 {
-    LoggerHandler().Warn(QStringLiteral("DOWNLOAD_SURTAX_FAILED"), AMessage);
+    LoggerHandler().Warn(QStringLiteral("DOWNLOAD_SURTAX_FAILED"), AMessage, std::move(AData));
 }
 
 void ShowSurtaxFailure(const QString &ADescKey)
@@ -170,10 +176,11 @@ void TFrmDownloadSurtax::Fetched(const TFetch &AFetch)
     if (data->Result == TSurtaxDownloadResult::sdrSucceed)
         data->Body = AFetch.Body;
     else
-        LogSurtaxFailure(QStringLiteral("failed to download surtax excel file (%1). status %2 %3")
-                             .arg(WebAddressForLog(data->Url))
+        LogSurtaxFailure(QStringLiteral("failed to download surtax excel file %1. status %2 %3")
+                             .arg(AFetch.Index + 1)
                              .arg(AFetch.StatusCode)
-                             .arg(AFetch.ErrorText));
+                             .arg(AFetch.ErrorText),
+                         {{"file", AFetch.Index + 1}, {"status", AFetch.StatusCode}});
     if (++FAnswers == FDownloads.Count())
         Evaluate();
 }

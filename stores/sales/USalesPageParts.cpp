@@ -7,11 +7,16 @@
 #include "UFendixScrollBoxes.h"
 #include "UFendixTableViews.h"
 #include "UFrameParts.h"
+#include "UFrmSelectDate.h"
 #include "ULocales.h"
+
+#include <cmath>
 
 namespace SalesPageParts {
 
+using CompletedOrders::TPeriod;
 using CompletedOrders::TPeriodButton;
+using CompletedOrders::TStandardTime;
 
 bool IsDarkSet()
 {
@@ -54,6 +59,36 @@ void TPeriodButtons::CheckOnly(TPeriodButton AButton)
 {
     for (std::size_t i = 0; i < FButtons.size(); ++i)
         FButtons[i]->SetChecked(i == static_cast<std::size_t>(AButton));
+}
+
+void TPeriodButtons::Choose(TPeriodButton AButton)
+{
+    CheckOnly(AButton);
+    FCurrent = AButton;
+}
+
+bool TPeriodButtons::AskRange(TFendixFormAnalytic *ACaller, TDateTime AFrom, TDateTime ATo,
+                              int ALimitDays)
+{
+    if (!TFrmSelectDate::Execute(TFendixFormBase::MainForm(), ACaller, 100, 153, QColor(0, 0, 0),
+                                 ALimitDays, ATo, AFrom)) {
+        // Nothing changes: the radio press is undone.
+        CheckOnly(FCurrent);
+        return false;
+    }
+    FCustom = {AFrom, ATo + 1};
+    return true;
+}
+
+void TPeriodButtons::ChooseRange(TDateTime AFrom, TDateTime ATo)
+{
+    FCustom = {std::floor(AFrom), std::floor(ATo) + 1};
+    Choose(TPeriodButton::pbSelectDate);
+}
+
+TPeriod TPeriodButtons::Period(TStandardTime ABasis, TDateTime ANow) const
+{
+    return PeriodOf(FCurrent, ABasis, ANow, FCustom);
 }
 
 int TPeriodButtons::LayOut(int AX, int ATop, int AWidth, int AHeight, int AGap)

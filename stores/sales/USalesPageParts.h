@@ -13,6 +13,7 @@
 class QWidget;
 class TFendixButton;
 class TFendixDropDownItemBox;
+class TFendixFormAnalytic;
 class TFendixPanel;
 class TFendixScrollBar;
 class TFendixScrollBox;
@@ -21,7 +22,7 @@ class TFendixTableView;
 namespace SalesPageParts {
 
 // The four period buttons (today, a week, a month, a chosen range): one radio group, exactly one
-// checked.
+// checked, and the period they choose: the current button's, or the range the store chose.
 class TPeriodButtons final
 {
 public:
@@ -37,11 +38,26 @@ public:
     [[nodiscard]] const std::array<TFendixButton *, 4> &Buttons() const { return FButtons; }
     // Checks AButton alone.
     void CheckOnly(CompletedOrders::TPeriodButton AButton);
+    // The button chosen last (today at first).
+    [[nodiscard]] CompletedOrders::TPeriodButton Current() const { return FCurrent; }
+    // Checks AButton alone and makes it the current one.
+    void Choose(CompletedOrders::TPeriodButton AButton);
+    // Asks for a range in the date popup over the main window (ACaller's), opened on the days
+    // AFrom to ATo and allowing at most ALimitDays; the range chosen is the date button's period.
+    // False when the popup was closed: the current button shows checked again.
+    bool AskRange(TFendixFormAnalytic *ACaller, TDateTime AFrom, TDateTime ATo, int ALimitDays);
+    // The days AFrom to ATo (whole days) as the date button's period, that button chosen.
+    void ChooseRange(TDateTime AFrom, TDateTime ATo);
+    // The current button's period on ABasis at ANow.
+    [[nodiscard]] CompletedOrders::TPeriod Period(CompletedOrders::TStandardTime ABasis,
+                                                  TDateTime ANow) const;
     // Lays the buttons out from AX in one row; returns the x after them.
     int LayOut(int AX, int ATop, int AWidth, int AHeight, int AGap);
 
 private:
     std::array<TFendixButton *, 4> FButtons{};
+    CompletedOrders::TPeriodButton FCurrent = CompletedOrders::TPeriodButton::pbToday;
+    CompletedOrders::TPeriod FCustom;
 };
 
 // Whether the dark style set is in use; the drawn cells' near-black and grey texts, light on the

@@ -344,6 +344,73 @@ TEST_F(ManageStoresPage, ASwitchEntersTheChosenStoreAndMakesTheRelayLinkWhereItL
     AppSettings().Default().SaveSettingFile();
 }
 
+// A logout while a switch from the drop-down waits for the server: in the next sign-in the
+// drop-down switches again.
+TEST_F(ManageStoresPage, TheDropDownSwitchesAgainAfterALogoutDuringASwitch)
+{
+    LinkBrisdeckStore(*Server);
+    SignIn();
+    TFrmMain main;
+    int logins = 0;
+    main.RunLoginWindow = [&logins] {
+        SignIn();
+        ++logins;
+        return true;
+    };
+    ShowDemoWindow(main);
+    ASSERT_EQ(Open(0), 1);
+    TFrameManageStores *page = main.ManageStoresPage();
+    Server->Control("delay", {{"operationName", "storeUsers"}, {"hold", true}});
+    page->StoreDropDown()->SetSelectedIndex(DropDownIndexOf(page, 104));
+    ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }));
+    ASSERT_TRUE(page->SwitchRunning());
+    UmLogOut logOut;
+    logOut.UserId = CurrentUser()->GetUserId();
+    logOut.StoreId = kBoardStoreId;
+    WindowMessages::Send(logOut);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return logins == 1 && CurrentUser()->CurrentStore() != nullptr
+               && !main.StoreChangeRunning();
+    })) << DumpLogs();
+    Server->Control("release");
+    EXPECT_FALSE(page->SwitchRunning());
+
+    ASSERT_EQ(Open(0), 1);
+    page = main.ManageStoresPage();
+    page->StoreDropDown()->SetSelectedIndex(DropDownIndexOf(page, 104));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return !page->SwitchRunning() && CurrentUser()->CurrentStore()->GetStoreId() == 104;
+        },
+        20000))
+        << DumpLogs();
+    EXPECT_EQ(page->StoreDropDown()->SelectedIndex(), DropDownIndexOf(page, 104));
+}
+
+// The store being left asks to be entered again while a switch waits for the server (its live
+// event of a platform's link): the switch's store stays current, as the drop-down shows.
+TEST_F(ManageStoresPage, AReentryOfTheStoreLeftDuringASwitchKeepsTheChosenStore)
+{
+    LinkBrisdeckStore(*Server);
+    SignIn();
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_EQ(Open(0), 1);
+    TFrameManageStores *page = main.ManageStoresPage();
+    Server->Control("delay", {{"operationName", "storeUsers"}, {"hold", true}});
+    page->StoreDropDown()->SetSelectedIndex(DropDownIndexOf(page, 104));
+    ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }));
+    UmChangeCurrentStore reentry;
+    static_cast<TCurrentStoreParams &>(reentry) = StoreReentryParams(kBoardStoreId);
+    EXPECT_EQ(WindowMessages::Send(reentry), 1);
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return !page->SwitchRunning() && !main.StoreChangeRunning(); }, 20000))
+        << DumpLogs();
+    EXPECT_EQ(CurrentUser()->CurrentStore()->GetStoreId(), 104);
+    EXPECT_EQ(page->StoreDropDown()->SelectedIndex(), DropDownIndexOf(page, 104));
+}
+
 // On a full HD monitor (scale 1.48) the origins, memos and rider-message tabs are scaled once,
 // with the page: their labels draw at the page's scale.
 TEST_F(ManageStoresPage, OnAFullHdMonitorTheListTabsAreScaledOnce)

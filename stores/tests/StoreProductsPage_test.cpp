@@ -115,6 +115,30 @@ protected:
         return captions;
     }
     static json MenuOnServer() { return Server->Control("menu", json::object()); }
+    // A real click on row ARow of the products table, through its window as staff make it.
+    static void ClickTableRow(TFrameShowStoreProducts *ATable, int ARow)
+    {
+        TFendixTableView *view = ATable->Table();
+        const int x = view->width() / 4;
+        for (int y = 0; y < view->height(); ++y) {
+            const THitTestInfo hit = view->GetHitTestInfo(x, y);
+            if (hit.Region == THitRegion::hrtCell && hit.RowIndex == ARow) {
+                ClickWindowAt(view->window()->windowHandle(),
+                              view->mapTo(view->window(), QPoint(x, y + 8)));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << ARow;
+    }
+    static bool EditorShown(TFrameContentStoreProducts *AContent)
+    {
+        return ProcessEventsUntil(
+            [AContent] {
+                return AContent->ProductEditor()->isVisible()
+                       && !AContent->ProductEditor()->DataUpdating() && !AContent->DataUpdating();
+            },
+            10000);
+    }
 };
 
 // The products page's back arrow shows the menu tab again with its summary read afresh: a group
@@ -550,6 +574,93 @@ TEST_F(StoreProductsPage, TheEditorsUnsavedInputStaysUntilTheUserLetsItGo)
     EXPECT_FALSE(content->ProductsTable()->isVisible());
     EXPECT_FALSE(editor->isVisible());
     EXPECT_TRUE(Variables("updateStoreProductAndMapping").empty());
+}
+
+// A click on another row while the editor holds unsaved input asks first; "취소" keeps the editor
+// on its product, and the selection stays on that product's row, not on the row clicked.
+TEST_F(StoreProductsPage, ARowClickTheEditorRefusesLeavesTheSelectionOnTheEditedRow)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    TFrameContentStoreProducts *content = OpenFromMenuTab(main, 0);
+    ASSERT_NE(content, nullptr) << DumpLogs();
+    TFrameShowStoreProducts *table = content->ProductsTable();
+    TFrameEditStoreProduct *editor = content->ProductEditor();
+    ASSERT_GE(table->PageProducts().size(), 2);
+    ClickTableRow(table, 0);
+    ASSERT_TRUE(EditorShown(content)) << DumpLogs();
+    const int edited = table->PageProducts()[0]->GetStoreProductId();
+    EXPECT_EQ(editor->ProductId(), edited);
+    EXPECT_EQ(table->Table()->FocusedIndex(), 0);
+    TypeInto(editor->NameEdit(), QStringLiteral("양념치킨 순살"));
+    ASSERT_TRUE(editor->HasChanges());
+
+    EXPECT_TRUE(ClickInPopup<TFrmConfirmDiscardChanges>(
+        [&] { ClickTableRow(table, 1); },
+        [](TFrmConfirmDiscardChanges *APopup) { return APopup->CancelButton(); }));
+    EXPECT_EQ(editor->ProductId(), edited);
+    EXPECT_EQ(editor->NameEdit()->Text(), QStringLiteral("양념치킨 순살"));
+    EXPECT_EQ(table->Table()->FocusedIndex(), 0);
+    EXPECT_EQ(table->SelectedProductId(), edited);
+
+    // "확인" lets it go: the row clicked is chosen and its product opens.
+    EXPECT_TRUE(ClickInPopup<TFrmConfirmDiscardChanges>(
+        [&] { ClickTableRow(table, 1); },
+        [](TFrmConfirmDiscardChanges *APopup) { return APopup->ConfirmButton(); }));
+    ASSERT_TRUE(EditorShown(content)) << DumpLogs();
+    EXPECT_EQ(editor->ProductId(), table->PageProducts()[1]->GetStoreProductId());
+    EXPECT_EQ(table->Table()->FocusedIndex(), 1);
+}
+
+// A search typed and sent with Enter lists what it found; the first click on a row then opens
+// that row's product.
+TEST_F(StoreProductsPage, TheFirstRowClickAfterASearchOpensItsProduct)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    TFrameContentStoreProducts *content = OpenFromMenuTab(main, 0);
+    ASSERT_NE(content, nullptr) << DumpLogs();
+    TFrameShowStoreProducts *table = content->ProductsTable();
+    TFrameTitleBarStoreProducts *title = main.StoreProductsTitleBar();
+    TypeInto(title->KeywordEdit(), QStringLiteral("치킨"));
+    PressKey(main.windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return table->TitleLabel()->Text().contains(QStringLiteral("검색 결과")); }, 10000));
+    ASSERT_TRUE(WaitShown(main));
+    ASSERT_GE(table->FoundCount(), 1);
+    ClickTableRow(table, 0);
+    ASSERT_TRUE(EditorShown(content)) << DumpLogs();
+    EXPECT_EQ(content->ProductEditor()->ProductId(), table->PageProducts()[0]->GetStoreProductId());
+}
+
+// "수정하기" on a product found by a search in a group: the page reads again in that group, with
+// the saved product chosen.
+TEST_F(StoreProductsPage, ASavedProductKeepsTheGroupItWasFoundIn)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    TFrameContentStoreProducts *content = OpenFromMenuTab(main, 2);
+    ASSERT_NE(content, nullptr) << DumpLogs();
+    TFrameShowStoreProducts *table = content->ProductsTable();
+    TFrameTitleBarStoreProducts *title = main.StoreProductsTitleBar();
+    TypeInto(title->KeywordEdit(), QStringLiteral("양념"));
+    PressKey(main.windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return table->FoundCount() == 1; }, 10000));
+    ASSERT_TRUE(WaitShown(main));
+    ClickTableRow(table, 0);
+    ASSERT_TRUE(EditorShown(content)) << DumpLogs();
+    const int productId = content->ProductEditor()->ProductId();
+    TypeInto(content->ProductEditor()->PriceEdit(), QStringLiteral("19500"));
+    ClickOn(content->ProductEditor()->ConfirmButton());
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return !Variables("updateStoreProductAndMapping").empty(); }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return !content->DataUpdating() && table->PageCount() > 0; }, 10000));
+    ASSERT_TRUE(WaitShown(main));
+    EXPECT_EQ(main.StoreProductsLeftMenu()->SelectedGroupId(), 2);
+    EXPECT_EQ(table->GroupId(), 2);
+    EXPECT_EQ(table->SelectedProductId(), productId);
+    EXPECT_EQ(table->TitleLabel()->Text(), QStringLiteral("치킨"));
 }
 
 // The page asks the editor to let its product go before the add-group popup opens. Cancelled,

@@ -198,8 +198,8 @@ TFrmRequestWithdraw::TFrmRequestWithdraw(const TCreateArgs &AArgs) : TFendixPopu
         const TWithdrawalAccount &bank = account.WithdrawalAccount();
         lblBankAccountInfo->SetText(bank.GetBank() + QLatin1Char(' ') + bank.GetAccountNumber()
                                     + QStringLiteral(", ") + bank.GetDepositor());
-        const QString window = Withdraw::MaintenanceWindowText(
-            account.GetBankMaintenanceStartTime(), account.GetBankMaintenanceEndTime());
+        const TBankMaintenanceWindow maintenance = account.GetBankMaintenance();
+        const QString window = Withdraw::MaintenanceWindowText(maintenance.Start, maintenance.End);
         lblDesc02->SetText(
             QStringLiteral("- ")
             + (window.isEmpty() ? LocaleText(QStringLiteral("text.Withdraw.BankInspectionTime"))
@@ -312,9 +312,9 @@ void TFrmRequestWithdraw::RequestWithdraw()
     if (check != Withdraw::TAmountCheck::acOk)
         return;
     FAccount->SetWithdrawalAmount(static_cast<int>(*amount));
-    if (Withdraw::IsBankMaintenance(Withdraw::SecondOfDay(SystemNow()),
-                                    FAccount->GetBankMaintenanceStartTime(),
-                                    FAccount->GetBankMaintenanceEndTime())) {
+    if (const TBankMaintenanceWindow maintenance = FAccount->GetBankMaintenance();
+        Withdraw::IsBankMaintenance(Withdraw::SecondOfDay(SystemNow()), maintenance.Start,
+                                    maintenance.End)) {
         SetModalResult(Withdraw::mrBankMaintenance);
         return;
     }

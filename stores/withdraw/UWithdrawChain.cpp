@@ -106,10 +106,9 @@ void TWithdrawChain::OwnerRead()
         return;
     }
     // The owner's window is the one known before the account is read.
-    FAccount->SetBankMaintenanceStartTime(owner.GetBankMaintenanceStartTime());
-    FAccount->SetBankMaintenanceEndTime(owner.GetBankMaintenanceEndTime());
-    if (IsBankMaintenance(SecondOfDay(SystemNow()), owner.GetBankMaintenanceStartTime(),
-                          owner.GetBankMaintenanceEndTime())) {
+    FAccount->SetBankMaintenance(owner.BankMaintenance());
+    if (IsBankMaintenance(SecondOfDay(SystemNow()), owner.BankMaintenance().Start,
+                          owner.BankMaintenance().End)) {
         TFrmBankInspectionTime::Execute(FParentForm, FCaller, FAccount.get());
         End();
         return;

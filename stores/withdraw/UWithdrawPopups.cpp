@@ -227,8 +227,8 @@ TFrmBankInspectionTime::TFrmBankInspectionTime(const TCreateArgs &AArgs)
     const auto *account =
         TRecordHolder<TDeliveryAgencyStoreWithdrawalAccount>::Of(Objects().value(0));
     const QString window =
-        account ? Withdraw::MaintenanceWindowText(account->GetBankMaintenanceStartTime(),
-                                                  account->GetBankMaintenanceEndTime())
+        account ? Withdraw::MaintenanceWindowText(account->GetBankMaintenance().Start,
+                                                  account->GetBankMaintenance().End)
                 : QString();
     lblDesc->SetText(
         (window.isEmpty() ? LocaleText(QStringLiteral("text.Withdraw.BankInspectionTime")) : window)

@@ -17,6 +17,9 @@
 // With --demo the demo store's balance histories lie in the last 40 days and its VAT report
 // period is open (the files are served under /static/surtax/; the "fail" control with
 // {"path": "/static/surtax/MV-1_02.xlsx", "status": 404} makes one of them missing).
+// A seeded board has in each round of its kinds an order paid at the door by card, one paid
+// partly ahead with the balance in cash at the door, and a delivery-only order of the POS; the
+// refused delivery names a cancel type the program knows (ALLOCATION_FAILED).
 // With --demo, new orders left unanswered past their acceptance window are rejected, identity
 // verifications of mobile numbers finish at once and new store links are approved at once; the
 // demo store has a group of 25 items, so that the products page turns its pages.
@@ -55,7 +58,7 @@ function agencyDelivery(n, status, minutesAgo, agency) {
         deliveryAgencyId: agency, deliveryType: 'AGENCY', status, createdAt: -minutesAgo,
         pickupExpectedAt: 12 - minutesAgo, dropExpectedAt: 35 - minutesAgo,
         driverName: allocated ? rider[0] : null, driverPhone: allocated ? rider[1] : null,
-        cancelType: status === 'REJECTED' ? 'NO_RIDER' : null, deliveryStatuses: history,
+        cancelType: status === 'REJECTED' ? 'ALLOCATION_FAILED' : null, deliveryStatuses: history,
     };
 }
 
@@ -122,12 +125,35 @@ function demoOrder(n, kind, minutesAgo) {
     return order;
 }
 
+// Most orders are paid ahead on the platform by card; in each round of kinds one is paid at the
+// door by card, one pays a part ahead and the balance at the door in cash, and one is a
+// delivery-only order that the store's POS (angelsoft) asked a rider for.
+function varyPayment(order, slot) {
+    const price = order.totalPayPrice;
+    if (slot === 4) {
+        order.prepaidPrice = 0;
+        order.prepaidMethod = null;
+        order.paymentCardPrice = price;
+    } else if (slot === 10) {
+        order.prepaidPrice = Math.min(5000, price);
+        order.paymentCashPrice = price - order.prepaidPrice;
+    } else if (slot === 5) {
+        order.orderType = 'FOR_DELIVERY';
+        order.orderAgencyId = 'angelsoft';
+        order.orderAgencyOrderId = `POS-${order.orderAgencyOrderId.slice(5)}`;
+        order.prepaidPrice = 0;
+        order.prepaidMethod = null;
+        order.paymentCashPrice = price;
+    }
+    return order;
+}
+
 // The i-th order of a seeded board: new orders are minutes old (inside their acceptance window),
 // the others up to an hour.
 function seededOrder(i) {
     const kind = kKinds[i % kKinds.length];
     const minutesAgo = kind === 'new' ? 1 + (i % (kAcceptMinutes - 2)) : 5 + (i % 55);
-    return demoOrder(i, kind, minutesAgo);
+    return varyPayment(demoOrder(i, kind, minutesAgo), i % kKinds.length);
 }
 
 // The demo store's past days for the completed-orders page and its sales page: finished and

@@ -3,8 +3,10 @@
 // - GET /static/ads/ad-guide.json: the advertisement guide ("{{base}}" in it becomes this
 //   server's own https://host:port, so image URLs point back here);
 // - GET /static/ads/images/<name>: the guide's images (huge.png is made on the fly, 6 MiB);
-// - GET /static/pages/order-map/index.html: the order map page (the four coordinates of its
-//   query shown as text; the real page draws the route);
+// - GET /static/pages/order-map/index.html: the order map page: the store and the drop place of
+//   its query's four coordinates drawn on a plain grid with the line between them and their
+//   coordinates as text (nothing loaded from elsewhere; the real page draws a street map). The
+//   queries are kept in "orderMapPages";
 // - GET /static/drop-images/<name>: the riders' delivery photos ("door.png", drawn here, and
 //   those a test gives; the query is ignored, as a photo host's signature would be);
 // - GET /static/pages/terms/index.html: the terms and policies page (a short stand-in text);
@@ -17,10 +19,12 @@
 // - GET /programs/map/addressServices/index_installed.html: the address-services page: the
 //   addresses of the address service as buttons ("pick-<originSeq>"); a press fills the input
 //   elements the program reads (roadAddress, jibunAddress, coordinate "lat,lng", sido, sgg, emd,
-//   lee, jmno, jsno, dmno, dsno, dname, buildname, san, jiha; isKeyboardOpened stays "false").
+//   lee, jmno, jsno, dmno, dsno, dname, buildname, san, jiha). Its search box (focused at load)
+//   filters the list; isKeyboardOpened says "true" while the box has the focus, "false" after.
 //   The query's centre and store id ("c", "i") are shown and kept in "addressServicesPages".
 // Controls: "adGuide" {guide} replaces the guide; "addressSearches" {clear?} lists the searches;
 // "addressServicesPages" {clear?} lists the queries the address-services page was opened with;
+// "orderMapPages" {clear?} lists the order map page's queries;
 // "dropImage" {name, base64} serves those bytes as that delivery photo (until "reset").
 
 const fs = require('fs');
@@ -106,14 +110,66 @@ function addressServicesPage(addresses, centre, storeId) {
         + 'border:1px solid #d5d8de;border-radius:8px;background:#fff;font-size:15px}'
         + 'small{display:block;color:#6b7079;font-size:12px}</style></head><body>'
         + `<h3>주소를 골라 주세요</h3><p id="centre">중심 ${htmlText(centre)} · 가게 ${htmlText(storeId)}</p>`
-        + `<input id="isKeyboardOpened" type="hidden" value="false">${inputs}<ul>${picks}</ul>`
-        + '<script>document.querySelectorAll("button[data-values]").forEach(function (b) {'
+        + '<input id="search" type="search" autofocus placeholder="건물명, 도로명, 지번" '
+        + 'style="width:100%;box-sizing:border-box;padding:10px;font-size:15px;border:1px solid #d5d8de;'
+        + 'border-radius:8px">'
+        + `<input id="isKeyboardOpened" type="hidden" value="true">${inputs}<ul>${picks}</ul>`
+        + '<script>var search = document.getElementById("search");'
+        + 'var keyboard = document.getElementById("isKeyboardOpened");'
+        + 'search.addEventListener("focus", function () { keyboard.value = "true"; });'
+        + 'search.addEventListener("blur", function () { keyboard.value = "false"; });'
+        + 'search.addEventListener("input", function () { var w = search.value.trim();'
+        + 'document.querySelectorAll("li").forEach(function (li) {'
+        + 'li.style.display = (!w || li.textContent.indexOf(w) >= 0) ? "" : "none"; }); });'
+        + 'document.querySelectorAll("button[data-values]").forEach(function (b) {'
         + 'b.addEventListener("click", function () { var v = JSON.parse(b.dataset.values);'
         + 'Object.keys(v).forEach(function (k) { document.getElementById(k).value = v[k]; }); });'
         + '});</script></body></html>';
 }
 
+// The order map page: the two places on a grid scaled to hold both, with the line between them.
+function orderMapPage(params) {
+    const value = (name) => {
+        const number = Number(params.get(name));
+        return params.get(name) !== null && Number.isFinite(number) ? number : null;
+    };
+    const from = { lat: value('from_lat'), lng: value('from_lng') };
+    const to = { lat: value('to_lat'), lng: value('to_lng') };
+    const text = (p) => (p.lat === null || p.lng === null ? '-' : `${p.lat.toFixed(7)}, ${p.lng.toFixed(7)}`);
+    let drawing = '<text x="300" y="180" text-anchor="middle" fill="#6b7079">좌표가 없습니다</text>';
+    if ([from.lat, from.lng, to.lat, to.lng].every((v) => v !== null)) {
+        const span = Math.max(Math.abs(to.lat - from.lat), Math.abs(to.lng - from.lng), 0.002) * 1.4;
+        const midLat = (from.lat + to.lat) / 2;
+        const midLng = (from.lng + to.lng) / 2;
+        const at = (p) => [300 + ((p.lng - midLng) / span) * 300, 180 - ((p.lat - midLat) / span) * 300];
+        const [fx, fy] = at(from);
+        const [tx, ty] = at(to);
+        const pin = (x, y, colour, label) => `<circle cx="${x.toFixed(1)}" cy="${y.toFixed(1)}" r="9" `
+            + `fill="${colour}" stroke="#fff" stroke-width="3"/><text x="${(x + 14).toFixed(1)}" `
+            + `y="${(y + 5).toFixed(1)}" font-size="14" font-weight="700" fill="#222">${label}</text>`;
+        drawing = `<line x1="${fx.toFixed(1)}" y1="${fy.toFixed(1)}" x2="${tx.toFixed(1)}" `
+            + `y2="${ty.toFixed(1)}" stroke="#f26e22" stroke-width="4" stroke-dasharray="10 6"/>`
+            + pin(fx, fy, '#2b6ef2', '가게') + pin(tx, ty, '#f26e22', '배달지');
+    }
+    const grid = [];
+    for (let i = 0; i <= 600; i += 40) grid.push(`<line x1="${i}" y1="0" x2="${i}" y2="360"/>`);
+    for (let i = 0; i <= 360; i += 40) grid.push(`<line x1="0" y1="${i}" x2="600" y2="${i}"/>`);
+    return '<!doctype html><html lang="ko"><head><meta charset="utf-8"><title>주문 지도</title>'
+        + '<style>html,body{margin:0;height:100%;font-family:"Noto Sans CJK KR",sans-serif;background:#eef1e6}'
+        + 'svg{display:block;width:100%;height:calc(100% - 28px)}'
+        + 'p{margin:0;height:28px;line-height:28px;font-size:12px;color:#444;padding:0 10px;background:#fff}</style>'
+        + '</head><body><svg viewBox="0 0 600 360" preserveAspectRatio="xMidYMid slice">'
+        + `<g stroke="#d9ddd0" stroke-width="1">${grid.join('')}</g>${drawing}</svg>`
+        + `<p id="places">가게 ${text(from)} · 배달지 ${text(to)}</p></body></html>`;
+}
+
 function createRecordsRestHandlers(state, registerControl) {
+    registerControl('orderMapPages', (b) => {
+        const records = recordsOf(state);
+        const list = (records.orderMapPages || []).slice();
+        if (b.clear) records.orderMapPages = [];
+        return list;
+    });
     registerControl('adGuide', (b) => {
         recordsOf(state).adGuide = b.guide;
         return { ok: true };
@@ -128,6 +184,35 @@ function createRecordsRestHandlers(state, registerControl) {
         const list = (records.addressServicesPages || []).slice();
         if (b.clear) records.addressServicesPages = [];
         return list;
+    });
+    // A notice published while the store is open: added to the store's notices (a banner unless
+    // "isBannerDisplay" is false) and announced on its "NOTICE" room as the server does.
+    registerControl('notices.publish', (b) => {
+        const records = recordsOf(state);
+        const storeId = Number.isInteger(b.storeId) ? b.storeId : 101;
+        const now = Date.now();
+        const notice = {
+            noticeId: records.notices.reduce((last, n) => Math.max(last, n.noticeId), 0) + 1,
+            storeId,
+            type: ['GENERAL', 'UPDATE', 'ERROR'].includes(b.type) ? b.type : 'GENERAL',
+            title: String(b.title || '긴급 공지'),
+            contentsPlainText: String(b.text || '공지 내용'),
+            contentsHtml: `<p>${String(b.text || '공지 내용').replace(/[<>&"]/g, (c) => `&#${c.charCodeAt(0)};`)}</p>`,
+            isBannerDisplay: b.isBannerDisplay !== false,
+            publisherType: String(b.publisherType || 'CONTROL_ROOM'),
+            publisherName: String(b.publisherName || '관제실'),
+            createdAt: now,
+            updatedAt: now,
+        };
+        records.notices.push(notice);
+        if (registerControl.emitEvent) {
+            registerControl.emitEvent('NOTICE', storeId, 'NOTICE_CREATE', {
+                noticeId: notice.noticeId, type: notice.type, title: notice.title,
+                isBannerDisplay: notice.isBannerDisplay, publisherName: notice.publisherName,
+                noticedAt: now, publisherType: notice.publisherType, contentsHtml: notice.contentsHtml,
+            });
+        }
+        return { noticeId: notice.noticeId };
     });
     registerControl('addressSearches', (b) => {
         const records = recordsOf(state);
@@ -159,14 +244,9 @@ function createRecordsRestHandlers(state, registerControl) {
             return true;
         }
         if (req.method === 'GET' && url.pathname === '/static/pages/order-map/index.html') {
-            const number = (name) => {
-                const value = Number(url.searchParams.get(name));
-                return Number.isFinite(value) ? value.toFixed(7) : '-';
-            };
-            const from = `${number('from_lat')}, ${number('from_lng')}`;
-            const to = `${number('to_lat')}, ${number('to_lng')}`;
-            send(res, 200, `<!doctype html><meta charset="utf-8"><title>주문 지도</title>`
-                + `<p>가게 ${from}</p><p>배달지 ${to}</p>`, 'text/html; charset=utf-8');
+            records.orderMapPages = records.orderMapPages || [];
+            records.orderMapPages.push(Object.fromEntries(url.searchParams.entries()));
+            send(res, 200, orderMapPage(url.searchParams), 'text/html; charset=utf-8');
             return true;
         }
         const photo = url.pathname.match(/^\/static\/drop-images\/([^/]+)$/);

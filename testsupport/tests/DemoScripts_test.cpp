@@ -136,6 +136,28 @@ TEST(DemoSession, TheLoginWindowChoiceOnlySwitchesTheAutomaticSignInOff)
 
 // A second run of the same build folder, or one on a port already taken, stops with a clear
 // word and touches none of the first run's files.
+// The program of a demo run finds every per-user folder of the desktop's rules inside the demo
+// folder: its autostart entry and Qt's own settings file (the file dialogs') are written there,
+// never into the user's configuration; the session bus stays out.
+TEST(DemoRun, TheProgramsFoldersLieInTheDemoFolder)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const TShellResult run = RunDemoShell(
+        QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=/nowhere run_in_demo_home \"$1\" env"),
+        {home.path()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+    const QStringList lines = run.Output.split(QLatin1Char('\n'));
+    for (const QString &expected :
+         {QStringLiteral("XDG_DATA_HOME=") + home.path(),
+          QStringLiteral("XDG_CONFIG_HOME=") + home.path() + QStringLiteral("/config"),
+          QStringLiteral("XDG_CACHE_HOME=") + home.path() + QStringLiteral("/cache"),
+          QStringLiteral("XDG_STATE_HOME=") + home.path() + QStringLiteral("/state")})
+        EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
+    EXPECT_FALSE(run.Output.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")));
+    EXPECT_TRUE(QDir(home.filePath(QStringLiteral("config"))).exists());
+}
+
 TEST(DemoRun, ASecondRunSaysTheFirstOneRunsAndTouchesNothingOfIt)
 {
     QTemporaryDir build;

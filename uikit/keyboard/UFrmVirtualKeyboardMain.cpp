@@ -136,6 +136,30 @@ void TFrmVirtualKeyboardMain::SetContainerTopLeft(const QPoint &ATopLeft)
         container->setGeometry(QRect(ATopLeft, container->size()));
 }
 
+void TFrmVirtualKeyboardMain::PlaceAfterRescale(const QRect &APrevGeometry)
+{
+    Q_UNUSED(APrevGeometry);
+    // Rescaled while it stands: at its new size where it stands, at the bottom of its monitor's
+    // work area (up, or shrunk to its handle), centred as when it came up. A slide under way ends
+    // where the new size puts it.
+    LayoutChildren();
+    if (!FHasMonitor || !isVisible())
+        return;
+    const int w = ScaledWidth();
+    if (FActivated && !FShrinked) {
+        const int h = ScaledHeight();
+        FKeyboardRect = QRect(FKeyboardRect.left() + KitRound((FKeyboardRect.width() - w) / 2.0),
+                              WorkAreaBottom() - h, w, h);
+        if (FTransition.IsRunning() && FDoTransitionIn)
+            FAfterRect = FKeyboardRect;
+        else if (!FTransition.IsRunning())
+            setGeometry(FKeyboardRect);
+    } else if (FActivated && !FTransition.IsRunning()) {
+        const int handle = ScaledHandleHeight();
+        setGeometry(ResidentLeft(), WorkAreaBottom() - handle, w, handle);
+    }
+}
+
 void TFrmVirtualKeyboardMain::resizeEvent(QResizeEvent *AEvent)
 {
     TFendixFormBase::resizeEvent(AEvent);
@@ -442,6 +466,10 @@ void TFrmVirtualKeyboardMain::TransitionEnded()
         if (!FDoTransitionIn)
             FContainerLifted = false;
     }
+    // Up, it stands above the window it types into, also where no window manager keeps it on top
+    // and that window raised itself meanwhile (a popup does at the end of its own fade-in).
+    if (FDoTransitionIn && FActivated)
+        raise();
     const TOnTransition done = std::move(FOnAfterTransition);
     FOnAfterTransition = nullptr;
     if (done)
@@ -554,6 +582,10 @@ void TFrmVirtualKeyboardMain::TypeHit(const TKeyboardHit &AHit)
     QWidget *receiver = editor ? editor : FTargetControl.data();
     if (!receiver)
         return;
+    // A control that hands its focus to another widget (a web page's view to the widget drawing
+    // the page) takes its keys there too.
+    if (!editor && receiver->focusProxy() != nullptr)
+        receiver = receiver->focusProxy();
     if (FComposingEditor != receiver)
         CommitComposition();
     if (AHit.Text.size() == 1 && THangulComposer::IsJamo(AHit.Text[0])) {
@@ -674,4 +706,15 @@ TFrmVirtualKeyboardMain &VirtualKeyboard()
 void InstallVirtualKeyboard()
 {
     InstallKitVirtualKeyboard(&GAccess);
+}
+
+bool HasVirtualKeyboardWindow()
+{
+    return !GKeyboard.isNull();
+}
+
+void RearrangeVirtualKeyboardScale(double APrevScale, double ATargetScale)
+{
+    if (GKeyboard && APrevScale > 0 && ATargetScale > 0 && APrevScale != ATargetScale)
+        GKeyboard->RearrangeScale(APrevScale, ATargetScale);
 }

@@ -91,6 +91,7 @@ public:
     void HandlePointer(TKeyAction AAction, const QPoint &AGlobalPoint);
 
 protected:
+    void PlaceAfterRescale(const QRect &APrevGeometry) override;
     void mousePressEvent(QMouseEvent *AEvent) override;
     void mouseReleaseEvent(QMouseEvent *AEvent) override;
     void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
@@ -164,3 +165,9 @@ private:
 // Installs the keyboard for the form bases (entering an edit may then bring it up). The window
 // itself is made the first time it is needed.
 void InstallVirtualKeyboard();
+// Whether the keyboard window has been made.
+[[nodiscard]] bool HasVirtualKeyboardWindow();
+// Rescales the keyboard window, when it exists, by ATargetScale / APrevScale (the program moved
+// to another monitor or changed its size); standing, it keeps its place at the bottom of the
+// work area.
+void RearrangeVirtualKeyboardScale(double APrevScale, double ATargetScale);

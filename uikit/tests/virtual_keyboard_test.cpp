@@ -103,6 +103,25 @@ TEST_F(VirtualKeyboardWindow, SlidesUpToTheBottomOfTheWorkArea)
     EXPECT_EQ(form.geometry(), QRect(0, 0, 1920, 1080));
 }
 
+// Rescaled while it stands (the program changed its size): its new size at the bottom of the
+// work area, centred where it was; shrunk to its handle, the handle's new size there too.
+TEST_F(VirtualKeyboardWindow, RescaledItStaysAtTheBottomOfTheWorkArea)
+{
+    TEditForm form(QRect(0, 0, 1920, 1080), QRect(100, 100, 300, 40));
+    Keyboard->ActivateKeyboard(TKeyboardType::ktKorean, form.Edit, &form);
+    FinishSlide();
+    ASSERT_EQ(Keyboard->geometry(), QRect(448, 854, 1024, 226));
+    Keyboard->RearrangeScale(1.0, 0.5);
+    EXPECT_EQ(Keyboard->geometry(), QRect(704, 967, 512, 113));
+    EXPECT_EQ(Keyboard->KeyboardRect(), Keyboard->geometry());
+    Keyboard->ShrinkKeyboard();
+    FinishSlide();
+    Keyboard->RearrangeScale(0.5, 1.0);
+    EXPECT_EQ(Keyboard->geometry().bottom(), 1079);
+    EXPECT_EQ(Keyboard->geometry().height(), TFrmVirtualKeyboardMain::kHandleHeight);
+    EXPECT_EQ(Keyboard->geometry().width(), 1024);
+}
+
 TEST_F(VirtualKeyboardWindow, LowPerformanceModePlacesItAtOnce)
 {
     Scope.Host.FLowPerformance = true;

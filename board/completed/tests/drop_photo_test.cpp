@@ -1,3 +1,4 @@
+#include "UAppSettings.h"
 #include "support/ActionTestSupport.h"
 
 #include "EventWaits.h"
@@ -5,6 +6,7 @@
 #include "UConvertUtils.h"
 #include "UFendixButtons.h"
 #include "UFendixImages.h"
+#include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFrameCompletedOrderDetailMain.h"
@@ -17,6 +19,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -313,12 +316,38 @@ TEST_F(DropPhoto, AFailedDownloadIsLoggedAndARefusalIsNotBothShowNoImage)
     EXPECT_EQ(LogCount(QStringLiteral("DOWNLOAD_DROP_IMAGE_ERROR")), 1);
     EXPECT_EQ(LogCount(QStringLiteral("LOAD_UNTACT_IMAGE_FAILED")), 0);
 
-    // Bytes that are no JPEG behind a .jpg address: kept, but not shown, and logged.
+    // Bytes that are no JPEG behind a .jpg address: not shown, and logged.
     QDir(Temps()).removeRecursively();
     Serve("broken.jpg", QByteArrayLiteral("MZ\x90\x00 not a picture"));
     OpenPage(Address("/static/drop-images/broken.jpg"));
     ShowPhoto([](TFrmShowUntactImage *APopup) { EXPECT_TRUE(APopup->ShowsNoImage()); });
     EXPECT_EQ(LogCount(QStringLiteral("LOAD_UNTACT_IMAGE_FAILED")), 1);
+}
+
+// A photo that cannot be shown is not kept: the next opening fetches it again and shows it once
+// the host has a good one. The no-image state names the contact centre the settings hold.
+TEST_F(DropPhoto, APhotoThatCannotBeShownIsFetchedAgainNextTime)
+{
+    const QString phone = AppSettings().Default().ContactCenterPhone();
+    AppSettings().Default().SetContactCenterPhone(QStringLiteral("1600-2345"));
+    const auto restore = qScopeGuard([&] { AppSettings().Default().SetContactCenterPhone(phone); });
+    Serve("later.jpg", QByteArrayLiteral("\xff\xd8\xff cut short"));
+    OpenPage(Address("/static/drop-images/later.jpg"));
+    PhotoRequests();
+    ShowPhoto([](TFrmShowUntactImage *APopup) {
+        EXPECT_TRUE(APopup->ShowsNoImage());
+        const auto *line = APopup->findChild<TFendixLabel *>(QStringLiteral("lblCallCenter"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->Text().contains(QStringLiteral("1600-2345")))
+            << line->Text().toStdString();
+    });
+    EXPECT_EQ(PhotoRequests().size(), 1u);
+    EXPECT_TRUE(FilesUnder(Temps()).isEmpty());
+
+    Serve("later.jpg", PhotoBytes(320, 240, "JPG"));
+    ShowPhoto([](TFrmShowUntactImage *APopup) { EXPECT_TRUE(APopup->ShowsImage()); });
+    EXPECT_EQ(PhotoRequests().size(), 1u);
+    EXPECT_EQ(FilesUnder(Temps()).size(), 1);
 }
 
 // ---- Pictures

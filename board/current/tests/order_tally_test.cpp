@@ -7,6 +7,7 @@
 #include "support/BoardTestSupport.h"
 
 #include "UCurrentOrderTallies.h"
+#include "UFrameCurrentOrders.h"
 #include "UOrderLists.h"
 #include "UOrderNotificationHandlers.h"
 #include "UWidgetLayouts.h"
@@ -171,6 +172,31 @@ TEST_P(OrderTallyTest, AnUpdateShowsWhatAFullRecountShows)
     EXPECT_EQ(TallyWidgetFigures(updated), WidgetFigures(orders));
 }
 
+using OrderTallyAndBoard = BoardTest;
+
+// The board counts its tabs again whenever its orders are not the ones it counted (one added):
+// orders whose acceptance time ran out meanwhile (the platform took them back) leave its tabs
+// then. The left menu's badge and the title count them alike, never a figure of their own.
+TEST_F(OrderTallyAndBoard, AnOrderAddedLaterCountsEveryOrderAgainAsTheBoardDoes)
+{
+    TOrderList orders;
+    ASSERT_TRUE(orders.FromJson(TallyBoard()));
+    TCurrentOrderTally tally;
+    tally.Recount(orders);
+    const int toAccept = tally.AcceptableCount();
+    Clock->Set(At(12, 2)); // 26 and 27 run out of acceptance time
+    AddNewOrder(orders, 60);
+    tally.Update(orders, {60});
+    const TCurrentOrderCounts board = CountCurrentOrders(orders);
+    EXPECT_EQ(tally.CountedCount(), board[0]);
+    for (int tab = 1; tab <= 5; ++tab)
+        EXPECT_EQ(tally.TabCount(tab), board[static_cast<std::size_t>(tab)]) << tab;
+    EXPECT_LT(tally.AcceptableCount(), toAccept + 1); // the new one counts, the two left
+    TCurrentOrderTally recounted;
+    recounted.Recount(orders);
+    EXPECT_EQ(TallyFigures(tally), TallyFigures(recounted));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Changes, OrderTallyTest,
     ::testing::Values(
@@ -205,21 +231,25 @@ INSTANTIATE_TEST_SUITE_P(
                        ReadAgain(AOrders, 36, AcceptedWithDelivery(36, "PICKUP_FINISHED"));
                    },
                    {36}},
-        TTallyCase{"Added", [](TOrderList &AOrders) { AddNewOrder(AOrders, 50); }, {50}},
+        // An order added or taken off changes which orders the board shows: everything is
+        // counted again, as the board counts its tabs again then.
+        TTallyCase{"Added", [](TOrderList &AOrders) { AddNewOrder(AOrders, 50); }, {50}, true},
         TTallyCase{"TakenOff",
                    [](TOrderList &AOrders) {
                        TOrder *order = AOrders.GetOrder(29);
                        ASSERT_NE(order, nullptr);
                        AOrders.DeleteItem(order);
                    },
-                   {29}},
+                   {29},
+                   true},
         TTallyCase{"SeveralAtOnce",
                    [](TOrderList &AOrders) {
                        ReadAgain(AOrders, 26, AcceptedWithDelivery(26, "ALLOCATED"));
                        ReadAgain(AOrders, 40, AcceptedWithDelivery(40, "ACCEPTED"));
                        AddNewOrder(AOrders, 51);
                    },
-                   {26, 40, 51}},
+                   {26, 40, 51},
+                   true},
         // An order that came without its reply naming it: the list's size tells.
         TTallyCase{
             "AddedUnnamed", [](TOrderList &AOrders) { AddNewOrder(AOrders, 52); }, {4}, true}),

@@ -1,11 +1,14 @@
 #include "support/ActionTestSupport.h"
 
 #include "EventWaits.h"
+#include "UDataAccess.Endpoints.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UFendixScrollBoxes.h"
 #include "UFrameOrderOrderInfo.h"
 #include "UOrderDetailPopups.h"
 #include "UOrders.h"
+#include "UPopupListScrolls.h"
 #include "UWebAddresses.h"
 
 #include <QLocale>
@@ -89,6 +92,8 @@ protected:
     }
 };
 
+// Without the program's web view the map opens in the browser, on the static-content host the
+// program was started against (the endpoint override), not the environment table's.
 TEST_F(OrderPopups, TheMapOpensInTheBrowserFromTheStoreToTheDropLocation)
 {
     std::vector<QUrl> opened;
@@ -96,11 +101,19 @@ TEST_F(OrderPopups, TheMapOpensInTheBrowserFromTheStoreToTheDropLocation)
         opened.push_back(AUrl);
         return true;
     });
+    const TOrderMapViewFactory noView = InstallOrderMapView({});
+    const QString host = ServerEndpoint(QStringLiteral("host-cloudfront"));
+    OverrideServerEndpoint(QStringLiteral("host-cloudfront"),
+                           QStringLiteral("https://static.started-against.invalid:9443/static"));
     const auto order = MakeOrder(Order());
-    EXPECT_TRUE(OpenOrderMap(*order));
+    EXPECT_TRUE(OpenOrderMap(nullptr, *order));
+    OverrideServerEndpoint(QStringLiteral("host-cloudfront"), host);
+    InstallOrderMapView(noView);
     InstallWebOpener(previous);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].scheme(), QStringLiteral("https"));
+    EXPECT_EQ(opened[0].host(), QStringLiteral("static.started-against.invalid"));
+    EXPECT_EQ(opened[0].port(), 9443);
     EXPECT_EQ(opened[0].path(), QStringLiteral("/static/pages/order-map/index.html"));
     EXPECT_EQ(QUrlQuery(opened[0]).queryItemValue(QStringLiteral("to_lat")),
               QStringLiteral("37.5172000"));
@@ -168,6 +181,57 @@ TEST_F(OrderPopups, TheLinesPopupListsTheLinesInTheSectionsOrder)
     EXPECT_TRUE(names[0].startsWith(QStringLiteral("양념치킨"))) << names.join('|').toStdString();
     EXPECT_TRUE(names[1].startsWith(QStringLiteral("치즈볼"))) << names.join('|').toStdString();
     EXPECT_TRUE(names[2].startsWith(QStringLiteral("콜라"))) << names.join('|').toStdString();
+}
+
+// A drag on the lines moves them with the pointer at each 10 ms step of the glide, and a flick
+// glides on after the release, slowing by 2 pixels a step until it stops; the popup itself
+// stays where it is.
+TEST_F(OrderPopups, TheLinesFollowADragAndAFlickGlidesOnSlowingDown)
+{
+    json lines = json::array();
+    for (int i = 1; i <= 30; ++i)
+        lines.push_back({{"orderProductId", i},
+                         {"name", "메뉴 " + std::to_string(i)},
+                         {"unitPrice", 1000},
+                         {"quantity", 1},
+                         {"totalPrice", 1000}});
+    const auto order = MakeOrder(Order({{"orderProducts", lines}}));
+    bool shown = false;
+    WhenReady<TFrmShowOrderProducts>(
+        [](TFrmShowOrderProducts *A) { return !A->IsTransitionRunning(); },
+        [&](TFrmShowOrderProducts *APopup) {
+            shown = true;
+            TManualAnimationClock clock;
+            TPopupListScroll &scroll = APopup->Scroll();
+            ASSERT_GT(scroll.MaxScroll(), 300);
+            const QPoint popupAt = APopup->pos();
+            // On the lines' box: the press lands on the row shown there.
+            auto *box = APopup->findChild<TFendixPanel *>(QStringLiteral("sbOrderProducts"));
+            ASSERT_NE(box, nullptr);
+            const QPoint mid = box->rect().center();
+
+            // Three moves of 10 pixels up: a velocity of 30.
+            DragOn(box, mid, mid - QPoint(0, 30), 3);
+            EXPECT_EQ(scroll.Position(), 0) << "the lines move at the glide's steps";
+            clock.Step(10);
+            EXPECT_EQ(scroll.Position(), 30);
+            EXPECT_EQ(APopup->findChild<TFendixScrollBar *>()->Position(), 30);
+            clock.Step(10, 100);
+            // 30 + 28 + ... + 4: a velocity of 3 or less stops.
+            EXPECT_EQ(scroll.Position(), 238);
+            EXPECT_FALSE(clock.Driver.IsJoined(&scroll));
+            EXPECT_EQ(scroll.Inertia().Velocity(), 0);
+
+            // Down again, past the top: it stops there.
+            DragOn(box, mid, mid + QPoint(0, 80), 4);
+            clock.Step(10, 100);
+            EXPECT_EQ(scroll.Position(), 0);
+            EXPECT_FALSE(clock.Driver.IsJoined(&scroll));
+            EXPECT_EQ(APopup->pos(), popupAt) << "a drag on the lines must not move the popup";
+            ClickOn(APopup->findChild<TFendixButton *>("btnClose"));
+        });
+    EXPECT_EQ(TFrmShowOrderProducts::Execute(nullptr, *order), ModalResults::mrOk);
+    EXPECT_TRUE(shown);
 }
 
 // The page reads its order anew (a change pushed by the server) while a popup is open, which

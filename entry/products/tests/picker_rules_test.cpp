@@ -146,6 +146,46 @@ TEST_F(PickerRules, FinishingASheetResetsThePaymentsToTheLinesTotal)
     EXPECT_EQ(sheet->GetActualPayPrice(), 0);
 }
 
+// A sheet paid by one kind keeps it, the new total on that kind: back on the sheet the kind
+// stays ticked and the delivery quote is asked for at once. A split starts over.
+TEST_F(PickerRules, FinishingASheetPaidByOneKindKeepsIt)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::int64_t Prepaid, Card, Cash;
+        std::int64_t PrepaidAfter, CardAfter, CashAfter;
+    };
+    const TCase cases[] = {
+        {"Prepaid", 8000, 0, 0, 23000, 0, 0},
+        {"Card", 0, 8000, 0, 0, 23000, 0},
+        {"Cash", 0, 0, 8000, 0, 0, 23000},
+        {"None", 0, 0, 0, 0, 0, 0},
+    };
+    TOrderProductList lines;
+    ASSERT_TRUE(lines.FromJsonString(
+        QString::fromStdString(json::array({Line(11, 8000, 2), Line(12, 7000, 1)}).dump())));
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto sheet = MakeOrder({{"orderId", 0},
+                                      {"orderType", "STORE_ORDER"},
+                                      {"orderAgencyId", "self"},
+                                      {"status", "CREATED"},
+                                      {"serveType", "DELIVERY"},
+                                      {"orderProducts", json::array({Line(11, 8000, 1)})},
+                                      {"actualPayPrice", 8000},
+                                      {"totalPayPrice", 8000},
+                                      {"prepaidPrice", c.Prepaid},
+                                      {"paymentCardPrice", c.Card},
+                                      {"paymentCashPrice", c.Cash}});
+        FinishSheet(*sheet, lines);
+        EXPECT_EQ(sheet->GetActualPayPrice(), 23000);
+        EXPECT_EQ(sheet->GetPrepaidPrice(), c.PrepaidAfter);
+        EXPECT_EQ(sheet->GetPaymentCardPrice(), c.CardAfter);
+        EXPECT_EQ(sheet->GetPaymentCashPrice(), c.CashAfter);
+    }
+}
+
 TEST_F(PickerRules, AChangedOrdersCopyKeepsItsPaymentKind)
 {
     struct TCase

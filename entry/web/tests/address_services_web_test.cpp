@@ -6,7 +6,11 @@
 #include "UAddressServicesWebViews.h"
 #include "UDataAccess.CurlClients.h"
 #include "UDataAccess.Endpoints.h"
+#include "UFendixButtons.h"
+#include "UFendixKitProgramHost.h"
+#include "UFrameKeyboardBase.h"
 #include "UFrmFindAddressServices.h"
+#include "UFrmVirtualKeyboardMain.h"
 #include "UTlsChainChecks.h"
 
 #include <QFile>
@@ -142,6 +146,96 @@ TEST_P(AddressServicesWeb, TheStoreChoosesOnThePageAndThePageStaysOnItsHost)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, AddressServicesWeb, StyleSets(), StyleSetName);
+
+// The same page with the on-screen keyboard switched on in the settings.
+class AddressServicesKeyboard : public AddressServicesWeb
+{
+protected:
+    void SetUp() override
+    {
+        TFendixKitProgramHost::TSettingReaders readers;
+        readers.StyleName = [this] { return StyleName; };
+        readers.UseVirtualKeyboard = [] { return true; };
+        ProgramKitHost().SetSettingReaders(std::move(readers));
+        FPreviousKeyboard = KitVirtualKeyboard();
+        InstallVirtualKeyboard();
+        AddressServicesWeb::SetUp();
+    }
+    void TearDown() override
+    {
+        VirtualKeyboard().DeactivateKeyboard();
+        InstallKitVirtualKeyboard(FPreviousKeyboard);
+        AddressServicesWeb::TearDown();
+    }
+
+private:
+    IFendixVirtualKeyboard *FPreviousKeyboard = nullptr;
+};
+
+// The keyboard comes up in its Korean layout for the page as the popup opens, without lifting
+// the popup, and types into the page's search box; the page's report takes it away and brings
+// it back; it leaves with the popup.
+TEST_P(AddressServicesKeyboard, TheKeyboardComesUpForThePageAndFollowsItsReport)
+{
+    TFrmVirtualKeyboardMain &keyboard = VirtualKeyboard();
+    bool steps = false;
+    WhenReady<TFrmFindAddressServices>(PageShown, [&](TFrmFindAddressServices *APopup) {
+        IAddressServicesView *web = APopup->View();
+        ASSERT_TRUE(keyboard.IsActive());
+        EXPECT_EQ(keyboard.KeyboardType(), TKeyboardType::ktKorean);
+        EXPECT_EQ(keyboard.TargetControl(), web->Widget());
+        EXPECT_FALSE(keyboard.DoTransitionTargetContainer());
+        EXPECT_TRUE(ProcessEventsUntil([&] { return !keyboard.IsTransitionRunning(); }));
+        EXPECT_EQ(keyboard.geometry(), keyboard.KeyboardRect());
+
+        // ㅅ ㅏ ㅁ and a space: "삼 " in the page's search box. The popup is the active window,
+        // as on a desktop (the offscreen platform activates none by itself).
+        APopup->activateWindow();
+        EXPECT_TRUE(ProcessEventsUntil(
+            [&] { return QGuiApplication::focusWindow() == APopup->windowHandle(); }));
+        web->Widget()->setFocus();
+        EXPECT_TRUE(ProcessEventsUntil([&] {
+            return RunInPage(web,
+                             QStringLiteral("document.hasFocus() && document.activeElement.id"))
+                       .toString()
+                   == QStringLiteral("search");
+        }));
+        for (const char *key : {"btnT", "btnK", "btnA", "btnSpace"}) {
+            const QWidget *button = keyboard.VisibleFrame()->Key(QLatin1String(key));
+            const QPoint at = button->mapToGlobal(button->rect().center());
+            keyboard.HandlePointer(TKeyAction::kaPress, at);
+            keyboard.HandlePointer(TKeyAction::kaRelease, at);
+        }
+        EXPECT_TRUE(ProcessEventsUntil([&] {
+            return RunInPage(web, QStringLiteral("document.getElementById('search').value"))
+                       .toString()
+                   == QStringLiteral("삼 ");
+        }));
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            PollUntil([] { return false; }, 500);
+            SaveShot(QStringLiteral("entry"), QStringLiteral("address_services_keyboard"),
+                     QString::fromLatin1(GetParam()),
+                     QGuiApplication::primaryScreen()->grabWindow(0).toImage());
+        }
+
+        RunInPage(web, QStringLiteral(
+                           "document.getElementById('isKeyboardOpened').value = 'false'; true"));
+        EXPECT_TRUE(ProcessEventsUntil([&] { return !keyboard.IsActive(); }));
+        RunInPage(web, QStringLiteral(
+                           "document.getElementById('isKeyboardOpened').value = 'true'; true"));
+        EXPECT_TRUE(ProcessEventsUntil([&] { return keyboard.IsActive(); }));
+        EXPECT_EQ(keyboard.TargetControl(), web->Widget());
+        steps = true;
+        ClickOn(APopup->CloseButton());
+    });
+    const TMapLocation location = TFrmFindAddressServices::Execute(
+        Host.get(), nullptr, TCoordinate::Create(37.5036, 127.0367), 20000, true);
+    EXPECT_TRUE(steps);
+    EXPECT_TRUE(location.RoadAddress.isEmpty());
+    EXPECT_FALSE(keyboard.IsActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, AddressServicesKeyboard, StyleSets(), StyleSetName);
 
 class AddressServicesWithoutModule : public AddressServicesPopupTest
 {

@@ -116,6 +116,45 @@ TEST(JsonPayloads, LookUpsAndTextForms)
     EXPECT_EQ(TJsonPayload().GetText(), QStringLiteral("null"));
 }
 
+// A number's text is the text it was written in, wherever it stands (after other numbers, in
+// an object or an array): what a text field of an event shows. Its value is the double nearest
+// to it.
+TEST(JsonPayloads, ANumberKeepsTheTextItWasWrittenIn)
+{
+    struct TCase
+    {
+        const char *Literal;
+        double Value;
+    };
+    const TCase cases[] = {
+        {"18446744073709551616", 18446744073709551616.0},
+        {"1.50", 1.5},
+        {"1e2", 100},
+        {"-0", 0},
+        {"123456789012345678901234567890", 123456789012345678901234567890.0},
+        {"5005.0000000000000001", 5005},
+        {"-1.0E+2", -100},
+        {"1e-400", 0},
+        {"12", 12},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Literal);
+        const std::string literal = c.Literal;
+        const TJsonPayload payload =
+            Read(R"({"a":-0.5,"b":[1,2.50,"-0 in a string",0],"text":)" + literal + "}");
+        const std::optional<TJsonPayload> value = payload.Find("text");
+        ASSERT_TRUE(value.has_value());
+        EXPECT_TRUE(value->IsNumber());
+        EXPECT_EQ(value->GetText(), QString::fromStdString(literal));
+        EXPECT_EQ(value->GetNumberText(), literal);
+        EXPECT_EQ(value->GetDouble(), c.Value);
+        EXPECT_EQ(payload.Find("b")->At(1)->GetText(), QStringLiteral("2.50"));
+        EXPECT_EQ(payload.Find("b")->At(3)->GetText(), QStringLiteral("0"));
+        EXPECT_EQ(Read("[" + literal + "]").At(0)->GetText(), QString::fromStdString(literal));
+        EXPECT_EQ(payload.Dump().find(literal) != std::string::npos, true);
+    }
+}
+
 TEST(JsonPayloads, RefusedTexts)
 {
     auto nested = [](int depth) {

@@ -1,6 +1,8 @@
 #include "support/TestRecords.h"
 
 #include "UConvertUtils.h"
+#include "UFendixModel.JsonText.h"
+#include "UJsonDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -301,6 +303,95 @@ TEST(ModelBase, IdFieldsTakeOnlyWholeNumbersADoubleHoldsExactly)
 
 // A number an integer field can hold is stored whole; one it cannot hold (beyond its bits, a
 // fraction) fails the read, clears the record and names the value: never a stale amount.
+// A number read into a text field keeps the text it was written in, whichever parser reads the
+// reply and whichever way (a record, a list read whole, element by element, or from the reply's
+// parsed document): not the form a double prints.
+TEST(ModelBase, ANumberReadIntoATextFieldKeepsItsWrittenText)
+{
+    const char *const numbers[] = {"18446744073709551616",           "1.50",    "1e2",  "-0",
+                                   "123456789012345678901234567890", "-1.0E+2", "0.000"};
+    for (const std::string number : numbers) {
+        SCOPED_TRACE(number);
+        const std::string record = R"({"storeId": 1, "name": )" + number + R"(, "orderId": 7.5})";
+        for (const TJsonTextParser parser :
+             {TJsonTextParser::Simdjson, TJsonTextParser::Nlohmann}) {
+            TTestRecord read;
+            ASSERT_TRUE(ReadRecordJsonText(read, record, false, parser));
+            EXPECT_EQ(read.Name(), QString::fromStdString(number));
+        }
+        // In a list, after other numbers: each number's own text.
+        const std::string list = R"([{"lineId": 1, "quantity": 2.0, "name": "a"},)"
+                                 R"({"lineId": -0, "quantity": 3, "name": )"
+                                 + number + "}]";
+        for (const TJsonTextParser parser : {TJsonTextParser::Simdjson, TJsonTextParser::Nlohmann,
+                                             TJsonTextParser::SimdjsonByElement}) {
+            TTestLineList lines;
+            ReadListJsonText(*lines.JsonTarget(), list, parser);
+            ASSERT_EQ(lines.Count(), 2);
+            EXPECT_EQ(lines.Items(1)->Name(), QString::fromStdString(number));
+        }
+        // From the reply's parsed document, its text found when a literal is asked for.
+        TTestLineList lines;
+        const std::string reply = R"({"data": {"lines": )" + list + "}}";
+        const simdjson::error_code error =
+            WithJsonDocument(reply, false, 64, [&](simdjson::dom::element ARoot) {
+                const simdjson::dom::element parsed = ARoot["data"]["lines"].value_unsafe();
+                const std::string_view text = std::string_view(reply).substr(reply.find('['));
+                ReadListJsonValue(*lines.JsonTarget(), TJsonValueText(parsed, [text] {
+                    return text.substr(0, text.size() - 2);
+                }));
+                return simdjson::SUCCESS;
+            });
+        // simdjson refuses integers beyond 64 bits: the reply is read from its text then.
+        if (error == simdjson::NUMBER_ERROR)
+            continue;
+        ASSERT_EQ(error, simdjson::SUCCESS);
+        ASSERT_EQ(lines.Count(), 2);
+        EXPECT_EQ(lines.Items(1)->Name(), QString::fromStdString(number));
+    }
+}
+
+// An id is a whole number however it is written: one whose written number has a fraction fails
+// the read even where its double is whole; one written with a fraction of zeros or an exponent
+// is the whole number. Read from text, where the number's literal is at hand.
+TEST(ModelBase, AnIdWithAWrittenFractionIsRefusedEvenWhereItsDoubleIsWhole)
+{
+    struct TCase
+    {
+        const char *Value;
+        bool Read;
+        double Expected;
+    };
+    const TCase cases[] = {
+        {"5005.0000000000000001", false, 0},
+        {"5.0050000000000000001e3", false, 0},
+        {"\"5005.0000000000000001\"", false, 0},
+        {"500500000000000000001e-17", false, 0},
+        {"5005.000", true, 5005},
+        {"5.005e3", true, 5005},
+        {"500500e-2", true, 5005},
+        {"\" 5005.000 \"", true, 5005},
+        {"-0", true, 0},
+        {"\"x\"", true, 7},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Value);
+        const std::string text =
+            std::string(R"({"orderId": 7, "rate": 2.5, "orderId": )") + c.Value + "}";
+        for (const TJsonTextParser parser :
+             {TJsonTextParser::Simdjson, TJsonTextParser::Nlohmann}) {
+            ResetJsonReadProblem();
+            TIdRecord id;
+            EXPECT_EQ(ReadRecordJsonText(id, text, false, parser), c.Read);
+            if (c.Read)
+                EXPECT_EQ(id.GetField(QStringLiteral("orderId"))->Value.ToDouble(), c.Expected);
+            else
+                EXPECT_TRUE(JsonReadProblem().contains(QStringLiteral("\"orderId\" cannot hold")))
+                    << JsonReadProblem().toStdString();
+        }
+    }
+}
+
 TEST(ModelBase, IntegerFieldsHoldTheirBitsAndRefuseTheRest)
 {
     struct TCase

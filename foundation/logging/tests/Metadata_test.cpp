@@ -269,7 +269,11 @@ INSTANTIATE_TEST_SUITE_P(
         RedactCase{"{\"errors\":[{\"message\":\"token=tok-echo-99 is invalid\"}]}", "tok-echo-99",
                    "is invalid"},
         RedactCase{R"({"response":"{\"refreshToken\":\"ref-echo-77\",\"ok\":1}"})", "ref-echo-77",
-                   R"(\"ok\":1)"}),
+                   R"(\"ok\":1)"},
+        // A platform's coupling code in an abnormal reply.
+        RedactCase{"{\"data\":{\"generateCouplingCode\":{\"couplingCode\":\"CPL-4821\",\"id\":3}}}",
+                   "CPL-4821", "generateCouplingCode"},
+        RedactCase{"couplingCode=CPL-4821 store=104", "CPL-4821", "store=104"}),
     [](const auto &AInfo) { return CaseName(AInfo.param.Text, AInfo.index); });
 
 TEST(LogSecrets, MasksPhonesAddressesNamesAndEmails)

@@ -379,6 +379,23 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidTextCase{"Utf16LoneSurrogate", Utf16Le(kDamagedDocument, 0xD800)}),
     [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
+// Damaged characters in a text that does not parse either: the file is moved aside once, under
+// one name, both faults reported with it; no second copy of the same bytes stays behind.
+TEST_F(SettingsFileTest, AnUnparsableFileWithInvalidTextIsSetAsideOnce)
+{
+    const QByteArray bytes = "{ \"general\": { \"styleName\": \"\xFF\" broken";
+    WriteFile(SettingsPath(), bytes);
+    TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
+    EXPECT_TRUE(FLog->Has(QStringLiteral("APPSETTINGS_FILE_INVALID_TEXT")));
+    EXPECT_TRUE(FLog->Has(QStringLiteral("APPSETTINGS_FILE_READ_ERROR")));
+    const QStringList aside = KeptAside(SettingsPath(), QStringLiteral(".unreadable-"));
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(ReadFile(aside[0]), bytes);
+    EXPECT_TRUE(KeptAside(SettingsPath(), QStringLiteral(".invalid-text-")).isEmpty());
+    const QStringList names = QFileInfo(SettingsPath()).dir().entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(names.size(), 1) << names.join(QStringLiteral(", ")).toStdString();
+}
+
 TEST_F(SettingsFileTest, LoadReportsTrueForAnUnparsableFileAndFalseForAMissingOne)
 {
     TAppSettingBase settings(QStringLiteral("default"), SettingsPath());

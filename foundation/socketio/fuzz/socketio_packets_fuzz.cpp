@@ -37,6 +37,9 @@ bool IsSame(const TJson &a, const TJson &b)
 {
     if (a.is_number_integer() && b.is_number_integer())
         return a == b;
+    // A payload keeps a 0 written -0 as its literal, a number of the floating kind.
+    if (a.is_number() && b.is_number() && a == 0 && b == 0)
+        return true;
     if (a.type() != b.type())
         return false;
     if (a.is_array()) {
@@ -113,6 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Check(asStream.Namespace == packet.Namespace);
         Check(asStream.EventName == packet.EventName);
         Check(IsSame(asStream.Data.ToJson(), packet.Data.ToJson()));
+        // Numbers as they were written, the same from either reader.
+        Check(asStream.Data.Dump() == packet.Data.Dump());
         Check(asStream.Data.BlockBytes() <= 9 * qint64(size) + 512);
     }
 
@@ -169,7 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::memcpy(message.data() + 2, data, size);
         const TSocketIoPacket packet =
             ParseSocketIoText(QByteArrayView(message.data(), qsizetype(size + 2)), true);
-        if (isRead && value.is_array() && !value.empty() && value[0].is_string()) {
+        if (packet.Kind == TSocketIoPacketKind::spkRefused) {
+            // Only a long event of many tiny values is too costly to read.
+            Check(isRead && value.is_array() && size > size_t(kMaxDocumentEventBytes));
+        } else if (isRead && value.is_array() && !value.empty() && value[0].is_string()) {
             Check(packet.Kind == TSocketIoPacketKind::spkEvent);
             Check(packet.EventName
                   == QString::fromStdString(value[0].get_ref<const std::string &>()));

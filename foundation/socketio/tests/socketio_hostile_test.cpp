@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -320,6 +321,57 @@ TEST_F(SocketIoHostileTest, PingsAreAnsweredWithTheirPayload)
     Peer->SendText(R"(42/NOTICE,["N",1])");
     ASSERT_TRUE(ProcessEventsUntil([&] { return Harness->Count(TSocketRecord::rkEvent) == 1; }));
     EXPECT_TRUE(Harness->Ends.empty());
+}
+
+// Events of tiny values at the largest size the client takes, each too costly to read: left out
+// with a log entry, the connection kept, the event after each delivered. While such an event is
+// read and left out, the client's memory rises by a small multiple of its size at most.
+TEST_F(SocketIoHostileTest, ALargeEventOfTinyValuesIsLeftOutAndTheConnectionStays)
+{
+    ConnectAndOpen();
+    ClearLoggedEntries();
+    struct TShape
+    {
+        const char *Name;
+        QByteArray Element;
+    };
+    const TShape shapes[] = {
+        {"empty arrays", "[]"}, {"zeros", "0"}, {"empty objects", "{}"}, {"empty strings", "\"\""}};
+    constexpr double kMaxPeakTimesText = 4;
+    int delivered = 0;
+    for (const TShape &shape : shapes) {
+        SCOPED_TRACE(shape.Name);
+        const QByteArray head = "42/ORDER_INFO,[\"E\",[" + shape.Element;
+        QByteArray text;
+        text.reserve(kMaxWebSocketMessageBytes);
+        text += head;
+        const QByteArray more = ',' + shape.Element;
+        while (text.size() + more.size() + 2 <= kMaxWebSocketMessageBytes)
+            text += more;
+        text += "]]";
+        QByteArray frame = THostileSocketPeer::Frame(0x1, text);
+        text.clear();
+        text.squeeze();
+        const TAllocationWatch memory;
+        ASSERT_TRUE(Peer->SendRaw(frame));
+        Peer->SendText(R"(42/ORDER_INFO,["AFTER",1])");
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] { return Harness->Count(TSocketRecord::rkEvent) == delivered + 1; }));
+        ++delivered;
+        EXPECT_EQ(Harness->Of(TSocketRecord::rkEvent).back().EventName, "AFTER");
+        if (TAllocationWatch::IsAvailable()) {
+            std::cout << "[ figures  ] " << shape.Name << ": " << frame.size() << " bytes, peak +"
+                      << memory.PeakBytes() << " ("
+                      << double(memory.PeakBytes()) / double(frame.size()) << " times)\n";
+            EXPECT_LE(double(memory.PeakBytes()), kMaxPeakTimesText * double(frame.size()));
+        }
+    }
+    EXPECT_TRUE(Harness->Ends.empty());
+    EXPECT_TRUE(Harness->Client->Connected());
+    int logged = 0;
+    for (const TLoggedEntry &e : LoggedEntries())
+        logged += e.Code == "SOCKETIO_EVENT_REFUSED" && e.Message.contains("ORDER_INFO") ? 1 : 0;
+    EXPECT_EQ(logged, int(std::size(shapes)));
 }
 
 TEST_F(SocketIoHostileTest, PacketsThatBreakTheProtocolEndTheConnection)

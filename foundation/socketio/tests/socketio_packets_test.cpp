@@ -1,11 +1,13 @@
 #include "UDataAccess.SocketIOPackets.h"
 
 #include "AllocationWatch.h"
+#include "UDataAccess.SocketIOFrames.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -195,7 +197,8 @@ TEST(SocketIoPackets, EventNameAndParsedData)
             EXPECT_EQ(packet.Namespace, QString::fromUtf8(c.Namespace));
             EXPECT_EQ(packet.EventName, QString::fromUtf8(c.Name));
             EXPECT_EQ(packet.Data.ToJson(), c.Data);
-            EXPECT_EQ(packet.Data.Dump(), c.Data.dump());
+            // Numbers are written as they came (-1.5e3), which reads back to the same value.
+            EXPECT_EQ(TJson::parse(packet.Data.Dump()), c.Data);
         }
     }
 }
@@ -333,7 +336,8 @@ TEST(SocketIoPackets, LargeEventsUseTheirOwnParser)
 // the nodes and texts of its values, nothing besides (a node takes 16 bytes and needs at least
 // two characters). Reading it takes a little more for a moment (the stream reader keeps a run of
 // brackets for its error messages); the reused document reader of the small events keeps its
-// memory from one event to the next.
+// memory from one event to the next. A long event whose form would take more than
+// kMaxEventFormTimesText times its text is refused before it is built.
 TEST(SocketIoPackets, AnEventsParsedFormIsBoundedByItsTextWhateverItsShape)
 {
     if (!TAllocationWatch::IsAvailable())
@@ -342,19 +346,24 @@ TEST(SocketIoPackets, AnEventsParsedFormIsBoundedByItsTextWhateverItsShape)
     {
         const char *Name;
         QByteArray Element; // repeated with commas between, inside the data's array
+        bool IsRefusedWhenLong;
     };
     const std::vector<TShape> shapes = {
-        {"nested empty arrays", "[]"},
-        {"zeros", "0"},
-        {"empty strings", "\"\""},
-        {"empty objects", "{}"},
-        {"objects of empty names", "{\"\":0,\"\":0}"},
+        {"nested empty arrays", "[]", true},
+        {"zeros", "0", true},
+        {"empty strings", "\"\"", true},
+        {"empty objects", "{}", true},
+        {"objects of empty names", "{\"\":0,\"\":0}", true},
         {"nesting to the limit",
-         QByteArray(kMaxPacketJsonDepth - 2, '[') + QByteArray(kMaxPacketJsonDepth - 2, ']')},
-        {"one long string", "\"" + QByteArray(64 * 1024, 's') + "\""},
+         QByteArray(kMaxPacketJsonDepth - 2, '[') + QByteArray(kMaxPacketJsonDepth - 2, ']'), true},
+        {"one long string", "\"" + QByteArray(64 * 1024, 's') + "\"", false},
+        {"orders", R"({"orderId":5005,"memo":"문 앞에 두세요","paid":true,"at":1705000000000})",
+         false},
     };
     constexpr double kMaxLiveTimesText = 9.5;
     constexpr double kMaxPeakTimesText = 12;
+    // Read as a stream: the form, or nothing at all.
+    constexpr double kMaxStreamPeakTimesText = kMaxEventFormTimesText + 0.5;
     for (const TShape &shape : shapes) {
         for (const qsizetype bytes : {2 * kMaxDocumentEventBytes, kMaxDocumentEventBytes / 2}) {
             SCOPED_TRACE(std::string(shape.Name) + ", " + std::to_string(bytes) + " bytes");
@@ -364,16 +373,92 @@ TEST(SocketIoPackets, AnEventsParsedFormIsBoundedByItsTextWhateverItsShape)
                 text += ',' + shape.Element;
             text += "]]";
             // The reused document reader as a stream of such events leaves it.
-            if (text.size() <= kMaxDocumentEventBytes)
+            const bool isLong = text.size() > kMaxDocumentEventBytes;
+            if (!isLong)
                 (void)ParseSocketIoText(text);
             const TAllocationWatch watch;
             const TSocketIoPacket packet = ParseSocketIoText(text);
-            ASSERT_EQ(packet.Kind, spkEvent);
             const double live = double(watch.LiveBytes()) / double(text.size());
             const double peak = double(watch.PeakBytes()) / double(text.size());
-            EXPECT_LE(live, kMaxLiveTimesText);
-            EXPECT_LE(peak, kMaxPeakTimesText);
+            if (isLong && shape.IsRefusedWhenLong) {
+                // Counting keeps nothing but the stream reader's run of brackets.
+                EXPECT_EQ(packet.Kind, spkRefused);
+                EXPECT_TRUE(packet.Data.IsNull());
+                EXPECT_EQ(packet.EventName, "E");
+                EXPECT_LE(peak, kMaxStreamPeakTimesText);
+                continue;
+            }
+            ASSERT_EQ(packet.Kind, spkEvent);
+            EXPECT_LE(live, isLong ? double(kMaxEventFormTimesText) : kMaxLiveTimesText);
+            EXPECT_LE(peak, isLong ? kMaxStreamPeakTimesText : kMaxPeakTimesText);
             EXPECT_LE(packet.Data.BlockBytes(), qint64(kMaxLiveTimesText * double(text.size())));
+        }
+    }
+}
+
+// An event of tiny values at the largest size the client takes: refused after its count, before
+// anything of it is built, and said so; reading it costs a fraction of its size.
+TEST(SocketIoPackets, ALargeEventOfTinyValuesIsRefusedBeforeItIsBuilt)
+{
+    struct TShape
+    {
+        const char *Name;
+        QByteArray Element;
+    };
+    const TShape shapes[] = {
+        {"empty arrays", "[]"}, {"zeros", "0"}, {"empty objects", "{}"}, {"empty strings", "\"\""}};
+    constexpr double kMaxPeakTimesText = 4;
+    for (const TShape &shape : shapes) {
+        SCOPED_TRACE(shape.Name);
+        const QByteArray head = "42/ORDER_INFO,[\"E\",[" + shape.Element;
+        const qsizetype elements =
+            (qsizetype(kMaxWebSocketMessageBytes) - head.size() - 2) / (shape.Element.size() + 1);
+        QByteArray text;
+        text.reserve(kMaxWebSocketMessageBytes);
+        text += head;
+        const QByteArray more = ',' + shape.Element;
+        for (qsizetype i = 0; i < elements; ++i)
+            text += more;
+        text += "]]";
+        ASSERT_LE(text.size(), kMaxWebSocketMessageBytes);
+        ASSERT_GT(text.size(), kMaxWebSocketMessageBytes - 8);
+        std::int64_t peak = 0;
+        TSocketIoPacket packet;
+        {
+            const TAllocationWatch watch;
+            packet = ParseSocketIoText(text, false, {nullptr, nullptr});
+            peak = watch.PeakBytes();
+        }
+        EXPECT_EQ(packet.Kind, spkRefused);
+        EXPECT_EQ(packet.Namespace, "ORDER_INFO");
+        EXPECT_TRUE(packet.Data.IsNull());
+        EXPECT_TRUE(packet.Message.contains(QString::number(text.size() - 14) + " bytes"))
+            << packet.Message.toStdString();
+        if (TAllocationWatch::IsAvailable()) {
+            std::cout << "[ figures  ] " << shape.Name << ": " << text.size() << " bytes, peak +"
+                      << peak << " (" << double(peak) / double(text.size()) << " times)\n";
+            EXPECT_LE(double(peak), kMaxPeakTimesText * double(text.size()));
+        }
+    }
+}
+
+// An event's number keeps the text it was written in, whichever reader reads the event (the
+// document reader, or the stream reader of long events and of events holding an integer beyond
+// 64 bits): a text field shows the number as the server sent it.
+TEST(SocketIoPackets, AnEventsNumberKeepsTheTextItWasWrittenIn)
+{
+    for (const char *literal : {"18446744073709551616", "1.50", "1e2", "-0",
+                                "123456789012345678901234567890", "5005.0000000000000001"}) {
+        SCOPED_TRACE(literal);
+        const QByteArray text = R"(42/ORDER_INFO,["E",{"orderId":5005,"rate":-0.5,"orderNo":)"
+                                + QByteArray(literal) + "}]";
+        const QByteArray withLong = R"(42/ORDER_INFO,["E",{"orderId":5005,"orderNo":)"
+                                    + QByteArray(literal) + "},123456789012345678901234567890]";
+        for (const QByteArray &bytes : BothReaders(text) + BothReaders(withLong)) {
+            const TSocketIoPacket packet = ParseSocketIoText(bytes);
+            ASSERT_EQ(packet.Kind, spkEvent);
+            EXPECT_EQ(packet.Data.Find("orderNo")->GetText(), QString::fromLatin1(literal));
+            EXPECT_EQ(packet.Data.Find("orderId")->GetText(), QStringLiteral("5005"));
         }
     }
 }

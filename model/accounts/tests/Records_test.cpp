@@ -100,10 +100,14 @@ TEST(User, JsonShapesAndTheCurrentStoreRules)
     EXPECT_EQ(full.back(), 9);
     EXPECT_EQ(std::prev(full.end()).key(), "userId");
 
-    // A renewal reply has no agreements: the list empties.
+    // A renewal reply carries no agreements: the user's stay (the invitation to agree to
+    // advertising reads them). A reply that carries them replaces them.
     ASSERT_TRUE(user.FromJsonString(QStringLiteral(R"({"accessToken":"b"})")));
-    EXPECT_EQ(user.userTermsAgreements().Count(), 0);
+    EXPECT_EQ(user.userTermsAgreements().Count(), 1);
+    EXPECT_TRUE(user.userTermsAgreements().GetIsAgreed(TTermsAndPolicyType::tptTerms));
     EXPECT_EQ(user.GetLoginId(), QStringLiteral("kim"));
+    ASSERT_TRUE(user.FromJsonString(QStringLiteral(R"({"userTermsAgreements":[]})")));
+    EXPECT_EQ(user.userTermsAgreements().Count(), 0);
 
     EXPECT_EQ(user.CurrentStore(), nullptr);
     EXPECT_EQ(user.CurrentStoreUser(), nullptr);

@@ -114,4 +114,17 @@ TEST(OrderDropAddress, WritesItsVariablesWithCLocaleCoordinates)
         R"("buildingName":""}}})");
 }
 
+// An address without a usable coordinate goes out without one, never as the point 0, 0.
+TEST(OrderDropAddress, WritesNoCoordinateItHasNot)
+{
+    TOrderDropAddress address;
+    ASSERT_TRUE(address.FromJsonString(
+        QStringLiteral(R"({"siDo":"서울특별시","siGunGu":"강남구","eupMyeonDong":"역삼동"})")));
+    nlohmann::ordered_json variables = nlohmann::ordered_json::object();
+    WriteDropAddressInfo(variables, QStringLiteral("data.dropAddressInfo."), address);
+    const auto &info = variables["data"]["dropAddressInfo"];
+    EXPECT_EQ(info.value("eupMyeonDong", std::string()), "역삼동");
+    EXPECT_FALSE(info.contains("location")) << variables.dump();
+}
+
 } // namespace

@@ -480,9 +480,12 @@ INSTANTIATE_TEST_SUITE_P(
         TParserCase{
             "NegativeAndWhole",
             R"({"orderId":5,"actualPayPrice":-23000,"paymentCardPrice":-0,"taxFreePayPrice":-0.0,"totalPayPrice":1.5e3,"createdAt":1717210800000.0,"updatedAt":-1,"pickupLocation":{"latitude":37.4980950000001,"longitude":-127.5e-3}})",
-            TBoardEnd::Read, true, R"("longitude":"-0.1275")"},
-        TParserCase{"TinyNumbers", R"({"orderId":1e-400,"prepaidPrice":0e-324})", TBoardEnd::Read,
+            // A coordinate's part is its number's text as written.
+            TBoardEnd::Read, true, R"("longitude":"-127.5e-3")"},
+        TParserCase{"TinyNumbers", R"({"orderId":0e-400,"prepaidPrice":0e-324})", TBoardEnd::Read,
                     true, R"("orderId":0,)"},
+        // A number no double holds apart from 0 is still no whole number: no id.
+        TParserCase{"ATinyId", R"({"orderId":1e-400})", TBoardEnd::ElementLeftOut, false},
         TParserCase{"ATinyFractionalAmount", R"({"orderId":1,"prepaidPrice":4.9e-324})",
                     TBoardEnd::ElementLeftOut, false},
         TParserCase{"ANumberBeyondDouble", R"({"orderId":1,"actualPayPrice":1e400})",

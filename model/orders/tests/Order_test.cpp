@@ -10,6 +10,7 @@
 #include <limits>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -155,6 +156,31 @@ TEST_F(OrderTest, ANewOrderIsAnUneditedDeliveryOrderOfNow)
     EXPECT_EQ(order.GetOrderProceedAt(), 0);
     EXPECT_TRUE(order.CurrentDelivery().IsEmpty());
     EXPECT_TRUE(order.IsEmpty());
+}
+
+// A sheet is empty only while the store has written nothing in it: a memo or a reservation
+// alone is work that a call turned into sheets, or a reorder, must not throw away.
+TEST_F(OrderTest, ASheetWithAnythingWrittenIsNotEmpty)
+{
+    const std::vector<std::pair<const char *, std::function<void(TOrder &)>>> cases = {
+        {"Phone", [](TOrder &A) { A.SetOrdererPhone(QStringLiteral("01012345678")); }},
+        {"Detail", [](TOrder &A) { A.SetDropAddressDetail(QStringLiteral("12층")); }},
+        {"Amount", [](TOrder &A) { A.SetActualPayPrice(12000); }},
+        {"Memo", [](TOrder &A) { A.SetStoreOrderMemo(QStringLiteral("벨 누르지 마세요")); }},
+        {"Reservation",
+         [](TOrder &A) {
+             A.SetIsReservation(true);
+             A.SetDropWishAt(At(2024, 6, 1, 18, 0));
+         }},
+    };
+    for (const auto &[name, write] : cases) {
+        TOrder sheet;
+        write(sheet);
+        EXPECT_FALSE(sheet.IsEmpty()) << name;
+    }
+    TOrder blank;
+    blank.SetStoreOrderMemo(QStringLiteral("  "));
+    EXPECT_TRUE(blank.IsEmpty()) << "blanks are no memo";
 }
 
 TEST_F(OrderTest, TheLocalCacheRoundTripKeepsEverything)

@@ -619,6 +619,81 @@ TEST_F(ReplyRulesTest, ABoardLeavesOutTheOrdersThatCannotBeReadAndShowsTheOthers
             << b.Name << ": " << logs[0].Message.toStdString();
 }
 
+// Ids and amounts of one board reply, however their number is written. An id or amount whose
+// written number has a fraction is refused even where its double is whole (5005.0000000000000001
+// reads as 5005: two orders of the board would share an id); one written whole with a fraction
+// of zeros or an exponent reads as its whole number. Text that is no number leaves its field as
+// it was (nothing, read as 0) and the order is kept. The other orders are read.
+TEST_F(ReplyRulesTest, ABoardReadsIdsAndAmountsByTheNumberAsWritten)
+{
+    struct TRow
+    {
+        const char *Name;
+        const char *Key;
+        const char *Value; // JSON text
+        bool IsRefused;
+        double Id;           // read: the order's id
+        std::int64_t Amount; // read: its total
+    };
+    const std::vector<TRow> rows = {
+        {"id with a fraction a double drops", "orderId", "5005.0000000000000001", true, 0, 0},
+        {"such an id with an exponent", "orderId", "5.0050000000000000001e3", true, 0, 0},
+        {"such an id as text", "orderId", "\"5005.0000000000000001\"", true, 0, 0},
+        {"id with a fraction of zeros", "orderId", "5006.000", false, 5006, 18000},
+        {"id with an exponent", "orderId", "5.007e3", false, 5007, 18000},
+        {"id as text of no number", "orderId", "\"x\"", false, 0, 18000},
+        {"amount with a fraction a double drops", "totalPayPrice", "15000.0000000000000001", true,
+         0, 0},
+        {"amount as text with such a fraction", "totalPayPrice", "\"15000.0000000000000001\"", true,
+         0, 0},
+        {"amount with a fraction of zeros", "totalPayPrice", "15000.00", false, 5010, 15000},
+        {"amount as text of no number", "totalPayPrice", "\"abc\"", false, 5011, 0},
+    };
+    const auto orderText = [&](double AId, std::int64_t AAmount) {
+        json order = ServerOrder(5001);
+        order["storeId"] = kStoreId;
+        order["orderId"] = static_cast<std::int64_t>(AId);
+        order["totalPayPrice"] = AAmount;
+        return order.dump();
+    };
+    std::string text = "[" + orderText(5005, 18000);
+    std::vector<std::pair<double, std::int64_t>> expected = {{5005, 18000}};
+    for (const TRow &row : rows) {
+        // The value as written, not as a parsed double would write it again.
+        std::string element = orderText(row.Key == std::string("orderId") ? 5009 : row.Id, 18000);
+        const std::string key = std::string("\"") + row.Key + "\":";
+        const std::size_t at = element.find(key) + key.size();
+        element.replace(at, element.find_first_of(",}", at) - at, row.Value);
+        text += "," + element;
+        if (!row.IsRefused)
+            expected.emplace_back(row.Id, row.Amount);
+    }
+    text += "," + orderText(5012, 18000) + "]";
+    expected.emplace_back(5012, 18000);
+    Server->Control("fail", {{"operationName", "orders"},
+                             {"status", 200},
+                             {"contentType", "application/json"},
+                             {"body", R"({"data":{"orders":)" + text + "}}"}});
+
+    TOrderList board;
+    const TProbe probe = ReadBoard(board, {TOrdersStatus::osCreated});
+    ASSERT_EQ(probe.Completions, 1);
+    std::vector<std::pair<double, std::int64_t>> read;
+    for (const TOrder *order : board)
+        read.emplace_back(order->GetOrderId(), order->GetTotalPayPrice());
+    EXPECT_EQ(read, expected);
+    const auto logs = LogsOf(QStringLiteral("MODEL_GQL_RECORD_REFUSED"));
+    ASSERT_EQ(logs.size(), 1u);
+    int refused = 0;
+    for (const TRow &row : rows)
+        refused += row.IsRefused ? 1 : 0;
+    EXPECT_TRUE(logs[0].Message.contains(QStringLiteral("%1 record(s)").arg(refused)))
+        << logs[0].Message.toStdString();
+    EXPECT_TRUE(
+        logs[0].Message.contains(QStringLiteral("\"orderId\" cannot hold 5005.0000000000000001")))
+        << logs[0].Message.toStdString();
+}
+
 TEST(ReplySequence, OrdersRepliesByTheServersStampThenBySending)
 {
     struct TStep

@@ -30,6 +30,7 @@
 #include "UFrmMain.h"
 #include "UFrmPopupMessage.h"
 #include "UFrmYogiyoIntegration.h"
+#include "UIntegrationControls.h"
 #include "UIntegrationRules.h"
 #include "UManageStoreRules.h"
 #include "UOrderAgencyStores.h"
@@ -42,11 +43,13 @@
 #include <QGuiApplication>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -104,6 +107,41 @@ protected:
     static bool FrameShown(TFrameManageOrderAgencyStores *AFrame)
     {
         return AFrame->isVisible() && !AFrame->Reading();
+    }
+    // A second press on a button that asks for a coupling code, while the first press's code is
+    // asked for, asks for no second code and opens no second popup: the codes asked are the first
+    // press's and the one its popup asks as it shows.
+    static void ExpectOneCouplingCodePerPress(TFendixButton *AButton)
+    {
+        Server->Control("delay",
+                        {{"operationName", "generateCouplingCode"}, {"hold", true}, {"count", 2}});
+        const std::size_t asked = Variables("generateCouplingCode").size();
+        int shown = 0;
+        bool open = false;
+        // Each popup, once its code is there, is closed with Esc (a second one must not hang the
+        // test in its modal run).
+        const TWindowWatch watch([&shown, &open] {
+            auto *popup = VisibleTopLevel<TFrmGenerateCouplingCode>();
+            if (popup == nullptr) {
+                open = false;
+                return;
+            }
+            if (!std::exchange(open, true))
+                ++shown;
+            if (popup->IsValid() && !popup->Updating())
+                PressKey(popup, Qt::Key_Escape);
+        });
+        ClickOn(AButton);
+        ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }, 10000));
+        ClickOn(AButton);
+        Server->Control("release");
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            return shown > 0 && VisibleTopLevel<TFrmGenerateCouplingCode>() == nullptr
+                   && TFendixFormBase::ModalRunCount() == 0;
+        }));
+        EXPECT_EQ(Variables("generateCouplingCode").size(), asked + 2);
+        EXPECT_EQ(shown, 1);
+        Server->Control("release");
     }
     static QStringList LinkNames(TFrameManageOrderAgencyStores *AFrame)
     {
@@ -243,6 +281,68 @@ TEST_F(IntegrationsPage, ACouplingCodeAnsweredAfterItsPageWasLeftOpensForItsStor
     }
 }
 
+TEST_F(IntegrationsPage, ASecondPressOnTheHalvoV2ConnectButtonAsksNoSecondCode)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    ClickOn(Row(page, "halvo_v2"));
+    ASSERT_TRUE(page->HalvoV2Frame()->isVisible());
+    ExpectOneCouplingCodePerPress(page->HalvoV2Frame()->ConnectButton());
+}
+
+TEST_F(IntegrationsPage, ASecondPressOnTheAngelsoftAddButtonAsksNoSecondCode)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    TFrameManageOrderAgencyStores *frame = page->GenericFrame();
+    ClickOn(Row(page, "angelsoft"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame); }));
+    ExpectOneCouplingCodePerPress(frame->AddButton());
+}
+
+// A second press on a link's "연동 해제" while its pause is sent asks nothing and sends nothing
+// more.
+TEST_F(IntegrationsPage, ASecondPressWhileALinkIsPausedAsksNothing)
+{
+    Server->Control("seed", {{"orderAgencyStores", nlohmann::ordered_json::array({{
+                                                       {"orderAgencyId", "angelsoft"},
+                                                       {"orderAgencyStoreId", "A-104"},
+                                                       {"storeId", kBrisdeckStoreId},
+                                                       {"orderAgencyStoreName", "엔젤 브리스덱"},
+                                                       {"isOpened", true},
+                                                       {"mappingStatus", "DONE"},
+                                                       {"createdAt", 1706745600000},
+                                                       {"updatedAt", 1706745600000},
+                                                   }})}});
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    TFrameManageOrderAgencyStores *frame = page->GenericFrame();
+    ClickOn(Row(page, "angelsoft"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame) && !LinkNames(frame).empty(); }));
+    Server->Control("delay",
+                    {{"operationName", "updateStoreMappingStatusToOrderAgency"}, {"hold", true}});
+    WhenShown<TFrmPopupMessage>([](TFrmPopupMessage *AQuestion) { ClickOn(AQuestion->Button2()); });
+    TFendixButton *stop = frame->VisibleItems()[0]->StopButton();
+    ClickOn(stop);
+    ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }, 10000));
+    // Any second question is counted and cancelled (it would hold the test in its modal run).
+    int askedAgain = 0;
+    const TWindowWatch watch([&askedAgain] {
+        if (auto *question = VisibleTopLevel<TFrmPopupMessage>()) {
+            ++askedAgain;
+            question->SetModalResult(ModalResults::mrCancel);
+        }
+    });
+    ClickOn(stop);
+    Server->Control("release");
+    // The pause's answer: its toast.
+    const QString paused =
+        TextOf(QStringLiteral("text.Stores.StoreAgencies.Angelsoft.DisconnectAngelsoft"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ShownToast() == paused; })) << DumpLogs();
+    EXPECT_EQ(askedAgain, 0);
+    EXPECT_EQ(Variables("updateStoreMappingStatusToOrderAgency").size(), 1u);
+}
+
 // A link confirmed for pausing is paused even when the platform's page was read again while the
 // question was open (the platform told the store its link changed meanwhile).
 TEST_F(IntegrationsPage, ALinkIsPausedAsAskedWhenThePageIsReadAgainDuringTheQuestion)
@@ -322,6 +422,27 @@ TEST_F(IntegrationsPage, AnEarlierListReadFailingLateLeavesTheRowsOfTheNewerRead
     EXPECT_FALSE(main.ManageStoresPage()->TryRefreshFrame()->isVisible());
     EXPECT_FALSE(page->Reading());
     EXPECT_EQ(page->VisibleItems().size(), rows);
+}
+
+// 페이코 manages its stores' open state (isManageStoreOnOff), but no call of the server changes
+// it: a link row offers no "영업중" switch that would only flip on screen while the platform store
+// keeps taking orders.
+TEST_F(IntegrationsPage, ALinkRowOffersNoOpenSwitchThatTheServerCannotFollow)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    ClickOn(Row(page, "nhnpayco"));
+    TFrameManageOrderAgencyStores *frame = page->GenericFrame();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame); }));
+    ASSERT_EQ(frame->VisibleItems().size(), 1);
+    TFrameOrderAgencyStoreItem *row = frame->VisibleItems()[0];
+    QStringList shown;
+    for (const QWidget *child : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && child->geometry() != row->rect())
+            shown.append(child->objectName());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("lblOrderAgencyStoreName"),
+                                  QStringLiteral("btnStopIntegration")}));
+    EXPECT_LT(row->NameLabel()->geometry().right(), row->StopButton()->x());
 }
 
 TEST_F(IntegrationsPage, APausedPlatformStoreIsResumedThroughTheThreeFormsAndALinkIsPaused)
@@ -639,6 +760,59 @@ TEST_F(IntegrationsPage, TheYogiyoLinkTakesTheTermsAndTheAreaCodeAndResumesItsPa
     // The frame shows the link now.
     ASSERT_TRUE(
         ProcessEventsUntil([&] { return FrameShown(frame) && LinkNames(frame).size() == 1; }));
+}
+
+// After a search that found nothing the area-code picker stays shut over the name and number
+// boxes (only a click or a Tab into the area code opens it), and Esc on an open picker shuts
+// the picker alone: the form and what was typed stay.
+TEST_F(IntegrationsPage, TheYogiyoFormKeepsItsPickerShutAfterAFailedSearchAndEscShutsOnlyThePicker)
+{
+    TFrmMain main;
+    TFrameManageStoreIntegrations *page = OpenIntegrations(main);
+    ClickOn(Row(page, "yogiyo_delivery"));
+    TFrameManageOrderAgencyStores *frame = page->GenericFrame();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FrameShown(frame); }));
+    TUiScript script;
+    script
+        .OnWindow<TFrmInputYogiyoStoreInfo>(QStringLiteral("an owner the platform does not know"),
+                                            [&](TFrmInputYogiyoStoreInfo *AForm) {
+                                                AForm->OwnerBox()->SetText({});
+                                                TypeInto(AForm->OwnerBox(),
+                                                         QStringLiteral("없는사람"));
+                                                ClickOn(AForm->AgreeBox());
+                                                ClickOn(AForm->NextButton());
+                                            })
+        .Then(
+            QStringLiteral("the search refused: the picker stays shut"),
+            [] {
+                auto *form = VisibleTopLevel<TFrmInputYogiyoStoreInfo>();
+                return form && !form->Updating() && form->ErrorLabel()->isVisible();
+            },
+            [&] {
+                auto *form = VisibleTopLevel<TFrmInputYogiyoStoreInfo>();
+                ProcessEventsFor(20);
+                EXPECT_FALSE(form->AreaPicker()->isVisible());
+                // The window taking its focus back lands on the area code: still shut.
+                form->OwnerBox()->InnerEdit()->setFocus(Qt::MouseFocusReason);
+                form->AreaBox()->InnerEdit()->setFocus(Qt::ActiveWindowFocusReason);
+                EXPECT_FALSE(form->AreaPicker()->isVisible());
+                // A Tab into it opens it, Esc shuts it and nothing else.
+                form->OwnerBox()->InnerEdit()->setFocus(Qt::MouseFocusReason);
+                form->AreaBox()->InnerEdit()->setFocus(Qt::TabFocusReason);
+                ASSERT_TRUE(form->AreaPicker()->isVisible());
+                QTest::keyClick(form->AreaBox()->InnerEdit(), Qt::Key_Escape);
+                ProcessEventsFor(20);
+                EXPECT_FALSE(form->AreaPicker()->isVisible());
+                EXPECT_TRUE(form->isVisible());
+                EXPECT_EQ(form->OwnerBox()->Text(), QStringLiteral("없는사람"));
+                // Without the picker Esc leaves the form, as on every popup.
+                QTest::keyClick(form->AreaBox()->InnerEdit(), Qt::Key_Escape);
+            });
+    script.Start();
+    ClickOn(frame->AddButton());
+    ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString() << DumpLogs();
+    EXPECT_TRUE(
+        ProcessEventsUntil([] { return VisibleTopLevel<TFrmInputYogiyoStoreInfo>() == nullptr; }));
 }
 
 TEST_F(IntegrationsPage, ACouplingCodeCountsDownIsCopiedOnlyOnTheClickAndClosesWhenTheLinkIsMade)

@@ -243,6 +243,56 @@ TEST_F(MemoPage, AnEarlierReadEndingLateIsNotTaken)
     EXPECT_EQ(Rows(), (std::vector<QString>{kMemo2, kMemo1, kMemo3}));
 }
 
+// A read that ends while staff are asked whether to delete a memo replaces the page's list: the
+// memo asked about is still read whole when the answer comes, and it is the one deleted.
+TEST_F(MemoPage, AMemoDeletedWhileTheListIsReadAgainIsTheOneDeleted)
+{
+    Refresh();
+    Session.Server().Control("delay", {{"operationName", "predefinedOrderMemos"}, {"hold", true}});
+    Page->RefreshContents();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return Session.Server().Control("held", json::object())["held"] == 1; }));
+    const int ended = Page->ReadsEnded();
+    bool readMeanwhile = false;
+    WhenShown<TFrmPopupMessage>([&](TFrmPopupMessage *AQuestion) {
+        Session.Server().Control("release", json::object());
+        readMeanwhile = ProcessEventsUntil([&] { return Page->ReadsEnded() > ended; });
+        AQuestion->SetModalResult(ModalResults::mrDelete);
+    });
+    ClickOn(Page->Rows()[1]->DeleteButton());
+    ASSERT_TRUE(readMeanwhile);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Page->ReadsEnded() > ended + 1; }));
+    const auto deleted = Session.Variables("deletePredefinedOrderMemo");
+    ASSERT_EQ(deleted.size(), 1U);
+    EXPECT_EQ(deleted[0]["conditions"]["predefinedOrderMemoId"], 2) << deleted[0].dump();
+    EXPECT_EQ(Rows(), (std::vector<QString>{kMemo1, kMemo3}));
+}
+
+// Esc while the popup's save is under way leaves the popup to the save's end: the save then
+// says how it went and the list is read again, so staff do not add the memo a second time.
+TEST_F(MemoPage, EscDuringASaveLeavesThePopupToTheSavesEnd)
+{
+    Refresh();
+    Session.Server().Control("delay",
+                             {{"operationName", "createPredefinedOrderMemo"}, {"hold", true}});
+    bool stayed = false;
+    WhenShown<TFrmEditStoreOrderMemo>([&](TFrmEditStoreOrderMemo *APopup) {
+        TypeInto(APopup->Edit(), QStringLiteral("포크 주세요"));
+        ClickOn(APopup->ConfirmButton());
+        ProcessEventsUntil(
+            [&] { return Session.Server().Control("held", json::object())["held"] == 1; });
+        PressKey(APopup->focusWidget() ? APopup->focusWidget() : APopup, Qt::Key_Escape);
+        stayed = APopup->isVisible();
+        Session.Server().Control("release", json::object());
+    });
+    const int ended = Page->ReadsEnded();
+    ClickOn(Page->AddButton());
+    ASSERT_TRUE(stayed);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Page->ReadsEnded() > ended; }));
+    EXPECT_EQ(Toast(), T("text.Stores.StoreOrderMemos.successAddStoreOrderMemo"));
+    EXPECT_EQ(Rows().size(), 4U);
+}
+
 // ---- Rider messages --------------------------------------------------------------------------
 
 // The local file of ready-made messages as an older version left it.
@@ -406,6 +456,34 @@ TEST_F(RiderMessagePage, AnEarlierReadFailingLateLeavesTheListShown)
     ASSERT_TRUE(ProcessEventsUntil([&] { return Page->ReadsEnded() > ended; }));
     EXPECT_FALSE(Page->ErrorPanel()->isVisible());
     EXPECT_EQ(Rows(), kLocalMessages);
+}
+
+// Esc while the modify popup's save is under way leaves it open until the save ends, which then
+// reads the list again.
+TEST_F(RiderMessagePage, EscDuringASaveLeavesThePopupToTheSavesEnd)
+{
+    ASSERT_TRUE(WriteLocalMessages());
+    Refresh();
+    Session.Server().Control(
+        "delay", {{"operationName", "updateStorePredefinedRiderMessage"}, {"hold", true}});
+    bool stayed = false;
+    WhenShown<TFrmModifyStorePredefinedRiderMessage>(
+        [&](TFrmModifyStorePredefinedRiderMessage *APopup) {
+            TypeInto(APopup->Edit(), QStringLiteral("천천히 오세요"));
+            ClickOn(APopup->ConfirmButton());
+            ProcessEventsUntil(
+                [&] { return Session.Server().Control("held", json::object())["held"] == 1; });
+            PressKey(APopup->focusWidget() ? APopup->focusWidget() : APopup, Qt::Key_Escape);
+            stayed = APopup->isVisible();
+            Session.Server().Control("release", json::object());
+        });
+    const int ended = Page->ReadsEnded();
+    ClickOn(Page->Rows()[0]->ModifyButton());
+    ASSERT_TRUE(stayed);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Page->ReadsEnded() > ended; }));
+    EXPECT_EQ(Toast(), T("text.Stores.storePredefinedRiderMessages."
+                         "successUpdatePredefinedRiderMessages"));
+    EXPECT_EQ(Rows()[0], QStringLiteral("천천히 오세요"));
 }
 
 // ---- Ingredient origins ----------------------------------------------------------------------

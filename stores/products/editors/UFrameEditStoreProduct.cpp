@@ -69,20 +69,15 @@ QString ProductNameHint(TNameCheck ACheck)
 } // namespace
 
 TFrameEditStoreProduct::TFrameEditStoreProduct(QWidget *AParent)
-    : TFendixFormBase(AParent), FProduct(std::make_unique<TStoreProduct>()),
+    : TStoreRecordEditor(AParent, "FrameEditStoreProduct",
+                         "text.Stores.StoreProducts.Products.ProductName", "메뉴명",
+                         "text.Stores.StoreProducts.Products.ProductPrice"),
+      FProduct(std::make_unique<TStoreProduct>()),
       FGroups(std::make_unique<TStoreProductGroupList>()),
-      FAllProducts(std::make_unique<TStoreProductList>()), FColumn(this)
+      FAllProducts(std::make_unique<TStoreProductList>())
 {
     using FrameParts::Make;
-    setObjectName(QStringLiteral("FrameEditStoreProduct"));
     TFendixPanel *panelFields = FColumn.Fields();
-    lblTitle = FrameParts::Label(panelFields, "labels-subtitle1", "lblTitle");
-    lblTitle->SetEllipsis(true);
-    edtName =
-        EditBox(panelFields, "edtName", "text.Stores.StoreProducts.Products.ProductName", "메뉴명");
-    edtPrice = PriceBox(panelFields, "edtPrice", "text.Stores.StoreProducts.Products.ProductPrice",
-                        "금액");
-    edtPrice->InnerEdit()->installEventFilter(this);
     dropGroup = ProductEditorChoice(panelFields, "dropGroup",
                                     "text.Stores.StoreProducts.Commons.Group", "그룹");
     dropCategory =
@@ -93,12 +88,7 @@ TFrameEditStoreProduct::TFrameEditStoreProduct(QWidget *AParent)
     FFrameModifyStoreProductOptions = CreateForm<TFrameModifyStoreProductOptions>(panelOptions);
     FFrameAddStoreProductOptions->hide();
     FFrameModifyStoreProductOptions->hide();
-    btnDeleteProduct =
-        Make<TFendixButton>(FColumn.Main(), "buttons-outlined-large-primary", "btnDeleteProduct");
-    btnDeleteProduct->SetTextLocaleId(QStringLiteral("text.Commons.Delete"));
-    btnDeleteProduct->SetText(QStringLiteral("삭제"));
-    btnConfirm =
-        Make<TFendixButton>(FColumn.Main(), "buttons-depressed-large-primary", "btnConfirm");
+    BuildButtons();
 
     edtName->OnValidate = [this](QObject *, const QString &AText, bool &AValid) {
         const TNameCheck check = CheckProductName(AText, *FAllProducts, FProductId);
@@ -145,8 +135,6 @@ TFrameEditStoreProduct::TFrameEditStoreProduct(QWidget *AParent)
                 FProduct->SetCategoryId(CategoryIdOf(AItem->Text()));
                 UpdateActions();
             });
-    connect(btnConfirm, &TFendixButton::Clicked, this, [this] { Save(); });
-    connect(btnDeleteProduct, &TFendixButton::Clicked, this, [this] { Delete(); });
     for (TFrameStoreProductOptionsArea *area :
          {static_cast<TFrameStoreProductOptionsArea *>(FFrameAddStoreProductOptions),
           static_cast<TFrameStoreProductOptionsArea *>(FFrameModifyStoreProductOptions)}) {
@@ -161,16 +149,11 @@ TFrameEditStoreProduct::TFrameEditStoreProduct(QWidget *AParent)
 
 TFrameEditStoreProduct::~TFrameEditStoreProduct() = default;
 
-void TFrameEditStoreProduct::SetDataUpdating(bool AValue)
+void TFrameEditStoreProduct::BusyChanged(bool AValue)
 {
-    if (AValue == FDataUpdating)
-        return;
-    FDataUpdating = AValue;
     // No options are chosen while the editor waits for the server: a save or a read answering
     // would replace the product the selection popup works on.
     panelOptions->setEnabled(!AValue);
-    UpdateActions();
-    emit DataUpdatingChanged(AValue);
 }
 
 bool TFrameEditStoreProduct::HasChanges() const
@@ -188,7 +171,7 @@ void TFrameEditStoreProduct::RefreshProduct(int AProductId, int AGroupId)
     // before (a read, the options popup) lands in it, and takes the group once the product is
     // shown: an opening still reading, or one that failed, holds nothing to ask about.
     FGroupId = 0;
-    ClearProduct();
+    ClearRecord();
     const quint64 serial = ++FReadSerial;
     SetDataUpdating(true);
     const TLifetimeToken alive = TLifetimeToken::Of(this);
@@ -244,7 +227,7 @@ void TFrameEditStoreProduct::RefreshProduct(int AProductId, int AGroupId)
         failed);
 }
 
-void TFrameEditStoreProduct::ClearProduct()
+void TFrameEditStoreProduct::ClearRecord()
 {
     // A fresh record: a late reply for the old one finds it gone. The options area shows the
     // working copy, never a freed one.
@@ -312,15 +295,8 @@ void TFrameEditStoreProduct::FillForm()
             }
     }
     ShowOptions();
-    TEditorColumn::ShowEditType(
-        FEditType == TEditType::edtCreate,
-        QStringLiteral("text.Stores.StoreProducts.Products.TitleAddNewMenu"), FProduct->GetName(),
-        lblTitle, btnDeleteProduct, btnConfirm);
-    show();
-    LayOut();
-    if (edtName->isVisible())
-        edtName->InnerEdit()->setFocus(Qt::OtherFocusReason);
-    UpdateActions();
+    ShowForm(QStringLiteral("text.Stores.StoreProducts.Products.TitleAddNewMenu"),
+             FProduct->GetName());
 }
 
 void TFrameEditStoreProduct::ShowOptions()
@@ -371,7 +347,7 @@ bool TFrameEditStoreProduct::eventFilter(QObject *AWatched, QEvent *AEvent)
         const QScopedValueRollback filling(FFilling, true);
         PriceFocusChanged(edtPrice, AEvent);
     }
-    return TFendixFormBase::eventFilter(AWatched, AEvent);
+    return TStoreRecordEditor::eventFilter(AWatched, AEvent);
 }
 
 bool TFrameEditStoreProduct::CanSave() const
@@ -405,14 +381,10 @@ void TFrameEditStoreProduct::Save()
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     const auto failed = [this, alive, editType](TObject *, int, const TGqlErrors &,
                                                 const QString &) {
-        if (!alive.IsAlive())
-            return;
-        FSaving = false;
-        SetDataUpdating(false);
-        Toast(QStringLiteral("errors.store-product.")
-                  + (editType == TEditType::edtModify ? QStringLiteral("update-error")
-                                                      : QStringLiteral("create-error")),
-              TToastType::totWarning);
+        if (alive.IsAlive())
+            ServerCallFailed(QStringLiteral("errors.store-product.")
+                             + (editType == TEditType::edtModify ? QStringLiteral("update-error")
+                                                                 : QStringLiteral("create-error")));
     };
     FAllProducts->ReadStoreProductsAsync(
         CurrentStoreId(), {}, 0, 0, {}, {},
@@ -458,12 +430,9 @@ void TFrameEditStoreProduct::Save()
                               : QStringLiteral("text.Stores.StoreProducts.Products.CreateProduct"),
                           TToastType::totInfo);
                     const int productId = FProduct->GetStoreProductId();
-                    // The form goes with the record it showed (as after a delete or a discard):
-                    // nothing typed into it until the page reloads is saved as a new product.
-                    ClearProduct();
-                    hide();
+                    // The form goes with the record it showed (as after a delete or a discard).
+                    LetGo();
                     FGroupId = 0;
-                    FSaving = false;
                     SetDataUpdating(false);
                     UmRefreshStoreProductGroups refresh;
                     refresh.GroupId = groupId;
@@ -490,20 +459,15 @@ void TFrameEditStoreProduct::Delete()
                 return;
             const int groupId = FGroupId;
             FGroupId = 0;
-            ClearProduct();
-            hide();
-            FSaving = false;
+            LetGo();
             UmRefreshStoreProductGroups refresh;
             refresh.GroupId = groupId;
             WindowMessages::Send(refresh);
             SetDataUpdating(false);
         },
         [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
-            if (!alive.IsAlive())
-                return;
-            FSaving = false;
-            SetDataUpdating(false);
-            Toast(QStringLiteral("errors.store-product.delete-error"), TToastType::totWarning);
+            if (alive.IsAlive())
+                ServerCallFailed(QStringLiteral("errors.store-product.delete-error"));
         });
 }
 
@@ -519,16 +483,10 @@ bool TFrameEditStoreProduct::ConfirmDiscard()
     // The product is let go, and the form with it: a form left showing a cleared record would
     // save what is typed next as a new product.
     hide();
-    ClearProduct();
+    ClearRecord();
     FGroupId = 0;
     UpdateActions();
     return true;
-}
-
-void TFrameEditStoreProduct::resizeEvent(QResizeEvent *AEvent)
-{
-    TFendixFormBase::resizeEvent(AEvent);
-    LayOut();
 }
 
 void TFrameEditStoreProduct::LayOut()

@@ -37,24 +37,13 @@ QString OptionNameHint(StoreProductEditors::TNameCheck ACheck)
 } // namespace
 
 TFrameEditStoreProductOption::TFrameEditStoreProductOption(QWidget *AParent)
-    : TFendixFormBase(AParent), FOption(std::make_unique<TStoreProductOption>()), FColumn(this)
+    : TStoreRecordEditor(AParent, "FrameEditStoreProductOption",
+                         "text.Stores.StoreProducts.Options.TitleOptionName", "옵션명",
+                         "text.Stores.StoreProducts.Commons.Price"),
+      FOption(std::make_unique<TStoreProductOption>())
 {
-    using FrameParts::Make;
     using namespace StoreProductEditorParts;
-    setObjectName(QStringLiteral("FrameEditStoreProductOption"));
-    TFendixPanel *panelFields = FColumn.Fields();
-    lblTitle = FrameParts::Label(panelFields, "labels-subtitle1", "lblTitle");
-    lblTitle->SetEllipsis(true);
-    edtName = EditBox(panelFields, "edtName", "text.Stores.StoreProducts.Options.TitleOptionName",
-                      "옵션명");
-    edtPrice = PriceBox(panelFields, "edtPrice", "text.Stores.StoreProducts.Commons.Price", "금액");
-    edtPrice->InnerEdit()->installEventFilter(this);
-    btnDeleteProduct =
-        Make<TFendixButton>(FColumn.Main(), "buttons-outlined-large-primary", "btnDeleteProduct");
-    btnDeleteProduct->SetTextLocaleId(QStringLiteral("text.Commons.Delete"));
-    btnDeleteProduct->SetText(QStringLiteral("삭제"));
-    btnConfirm =
-        Make<TFendixButton>(FColumn.Main(), "buttons-depressed-large-primary", "btnConfirm");
+    BuildButtons();
 
     edtName->OnValidate = [this](QObject *, const QString &AText, bool &AValid) {
         const StoreProductEditors::TNameCheck check = StoreProductEditors::CheckOptionName(AText);
@@ -85,21 +74,10 @@ TFrameEditStoreProductOption::TFrameEditStoreProductOption(QWidget *AParent)
         FOption->SetPrice(StoreProductEditors::PriceWhileTyping(edtPrice->Text()));
         UpdateActions();
     });
-    connect(btnConfirm, &TFendixButton::Clicked, this, [this] { Save(); });
-    connect(btnDeleteProduct, &TFendixButton::Clicked, this, [this] { Delete(); });
     UpdateActions();
 }
 
 TFrameEditStoreProductOption::~TFrameEditStoreProductOption() = default;
-
-void TFrameEditStoreProductOption::SetDataUpdating(bool AValue)
-{
-    if (AValue == FDataUpdating)
-        return;
-    FDataUpdating = AValue;
-    UpdateActions();
-    emit DataUpdatingChanged(AValue);
-}
 
 bool TFrameEditStoreProductOption::HasChanges() const
 {
@@ -113,7 +91,7 @@ void TFrameEditStoreProductOption::RefreshOption(int AOptionId)
     FOptionId = AOptionId;
     const quint64 serial = ++FReadSerial;
     // Each opening reads into a record of its own: nothing of the option shown before stays.
-    ClearOption();
+    ClearRecord();
     if (FOptionId == 0) {
         FEditType = TEditType::edtCreate;
         FillForm();
@@ -140,7 +118,7 @@ void TFrameEditStoreProductOption::RefreshOption(int AOptionId)
         });
 }
 
-void TFrameEditStoreProductOption::ClearOption()
+void TFrameEditStoreProductOption::ClearRecord()
 {
     FOption = std::make_unique<TStoreProductOption>();
 }
@@ -153,15 +131,8 @@ void TFrameEditStoreProductOption::FillForm()
                                                         : CurrencyText(FOption->GetPrice()));
     for (TFendixEdit *edit : {edtName, edtPrice})
         edit->ForceValidState();
-    StoreProductEditorParts::TEditorColumn::ShowEditType(
-        FEditType == TEditType::edtCreate,
-        QStringLiteral("text.Stores.StoreProducts.Options.TitleAddNewOption"), FOption->GetName(),
-        lblTitle, btnDeleteProduct, btnConfirm);
-    show();
-    LayOut();
-    if (edtName->isVisible())
-        edtName->InnerEdit()->setFocus(Qt::OtherFocusReason);
-    UpdateActions();
+    ShowForm(QStringLiteral("text.Stores.StoreProducts.Options.TitleAddNewOption"),
+             FOption->GetName());
 }
 
 bool TFrameEditStoreProductOption::eventFilter(QObject *AWatched, QEvent *AEvent)
@@ -170,7 +141,7 @@ bool TFrameEditStoreProductOption::eventFilter(QObject *AWatched, QEvent *AEvent
         const QScopedValueRollback filling(FFilling, true);
         StoreProductEditorParts::PriceFocusChanged(edtPrice, AEvent);
     }
-    return TFendixFormBase::eventFilter(AWatched, AEvent);
+    return TStoreRecordEditor::eventFilter(AWatched, AEvent);
 }
 
 bool TFrameEditStoreProductOption::CanSave() const
@@ -217,11 +188,7 @@ void TFrameEditStoreProductOption::Save()
                     : QStringLiteral("text.Stores.StoreProducts.Options.CreateOption"),
                 TToastType::totInfo);
             const int optionId = FOption->GetStoreProductOptionId();
-            // The form goes with the record it showed: nothing typed into it afterwards is saved
-            // as a new option.
-            ClearOption();
-            hide();
-            FSaving = false;
+            LetGo();
             SetDataUpdating(false);
             UmRefreshStoreProducts refresh;
             refresh.GroupId = -1;
@@ -229,15 +196,11 @@ void TFrameEditStoreProductOption::Save()
             WindowMessages::Send(refresh);
         },
         [this, alive, editType](TObject *, int, const TGqlErrors &, const QString &) {
-            if (!alive.IsAlive())
-                return;
-            FSaving = false;
-            SetDataUpdating(false);
-            StoreProductEditorParts::Toast(QStringLiteral("errors.store-option.")
-                                               + (editType == TEditType::edtModify
-                                                      ? QStringLiteral("update-error")
-                                                      : QStringLiteral("create-error")),
-                                           TToastType::totWarning);
+            if (alive.IsAlive())
+                ServerCallFailed(QStringLiteral("errors.store-option.")
+                                 + (editType == TEditType::edtModify
+                                        ? QStringLiteral("update-error")
+                                        : QStringLiteral("create-error")));
         });
 }
 
@@ -254,21 +217,15 @@ void TFrameEditStoreProductOption::Delete()
         [this, alive](TObject *) {
             if (!alive.IsAlive())
                 return;
-            ClearOption();
-            hide();
-            FSaving = false;
+            LetGo();
             UmRefreshStoreProductGroups refresh;
             refresh.GroupId = -1;
             WindowMessages::Send(refresh);
             SetDataUpdating(false);
         },
         [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
-            if (!alive.IsAlive())
-                return;
-            FSaving = false;
-            SetDataUpdating(false);
-            StoreProductEditorParts::Toast(QStringLiteral("errors.store-option.delete-error"),
-                                           TToastType::totWarning);
+            if (alive.IsAlive())
+                ServerCallFailed(QStringLiteral("errors.store-option.delete-error"));
         });
 }
 
@@ -282,15 +239,9 @@ bool TFrameEditStoreProductOption::ConfirmDiscard()
         return false;
     // The option is let go, and the form with it (see the product editor).
     hide();
-    ClearOption();
+    ClearRecord();
     UpdateActions();
     return true;
-}
-
-void TFrameEditStoreProductOption::resizeEvent(QResizeEvent *AEvent)
-{
-    TFendixFormBase::resizeEvent(AEvent);
-    LayOut();
 }
 
 void TFrameEditStoreProductOption::LayOut()

@@ -7,19 +7,13 @@
 // second press sends nothing. Made once by the content area with
 // TFendixFormBase::CreateForm<TFrameEditStoreProductOption>(parent). GUI thread only.
 
-#include "UFendixFormBases.h"
-#include "UStoreProductEditorParts.h"
-#include "UTypes.Windows.h"
+#include "UStoreRecordEditors.h"
 
 #include <memory>
 
-class TFendixButton;
-class TFendixEdit;
-class TFendixLabel;
-class TFendixPanel;
 class TStoreProductOption;
 
-class TFrameEditStoreProductOption final : public TFendixFormBase
+class TFrameEditStoreProductOption final : public TStoreRecordEditor
 {
     Q_OBJECT
 public:
@@ -30,48 +24,23 @@ public:
     void RefreshOption(int AOptionId);
     // True when the editor may be left (no unsaved changes, or the user confirmed dropping them).
     [[nodiscard]] bool ConfirmDiscard();
-    void SetDataUpdating(bool AValue);
-    [[nodiscard]] bool DataUpdating() const { return FDataUpdating; }
 
-    [[nodiscard]] TEditType EditType() const { return FEditType; }
     [[nodiscard]] int OptionId() const { return FOptionId; }
     [[nodiscard]] const TStoreProductOption &Option() const { return *FOption; }
-    [[nodiscard]] bool HasChanges() const;
-    [[nodiscard]] bool CanSave() const;
-
-    [[nodiscard]] TFendixLabel *TitleLabel() const { return lblTitle; }
-    [[nodiscard]] TFendixEdit *NameEdit() const { return edtName; }
-    [[nodiscard]] TFendixEdit *PriceEdit() const { return edtPrice; }
-    [[nodiscard]] TFendixButton *DeleteButton() const { return btnDeleteProduct; }
-    [[nodiscard]] TFendixButton *ConfirmButton() const { return btnConfirm; }
-
-signals:
-    void DataUpdatingChanged(bool AValue);
+    [[nodiscard]] bool HasChanges() const override;
+    [[nodiscard]] bool CanSave() const override;
 
 protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
     void FillForm();
-    void UpdateActions();
-    void Save();
-    void Delete();
-    void ClearOption();
-    void LayOut();
+    void UpdateActions() override;
+    void Save() override;
+    void Delete() override;
+    void ClearRecord() override;
+    void LayOut() override;
 
     std::unique_ptr<TStoreProductOption> FOption;
     int FOptionId = 0;
-    TEditType FEditType = TEditType::edtCreate;
-    bool FDataUpdating = false;
-    bool FSaving = false;
-    bool FFilling = false;
-    quint64 FReadSerial = 0;
-
-    StoreProductEditorParts::TEditorColumn FColumn;
-    TFendixLabel *lblTitle;
-    TFendixEdit *edtName;
-    TFendixEdit *edtPrice;
-    TFendixButton *btnDeleteProduct;
-    TFendixButton *btnConfirm;
 };

@@ -14,6 +14,7 @@
 #include "ULocaleFormats.h"
 #include "ULocales.h"
 #include "UProductPages.h"
+#include "UProductTableParts.h"
 #include "UStoreProductEditorParts.h"
 #include "UStoreProductOptions.h"
 
@@ -32,20 +33,6 @@ constexpr int kOptionsRowHeight = 44;
 constexpr int kOptionsPagesHeight = 52;
 constexpr int kOptionsPerPage = 10;
 
-struct TOptionsColumn
-{
-    const char *Field;
-    const char *HeaderKey;
-    int Width;
-    TAlignment Alignment;
-};
-constexpr TOptionsColumn kOptionsColumns[] = {
-    {"margin-left", nullptr, 16, TAlignment::taLeftJustify},
-    {"name", "text.Stores.StoreProducts.Options.TitleOptionName", 302, TAlignment::taLeftJustify},
-    {"gap", nullptr, 8, TAlignment::taLeftJustify},
-    {"price", "text.Stores.StoreProducts.Products.ProductPrice", 74, TAlignment::taRightJustify},
-    {"margin-right", nullptr, 16, TAlignment::taLeftJustify}};
-
 } // namespace
 
 TFrameShowStoreProductOptions::TFrameShowStoreProductOptions(QWidget *AParent)
@@ -59,21 +46,15 @@ TFrameShowStoreProductOptions::TFrameShowStoreProductOptions(QWidget *AParent)
     btnAddOption = Make<TFendixButton>(panelMain, "buttons-outlined-small-primary", "btnAddOption");
     btnAddOption->SetTextLocaleId(QStringLiteral("text.Stores.StoreProducts.Options.AddOption"));
     btnAddOption->SetText(QStringLiteral("옵션 추가"));
-    tblOptions = Make<TFendixTableView>(panelMain, "tables", "tblOptions");
-    tblOptions->SetShowHeader(true);
-    tblOptions->SetRowHeight(kOptionsRowHeight);
-    tblOptions->SetAutoFitWidth(true);
-    for (const TOptionsColumn &entry : kOptionsColumns) {
-        TTableColumn *column = tblOptions->Columns().Add();
-        column->SetFieldName(QLatin1String(entry.Field));
-        column->SetWidth(entry.Width);
-        column->SetMinWidth(1);
-        column->SetAlignment(entry.Alignment);
-        if (entry.HeaderKey != nullptr)
-            column->SetTextLocaleId(QLatin1String(entry.HeaderKey));
-        else
-            column->SetText(QStringLiteral(" "));
-    }
+    tblOptions =
+        ProductTableParts::MakeTable(panelMain, "tblOptions", kOptionsRowHeight,
+                                     {{"margin-left", nullptr, 16, TAlignment::taLeftJustify},
+                                      {"name", "text.Stores.StoreProducts.Options.TitleOptionName",
+                                       302, TAlignment::taLeftJustify},
+                                      {"gap", nullptr, 8, TAlignment::taLeftJustify},
+                                      {"price", "text.Stores.StoreProducts.Products.ProductPrice",
+                                       74, TAlignment::taRightJustify},
+                                      {"margin-right", nullptr, 16, TAlignment::taLeftJustify}});
     tblOptions->OnGetTableCellValue = [](QWidget *, void *AObject, const QString &AField,
                                          TTableFieldType, int, int, TTableCellValue &AValue) {
         const auto *option = static_cast<const TStoreProductOption *>(AObject);

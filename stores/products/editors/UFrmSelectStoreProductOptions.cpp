@@ -43,8 +43,12 @@ void TFrameSelectStoreProductOptionItem::ApplyCheck(bool AChecked)
 
 TFrmSelectStoreProductOptions::TFrmSelectStoreProductOptions(
     const TCreateArgs &AArgs, const TStoreProductOptionList &AOptions, TStoreProduct *AProduct)
-    : TFrmSelectProductOptions(AArgs, kSelectGlideMs), FProduct(std::make_unique<TStoreProduct>()),
-      FOrgProduct(AProduct), FOptions(AOptions)
+    : TFrmSelectProductOptions(
+        AArgs, kSelectGlideMs, [this] { return FOptions.Count(); },
+        [](QWidget *ABox) -> TFrameSelectProductOptionItem * {
+            return CreateForm<TFrameSelectStoreProductOptionItem>(ABox);
+        }),
+      FProduct(std::make_unique<TStoreProduct>()), FOrgProduct(AProduct), FOptions(AOptions)
 {
     setWindowTitle(QStringLiteral("옵션 선택 팝업"));
     FProduct->FromModel(*AProduct, TAssignOp::aoCopy);
@@ -64,16 +68,6 @@ bool TFrmSelectStoreProductOptions::Execute(QWidget *AParentForm, TFendixFormAna
                            return new TFrmSelectStoreProductOptions(AArgs, *options, product);
                        })
            == ModalResults::mrOk;
-}
-
-int TFrmSelectStoreProductOptions::OptionCount() const
-{
-    return FOptions.Count();
-}
-
-TFrameSelectProductOptionItem *TFrmSelectStoreProductOptions::MakeRow(QWidget *ABox)
-{
-    return CreateForm<TFrameSelectStoreProductOptionItem>(ABox);
 }
 
 void TFrmSelectStoreProductOptions::LoadRow(TFrameSelectProductOptionItem *ARow, int AIndex)

@@ -56,8 +56,6 @@ public:
     [[nodiscard]] const TStoreProduct &WorkingProduct() const { return *FProduct; }
 
 protected:
-    [[nodiscard]] int OptionCount() const override;
-    [[nodiscard]] TFrameSelectProductOptionItem *MakeRow(QWidget *ABox) override;
     void LoadRow(TFrameSelectProductOptionItem *ARow, int AIndex) override;
     [[nodiscard]] bool SelectionChanged() const override;
     void TakeSelection() override;

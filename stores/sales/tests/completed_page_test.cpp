@@ -299,6 +299,38 @@ TEST_F(CompletedOrdersPage, SalesPageShowsTheFixtureStatistic)
     // The agencies' fee is a deduction.
     EXPECT_TRUE(sales->TotalDeliveryLabel()->Text().startsWith(QLatin1Char('-')));
     EXPECT_EQ(sales->TotalPaymentLabel()->Text(), QStringLiteral("38,000원"));
+
+    // The deliveries' tooltip closes with a press anywhere else on the page.
+    sales->show();
+    sales->DeliveryFeeBlock()->ToggleTooltip();
+    ASSERT_TRUE(sales->DeliveryFeeBlock()->Tooltip()->isVisible());
+    ClickAsPressAndRelease(sales->TotalPaymentLabel());
+    EXPECT_FALSE(sales->DeliveryFeeBlock()->Tooltip()->isVisible());
+}
+
+// The sales page's title bar stands in the main window's caption: a left-button drag on its
+// panel, the store's name or the period moves the window.
+TEST_F(CompletedOrdersPage, TheSalesTitleBarMovesTheMainWindow)
+{
+    auto *bar = TFrameTitleBarFinishedOrderStat::Attach(MainForm->Back, 0);
+    const auto done = qScopeGuard([bar] { delete bar; });
+    bar->setGeometry(0, 0, 600, 56);
+    bar->RefreshDate(At(2026, 3, 15, 0, 0), At(2026, 3, 14, 0, 0));
+    QCoreApplication::processEvents();
+    auto *panel = bar->findChild<TFendixPanel *>(QStringLiteral("panelMain"));
+    ASSERT_NE(panel, nullptr);
+    const std::pair<QWidget *, QPoint> handles[] = {
+        {panel, QPoint(panel->width() - 4, 4)},
+        {bar->StoreLabel(), bar->StoreLabel()->rect().center()},
+        {bar->DateLabel(), bar->DateLabel()->rect().center()},
+    };
+    for (const auto &[handle, at] : handles) {
+        ASSERT_EQ(bar->childAt(handle->mapTo(bar, at)), handle)
+            << handle->objectName().toStdString();
+        const QPoint before = MainForm->pos();
+        DragOn(handle, at, at + QPoint(40, 20), 2);
+        EXPECT_EQ(MainForm->pos(), before + QPoint(40, 20)) << handle->objectName().toStdString();
+    }
 }
 
 // "매출 상세" hands the sales page the statistics object of the period shown: while its read

@@ -116,6 +116,36 @@ TEST_F(DepositHistoriesPage, AlarmDayOnBothBasesListsOnlyTheLinkedAgency)
     EXPECT_FALSE(Page->ErrorPanel()->isVisible());
 }
 
+// The agency is named as the program names it everywhere, not by the server's catalogue name.
+TEST_F(DepositHistoriesPage, TheAgencyIsNamedAsTheProgramNamesIt)
+{
+    ASSERT_EQ(Page->AgencyBox()->Items().Count(), 1);
+    EXPECT_EQ(Page->AgencyBox()->Items().Items(0)->Text(), T("agencies.deliveryAgencies.qorvan"));
+    EXPECT_EQ(Page->AgencyBox()->Text(), T("agencies.deliveryAgencies.qorvan"));
+}
+
+// Without a linked agency neither the page nor the total is asked for: the list shows its error
+// and the total box its failure, not a loading mark that never ends.
+TEST_F(DepositHistoriesPage, NoLinkedAgencyAsksForNothing)
+{
+    UseStore({{"deliveryAgencyStores", json::array({{{"deliveryAgencyStoreId", "M-101"},
+                                                     {"deliveryAgencyId", "marvento"},
+                                                     {"storeId", 101},
+                                                     {"mappingStatus", "PAUSED"}}})}});
+    const int pages = Page->PagesShown();
+    Page->InitializeFilters();
+    Page->RefreshContents(0);
+    Page->RefreshTotalDeposit();
+    EXPECT_GT(Page->PagesShown(), pages);
+    EXPECT_TRUE(Page->ErrorPanel()->isVisible());
+    const int reads = Page->TotalReadsStarted();
+    Clock.Advance(kTotalDelayMs);
+    ProcessEventsFor(20);
+    EXPECT_EQ(Page->TotalReadsStarted(), reads);
+    EXPECT_FALSE(Page->TotalLoadingLabel()->isVisible());
+    EXPECT_TRUE(Page->TotalFailedPanel()->isVisible());
+}
+
 TEST_F(DepositHistoriesPage, QuickFilterChangesReadTheTotalOnceAndDropAStaleAnswer)
 {
     Page->ChangeSearchPeriod(At(2025, 12, 2, 0, 0), At(2025, 12, 1, 0, 0));

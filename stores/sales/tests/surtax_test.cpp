@@ -306,6 +306,20 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr}),
     [](const ::testing::TestParamInfo<TAnswerCase> &AInfo) { return AInfo.param.Name; });
 
+// The host hands a report file to anyone who names it: a failure's log says which file and
+// what the host answered, never the file's address.
+TEST_F(SurtaxDownload, AFailureIsLoggedWithoutTheFilesAddress)
+{
+    Answer(1, 500);
+    TPopupAnswerer messages;
+    Run();
+    const QString log = LogText();
+    EXPECT_TRUE(log.contains(QStringLiteral("DOWNLOAD_SURTAX_FAILED"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("500"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("MV-1"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("/static/surtax"))) << log.toStdString();
+}
+
 TEST_F(SurtaxDownload, TheSecondFileIsOfferedInTheFolderTheFirstWasSavedIn)
 {
     TPopupAnswerer messages;

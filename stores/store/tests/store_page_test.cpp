@@ -13,6 +13,7 @@
 
 #include "UClientSyncMessages.h"
 #include "UConvertUtils.h"
+#include "UDeliveryAgencyStores.h"
 #include "UFendixButtons.h"
 #include "UFendixDropDownControlBoxes.h"
 #include "UFendixEdits.h"
@@ -38,13 +39,18 @@
 #include "USystemTimes.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
+#include "UWithdrawChain.h"
 #include "UWithdrawPopups.h"
 #include "UWithdrawRules.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -601,6 +607,115 @@ TEST_F(StorePage, AWithdrawalRunsFromTheAgencyChoiceThroughTheCodeAndAmountToIts
     EXPECT_FALSE(logged.contains(QStringLiteral("1002-***-4567")));
     EXPECT_TRUE(page->btnRequestWithdrawal->isEnabled());
 }
+
+// The withdrawal's side roads, each ending in what staff are told: the agency that pays out by
+// telephone gets its guide; the maker's agency chosen where the store has no link it can
+// withdraw from gets the maker's guide; an owner without a registered account is told to
+// register one; a key that expired between the code and the amount is said so.
+struct TWithdrawSideRoad
+{
+    const char *Name;
+    // The stand-in and the store the chain starts with, before it starts.
+    std::function<void(TStore &AStore)> Prepare;
+    const char *Agency;
+    // The SMS code and the amount are asked (the stand-in's clock then passes the key's life).
+    bool ReachesTheAmount;
+    // What ends it: the guide of an agency, or a message of a title key.
+    const char *GuideAgency;
+    const char *TitleKey;
+    // The owner has no withdrawal account registered at the agency.
+    bool Unregistered = false;
+};
+
+class WithdrawSideRoads : public StorePage, public ::testing::WithParamInterface<TWithdrawSideRoad>
+{
+};
+
+TEST_P(WithdrawSideRoads, EndInWhatStaffAreTold)
+{
+    const TWithdrawSideRoad &road = GetParam();
+    UsePayingMarvento();
+    PinClock(12, 0, 0);
+    SignIn();
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_NE(CurrentUser()->CurrentStore(), nullptr);
+    TStore store;
+    store.FromModel(*CurrentUser()->CurrentStore(), TAssignOp::aoCopy);
+    if (road.Prepare)
+        road.Prepare(store);
+    if (road.Unregistered)
+        Server->Control("withdrawalAccount",
+                        {{"storeId", kBoardStoreId},
+                         {"deliveryAgencyId", "marvento"},
+                         {"owner", {{"isRegisteredWithdrawalAccount", false}}}});
+    QString guide;
+    QString title;
+    TUiScript script;
+    script.OnWindow<TFrmSelectDeliveryAgencyForWithdraw>(
+        QStringLiteral("agency"), [&](TFrmSelectDeliveryAgencyForWithdraw *A) {
+            for (TFrameSelectDeliveryAgencyForWithdrawItem *item : A->Items())
+                if (item->DeliveryAgencyId() == QLatin1String(road.Agency))
+                    ClickOn(item);
+            ClickOn(A->SelectButton());
+        });
+    if (road.ReachesTheAmount)
+        script
+            .OnWindow<TFrmPhoneAuthentication>(QStringLiteral("code"),
+                                               [&](TFrmPhoneAuthentication *A) {
+                                                   ASSERT_TRUE(SendCode(A));
+                                                   TypeInto(A->edtAuthenticationNum, kSmsCode);
+                                                   ClickOn(A->btnCompleteAuthentication);
+                                               })
+            .OnWindow<TFrmRequestWithdraw>(QStringLiteral("amount"), [&](TFrmRequestWithdraw *A) {
+                // The key was issued at 12:00:00; it lives five minutes on the stand-in.
+                PinClock(12, 5, 1);
+                TypeInto(A->edtWithdrawMoney, QStringLiteral("10000"));
+                ClickOn(A->btnWithdraw);
+            });
+    if (road.GuideAgency != nullptr)
+        script.OnWindow<TFrmWithdrawGuide>(QStringLiteral("guide"), [&](TFrmWithdrawGuide *A) {
+            guide = A->DeliveryAgencyId();
+            ClickOn(A->Button());
+        });
+    else
+        script.OnWindow<TFrmPopupMessage>(QStringLiteral("message"), [&](TFrmPopupMessage *A) {
+            title = A->Title()->Text();
+            A->SetModalResult(ModalResults::mrOk);
+        });
+    script.Start();
+    bool ended = false;
+    QObject owner;
+    TWithdrawChain::Start(&owner, &main, nullptr, store, [&ended] { ended = true; });
+    ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString() << DumpLogs();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ended; }, 20000));
+    if (road.GuideAgency != nullptr)
+        EXPECT_EQ(guide, QLatin1String(road.GuideAgency));
+    else
+        EXPECT_EQ(title, LocaleText(QLatin1String(road.TitleKey)));
+}
+
+const TWithdrawSideRoad kWithdrawSideRoads[] = {
+    {"TheTelephoneAgencyGetsItsGuide", {}, "qorvan", false, "qorvan", nullptr},
+    {"NoLinkToWithdrawFromGetsTheMakersGuide",
+     [](TStore &AStore) {
+         for (TDeliveryAgencyStore *link : AStore.DeliveryAgencyStores())
+             if (link->GetDeliveryAgencyId() == Withdraw::kMarvento)
+                 link->SetMappingStatus(TAgencyMappingStatus::amsAnotherFendixStoreMapped);
+     },
+     "marvento", false, "marvento", nullptr},
+    {"AnUnregisteredAccountIsToldToRegisterOne",
+     {},
+     "marvento",
+     false,
+     nullptr,
+     "text.Withdraw.TitleNecessityBankAccount",
+     true},
+    {"AnExpiredKeyIsSaidSo", {}, "marvento", true, nullptr, "text.Withdraw.TitleAccountKeyExpired"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, WithdrawSideRoads, ::testing::ValuesIn(kWithdrawSideRoads),
+                         [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 TEST_F(StorePage, FiveWrongCodesLockTheVerificationAcrossReopeningUntilThreeMinutesPassed)
 {
