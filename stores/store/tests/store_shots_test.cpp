@@ -55,6 +55,12 @@ protected:
             ShootWindow(QStringLiteral("stores"),
                         AName + QLatin1Char('_') + QLatin1String(shot.Size),
                         QString::fromLatin1(shot.Set), APopup);
+            // The screen under the popup as staff see it: the page behind it dimmed, on any
+            // desktop.
+            if (QWidget *back = APopup->BackForm(); back && back->isVisible())
+                SaveShot(QStringLiteral("stores"),
+                         AName + QStringLiteral("_screen_") + QLatin1String(shot.Size),
+                         QString::fromLatin1(shot.Set), ScreenPictureOf(back));
             shot_taken = true;
             APopup->SetModalResult(ModalResults::mrCancel);
         });
