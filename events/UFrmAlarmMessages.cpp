@@ -216,19 +216,7 @@ void TFrmAlarmMessage::LayOutRows()
 
 void TFrmAlarmMessage::SetOpacity(double AOpacity)
 {
-    if (AOpacity >= 1.0) {
-        // Fully opaque: no effect left to paint through.
-        if (FOpacity) {
-            setGraphicsEffect(nullptr);
-            FOpacity = nullptr;
-        }
-        return;
-    }
-    if (!FOpacity) {
-        FOpacity = new QGraphicsOpacityEffect(this);
-        setGraphicsEffect(FOpacity);
-    }
-    FOpacity->setOpacity(std::max(0.0, AOpacity));
+    SetNoticeOpacity(this, FOpacity, AOpacity);
 }
 
 void TFrmAlarmMessage::AppearAlarm(int ATop)

@@ -1,9 +1,11 @@
 #include "UNotificationIcons.h"
 
 #include <QColor>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -61,4 +63,20 @@ void PaintAlarmIcon(QPainter &APainter, const QRectF &ABox, TAlarmType AType)
         APainter.drawLine(QPointF(x, box.top() + side * 0.46), QPointF(x, box.top() + side * 0.74));
     }
     APainter.restore();
+}
+
+void SetNoticeOpacity(QWidget *AWindow, QGraphicsOpacityEffect *&AEffect, double AOpacity)
+{
+    if (AOpacity >= 1.0) {
+        if (AEffect != nullptr) {
+            AWindow->setGraphicsEffect(nullptr);
+            AEffect = nullptr;
+        }
+        return;
+    }
+    if (AEffect == nullptr) {
+        AEffect = new QGraphicsOpacityEffect(AWindow);
+        AWindow->setGraphicsEffect(AEffect);
+    }
+    AEffect->setOpacity(std::max(0.0, AOpacity));
 }

@@ -219,38 +219,53 @@ TMakeAddressServicesWebPage LoadedModule(const QString &AFolder)
     return make;
 }
 
+// A page of the module in AModuleFolder (the program's own folder when empty) on AParent;
+// nothing when the module or its page cannot be made.
+std::unique_ptr<IAddressServicesWebPage> MakeModulePage(const QString &AModuleFolder,
+                                                        QWidget *AParent)
+{
+    const TMakeAddressServicesWebPage make = LoadedModule(
+        AModuleFolder.isEmpty() ? QCoreApplication::applicationDirPath() : AModuleFolder);
+    if (make == nullptr)
+        return nullptr;
+    return std::unique_ptr<IAddressServicesWebPage>(make(AParent));
+}
+
+// The page AView shows when it is a web view of the kind TWebView; nullptr otherwise.
+template <class TWebView, class TView> IAddressServicesWebPage *ShownPage(TView *AView)
+{
+    auto *view = dynamic_cast<TWebView *>(AView);
+    return view != nullptr ? &view->Page() : nullptr;
+}
+
 } // namespace
 
 QString ShownAddressServicesTitle(IAddressServicesView *AView)
 {
-    auto *view = dynamic_cast<TAddressServicesWebView *>(AView);
-    return view != nullptr ? view->Page().Title() : QString();
+    const IAddressServicesWebPage *page = ShownPage<TAddressServicesWebView>(AView);
+    return page != nullptr ? page->Title() : QString();
 }
 
 QUrl ShownAddressServicesAddress(IAddressServicesView *AView)
 {
-    auto *view = dynamic_cast<TAddressServicesWebView *>(AView);
-    return view != nullptr ? view->Page().Address() : QUrl();
+    const IAddressServicesWebPage *page = ShownPage<TAddressServicesWebView>(AView);
+    return page != nullptr ? page->Address() : QUrl();
 }
 
 bool RunInAddressServicesPage(IAddressServicesView *AView, const QString &AScript,
                               std::function<void(const QVariant &)> AOnDone)
 {
-    auto *view = dynamic_cast<TAddressServicesWebView *>(AView);
-    if (view == nullptr)
+    IAddressServicesWebPage *page = ShownPage<TAddressServicesWebView>(AView);
+    if (page == nullptr)
         return false;
-    view->Page().RunScript(AScript, true, std::move(AOnDone));
+    page->RunScript(AScript, true, std::move(AOnDone));
     return true;
 }
 
 TAddressServicesViewFactory AddressServicesWebViewFactory(const QString &AModuleFolder)
 {
     return [AModuleFolder](QWidget *AParent) -> std::unique_ptr<IAddressServicesView> {
-        const TMakeAddressServicesWebPage make = LoadedModule(
-            AModuleFolder.isEmpty() ? QCoreApplication::applicationDirPath() : AModuleFolder);
-        if (make == nullptr)
-            return nullptr;
-        std::unique_ptr<IAddressServicesWebPage> page(make(AParent));
+        std::unique_ptr<IAddressServicesWebPage> page = MakeModulePage(AModuleFolder, AParent);
         if (!page)
             return nullptr;
         return std::make_unique<TAddressServicesWebView>(std::move(page));
@@ -260,11 +275,7 @@ TAddressServicesViewFactory AddressServicesWebViewFactory(const QString &AModule
 TOrderMapViewFactory OrderMapWebViewFactory(const QString &AModuleFolder)
 {
     return [AModuleFolder](QWidget *AParent) -> std::unique_ptr<IOrderMapView> {
-        const TMakeAddressServicesWebPage make = LoadedModule(
-            AModuleFolder.isEmpty() ? QCoreApplication::applicationDirPath() : AModuleFolder);
-        if (make == nullptr)
-            return nullptr;
-        std::unique_ptr<IAddressServicesWebPage> page(make(AParent));
+        std::unique_ptr<IAddressServicesWebPage> page = MakeModulePage(AModuleFolder, AParent);
         if (!page)
             return nullptr;
         return std::make_unique<TOrderMapWebView>(std::move(page));
@@ -273,23 +284,23 @@ TOrderMapViewFactory OrderMapWebViewFactory(const QString &AModuleFolder)
 
 QString ShownOrderMapTitle(IOrderMapView *AView)
 {
-    auto *view = dynamic_cast<TOrderMapWebView *>(AView);
-    return view != nullptr ? view->Page().Title() : QString();
+    const IAddressServicesWebPage *page = ShownPage<TOrderMapWebView>(AView);
+    return page != nullptr ? page->Title() : QString();
 }
 
 QUrl ShownOrderMapAddress(IOrderMapView *AView)
 {
-    auto *view = dynamic_cast<TOrderMapWebView *>(AView);
-    return view != nullptr ? view->Page().Address() : QUrl();
+    const IAddressServicesWebPage *page = ShownPage<TOrderMapWebView>(AView);
+    return page != nullptr ? page->Address() : QUrl();
 }
 
 bool RunInOrderMapPage(IOrderMapView *AView, const QString &AScript,
                        std::function<void(const QVariant &)> AOnDone)
 {
-    auto *view = dynamic_cast<TOrderMapWebView *>(AView);
-    if (view == nullptr)
+    IAddressServicesWebPage *page = ShownPage<TOrderMapWebView>(AView);
+    if (page == nullptr)
         return false;
-    view->Page().RunScript(AScript, true, std::move(AOnDone));
+    page->RunScript(AScript, true, std::move(AOnDone));
     return true;
 }
 
