@@ -198,8 +198,11 @@ void TFrmShowMap::LayOut()
     panelMain->setGeometry(0, 0, w, height);
     if (this->height() != height) {
         resize(w, height);
-        // Centred on the main window's height.
-        if (QWidget *main = MainForm(); main != nullptr && main != this && !IsTransitionRunning())
+        // Centred on the main window's height once shown: before that the popup base centres it
+        // over the main window, and a move here would keep it from doing so (the popup then
+        // stood at the screen's left edge).
+        if (QWidget *main = MainForm();
+            main != nullptr && main != this && isVisible() && !IsTransitionRunning())
             move(x(), main->mapToGlobal(QPoint(0, 0)).y() + (main->height() - height) / 2);
     }
 }

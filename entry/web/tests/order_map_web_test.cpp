@@ -157,6 +157,11 @@ TEST_P(OrderMapWeb, TheMapButtonShowsTheMapWithTheAddressLinesAndThePageStaysOnI
         EXPECT_TRUE(label("lblSubAddress")->Text().contains(QStringLiteral("삼성동 159")));
         EXPECT_EQ(label("panelSubAddressTypeCaption")->Text(),
                   T("text.Settings.SettingsGeneral.JibunAddress"));
+        // Centred over the window it was opened from, not left where it was made.
+        if (QWidget *main = TFendixFormBase::MainForm(); main != nullptr) {
+            EXPECT_NEAR(APopup->frameGeometry().center().x(),
+                        main->mapToGlobal(main->rect().center()).x(), 2);
+        }
         // Both lines stand between the page and the close button.
         const auto *close = APopup->findChild<TFendixButton *>(QStringLiteral("btnClose"));
         const QRect page = APopup->View()->Widget()->geometry().translated(
