@@ -214,7 +214,8 @@ void TFrameTitleBarCurrentOrderDetail::LayOut()
     const int gap = ScaledPixels(this, kTitleBarGap);
     // The order number keeps its whole width, whatever the window's. What the bar lacks comes
     // off the button first, down to its caption with a little padding, then off the margin on
-    // the right; the description takes what is left between them, cut short with an ellipsis.
+    // the right; the description takes what is left between them, on two lines where one is
+    // too short, and only then cut short with an ellipsis.
     const int number = panelOrderInfo->isHidden() ? 0 : FFrameTitleBarOrderInfo->NeededWidth();
     int margin = ScaledPixels(this, kMarginWidth);
     int buttonWidth = 0;
@@ -237,8 +238,14 @@ void TFrameTitleBarCurrentOrderDetail::LayOut()
         right = left - gap;
     }
     int descWidth = 0;
-    if (!lblDescriptions->isHidden())
-        descWidth = qMin(FrameParts::TextWidth(lblDescriptions), qMax(0, right - number - gap));
+    if (!lblDescriptions->isHidden()) {
+        const int oneLine = FrameParts::TextWidth(lblDescriptions);
+        const int room = qMax(0, right - number - gap);
+        // Too long for one line, it takes two (the bar holds two of its captions) before
+        // anything is cut.
+        lblDescriptions->SetMultiLine(oneLine > room);
+        descWidth = qMin(oneLine, room);
+    }
     const int infoWidth = qMax(number, right - descWidth);
     panelOrderInfo->setGeometry(0, 0, infoWidth, h);
     if (!lblDescriptions->isHidden())

@@ -606,6 +606,25 @@ TEST_F(DetailSections, TheTitleBarNeverCoversTheOrderNumber)
     }
 }
 
+TEST_F(DetailSections, WhyAnOrderCannotBeCancelledHereIsReadWholeInANarrowBar)
+{
+    Clock->Set(Clock12(3));
+    auto order =
+        MakeOrder(DetailOrder({{"orderAgencyId", "marvento"}, {"orderChannel", "marvento"}}));
+    // Bars too short for the description on one line beside the order number.
+    for (const int width : {420, 480}) {
+        SCOPED_TRACE(width);
+        Host = MakeFrameHost(width, 56);
+        auto *bar = TFrameTitleBarCurrentOrderDetail::Attach(Host.get(), 0);
+        Host->show();
+        bar->RefreshOrders(order.get(), false);
+        ASSERT_TRUE(bar->Descriptions()->isVisibleTo(bar));
+        EXPECT_EQ(bar->Descriptions()->Text(), T("text.Orders.CurrentOrders.CannotCancelForOrder"));
+        EXPECT_TRUE(CutTexts(bar).empty()) << testing::PrintToString(CutTexts(bar));
+        Host.reset();
+    }
+}
+
 // A section whose countdown fails at its next tick.
 class TFailingCountdown final : public TFrameOrderOrderInfo
 {
