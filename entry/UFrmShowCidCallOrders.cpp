@@ -361,18 +361,14 @@ bool TFrmShowCidCallOrders::eventFilter(QObject *AWatched, QEvent *AEvent)
     }
     case QEvent::MouseButtonPress: {
         const auto *mouse = static_cast<QMouseEvent *>(AEvent);
-        if (mouse->button() == Qt::LeftButton && MaxScroll() > 0) {
-            FDragging = true;
-            FPrevY = mouse->globalPosition().toPoint().y();
-        }
+        if (mouse->button() == Qt::LeftButton && MaxScroll() > 0)
+            FInertia.BeginDrag(mouse->globalPosition().toPoint().y());
         break;
     }
     case QEvent::MouseMove: {
         const auto *mouse = static_cast<QMouseEvent *>(AEvent);
-        if (FDragging && (mouse->buttons() & Qt::LeftButton)) {
-            const int y = mouse->globalPosition().toPoint().y();
-            FInertia.AddMove(y - FPrevY);
-            FPrevY = y;
+        if ((mouse->buttons() & Qt::LeftButton)
+            && FInertia.FollowDrag(mouse->globalPosition().toPoint().y())) {
             if (!TAnimationDriver::Instance().IsJoined(this))
                 TAnimationDriver::Instance().Join(this);
             return true;
@@ -380,7 +376,7 @@ bool TFrmShowCidCallOrders::eventFilter(QObject *AWatched, QEvent *AEvent)
         break;
     }
     case QEvent::MouseButtonRelease:
-        FDragging = false;
+        FInertia.EndDrag();
         break;
     default:
         break;

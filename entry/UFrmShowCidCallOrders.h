@@ -98,8 +98,6 @@ private:
     int FContentHeight = 0;
     int FScrollPosition = 0;
     TDragInertia FInertia;
-    bool FDragging = false;
-    int FPrevY = 0;
     quint32 FCoastMs = 0;
 
     TFendixPanel *panelMain;

@@ -101,18 +101,15 @@ bool TPopupListScroll::eventFilter(QObject *AWatched, QEvent *AEvent)
         // A press on a list that cannot scroll goes on to the popup (which it drags).
         if (FDragScroll && mouse->button() == Qt::LeftButton && FBar->PageSize() > 0
             && MaxScroll() > 0) {
-            FDragging = true;
-            FPrevY = mouse->globalPosition().toPoint().y();
+            FInertia.BeginDrag(mouse->globalPosition().toPoint().y());
             return true;
         }
         break;
     }
     case QEvent::MouseMove: {
         const auto *mouse = static_cast<QMouseEvent *>(AEvent);
-        if (FDragging && (mouse->buttons() & Qt::LeftButton)) {
-            const int y = mouse->globalPosition().toPoint().y();
-            FInertia.AddMove(y - FPrevY);
-            FPrevY = y;
+        if ((mouse->buttons() & Qt::LeftButton)
+            && FInertia.FollowDrag(mouse->globalPosition().toPoint().y())) {
             if (FInertia.Velocity() != 0 && !TAnimationDriver::Instance().IsJoined(this))
                 TAnimationDriver::Instance().Join(this);
             return true;
@@ -120,8 +117,9 @@ bool TPopupListScroll::eventFilter(QObject *AWatched, QEvent *AEvent)
         break;
     }
     case QEvent::MouseButtonRelease:
-        if (FDragging && static_cast<QMouseEvent *>(AEvent)->button() == Qt::LeftButton) {
-            FDragging = false;
+        if (FInertia.IsDragging()
+            && static_cast<QMouseEvent *>(AEvent)->button() == Qt::LeftButton) {
+            FInertia.EndDrag();
             return true;
         }
         break;

@@ -50,8 +50,6 @@ private:
     int FContentHeight = 0;
     int FPosition = 0;
     bool FDragScroll = false;
-    bool FDragging = false;
-    int FPrevY = 0;
     TDragInertia FInertia;
     quint32 FGlideMs = 0; // the glide's time not yet stepped
 };

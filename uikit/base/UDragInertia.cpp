@@ -12,3 +12,12 @@ int TDragInertia::Step(bool ACanScroll)
     FVelocity += FVelocity > 0 ? -2 : 2;
     return step;
 }
+
+bool TDragInertia::FollowDrag(int AGlobalY)
+{
+    if (!FDragging)
+        return false;
+    AddMove(AGlobalY - FPrevY);
+    FPrevY = AGlobalY;
+    return true;
+}
