@@ -420,12 +420,25 @@ TEST_F(Attention, ANewOrderArrivingDuringAPressOnTheSheetsPaymentButtonLeavesThe
     ProcessEventsFor(20);
 
     double pushed = 0;
-    const auto popupShown = [&pushed, &due] {
+    // The slide runs on the animation driver's own clock; the popup's due time moves along with
+    // it, but never by more than the slide lasts, however often this is asked while it slides:
+    // a fast machine asks many times, and the presses below must come in the popup's first
+    // moments on the due clock.
+    double advancedFor = 0;
+    qint64 advancedMs = 0;
+    const auto popupShown = [&pushed, &due, &advancedFor, &advancedMs] {
         const TFrmStatusMessage *popup = TFrmStatusMessage::Instance();
         if (popup == nullptr || !popup->isVisible() || popup->OrderId() != pushed)
             return false;
-        if (popup->Phase() == TFrmStatusMessage::TPhase::SlidingIn)
+        if (advancedFor != pushed) {
+            advancedFor = pushed;
+            advancedMs = 0;
+        }
+        if (popup->Phase() == TFrmStatusMessage::TPhase::SlidingIn
+            && advancedMs < TFrmStatusMessage::kTransitionDurationMs) {
             due.Advance(10);
+            advancedMs += 10;
+        }
         return popup->Phase() == TFrmStatusMessage::TPhase::Shown;
     };
     const auto letItGo = [] {
