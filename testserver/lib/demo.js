@@ -166,8 +166,14 @@ function seededOrder(i) {
 // and the statistics of the finished ones.
 function pastOrders() {
     const orders = [];
+    // The newest one stands in today whatever the hour, so that today's page is never empty:
+    // 90 minutes ago, or half-way back to midnight when the day is younger than that.
+    const midnight = new Date();
+    midnight.setHours(0, 0, 0, 0);
+    const sinceMidnight = Math.floor((Date.now() - midnight.getTime()) / 1000) / 60;
     for (let i = 0; i < 36; i++) {
-        const minutesAgo = 90 + i * 397; // about six hours apart, back over ten days
+        // About six hours apart, back over ten days.
+        const minutesAgo = i === 0 ? Math.min(90, sinceMidnight / 2) : 90 + i * 397;
         const order = demoOrder(500 + i, 'request', minutesAgo);
         order.status = i % 6 === 5 ? 'CANCELED' : 'FINISHED';
         if (i % 7 === 3) order.serveType = 'HALL';
@@ -186,7 +192,8 @@ function pastOrders() {
 
 function pastStatistics(orders, now) {
     return orders.filter((o) => o.status === 'FINISHED').map((o, i) => ({
-        finishedAt: new Date(now + (o.createdAt + 30) * 60000).toISOString(),
+        // Half an hour after it was made, and never later than now.
+        finishedAt: new Date(now + (o.createdAt + Math.min(30, -o.createdAt / 2)) * 60000).toISOString(),
         serveType: o.serveType,
         card: i % 3 === 0 ? o.actualPayPrice : 0,
         cash: i % 3 === 1 ? o.actualPayPrice : 0,

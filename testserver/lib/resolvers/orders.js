@@ -49,7 +49,7 @@ const MINUTE = 60000;
 
 // A time of the fixtures: minutes from ABase when small, else Unix ms as it stands.
 function fixtureTime(value, base) {
-    return typeof value === 'number' && Math.abs(value) < 1e7 ? base + value * MINUTE : value;
+    return typeof value === 'number' && Math.abs(value) < 1e7 ? Math.round(base + value * MINUTE) : value;
 }
 
 function withTimes(value, base) {
