@@ -13,11 +13,49 @@ TEventSoundPlayer &InstalledPlayer()
     return player;
 }
 
-std::optional<TSoundEffectType> IfOn(bool AOn, TSoundEffectType AType)
+// The switch of each sound staff can turn off on the alarm settings tab (the delay and the
+// operation switches serve two sounds each).
+struct TSoundSwitch
 {
-    if (AOn)
-        return AType;
-    return std::nullopt;
+    TSoundEffectType Sound;
+    bool (TDefaultAppSetting::*On)();
+};
+
+constexpr TSoundSwitch kSoundSwitches[] = {
+    {TSoundEffectType::sftOrderCreated, &TDefaultAppSetting::EnableSoundOrderCreated},
+    {TSoundEffectType::sftDeliveryAllocated, &TDefaultAppSetting::EnableSoundDeliveryAllocated},
+    {TSoundEffectType::sftDeliveryAllocationCanceled,
+     &TDefaultAppSetting::EnableSoundDeliveryAllocationCanceled},
+    {TSoundEffectType::sftDeliveryPickupImminent,
+     &TDefaultAppSetting::EnableSoundDeliveryPickupImminent},
+    {TSoundEffectType::sftReservationOrderStartAllocate,
+     &TDefaultAppSetting::EnableSoundReservationOrderStartAllocate},
+    {TSoundEffectType::sftReservationOrderReservedTimeChanged,
+     &TDefaultAppSetting::EnableSoundReservationOrderReservedTimeChanged},
+    {TSoundEffectType::sftDeliveryDelayTimeApplied,
+     &TDefaultAppSetting::EnableSoundDeliveryDelayTimeChanged},
+    {TSoundEffectType::sftDeliveryDelayTimeRemoved,
+     &TDefaultAppSetting::EnableSoundDeliveryDelayTimeChanged},
+    {TSoundEffectType::sftDeliveryOperationStopped,
+     &TDefaultAppSetting::EnableSoundDeliveryOperationStatusChanged},
+    {TSoundEffectType::sftDeliveryOperationResumed,
+     &TDefaultAppSetting::EnableSoundDeliveryOperationStatusChanged},
+    {TSoundEffectType::sftDeliveryPickupFinished,
+     &TDefaultAppSetting::EnableSoundDeliveryPickupFinished},
+    {TSoundEffectType::sftDeliveryDropFinished,
+     &TDefaultAppSetting::EnableSoundDeliveryDropFinished},
+    {TSoundEffectType::sftOrderPaymentUpdate, &TDefaultAppSetting::EnableSoundOrderPaymentUpdate},
+    {TSoundEffectType::sftReceiveRiderMessage, &TDefaultAppSetting::EnableSoundRiderMessage},
+};
+
+// The event's own sound while its switch is on, nothing while it is off; a sound without a switch
+// plays always.
+std::optional<TSoundEffectType> IfSwitchedOn(TSoundEffectType AType, TDefaultAppSetting &ASettings)
+{
+    for (const TSoundSwitch &item : kSoundSwitches)
+        if (item.Sound == AType && !(ASettings.*item.On)())
+            return std::nullopt;
+    return AType;
 }
 
 } // namespace
@@ -41,31 +79,20 @@ std::optional<TSoundEffectType> StatusPopupSound(TSoundEffectType AType,
     using enum TSoundEffectType;
     switch (AType) {
     case sftStatusWarning:
-        return AType;
     case sftOrderCreated:
-        return IfOn(ASettings.EnableSoundOrderCreated(), AType);
     case sftDeliveryAllocated:
-        return IfOn(ASettings.EnableSoundDeliveryAllocated(), AType);
     case sftDeliveryAllocationCanceled:
-        return IfOn(ASettings.EnableSoundDeliveryAllocationCanceled(), AType);
     case sftDeliveryPickupImminent:
-        return IfOn(ASettings.EnableSoundDeliveryPickupImminent(), AType);
     case sftReservationOrderStartAllocate:
-        return IfOn(ASettings.EnableSoundReservationOrderStartAllocate(), AType);
     case sftReservationOrderReservedTimeChanged:
-        return IfOn(ASettings.EnableSoundReservationOrderReservedTimeChanged(), AType);
     case sftDeliveryDelayTimeApplied:
     case sftDeliveryDelayTimeRemoved:
-        return IfOn(ASettings.EnableSoundDeliveryDelayTimeChanged(), AType);
     case sftDeliveryOperationStopped:
     case sftDeliveryOperationResumed:
-        return IfOn(ASettings.EnableSoundDeliveryOperationStatusChanged(), AType);
     case sftDeliveryPickupFinished:
-        return IfOn(ASettings.EnableSoundDeliveryPickupFinished(), AType);
     case sftDeliveryDropFinished:
-        return IfOn(ASettings.EnableSoundDeliveryDropFinished(), AType);
     case sftOrderPaymentUpdate:
-        return IfOn(ASettings.EnableSoundOrderPaymentUpdate(), AType);
+        return IfSwitchedOn(AType, ASettings);
     default:
         return sftStatusInfo;
     }
@@ -77,15 +104,12 @@ std::optional<TSoundEffectType> AlarmSound(TSoundEffectType AType, TDefaultAppSe
     switch (AType) {
     case sftAlarm:
     case sftNotEnoughStoreDeposit:
-        return AType;
     case sftDeliveryDelayTimeApplied:
     case sftDeliveryDelayTimeRemoved:
-        return IfOn(ASettings.EnableSoundDeliveryDelayTimeChanged(), AType);
     case sftDeliveryOperationStopped:
     case sftDeliveryOperationResumed:
-        return IfOn(ASettings.EnableSoundDeliveryOperationStatusChanged(), AType);
     case sftReceiveRiderMessage:
-        return IfOn(ASettings.EnableSoundRiderMessage(), AType);
+        return IfSwitchedOn(AType, ASettings);
     default:
         return sftAlarm;
     }
