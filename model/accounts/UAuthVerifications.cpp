@@ -44,6 +44,26 @@ void SetSuperseded(TGqlErrors &AErrors)
                      QStringLiteral("a newer verification request replaced this one"), {});
 }
 
+// Runs a request of which only the newest one's reply is read: a reply to a request that a newer
+// one replaced changes nothing and fails its caller. ARequests counts the requests of AModel.
+void RunNewestAsync(TObject *AModel, quint64 &ARequests, const TGqlOperation &AOperation,
+                    TGqlReadReply ARead, TOnQueryCompletedRef AOnCompleted,
+                    TOnQueryErrorRef AOnError)
+{
+    const quint64 request = ++ARequests;
+    RunGqlOperationAsync(
+        AModel, AOperation,
+        [&ARequests, request, read = std::move(ARead)](const json &AResult, TGqlErrors &AErrors,
+                                                       QString &AContent) {
+            if (request != ARequests) {
+                SetSuperseded(AErrors);
+                return false;
+            }
+            return read(AResult, AErrors, AContent);
+        },
+        std::move(AOnCompleted), std::move(AOnError));
+}
+
 QString WithoutQuotes(QString AText)
 {
     return AText.remove(QLatin1Char('"'));
@@ -94,19 +114,14 @@ void TAuthVerificationHandler::RequestIdentityVerificationByPhoneAsync(
     const QString &APhone, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     Clear();
-    const quint64 request = ++FRequests;
     TGqlOperation op = VerificationOperation(
         TGqlOperationKind::gokMutation, QStringLiteral("requestIdentityVerificationByPhone.gql"),
         QStringLiteral("TAuthVerificationHandler.RequestIdentityVerificationByPhone"));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.phone"),
                      StringUtil().RemoveNonNumeric(APhone));
-    RunGqlOperationAsync(
-        this, op,
-        [this, request](const json &, TGqlErrors &AErrors, QString &AContent) {
-            if (request != FRequests) {
-                SetSuperseded(AErrors);
-                return false;
-            }
+    RunNewestAsync(
+        this, FRequests, op,
+        [this](const json &, TGqlErrors &AErrors, QString &AContent) {
             // The reply is a JSON string: the verification's id.
             const QString id = WithoutQuotes(AContent).trimmed();
             if (id.isEmpty() || id == QStringLiteral("null")) {
@@ -123,18 +138,13 @@ void TAuthVerificationHandler::RequestIdentityVerificationByLoginId(
     const QString &ALoginId, TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
 {
     Clear();
-    const quint64 request = ++FRequests;
     TGqlOperation op = VerificationOperation(
         TGqlOperationKind::gokMutation, QStringLiteral("requestIdentityVerificationByLoginId.gql"),
         QStringLiteral("TAuthVerificationHandler.requestIdentityVerificationByLoginId"));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.loginId"), ALoginId);
-    RunGqlOperationAsync(
-        this, op,
-        [this, ALoginId, request](const json &AResult, TGqlErrors &AErrors, QString &) {
-            if (request != FRequests) {
-                SetSuperseded(AErrors);
-                return false;
-            }
+    RunNewestAsync(
+        this, FRequests, op,
+        [this, ALoginId](const json &AResult, TGqlErrors &AErrors, QString &) {
             const json *phone = ReplyValues::NonNullMember(AResult, "phone");
             const json *id = ReplyValues::NonNullMember(AResult, "identityVerificationId");
             if (phone == nullptr || id == nullptr) {
@@ -185,7 +195,6 @@ void TAuthVerificationHandler::GenerateTemporaryToken(const QString &ALoginId,
 {
     FPublishedAt = 0;
     FTemporaryToken.clear();
-    const quint64 request = ++FRequests;
     TGqlOperation op = VerificationOperation(
         TGqlOperationKind::gokMutation, QStringLiteral("generateTemporaryToken.gql"),
         QStringLiteral("TAuthVerificationHandler.GenerateTemporaryToken"));
@@ -194,13 +203,9 @@ void TAuthVerificationHandler::GenerateTemporaryToken(const QString &ALoginId,
                      QString(AMobileNumber).remove(QLatin1Char('-')));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.identityVerificationId"),
                      AIdentityVerificationId);
-    RunGqlOperationAsync(
-        this, op,
-        [this, ALoginId, request](const json &AResult, TGqlErrors &AErrors, QString &) {
-            if (request != FRequests) {
-                SetSuperseded(AErrors);
-                return false;
-            }
+    RunNewestAsync(
+        this, FRequests, op,
+        [this, ALoginId](const json &AResult, TGqlErrors &AErrors, QString &) {
             // The token is a credential: a failure here is reported, never logged.
             try {
                 const json *token = ReplyValues::NonNullMember(AResult, "accessToken");
