@@ -56,6 +56,28 @@ TOrderAgency *CatalogueAgency(const QString &AOrderAgencyId)
                                                   : nullptr;
 }
 
+// Row AIndex of ARows, made on first use: rows are kept for reuse, hidden beyond a shorter list.
+template <typename TRow, typename TOwner>
+TRow *PooledRow(QList<TRow *> &ARows, int AIndex, QWidget *AParent, TOwner *AOwner)
+{
+    if (AIndex >= ARows.size()) {
+        auto *row = new TRow(AParent, AOwner);
+        row->InitializeForm();
+        ARows.append(row);
+    }
+    return ARows[AIndex];
+}
+
+// The rows of ARows that are not hidden (the rows kept for reuse beyond the list are).
+template <typename TRow> QList<TRow *> VisibleRowsOf(const QList<TRow *> &ARows)
+{
+    QList<TRow *> shown;
+    for (TRow *row : ARows)
+        if (!row->isHidden())
+            shown.append(row);
+    return shown;
+}
+
 } // namespace
 
 QString OrderAgencyDisplayName(const TOrderAgency &AOrderAgency)
@@ -371,11 +393,7 @@ TFrameManageOrderAgencyStores::~TFrameManageOrderAgencyStores() = default;
 
 QList<TFrameOrderAgencyStoreItem *> TFrameManageOrderAgencyStores::VisibleItems() const
 {
-    QList<TFrameOrderAgencyStoreItem *> items;
-    for (TFrameOrderAgencyStoreItem *item : FFrameList)
-        if (!item->isHidden())
-            items.append(item);
-    return items;
+    return VisibleRowsOf(FFrameList);
 }
 
 void TFrameManageOrderAgencyStores::RefreshContents(TStore *AStore, TOrderAgency *AOrderAgency)
@@ -435,23 +453,16 @@ void TFrameManageOrderAgencyStores::ShowContents()
         FormatOf(QStringLiteral("text.Stores.StoreAgencies.Commons.PrepareIntegrated"), {name}));
     const TOrderAgencyStoreList &links = FStore->OrderAgencyStores();
     const bool linked = links.ExistsIntegrated(id);
-    switch (AddButtonOf(id, FOrderAgency->GetIsClientMappable(), linked)) {
-    case TAddButton::abHidden:
-        btnAddIntegration->hide();
-        break;
-    case TAddButton::abConnect:
-        btnAddIntegration->SetImageIndex(2);
+    const TAddButton addButton = AddButtonOf(id, FOrderAgency->GetIsClientMappable(), linked);
+    if (addButton != TAddButton::abHidden) {
+        // "Connect" while nothing is linked yet, "add" for one more link.
+        const bool connect = addButton == TAddButton::abConnect;
+        btnAddIntegration->SetImageIndex(connect ? 2 : 1);
         btnAddIntegration->SetText(
-            TextOf(QStringLiteral("text.Stores.StoreAgencies.Commons.notIntegrated")));
-        btnAddIntegration->show();
-        break;
-    case TAddButton::abAdd:
-        btnAddIntegration->SetImageIndex(1);
-        btnAddIntegration->SetText(
-            TextOf(QStringLiteral("text.Stores.StoreProducts.Commons.CommitCreate")));
-        btnAddIntegration->show();
-        break;
+            TextOf(connect ? QStringLiteral("text.Stores.StoreAgencies.Commons.notIntegrated")
+                           : QStringLiteral("text.Stores.StoreProducts.Commons.CommitCreate")));
     }
+    btnAddIntegration->setVisible(addButton != TAddButton::abHidden);
     QStringList lines;
     if (id == kYogiyoDelivery)
         lines = {TextOf(QStringLiteral("text.Stores.StoreAgencies.Yogiyo.checkYogiyo01")),
@@ -470,13 +481,9 @@ void TFrameManageOrderAgencyStores::ShowContents()
         if (link->GetOrderAgencyId() != id
             || link->GetMappingStatus() != TAgencyMappingStatus::amsDone)
             continue;
-        if (row >= FFrameList.size()) {
-            auto *item = new TFrameOrderAgencyStoreItem(sbContent, this);
-            item->InitializeForm();
-            FFrameList.append(item);
-        }
-        FFrameList[row]->RefreshItem(FStore.get(), FOrderAgency.get(), link);
-        FFrameList[row]->show();
+        TFrameOrderAgencyStoreItem *item = PooledRow(FFrameList, row, sbContent, this);
+        item->RefreshItem(FStore.get(), FOrderAgency.get(), link);
+        item->show();
         ++row;
     }
     for (int i = row; i < FFrameList.size(); ++i)
@@ -587,11 +594,7 @@ TFrameManageStoreIntegrations::~TFrameManageStoreIntegrations() = default;
 
 QList<TFrameOrderAgencyItem *> TFrameManageStoreIntegrations::VisibleItems() const
 {
-    QList<TFrameOrderAgencyItem *> items;
-    for (TFrameOrderAgencyItem *item : FFrameList)
-        if (!item->isHidden())
-            items.append(item);
-    return items;
+    return VisibleRowsOf(FFrameList);
 }
 
 void TFrameManageStoreIntegrations::InitializeFrames()
@@ -674,13 +677,9 @@ void TFrameManageStoreIntegrations::RefreshItems()
         TOrderAgency *agency = CatalogueAgency(id);
         if (!agency)
             continue;
-        if (row >= FFrameList.size()) {
-            auto *item = new TFrameOrderAgencyItem(panelList, this);
-            item->InitializeForm();
-            FFrameList.append(item);
-        }
-        FFrameList[row]->RefreshItem(FStore, agency);
-        FFrameList[row]->show();
+        TFrameOrderAgencyItem *item = PooledRow(FFrameList, row, panelList, this);
+        item->RefreshItem(FStore, agency);
+        item->show();
         ++row;
     }
     LayOut();
@@ -707,29 +706,33 @@ void TFrameManageStoreIntegrations::ShowOrderAgencyIntegration(const QString &AO
     LayOut();
 }
 
-void TFrameManageStoreIntegrations::RefreshHalvoDllConnectionStatus()
+template <typename TFrame>
+void TFrameManageStoreIntegrations::RefreshAfterLinkChange(TFrame *AFrame,
+                                                           const QString &AOrderAgencyId,
+                                                           bool AFrameShowsPlatform)
 {
     FStore = CurrentUser()->CurrentStore();
     RefreshItems();
-    if (FFrameManageHalvoDll->isVisible())
-        FFrameManageHalvoDll->RefreshContents(FStore, CatalogueAgency(kHalvoDelivery));
+    if (AFrameShowsPlatform && AFrame->isVisible())
+        AFrame->RefreshContents(FStore, CatalogueAgency(AOrderAgencyId));
+}
+
+void TFrameManageStoreIntegrations::RefreshHalvoDllConnectionStatus()
+{
+    RefreshAfterLinkChange(FFrameManageHalvoDll, kHalvoDelivery, true);
 }
 
 void TFrameManageStoreIntegrations::RefreshHalvoV2()
 {
-    FStore = CurrentUser()->CurrentStore();
-    RefreshItems();
-    if (FFrameManageHalvoV2->isVisible())
-        FFrameManageHalvoV2->RefreshContents(FStore, CatalogueAgency(kHalvoV2));
+    RefreshAfterLinkChange(FFrameManageHalvoV2, kHalvoV2, true);
 }
 
 void TFrameManageStoreIntegrations::RefreshAngelsoft()
 {
-    FStore = CurrentUser()->CurrentStore();
-    RefreshItems();
-    if (FFrameManageOrderAgencyStores->isVisible() && FFrameManageOrderAgencyStores->OrderAgency()
-        && FFrameManageOrderAgencyStores->OrderAgency()->GetOrderAgencyId() == kAngelsoft)
-        FFrameManageOrderAgencyStores->RefreshContents(FStore, CatalogueAgency(kAngelsoft));
+    // The generic frame serves every other platform.
+    const TOrderAgency *shown = FFrameManageOrderAgencyStores->OrderAgency();
+    RefreshAfterLinkChange(FFrameManageOrderAgencyStores, kAngelsoft,
+                           shown != nullptr && shown->GetOrderAgencyId() == kAngelsoft);
 }
 
 void TFrameManageStoreIntegrations::resizeEvent(QResizeEvent *AEvent)

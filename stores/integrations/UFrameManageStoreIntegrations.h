@@ -202,6 +202,11 @@ protected:
 
 private:
     void BackToList();
+    // After a link changed: the rows for the current store again, and AFrame again with its
+    // platform AOrderAgencyId when it shows (and AFrameShowsPlatform: it shows that platform).
+    template <typename TFrame>
+    void RefreshAfterLinkChange(TFrame *AFrame, const QString &AOrderAgencyId,
+                                bool AFrameShowsPlatform);
     // The platforms read again for AStore; the list keeps its scroll position.
     void ReadList(TStore *AStore);
     void LayOut();
