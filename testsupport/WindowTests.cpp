@@ -18,6 +18,7 @@
 #include "UGuiThreadCalls.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -27,9 +28,11 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBoundaryFinder>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -588,6 +591,22 @@ void DragOn(QWidget *AWidget, QPoint AFrom, QPoint ATo, int ASteps)
     for (int i = 1; i <= ASteps; ++i)
         QTest::mouseMove(window, window->mapFromGlobal(from + (to - from) * i / ASteps));
     QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(to));
+}
+
+void TurnWheelOn(QWidget *AWidget, int ANotches, QPoint APos)
+{
+    QWindow *window = AWidget->window()->windowHandle();
+    ASSERT_TRUE(window);
+    const QPoint global = AWidget->mapToGlobal(APos.isNull() ? AWidget->rect().center() : APos);
+    const QPointF at = window->mapFromGlobal(global);
+    for (int i = 0; i < std::abs(ANotches); ++i) {
+        // The window's widget finds the widget under the point; a wheel from the system (a
+        // spontaneous one) climbs to the parents until one takes it.
+        QWheelEvent wheel(at, QPointF(global), QPoint(), QPoint(0, ANotches < 0 ? -120 : 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(window, &wheel); // sendEvent would take the spontaneity away
+    }
 }
 
 void PressKey(QWidget *AWidget, Qt::Key AKey, Qt::KeyboardModifiers AModifiers)

@@ -429,6 +429,10 @@ void ReleaseWindowAt(QWindow *AWindow, QPoint AGlobal);
 // AWidget's coordinates as they are before the press), ASteps moves evenly to ATo, the button
 // held, then the release at ATo (points fixed on the screen, also when the drag moves the window).
 void DragOn(QWidget *AWidget, QPoint AFrom, QPoint ATo, int ASteps);
+// ANotches turns of the mouse wheel (positive: away from the user, up; negative: down) with the
+// pointer on AWidget at APos (its centre when not given), as the window system delivers them:
+// to the widget under the point in AWidget's window, what it leaves going on to its parents.
+void TurnWheelOn(QWidget *AWidget, int ANotches, QPoint APos = QPoint());
 // A key press and release on AWidget, or on a window as the window system delivers it.
 void PressKey(QWidget *AWidget, Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier);
 void PressKey(QWindow *AWindow, Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier);

@@ -72,10 +72,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
@@ -1878,19 +1876,6 @@ class MainWindowCounterScreenTest : public MainWindowServerTest,
                                     public ::testing::WithParamInterface<TCounterScreen>
 {
 protected:
-    // Turns the mouse wheel over AOver ANotches times (negative: towards the user, down), as the
-    // window system delivers it: what AOver leaves goes on to its parents.
-    static void Wheel(QWidget *AOver, int ANotches)
-    {
-        for (int i = 0; i < std::abs(ANotches); ++i) {
-            const QPointF at(AOver->width() / 2.0, AOver->height() / 2.0);
-            QWheelEvent wheel(at, AOver->mapToGlobal(at), QPoint(),
-                              QPoint(0, ANotches < 0 ? -120 : 120), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
-            QSpontaneKeyEvent::setSpontaneous(&wheel);
-            qApp->notify(AOver, &wheel);
-        }
-    }
     // A window window systems would frame: 8 px borders and a caption of 31 px (Windows 10).
     static constexpr QSize kFrame{16, 39};
 
@@ -1927,7 +1912,7 @@ TEST_P(MainWindowCounterScreenTest, TheWindowFitsAndTheLeftMenuScrollsToItsEnd)
         menu->BannerImage()->isVisibleTo(menu) ? menu->BannerImage() : menu->AdvertisementImage();
     // Down to the end: the card with its account line, the contact-centre button and the
     // banner stand whole inside the column.
-    Wheel(customerService, -40);
+    TurnWheelOn(menu, -40);
     const QRect column = menu->rect();
     for (const QWidget *holding : {card, static_cast<const QWidget *>(customerService),
                                    static_cast<const QWidget *>(banner)})
@@ -1941,7 +1926,7 @@ TEST_P(MainWindowCounterScreenTest, TheWindowFitsAndTheLeftMenuScrollsToItsEnd)
     ClickOn(customerService);
     EXPECT_TRUE(ProcessEventsUntil([&contactCentre] { return contactCentre; }));
     // Back up: the store button and every tab.
-    Wheel(menu->TabHeader(), 40);
+    TurnWheelOn(menu, 40);
     EXPECT_TRUE(column.contains(RectIn(menu, menu->StoreButton())));
     EXPECT_TRUE(column.contains(RectIn(menu, menu->TabHeader())));
 }

@@ -246,11 +246,11 @@ void TFendixMemoEdit::InnerKeyDown(QKeyEvent *AEvent)
     switch (AEvent->key()) {
     case Qt::Key_Up:
         if (panel->HoveredIndex() > 0)
-            panel->SetHoveredIndex(panel->HoveredIndex() - 1);
+            panel->HoverRow(panel->HoveredIndex() - 1);
         break;
     case Qt::Key_Down:
         if (panel->HoveredIndex() < last)
-            panel->SetHoveredIndex(panel->HoveredIndex() + 1);
+            panel->HoverRow(panel->HoveredIndex() + 1);
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
