@@ -783,11 +783,11 @@ int RunFirstRequest(const char *AWhich, const char *AUrl, const char *ACaFile,
     bool ok = false;
     timespec from{};
     if (std::strcmp(AWhich, "ours") == 0) {
-        // Read by the HTTP client's set-up, which the first request makes.
-        qputenv("DALVENOR_CA_FILE", ACaFile);
+        clock_gettime(CLOCK_MONOTONIC, &from);
+        // Sets up the HTTP client, as the first request otherwise would: inside the measure.
+        TCurlClient::SetExtraCaFile(QString::fromLocal8Bit(ACaFile));
         TGraphQLModule module(Definitions());
         QString content;
-        clock_gettime(CLOCK_MONOTONIC, &from);
         ok = Ask(module, QString::fromLocal8Bit(AUrl), content);
     } else {
         clock_gettime(CLOCK_MONOTONIC, &from);

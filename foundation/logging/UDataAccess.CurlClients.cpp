@@ -91,8 +91,6 @@ public:
         // Connections live in the transfer thread's multi handle, not here.
         curl_share_setopt(FShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
         curl_share_setopt(FShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-        if (const QByteArray env = qgetenv("DALVENOR_CA_FILE"); !env.isEmpty())
-            FCaFile = QString::fromLocal8Bit(env);
         // Where libcurl itself would look for the system's certificates.
         if (CURL *probe = curl_easy_init()) {
             char *file = nullptr;

@@ -165,8 +165,9 @@ public:
     static void ConfigureHandle(CURL *AHandle, const THttpTimeouts &ATimeouts,
                                 const std::atomic<bool> *AAbort);
 
-    // A PEM bundle whose certificates are trusted besides the system's CA store. Empty trusts the
-    // system store only. Until set, the environment variable DALVENOR_CA_FILE is used.
+    // A PEM bundle whose certificates are trusted besides the system's CA store. Empty (until
+    // set) trusts the system store only. The program sets it only from "--ca-file", which it
+    // refuses outside the development targets: nothing else can add a trusted certificate.
     static void SetExtraCaFile(const QString &APath);
     [[nodiscard]] static QString ExtraCaFile();
 

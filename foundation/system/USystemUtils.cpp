@@ -95,7 +95,8 @@ QString TSystemUtil::GetVersionString(const QString &AFilePath) const
 
 QString TSystemUtil::GetInternetExplorerVersion() const
 {
-    // The program embeds no web-browser engine on this platform.
+    // The Windows browser control this version names has no counterpart here: the pages that
+    // need a browser run in QtWebEngine, from the module the program loads when one first opens.
     return {};
 }
 

@@ -39,7 +39,8 @@ public:
     // when AFilePath is the running program's executable; empty for any other file.
     [[nodiscard]] QString GetShortVersionString(const QString &AFilePath) const;
     [[nodiscard]] QString GetVersionString(const QString &AFilePath) const;
-    // Version text of the web-browser engine the program can embed; empty: it has none.
+    // Version text of the Windows browser control; always empty here (the pages that need a
+    // browser use QtWebEngine).
     [[nodiscard]] QString GetInternetExplorerVersion() const;
     // The major number of GetInternetExplorerVersion; 0 when empty or not a number.
     [[nodiscard]] int GetInternetExplorerVersionValue() const;
