@@ -4,6 +4,8 @@
 //   node scripts/lib/demo-settings.js SETTINGS_FILE --login-window   start at the login window
 //   node scripts/lib/demo-settings.js SETTINGS_FILE --signs-in-as    prints the login ID the
 //                                                  program signs in with by itself, if any
+//   node scripts/lib/demo-settings.js SETTINGS_FILE --style NAME     the style set ("default"
+//                                                  or "dark") the windows are drawn in
 //
 // The file is read as the program writes it (a byte-order mark first, UTF-8 or UTF-16); every
 // other setting (the style set, devices, windows) stays as it was. The password digest is
@@ -27,9 +29,9 @@ function decode(bytes) {
 }
 
 function main() {
-    const [file, choice] = process.argv.slice(2);
-    if (!file || !choice) {
-        process.stderr.write('usage: demo-settings.js SETTINGS_FILE (LOGIN_ID | --login-window | --signs-in-as)\n');
+    const [file, choice, value] = process.argv.slice(2);
+    if (!file || !choice || (choice === '--style' && !['default', 'dark'].includes(value))) {
+        process.stderr.write('usage: demo-settings.js SETTINGS_FILE (LOGIN_ID | --login-window | --signs-in-as | --style default|dark)\n');
         return 2;
     }
     if (choice === '--signs-in-as') {
@@ -63,20 +65,26 @@ function main() {
         }
         settings = parsed;
     }
-    if (settings.user === null || typeof settings.user !== 'object' || Array.isArray(settings.user))
-        settings.user = {};
-    if (choice === '--login-window') {
-        if (!fs.existsSync(file) || settings.user['auto-login'] !== true)
+    const section = (name) => {
+        if (settings[name] === null || typeof settings[name] !== 'object' || Array.isArray(settings[name]))
+            settings[name] = {};
+        return settings[name];
+    };
+    if (choice === '--style') {
+        section('general').styleName = value;
+    } else if (choice === '--login-window') {
+        if (!fs.existsSync(file) || section('user')['auto-login'] !== true)
             return 0;
         settings.user['auto-login'] = false;
     } else {
-        Object.assign(settings.user, {
+        Object.assign(section('user'), {
             'account-created': true,
             'auto-login': true,
             'user-id': choice,
         });
     }
-    delete settings.user['user-password'];
+    if (settings.user !== null && typeof settings.user === 'object')
+        delete settings.user['user-password'];
 
     // As the program writes it: a byte-order mark, then the document indented by four.
     const text = '\ufeff' + JSON.stringify(settings, null, 4);

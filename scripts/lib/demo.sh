@@ -60,6 +60,14 @@ prepare_login_window() {
         echo "the program may sign in by itself" >&2
 }
 
+# choose_demo_style DATA_FOLDER NAME: the program draws its windows in the style set NAME
+# ("default" or "dark") from its next start on; every other setting stays.
+choose_demo_style() {
+    local data="$1" name="$2"
+    mkdir -p "$data"
+    node "$demo_lib/demo-settings.js" "$data/appSettings.json" --style "$name"
+}
+
 # own_session_user DATA_FOLDER: prints the login ID the data folder signs in with by itself (the
 # settings say auto-login for it and its session token waits in the credential file), if any.
 own_session_user() {

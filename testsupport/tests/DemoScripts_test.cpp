@@ -134,6 +134,34 @@ TEST(DemoSession, TheLoginWindowChoiceOnlySwitchesTheAutomaticSignInOff)
     EXPECT_TRUE(settings.AccountCreated());
 }
 
+// The style set chosen for a demo run is the one the program reads; nothing else changes, and a
+// name the program has no set for changes nothing at all.
+TEST(DemoSession, TheChosenStyleSetIsTheOneTheProgramReads)
+{
+    QTemporaryDir home;
+    const QString file = home.filePath(QStringLiteral("appSettings.json"));
+    {
+        TDefaultAppSetting settings(file);
+        settings.SetUserId(kFixtureLoginId);
+        settings.SetAutoLogin(true);
+        settings.SaveSettingFile();
+    }
+    const TShellResult dark =
+        RunDemoShell(QStringLiteral("choose_demo_style \"$1\" dark"), {home.path()});
+    ASSERT_EQ(dark.ExitCode, 0) << dark.Output.toStdString();
+    {
+        TDefaultAppSetting settings(file);
+        EXPECT_EQ(settings.StyleName(), QStringLiteral("dark"));
+        EXPECT_TRUE(settings.AutoLogin());
+        EXPECT_EQ(settings.UserId(), kFixtureLoginId);
+    }
+    const QByteArray before = ReadFile(file);
+    const TShellResult unknown =
+        RunDemoShell(QStringLiteral("choose_demo_style \"$1\" blue"), {home.path()});
+    EXPECT_NE(unknown.ExitCode, 0);
+    EXPECT_EQ(ReadFile(file), before);
+}
+
 // A second run of the same build folder, or one on a port already taken, stops with a clear
 // word and touches none of the first run's files.
 // The program of a demo run finds every per-user folder of the desktop's rules inside the demo
