@@ -18,6 +18,7 @@
 #include "ULocaleFormats.h"
 #include "ULocales.h"
 #include "UProductTableParts.h"
+#include "UStoreProductEditorParts.h"
 #include "UStoreProductGroups.h"
 #include "UStoreProductPages.h"
 #include "UStoreProductPictures.h"
@@ -70,6 +71,8 @@ TFrameShowStoreProducts::TFrameShowStoreProducts(QWidget *AParent)
 {
     using FrameParts::Make;
     lblTitle->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+    // The row of the product in the editor stands out.
+    FArea->Table()->SetUseShowRowFocus(true);
     btnModifyGroup = GroupButton(this, "btnModifyGroup", StoreProductPicture::kRename);
     btnDeleteGroup = GroupButton(this, "btnDeleteGroup", StoreProductPicture::kDelete);
     btnModifyGroup->hide();
@@ -229,24 +232,12 @@ void TFrameShowStoreProducts::ClickRow(int ARow)
 
 void TFrameShowStoreProducts::EditProduct(int AProductId)
 {
-    if (OnEditProduct && !OnEditProduct(FGroupId, AProductId)) {
-        // The editor kept its product (the clicked row may already show as chosen): the
-        // selection goes back to the row of the product it edits.
-        const QList<const TStoreProduct *> rows = FArea->Products();
-        int row = -1;
-        for (int i = 0; i < rows.size() && FSelectedProductId > 0; ++i)
-            if (rows[i]->GetStoreProductId() == FSelectedProductId)
-                row = i;
-        FArea->Table()->SetFocusedIndex(row);
-        return;
-    }
-    FSelectedProductId = AProductId;
-    int row = -1;
-    const QList<const TStoreProduct *> rows = FArea->Products();
-    for (int i = 0; i < rows.size() && AProductId > 0; ++i)
-        if (rows[i]->GetStoreProductId() == AProductId)
-            row = i;
-    FArea->Table()->SetFocusedIndex(row);
+    QList<int> rows;
+    for (const TStoreProduct *product : FArea->Products())
+        rows.append(product->GetStoreProductId());
+    FSelectedProductId = StoreProductEditorParts::EditFromTable(
+        FArea->Table(), rows, AProductId, FSelectedProductId,
+        [this](int AId) { return !OnEditProduct || OnEditProduct(FGroupId, AId); });
 }
 
 void TFrameShowStoreProducts::ModifyGroup()

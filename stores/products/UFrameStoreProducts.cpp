@@ -360,8 +360,9 @@ TFrameContentStoreProducts::TFrameContentStoreProducts(QWidget *AParent,
     FFrameShowStoreProducts->OnEditProduct = [this](int AGroupId, int AProductId) {
         return EditStoreProduct(AGroupId, AProductId);
     };
-    connect(FFrameShowStoreProductOptions, &TFrameShowStoreProductOptions::EditStoreProductOption,
-            this, [this](int AOptionId) { EditStoreProductOption(AOptionId); });
+    FFrameShowStoreProductOptions->OnEditOption = [this](int AOptionId) {
+        return EditStoreProductOption(AOptionId);
+    };
 }
 
 TFrameContentStoreProducts *TFrameContentStoreProducts::Attach(QWidget *AParent,
@@ -430,6 +431,10 @@ bool TFrameContentStoreProducts::CanRemoveFrame()
 
 bool TFrameContentStoreProducts::EditStoreProduct(int AGroupId, int AProductId)
 {
+    // The product already in the editor: nothing to let go, nothing to open again.
+    if (AProductId > 0 && EditorShown(FFrameEditStoreProduct)
+        && FFrameEditStoreProduct->ProductId() == AProductId)
+        return true;
     if (!CanRemoveFrame())
         return false;
     FFrameEditStoreProduct->hide();
@@ -440,15 +445,24 @@ bool TFrameContentStoreProducts::EditStoreProduct(int AGroupId, int AProductId)
     return true;
 }
 
-void TFrameContentStoreProducts::EditStoreProductOption(int AOptionId)
+bool TFrameContentStoreProducts::EditStoreProductOption(int AOptionId)
 {
+    if (AOptionId > 0 && EditorShown(FFrameEditStoreProductOption)
+        && FFrameEditStoreProductOption->OptionId() == AOptionId)
+        return true;
     if (!CanRemoveFrame())
-        return;
+        return false;
     FFrameEditStoreProduct->hide();
     FFrameEditStoreProductOption->hide();
     panelEdit->show();
     LayOut();
     FFrameEditStoreProductOption->RefreshOption(AOptionId);
+    return true;
+}
+
+bool TFrameContentStoreProducts::EditorShown(const QWidget *AEditor) const
+{
+    return !panelEdit->isHidden() && !AEditor->isHidden();
 }
 
 void TFrameContentStoreProducts::resizeEvent(QResizeEvent *AEvent)

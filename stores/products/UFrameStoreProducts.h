@@ -197,9 +197,10 @@ public:
     [[nodiscard]] bool DataUpdating() const { return FDataUpdating; }
     [[nodiscard]] bool CanRemoveFrame() override;
     // Opens the product editor on AProductId (0: new) of AGroupId, or the option editor on
-    // AOptionId (0: new), once the editors let go of what they hold (false: they kept it).
+    // AOptionId (0: new), once the editors let go of what they hold (false: they kept it). The
+    // record the editor already shows is left as it is, its input kept (true).
     bool EditStoreProduct(int AGroupId, int AProductId);
-    void EditStoreProductOption(int AOptionId);
+    bool EditStoreProductOption(int AOptionId);
 
     [[nodiscard]] TFrameShowStoreProducts *ProductsTable() const { return FFrameShowStoreProducts; }
     [[nodiscard]] TFrameShowStoreProductOptions *OptionsTable() const
@@ -221,6 +222,8 @@ protected:
 
 private:
     [[nodiscard]] bool ConfirmDiscard();
+    // AEditor (one of the two) stands shown in the right-hand panel.
+    [[nodiscard]] bool EditorShown(const QWidget *AEditor) const;
     void LayOut();
 
     std::uintptr_t FOwnerHandle;

@@ -18,6 +18,7 @@
 #include "UFendixScreens.h"
 #include "UFendixTableViews.h"
 #include "UFrameEditStoreProduct.h"
+#include "UFrameEditStoreProductOption.h"
 #include "UFrameManageStoreProducts.h"
 #include "UFrameManageStores.h"
 #include "UFrameNoResult.h"
@@ -29,6 +30,7 @@
 #include "UFrmStoreProductQuestions.h"
 #include "UOrderAgencyStoreProducts.h"
 #include "UStoreProductGroups.h"
+#include "UStoreProductOptions.h"
 #include "UStoreProductPages.h"
 #include "UStoreProducts.h"
 #include "UStores.h"
@@ -115,20 +117,27 @@ protected:
         return captions;
     }
     static json MenuOnServer() { return Server->Control("menu", json::object()); }
-    // A real click on row ARow of the products table, through its window as staff make it.
-    static void ClickTableRow(TFrameShowStoreProducts *ATable, int ARow)
+    // The point AX across row ARow of AView, 8 pixels below the row's top; null without the row.
+    static QPoint RowPoint(TFendixTableView *AView, int ARow, int AX)
     {
-        TFendixTableView *view = ATable->Table();
-        const int x = view->width() / 4;
-        for (int y = 0; y < view->height(); ++y) {
-            const THitTestInfo hit = view->GetHitTestInfo(x, y);
-            if (hit.Region == THitRegion::hrtCell && hit.RowIndex == ARow) {
-                ClickWindowAt(view->window()->windowHandle(),
-                              view->mapTo(view->window(), QPoint(x, y + 8)));
-                return;
-            }
+        for (int y = 0; y < AView->height(); ++y) {
+            const THitTestInfo hit = AView->GetHitTestInfo(AX, y);
+            if (hit.Region == THitRegion::hrtCell && hit.RowIndex == ARow)
+                return QPoint(AX, y + 8);
         }
         ADD_FAILURE() << "no row " << ARow;
+        return QPoint();
+    }
+    // A real click on row ARow of a table, through its window as staff make it.
+    static void ClickTableRow(TFendixTableView *AView, int ARow)
+    {
+        const QPoint at = RowPoint(AView, ARow, AView->width() / 4);
+        if (!at.isNull())
+            ClickWindowAt(AView->window()->windowHandle(), AView->mapTo(AView->window(), at));
+    }
+    static void ClickTableRow(TFrameShowStoreProducts *ATable, int ARow)
+    {
+        ClickTableRow(ATable->Table(), ARow);
     }
     static bool EditorShown(TFrameContentStoreProducts *AContent)
     {
@@ -611,6 +620,143 @@ TEST_F(StoreProductsPage, ARowClickTheEditorRefusesLeavesTheSelectionOnTheEdited
     EXPECT_EQ(editor->ProductId(), table->PageProducts()[1]->GetStoreProductId());
     EXPECT_EQ(table->Table()->FocusedIndex(), 1);
 }
+
+// The products table and the options table, one rule for both: the row whose record the editor
+// holds is marked; a click on that row again leaves the editor and its input as they are (no
+// question); a click on another row asks, and "취소" keeps the mark on the edited row.
+struct TMenuTable
+{
+    const char *Name;
+    bool Options;
+};
+void PrintTo(const TMenuTable &ATable, std::ostream *AOut)
+{
+    *AOut << ATable.Name;
+}
+
+class StoreProductsMenuTables : public StoreProductsPage,
+                                public ::testing::WithParamInterface<TMenuTable>
+{
+protected:
+    [[nodiscard]] static bool Options() { return GetParam().Options; }
+    static TFendixTableView *View(TFrameContentStoreProducts *AContent)
+    {
+        return Options() ? AContent->OptionsTable()->Table() : AContent->ProductsTable()->Table();
+    }
+    static TStoreRecordEditor *Editor(TFrameContentStoreProducts *AContent)
+    {
+        if (Options())
+            return AContent->OptionEditor();
+        return AContent->ProductEditor();
+    }
+    // The record the editor holds.
+    static int Edited(TFrameContentStoreProducts *AContent)
+    {
+        return Options() ? AContent->OptionEditor()->OptionId()
+                         : AContent->ProductEditor()->ProductId();
+    }
+    // The record the table keeps as chosen.
+    static int Chosen(TFrameContentStoreProducts *AContent)
+    {
+        return Options() ? AContent->OptionsTable()->SelectedOptionId()
+                         : AContent->ProductsTable()->SelectedProductId();
+    }
+    static QList<int> RowIds(TFrameContentStoreProducts *AContent)
+    {
+        QList<int> ids;
+        if (Options()) {
+            for (const TStoreProductOption *option : AContent->OptionsTable()->PageList())
+                ids.append(option->GetStoreProductOptionId());
+        } else {
+            for (const TStoreProduct *product : AContent->ProductsTable()->PageProducts())
+                ids.append(product->GetStoreProductId());
+        }
+        return ids;
+    }
+    static bool EditorReady(TFrameContentStoreProducts *AContent)
+    {
+        TStoreRecordEditor *editor = Editor(AContent);
+        return ProcessEventsUntil(
+            [&] {
+                return editor->isVisible() && !editor->DataUpdating() && !AContent->DataUpdating();
+            },
+            10000);
+    }
+    // The back colour row ARow of AView is painted in, in its margin column (no text there).
+    static QColor RowBack(TFendixTableView *AView, int ARow)
+    {
+        const QPoint at = RowPoint(AView, ARow, 4);
+        return RenderOf(AView).pixelColor(at);
+    }
+};
+
+TEST_P(StoreProductsMenuTables, TheEditedRowIsMarkedItsOwnClickAsksNothingAndARefusalKeepsIt)
+{
+    // The shipped style set, whose tables give a marked row a colour of its own.
+    const TScopedProgramKitHost styled([] { return QStringLiteral("default"); });
+    TFrmMain main;
+    ShowDemoWindow(main);
+    TFrameContentStoreProducts *content = OpenFromMenuTab(main, 0);
+    ASSERT_NE(content, nullptr) << DumpLogs();
+    if (Options()) {
+        ClickOn(main.StoreProductsLeftMenu()->OptionsButton());
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] {
+                return content->OptionsTable()->Table()->isVisible() && !content->DataUpdating();
+            },
+            10000))
+            << DumpLogs();
+    }
+    TFendixTableView *view = View(content);
+    const QList<int> ids = RowIds(content);
+    ASSERT_GE(ids.size(), 2);
+    const QColor plain = RowBack(view, 1);
+
+    ClickTableRow(view, 0);
+    ASSERT_TRUE(EditorReady(content)) << DumpLogs();
+    EXPECT_EQ(Edited(content), ids[0]);
+    EXPECT_EQ(view->FocusedIndex(), 0);
+    EXPECT_EQ(RowBack(view, 0), view->ColorsBack().Focused());
+    EXPECT_NE(RowBack(view, 0), plain);
+    const QString typed = QStringLiteral("이름 바꿈");
+    TypeInto(Editor(content)->NameEdit(), typed);
+    ASSERT_TRUE(Editor(content)->HasChanges());
+
+    // Another row: asked; "취소" keeps the editor, its input and the mark where they were.
+    EXPECT_TRUE(ClickInPopup<TFrmConfirmDiscardChanges>(
+        [&] { ClickTableRow(view, 1); },
+        [](TFrmConfirmDiscardChanges *APopup) { return APopup->CancelButton(); }));
+    EXPECT_EQ(Editor(content)->NameEdit()->Text(), typed);
+    EXPECT_EQ(Edited(content), ids[0]);
+    EXPECT_EQ(Chosen(content), ids[0]);
+    EXPECT_EQ(view->FocusedIndex(), 0);
+    EXPECT_EQ(RowBack(view, 0), view->ColorsBack().Focused());
+    EXPECT_NE(RowBack(view, 1), view->ColorsBack().Focused()); // under the pointer, not marked
+
+    // Its own row again: nothing to let go, nothing asked, the input stays.
+    bool asked = false;
+    {
+        const TWindowWatch watch([&asked] {
+            if (auto *question = VisibleTopLevel<TFrmConfirmDiscardChanges>()) {
+                asked = true;
+                ClickOn(question->CancelButton());
+            }
+        });
+        ClickTableRow(view, 0);
+        ProcessEventsFor(100);
+    }
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(Editor(content)->NameEdit()->Text(), typed);
+    EXPECT_EQ(Edited(content), ids[0]);
+    EXPECT_EQ(view->FocusedIndex(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, StoreProductsMenuTables,
+                         ::testing::Values(TMenuTable{"Products", false},
+                                           TMenuTable{"Options", true}),
+                         [](const ::testing::TestParamInfo<TMenuTable> &AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
 
 // A search typed and sent with Enter lists what it found; the first click on a row then opens
 // that row's product.

@@ -55,6 +55,8 @@ TFrameShowStoreProductOptions::TFrameShowStoreProductOptions(QWidget *AParent)
                                       {"price", "text.Stores.StoreProducts.Products.ProductPrice",
                                        74, TAlignment::taRightJustify},
                                       {"margin-right", nullptr, 16, TAlignment::taLeftJustify}});
+    // The row of the option in the editor stands out.
+    tblOptions->SetUseShowRowFocus(true);
     tblOptions->OnGetTableCellValue = [](QWidget *, void *AObject, const QString &AField,
                                          TTableFieldType, int, int, TTableCellValue &AValue) {
         const auto *option = static_cast<const TStoreProductOption *>(AObject);
@@ -89,7 +91,7 @@ TFrameShowStoreProductOptions::TFrameShowStoreProductOptions(QWidget *AParent)
     });
     connect(btnAddOption, &TFendixButton::Clicked, this, [this] {
         if (!FDataUpdating)
-            emit EditStoreProductOption(0);
+            EditOption(0);
     });
     FFrameSkeleton = CreateForm<TFrameSkeletonRows>(panelMain, kOptionsRowHeight);
     FFrameSkeleton->hide();
@@ -172,7 +174,7 @@ void TFrameShowStoreProductOptions::RefreshOptions(int ASelectedOptionId, const 
             LayOut();
             if (FOptions->Count() == 0) {
                 // Nothing to list: the editor opens on a new option at once.
-                emit EditStoreProductOption(0);
+                EditOption(0);
                 return;
             }
             if (count == 0) {
@@ -231,8 +233,17 @@ void TFrameShowStoreProductOptions::RowClicked(int ARow)
 {
     if (FDataUpdating || FSettingRows || ARow < 0 || ARow >= FPageList.size())
         return;
-    FSelectedOptionId = FPageList[ARow]->GetStoreProductOptionId();
-    emit EditStoreProductOption(FSelectedOptionId);
+    EditOption(FPageList[ARow]->GetStoreProductOptionId());
+}
+
+void TFrameShowStoreProductOptions::EditOption(int AOptionId)
+{
+    QList<int> rows;
+    for (const TStoreProductOption *option : FPageList)
+        rows.append(option->GetStoreProductOptionId());
+    FSelectedOptionId = StoreProductEditorParts::EditFromTable(
+        tblOptions, rows, AOptionId, FSelectedOptionId,
+        [this](int AId) { return !OnEditOption || OnEditOption(AId); });
 }
 
 void TFrameShowStoreProductOptions::resizeEvent(QResizeEvent *AEvent)

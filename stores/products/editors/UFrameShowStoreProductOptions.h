@@ -1,15 +1,16 @@
 #pragma once
 
 // The options table of the store products page: the store's options (or those a search finds),
-// ten rows a page, with the add button. A row click asks the content area to open the option
-// editor (EditStoreProductOption). Made once by the content area with
-// TFendixFormBase::CreateForm<TFrameShowStoreProductOptions>(parent). GUI thread only.
+// ten rows a page, with the add button; the row of the option in the editor stands out. A row
+// click asks the content area to open the option editor (OnEditOption). Made once by the content
+// area with TFendixFormBase::CreateForm<TFrameShowStoreProductOptions>(parent). GUI thread only.
 
 #include "UFendixFormBases.h"
 
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TFendixButton;
@@ -50,9 +51,11 @@ public:
     // Shows page APageIndex of the current matches (the pager's step).
     void ShowPage(int APageIndex);
 
+    // Asks the page to open the option editor on AOptionId (0: a new option); false when the
+    // editor kept the option it holds (its unsaved input not let go).
+    std::function<bool(int AOptionId)> OnEditOption;
+
 signals:
-    // Open the option editor on AOptionId (0: a new option).
-    void EditStoreProductOption(int AOptionId);
     void DataUpdatingChanged(bool AValue);
 
 protected:
@@ -60,6 +63,8 @@ protected:
 
 private:
     void RowClicked(int ARow);
+    // Asks for the editor on AOptionId; the row marked is then that of the option it holds.
+    void EditOption(int AOptionId);
     void LayOut();
 
     std::unique_ptr<TStoreProductOptionList> FOptions;

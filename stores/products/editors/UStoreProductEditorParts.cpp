@@ -6,6 +6,7 @@
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFendixScrollBoxes.h"
+#include "UFendixTableViews.h"
 #include "UFrameParts.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
@@ -157,6 +158,15 @@ int CurrentStoreId()
 void Toast(const QString &AKey, TToastType AType)
 {
     TFrmToastMessage::ShowToast(nullptr, LocaleText(AKey), AType);
+}
+
+int EditFromTable(TFendixTableView *ATable, const QList<int> &ARowIds, int AId, int AHeldId,
+                  const std::function<bool(int AId)> &AOpen)
+{
+    // The press has marked the clicked row already; a refusal moves the mark back.
+    const int held = AOpen && !AOpen(AId) ? AHeldId : AId;
+    ATable->SetFocusedIndex(held > 0 ? static_cast<int>(ARowIds.indexOf(held)) : -1);
+    return held;
 }
 
 } // namespace StoreProductEditorParts

@@ -2,14 +2,16 @@
 
 // Parts the menu editors share: their column (the boxes above, the buttons under them), their
 // edit boxes (title inside, hint on the title), the price box that shows bare digits while typed
-// in and the won amount otherwise, the hint text of an invalid box, the current store and the
-// toasts. GUI thread only.
+// in and the won amount otherwise, the hint text of an invalid box, the current store, the
+// toasts, and what a click on a row of the products or options table does. GUI thread only.
 
 #include "UFrmToastMessage.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 
 class QEvent;
@@ -18,6 +20,7 @@ class TFendixEdit;
 class TFendixLabel;
 class TFendixPanel;
 class TFendixScrollBox;
+class TFendixTableView;
 class QWidget;
 
 namespace StoreProductEditorParts {
@@ -68,5 +71,13 @@ bool PriceFocusChanged(TFendixEdit *ABox, const QEvent *AEvent);
 [[nodiscard]] int CurrentStoreId();
 // A toast with the locale text of AKey on the main window.
 void Toast(const QString &AKey, TToastType AType);
+
+// A click on a row of a menu table (products or options), one rule for both: the page is asked
+// for the editor on AId (AOpen answers false when the editor kept the record it holds, its input
+// not let go); the table then marks the row of the record the editor holds: AId's, or after a
+// refusal AHeldId's (none when that record is not on the page). ARowIds are the ids of the page's
+// rows, top to bottom. Returns the id of the record the editor holds.
+int EditFromTable(TFendixTableView *ATable, const QList<int> &ARowIds, int AId, int AHeldId,
+                  const std::function<bool(int AId)> &AOpen);
 
 } // namespace StoreProductEditorParts

@@ -910,11 +910,11 @@ TEST_F(StoreProductEditors, WithoutOptionsTheProductAsksThePageForTheOptionsView
     // The options view of such a store opens the editor on a new option at once.
     int edits = 0;
     int editedId = -1;
-    QObject::connect(Table, &TFrameShowStoreProductOptions::EditStoreProductOption, Table,
-                     [&](int AId) {
-                         ++edits;
-                         editedId = AId;
-                     });
+    Table->OnEditOption = [&](int AId) {
+        ++edits;
+        editedId = AId;
+        return true;
+    };
     Table->RefreshOptions(0, QString(), 0);
     ASSERT_TRUE(ProcessEventsUntil([&] { return !Table->DataUpdating(); }, 20000));
     EXPECT_EQ(edits, 1);
@@ -925,8 +925,10 @@ TEST_F(StoreProductEditors, TheOptionsTableShowsTenRowsAPageAndTheSelectedOption
 {
     ManyOptions(25);
     std::vector<int> edited;
-    QObject::connect(Table, &TFrameShowStoreProductOptions::EditStoreProductOption, Table,
-                     [&](int AId) { edited.push_back(AId); });
+    Table->OnEditOption = [&](int AId) {
+        edited.push_back(AId);
+        return true;
+    };
     Table->show();
     Table->RefreshOptions(214, QString(), -1);
     ASSERT_TRUE(ProcessEventsUntil([&] { return !Table->DataUpdating(); }, 20000));
