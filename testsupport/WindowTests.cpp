@@ -15,6 +15,7 @@
 #include "UFendixStyleApply.h"
 #include "UFendixStyles.h"
 #include "UFendixTabControls.h"
+#include "UFendixTableViews.h"
 #include "UGuiThreadCalls.h"
 
 #include <QAbstractScrollArea>
@@ -555,6 +556,20 @@ void ClickAsPressAndRelease(QWidget *AWidget, QPoint APos)
 void ClickWindowAt(QWindow *AWindow, QPoint APos)
 {
     QTest::mouseClick(AWindow, Qt::LeftButton, {}, APos);
+}
+
+void ClickTableRow(TFendixTableView *ATable, int ARow)
+{
+    const int x = ATable->width() / 4;
+    for (int y = 0; y < ATable->height(); ++y) {
+        const THitTestInfo hit = ATable->GetHitTestInfo(x, y);
+        if (hit.Region == THitRegion::hrtCell && hit.RowIndex == ARow) {
+            ClickWindowAt(ATable->window()->windowHandle(),
+                          ATable->mapTo(ATable->window(), QPoint(x, y + 8)));
+            return;
+        }
+    }
+    ADD_FAILURE() << "no row " << ARow;
 }
 
 QWindow *WindowOnTopAt(QPoint AGlobal)

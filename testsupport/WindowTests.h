@@ -417,6 +417,10 @@ void ClickAsPressAndRelease(QWidget *AWidget, QPoint APos = QPoint());
 // A left click at APos of a window (a popup's dimmed area, a window without a widget under the
 // point).
 void ClickWindowAt(QWindow *AWindow, QPoint APos);
+class TFendixTableView;
+// A left click on row ARow of ATable (a quarter of its width in), through its window as staff
+// make it; a failure of the test when the table shows no such row.
+void ClickTableRow(TFendixTableView *ATable, int ARow);
 // The window a window system gives a press at the screen point AGlobal: of the shown windows
 // holding it, one kept above the others first, then the later made; none when none holds it.
 [[nodiscard]] QWindow *WindowOnTopAt(QPoint AGlobal);

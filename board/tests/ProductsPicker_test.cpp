@@ -121,3 +121,37 @@ TEST_F(ProductsPicker, ItsGroupMenuAndTitleBarHideWhatStandsUnderThem)
         EXPECT_LE(box.right(), title->rect().right() - box.left()) << width;
     }
 }
+
+// A keyword sent with Enter lists what it found; the first press on a product then adds it,
+// and the grid is not read again under the press. Back in the box and out again with the keyword
+// unchanged, the press on a product still adds it.
+TEST_F(ProductsPicker, APressOnAProductAfterASearchSentWithEnterAddsIt)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    OpenCreateOrders(main);
+    ClickOn(main.CreateOrdersPage()->Editor()->ShowMenu());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return GridFilled(main); }));
+    TFrameShowOrderProducts *grid = main.OrderProductsPicker()->Grid();
+    TypeInto(main.OrderProductsTitleBar()->KeywordEdit(), QStringLiteral("치킨"));
+    PressKey(main.windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return !grid->Loading() && grid->TitleLabel()->Text().contains(QStringLiteral("치킨"))
+               && !grid->PageProducts().isEmpty();
+    }));
+    EXPECT_FALSE(main.OrderProductsTitleBar()->KeywordEdit()->InnerEdit()->hasFocus());
+    const int productId = grid->PageProducts().front()->GetStoreProductId();
+
+    ClickTableRow(grid->Table(), 0);
+    // A read of the grid starts under the press, if one does.
+    EXPECT_FALSE(grid->Loading());
+    const TOrderProductList &lines = main.OrderProductsPicker()->Editor()->WorkingLines();
+    ASSERT_EQ(lines.Count(), 1);
+    EXPECT_EQ(lines.GetItem(0)->GetStoreProductId(), productId);
+
+    ClickIntoBox(main.OrderProductsTitleBar()->KeywordEdit());
+    ClickTableRow(grid->Table(), 0);
+    EXPECT_FALSE(grid->Loading());
+    ASSERT_EQ(lines.Count(), 1);
+    EXPECT_EQ(lines.GetItem(0)->GetQuantity(), 2);
+}

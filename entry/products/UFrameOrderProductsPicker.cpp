@@ -74,7 +74,12 @@ TFrameTitleBarOrderProducts::TFrameTitleBarOrderProducts(QWidget *AParent,
     : TFendixContentFrame(AParent), FOwnerHandle(AOwnerHandle)
 {
     setObjectName(QStringLiteral("FrameTitleBarOrderProducts"));
-    edtKeyword = ProductTableParts::MakeKeywordEdit(this);
+    FKeywordBox = new ProductTableParts::TKeywordBox(this, [](const QString &AKeyword) {
+        UmRefreshOrderProductsLeftMenu message;
+        message.GroupId = -2; // keep the selected group
+        message.Keyword = AKeyword;
+        WindowMessages::Send(message);
+    });
     setFocusPolicy(Qt::ClickFocus);
     EnableDragBy(this);
 }
@@ -87,25 +92,12 @@ TFrameTitleBarOrderProducts *TFrameTitleBarOrderProducts::Attach(QWidget *AParen
 
 void TFrameTitleBarOrderProducts::RefreshContents(const QString &AKeyword)
 {
-    FSentKeyword = AKeyword;
-    if (edtKeyword->Text() != AKeyword)
-        edtKeyword->SetText(AKeyword);
+    FKeywordBox->Shown(AKeyword);
 }
 
-bool TFrameTitleBarOrderProducts::eventFilter(QObject *AWatched, QEvent *AEvent)
+TFendixEdit *TFrameTitleBarOrderProducts::KeywordEdit() const
 {
-    if (AWatched == edtKeyword->InnerEdit() && AEvent->type() == QEvent::FocusOut)
-        KeywordLeft();
-    return TFendixContentFrame::eventFilter(AWatched, AEvent);
-}
-
-void TFrameTitleBarOrderProducts::KeywordLeft()
-{
-    UmRefreshOrderProductsLeftMenu message;
-    message.GroupId = -2; // keep the selected group
-    message.Keyword = edtKeyword->Text().trimmed();
-    FSentKeyword = message.Keyword;
-    WindowMessages::Send(message);
+    return FKeywordBox->Edit();
 }
 
 void TFrameTitleBarOrderProducts::resizeEvent(QResizeEvent *AEvent)
@@ -113,9 +105,9 @@ void TFrameTitleBarOrderProducts::resizeEvent(QResizeEvent *AEvent)
     TFendixContentFrame::resizeEvent(AEvent);
     const int h = ScaledPixels(this, kTitleSearchHeight);
     const int side = ScaledPixels(this, 8);
-    edtKeyword->setGeometry(side, qMax(0, (height() - h) / 2),
-                            qBound(0, width() - 2 * side, ScaledPixels(this, kTitleSearchWidth)),
-                            h);
+    KeywordEdit()->setGeometry(side, qMax(0, (height() - h) / 2),
+                               qBound(0, width() - 2 * side, ScaledPixels(this, kTitleSearchWidth)),
+                               h);
 }
 
 // ---- The group menu ---------------------------------------------------------------------------

@@ -30,8 +30,9 @@ class TStoreProductList;
 enum class TEditType : int;
 enum class TOrderModifyType : int;
 
-// The title bar: the search edit. Leaving it (Enter leaves it too) asks the main window for the
-// group menu with the keyword, the selected group kept.
+// The title bar: the search edit. Leaving it with a keyword other than the one shown (Enter
+// leaves it too) asks the main window for the group menu with the keyword, the selected group
+// kept.
 class TFrameTitleBarOrderProducts final : public TFendixContentFrame
 {
     Q_OBJECT
@@ -40,20 +41,16 @@ public:
     [[nodiscard]] static TFrameTitleBarOrderProducts *Attach(QWidget *AParent,
                                                              std::uintptr_t AOwnerHandle);
 
-    // Puts AKeyword into the search edit.
+    // The keyword the grid shows: put into the search edit.
     void RefreshContents(const QString &AKeyword);
-    [[nodiscard]] TFendixEdit *KeywordEdit() const { return edtKeyword; }
+    [[nodiscard]] TFendixEdit *KeywordEdit() const;
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
-    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
-    void KeywordLeft();
-
     std::uintptr_t FOwnerHandle;
-    TFendixEdit *edtKeyword;
-    QString FSentKeyword;
+    ProductTableParts::TKeywordBox *FKeywordBox;
 };
 
 // The group menu: "all" and one page of the store's groups, with previous and next when they do

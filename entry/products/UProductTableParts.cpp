@@ -16,6 +16,9 @@
 #include "UStoreProductGroups.h"
 #include "UStoreProducts.h"
 
+#include <QEvent>
+#include <QKeyEvent>
+
 #include <utility>
 
 namespace ProductTableParts {
@@ -190,19 +193,42 @@ QList<const TStoreProduct *> TProductTableArea::Products() const
     return page;
 }
 
-TFendixEdit *MakeKeywordEdit(TFendixFormBase *AFrame)
+TKeywordBox::TKeywordBox(TFendixFormBase *AFrame, std::function<void(const QString &)> AOnSearch)
+    : QObject(AFrame), FFrame(AFrame),
+      FEdit(FrameParts::Edit(AFrame, "edtKeyword", "edits-search")), FOnSearch(std::move(AOnSearch))
 {
-    auto *edit = FrameParts::Edit(AFrame, "edtKeyword", "edits-search");
-    edit->SetShowTitleLabel(false);
-    edit->SetShowHintLabel(false);
-    edit->SetKeyboardType(TKeyboardType::ktKorean);
-    edit->SetPlaceholder(LocaleText(QStringLiteral("text.Orders.CreateOrders.SearchByMenuName")));
-    edit->InnerEdit()->installEventFilter(AFrame);
-    QObject::connect(edit, &TFendixControl::KeyPressed, AFrame, [AFrame](int AKey) {
-        if (AKey == Qt::Key_Return || AKey == Qt::Key_Enter)
-            AFrame->setFocus(Qt::OtherFocusReason);
-    });
-    return edit;
+    FEdit->SetShowTitleLabel(false);
+    FEdit->SetShowHintLabel(false);
+    FEdit->SetKeyboardType(TKeyboardType::ktKorean);
+    FEdit->SetPlaceholder(LocaleText(QStringLiteral("text.Orders.CreateOrders.SearchByMenuName")));
+    FEdit->InnerEdit()->installEventFilter(this);
+}
+
+void TKeywordBox::Shown(const QString &AKeyword)
+{
+    FShown = AKeyword;
+    if (FEdit->Text() != AKeyword)
+        FEdit->SetText(AKeyword);
+}
+
+bool TKeywordBox::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AWatched == FEdit->InnerEdit()) {
+        if (AEvent->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(AEvent)->key();
+            // Taken here: passed on, the form's Enter would move the focus to its next edit,
+            // which is this box again.
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                FFrame->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
+        } else if (AEvent->type() == QEvent::FocusOut) {
+            const QString keyword = FEdit->Text().trimmed();
+            if (keyword != FShown)
+                FOnSearch(keyword);
+        }
+    }
+    return QObject::eventFilter(AWatched, AEvent);
 }
 
 TFendixButton *MakePageArrow(QWidget *AParent, const char *AName, int AImage, int AImageDisabled)

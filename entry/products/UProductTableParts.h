@@ -101,10 +101,31 @@ private:
     QList<void *> FRows;
 };
 
-// The title bar's search box "edtKeyword" on AFrame, for menu names on the Korean keyboard.
-// Enter moves the focus to AFrame, which leaves the box; AFrame's event filter sees the inner
-// edit's events (a search runs when the box is left).
-[[nodiscard]] TFendixEdit *MakeKeywordEdit(TFendixFormBase *AFrame);
+// A menu page's search box "edtKeyword" on its title bar AFrame, for menu names on the Korean
+// keyboard, and the one rule of when it searches. Leaving the box hands its keyword (the text
+// without surrounding blanks) to AOnSearch, unless that is the keyword the page shows already:
+// a press on a row after a search takes the focus from the box, and must not read the rows
+// again under the press. Enter leaves the box (the focus goes to AFrame) and goes no further.
+// Owned by AFrame.
+class TKeywordBox final : public QObject
+{
+    Q_OBJECT
+public:
+    TKeywordBox(TFendixFormBase *AFrame, std::function<void(const QString &)> AOnSearch);
+
+    // The keyword the page shows now: put into the box (when it holds another text) and kept.
+    void Shown(const QString &AKeyword);
+    [[nodiscard]] TFendixEdit *Edit() const { return FEdit; }
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
+private:
+    QWidget *FFrame;
+    TFendixEdit *FEdit;
+    std::function<void(const QString &)> FOnSearch;
+    QString FShown;
+};
 
 // A left-menu page arrow "btnPrev" / "btnNext": AImage, AImageDisabled while it is disabled.
 [[nodiscard]] TFendixButton *MakePageArrow(QWidget *AParent, const char *AName, int AImage,

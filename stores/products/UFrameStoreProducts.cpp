@@ -254,7 +254,13 @@ TFrameTitleBarStoreProducts::TFrameTitleBarStoreProducts(QWidget *AParent,
 {
     setObjectName(QStringLiteral("FrameTitleBarStoreProducts"));
     panelBack = FrameParts::Make<TFendixPanel>(this, "panels-background", "panelBack");
-    edtKeyword = ProductTableParts::MakeKeywordEdit(this);
+    FKeywordBox = new ProductTableParts::TKeywordBox(this, [](const QString &AKeyword) {
+        UmRefreshStoreProductsLeftMenu message;
+        message.GroupId = -2; // keep the selection
+        message.SelectedProductId = 0;
+        message.Keyword = AKeyword;
+        WindowMessages::Send(message);
+    });
     btnImport =
         FrameParts::Make<TFendixButton>(this, "buttons-outlined-medium-primary", "btnImport");
     btnImport->SetTextLocaleId(QStringLiteral("text.Commons.BringOrderAgencyProduct"));
@@ -277,9 +283,7 @@ TFrameTitleBarStoreProducts *TFrameTitleBarStoreProducts::Attach(QWidget *AParen
 void TFrameTitleBarStoreProducts::RefreshContents(const QString &AKeyword)
 {
     btnImport->hide();
-    FShownKeyword = AKeyword;
-    if (edtKeyword->Text() != AKeyword)
-        edtKeyword->SetText(AKeyword);
+    FKeywordBox->Shown(AKeyword);
     const TStore *store = ProductsStore();
     btnImport->setVisible(store != nullptr && store->GetStoreType() == TStoreType::stBrisdeck
                           && store->OrderAgencyStores().Exists(QStringLiteral("imtsoft")));
@@ -293,22 +297,9 @@ void TFrameTitleBarStoreProducts::SetDataUpdating(bool AValue)
     btnImport->setEnabled(!AValue);
 }
 
-bool TFrameTitleBarStoreProducts::eventFilter(QObject *AWatched, QEvent *AEvent)
+TFendixEdit *TFrameTitleBarStoreProducts::KeywordEdit() const
 {
-    if (AWatched == edtKeyword->InnerEdit() && AEvent->type() == QEvent::FocusOut)
-        KeywordLeft();
-    return TFendixContentFrame::eventFilter(AWatched, AEvent);
-}
-
-void TFrameTitleBarStoreProducts::KeywordLeft()
-{
-    if (edtKeyword->Text() == FShownKeyword)
-        return;
-    UmRefreshStoreProductsLeftMenu message;
-    message.GroupId = -2; // keep the selection
-    message.SelectedProductId = 0;
-    message.Keyword = edtKeyword->Text();
-    WindowMessages::Send(message);
+    return FKeywordBox->Edit();
 }
 
 void TFrameTitleBarStoreProducts::resizeEvent(QResizeEvent *AEvent)
@@ -325,7 +316,7 @@ void TFrameTitleBarStoreProducts::LayOut()
     panelBack->setGeometry(rect());
     const int importWidth = px(kStoreTitleImportWidth);
     const int importRoom = btnImport->isHidden() ? 0 : importWidth + px(16);
-    edtKeyword->setGeometry(
+    KeywordEdit()->setGeometry(
         px(8), top, qMax(0, qMin(width() - px(16) - importRoom, px(kStoreTitleSearchWidth))), h);
     btnImport->setGeometry(qMax(0, width() - importWidth - px(16)), top, importWidth, h);
 }

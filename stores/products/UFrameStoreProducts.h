@@ -99,25 +99,19 @@ public:
     void RefreshContents(const QString &AKeyword);
     void SetDataUpdating(bool AValue);
 
-    [[nodiscard]] TFendixEdit *KeywordEdit() const { return edtKeyword; }
+    [[nodiscard]] TFendixEdit *KeywordEdit() const;
     [[nodiscard]] TFendixButton *ImportButton() const { return btnImport; }
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
-    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
-    void KeywordLeft();
     void LayOut();
 
     std::uintptr_t FOwnerHandle;
     bool FDataUpdating = false;
-    // The keyword of the list the page shows: leaving the box with that text searches nothing
-    // again (a click on a row, which takes the focus from the box, must not reload the rows
-    // under it).
-    QString FShownKeyword;
     TFendixPanel *panelBack;
-    TFendixEdit *edtKeyword;
+    ProductTableParts::TKeywordBox *FKeywordBox;
     TFendixButton *btnImport;
 };
 

@@ -129,12 +129,7 @@ protected:
         return QPoint();
     }
     // A real click on row ARow of a table, through its window as staff make it.
-    static void ClickTableRow(TFendixTableView *AView, int ARow)
-    {
-        const QPoint at = RowPoint(AView, ARow, AView->width() / 4);
-        if (!at.isNull())
-            ClickWindowAt(AView->window()->windowHandle(), AView->mapTo(AView->window(), at));
-    }
+    static void ClickTableRow(TFendixTableView *AView, int ARow) { ::ClickTableRow(AView, ARow); }
     static void ClickTableRow(TFrameShowStoreProducts *ATable, int ARow)
     {
         ClickTableRow(ATable->Table(), ARow);
