@@ -6,12 +6,20 @@
 //   while the GUI thread takes nothing: the most memory held during the flood (beside the
 //   client's bounds: parsed events and events kept as text), the pings answered, and what stays
 //   once the GUI thread has taken every event.
+// - events the client accepts, one of each kind whose values take the most beside their text
+//   (arrays, objects, strings, numbers, flags) and orders as the server sends them: what reading
+//   one takes at the most, the reader alone and the whole client (the frame read, the event
+//   parsed and delivered);
+// - a burst of orders of about 200 KB each, beyond what the parsed events' bound holds, arriving
+//   while the GUI thread is busy (it takes nothing until the last has been read), and the same
+//   burst taken as it comes: the most memory held, beside the burst's text and that bound.
 // Memory is counted through the sanitizer allocator's hooks: run it from the sanitizer build
 // (elsewhere it prints that it cannot count).
 
 #include "AllocationWatch.h"
 #include "EventWaits.h"
 #include "HostileSocketPeer.h"
+#include "LiveEventTexts.h"
 #include "UDataAccess.SocketIOClients.h"
 #include "UDataAccess.SocketIOConnections.h"
 #include "UDataAccess.SocketIOPackets.h"
@@ -22,7 +30,9 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -155,6 +165,149 @@ void ATinyEventFlood(benchmark::State &AState)
     }
 }
 
+// A client connected to a hostile peer, its session open; its event handler only counts.
+class TOpenClient final
+{
+public:
+    TOpenClient()
+    {
+        Client.SetName(QStringLiteral("Socket"));
+        Client.SetSocketIoVersion(TSocketIoVersion::siv4);
+        Client.OnSocketIoConnected = [this](TSocketIoClient *) { ++Connected; };
+        Client.OnSocketIoEvent = [this](TSocketIoClient *, const QString &, const QString &,
+                                        const TJsonPayload &) { ++Delivered; };
+    }
+
+    bool Open()
+    {
+        if (!Client.Connect(QStringLiteral("http://127.0.0.1"), QString(), Peer.Port(),
+                            QStringLiteral("at-bench"))
+            || !Peer.Accept())
+            return false;
+        // No ping for a long while: the GUI thread may be kept busy.
+        Peer.OpenSession(60000, 60000);
+        return ProcessEventsUntil([&] { return Connected == 1; });
+    }
+
+    // Sends AFrames, the last of them a ping, while the GUI thread takes nothing, until the
+    // client has read them all (the ping is answered); then lets the GUI thread take them.
+    bool SendWhileBusy(const QByteArray &AFrames, int AEvents)
+    {
+        const int target = Delivered + AEvents;
+        if (!Peer.SendRaw(AFrames) || !Peer.WaitForText("3", 120000))
+            return false;
+        return ProcessEventsUntil([&] { return Delivered == target; }, 120000);
+    }
+
+    // Sends AFrames from another thread while the GUI thread takes the events as they come.
+    bool SendWhileFree(const QByteArray &AFrames, int AEvents)
+    {
+        const int target = Delivered + AEvents;
+        bool isSent = false;
+        std::thread sender([&] { isSent = Peer.SendRaw(AFrames); });
+        const bool isDelivered = ProcessEventsUntil([&] { return Delivered == target; }, 120000);
+        sender.join();
+        return isSent && isDelivered;
+    }
+
+    THostileSocketPeer Peer;
+    TSocketIoClient Client;
+    int Connected = 0;
+    int Delivered = 0;
+};
+
+// Events the client reads (none refused), one of each kind at the largest cost beside its text
+// that the client accepted before: long ones are read as a stream, the 200 KB order with the
+// document reader.
+struct TAcceptedShape
+{
+    const char *Name;
+    QByteArray Text;
+};
+
+const std::vector<TAcceptedShape> &AcceptedShapes()
+{
+    constexpr qsizetype kBytes = 2 * 1024 * 1024;
+    static const std::vector<TAcceptedShape> shapes = {
+        {"arrays of two texts", RepeatedElementEvent(R"(["abcdefgh","abcdefgh"])", kBytes)},
+        {"objects of one text", RepeatedElementEvent(R"({"name":"abcdefghi"})", kBytes)},
+        {"texts of four letters", RepeatedElementEvent(R"("abcd")", kBytes)},
+        {"integers", RepeatedElementEvent("12345", kBytes)},
+        {"fractions", RepeatedElementEvent("1234.25", kBytes)},
+        {"falses", RepeatedElementEvent("false", kBytes)},
+        {"an order of 2 MB", OrderEvent(kBytes)},
+        {"an order of 200 KB", OrderEvent(200 * 1024)},
+    };
+    return shapes;
+}
+
+void AnAcceptedEvent(benchmark::State &AState, size_t AShape)
+{
+    const TAcceptedShape &shape = AcceptedShapes()[AShape];
+    const double textMb = double(shape.Text.size()) / kMb;
+    TOpenClient open;
+    if (!open.Open()) {
+        AState.SkipWithError("no session");
+        return;
+    }
+    const QByteArray frame = THostileSocketPeer::Frame(0x1, shape.Text);
+    double readerMb = 0;
+    double clientMb = 0;
+    for (auto _ : AState) {
+        // The reader alone; the thread's reused document reader has read such an event before.
+        (void)ParseSocketIoText(shape.Text);
+        {
+            const TAllocationWatch watch;
+            const TSocketIoPacket packet = ParseSocketIoText(shape.Text);
+            if (packet.Kind != TSocketIoPacketKind::spkEvent)
+                AState.SkipWithError("the event was not read");
+            readerMb = double(watch.PeakBytes()) / kMb;
+        }
+        // The whole client, the second time it reads such an event.
+        for (int round = 0; round < 2; ++round) {
+            const TAllocationWatch watch;
+            if (!open.SendWhileFree(frame, 1))
+                AState.SkipWithError("the event was not delivered");
+            clientMb = double(watch.PeakBytes()) / kMb;
+        }
+    }
+    AState.counters["text_MB"] = textMb;
+    AState.counters["reader_x_text"] = readerMb / textMb;
+    AState.counters["client_x_text"] = clientMb / textMb;
+    std::printf("accepted %-22s %5.2f MB of text: the reader %5.2f MB at the peak (%4.2f x), the "
+                "client %5.2f MB (%4.2f x)\n",
+                shape.Name, textMb, readerMb, readerMb / textMb, clientMb, clientMb / textMb);
+}
+
+void AnOrderBurst(benchmark::State &AState, bool AIsBusy)
+{
+    constexpr int kOrders = 100;
+    QByteArray frames;
+    for (int i = 0; i < kOrders; ++i)
+        frames += THostileSocketPeer::Frame(0x1, OrderEvent(200 * 1024, 6000 + i));
+    const QByteArray warm = THostileSocketPeer::Frame(0x1, OrderEvent(200 * 1024));
+    if (AIsBusy)
+        frames += THostileSocketPeer::Frame(0x1, "2");
+    for (auto _ : AState) {
+        TOpenClient open;
+        if (!open.Open() || !open.SendWhileFree(warm, 1)) {
+            AState.SkipWithError("no session");
+            return;
+        }
+        const TAllocationWatch watch;
+        if (!(AIsBusy ? open.SendWhileBusy(frames, kOrders) : open.SendWhileFree(frames, kOrders)))
+            AState.SkipWithError("the burst was not delivered");
+        const double peakMb = double(watch.PeakBytes()) / kMb;
+        const double textMb = double(frames.size()) / kMb;
+        AState.counters["text_MB"] = textMb;
+        AState.counters["peak_MB"] = peakMb;
+        std::printf("%d orders of 200 KB, the window %s: %.1f MB of text, %.1f MB at the peak "
+                    "(bound of parsed events: %.0f MB)\n",
+                    kOrders, AIsBusy ? "busy until all are read" : "taking them as they come",
+                    textMb, peakMb, double(TSocketIoChannel::kMaxParsedBytes) / kMb);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -174,6 +327,18 @@ int main(int argc, char **argv)
                 AnEventOfEachShape(s, i, isReply);
             })->Iterations(1);
         }
+    }
+    for (size_t i = 0; i < AcceptedShapes().size(); ++i) {
+        const std::string name = "Hostile/Accepted/" + std::to_string(i);
+        benchmark::RegisterBenchmark(name.c_str(), [i](benchmark::State &s) {
+            AnAcceptedEvent(s, i);
+        })->Iterations(1);
+    }
+    for (const bool isBusy : {true, false}) {
+        const std::string name = std::string("Hostile/OrderBurst/") + (isBusy ? "Busy" : "Free");
+        benchmark::RegisterBenchmark(name.c_str(), [isBusy](benchmark::State &s) {
+            AnOrderBurst(s, isBusy);
+        })->Iterations(1);
     }
     benchmark::RegisterBenchmark("Hostile/TinyEventFlood", ATinyEventFlood)->Iterations(1);
     benchmark::RunSpecifiedBenchmarks();

@@ -79,13 +79,25 @@ std::int64_t TJsonPayloadBlock::MemoryBytes() const
 
 void TJsonPayloadBlock::Reserve(std::size_t ANodes, std::size_t ATextBytes)
 {
-    Grow(ANodes, ATextBytes);
+    Grow(ANodes, ATextBytes, false);
 }
 
-void TJsonPayloadBlock::Grow(std::size_t ANodes, std::size_t ATextBytes)
+std::int64_t TJsonPayloadBlock::GrowthBytes(std::size_t ANodes, std::size_t ATextBytes) const
+{
+    std::int64_t bytes = 0;
+    if (FNodeCount + ANodes > FNodeCapacity)
+        bytes += static_cast<std::int64_t>(std::max(FNodeCount + ANodes, FNodeCapacity * 2)
+                                           * sizeof(TJsonPayloadNode));
+    if (FTextBytes + ATextBytes > FTextCapacity)
+        bytes += static_cast<std::int64_t>(std::max(FTextBytes + ATextBytes, FTextCapacity * 2));
+    return bytes;
+}
+
+void TJsonPayloadBlock::Grow(std::size_t ANodes, std::size_t ATextBytes, bool AIsDoubling)
 {
     if (FNodeCount + ANodes > FNodeCapacity) {
-        const std::size_t capacity = std::max(FNodeCount + ANodes, FNodeCapacity * 2);
+        const std::size_t capacity =
+            std::max(FNodeCount + ANodes, AIsDoubling ? FNodeCapacity * 2 : 0);
         auto nodes = std::make_unique_for_overwrite<TJsonPayloadNode[]>(capacity);
         if (FNodeCount > 0)
             std::memcpy(nodes.get(), FNodes.get(), FNodeCount * sizeof(TJsonPayloadNode));
@@ -93,7 +105,8 @@ void TJsonPayloadBlock::Grow(std::size_t ANodes, std::size_t ATextBytes)
         FNodeCapacity = capacity;
     }
     if (FTextBytes + ATextBytes > FTextCapacity) {
-        const std::size_t capacity = std::max(FTextBytes + ATextBytes, FTextCapacity * 2);
+        const std::size_t capacity =
+            std::max(FTextBytes + ATextBytes, AIsDoubling ? FTextCapacity * 2 : 0);
         auto texts = std::make_unique_for_overwrite<char[]>(capacity);
         if (FTextBytes > 0)
             std::memcpy(texts.get(), FTexts.get(), FTextBytes);
@@ -567,12 +580,11 @@ bool TJsonPayloadBuilder::AddKey(std::string_view AName)
 
 bool TJsonPayloadBuilder::Add(simdjson::dom::element AElement, std::string_view AText)
 {
-    // Every node takes at least two characters of the text (a container its two brackets, a
-    // value its own and a separator), all but the last, and every text byte one (a literal kept
-    // is text too): with room for that many, no step below grows the block, and no more is
-    // asked for than the value's text could ever need.
+    // Every text byte takes one character of the text (a literal kept is text too): with room
+    // for that many and the most nodes, no step below grows the block, and no more is asked for
+    // than the value's text could ever need.
     const std::size_t textBytes = AText.size();
-    FBlock->Grow(textBytes / 2 + 2, textBytes);
+    FBlock->Grow(MaxNodesFor(textBytes), textBytes);
     PrefetchForWrite(textBytes);
     FLiterals = TJsonNumberLiterals(AText);
     FNumbers = 0;

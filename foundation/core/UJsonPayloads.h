@@ -175,8 +175,13 @@ public:
     [[nodiscard]] bool IsEmpty() const { return FNodeCount == 0; }
     // What the block holds in memory.
     [[nodiscard]] std::int64_t MemoryBytes() const;
-    // Room for ANodes nodes and ATextBytes bytes of texts, so that filling it moves nothing.
+    // Room for ANodes more nodes and ATextBytes more bytes of texts, so that filling it moves
+    // nothing; exactly that room when the block has to grow for it.
     void Reserve(std::size_t ANodes, std::size_t ATextBytes);
+    // The bytes a builder's growth of the block allocates anew (its contents moved along) for
+    // room of ANodes more nodes and ATextBytes more bytes of texts, as Add asks for; 0 when the
+    // block has the room.
+    [[nodiscard]] std::int64_t GrowthBytes(std::size_t ANodes, std::size_t ATextBytes) const;
     // AHook runs once, with ABytes and the block's memory, when the block is freed, on the thread
     // that drops the last payload of it (flow control counts off the memory a consumer let go of,
     // and keeps the memory for a later block). Set before the block's payloads are handed to
@@ -186,7 +191,8 @@ public:
 private:
     friend class TJsonPayloadBuilder;
     // Room for ANodes more nodes and ATextBytes more bytes of texts; what is there moves along.
-    void Grow(std::size_t ANodes, std::size_t ATextBytes);
+    // AIsDoubling: at least twice the room there was (a block filled a node at a time).
+    void Grow(std::size_t ANodes, std::size_t ATextBytes, bool AIsDoubling = true);
 
     std::unique_ptr<TJsonPayloadNode[]> FNodes;
     std::size_t FNodeCount = 0;
@@ -230,8 +236,15 @@ public:
     // AElement and everything in it, straight from simdjson's document (its texts are copied
     // once, into the block). AText is the JSON text it was read from, whose first numbers are
     // the element's (the literals of those that are no plain integer are taken from it), and
-    // whose length bounds its nodes and texts. False when it nests deeper than the limit.
+    // whose length bounds its nodes and texts (MaxNodesFor). False when it nests deeper than the
+    // limit.
     bool Add(simdjson::dom::element AElement, std::string_view AText);
+    // The most nodes a JSON text of ATextBytes holds: every node takes at least two characters
+    // (a container its two brackets, a value its own and a separator), all but the last.
+    [[nodiscard]] static constexpr std::size_t MaxNodesFor(std::size_t ATextBytes)
+    {
+        return ATextBytes / 2 + 2;
+    }
 
     // True once one whole value has been given.
     [[nodiscard]] bool IsComplete() const;

@@ -172,6 +172,19 @@ bool TSocketIoChannel::PutInbound(std::vector<TSocketIoInbound> &items, qint64 b
     return isPaused;
 }
 
+bool TSocketIoChannel::MayParse(qint64 heldBytes, qint64 growthBytes)
+{
+    std::lock_guard guard(FLock);
+    // Nothing parsed is held anywhere: even an event that costs more than the mark is read.
+    if (FBacklogBytes == 0 && heldBytes == 0)
+        return true;
+    if (!FIsParsingPaused.load()
+        && FBacklogBytes + FVectorBytes + heldBytes + growthBytes <= kMaxParsedBytes)
+        return true;
+    FIsParsingPaused = true;
+    return false;
+}
+
 std::vector<TSocketIoInbound> TSocketIoChannel::TakeInbound(size_t maxItems, bool &hasMore)
 {
     std::vector<TSocketIoInbound> items;
@@ -792,7 +805,7 @@ void TSocketIoSession::ParseDeferred()
 {
     if (FDeferred.IsEmpty())
         return;
-    while (FState == ssOpen && !FDeferred.IsEmpty() && !FChannel->IsParsingPaused()) {
+    while (FState == ssOpen && !FDeferred.IsEmpty() && MayParse(FDeferred.Front())) {
         ReadPacket(FDeferred.Front());
         FDeferred.Pop();
         if (FBatch.size() >= kMaxBatchItems)
@@ -907,7 +920,7 @@ void TSocketIoSession::HandleText(QByteArrayView text)
     // already, which come first), an event is kept as text. Pings are answered now, and so the
     // connection stays while the events wait.
     const bool isPing = !text.isEmpty() && text.front() == kEngineIoPing;
-    if (FIsEngineOpen && !isPing && (!FDeferred.IsEmpty() || FChannel->IsParsingPaused())) {
+    if (FIsEngineOpen && !isPing && (!FDeferred.IsEmpty() || !MayParse(text))) {
         FDeferred.Push(text);
         if (FDeferred.MemoryBytes() > kMaxDeferredBytes) {
             LogSocketToFile(
@@ -924,6 +937,19 @@ void TSocketIoSession::HandleText(QByteArrayView text)
         return;
     }
     ReadPacket(text);
+}
+
+bool TSocketIoSession::MayParse(QByteArrayView text)
+{
+    const qint64 held =
+        FBlock->IsEmpty() && FBatch.empty()
+            ? 0
+            : FBlock->MemoryBytes() + qint64(FBatch.size()) * TSocketIoChannel::kItemBytes;
+    if (FChannel->MayParse(held, MaxParsedGrowthBytes(text.size(), *FBlock)))
+        return true;
+    // The events parsed so far go to the GUI thread now; this one waits as text.
+    Flush();
+    return false;
 }
 
 void TSocketIoSession::ReadPacket(QByteArrayView text)

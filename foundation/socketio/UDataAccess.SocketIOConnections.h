@@ -103,10 +103,12 @@ struct TSocketIoCommand
 // Flow control counts the backlog of parsed events: the items not yet delivered (with the room
 // of the vectors that hold them) and the blocks of event data that are still held anywhere
 // (delivered events waiting in a queue of the program included), counted off when the last
-// payload of a block goes. While the backlog is above kMaxParsedBytes the I/O thread parses no
-// more events: it keeps them as text, far more compact (an event's parsed form takes some times
-// its text), and reads on, so pings behind them are read and answered. It parses them again
-// once the backlog is below kResumeParsedBytes.
+// payload of a block goes. Each event is counted before it is parsed (MayParse), with what
+// parsing it may add: once the backlog with it would pass kMaxParsedBytes the I/O thread parses
+// no more events: it keeps them as text, far more compact (an event's parsed form takes some
+// times its text), and reads on, so pings behind them are read and answered. It parses them
+// again once the backlog is below kResumeParsedBytes. An event that would pass the mark by
+// itself is parsed when no parsed event is held at all.
 //
 // Memory goes round: the memory of a freed block of event data and the emptied vector of a take
 // are kept here (a few, of bounded size) for the I/O thread's next block and batch, so that a
@@ -145,6 +147,10 @@ public:
     // parsing must pause.
     bool PutInbound(std::vector<TSocketIoInbound> &items, qint64 blockBytes = 0);
     [[nodiscard]] bool IsParsingPaused() const { return FIsParsingPaused.load(); }
+    // I/O thread, before parsing an event: whether it may be parsed now, with AHeldBytes of
+    // parsed events not put in yet and AGrowthBytes that parsing it may allocate. When not,
+    // parsing pauses.
+    [[nodiscard]] bool MayParse(qint64 heldBytes, qint64 growthBytes);
     // GUI thread: at most AMaxItems of what waits, in order; AHasMore tells whether items are
     // left (the caller then comes back for them: no wake comes for them).
     [[nodiscard]] std::vector<TSocketIoInbound> TakeInbound(size_t maxItems, bool &hasMore);
@@ -320,6 +326,9 @@ private:
     void ProcessFrames();
     // A text message: parsed now, or kept as text while parsing pauses (pings are answered now).
     void HandleText(QByteArrayView text);
+    // Whether flow control lets AText be parsed now; when not, what is parsed goes to the
+    // channel at once.
+    bool MayParse(QByteArrayView text);
     void ReadPacket(QByteArrayView text);
     // Parses the events kept as text, as long as parsing may go on.
     void ParseDeferred();

@@ -471,6 +471,17 @@ bool IsPacketJson(QByteArrayView text, QString *errorText)
     return error == simdjson::SUCCESS;
 }
 
+qint64 MaxParsedGrowthBytes(qsizetype textBytes, const TJsonPayloadBlock &block)
+{
+    const auto bytes = static_cast<size_t>(std::max<qsizetype>(0, textBytes));
+    // A long event is counted, then built into exactly its room (its form at most the cut).
+    if (textBytes > kMaxDocumentEventBytes)
+        return block.MemoryBytes() + kMaxEventFormTimesText * textBytes;
+    // The document reader asks for room for the most any text of that length holds; a text it
+    // refuses for a long integer is counted and takes no more than that.
+    return block.GrowthBytes(TJsonPayloadBuilder::MaxNodesFor(bytes), bytes);
+}
+
 QString BoundedPacketText(QByteArrayView utf8)
 {
     // A character takes at most four bytes; the cut may split one, which becomes U+FFFD.

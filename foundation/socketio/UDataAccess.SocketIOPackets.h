@@ -47,6 +47,11 @@ constexpr qsizetype kMaxDocumentEventBytes = 256 * 1024;
 // than about three times its size, whatever its shape.
 constexpr qsizetype kMaxEventFormTimesText = 3;
 
+// The most memory reading a received text of ATextBytes into ABlock allocates for what it keeps:
+// its parsed form, and the block's growth to take it (the block's contents move along). Flow
+// control counts it before the text is parsed. Any thread.
+[[nodiscard]] qint64 MaxParsedGrowthBytes(qsizetype textBytes, const TJsonPayloadBlock &block);
+
 // Reads AText (UTF-8 JSON, one value) into AValue: objects keep their pair order, a name given
 // twice keeps its first place and its last value, integers beyond 64 bits become doubles. False
 // when the text is no JSON value or nests deeper than kMaxPacketJsonDepth; AValue is then

@@ -113,6 +113,48 @@ TEST(SocketIoChannel, PausedUntilBelowTheResumeMark)
     EXPECT_EQ(c.Channel.TakeCommands().size(), 1u);
 }
 
+// Each event is counted before it is parsed, with what parsing it may add: it waits while the
+// backlog with it would pass the mark, unless nothing parsed is held at all (an event costlier
+// than the mark by itself is read then, never left waiting for good).
+TEST(SocketIoChannel, AnEventIsParsedOnlyWhileTheBacklogWithItStaysWithinTheMark)
+{
+    constexpr qint64 kMark = TSocketIoChannel::kMaxParsedBytes;
+    struct TCase
+    {
+        const char *Name;
+        qint64 Backlog; // put in before, in one block
+        qint64 Held;    // parsed, not put in yet
+        qint64 Growth;
+        bool MayParse;
+    };
+    const TCase cases[] = {
+        {"nothing held, an event beyond the mark", 0, 0, 2 * kMark, true},
+        {"held by the I/O thread only", 0, kMark / 2, kMark / 2 + kMark / 4, false},
+        {"a backlog and the event within the mark", kMark / 4, 0, kMark / 2, true},
+        {"a backlog and the event beyond the mark", kMark / 2, 0, kMark / 2 + 1, false},
+        {"a small backlog and an event beyond the mark", 1024, 0, kMark, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCountingChannel channel;
+        if (c.Backlog > 0) {
+            std::vector<TSocketIoInbound> items = Events(1);
+            channel.Channel.PutInbound(items, c.Backlog);
+        }
+        EXPECT_EQ(channel.Channel.MayParse(c.Held, c.Growth), c.MayParse);
+        EXPECT_EQ(channel.Channel.IsParsingPaused(), !c.MayParse);
+        if (c.MayParse || c.Backlog == 0)
+            continue;
+        // Once what was put in is taken and freed, parsing resumes and the event is read.
+        channel.Channel.CountOff(int(channel.Channel.TakeInbound().size()));
+        channel.Channel.Release(c.Backlog);
+        const std::vector<TSocketIoCommand> commands = channel.Channel.TakeCommands();
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(commands[0].Kind, TSocketIoCommand::ckResume);
+        EXPECT_TRUE(channel.Channel.MayParse(0, c.Growth));
+    }
+}
+
 // A flood of tiny events put in the I/O thread's batches while the GUI thread takes nothing:
 // the backlog counts at least the memory its items hold (the room of the vectors too), so that
 // parsing pauses at the mark; and once the GUI thread has taken them, in bounded batches,

@@ -2,6 +2,7 @@
 
 #include "AllocationWatch.h"
 #include "HostileSocketPeer.h"
+#include "LiveEventTexts.h"
 #include "TestCertificates.h"
 #include "UDataAccess.SocketIOConnections.h"
 #include "UDataAccess.SocketIOFrames.h"
@@ -624,6 +625,52 @@ TEST_F(SocketIoHostileTest, EventsKeptAsTextAreDeliveredInOrderOnceTheWindowCatc
     EXPECT_TRUE(Harness->Client->Connected());
     Peer->SendText("2");
     EXPECT_TRUE(Peer->WaitForText("3"));
+}
+
+// A burst of orders of about 200 KB each (read whole by the document reader), more than the
+// parsed events' bound holds, arriving while the window is busy: the GUI thread takes nothing
+// until the client has read the last of them. Each event is counted against the bound before it
+// is parsed, also those parsed once the window takes the first ones, so what the client holds
+// beside the events' texts stays within the bound; every event arrives, in order.
+TEST_F(SocketIoHostileTest, ABurstOfLargeOrdersWhileTheWindowIsBusyStaysWithinTheParsedBound)
+{
+    ConnectAndOpen(60000, 60000);
+    int delivered = 0;
+    int outOfOrder = 0;
+    constexpr qint64 kFirstId = 6000;
+    Harness->Client->OnSocketIoEvent = [&](TSocketIoClient *, const QString &, const QString &,
+                                           const TJsonPayload &data) {
+        const std::optional<TJsonPayload> id = data.Find("orderId");
+        outOfOrder += id && id->GetDouble() == double(kFirstId + delivered) ? 0 : 1;
+        ++delivered;
+    };
+    constexpr qsizetype kOrderBytes = 200 * 1024;
+    // The I/O thread's reader and buffers grow to such an event once, before the burst.
+    Peer->SendText(OrderEvent(kOrderBytes, kFirstId));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return delivered == 1; }));
+    constexpr int kOrders = 100;
+    QByteArray burst;
+    for (int i = 1; i <= kOrders; ++i)
+        burst += THostileSocketPeer::Frame(0x1, OrderEvent(kOrderBytes, kFirstId + i));
+    burst += THostileSocketPeer::Frame(0x1, "2");
+    ASSERT_GT(burst.size(), TSocketIoChannel::kMaxParsedBytes);
+
+    const TAllocationWatch memory;
+    ASSERT_TRUE(Peer->SendRaw(burst));
+    ASSERT_TRUE(Peer->WaitForText("3")) << "the ping behind the orders was not answered";
+    EXPECT_EQ(delivered, 1) << "the GUI thread has handled nothing";
+    ASSERT_TRUE(ProcessEventsUntil([&] { return delivered == kOrders + 1; }))
+        << delivered - 1 << " of " << kOrders;
+    EXPECT_EQ(outOfOrder, 0);
+    EXPECT_TRUE(Harness->Ends.empty());
+    if (TAllocationWatch::IsAvailable()) {
+        std::cout << "[ figures  ] " << kOrders << " orders, " << burst.size()
+                  << " bytes of text: peak +" << memory.PeakBytes() << "\n";
+        // The texts kept while the parsing waits, besides the parsed events' bound, and room for
+        // the batches' vectors and the texts' last chunk.
+        constexpr qint64 kRoom = 2 * 1024 * 1024;
+        EXPECT_LE(memory.PeakBytes(), burst.size() + TSocketIoChannel::kMaxParsedBytes + kRoom);
+    }
 }
 
 TEST_F(SocketIoHostileTest, AServerThatNeverReadsIsNotAnsweredWithoutBound)
