@@ -207,6 +207,33 @@ void TLoggerHandler::Replace(std::shared_ptr<const TLoggerList> AList)
     // joins its sender when freed.
 }
 
+void WriteLogEntry(ILogger &ALogger, TLogLevel ALevel, const QString &ACode,
+                   const QString &AMessage, const QString &AData)
+{
+    switch (ALevel) {
+    case TLogLevel::llTrace:
+        ALogger.Trace(ACode, AMessage, AData);
+        break;
+    case TLogLevel::llDebug:
+        ALogger.Debug(ACode, AMessage, AData);
+        break;
+    case TLogLevel::llInfo:
+        ALogger.Info(ACode, AMessage, AData);
+        break;
+    case TLogLevel::llWarn:
+        ALogger.Warn(ACode, AMessage, AData);
+        break;
+    case TLogLevel::llError:
+        ALogger.Error(ACode, AMessage, AData);
+        break;
+    case TLogLevel::llFatal:
+        ALogger.Fatal(ACode, AMessage, AData);
+        break;
+    case TLogLevel::llReserved:
+        break;
+    }
+}
+
 void TLoggerHandler::Log(TLogLevel ALevel, const QString &ACode, const QString &AMessage,
                          nlohmann::ordered_json AData) noexcept
 {
@@ -220,28 +247,7 @@ void TLoggerHandler::Log(TLogLevel ALevel, const QString &ACode, const QString &
         const QString data = LogDataText(AData);
         for (const auto &logger : *loggers) {
             try {
-                switch (ALevel) {
-                case TLogLevel::llTrace:
-                    logger->Trace(ACode, message, data);
-                    break;
-                case TLogLevel::llDebug:
-                    logger->Debug(ACode, message, data);
-                    break;
-                case TLogLevel::llInfo:
-                    logger->Info(ACode, message, data);
-                    break;
-                case TLogLevel::llWarn:
-                    logger->Warn(ACode, message, data);
-                    break;
-                case TLogLevel::llError:
-                    logger->Error(ACode, message, data);
-                    break;
-                case TLogLevel::llFatal:
-                    logger->Fatal(ACode, message, data);
-                    break;
-                case TLogLevel::llReserved:
-                    break;
-                }
+                WriteLogEntry(*logger, ALevel, ACode, message, data);
             } catch (...) {
                 // A failing logger must not keep the entry from the others nor reach the caller.
                 ReportLoggingFailure("a logger failed to write an entry");

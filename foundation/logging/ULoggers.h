@@ -48,6 +48,10 @@ public:
                             const nlohmann::ordered_json &AProperties) = 0;
 };
 
+// Hands an entry to ALogger's method of ALevel; llReserved writes nothing.
+void WriteLogEntry(ILogger &ALogger, TLogLevel ALevel, const QString &ACode,
+                   const QString &AMessage, const QString &AData);
+
 // Common state of the logger kinds: namespace, name, level and a copy of the configured
 // properties. The six level methods all lead to WriteEntry.
 class TLoggerBase : public ILogger

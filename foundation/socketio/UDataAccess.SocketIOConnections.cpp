@@ -102,28 +102,8 @@ QString LastSocketError()
 void LogSocketToFile(TLogLevel level, const QString &code, const QString &message)
 {
     const std::shared_ptr<ILogger> logger = LoggerHandler().GetLogger(kLocalFileLoggerNamespace);
-    if (!logger)
-        return;
-    switch (level) {
-    case TLogLevel::llTrace:
-        logger->Trace(code, message, QString());
-        break;
-    case TLogLevel::llDebug:
-        logger->Debug(code, message, QString());
-        break;
-    case TLogLevel::llWarn:
-        logger->Warn(code, message, QString());
-        break;
-    case TLogLevel::llError:
-        logger->Error(code, message, QString());
-        break;
-    case TLogLevel::llFatal:
-        logger->Fatal(code, message, QString());
-        break;
-    default:
-        logger->Info(code, message, QString());
-        break;
-    }
+    if (logger)
+        WriteLogEntry(*logger, level, code, message, QString());
 }
 
 void LogEmitDropped(const QString &AClientName, const QString &AReason)
@@ -1122,12 +1102,7 @@ void TSocketIoSession::Fail(const QString &error, quint16 closeCode)
         FReadNotifier->setEnabled(false);
     FDeferred.Clear();
     SetLastSocketError(error);
-    FHandshakeTimer->stop();
-    FWatchdog->stop();
-    FGatherTimer->stop();
-    FIsGathering = false;
-    if (FPingTimer)
-        FPingTimer->stop();
+    StopTimers();
     Add(MakeInbound(TSocketIoInbound::ikEnded, FConfig.Generation,
                     wasOpen
                         ? FConfig.Name + QStringLiteral(" : WebSocket data thread has terminated!")
@@ -1146,6 +1121,16 @@ void TSocketIoSession::Fail(const QString &error, quint16 closeCode)
     // connection closes on the next turn of the event loop at the earliest, once what waits
     // before the close frame, and the frame, left.
     CallLater(this, [this] { CloseWhenWritten(); });
+}
+
+void TSocketIoSession::StopTimers()
+{
+    FHandshakeTimer->stop();
+    FWatchdog->stop();
+    FGatherTimer->stop();
+    FIsGathering = false;
+    if (FPingTimer)
+        FPingTimer->stop();
 }
 
 void TSocketIoSession::CloseWhenWritten()
@@ -1181,12 +1166,7 @@ void TSocketIoSession::Close()
     StopDirectWrites();
     FBatch.clear();
     FDeferred.Clear();
-    FHandshakeTimer->stop();
-    FWatchdog->stop();
-    FGatherTimer->stop();
-    FIsGathering = false;
-    if (FPingTimer)
-        FPingTimer->stop();
+    StopTimers();
     if (!wasOpen) {
         Finish();
         return;

@@ -318,6 +318,8 @@ private:
     void OnWriteFailed();
     // Leaving the open state: the GUI thread writes no more to the wire.
     void StopDirectWrites();
+    // Ending or closing: the handshake time-out, the watchdog, the gathering and the pings stop.
+    void StopTimers();
     // No more reads or writes: the notifiers go and the wire closes. Never inside a slot of the
     // connector's own signal.
     void StopTransport();
