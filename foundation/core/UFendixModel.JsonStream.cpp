@@ -7,6 +7,7 @@
 #include "UJsonLimits.h"
 #include "UJsonNumberTexts.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -20,9 +21,9 @@ using json = nlohmann::ordered_json;
 namespace {
 
 // One JSON value that is neither an object nor an array. A number's literal, as it was written,
-// comes with it from nlohmann's reader (Literal); from a parsed document it is found in the
-// text when it is asked for (Literals, the Number-th of the text); a value replayed from a
-// parsed JSON value has none.
+// comes with it from nlohmann's reader (Literal); from a parsed document it is read off the text
+// at the number's token (Tokens, the Token-th of the text) when it is asked for; a value replayed
+// from a parsed JSON value has one where the value's reading kept it (TJsonLiteralScope).
 struct TJsonScalar
 {
     enum class TKind { Null, Boolean, Integer, Unsigned, Float, String };
@@ -34,46 +35,17 @@ struct TJsonScalar
     double Float = 0;
     std::string_view Text;
     std::string_view Literal;
-    TJsonNumberLiterals *Literals = nullptr;
-    std::size_t Number = 0;
+    const TJsonTokens *Tokens = nullptr;
+    std::uint32_t Token = 0;
 
     // The number's literal; empty when it is not known (or this is no number).
     [[nodiscard]] std::string_view NumberLiteral() const
     {
         if (Kind != TKind::Integer && Kind != TKind::Unsigned && Kind != TKind::Float)
             return {};
-        if (!Literal.empty() || Literals == nullptr)
+        if (!Literal.empty() || Tokens == nullptr)
             return Literal;
-        return Literals->At(Number);
-    }
-
-    static TJsonScalar OfBool(bool AValue)
-    {
-        TJsonScalar scalar;
-        scalar.Kind = TKind::Boolean;
-        scalar.Bool = AValue;
-        return scalar;
-    }
-    static TJsonScalar OfInteger(std::int64_t AValue)
-    {
-        TJsonScalar scalar;
-        scalar.Kind = TKind::Integer;
-        scalar.Integer = AValue;
-        return scalar;
-    }
-    static TJsonScalar OfFloat(double AValue)
-    {
-        TJsonScalar scalar;
-        scalar.Kind = TKind::Float;
-        scalar.Float = AValue;
-        return scalar;
-    }
-    static TJsonScalar OfText(std::string_view AValue)
-    {
-        TJsonScalar scalar;
-        scalar.Kind = TKind::String;
-        scalar.Text = AValue;
-        return scalar;
+        return Tokens->NumberLiteral(Token);
     }
 };
 
@@ -174,14 +146,21 @@ std::string ScalarUtf8Text(const TJsonScalar &AValue)
     }
 }
 
-// A number with a fraction however it is written: its literal (or, for a number given as text,
-// the text) is no whole number, whatever double it rounds to (5005.0000000000000001 reads as
-// 5005). A number whose literal is not known, or a text in another form, counts as its double
-// says.
+// Whether a number whose double is whole has a fraction however it is written: its literal (or,
+// for a number given as text, the text) is no whole number, whatever double it rounds to
+// (5005.0000000000000001 reads as 5005). A number whose literal is not known, or a text in
+// another form, counts as its double says.
 bool HasWrittenFraction(const TJsonScalar &AValue)
 {
     const std::string_view literal =
         AValue.Kind == TJsonScalar::TKind::String ? AValue.Text : AValue.NumberLiteral();
+    // Fifteen characters without an exponent hold at most fifteen digits, which a double keeps
+    // (std::numeric_limits<double>::digits10): the number is whole as its double is. The usual
+    // ids and amounts ("5005", "5005.0") need no closer look.
+    if (literal.size() <= std::numeric_limits<double>::digits10
+        && std::none_of(literal.begin(), literal.end(),
+                        [](char AChar) { return AChar == 'e' || AChar == 'E'; }))
+        return false;
     return !IsWholeNumberLiteral(literal).value_or(true);
 }
 
@@ -325,13 +304,12 @@ TIntegerRead ReadId(const TFieldWrite &AField, const TJsonScalar &AValue)
         break;
     case TKind::String: {
         if (TryParseInt64(AValue.Text, whole))
-            return ReadId(AField, TJsonScalar::OfInteger(whole));
+            return ReadId(AField, {.Kind = TKind::Integer, .Integer = whole});
         double number = 0;
         if (!TryStrToFloatC(ScalarText(AValue), number))
             return TIntegerRead::Kept;
-        if (HasWrittenFraction(AValue))
-            return TIntegerRead::Unfit;
-        return ReadId(AField, TJsonScalar::OfFloat(number));
+        // The number the text writes, the text its literal.
+        return ReadId(AField, {.Kind = TKind::Float, .Float = number, .Literal = AValue.Text});
     }
     }
     AField.Put(TFieldValue(id));
@@ -1114,6 +1092,7 @@ namespace {
 // Replays a parsed value as events; false when the reader stopped.
 bool Replay(const json &AValue, TJsonRecordReader &AReader)
 {
+    using TKind = TJsonScalar::TKind;
     TJsonScalar scalar;
     switch (AValue.type()) {
     case json::value_t::object:
@@ -1133,19 +1112,19 @@ bool Replay(const json &AValue, TJsonRecordReader &AReader)
         }
         return AReader.End();
     case json::value_t::boolean:
-        scalar = TJsonScalar::OfBool(AValue.get<bool>());
+        scalar = {.Kind = TKind::Boolean, .Bool = AValue.get<bool>()};
         break;
     case json::value_t::number_integer:
-        scalar = TJsonScalar::OfInteger(AValue.get<std::int64_t>());
+        scalar = {.Kind = TKind::Integer, .Integer = AValue.get<std::int64_t>()};
         break;
     case json::value_t::number_unsigned:
         scalar = UnsignedScalar(AValue.get<std::uint64_t>());
         break;
     case json::value_t::number_float:
-        scalar = TJsonScalar::OfFloat(AValue.get<double>());
+        scalar = {.Kind = TKind::Float, .Float = AValue.get<double>()};
         break;
     case json::value_t::string:
-        scalar = TJsonScalar::OfText(AValue.get_ref<const std::string &>());
+        scalar = {.Kind = TKind::String, .Text = AValue.get_ref<const std::string &>()};
         break;
     default: // null, binary, discarded
         break;
@@ -1157,18 +1136,18 @@ bool Replay(const json &AValue, TJsonRecordReader &AReader)
 class TSaxEvents
 {
 public:
+    using TKind = TJsonScalar::TKind;
+
     explicit TSaxEvents(TJsonRecordReader &AReader) : FReader(AReader) {}
 
     bool null() { return FReader.Scalar(TJsonScalar()); }
-    bool boolean(bool AValue) { return FReader.Scalar(TJsonScalar::OfBool(AValue)); }
+    bool boolean(bool AValue) { return FReader.Scalar({.Kind = TKind::Boolean, .Bool = AValue}); }
     bool number_integer(json::number_integer_t AValue)
     {
-        TJsonScalar scalar = TJsonScalar::OfInteger(AValue);
         // nlohmann's reader gives integers written without a sign as number_unsigned: a 0 here
         // was written -0.
-        if (AValue == 0)
-            scalar.Literal = "-0";
-        return FReader.Scalar(scalar);
+        return FReader.Scalar(
+            {.Kind = TKind::Integer, .Integer = AValue, .Literal = AValue == 0 ? "-0" : ""});
     }
     bool number_unsigned(json::number_unsigned_t AValue)
     {
@@ -1176,11 +1155,12 @@ public:
     }
     bool number_float(json::number_float_t AValue, const json::string_t &ALiteral)
     {
-        TJsonScalar scalar = TJsonScalar::OfFloat(AValue);
-        scalar.Literal = ALiteral;
-        return FReader.Scalar(scalar);
+        return FReader.Scalar({.Kind = TKind::Float, .Float = AValue, .Literal = ALiteral});
     }
-    bool string(json::string_t &AValue) { return FReader.Scalar(TJsonScalar::OfText(AValue)); }
+    bool string(json::string_t &AValue)
+    {
+        return FReader.Scalar({.Kind = TKind::String, .Text = AValue});
+    }
     bool binary(json::binary_t &) { return false; }
     bool start_object(std::size_t) { return FReader.Start(true); }
     bool key(json::string_t &AKey) { return FReader.Key(AKey); }
@@ -1200,9 +1180,9 @@ private:
 // into AScalar member by member: only the kind and the member it names are set, the others keep
 // what an earlier value left (every reader of a scalar goes by its kind). Building a whole
 // scalar and copying it costs a stall per value, the copy's wide loads waiting on the narrow
-// stores that built it.
+// stores that built it. The value's token is AToken, and the next one's is AToken afterwards.
 [[gnu::always_inline]] inline bool DocumentScalar(simdjson::dom::element AElement,
-                                                  TJsonScalar &AScalar, std::size_t &ANumbers)
+                                                  TJsonScalar &AScalar, std::uint32_t &AToken)
 {
     using simdjson::dom::element_type;
     using TKind = TJsonScalar::TKind;
@@ -1213,86 +1193,90 @@ private:
     case element_type::INT64:
         AScalar.Kind = TKind::Integer;
         AScalar.Integer = AElement.get_int64().value_unsafe();
-        AScalar.Number = ANumbers++;
-        return true;
+        break;
     case element_type::UINT64:
         PutUnsigned(AScalar, AElement.get_uint64().value_unsafe());
-        AScalar.Number = ANumbers++;
-        return true;
+        break;
     case element_type::DOUBLE:
         AScalar.Kind = TKind::Float;
         AScalar.Float = AElement.get_double().value_unsafe();
-        AScalar.Number = ANumbers++;
-        return true;
+        break;
     case element_type::STRING:
         AScalar.Kind = TKind::String;
         AScalar.Text = AElement.get_string().value_unsafe();
-        return true;
+        break;
     case element_type::BOOL:
         AScalar.Kind = TKind::Boolean;
         AScalar.Bool = AElement.get_bool().value_unsafe();
-        return true;
+        break;
     case element_type::NULL_VALUE:
         AScalar.Kind = TKind::Null;
-        return true;
+        break;
     }
-    return false;
+    AScalar.Token = AToken++;
+    return true;
 }
 
-// A parsed document handed to the reader: the literals of its text's numbers (found when one is
-// asked for) and the numbers met so far, in the order of the text.
-struct TDocumentNumbers
-{
-    TJsonNumberLiterals Literals;
-    std::size_t Count = 0;
-};
+// SendDocument's answer when the reader stopped.
+constexpr std::uint32_t kReaderStopped = std::numeric_limits<std::uint32_t>::max();
 
 // Hands a parsed document to the reader in document order: keys and strings straight from the
-// document (no copies), numbers as nlohmann's parser gives them, each with its place among the
-// text's numbers. The recursion is bounded by the parser's depth limit. False as soon as the
-// reader stops.
-bool SendDocument(simdjson::dom::element AElement, TJsonRecordReader &AReader,
-                  TDocumentNumbers &ANumbers)
+// document (no copies), numbers as nlohmann's parser gives them, each with its token in the
+// parsed text's ATokens, counted as the walk goes (AToken: the element's first). The token after
+// the element's last, or kReaderStopped as soon as the reader stops. The recursion is bounded by
+// the parser's depth limit.
+std::uint32_t SendDocument(simdjson::dom::element AElement, TJsonRecordReader &AReader,
+                           const TJsonTokens &ATokens, std::uint32_t AToken)
 {
     using simdjson::dom::element_type;
+    // Every element or member takes the token before it: a bracket for the first, a comma for
+    // the others. A container's closing bracket is its last token, the opening one too when it
+    // is empty.
+    std::uint32_t token = AToken;
     switch (AElement.type()) {
     case element_type::ARRAY: {
         // Held in a local: a range over the value of a temporary result would dangle.
         const simdjson::dom::array array = AElement.get_array().value_unsafe();
         if (!AReader.Start(false))
-            return false;
+            return kReaderStopped;
         for (const simdjson::dom::element child : array) {
-            if (!SendDocument(child, AReader, ANumbers))
-                return false;
+            token = SendDocument(child, AReader, ATokens, token + 1); // [ or ,
+            if (token == kReaderStopped)
+                return kReaderStopped;
         }
-        return AReader.End();
+        token += token == AToken ? 2 : 1; // ]
+        return AReader.End() ? token : kReaderStopped;
     }
     case element_type::OBJECT: {
         const simdjson::dom::object object = AElement.get_object().value_unsafe();
         if (!AReader.Start(true))
-            return false;
+            return kReaderStopped;
         TJsonScalar scalar;
-        scalar.Literals = &ANumbers.Literals;
+        scalar.Tokens = &ATokens;
         // The iterator's key and value, not its key-value pair: the pair is built and then
         // copied whole, a stall per member as with a scalar (DocumentScalar).
         const auto end = object.end();
         for (auto member = object.begin(); member != end; ++member) {
+            token += 3; // { or , then "name" :
             const simdjson::dom::element value = member.value();
-            if (DocumentScalar(value, scalar, ANumbers.Count)) {
+            if (DocumentScalar(value, scalar, token)) {
                 if (!AReader.Member(member.key(), scalar))
-                    return false;
-            } else if (!AReader.Key(member.key()) || !SendDocument(value, AReader, ANumbers)) {
-                return false;
+                    return kReaderStopped;
+            } else if (!AReader.Key(member.key())
+                       || (token = SendDocument(value, AReader, ATokens, token))
+                              == kReaderStopped) {
+                return kReaderStopped;
             }
         }
-        return AReader.End();
+        token += token == AToken ? 2 : 1; // }
+        return AReader.End() ? token : kReaderStopped;
     }
     default: {
         TJsonScalar scalar;
-        scalar.Literals = &ANumbers.Literals;
-        if (!DocumentScalar(AElement, scalar, ANumbers.Count))
-            return false;
-        return AReader.Scalar(scalar);
+        scalar.Tokens = &ATokens;
+        if (!DocumentScalar(AElement, scalar, token) || !AReader.Scalar(scalar))
+            return kReaderStopped;
+        return token;
     }
     }
 }
@@ -1385,11 +1369,13 @@ bool ParseValue(std::string_view AUtf8, TJsonRecordReader &AReader)
     // nlohmann's parser; simdjson's limit only has to let every such text through.
     bool isParsed = false;
     const simdjson::error_code error =
-        WithJsonDocument(AUtf8, false, kMaxJsonDepth + 1, [&](simdjson::dom::element ARoot) {
-            isParsed = true;
-            TDocumentNumbers numbers{TJsonNumberLiterals(AUtf8)};
-            return SendDocument(ARoot, AReader, numbers) ? simdjson::SUCCESS : simdjson::TAPE_ERROR;
-        });
+        WithJsonDocument(AUtf8, false, kMaxJsonDepth + 1,
+                         [&](simdjson::dom::element ARoot, const TJsonTokens &ATokens) {
+                             isParsed = true;
+                             return SendDocument(ARoot, AReader, ATokens, 0) == kReaderStopped
+                                        ? simdjson::TAPE_ERROR
+                                        : simdjson::SUCCESS;
+                         });
     if (isParsed)
         return error == simdjson::SUCCESS;
     TSaxEvents events(AReader);
@@ -1511,8 +1497,8 @@ void ReadListJsonValue(TJsonListTarget &ATarget, const TJsonValueText &AValue)
         return;
     }
     ReadList(ATarget, [&](TJsonRecordReader &AReader) {
-        // The value's text only when a literal is asked for: the reply's text is found again.
-        TDocumentNumbers numbers{TJsonNumberLiterals([&AValue] { return AValue.Text(); })};
-        return SendDocument(*parsed, AReader, numbers) && AReader.Done();
+        return SendDocument(*parsed, AReader, AValue.Tokens(), AValue.FirstToken())
+                   != kReaderStopped
+               && AReader.Done();
     });
 }

@@ -73,3 +73,33 @@ nlohmann::ordered_json JsonDocumentValue(simdjson::dom::element AElement)
         return nlohmann::ordered_json::value_t::discarded;
     return value;
 }
+
+std::uint32_t JsonTokenCount(simdjson::dom::element AValue)
+{
+    using simdjson::dom::element_type;
+    std::uint32_t count = 0;
+    std::uint32_t children = 0;
+    switch (AValue.type()) {
+    case element_type::ARRAY: {
+        // Held in a local: a range over the value of a temporary result would dangle.
+        const simdjson::dom::array array = AValue.get_array().value_unsafe();
+        for (const simdjson::dom::element element : array) {
+            count += JsonTokenCount(element);
+            ++children;
+        }
+        break;
+    }
+    case element_type::OBJECT: {
+        const simdjson::dom::object object = AValue.get_object().value_unsafe();
+        for (const simdjson::dom::key_value_pair member : object) {
+            count += 2 + JsonTokenCount(member.value); // the name and the colon
+            ++children;
+        }
+        break;
+    }
+    default:
+        return 1;
+    }
+    // The brackets, and a comma before every element or member but the first.
+    return count + 2 + (children > 0 ? children - 1 : 0);
+}

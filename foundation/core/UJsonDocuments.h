@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 // Texts up to this size reuse a parser per thread and depth limit (its buffers stay allocated,
 // about five times the largest such text); larger ones get a parser of their own that is freed
@@ -46,11 +47,68 @@ private:
     std::unique_ptr<simdjson::dom::parser> FOwned; // when the thread's parsers are all lent
 };
 
+// Where the parse of a text found its tokens: the first byte of every value, name, bracket,
+// colon and comma, in the order of the text (simdjson's first stage finds them all; its document
+// keeps only the values). A walk of the document in the order of the text meets them in that
+// order: every container takes a token where it opens and one where it closes, every member its
+// name's and the colon's, every element or member after the first a comma's, every other value
+// one. A walk that counts them so (JsonTokenCount) knows where each value's text stands, and a
+// number's literal is read off the text there instead of being looked for. Valid while the
+// document is.
+class TJsonTokens
+{
+public:
+    TJsonTokens() = default;
+    TJsonTokens(const char *AText, const std::uint32_t *AStarts, std::uint32_t ACount)
+        : FText(AText), FStarts(AStarts), FCount(ACount)
+    {
+    }
+
+    // The literal of the number whose token is AToken (JSON blanks after it left out); empty
+    // when that token is no number's or the tokens are not known.
+    [[nodiscard]] std::string_view NumberLiteral(std::uint32_t AToken) const
+    {
+        if (AToken >= FCount)
+            return {};
+        const char *begin = FText + FStarts[AToken];
+        // The parse ends its tokens with the text's end, so a last value ends there too.
+        const char *end = FText + FStarts[AToken + 1];
+        const char first = *begin;
+        if (first != '-' && (first < '0' || first > '9'))
+            return {};
+        while (end > begin
+               && (end[-1] == ' ' || end[-1] == '\n' || end[-1] == '\r' || end[-1] == '\t'))
+            --end;
+        return {begin, static_cast<std::size_t>(end - begin)};
+    }
+
+private:
+    const char *FText = nullptr;
+    const std::uint32_t *FStarts = nullptr;
+    std::uint32_t FCount = 0;
+};
+
+// The tokens of the text AParser parsed last, whose first byte is at AText.
+[[nodiscard]] inline TJsonTokens ParsedJsonTokens(const simdjson::dom::parser &AParser,
+                                                  const char *AText)
+{
+    // The first stage's tokens stay with the parser for its second stage and after it; the
+    // library keeps them public for such uses, and ends them with the text's end.
+    const auto &stages = *AParser.implementation;
+    return {AText, stages.structural_indexes.get(), stages.n_structural_indexes};
+}
+
+// The tokens of a value: 1 for a value that is no container, else its brackets, its elements'
+// or members' tokens and what stands between them (TJsonTokens). Bounded by the parser's depth
+// limit.
+[[nodiscard]] std::uint32_t JsonTokenCount(simdjson::dom::element AValue);
+
 // Parses AText (AIsPadded: simdjson::SIMDJSON_PADDING readable bytes follow it, so it is not
-// copied) and hands the root element to AUse, which returns an error code of its own. The
-// parse's error when the text is refused (EMPTY for an empty text). The document's strings live
-// until AUse returns. simdjson's depth limit AMaxDepth refuses a container at that depth unless
-// it is empty: a reader that counts its own depth and accepts N levels passes N + 1.
+// copied) and hands the root element to AUse, which returns an error code of its own; an AUse
+// that takes a second argument gets the text's tokens (TJsonTokens) with it. The parse's error
+// when the text is refused (EMPTY for an empty text). The document's strings live until AUse
+// returns. simdjson's depth limit AMaxDepth refuses a container at that depth unless it is
+// empty: a reader that counts its own depth and accepts N levels passes N + 1.
 template <class TUse>
 simdjson::error_code WithJsonDocument(std::string_view AText, bool AIsPadded, int AMaxDepth,
                                       TUse &&AUse)
@@ -58,22 +116,28 @@ simdjson::error_code WithJsonDocument(std::string_view AText, bool AIsPadded, in
     // An empty view may have no data pointer at all, which the parser must not copy from.
     if (AText.empty())
         return simdjson::EMPTY;
-    simdjson::dom::element root;
+    const auto parseAndUse = [&](simdjson::dom::parser &AParser) {
+        simdjson::dom::element root;
+        const simdjson::error_code error =
+            AParser.parse(AText.data(), AText.size(), !AIsPadded).get(root);
+        if (error)
+            return error;
+        if constexpr (std::is_invocable_v<TUse, simdjson::dom::element, const TJsonTokens &>)
+            return AUse(root, ParsedJsonTokens(AParser, AText.data()));
+        else
+            return AUse(root);
+    };
     if (AText.size() <= kReusedJsonParserBytes) {
         const TJsonParserLease lease(AMaxDepth);
         if (lease.Parser() == nullptr)
             return simdjson::MEMALLOC;
-        const simdjson::error_code error =
-            lease.Parser()->parse(AText.data(), AText.size(), !AIsPadded).get(root);
-        return error ? error : AUse(root);
+        return parseAndUse(*lease.Parser());
     }
     simdjson::dom::parser parser(AText.size());
     if (const simdjson::error_code error =
             parser.allocate(AText.size(), static_cast<std::size_t>(AMaxDepth)))
         return error;
-    const simdjson::error_code error =
-        parser.parse(AText.data(), AText.size(), !AIsPadded).get(root);
-    return error ? error : AUse(root);
+    return parseAndUse(parser);
 }
 
 // AElement as nlohmann's value: what nlohmann's parser gives for the same text (numbers as
@@ -134,16 +198,19 @@ bool SendJsonDocumentEvents(simdjson::dom::element AElement, TEvents &AEvents,
 }
 
 // A JSON value handed on to be read: its text, and where that text was parsed already (the
-// value stands in a larger reply whose document is at hand), simdjson's element of it, so that a
-// reader takes its events from the element instead of parsing the text again. The element and
-// the text stay valid while the value is being read, not after.
+// value stands in a larger reply whose document is at hand), simdjson's element of it with the
+// tokens of the parsed text and the value's first token among them, so that a reader takes its
+// events from the element instead of parsing the text again. The element, the tokens and the
+// text stay valid while the value is being read, not after.
 class TJsonValueText
 {
 public:
     explicit TJsonValueText(std::string_view AText) : FText(AText), FHasText(true) {}
     // AFindText gives the value's text as it stands in the parsed text, when it is asked for.
-    TJsonValueText(simdjson::dom::element AParsed, std::function<std::string_view()> AFindText)
-        : FParsed(AParsed), FIsParsed(true), FFindText(std::move(AFindText))
+    TJsonValueText(simdjson::dom::element AParsed, const TJsonTokens &ATokens,
+                   std::uint32_t AFirstToken, std::function<std::string_view()> AFindText)
+        : FParsed(AParsed), FIsParsed(true), FTokens(ATokens), FFirstToken(AFirstToken),
+          FFindText(std::move(AFindText))
     {
     }
 
@@ -161,11 +228,16 @@ public:
     {
         return FIsParsed ? &FParsed : nullptr;
     }
+    // With Parsed: the parsed text's tokens, and the value's first one among them.
+    [[nodiscard]] const TJsonTokens &Tokens() const { return FTokens; }
+    [[nodiscard]] std::uint32_t FirstToken() const { return FFirstToken; }
 
 private:
     mutable std::string_view FText;
     mutable bool FHasText = false;
     simdjson::dom::element FParsed;
     bool FIsParsed = false;
+    TJsonTokens FTokens;
+    std::uint32_t FFirstToken = 0;
     std::function<std::string_view()> FFindText;
 };

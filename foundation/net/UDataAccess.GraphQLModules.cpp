@@ -213,25 +213,53 @@ simdjson::error_code FindResultText(simdjson::padded_string_view AReply,
     return simdjson::SUCCESS;
 }
 
-// The same in the reply's parsed document.
+// The same in the reply's parsed document, with the result's first token among the reply's
+// (TJsonTokens): only the tokens of what stands before the result are counted.
 bool FindResultElement(simdjson::dom::object AReply, std::string_view AResultKey,
-                       simdjson::dom::element &AResult)
+                       simdjson::dom::element &AResult, std::uint32_t &AToken)
 {
-    bool isFound = false;
-    for (const simdjson::dom::key_value_pair field : AReply) {
-        if (field.key != "data")
-            continue;
-        isFound = false;
-        simdjson::dom::object data;
-        if (field.value.get_object().get(data) != simdjson::SUCCESS)
-            continue;
-        for (const simdjson::dom::key_value_pair member : data) {
-            if (member.key == AResultKey) {
-                AResult = member.value;
-                isFound = true;
-            }
+    // The members before the one at AIndex and that member's name and colon: its value's first
+    // token counted from the object's opening bracket.
+    const auto tokensBefore = [](simdjson::dom::object AObject, std::size_t AIndex) {
+        std::uint32_t tokens = 1; // {
+        std::size_t index = 0;
+        for (const simdjson::dom::key_value_pair member : AObject) {
+            tokens += (index > 0 ? 1 : 0) + 2; // (,) "name" :
+            if (index++ == AIndex)
+                break;
+            tokens += JsonTokenCount(member.value);
         }
+        return tokens;
+    };
+    // The last "data" counts, and in it the last member of the name.
+    std::size_t dataIndex = 0;
+    simdjson::dom::element data;
+    std::size_t index = 0;
+    bool hasData = false;
+    for (const simdjson::dom::key_value_pair field : AReply) {
+        if (field.key == "data") {
+            data = field.value;
+            dataIndex = index;
+            hasData = true;
+        }
+        ++index;
     }
+    simdjson::dom::object dataObject;
+    if (!hasData || data.get_object().get(dataObject) != simdjson::SUCCESS)
+        return false;
+    std::size_t resultIndex = 0;
+    bool isFound = false;
+    index = 0;
+    for (const simdjson::dom::key_value_pair member : dataObject) {
+        if (member.key == AResultKey) {
+            AResult = member.value;
+            resultIndex = index;
+            isFound = true;
+        }
+        ++index;
+    }
+    if (isFound)
+        AToken = tokensBefore(AReply, dataIndex) + tokensBefore(dataObject, resultIndex);
     return isFound;
 }
 
@@ -509,7 +537,7 @@ bool ReadReplyDocument(simdjson::padded_string_view APadded, bool AIsSuccessStat
     bool isParsed = false;
     const simdjson::error_code error = WithJsonDocument(
         std::string_view(APadded.data(), APadded.size()), true, kMaxJsonDepth,
-        [&](simdjson::dom::element ARoot) {
+        [&](simdjson::dom::element ARoot, const TJsonTokens &ATokens) {
             isParsed = true;
             simdjson::dom::object reply;
             if (ARoot.get_object().get(reply) != simdjson::SUCCESS)
@@ -537,18 +565,19 @@ bool ReadReplyDocument(simdjson::padded_string_view APadded, bool AIsSuccessStat
                 return simdjson::SUCCESS;
             if (AReadResult != nullptr) {
                 simdjson::dom::element element;
-                if (!FindResultElement(reply, AResultKey, element))
+                std::uint32_t firstToken = 0;
+                if (!FindResultElement(reply, AResultKey, element, firstToken))
                     return simdjson::SUCCESS;
                 AReading.Succeed = true;
                 // The text only for a reader that asks for it (one more scan of the reply).
-                (*AReadResult)(AReading, TJsonValueText(element, [APadded, AResultKey] {
-                                   bool isFound = false;
-                                   std::string_view text;
-                                   if (FindResultText(APadded, AResultKey, isFound, text)
-                                       != simdjson::SUCCESS)
-                                       return std::string_view();
-                                   return text;
-                               }));
+                (*AReadResult)(
+                    AReading, TJsonValueText(element, ATokens, firstToken, [APadded, AResultKey] {
+                        bool isFound = false;
+                        std::string_view text;
+                        if (FindResultText(APadded, AResultKey, isFound, text) != simdjson::SUCCESS)
+                            return std::string_view();
+                        return text;
+                    }));
                 return simdjson::SUCCESS;
             }
             bool isFound = false;

@@ -330,14 +330,15 @@ TEST(ModelBase, ANumberReadIntoATextFieldKeepsItsWrittenText)
             ASSERT_EQ(lines.Count(), 2);
             EXPECT_EQ(lines.Items(1)->Name(), QString::fromStdString(number));
         }
-        // From the reply's parsed document, its text found when a literal is asked for.
+        // From the reply's parsed document, each literal read off the reply's text at its token.
         TTestLineList lines;
         const std::string reply = R"({"data": {"lines": )" + list + "}}";
-        const simdjson::error_code error =
-            WithJsonDocument(reply, false, 64, [&](simdjson::dom::element ARoot) {
+        const simdjson::error_code error = WithJsonDocument(
+            reply, false, 64, [&](simdjson::dom::element ARoot, const TJsonTokens &ATokens) {
                 const simdjson::dom::element parsed = ARoot["data"]["lines"].value_unsafe();
                 const std::string_view text = std::string_view(reply).substr(reply.find('['));
-                ReadListJsonValue(*lines.JsonTarget(), TJsonValueText(parsed, [text] {
+                // The list's "[" is the reply's token 6: { "data" : { "lines" : [
+                ReadListJsonValue(*lines.JsonTarget(), TJsonValueText(parsed, ATokens, 6, [text] {
                     return text.substr(0, text.size() - 2);
                 }));
                 return simdjson::SUCCESS;

@@ -83,9 +83,10 @@ TEST_P(GqlReplyReadingTest, ReadsWhatTheReplySays)
 }
 
 // The same replies read with a result reader: it gets the same result once, on success only,
-// with the errors read beside it; as the reply's parsed element where simdjson parsed the reply.
-// Read in place (spare bytes after the reply, holding what would spoil the reply if they were
-// read as part of it) it is read as the copied reply is.
+// with the errors read beside it; as the reply's parsed element where simdjson parsed the reply,
+// with the result's first token, where a result that is a number has its literal. Read in place
+// (spare bytes after the reply, holding what would spoil the reply if they were read as part of
+// it) it is read as the copied reply is.
 TEST_P(GqlReplyReadingTest, HandsTheSameResultToAReader)
 {
     const TReplyReadingCase &tc = GetParam();
@@ -101,6 +102,8 @@ TEST_P(GqlReplyReadingTest, HandsTheSameResultToAReader)
         std::string handedText;
         nlohmann::ordered_json handedValue;
         bool handedErrors = false;
+        bool isParsed = false;
+        std::string firstLiteral;
         const TGqlReplyReading reading = ReadGqlReply(
             text, tc.Status, QStringLiteral("menu"),
             [&](const TGqlReplyReading &AReading, const TJsonValueText &AResult) {
@@ -109,6 +112,9 @@ TEST_P(GqlReplyReadingTest, HandsTheSameResultToAReader)
                 handedValue = AResult.Parsed() != nullptr ? JsonDocumentValue(*AResult.Parsed())
                                                           : ParseBoundedJson(AResult.Text());
                 handedErrors = AReading.HasServerErrors;
+                isParsed = AResult.Parsed() != nullptr;
+                if (isParsed)
+                    firstLiteral = AResult.Tokens().NumberLiteral(AResult.FirstToken());
             },
             inPlace);
         EXPECT_EQ(reading.Succeed, tc.Succeed);
@@ -122,6 +128,8 @@ TEST_P(GqlReplyReadingTest, HandsTheSameResultToAReader)
         EXPECT_EQ(handedErrors, tc.HasServerErrors);
         EXPECT_EQ(handedValue, ParseBoundedJson(std::string_view(tc.Content)));
         EXPECT_EQ(handedText, tc.Content);
+        if (isParsed && handedValue.is_number())
+            EXPECT_EQ(firstLiteral, tc.Content);
     }
 }
 
@@ -140,6 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
                           R"("x\"y")", "", false},
         TReplyReadingCase{"TheLastDataCounts", 200, R"({"data":{"menu":1},"data":{"menu":2}})",
                           true, "2", "", false},
+        TReplyReadingCase{"ANumberAfterOtherParts", 200,
+                          R"({"extensions":{"cost":[1,2.5]},"data":{"x":[3,{"y":-4}],"menu":0},)"
+                          R"("data":{"x":[],"menu": -0.0e1 ,"z":{}}})",
+                          true, "-0.0e1", "", false},
         TReplyReadingCase{"TheLastResultKeyCounts", 200,
                           R"({"data":{"menu":1,"other":3,"menu":{"a":[]}}})", true, R"({"a":[]})",
                           "", false},
