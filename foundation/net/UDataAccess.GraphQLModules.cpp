@@ -596,9 +596,10 @@ bool ReadReplyDocument(simdjson::padded_string_view APadded, bool AIsSuccessStat
 }
 
 // The reply through nlohmann's SAX parser, for the texts simdjson refuses: only the kept errors
-// and the result are built as values, everything else is passed over, so the reading costs
-// what the text costs to scan whatever it holds. Of duplicate names the last counts, as in
-// nlohmann's reading of the whole reply.
+// are built as values, everything else is passed over (the result too: whether it came is
+// noted, its text is taken as it stands in the reply), so the reading costs what the text costs
+// to scan whatever it holds. Of duplicate names the last counts, as in nlohmann's reading of the
+// whole reply.
 class TReplyEvents final
 {
 public:
@@ -639,18 +640,12 @@ public:
         return false;
     }
 
-    // After a parse that succeeded. With AResultText the result's text (UTF-8) goes there
-    // instead of into Content.
-    void Into(TGqlReplyReading &AReading, std::string *AResultText)
+    // After a parse that succeeded: the errors, and whether the result came (AReading.Succeed).
+    void Into(TGqlReplyReading &AReading)
     {
         FErrors.Into(AReading);
-        if (FHasResult) {
-            if (AResultText != nullptr)
-                *AResultText = FResult.dump(-1, ' ', false, TJson::error_handler_t::replace);
-            else
-                AReading.Content = DumpJson(FResult);
+        if (FHasResult)
             AReading.Succeed = true; // the errors, if any, stay beside the result
-        }
     }
 
 private:
@@ -687,7 +682,6 @@ private:
                 FErrors.Skip();
             break;
         case TTarget::ttResult:
-            FResult = std::move(AValue);
             FHasResult = true;
             break;
         case TTarget::ttNone:
@@ -699,16 +693,21 @@ private:
     bool StartContainer(bool AIsObject, std::size_t AElements)
     {
         if (!FBuilder) {
-            TTarget target = TargetOfValue(AIsObject, !AIsObject);
-            if (target == TTarget::ttError && !FErrors.WantsValue()) {
-                FErrors.Skip();
-                target = TTarget::ttNone; // passed over
-            }
-            if (target != TTarget::ttNone) {
-                FTarget = target;
+            switch (TargetOfValue(AIsObject, !AIsObject)) {
+            case TTarget::ttError:
+                if (!FErrors.WantsValue()) {
+                    FErrors.Skip(); // passed over
+                    break;
+                }
                 FBuilt = TJson();
                 FBuilder = std::make_unique<TJsonValueBuilder>(FBuilt, kMaxJsonDepth + 1);
                 FBuildDepth = FDepth;
+                break;
+            case TTarget::ttResult:
+                FHasResult = true;
+                break;
+            case TTarget::ttNone:
+                break;
             }
         }
         ++FDepth;
@@ -755,14 +754,8 @@ private:
 
     void Built()
     {
-        if (FTarget == TTarget::ttError) {
-            FErrors.Add(FBuilt);
-        } else {
-            FResult = std::move(FBuilt);
-            FHasResult = true;
-        }
+        FErrors.Add(FBuilt);
         FBuilder.reset();
-        FTarget = TTarget::ttNone;
     }
 
     const std::string FResultKey;
@@ -773,28 +766,30 @@ private:
     bool FIsInErrors = false; // directly inside the root's "errors" array
     bool FIsInData = false;   // directly inside the root's "data" object
     TErrorList FErrors;
-    TJson FResult;
     bool FHasResult = false;
-    // The value being built (an error or the result) and the depth it started at.
+    // The error being built and the depth it started at.
     std::unique_ptr<TJsonValueBuilder> FBuilder;
     TJson FBuilt;
-    TTarget FTarget = TTarget::ttNone;
     int FBuildDepth = 0;
 };
 
-// Reads the reply with TReplyEvents (the result's text into AResultText when given). Throws
-// Exception for a reply nesting deeper than kMaxJsonDepth and for a 2xx reply that is not JSON.
-void ReadParsedReply(std::string_view AUtf8, bool AIsSuccessStatus, std::string_view AResultKey,
-                     TGqlReplyReading &AReading, std::string *AResultText)
+// Reads the reply with TReplyEvents; on success the result's text, as it stands in the reply,
+// goes to AResult (numbers as they were written: an integer beyond 64 bits, which simdjson
+// refuses, is not printed again as a double). Throws Exception for a reply nesting deeper than
+// kMaxJsonDepth and for a 2xx reply that is not JSON.
+void ReadParsedReply(simdjson::padded_string_view APadded, bool AIsSuccessStatus,
+                     std::string_view AResultKey, TGqlReplyReading &AReading,
+                     std::string_view &AResult)
 {
-    if (JsonNestsDeeperThan(AUtf8))
+    const std::string_view text(APadded.data(), APadded.size());
+    if (JsonNestsDeeperThan(text))
         throw Exception(
             QStringLiteral("the reply nests deeper than %1 levels => ").arg(kMaxJsonDepth)
-            + Excerpt(AUtf8));
+            + Excerpt(text));
     TReplyEvents events(AResultKey, AIsSuccessStatus);
     bool isParsed = false;
     try {
-        isParsed = nlohmann::ordered_json::sax_parse(AUtf8.begin(), AUtf8.end(), &events);
+        isParsed = nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &events);
     } catch (const std::bad_alloc &) {
         throw;
     } catch (const std::exception &) {
@@ -802,10 +797,16 @@ void ReadParsedReply(std::string_view AUtf8, bool AIsSuccessStatus, std::string_
     }
     if (!isParsed) {
         if (AIsSuccessStatus)
-            throw Exception(QStringLiteral("cannot parse json string => ") + Excerpt(AUtf8));
+            throw Exception(QStringLiteral("cannot parse json string => ") + Excerpt(text));
         return;
     }
-    events.Into(AReading, AResultText);
+    events.Into(AReading);
+    if (!AReading.Succeed)
+        return;
+    // Found as nlohmann's reading found it: the on-demand parser checks no number it passes.
+    bool isFound = false;
+    if (FindResultText(APadded, AResultKey, isFound, AResult) != simdjson::SUCCESS || !isFound)
+        throw Exception(QStringLiteral("cannot find the result in => ") + Excerpt(text));
 }
 
 // A UTF-8 byte order mark, which nlohmann's parser passes over and simdjson refuses.
@@ -870,11 +871,13 @@ TGqlReplyReading ReadReply(std::string_view AUtf8, int AStatusCode, const QStrin
         || ReadReplyDocument(padded, isSuccessStatus, resultKey, reading, AReadResult);
     if (!isRead) {
         reading = TGqlReplyReading();
-        std::string resultText;
-        ReadParsedReply(text, isSuccessStatus, resultKey, reading,
-                        AReadResult != nullptr ? &resultText : nullptr);
+        std::string_view result;
+        ReadParsedReply(padded, isSuccessStatus, resultKey, reading, result);
         if (reading.Succeed && AReadResult != nullptr)
-            (*AReadResult)(reading, TJsonValueText(resultText));
+            (*AReadResult)(reading, TJsonValueText(result));
+        else if (reading.Succeed)
+            reading.Content =
+                QString::fromUtf8(result.data(), static_cast<qsizetype>(result.size()));
     }
     if (!reading.Succeed) {
         reading.Content = QString::fromUtf8(AUtf8.data(), static_cast<qsizetype>(AUtf8.size()));

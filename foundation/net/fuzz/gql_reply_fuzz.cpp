@@ -123,9 +123,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
                 Expect(AReading.ServerErrorCount == reading.ServerErrorCount,
                        "the errors read before the result");
                 const json expected = ParseBoundedJson(reading.Content.toStdString());
-                if (AResult.Parsed() != nullptr)
+                if (AResult.Parsed() != nullptr) {
                     Expect(JsonDocumentValue(*AResult.Parsed()) == expected, "the handed value");
-                Expect(ParseBoundedJson(AResult.Text()) == expected, "the handed value's text");
+                    // A number's literal stands at the result's first token.
+                    const std::string_view literal =
+                        AResult.Tokens().NumberLiteral(AResult.FirstToken());
+                    Expect(!expected.is_number() || ParseBoundedJson(literal) == expected,
+                           "the handed number's literal");
+                }
+                // Both readings take the result's text as it stands in the reply.
+                Expect(QString::fromUtf8(AResult.Text().data(),
+                                         static_cast<qsizetype>(AResult.Text().size()))
+                           == reading.Content,
+                       "the handed value's text");
             });
         Expect(handedReading.Succeed == reading.Succeed && handed == (reading.Succeed ? 1 : 0),
                "a handed result succeeds alike, once");

@@ -177,7 +177,11 @@ INSTANTIATE_TEST_SUITE_P(
                           false, "", "GONE", true},
         TReplyReadingCase{"IntegersBeyond64Bits", 200,
                           R"({"data":{"menu":[18446744073709551616]}})", true,
-                          "[1.8446744073709552e+19]", "", false},
+                          "[18446744073709551616]", "", false},
+        TReplyReadingCase{"AnIntegerBeyond64BitsBesideTheResult", 200,
+                          R"({"data":{"menu":[1.50, -0,1e2 ]},"extensions":{"cost":)"
+                          R"(123456789012345678901234567890}})",
+                          true, "[1.50, -0,1e2 ]", "", false},
         TReplyReadingCase{"AByteOrderMark", 200,
                           "\xEF\xBB\xBF"
                           R"({"data":{"menu":1}})",
