@@ -62,7 +62,8 @@ void FinishSheet(TOrder &ASheet, const TOrderProductList &ALines)
     const std::int64_t total = lines.TotalPrice();
     ASheet.SetActualPayPrice(total);
     ASheet.SetTotalPayPrice(total);
-    ASheet.SetPrepaidPrice(kind == TPaymentType::pytPrePaid ? total : 0);
+    // Prepaid is money already received: it never grows with lines added after it.
+    ASheet.SetPrepaidPrice(0);
     ASheet.SetPaymentCardPrice(kind == TPaymentType::pytCard ? total : 0);
     ASheet.SetPaymentCashPrice(kind == TPaymentType::pytCash ? total : 0);
 }

@@ -49,9 +49,9 @@ using ProductPages::PageCount;
 [[nodiscard]] int IncreasedOptionQuantity(int AQuantity);
 
 // Finishing a new-order sheet: its lines become ALines (none when empty), both pay prices the
-// lines' total. A sheet paid by one kind keeps it, the new total on that kind (back on the sheet
-// the kind stays ticked and the delivery quote is asked for at once); a split sheet gets prepaid,
-// card and cash 0, to be split again.
+// lines' total. A sheet paid at the door by card or by cash keeps that kind, the new total on it
+// (back on the sheet the kind stays ticked and the delivery quote is asked for at once); a
+// prepaid or split sheet gets prepaid, card and cash 0, its payment to be chosen again.
 void FinishSheet(TOrder &ASheet, const TOrderProductList &ALines);
 // The copy a changed order's price popup opens on: AOrder with the lines ALines and both pay
 // prices the lines' total. An order paid by one kind keeps it, the new total on that kind (the

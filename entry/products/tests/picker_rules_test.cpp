@@ -146,9 +146,11 @@ TEST_F(PickerRules, FinishingASheetResetsThePaymentsToTheLinesTotal)
     EXPECT_EQ(sheet->GetActualPayPrice(), 0);
 }
 
-// A sheet paid by one kind keeps it, the new total on that kind: back on the sheet the kind
-// stays ticked and the delivery quote is asked for at once. A split starts over.
-TEST_F(PickerRules, FinishingASheetPaidByOneKindKeepsIt)
+// A sheet paid at the door by card or cash keeps that kind, the new total on it: back on the
+// sheet the kind stays ticked and the delivery quote is asked for at once. A prepaid amount is
+// money already received and never grows by itself: a prepaid sheet, like a split one, starts
+// over.
+TEST_F(PickerRules, FinishingASheetKeepsCardOrCashButNeverPrepaid)
 {
     struct TCase
     {
@@ -157,7 +159,7 @@ TEST_F(PickerRules, FinishingASheetPaidByOneKindKeepsIt)
         std::int64_t PrepaidAfter, CardAfter, CashAfter;
     };
     const TCase cases[] = {
-        {"Prepaid", 8000, 0, 0, 23000, 0, 0},
+        {"Prepaid", 8000, 0, 0, 0, 0, 0},
         {"Card", 0, 8000, 0, 0, 23000, 0},
         {"Cash", 0, 0, 8000, 0, 0, 23000},
         {"None", 0, 0, 0, 0, 0, 0},
