@@ -8,6 +8,7 @@
 #include "UFendixScreens.h"
 #include "UFrameLeftMenu.h"
 #include "UFrameSettingsMain.h"
+#include "UFrmAddressSimpleSearch.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmStatusMessage.h"
 #include "UFrmVirtualKeyboardMain.h"
@@ -64,6 +65,7 @@ void TFrmMain::MonitorChanged(int AMonitorIndex)
     const double scale = EffectiveScaleFactor(this);
     FAlarmMessages->RearrangeAlarms(0, scale);
     TFrmStatusMessage::RearrangeScales(previous, scale);
+    TFrmAddressSimpleSearch::RearrangeScales(previous, scale);
     if (AppSettings().Default().UseVirtualKeyboard())
         RearrangeVirtualKeyboardScale(previous, scale);
     FFrameLeftMenu->RefreshDeliveryAgencyFrames();

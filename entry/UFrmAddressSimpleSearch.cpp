@@ -367,6 +367,24 @@ TFrmAddressSimpleSearch::~TFrmAddressSimpleSearch()
     AddressSimpleSearches().SetOnAfterDongLoading({});
 }
 
+QPointer<TFrmAddressSimpleSearch> &TFrmAddressSimpleSearch::OpenSearch()
+{
+    static QPointer<TFrmAddressSimpleSearch> open;
+    return open;
+}
+
+void TFrmAddressSimpleSearch::RearrangeScales(double APrevScale, double ATargetScale)
+{
+    if (TFrmAddressSimpleSearch *search = OpenSearch())
+        search->RearrangeScale(APrevScale, ATargetScale);
+}
+
+void TFrmAddressSimpleSearch::ScaleArranged()
+{
+    TFendixPopupForm::ScaleArranged();
+    LayOut();
+}
+
 int TFrmAddressSimpleSearch::ExecuteWith(QWidget *AParentForm, TFendixFormAnalytic *ACaller,
                                          TAddressSimpleSearch &ASelectedAddress,
                                          bool ACanChangeSearchType)
@@ -376,6 +394,7 @@ int TFrmAddressSimpleSearch::ExecuteWith(QWidget *AParentForm, TFendixFormAnalyt
         AParentForm, ACaller, {},
         [target, ACanChangeSearchType](const TCreateArgs &AArgs) -> TFendixPopupForm * {
             auto *popup = new TFrmAddressSimpleSearch(AArgs, ACanChangeSearchType);
+            OpenSearch() = popup;
             popup->FTarget = target;
             popup->FSelectAddress.FromModel(*target, TAssignOp::aoCopy);
             return popup;

@@ -13,6 +13,7 @@
 #include "UFendixPanels.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <vector>
@@ -86,6 +87,9 @@ public:
     // ACanChangeSearchType shows the links to the other search.
     static int ExecuteWith(QWidget *AParentForm, TFendixFormAnalytic *ACaller,
                            TAddressSimpleSearch &ASelectedAddress, bool ACanChangeSearchType);
+    // The open search, rescaled from APrevScale to ATargetScale (the main window's scale
+    // changed); nothing while none is open.
+    static void RearrangeScales(double APrevScale, double ATargetScale);
 
     [[nodiscard]] TFendixButton *CloseButton() const { return btnClose; }
     [[nodiscard]] TFendixLinkLabel *ChangeSearchTypeLink() const { return linkChangeSearchType; }
@@ -126,8 +130,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
+    void ScaleArranged() override;
 
 private:
+    // The search open now, if any (one at a time: each is run modally).
+    static QPointer<TFrmAddressSimpleSearch> &OpenSearch();
     // A district as listed on the left (copied: the shared area list may be read again).
     struct TDong
     {

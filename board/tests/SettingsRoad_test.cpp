@@ -9,6 +9,7 @@
 #include "WindowTests.h"
 
 #include "UAppSettings.h"
+#include "UFendixButtons.h"
 #include "UFendixKitProgramHost.h"
 #include "UFendixScreens.h"
 #include "UFendixTabControls.h"
@@ -16,6 +17,7 @@
 #include "UFrameCurrentOrders.h"
 #include "UFrameLeftMenu.h"
 #include "UFrameSettingsMain.h"
+#include "UFrmAddressSimpleSearch.h"
 #include "UFrmMain.h"
 #include "UFrmVirtualKeyboardMain.h"
 #include "ULeftMenuPresentations.h"
@@ -216,6 +218,58 @@ TEST_F(SettingsRoad, TheKeyboardFollowsTheProgramsSize)
     EXPECT_NEAR(keyboard.width(), full.width(), 1);
     EXPECT_NEAR(keyboard.height(), full.height(), 1);
     AppSettings().Default().SetUseVirtualKeyboard(used);
+}
+
+// The simple address search, open while the program's size changes, follows it as the other
+// popups do: its size goes with the scale, and it stays centred over the main window. Saved as
+// "board_shot_simple_search_<70|100>_default.png" to be looked at.
+TEST_F(SettingsRoad, TheSimpleAddressSearchFollowsTheProgramsSize)
+{
+    const QString set = QStringLiteral("default");
+    TScopedProgramKitHost host([set] { return set; });
+    double chosen = 1.0;
+    TFendixKitProgramHost::TSettingReaders readers;
+    readers.StyleName = [set] { return set; };
+    readers.ScreenScale = [&chosen] { return chosen; };
+    ProgramKitHost().SetSettingReaders(std::move(readers));
+    TScopedScreen screen(QRect(0, 0, 1366, 768));
+    SignIn();
+    TFrmMain main;
+    main.show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return BoardComplete(main); }));
+    const auto choose = [&chosen](double AScale) {
+        chosen = AScale;
+        UmMonitorChanged changed;
+        changed.Index = 0;
+        WindowMessages::Send(changed);
+    };
+    const auto offCentre = [&main](const QWidget *APopup) {
+        return APopup->frameGeometry().center() - main.frameGeometry().center();
+    };
+    bool came = false;
+    WhenReady<TFrmAddressSimpleSearch>(
+        PopupSettled<TFrmAddressSimpleSearch>, [&](TFrmAddressSimpleSearch *ASearch) {
+            came = true;
+            const QSize full = ASearch->size();
+            const QPoint shownAt = offCentre(ASearch);
+            for (const double scale : {0.7, 1.0}) {
+                choose(scale);
+                EXPECT_NEAR(ASearch->width(), full.width() * scale, 2) << scale;
+                EXPECT_NEAR(ASearch->height(), full.height() * scale, 2) << scale;
+                // The slide's lift, scaled with the rest, is all that stands it off the centre.
+                EXPECT_NEAR(offCentre(ASearch).x(), shownAt.x() * scale, 2) << scale;
+                EXPECT_NEAR(offCentre(ASearch).y(), shownAt.y() * scale, 2) << scale;
+                // Its own layout follows: the close cross stays in its corner.
+                EXPECT_TRUE(ASearch->rect().contains(ASearch->CloseButton()->geometry())) << scale;
+                ShootWindow(QStringLiteral("board"),
+                            QStringLiteral("simple_search_%1").arg(qRound(scale * 100)), set,
+                            ASearch);
+            }
+            ASearch->SetModalResult(ModalResults::mrCancel);
+        });
+    TAddressSimpleSearch none;
+    TFrmAddressSimpleSearch::ExecuteWith(&main, nullptr, none, false);
+    EXPECT_TRUE(came);
 }
 
 // The window at 70 % and back at the full size on a 1366 x 768 screen, in both style sets:
