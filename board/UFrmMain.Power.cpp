@@ -6,6 +6,7 @@
 
 #include "UAppSettings.h"
 #include "UDataAccess.SocketIOClients.h"
+#include "UGuiThreadCalls.h"
 #include "UKeyboardRooms.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"

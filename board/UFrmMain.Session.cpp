@@ -26,7 +26,6 @@
 #include "UFrmReconnectSocket.h"
 #include "UFrmResynchronizeInformation.h"
 #include "UFrmShowCidCallOrders.h"
-#include "UFrmShowHalvoDisconnected.h"
 #include "UFrmToastMessage.h"
 #include "UFrmWidget.h"
 #include "UGuiThreadCalls.h"
@@ -37,10 +36,10 @@
 #include "ULocales.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
+#include "UMainRelayLinks.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UPageSessions.h"
-#include "URelayConnectors.h"
 #include "USocketReconnections.h"
 #include "UStoreClientInfoHistories.h"
 #include "USystemTimes.h"
@@ -251,12 +250,9 @@ void TFrmMain::StopSessionServices()
     // with their counter, its rider messages.
     FlushEventQueues();
     FNewRiderMessages.clear();
-    RelayConnector().Disconnect();
+    FRelayLink->EndSession();
     FReinitializeCid->Stop();
     CidDevicesHandler().DisconnectAllDevices();
-    // The relay's last question is the session's: answered in the next one, it would act there.
-    for (TFrmShowHalvoDisconnected *popup : findChildren<TFrmShowHalvoDisconnected *>())
-        popup->EndWithSession();
     CloseAllPopups();
     FrmWidget().DeactivateWidget();
 }
@@ -339,7 +335,7 @@ void TFrmMain::PrepareClose(int AStoreId)
     HistoryHandlers().ClearHistories();
     settings.SaveSettingFile();
     LeaveRoomsAndDisconnect(AStoreId);
-    RelayConnector().Disconnect();
+    FRelayLink->Disconnect();
     FReinitializeCid->Stop();
     CidDevicesHandler().DisconnectAllDevices();
     hide();

@@ -9,6 +9,7 @@
 #include "UFrameLeftMenu.h"
 #include "UFrameStacks.h"
 #include "UFrmToastMessage.h"
+#include "UHalvoOrders.h"
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UNewOrderSheetCaches.h"
@@ -261,4 +262,33 @@ void TFrmMain::CreateReorderSheet(const TReorderParams &AParams)
         WindowMessages::Send(save);
         ShowCreateOrderPageWith(sheet);
     });
+}
+
+void TFrmMain::OpenRelayOrderSheet(const THalvoNewOrder &AOrder)
+{
+    // What came over that the sheet can take; staff complete the address and the products.
+    TOrder *sheet = AddNewOrderSheet();
+    sheet->SetOrderAgencyOrderId(AOrder.OrderAgencyOrderId);
+    sheet->SetCreatedAt(SystemNow());
+    sheet->SetOrdererPhone(AOrder.OrdererPhone);
+    switch (AOrder.PaymentType) {
+    case 0:
+        sheet->SetPrepaidPrice(AOrder.Amount);
+        break;
+    case 1:
+        sheet->SetPaymentCardPrice(AOrder.Amount);
+        break;
+    case 2:
+        sheet->SetPaymentCashPrice(AOrder.Amount);
+        break;
+    default:
+        break;
+    }
+    sheet->SetActualPayPrice(AOrder.Amount);
+    sheet->SetStoreOrderMemo(AOrder.OrdererOrderMemo);
+    MakeCreateOrdersPage();
+    UmSaveNewOrders save;
+    save.Order = sheet;
+    WindowMessages::Send(save);
+    ShowCreateOrderPageWith(sheet);
 }

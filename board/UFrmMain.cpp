@@ -36,6 +36,7 @@
 #include "ULifetimes.h"
 #include "ULocales.h"
 #include "ULoggers.h"
+#include "UMainRelayLinks.h"
 #include "UNewOrderSheetCaches.h"
 #include "UNotices.h"
 #include "UOrderAgencies.h"
@@ -166,6 +167,12 @@ TFrmMain::TFrmMain(QWidget *AParent)
         return !token.isEmpty() && token == FRefusedAccessToken;
     };
     FReconnection->RenewToken = [this] { RenewAccessTokenAsync(); };
+    FRelayLink = std::make_unique<TMainRelayLink>(TMainRelayLink::THost{
+        .Window = this,
+        .IsTerminating = [this] { return FTerminating; },
+        .SessionsEnded = [this] { return FLogoutsDone; },
+        .StateChanged = [this] { RefreshRelayState(); },
+        .OpenOrderSheet = [this](const THalvoNewOrder &AOrder) { OpenRelayOrderSheet(AOrder); }});
     RegisterMessages();
     WatchScreensAndPower();
 }
@@ -308,7 +315,8 @@ void TFrmMain::RegisterMessages()
 
     RegisterStoreMessages();
     RegisterIntegrationMessages();
-    RegisterRelayMessages();
+    FReceiver.On<UmConnectRelayService>(
+        [this](UmConnectRelayService &) { return FRelayLink->Connect(); });
     RegisterSheetMessages();
     RegisterCallerIdMessages();
     FReceiver.On<UmShowAutoCompletedOrders>(

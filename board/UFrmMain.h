@@ -3,7 +3,6 @@
 #include "UCurrentOrderTallies.h"
 #include "UExcelDownloads.h"
 #include "UFendixFormBases.h"
-#include "UHalvoDllServices.h"
 #include "ULifetimes.h"
 #include "UMainWindowReceivers.h"
 #include "UNewOrderTimers.h"
@@ -70,6 +69,8 @@ class TStoreCustomerAddresses;
 class TSocketIoClient;
 class TSocketReconnection;
 class TDueTimer;
+class TMainRelayLink;
+struct THalvoNewOrder;
 class TSleepWatch;
 
 // The program's main window: the left menu, the title bar, the content area for the pages and
@@ -475,15 +476,7 @@ private:
     // A box reported a call: AText from its start, checked against the callers' number rule.
     void ShowCidCallOrders(const QString &AText);
     void CidDisconnected();
-    // The relay link to the order platform's app (UFrmMain.Relay.cpp).
-    void RegisterRelayMessages();
-    [[nodiscard]] THalvoDllServiceHelper::THandlers RelayHandlers();
-    TLResult ConnectRelayService();
-    void RelayFirstAttemptFailed(THalvoConnectionResult AResult);
-    void RelayConnected();
-    void RelayConnectFinallyFailed(THalvoConnectionResult AResult);
-    void RelayConnectionClosed();
-    void RelayOrderNotCreated(const THalvoOrderOutcome &AOutcome);
+    // A handed-over order of the relay link that could not be made, as a new sheet.
     void OpenRelayOrderSheet(const THalvoNewOrder &AOrder);
     void CreateCidOrders(TCidOrdersParams &AParams);
     // Pages (UFrmMain.Pages.cpp).
@@ -651,6 +644,8 @@ private:
     std::unique_ptr<TNewOrderSheetCache> FSheetCache;
     // The calls of the call list, each with the caller's known address.
     std::unique_ptr<TStoreCustomerAddresses> FStoreCustomerAddresses;
+    // The relay link to the order platform's app.
+    std::unique_ptr<TMainRelayLink> FRelayLink;
     // The USB box's control (none on this system unless a device node stands in for it).
     ISeonPoCidControl *FSeonpoCid = nullptr;
     // Starts the boxes again after one sent more than a number (one shot).

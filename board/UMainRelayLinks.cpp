@@ -1,25 +1,19 @@
-// The main window's side of the relay link to the order platform's local app: the connection
-// request, its alarms and retries, the popup when the retries ran out, and the orders the app
-// handed over that could not be created. GUI thread only.
-
-#include "UFrmMain.h"
+#include "UMainRelayLinks.h"
 
 #include "UAppSettings.h"
 #include "UEnumWire.h"
 #include "UEnvironments.h"
 #include "UFrameFailCreateHalvoOrder.h"
-#include "UFrmPopupMessage.h"
 #include "UFrmShowHalvoDisconnected.h"
-#include "UHalvoDllServices.h"
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UOrderAgencies.h"
-#include "UOrderLists.h"
-#include "UOrders.h"
-#include "USystemTimes.h"
+#include "UTypes.Messages.h"
 #include "UUsers.h"
 
-#include <QApplication>
+#include <QWidget>
+
+#include <utility>
 
 namespace {
 
@@ -50,14 +44,14 @@ TAlarmParams RelayAlarm(const QString &AAlarmId, TAlarmType AType, const char *A
     return alarm;
 }
 
-void AddAlarm(const TAlarmParams &AAlarm)
+void AddRelayAlarm(const TAlarmParams &AAlarm)
 {
     UmAddAlarm message;
     static_cast<TAlarmParams &>(message) = AAlarm;
     WindowMessages::Send(message);
 }
 
-void RemoveAlarm(const QString &AAlarmId)
+void RemoveRelayAlarm(const QString &AAlarmId)
 {
     UmRemoveAlarm message;
     message.AlarmId = AAlarmId;
@@ -79,97 +73,118 @@ QString RelayConnectFailedText(THalvoConnectionResult AResult)
 
 } // namespace
 
-void TFrmMain::RegisterRelayMessages()
+TMainRelayLink::TMainRelayLink(THost AHost)
+    : TMainRelayLink(std::move(AHost), HalvoDllServiceHelper())
 {
-    FReceiver.On<UmConnectRelayService>(
-        [this](UmConnectRelayService &) { return ConnectRelayService(); });
 }
 
-THalvoDllServiceHelper::THandlers TFrmMain::RelayHandlers()
+TMainRelayLink::TMainRelayLink(THost AHost, THalvoDllServiceHelper &AConnector)
+    : FHost(std::move(AHost)), FConnector(AConnector)
 {
-    // The connector queues each handler for the GUI thread; the window may be gone by then.
-    const TLifetimeToken alive = TLifetimeToken::Of(this);
+}
+
+bool TMainRelayLink::IsTerminating() const
+{
+    return FHost.IsTerminating && FHost.IsTerminating();
+}
+
+THalvoDllServiceHelper::THandlers TMainRelayLink::Handlers()
+{
+    // The connector queues each handler for the GUI thread; the link may be gone by then.
+    const TLifetimeToken alive = FLifetime.Token();
     THalvoDllServiceHelper::THandlers handlers;
     handlers.OnFirstAttemptFailed = [this, alive](THalvoConnectionResult AResult) {
         if (alive.IsAlive())
-            RelayFirstAttemptFailed(AResult);
+            FirstAttemptFailed(AResult);
     };
     handlers.OnConnected = [this, alive] {
         if (alive.IsAlive())
-            RelayConnected();
+            Connected();
     };
     handlers.OnFirstAttemptConnected = [this, alive] {
         if (alive.IsAlive())
-            RefreshRelayState();
+            FHost.StateChanged();
     };
     handlers.OnConnectFailed = [this, alive](THalvoConnectionResult) {
         if (alive.IsAlive())
-            RefreshRelayState();
+            FHost.StateChanged();
     };
     handlers.OnConnectFinallyFailed = [this, alive](THalvoConnectionResult AResult) {
         if (alive.IsAlive())
-            RelayConnectFinallyFailed(AResult);
+            ConnectFinallyFailed(AResult);
     };
     handlers.OnConnectionClosed = [this, alive] {
         if (alive.IsAlive())
-            RelayConnectionClosed();
+            ConnectionClosed();
     };
     handlers.OnNewOrderHandled = [this, alive](const THalvoOrderOutcome &AOutcome) {
         if (alive.IsAlive())
-            RelayOrderNotCreated(AOutcome);
+            OrderNotCreated(AOutcome);
     };
     return handlers;
 }
 
-TLResult TFrmMain::ConnectRelayService()
+TLResult TMainRelayLink::Connect()
 {
-    if (FTerminating)
+    if (IsTerminating())
         return 0;
-    THalvoDllServiceHelper &relay = HalvoDllServiceHelper();
-    if (relay.ConnectionStatus() != THalvoDllConnectionStatus::bcsNotConnected)
+    if (FConnector.ConnectionStatus() != THalvoDllConnectionStatus::bcsNotConnected)
         return 0;
     // The attempt can take seconds: it runs on the connector's thread.
-    relay.ConnectAsync(RelayApiKey(), kRelayRetrySeconds, RelayHandlers());
+    FConnector.ConnectAsync(RelayApiKey(), kRelayRetrySeconds, Handlers());
     return 1;
 }
 
-void TFrmMain::RelayFirstAttemptFailed(THalvoConnectionResult AResult)
+void TMainRelayLink::Disconnect()
 {
-    if (FTerminating)
+    FConnector.Disconnect();
+}
+
+void TMainRelayLink::EndSession()
+{
+    FConnector.Disconnect();
+    for (TFrmShowHalvoDisconnected *popup :
+         FHost.Window->findChildren<TFrmShowHalvoDisconnected *>())
+        popup->EndWithSession();
+}
+
+void TMainRelayLink::FirstAttemptFailed(THalvoConnectionResult AResult)
+{
+    if (IsTerminating())
         return;
-    AddAlarm(RelayAlarm(kAlarmCannotConnect, TAlarmType::atWarning,
-                        "messages.halvoDllConnection.titleHalvoNotConnected",
-                        RelayConnectFailedText(AResult)));
+    AddRelayAlarm(RelayAlarm(kAlarmCannotConnect, TAlarmType::atWarning,
+                             "messages.halvoDllConnection.titleHalvoNotConnected",
+                             RelayConnectFailedText(AResult)));
     LoggerHandler().Info(QStringLiteral("HALVO_DLL_CONNECT_FAILED"),
                          QStringLiteral("Failed to connect Halvo dll service. ")
                              + EnumToWire(AResult));
-    RefreshRelayState();
+    FHost.StateChanged();
 }
 
-void TFrmMain::RelayConnected()
+void TMainRelayLink::Connected()
 {
-    if (FTerminating)
+    if (IsTerminating())
         return;
-    RemoveAlarm(kAlarmCannotConnect);
-    AddAlarm(RelayAlarm(kAlarmConnected, TAlarmType::atInfo,
-                        "messages.halvoDllConnection.titleConnected", QString()));
-    RefreshRelayState();
+    RemoveRelayAlarm(kAlarmCannotConnect);
+    AddRelayAlarm(RelayAlarm(kAlarmConnected, TAlarmType::atInfo,
+                             "messages.halvoDllConnection.titleConnected", QString()));
+    FHost.StateChanged();
 }
 
-void TFrmMain::RelayConnectFinallyFailed(THalvoConnectionResult AResult)
+void TMainRelayLink::ConnectFinallyFailed(THalvoConnectionResult AResult)
 {
-    if (FTerminating)
+    if (IsTerminating())
         return;
-    RemoveAlarm(kAlarmCannotConnect);
+    RemoveRelayAlarm(kAlarmCannotConnect);
     const TOrderAgency *agency = OrderAgencies().GetOrderAgency(QStringLiteral("halvo_delivery"));
     const QString phone = agency != nullptr ? agency->GetOrderAgencyPhone() : QString();
-    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    const TLifetimeToken alive = FLifetime.Token();
     // Its own buttons end the popup, and the end of its session (a logout, a forced one coming
     // while it waits), which answers nothing: the next session decides on the link by its own
     // user's setting.
-    const int logoutsBefore = FLogoutsDone;
-    const TModalResult answer = TFrmShowHalvoDisconnected::Execute(this, AResult, phone);
-    if (!alive.IsAlive() || FTerminating || FLogoutsDone != logoutsBefore)
+    const int sessionsBefore = FHost.SessionsEnded();
+    const TModalResult answer = TFrmShowHalvoDisconnected::Execute(FHost.Window, AResult, phone);
+    if (!alive.IsAlive() || IsTerminating() || FHost.SessionsEnded() != sessionsBefore)
         return;
     if (answer == ModalResults::mrOk) {
         WindowMessages::Post(UmConnectRelayService());
@@ -183,66 +198,37 @@ void TFrmMain::RelayConnectFinallyFailed(THalvoConnectionResult AResult)
     settings.SaveSettingFile();
     LoggerHandler().Info(QStringLiteral("HALVO_DLL_SWITCHED_OFF"),
                          QStringLiteral("the relay link was switched off after its retries"));
-    RefreshRelayState();
+    FHost.StateChanged();
 }
 
-void TFrmMain::RelayConnectionClosed()
+void TMainRelayLink::ConnectionClosed()
 {
-    if (FTerminating)
+    if (IsTerminating())
         return;
-    RemoveAlarm(kAlarmConnected);
-    AddAlarm(RelayAlarm(kAlarmCannotConnect, TAlarmType::atWarning,
-                        "messages.halvoDllConnection.titleHalvoDllDisconnected",
-                        QStringLiteral("messages.halvoDllConnection.descTryingToReconnect")));
+    RemoveRelayAlarm(kAlarmConnected);
+    AddRelayAlarm(RelayAlarm(kAlarmCannotConnect, TAlarmType::atWarning,
+                             "messages.halvoDllConnection.titleHalvoDllDisconnected",
+                             QStringLiteral("messages.halvoDllConnection.descTryingToReconnect")));
     UmAddWidgetMessage widget;
     widget.MessageType = TWidgetMessageType::wmtDisconnectHalvo;
     WindowMessages::Send(widget);
     LoggerHandler().Info(QStringLiteral("HALVO_DLL_CONNECTION_CLOSED"),
                          QStringLiteral("Halvo dll service connection closed."));
-    HalvoDllServiceHelper().TryConnectAsync(RelayApiKey(), kRelayRetrySeconds, RelayHandlers());
-    RefreshRelayState();
+    FConnector.TryConnectAsync(RelayApiKey(), kRelayRetrySeconds, Handlers());
+    FHost.StateChanged();
 }
 
-void TFrmMain::RelayOrderNotCreated(const THalvoOrderOutcome &AOutcome)
+void TMainRelayLink::OrderNotCreated(const THalvoOrderOutcome &AOutcome)
 {
-    if (FTerminating || !CurrentUser()->CurrentStore())
+    if (IsTerminating() || !CurrentUser()->CurrentStore())
         return;
-    const TLifetimeToken alive = TLifetimeToken::Of(this);
+    const TLifetimeToken alive = FLifetime.Token();
     // The order is the session's: answered after a logout (the next session may have begun
     // under the popup), it opens no sheet for another user or store.
-    const int logoutsBefore = FLogoutsDone;
+    const int sessionsBefore = FHost.SessionsEnded();
     const bool confirmed = TFrameFailCreateHalvoOrder::Execute();
-    if (!alive.IsAlive() || FTerminating || confirmed || FLogoutsDone != logoutsBefore
+    if (!alive.IsAlive() || IsTerminating() || confirmed || FHost.SessionsEnded() != sessionsBefore
         || !CurrentUser()->CurrentStore())
         return;
-    OpenRelayOrderSheet(AOutcome.Order);
-}
-
-void TFrmMain::OpenRelayOrderSheet(const THalvoNewOrder &AOrder)
-{
-    // What came over that the sheet can take; staff complete the address and the products.
-    TOrder *sheet = AddNewOrderSheet();
-    sheet->SetOrderAgencyOrderId(AOrder.OrderAgencyOrderId);
-    sheet->SetCreatedAt(SystemNow());
-    sheet->SetOrdererPhone(AOrder.OrdererPhone);
-    switch (AOrder.PaymentType) {
-    case 0:
-        sheet->SetPrepaidPrice(AOrder.Amount);
-        break;
-    case 1:
-        sheet->SetPaymentCardPrice(AOrder.Amount);
-        break;
-    case 2:
-        sheet->SetPaymentCashPrice(AOrder.Amount);
-        break;
-    default:
-        break;
-    }
-    sheet->SetActualPayPrice(AOrder.Amount);
-    sheet->SetStoreOrderMemo(AOrder.OrdererOrderMemo);
-    MakeCreateOrdersPage();
-    UmSaveNewOrders save;
-    save.Order = sheet;
-    WindowMessages::Send(save);
-    ShowCreateOrderPageWith(sheet);
+    FHost.OpenOrderSheet(AOutcome.Order);
 }
