@@ -17,7 +17,6 @@
 #include "UUsers.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QWindow>
 
 namespace {
@@ -115,20 +114,6 @@ void TFrmMain::BuildTitleBarButtons(QHBoxLayout *ATitleRow)
     });
     FBtnClose = windowButton("btnClose", TFendixGlyphButton::TGlyph::Close);
     connect(FBtnClose, &TFendixControl::Clicked, this, [this] { actCloseExecute(); });
-    // A press on the title bar's free room moves the window, as a system caption would.
-    FPanelTitleBar->installEventFilter(this);
-    FPanelTitleBarArea->installEventFilter(this);
-}
-
-bool TFrmMain::eventFilter(QObject *AWatched, QEvent *AEvent)
-{
-    if ((AWatched == FPanelTitleBar || AWatched == FPanelTitleBarArea)
-        && AEvent->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent *>(AEvent)->button() == Qt::LeftButton && windowHandle()) {
-        windowHandle()->startSystemMove();
-        return true;
-    }
-    return TFendixVirtualKeyboardContainerForm::eventFilter(AWatched, AEvent);
 }
 
 void TFrmMain::WindowStateShown()

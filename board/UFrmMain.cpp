@@ -266,6 +266,11 @@ void TFrmMain::BuildControls()
     titleArea->addWidget(FStatusLabel, 1);
     titleRow->addWidget(FPanelTitleBarArea, 1);
     BuildTitleBarButtons(titleRow);
+    // A press on the title bar's free room, or on the store's name that fills the pages' area
+    // when a page brings no title bar of its own, moves the window as a system caption would.
+    EnableDragBy(FPanelTitleBar);
+    EnableDragBy(FPanelTitleBarArea);
+    EnableDragBy(FStatusLabel);
     column->addWidget(FPanelTitleBar);
     FContents = new QScrollArea(content);
     FContents->setObjectName(QStringLiteral("sbContents"));

@@ -13,16 +13,28 @@
 #include "UConvertUtils.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "UFendixButtons.h"
+#include "UFendixCheckControls.h"
+#include "UFendixDrawButtons.h"
+#include "UFendixDropDownControls.h"
+#include "UFendixEdits.h"
 #include "UFendixLabels.h"
+#include "UFendixLinkLabels.h"
+#include "UFendixPaginations.h"
+#include "UFendixRadio.h"
 #include "UFendixScreens.h"
+#include "UFendixTabControls.h"
 #include "UFrameCompletedOrderDetailMain.h"
+#include "UFrameCompletedOrdersMain.h"
 #include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrderActions.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
+#include "UFrameDetailSalesMain.h"
+#include "UFrameLeftMenu.h"
 #include "UFrameOrderDeliveriesInfo.h"
 #include "UFrameOrderDetail.h"
 #include "UFrameSkeletonOrderDetail.h"
+#include "UFrameStoreProducts.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
 #include "UFrmAcceptOrder.h"
 #include "UFrmAlarmMessages.h"
@@ -34,13 +46,16 @@
 #include "UFrmRequestDeliveryAddition.h"
 #include "UFrmToastMessage.h"
 #include "UHandOvers.h"
+#include "ULeftMenuPresentations.h"
 #include "ULocales.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "USystemTimes.h"
 #include "UWindowMessageQueue.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -860,5 +875,148 @@ TEST_F(PagesTest, ACompletedOrderOpensOverTheBoardAndItsReorderBecomesASheet)
     EXPECT_EQ(sheet->ReorderRelation().GetParentOrderId(), finishedId);
     EXPECT_EQ(sheet->ReorderRelation().GetReorderType(), TOrdersReorderType::ortMissoutProduct);
 }
+
+// Every main page's title bar moves the main window as a system caption would: a held drag from
+// any point of the pages' title-bar area that is no button, box or other control (the store's
+// name, a page's title, its free room) moves the window with the pointer.
+struct TTitleBarPage
+{
+    const char *Name;
+    // Opens the page on the demo window; whether it came.
+    std::function<bool(TFrmMain &)> Open;
+};
+void PrintTo(const TTitleBarPage &APage, std::ostream *AOut)
+{
+    *AOut << APage.Name;
+}
+
+class MainWindowTitleBars : public PagesTest, public ::testing::WithParamInterface<TTitleBarPage>
+{
+protected:
+    // AWidget, or one of its parents up to AWindow, answers a press itself: a control, or a
+    // picture or a text that shows a pointing hand (a click copies or opens something).
+    static bool TakesPresses(const QWidget *AWidget, const QWidget *AWindow)
+    {
+        for (const QWidget *w = AWidget; w != nullptr && w != AWindow; w = w->parentWidget())
+            if ((w->testAttribute(Qt::WA_SetCursor)
+                 && w->cursor().shape() == Qt::PointingHandCursor)
+                || qobject_cast<const TFendixButton *>(w)
+                || qobject_cast<const TFendixDrawButton *>(w)
+                || qobject_cast<const TFendixCheckControl *>(w)
+                || qobject_cast<const TFendixDropDownControl *>(w)
+                || qobject_cast<const TFendixEdit *>(w) || qobject_cast<const TFendixLinkLabel *>(w)
+                || qobject_cast<const TFendixRadio *>(w)
+                || qobject_cast<const TFendixTabHeader *>(w)
+                || qobject_cast<const TFendixPagination *>(w)
+                || qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w))
+                return true;
+        return false;
+    }
+
+public:
+    static double FirstDemoOrder(TFrmMain &AMain)
+    {
+        return DemoOrderId(AMain, QStringLiteral("DEMO-0"));
+    }
+    static bool OpenCompletedOrders(TFrmMain &AMain)
+    {
+        AMain.LeftMenu()->TabHeader()->SetActiveTabIndex(
+            LeftMenuTabIndex(TLeftMenuType::lmtCompletedOrder));
+        TFrameCompletedOrdersMain *page = AMain.CompletedOrdersPage();
+        return page != nullptr && ProcessEventsUntil([page] {
+                   return page->PagesShown() > 0 && page->StatsRead() > 0;
+               });
+    }
+};
+
+TEST_P(MainWindowTitleBars, AHeldDragOnTheTitleBarsFreeRoomMovesTheMainWindow)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    ASSERT_TRUE(GetParam().Open(main)) << DumpLogs();
+    ProcessEventsFor(100);
+    QWidget *bar = main.findChild<QWidget *>(QStringLiteral("panelTitleBar"));
+    QWidget *area = main.findChild<QWidget *>(QStringLiteral("panelTitleBarArea"));
+    ASSERT_TRUE(bar && area);
+    const QRect room = RectIn(&main, area);
+    std::vector<std::string> still; // what a drag from left the window where it was
+    int drags = 0;
+    for (const int y : {room.top() + 8, room.center().y()})
+        for (int x = room.left() + 2; x < room.right(); x += 24) {
+            const QPoint at(x, y);
+            // The pages' area and the bar's own room; not what stands over them by itself (a
+            // notification) nor the banner notices beside them (a click opens the notice).
+            const QWidget *under = main.childAt(at);
+            if (under == nullptr || (under != bar && under != area && !area->isAncestorOf(under))
+                || TakesPresses(under, &main))
+                continue;
+            // To and fro, so that the window stays about where it was.
+            const QPoint by = drags++ % 2 == 0 ? QPoint(30, 20) : QPoint(-30, -20);
+            const QPoint before = main.pos();
+            DragOn(&main, at, at + by, 2);
+            if (main.pos() != before + by)
+                still.push_back(under->objectName().toStdString() + " at " + std::to_string(x) + ","
+                                + std::to_string(y));
+        }
+    EXPECT_GT(drags, 4);
+    EXPECT_EQ(still, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, MainWindowTitleBars,
+    ::testing::Values(
+        TTitleBarPage{"Board", [](TFrmMain &) { return true; }},
+        TTitleBarPage{
+            "CompletedOrders",
+            [](TFrmMain &AMain) { return MainWindowTitleBars::OpenCompletedOrders(AMain); }},
+        TTitleBarPage{"Sales",
+                      [](TFrmMain &AMain) {
+                          if (!MainWindowTitleBars::OpenCompletedOrders(AMain))
+                              return false;
+                          ClickOn(AMain.CompletedOrdersPage()->DetailIncomeButton());
+                          return AMain.DetailSalesPage() != nullptr
+                                 && AMain.IsTopPage(AMain.DetailSalesPage());
+                      }},
+        TTitleBarPage{"OrderDetail",
+                      [](TFrmMain &AMain) {
+                          UmShowCurrentOrderDetail open;
+                          open.OrderId = MainWindowTitleBars::FirstDemoOrder(AMain);
+                          WindowMessages::Send(open);
+                          TFrameCurrentOrderDetailMain *page = AMain.CurrentOrderDetailPage();
+                          return page != nullptr
+                                 && ProcessEventsUntil([page] { return page->ContentShown(); });
+                      }},
+        TTitleBarPage{"CreateOrders",
+                      [](TFrmMain &AMain) {
+                          WindowMessages::Send(UmShowCreateOrderMenu());
+                          return AMain.CreateOrdersPage() != nullptr
+                                 && AMain.IsTopPage(AMain.CreateOrdersPage());
+                      }},
+        TTitleBarPage{"StoreProducts",
+                      [](TFrmMain &AMain) {
+                          WindowMessages::Send(UmShowStoreProducts());
+                          return AMain.StoreProductsContent() != nullptr
+                                 && ProcessEventsUntil([&AMain] {
+                                        return !AMain.StoreProductsContent()->DataUpdating();
+                                    });
+                      }},
+        TTitleBarPage{"Deposits",
+                      [](TFrmMain &AMain) {
+                          WindowMessages::Send(UmShowStoreDepositMenu());
+                          return AMain.DepositHistoriesPage() != nullptr;
+                      }},
+        TTitleBarPage{"Settings",
+                      [](TFrmMain &AMain) {
+                          WindowMessages::Send(UmShowSettingsMenu());
+                          return AMain.SettingsPage() != nullptr;
+                      }},
+        TTitleBarPage{"ManageStores",
+                      [](TFrmMain &AMain) {
+                          WindowMessages::Send(UmShowManageStores());
+                          return AMain.ManageStoresPage() != nullptr;
+                      }}),
+    [](const ::testing::TestParamInfo<TTitleBarPage> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
 
 } // namespace

@@ -150,7 +150,9 @@ TFrameTitleBarOrderAgencyProducts::TFrameTitleBarOrderAgencyProducts(QWidget *AP
     lblTitle = FrameParts::Label(this, "labels-subtitle1", "lblTitle",
                                  "text.Commons.BringOrderAgencyProduct", "메뉴 불러오기");
     lblTitle->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    EnableDragBy(this);
+    // The back panel covers the frame: a press on it or on the title moves the main window.
+    EnableDragBy(panelBack);
+    EnableDragBy(lblTitle);
 }
 
 TFrameTitleBarOrderAgencyProducts *TFrameTitleBarOrderAgencyProducts::Attach(QWidget *AParent)

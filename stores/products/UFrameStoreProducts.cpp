@@ -271,7 +271,8 @@ TFrameTitleBarStoreProducts::TFrameTitleBarStoreProducts(QWidget *AParent,
             WindowMessages::Send(UmShowOrderAgencyProducts());
     });
     setFocusPolicy(Qt::ClickFocus);
-    EnableDragBy(this);
+    // The back panel covers the frame: a press on it moves the main window.
+    EnableDragBy(panelBack);
 }
 
 TFrameTitleBarStoreProducts *TFrameTitleBarStoreProducts::Attach(QWidget *AParent,
