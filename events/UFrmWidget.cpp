@@ -88,7 +88,7 @@ QString StoppedText(const QString &AKey)
 
 // ---- Pictures --------------------------------------------------------------------------------
 
-void PaintWidgetLogo(QPainter &APainter, const QRectF &ARect, bool AOnDark)
+void PaintWidgetLogo(QPainter &APainter, const QRectF &ARect, bool AOnDark, const QString &AName)
 {
     // The mark (a rounded square with a "D" that turns into a forward arrow) and the word, fitted
     // into ARect at the design's 80 x 32.
@@ -113,32 +113,37 @@ void PaintWidgetLogo(QPainter &APainter, const QRectF &ARect, bool AOnDark)
     APainter.drawPath(mark);
     APainter.setBrush(kLogoBlue);
     APainter.drawRect(QRectF(10, 12, 3, 8));
-    // The word.
-    // The word as large as fits beside the mark (fonts differ between machines).
-    const QString word = QStringLiteral("Dalvenor");
+    // The name as large as fits beside the mark (fonts differ between machines), measured once
+    // for each name: a paint measures no text.
     const QRectF wordBox(28, 4, 52, 24);
-    static const QFont font = [&] {
-        QFont fitted(QStringLiteral("Noto Sans CJK KR"));
-        fitted.setBold(true);
+    static QString measured;
+    static QFont font;
+    if (measured != AName) {
+        font = QFont(QStringLiteral("Noto Sans CJK KR"));
+        font.setBold(true);
         for (int size = 13; size >= 8; --size) {
-            fitted.setPixelSize(size);
-            if (QFontMetricsF(fitted).horizontalAdvance(word) <= wordBox.width())
+            font.setPixelSize(size);
+            if (QFontMetricsF(font).horizontalAdvance(AName) <= wordBox.width())
                 break;
         }
-        return fitted;
-    }();
+        measured = AName;
+    }
     APainter.setFont(font);
     APainter.setPen(AOnDark ? Qt::white : kLogoInk);
-    APainter.drawText(wordBox, Qt::AlignVCenter | Qt::AlignLeft, word);
+    APainter.drawText(wordBox, Qt::AlignVCenter | Qt::AlignLeft, AName);
     APainter.restore();
 }
 
 class TWidgetLogo final : public QWidget
 {
 public:
-    explicit TWidgetLogo(QWidget *AParent) : QWidget(AParent)
+    // The program's name as its other windows give it (the locale table's), read by a screen
+    // reader too.
+    explicit TWidgetLogo(QWidget *AParent)
+        : QWidget(AParent), FName(LocaleText(QStringLiteral("applicationName")))
     {
         setObjectName(QStringLiteral("imgLogo"));
+        setAccessibleName(FName);
     }
     void SetOnDark(bool AOnDark)
     {
@@ -153,10 +158,11 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        PaintWidgetLogo(painter, QRectF(rect()), FOnDark);
+        PaintWidgetLogo(painter, QRectF(rect()), FOnDark, FName);
     }
 
 private:
+    QString FName;
     bool FOnDark = false;
 };
 
@@ -562,7 +568,7 @@ TFrmWidget::TFrmWidget()
       FDeliveryConditions(std::make_unique<TDeliveryCondition>())
 {
     setObjectName(QStringLiteral("FrmWidget"));
-    setWindowTitle(QStringLiteral("Dalvenor"));
+    setWindowTitle(LocaleText(QStringLiteral("applicationName")));
     // Above the other windows, without a frame, never activated: it stands in for the main
     // window without taking the keyboard from the program the store is using.
     SetUpNotificationWindow(this);

@@ -24,9 +24,9 @@ class TOrderList;
 class TWidgetLogo;
 class TWidgetMessageIcon;
 
-// The program's logo as the widget shows it: light on the dark style, dark on the default one.
-// A plain drawing, so a test can paint it into a picture.
-void PaintWidgetLogo(QPainter &APainter, const QRectF &ARect, bool AOnDark);
+// The program's logo as the widget shows it, its mark and the program's name AName: light on the
+// dark style, dark on the default one. A plain drawing, so a test can paint it into a picture.
+void PaintWidgetLogo(QPainter &APainter, const QRectF &ARect, bool AOnDark, const QString &AName);
 
 // The small form of the widget: the logo and below it the delivery condition's badges (delay,
 // extra charge, delivery stopped).

@@ -552,7 +552,7 @@ TFrmSetPrinterWizard03::TFrmSetPrinterWizard03(const TCreateArgs &AArgs, TPrinte
             "text.Settings.SettingsReceipts.DoYouHaveAnyPrintersWithAProperlyPrintedReceipt",
             "영수증이 제대로 출력된 프린터 중 사용할 프린터가 있나요?",
             "text.Settings.SettingsReceipts.ChoosePrinterByPrintedReceiptComNumber",
-            "사용할 프린터에서 나온 영수증의 'COM 포트' 항목을 보고 선택해주세요.", false);
+            "사용할 프린터에서 나온 영수증의 'COM 번호' 항목을 보고 선택해주세요.", false);
     section(70 + 140 + 12,
             "text.Settings.SettingsReceipts.ChooseFromThePrinterWhichIsCanConnectDirectly",
             "바로 연결할 수 있는 프린터에서 선택",

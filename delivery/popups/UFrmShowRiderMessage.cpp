@@ -47,12 +47,12 @@ constexpr int kChatTitleHeight = 60;
 constexpr int kChatCloseSide = 24;
 constexpr int kChatHeaderHeight = 64;
 constexpr int kChatHeaderLine = 24;
-constexpr int kChatBottomHeight = 196;
+constexpr int kChatBottomHeight = 212;
 constexpr int kChatGuideHeight = 20;
 constexpr int kChatSimpleTop = 36;
-constexpr int kChatSimpleHeight = 36;
+constexpr int kChatSimpleHeight = 52; // two lines
 constexpr int kChatSimpleGap = 8;
-constexpr int kChatInputTop = 84;
+constexpr int kChatInputTop = 100;
 constexpr int kChatInputHeight = 88;
 constexpr int kChatSendWidth = 88;
 constexpr int kChatErrorLine = 24;
@@ -418,7 +418,10 @@ TFrmShowRiderMessage::TFrmShowRiderMessage(const TCreateArgs &AArgs, const TOrde
             Label(panelSimpleMessage[i], "labels-body2-medium-black",
                   QByteArray("lblSimpleMessage").append(kSimpleNames[i]).constData());
         lblSimpleMessage[i]->SetAlignment(TAlignment::taCenter);
-        // A message longer than its box ends in an ellipsis rather than being cut at both sides.
+        lblSimpleMessage[i]->SetVerticalAlignment(TVerticalAlignment::tlCenter);
+        // A message wraps onto a second line (the shipped first one needs it); one longer still
+        // ends in an ellipsis rather than being cut at both sides.
+        lblSimpleMessage[i]->SetMultiLine(true);
         lblSimpleMessage[i]->SetEllipsis(true);
         lblSimpleMessage[i]->installEventFilter(this);
         panelSimpleMessage[i]->installEventFilter(this);

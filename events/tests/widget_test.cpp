@@ -12,6 +12,7 @@
 #include "UFendixPaint.h"
 #include "UFendixPanels.h"
 #include "UFrmWidget.h"
+#include "ULocales.h"
 #include "UOrderLists.h"
 #include "UWidgetLayouts.h"
 
@@ -596,6 +597,22 @@ TEST_F(Widget, ADragKeepsItsPlaceOnTheMonitorAndADragBackIsAClick)
     next.ActivateWidget();
     next.RefreshWidget(false);
     EXPECT_EQ(next.pos(), QPoint(1920 - 128, 1040 - 100));
+}
+
+// Both forms' headers name the program as its other windows do: the locale table's name (its
+// Korean name), not a Latin word.
+TEST_F(Widget, TheHeaderNamesTheProgramAsItsOtherWindowsDo)
+{
+    const QString name = LocaleText(QStringLiteral("applicationName"));
+    ASSERT_EQ(name, QStringLiteral("달베노르"));
+    for (const TWidgetType type : {TWidgetType::wtNormal, TWidgetType::wtDetail}) {
+        TFrmWidget &widget = ShowAt(type, 600, 400);
+        EXPECT_EQ(widget.windowTitle(), name);
+        const QList<QWidget *> logos = widget.findChildren<QWidget *>(QStringLiteral("imgLogo"));
+        ASSERT_FALSE(logos.isEmpty());
+        for (const QWidget *logo : logos)
+            EXPECT_EQ(logo->accessibleName(), name) << static_cast<int>(type);
+    }
 }
 
 TEST_F(Widget, ItShowsTheConditionAndTheBoardsCounts)

@@ -20,6 +20,7 @@
 #include "UHandOvers.h"
 #include "ULocales.h"
 #include "UPrinterSettingRules.h"
+#include "URawByteReceiptPrinterHelpers.h"
 #include "UReceiptPrinterHelpers.h"
 #include "USpoolReceiptPrinters.h"
 
@@ -385,12 +386,23 @@ TEST_F(PrinterSetup, TheWizardRoadPrintsEverySpeedThenSavesThePrinterPicked)
                 EXPECT_EQ(TFrmPrinting::Current(), nullptr);
                 ClickOn(VisibleTopLevel<TFrmSetPrinterWizard02>()->ContinueButton());
             })
-        .OnWindow<TFrmSetPrinterWizard03>(QStringLiteral("pick"),
-                                          [this](TFrmSetPrinterWizard03 *APage) {
-                                              EXPECT_FALSE(APage->ContinueButton()->isEnabled());
-                                              ClickOn(RowOf(APage->Rows(), PrinterA.SlavePath()));
-                                              ClickOn(APage->ContinueButton());
-                                          })
+        .OnWindow<TFrmSetPrinterWizard03>(
+            QStringLiteral("pick"),
+            [this, &printed](TFrmSetPrinterWizard03 *APage) {
+                // The item the page says to read stands on the
+                // receipts printed.
+                const QString line = APage->findChildren<TFendixLabel *>(QStringLiteral("lblLine2"))
+                                         .value(0)
+                                         ->Text();
+                const QString item = line.section(u'\'', 1, 1);
+                EXPECT_FALSE(item.isEmpty()) << line.toStdString();
+                EXPECT_TRUE(printed.contains(
+                    TRawByteReceiptPrinterHelper::ToPrinterBytes(item + QStringLiteral(" : "))))
+                    << item.toStdString();
+                EXPECT_FALSE(APage->ContinueButton()->isEnabled());
+                ClickOn(RowOf(APage->Rows(), PrinterA.SlavePath()));
+                ClickOn(APage->ContinueButton());
+            })
         .OnWindow<TFrmSetPrinterDetail>(
             QStringLiteral("detail"),
             [](TFrmSetPrinterDetail *APage) { ClickOn(APage->ContinueButton()); })

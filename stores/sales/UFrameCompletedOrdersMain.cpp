@@ -121,7 +121,7 @@ void TFrameCompletedOrdersMain::BuildControls()
             {{"text.Orders.CompletedOrders.today", "오늘"},
              {"text.Orders.CompletedOrders.oneWeek", "1주일"},
              {"text.Orders.CompletedOrders.oneMonth", "1개월"},
-             {"text.Orders.CompletedOrders.selfSetting", "직접 설정"}}});
+             {"text.Orders.CompletedOrders.selfSetting", "직접설정"}}});
     lblSelectDate = FrameParts::Label(panelPeriod, "labels-captions-regular-grey", "lblSelectDate");
     lblSelectDate->SetVerticalAlignment(TVerticalAlignment::tlCenter);
     dropStandardTime = SalesPageParts::ChoiceBox(panelPeriod, "dropStandardTime",

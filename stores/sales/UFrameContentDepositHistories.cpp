@@ -616,7 +616,10 @@ void TFrameContentDepositHistories::ReadTotal()
             if (read != FTotalSerial)
                 return;
             const double sum = total->GetDepositTotalTransaction();
-            lblTotalDeposit->SetText(Amount(sum));
+            // An amount of money, as the rows' amounts: in won.
+            lblTotalDeposit->SetText(
+                Amount(sum)
+                + LocaleText(QStringLiteral("text.marvomoneyHistories.marvomoneyUnit")));
             lblTotalDeposit->SetStyleId(sum < 0 ? QStringLiteral("labels-captions-medium-red")
                                                 : QStringLiteral("labels-captions-medium-primary"));
             ApplyStyle(lblTotalDeposit, QString());

@@ -293,6 +293,16 @@ bool WriteLocalMessages(const char *AThird)
     return file.write(QByteArray::fromStdString(messages.dump())) > 0;
 }
 
+// The ready-made messages the program ships, as its first start writes them.
+bool WriteShippedMessages()
+{
+    const QString path = TStoreMessageList::FilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    const QByteArray shipped = TStoreMessageList::DefaultContent().toUtf8();
+    return !shipped.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(shipped) > 0;
+}
+
 bool ChatReady(TFrmShowRiderMessage *AChat)
 {
     return !AChat->Loading() && AChat->PredefinedRead() && !AChat->IsTransitionRunning();
@@ -624,7 +634,8 @@ class RiderChatShots : public RiderChatWindow, public ::testing::WithParamInterf
 TEST_P(RiderChatShots, TheConversationWithItsSeparatorsAndALongMessage)
 {
     StyleName = QString::fromLatin1(GetParam());
-    ASSERT_TRUE(WriteLocalMessages("문 앞에 두고 가 주세요"));
+    // What staff see first: the messages the program ships.
+    ASSERT_TRUE(WriteShippedMessages());
     const auto order =
         SeedAndRead(json::array({ChatOrder(ConversationOverAMonth())}), kChatOrderId);
     ASSERT_TRUE(order);

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -263,6 +265,42 @@ TEST(Locales, ShippedTablesHaveTheSameKeysAndTheKeysTheProgramAsksFor)
                              "deliveryAgencyEnable", "clearExtracharge", "executeExtracharge",
                              "changeExtracharge", "delayExecute", "delayClear", "disconnectHalvo"})
         EXPECT_TRUE(korean.count(std::string("text.widget.") + name)) << name;
+}
+
+namespace {
+
+void CollectLeafTexts(const nlohmann::ordered_json &ANode, const std::string &APrefix,
+                      std::vector<std::pair<std::string, QString>> &ATexts)
+{
+    if (ANode.is_string()) {
+        ATexts.emplace_back(APrefix, QString::fromStdString(ANode.get<std::string>()));
+        return;
+    }
+    if (ANode.is_object())
+        for (const auto &[key, value] : ANode.items())
+            CollectLeafTexts(value, APrefix.empty() ? key : APrefix + "." + key, ATexts);
+}
+
+} // namespace
+
+// A text that names the program names it as the program names itself (its "applicationName"),
+// never by a shortened name.
+TEST(Locales, ShippedTextsNameTheProgramAsItNamesItself)
+{
+    for (const char *table : {"locales_kokr", "locales_enus"}) {
+        const auto root = nlohmann::ordered_json::parse(
+            ResourceUtil().LoadStringResource(QLatin1String(table)).toStdString());
+        const QString name = QString::fromStdString(root.at("applicationName").get<std::string>());
+        ASSERT_GT(name.size(), 2) << table;
+        const QString shortened = name.left(name.size() - 1);
+        std::vector<std::pair<std::string, QString>> texts;
+        CollectLeafTexts(root, {}, texts);
+        for (const auto &[key, text] : texts)
+            for (qsizetype at = text.indexOf(shortened); at >= 0;
+                 at = text.indexOf(shortened, at + 1))
+                EXPECT_EQ(text.mid(at, name.size()), name)
+                    << table << " " << key << ": " << text.toStdString();
+    }
 }
 
 // Qt's own dialogs (the save dialog's lists, its side panel and buttons) speak the program's

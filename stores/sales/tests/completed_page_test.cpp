@@ -211,6 +211,8 @@ TEST_F(CompletedOrdersPage, DateRangePopupRefusesTooLongAndKeepsThePeriodOnCance
 {
     Session.SeedOrders(json::array({Order(6601, "FINISHED", At(2026, 2, 20, 12, 0), 15000)}));
     Open();
+    // Spelt as the balance history's button is.
+    EXPECT_EQ(Page->PeriodButton(TPeriodButton::pbSelectDate)->Text(), QStringLiteral("직접설정"));
     const QString before = Page->SelectDateLabel()->Text();
     bool refused = false;
     WhenShown<TFrmSelectDate>([&](TFrmSelectDate *APopup) {
