@@ -18,6 +18,7 @@
 #include "UFrmMain.h"
 #include "UFrmToastMessage.h"
 #include "UFrmVirtualKeyboardMain.h"
+#include "UHandOvers.h"
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UOrderLists.h"
@@ -25,6 +26,7 @@
 #include "UProgramInitializers.h"
 #include "UProgramRestarts.h"
 #include "USingleInstances.h"
+#include "USpoolReceiptPrinters.h"
 #include "UStackTraces.h"
 #include "UStartupReports.h"
 #include "UStoreClientInfoHistories.h"
@@ -383,6 +385,8 @@ int RunProgram(int &AArgc, char **AArgv)
     // The close waited for the server operations already; what still runs is given a last
     // bounded wait now that no window waits on it.
     WaitForGqlThreads();
+    // Nor does a late answer of the spooler.
+    SpoolerPool().Shutdown();
     if (restart) {
         RestartProgram(instance, MakeRestartCommand(QCoreApplication::applicationFilePath(),
                                                     QCoreApplication::arguments().mid(1),

@@ -48,16 +48,28 @@ QString Text(const char *AKey)
     return LocaleText(QLatin1String(AKey));
 }
 
-// The spooler is asked off the GUI thread: the label stays empty until it answered, and an
-// answer for a printer the label no longer shows is dropped.
+// The number of a status label's last ask for a printer's status.
+constexpr const char *kStatusAsk = "spoolStatusAsk";
+
+// Empties ALabel and drops the answer it waits for, if any; the number of its next ask.
+int ForgetSpoolStatus(TFendixLabel *ALabel)
+{
+    const int ask = ALabel->property(kStatusAsk).toInt() + 1;
+    ALabel->setProperty(kStatusAsk, ask);
+    ALabel->SetText(QString());
+    return ask;
+}
+
+// The spooler is asked off the GUI thread: the label stays empty until it answered. Only the
+// answer to the label's last ask shows: an earlier one arriving later (the same printer asked
+// again, or another printer shown meanwhile) is dropped.
 void ShowSpoolStatus(TFendixLabel *ALabel, const QString &APrinterName, const char *AOkKey)
 {
-    ALabel->SetText(QString());
-    ALabel->setProperty("spoolStatusOf", APrinterName);
+    const int ask = ForgetSpoolStatus(ALabel);
     TSpoolReceiptPrinter::GetPrinterStatusAsync(
         TLifetimeToken::Of(ALabel), APrinterName,
-        [ALabel, APrinterName, AOkKey](TReceiptPrintResultType AStatus) {
-            if (ALabel->property("spoolStatusOf").toString() != APrinterName)
+        [ALabel, ask, AOkKey](TReceiptPrintResultType AStatus) {
+            if (ALabel->property(kStatusAsk).toInt() != ask)
                 return;
             const bool offline = AStatus != TReceiptPrintResultType::rprtSuccess;
             ALabel->SetStyleId(offline ? QStringLiteral("labels-captions-regular-red")
@@ -66,12 +78,6 @@ void ShowSpoolStatus(TFendixLabel *ALabel, const QString &APrinterName, const ch
             ALabel->SetText(offline ? Text("text.Settings.SettingsReceipts.NotConnected")
                                     : Text(AOkKey));
         });
-}
-
-void Discover(TPrinterSetupState &AState)
-{
-    AState.Devices.ClearList();
-    ReceiptPrinterHelper().CheckAvailableDevices(AState.Devices);
 }
 
 // The records of the selected devices, in list order, first those AFirst accepts.
@@ -203,6 +209,22 @@ TPrinterDeviceRows &TPrinterSetupPage::AddRowList(const char *AName, int ATop, i
     return FRowLists.emplace_back(panelContent, AName, ATop, ContentWidth(), AHeight);
 }
 
+void TPrinterSetupPage::FindDevices(std::function<void()> AFound)
+{
+    FState.Devices.ClearList();
+    FFinding = true;
+    ReceiptPrinterHelper().CheckAvailableDevicesAsync(
+        TLifetimeToken::Of(this),
+        [this, AFound = std::move(AFound)](TReceiptPrinterDeviceList ADevices) {
+            FState.Devices = std::move(ADevices);
+            FFinding = false;
+            AFound();
+            if (isVisible())
+                for (const TPrinterDeviceRows &rows : FRowLists)
+                    rows.Place();
+        });
+}
+
 TModalResult TPrinterSetupPage::Open(TPrinterPage APage, TPrinterSetupState &AState,
                                      TFendixFormAnalytic *ACaller)
 {
@@ -220,9 +242,6 @@ TModalResult TPrinterSetupPage::Open(TPrinterPage APage, TPrinterSetupState &ASt
     const auto found = kPages.find(APage);
     if (found == kPages.end())
         return ModalResults::mrCancel;
-    // The pages that list the machine's printers find them afresh.
-    if (APage == TPrinterPage::ppManual || APage == TPrinterPage::ppWizard02)
-        Discover(AState);
     const TMaker &make = found->second;
     return TSettingsPopup::Open(
         ACaller, [&make, &AState](const TCreateArgs &AArgs) { return make(AArgs, AState); });
@@ -331,8 +350,7 @@ void TFrameSelectPrinterDeviceItem::resizeEvent(QResizeEvent *AEvent)
 TPrinterDeviceRows::TPrinterDeviceRows(QWidget *AParent, const char *AName, int ATop, int AWidth,
                                        int AHeight)
     : FBox(new TFendixScrollBox(AParent)),
-      FBar(MakeScrollBar(AParent, (QByteArray(AName) + "Bar").constData())), FBody(new QWidget()),
-      FWidth(AWidth)
+      FBar(MakeScrollBar(AParent, (QByteArray(AName) + "Bar").constData())), FBody(new QWidget())
 {
     FBox->setObjectName(QLatin1String(AName));
     FBox->setGeometry(0, ATop, AWidth, AHeight);
@@ -347,11 +365,16 @@ TPrinterDeviceRows::TPrinterDeviceRows(QWidget *AParent, const char *AName, int 
 void TPrinterDeviceRows::Add(QWidget *ARow, int ADesignHeight)
 {
     ARow->setParent(FBody);
-    const int gap = FBottom == 0 ? 0 : 8;
-    ARow->setGeometry(0, FBottom + gap, FWidth, ADesignHeight);
-    FBottom += gap + ADesignHeight;
-    FBody->resize(FWidth, FBottom);
+    // At the box's scale and in the page's style: rows added once the page is shown (found
+    // after it opened) stand and look as those the page's showing scaled and styled.
+    const int gap = FBottom == 0 ? 0 : ScaledPixels(FBox, 8);
+    const int height = ScaledPixels(FBox, ADesignHeight);
+    ARow->setGeometry(0, FBottom + gap, FBox->width(), height);
+    FBottom += gap + height;
+    FBody->resize(FBox->width(), FBottom);
     ARow->show();
+    if (FBox->isVisible())
+        ApplyStyle(ARow, {});
 }
 
 void TPrinterDeviceRows::Place() const
@@ -374,16 +397,17 @@ TFrmSetPrinterManual01::TFrmSetPrinterManual01(const TCreateArgs &AArgs, TPrinte
     AddText("lblChoosePrinters", "text.Settings.SettingsReceipts.ChoosePrinters",
             "다음의 프린터를 찾았어요. 연결할 프린터를 선택해주세요.", 24, 20);
     TPrinterDeviceRows &rows = AddRowList("sbPrinters", 52, kListHeight);
-    FState.Devices.UnselectAll();
-    for (int i = 0; i < FState.Devices.Count(); ++i) {
-        auto *row = new TFrameSelectPrinterDeviceItem(rows.Body(), FState.Devices.Item(i));
-        rows.Add(row, TFrameSelectPrinterDeviceItem::kHeight);
-        connect(row, &TFrameSelectPrinterDeviceItem::SelectionChanged, this,
-                [this] { btnContinue->setEnabled(FState.Devices.GetSelectedCount() > 0); });
-        FRows.push_back(row);
-    }
     AddBackAndContinue(static_cast<TModalResult>(TPrinterPage::ppDetail));
     btnContinue->setEnabled(false);
+    FindDevices([this, &rows] {
+        for (int i = 0; i < FState.Devices.Count(); ++i) {
+            auto *row = new TFrameSelectPrinterDeviceItem(rows.Body(), FState.Devices.Item(i));
+            rows.Add(row, TFrameSelectPrinterDeviceItem::kHeight);
+            connect(row, &TFrameSelectPrinterDeviceItem::SelectionChanged, this,
+                    [this] { btnContinue->setEnabled(FState.Devices.GetSelectedCount() > 0); });
+            FRows.push_back(row);
+        }
+    });
 }
 
 bool TFrmSetPrinterManual01::Continue()
@@ -453,14 +477,6 @@ TFrmSetPrinterWizard02::TFrmSetPrinterWizard02(const TCreateArgs &AArgs, TPrinte
     AddText("lblHeading", "text.Settings.SettingsReceipts.TitleSetPrinterWizard02",
             "먼저 영수증을 출력해보고 선택하세요.", 0, 24, "labels-body2-medium-black");
     TPrinterDeviceRows &rows = AddRowList("sbPrinters", 32, kListHeight);
-    for (int i = 0; i < FState.Devices.Count(); ++i) {
-        auto *row = new TFramePrinterTestItem(rows.Body(), FState.Devices.Item(i));
-        rows.Add(row, TFramePrinterTestItem::kHeight);
-        if (row->TestButton() != nullptr)
-            connect(row->TestButton(), &TFendixControl::Clicked, this,
-                    [this, row] { TestPrint(row); });
-        FRows.push_back(row);
-    }
     int top = 32 + kListHeight + 12;
     lblPrinting = AddText("lblPrinting", "text.Settings.SettingsReceipts.Printing",
                           "테스트 출력 중입니다. 조금만 기다려주세요.", top, 20,
@@ -495,6 +511,19 @@ TFrmSetPrinterWizard02::TFrmSetPrinterWizard02(const TCreateArgs &AArgs, TPrinte
     AddText("lblAlert02", "text.Settings.SettingsReceipts.WizardAlert02", "껐다 켜주셔야 합니다.",
             top + 24, 20, "labels-captions-regular-red");
     AddBackAndContinue(static_cast<TModalResult>(TPrinterPage::ppWizard03));
+    // The next page chooses among the printers found here.
+    btnContinue->setEnabled(false);
+    FindDevices([this, &rows] {
+        for (int i = 0; i < FState.Devices.Count(); ++i) {
+            auto *row = new TFramePrinterTestItem(rows.Body(), FState.Devices.Item(i));
+            rows.Add(row, TFramePrinterTestItem::kHeight);
+            if (row->TestButton() != nullptr)
+                connect(row->TestButton(), &TFendixControl::Clicked, this,
+                        [this, row] { TestPrint(row); });
+            FRows.push_back(row);
+        }
+        btnContinue->setEnabled(true);
+    });
 }
 
 void TFrmSetPrinterWizard02::SetPrinting(bool AValue)
@@ -673,8 +702,7 @@ void TFrmSetPrinterDetail::ShowRecord(int AIndex)
     lblPrinterName->SetText(spool ? record.PrinterName()
                                   : PrinterSettings::PrinterNameText(record.PrinterName()));
     lblPortName->SetText(PrinterSettings::PortText(record.PrinterType(), record.Port()));
-    lblPrinterStatus->SetText(QString());
-    lblPrinterStatus->setProperty("spoolStatusOf", QVariant());
+    ForgetSpoolStatus(lblPrinterStatus);
     if (spool)
         ShowSpoolStatus(lblPrinterStatus, record.PrinterName(),
                         "text.Settings.SettingsReceipts.PrinterStatusNormal");

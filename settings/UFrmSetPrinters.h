@@ -48,6 +48,7 @@ class TPrinterDeviceRows final
 {
 public:
     TPrinterDeviceRows(QWidget *AParent, const char *AName, int ATop, int AWidth, int AHeight);
+    // ARow under the rows before it, ADesignHeight high at the box's scale.
     void Add(QWidget *ARow, int ADesignHeight);
     [[nodiscard]] QWidget *Body() const { return FBody; }
     [[nodiscard]] TFendixScrollBox *Box() const { return FBox; }
@@ -62,7 +63,6 @@ private:
     TFendixScrollBar *FBar;
     QWidget *FBody;
     int FBottom = 0;
-    int FWidth;
 };
 
 // The base of the set-up's pages: the run's state; the close cross ends the run (2).
@@ -78,6 +78,8 @@ public:
     [[nodiscard]] TFendixButton *ContinueButton() const { return btnContinue; }
     // The page's lists of rows, in the order they were made.
     [[nodiscard]] const std::deque<TPrinterDeviceRows> &RowLists() const { return FRowLists; }
+    // The machine's printers are being looked for (the page lists them once found).
+    [[nodiscard]] bool Finding() const { return FFinding; }
 
 protected:
     TPrinterSetupPage(const TCreateArgs &AArgs, TPrinterSetupState &AState, const char *AName,
@@ -91,6 +93,9 @@ protected:
     void ScaleArranged() override;
     // A list of rows in the content at ATop, AHeight high (design pixels), as wide as the content.
     TPrinterDeviceRows &AddRowList(const char *AName, int ATop, int AHeight);
+    // Looks for the machine's printers afresh, off the GUI thread (the run's devices are
+    // replaced by those found); AFound then runs on the page, before its lists are placed again.
+    void FindDevices(std::function<void()> AFound);
     // What "계속하기" does before the page ends (false keeps the page open).
     virtual bool Continue() { return true; }
     // What "뒤로 가기" does before the page ends (false keeps the page open).
@@ -102,6 +107,7 @@ protected:
 
 private:
     std::deque<TPrinterDeviceRows> FRowLists; // a deque: a list stays where it is as more come
+    bool FFinding = false;
 };
 
 // 600: the manual choice or the wizard.

@@ -483,6 +483,23 @@ public:
                     AAct(window);
             });
     }
+    // The same once the window is also ready for the step (AReady answers true for it: a list
+    // filled, a read done).
+    template <class T>
+    TUiScript &OnWindow(const QString &AName, std::function<bool(T *)> AReady,
+                        std::function<void(T *)> AAct)
+    {
+        return Then(
+            AName,
+            [AReady] {
+                T *window = VisibleTopLevel<T>();
+                return window != nullptr && AReady(window);
+            },
+            [AAct] {
+                if (T *window = VisibleTopLevel<T>())
+                    AAct(window);
+            });
+    }
     // Starts looking at the steps, from whichever event loop runs next.
     void Start();
     [[nodiscard]] bool Finished() const { return FNext >= FSteps.size(); }

@@ -63,40 +63,52 @@ bool TReceiptPrinterHelper::IsExcludedSpoolPrinter(const QString &AName)
            || name == QLatin1String("fax");
 }
 
-void TReceiptPrinterHelper::CheckAvailableDevices(TReceiptPrinterDeviceList &AList) const
+void TReceiptPrinterHelper::CheckAvailableDevicesAsync(
+    TLifetimeToken AReceiver, std::function<void(TReceiptPrinterDeviceList)> AOnFound) const
 {
+    // What the search needs of the settings and the texts is taken here, on the GUI thread.
+    // A port that a caller-ID box uses is no printer: a test receipt would reach the box.
+    QStringList cidPorts;
+    const int cidCount = FSettings.CidDeviceCount();
+    for (int i = 0; i < cidCount; ++i) {
+        const TCidDeviceSetting cid = FSettings.GetCidDeviceSetting(i);
+        if (cid.ConnectType() == TCidConnectType::cctCom && !cid.Port().isEmpty())
+            cidPorts << cid.Port();
+    }
     const QString printerText =
         LocaleText(QStringLiteral("text.Settings.SettingsReceipts.Printer"));
-    try {
-        // A port that a caller-ID box uses is no printer: a test receipt would reach the box.
-        QStringList cidPorts;
-        const int cidCount = FSettings.CidDeviceCount();
-        for (int i = 0; i < cidCount; ++i) {
-            const TCidDeviceSetting cid = FSettings.GetCidDeviceSetting(i);
-            if (cid.ConnectType() == TCidConnectType::cctCom && !cid.Port().isEmpty())
-                cidPorts << cid.Port();
-        }
-        for (const QString &port : TSerialReceiptPrinter::DetectAvailablePorts()) {
-            if (!cidPorts.contains(port))
-                AList.Add({TReceiptPrinterType::rptSerial, port, 9600, printerText, false});
-        }
-    } catch (const std::exception &) {
-        // The other kinds are still listed.
-    }
-    try {
-        const QString usb = LocaleText(QStringLiteral("text.Settings.SettingsReceipts.Usb"));
-        for (const QString &name : TSpoolReceiptPrinter::DetectAvailablePrinters()) {
-            if (!IsExcludedSpoolPrinter(name))
-                AList.Add({TReceiptPrinterType::rptSpool, usb, 0, name, false});
-        }
-    } catch (const std::exception &) {
-    }
-    try {
-        for (const QString &port : TParallelReceiptPrinter(FTimings, FTargets.ParallelDeviceFolder)
-                                       .DetectAvailablePorts())
-            AList.Add({TReceiptPrinterType::rptParallel, port, 0, printerText, false});
-    } catch (const std::exception &) {
-    }
+    const QString usbText = LocaleText(QStringLiteral("text.Settings.SettingsReceipts.Usb"));
+    SpoolerPool().Run(
+        std::move(AReceiver),
+        [cidPorts, printerText, usbText, timings = FTimings,
+         parallelFolder = FTargets.ParallelDeviceFolder] {
+            TReceiptPrinterDeviceList found;
+            // Each kind is looked for whatever the others answered.
+            try {
+                for (const QString &port : TSerialReceiptPrinter::DetectAvailablePorts()) {
+                    if (!cidPorts.contains(port))
+                        found.Add({TReceiptPrinterType::rptSerial, port, 9600, printerText, false});
+                }
+            } catch (const std::exception &) {
+            }
+            try {
+                for (const QString &name : TSpoolReceiptPrinter::DetectAvailablePrinters()) {
+                    if (!IsExcludedSpoolPrinter(name))
+                        found.Add({TReceiptPrinterType::rptSpool, usbText, 0, name, false});
+                }
+            } catch (const std::exception &) {
+            }
+            try {
+                for (const QString &port :
+                     TParallelReceiptPrinter(timings, parallelFolder).DetectAvailablePorts())
+                    found.Add({TReceiptPrinterType::rptParallel, port, 0, printerText, false});
+            } catch (const std::exception &) {
+            }
+            return found;
+        },
+        [AOnFound](TReceiptPrinterDeviceList AFound) { AOnFound(std::move(AFound)); },
+        // Nothing can be found: the search answers an empty list.
+        [AOnFound](const TWorkError &) { AOnFound({}); });
 }
 
 std::vector<TPrinterDeviceSetting> TReceiptPrinterHelper::PrinterSnapshot() const

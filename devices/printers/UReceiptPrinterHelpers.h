@@ -101,9 +101,12 @@ public:
                                    TReceiptPrinterTargets ATargets = {});
     ~TReceiptPrinterHelper();
 
-    // Appends one device per serial port (except ports configured for a caller-ID box), system
-    // printer (except file and fax printers) and parallel port.
-    void CheckAvailableDevices(TReceiptPrinterDeviceList &AList) const;
+    // The devices found on the machine: one per serial port (except ports configured for a
+    // caller-ID box), system printer (except file and fax printers) and parallel port. Looked
+    // for on the spooler's pool (the spooler may be slow to list its printers); AOnFound gets
+    // them on the GUI thread unless AReceiver's lifetime ended first. GUI thread.
+    void CheckAvailableDevicesAsync(TLifetimeToken AReceiver,
+                                    std::function<void(TReceiptPrinterDeviceList)> AOnFound) const;
     // Configured printers minus system printers that report a problem.
     [[nodiscard]] int ActivePrinterCount() const;
     [[nodiscard]] bool IsActiveAllPrinter() const;

@@ -76,8 +76,29 @@ TSpoolReceiptPrinter::~TSpoolReceiptPrinter()
     Release();
 }
 
+namespace {
+
+std::mutex gSpoolerAnswersLock;
+TSpoolReceiptPrinter::TSpoolerAnswers gSpoolerAnswers;
+
+TSpoolReceiptPrinter::TSpoolerAnswers SpoolerAnswers()
+{
+    std::lock_guard lock(gSpoolerAnswersLock);
+    return gSpoolerAnswers;
+}
+
+} // namespace
+
+THandOverPool &SpoolerPool()
+{
+    static auto *pool = new THandOverPool(kSpoolerThreads);
+    return *pool;
+}
+
 QStringList TSpoolReceiptPrinter::DetectAvailablePrinters()
 {
+    if (const auto names = SpoolerAnswers().PrinterNames)
+        return names();
     return QPrinterInfo::availablePrinterNames();
 }
 
@@ -98,32 +119,20 @@ TReceiptPrintResultType TSpoolReceiptPrinter::GetPrinterStatus(const QString &AP
     return TReceiptPrintResultType::rprtSuccess;
 }
 
-namespace {
-
-std::mutex gStatusSourceLock;
-TSpoolReceiptPrinter::TStatusSource gStatusSource;
-
-} // namespace
-
-void TSpoolReceiptPrinter::SetPrinterStatusSource(TStatusSource ASource)
+void TSpoolReceiptPrinter::SetSpoolerAnswers(TSpoolerAnswers AAnswers)
 {
-    std::lock_guard lock(gStatusSourceLock);
-    gStatusSource = std::move(ASource);
+    std::lock_guard lock(gSpoolerAnswersLock);
+    gSpoolerAnswers = std::move(AAnswers);
 }
 
 void TSpoolReceiptPrinter::GetPrinterStatusAsync(
     TLifetimeToken AReceiver, const QString &APrinterName,
     std::function<void(TReceiptPrintResultType)> AOnStatus)
 {
-    TStatusSource source;
-    {
-        std::lock_guard lock(gStatusSourceLock);
-        source = gStatusSource;
-    }
-    HandOverPool().Run(
+    SpoolerPool().Run(
         std::move(AReceiver),
-        [source = std::move(source), APrinterName] {
-            return source ? source(APrinterName) : GetPrinterStatus(APrinterName);
+        [status = SpoolerAnswers().PrinterStatus, APrinterName] {
+            return status ? status(APrinterName) : GetPrinterStatus(APrinterName);
         },
         [AOnStatus](TReceiptPrintResultType AStatus) { AOnStatus(AStatus); },
         // Not known: shown as a printer without an error, as an uninstalled one is.

@@ -86,19 +86,25 @@ public:
     TSpoolReceiptPrinter(const TSpoolReceiptPrinter &) = delete;
     TSpoolReceiptPrinter &operator=(const TSpoolReceiptPrinter &) = delete;
 
-    // The installed printers' names.
+    // The installed printers' names (the spooler's answer, which may be slow: off the GUI
+    // thread). Any thread.
     [[nodiscard]] static QStringList DetectAvailablePrinters();
     // 1 when the printer is stopped (offline), 2 when it aborted its job, 0 otherwise (also for
     // a name that is not installed).
     [[nodiscard]] static TReceiptPrintResultType GetPrinterStatus(const QString &APrinterName);
-    // GetPrinterStatus asked on the hand-over pool, since the spooler may be slow to answer (a
+    // GetPrinterStatus asked on the spooler's pool, since the spooler may be slow to answer (a
     // network one, one that hangs): AOnStatus runs on the GUI thread with the status unless
     // AReceiver's lifetime ended first. GUI thread.
     static void GetPrinterStatusAsync(TLifetimeToken AReceiver, const QString &APrinterName,
                                       std::function<void(TReceiptPrintResultType)> AOnStatus);
-    // Where GetPrinterStatusAsync asks: GetPrinterStatus when empty (tests give their own).
-    using TStatusSource = std::function<TReceiptPrintResultType(const QString &APrinterName)>;
-    static void SetPrinterStatusSource(TStatusSource ASource);
+    // What the spooler answers DetectAvailablePrinters and GetPrinterStatusAsync; an empty
+    // function asks the system's spooler (tests give their own). Any thread.
+    struct TSpoolerAnswers
+    {
+        std::function<QStringList()> PrinterNames;
+        std::function<TReceiptPrintResultType(const QString &APrinterName)> PrinterStatus;
+    };
+    static void SetSpoolerAnswers(TSpoolerAnswers AAnswers);
 
     // Opens the job: 1 or 2 for an offline or failed printer, 2 for a name that is not
     // installed or a job that does not start, 0 when the page is ready to draw on.
@@ -177,3 +183,11 @@ private:
 
     QString FPdfFileName;
 };
+
+class THandOverPool;
+// The pool the spooler's waits run on (a printer's status, the installed printers, the
+// printers found for the set-up), apart from the program's hand-over pool: a spooler that hangs
+// holds these few workers only, never those that read the server's replies. Created on first
+// use and never destroyed, as the program's pool; shut down when the program ends.
+inline constexpr int kSpoolerThreads = 4;
+[[nodiscard]] THandOverPool &SpoolerPool();

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 using namespace ReceiptFixtures;
@@ -464,8 +465,15 @@ TEST_F(ReceiptDispatcher, DiscoverySkipsCallerIdPortsAndFilePrinters)
     EXPECT_TRUE(TReceiptPrinterHelper::IsExcludedSpoolPrinter(QStringLiteral("Fax")));
     EXPECT_FALSE(TReceiptPrinterHelper::IsExcludedSpoolPrinter(QStringLiteral("FAX-2")));
     EXPECT_FALSE(TReceiptPrinterHelper::IsExcludedSpoolPrinter(QStringLiteral("BIXOLON SRP-350")));
-    TReceiptPrinterDeviceList devices;
-    FHelper->CheckAvailableDevices(devices);
+    TLifetime lifetime;
+    const auto find = [&] {
+        std::optional<TReceiptPrinterDeviceList> found;
+        FHelper->CheckAvailableDevicesAsync(
+            lifetime.Token(), [&found](TReceiptPrinterDeviceList AFound) { found = AFound; });
+        EXPECT_TRUE(ProcessEventsUntil([&found] { return found.has_value(); }, 10000));
+        return found.value_or(TReceiptPrinterDeviceList());
+    };
+    const TReceiptPrinterDeviceList devices = find();
     bool hasParallel = false;
     for (int i = 0; i < devices.Count(); ++i)
         hasParallel = hasParallel
@@ -478,8 +486,7 @@ TEST_F(ReceiptDispatcher, DiscoverySkipsCallerIdPortsAndFilePrinters)
         FSettings->GetCidDeviceSetting(0).SetSettings(TCidDeviceType::cdtBurumi,
                                                       TCidConnectType::cctCom, QString(),
                                                       serialPorts.first(), 9600);
-        TReceiptPrinterDeviceList again;
-        FHelper->CheckAvailableDevices(again);
+        const TReceiptPrinterDeviceList again = find();
         for (int i = 0; i < again.Count(); ++i)
             EXPECT_FALSE(again.Item(i).FType == TReceiptPrinterType::rptSerial
                          && again.Item(i).FPort == serialPorts.first());

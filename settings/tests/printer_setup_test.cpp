@@ -195,6 +195,8 @@ protected:
                 return row;
         return nullptr;
     }
+    // A page that lists the machine's printers has found them.
+    [[nodiscard]] static bool Found(const TPrinterSetupPage *APage) { return !APage->Finding(); }
     [[nodiscard]] static json PrinterList()
     {
         return SettingsTests::ValueAt(SettingsTests::SettingsFile(), "devices.printer.list");
@@ -212,8 +214,9 @@ private:
     TPrinterTimings FTimings;
 };
 
-// The spooler is asked for a spooled printer's status off the GUI thread: while it does not
-// answer, the page goes on answering; its answer then shows on the printer's row.
+// The spooler is asked for a spooled printer's status off the GUI thread, and off the pool that
+// reads the server's replies: while it does not answer, the page goes on answering and that pool
+// holds nothing of it; its answer then shows on the printer's row.
 TEST_F(PrinterSetup, TheSpoolerIsAskedForAPrintersStatusOffTheGuiThread)
 {
     TDefaultAppSetting &settings = AppSettings().Default();
@@ -225,21 +228,23 @@ TEST_F(PrinterSetup, TheSpoolerIsAskedForAPrintersStatusOffTheGuiThread)
     bool released = false;
     std::atomic<int> asked{0};
     std::atomic<int> askedOnGuiThread{0};
-    TSpoolReceiptPrinter::SetPrinterStatusSource(
-        [&asked, &askedOnGuiThread, answer = release.get_future().share()](const QString &) {
-            ++asked;
-            // Held only off the GUI thread: the test must not hang when the GUI thread asks.
-            if (QThread::currentThread() == QCoreApplication::instance()->thread())
-                ++askedOnGuiThread;
-            else
-                answer.wait();
-            return TReceiptPrintResultType::rprtPrinterOffline;
-        });
+    TSpoolReceiptPrinter::TSpoolerAnswers answers;
+    answers.PrinterStatus = [&asked, &askedOnGuiThread,
+                             answer = release.get_future().share()](const QString &) {
+        ++asked;
+        // Held only off the GUI thread: the test must not hang when the GUI thread asks.
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++askedOnGuiThread;
+        else
+            answer.wait();
+        return TReceiptPrintResultType::rprtPrinterOffline;
+    };
+    TSpoolReceiptPrinter::SetSpoolerAnswers(answers);
     const auto restore = qScopeGuard([&] {
         if (!std::exchange(released, true))
             release.set_value();
-        ProcessEventsUntil([] { return HandOverPool().Pending() == 0; });
-        TSpoolReceiptPrinter::SetPrinterStatusSource({});
+        ProcessEventsUntil([] { return SpoolerPool().Pending() == 0; });
+        TSpoolReceiptPrinter::SetSpoolerAnswers({});
     });
     Open(TSettingsTab::stReceipt);
     ASSERT_TRUE(ProcessEventsUntil([&] { return asked.load() > 0; }));
@@ -247,6 +252,7 @@ TEST_F(PrinterSetup, TheSpoolerIsAskedForAPrintersStatusOffTheGuiThread)
     QTimer::singleShot(0, ReceiptTab(), [&fired] { fired = true; });
     ASSERT_TRUE(ProcessEventsUntil([&fired] { return fired; }));
     EXPECT_EQ(askedOnGuiThread.load(), 0);
+    EXPECT_EQ(HandOverPool().Pending(), 0);
     auto *status = ReceiptTab()->findChild<TFendixLabel *>(QStringLiteral("lblPrinterStatus"));
     ASSERT_NE(status, nullptr);
 
@@ -255,6 +261,127 @@ TEST_F(PrinterSetup, TheSpoolerIsAskedForAPrintersStatusOffTheGuiThread)
     const QString offline =
         LocaleText(QStringLiteral("text.Settings.SettingsReceipts.NotConnected"));
     ASSERT_TRUE(ProcessEventsUntil([&] { return status->Text() == offline; }));
+}
+
+// Two answers about one printer arrive in the wrong order (the spooler slow with the first ask,
+// made when the detail page first showed the printer; the second made when staff came back to
+// it): the row shows the answer to the last ask.
+TEST_F(PrinterSetup, APrintersStatusShowsTheAnswerToTheLastAsk)
+{
+    std::promise<void> release;
+    bool released = false;
+    std::atomic<int> asked{0};
+    TSpoolReceiptPrinter::TSpoolerAnswers answers;
+    answers.PrinterStatus = [&asked, held = release.get_future().share()](const QString &) {
+        if (++asked == 1) {
+            held.wait();
+            return TReceiptPrintResultType::rprtPrinterOffline;
+        }
+        return TReceiptPrintResultType::rprtSuccess;
+    };
+    TSpoolReceiptPrinter::SetSpoolerAnswers(answers);
+    const auto restore = qScopeGuard([&] {
+        if (!std::exchange(released, true))
+            release.set_value();
+        ProcessEventsUntil([] { return SpoolerPool().Pending() == 0; });
+        TSpoolReceiptPrinter::SetSpoolerAnswers({});
+    });
+    Open(TSettingsTab::stReceipt);
+    TPrinterSetupState state;
+    state.Road = TPrinterRoad::prManual;
+    state.Settings = {PrinterSettings::RecordOfDevice(TReceiptPrinterType::rptSpool,
+                                                      QStringLiteral("주방 프린터"), QString(), 0),
+                      PrinterSettings::RecordOfDevice(TReceiptPrinterType::rptSerial, QString(),
+                                                      PrinterA.SlavePath(), 9600)};
+    const auto status = [](TFrmSetPrinterDetail *APage) {
+        return APage->findChild<TFendixLabel *>(QStringLiteral("lblPrinterStatus"))->Text();
+    };
+    const QString normal =
+        LocaleText(QStringLiteral("text.Settings.SettingsReceipts.PrinterStatusNormal"));
+    const auto atRecord = [](int AIndex) {
+        return [AIndex](TFrmSetPrinterDetail *APage) { return APage->Index() == AIndex; };
+    };
+    QString shown;
+    TUiScript script;
+    script
+        .OnWindow<TFrmSetPrinterDetail>(
+            QStringLiteral("the printer, asked"),
+            [&asked](TFrmSetPrinterDetail *) { return asked.load() == 1; },
+            [](TFrmSetPrinterDetail *APage) { ClickOn(APage->ContinueButton()); })
+        .OnWindow<TFrmSetPrinterDetail>(
+            QStringLiteral("the next printer"), atRecord(1),
+            [](TFrmSetPrinterDetail *APage) { ClickOn(APage->BackButton()); })
+        .OnWindow<TFrmSetPrinterDetail>(
+            QStringLiteral("the printer again, answered"),
+            [&](TFrmSetPrinterDetail *APage) {
+                return atRecord(0)(APage) && status(APage) == normal;
+            },
+            [&](TFrmSetPrinterDetail *APage) {
+                // The first ask answers now, late.
+                released = true;
+                release.set_value();
+                ProcessEventsUntil([] { return SpoolerPool().Pending() == 0; });
+                shown = status(APage);
+                ClickOn(APage->CloseButton());
+            });
+    script.Start();
+    TPrinterSetupPage::Open(TPrinterPage::ppDetail, state, ReceiptTab());
+    ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString();
+    EXPECT_EQ(asked.load(), 2);
+    EXPECT_EQ(shown, normal);
+}
+
+// The machine's printers are looked for off the GUI thread: while the spooler has not listed
+// its printers, the manual page is open and answers, and offers nothing yet; once it has, its
+// printer is offered.
+TEST_F(PrinterSetup, ThePrintersAreLookedForOffTheGuiThread)
+{
+    std::promise<void> release;
+    bool released = false;
+    std::atomic<int> askedOnGuiThread{0};
+    TSpoolReceiptPrinter::TSpoolerAnswers answers;
+    answers.PrinterNames = [&askedOnGuiThread, held = release.get_future().share()] {
+        // Held only off the GUI thread: the test must not hang when the GUI thread asks.
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++askedOnGuiThread;
+        else
+            held.wait();
+        return QStringList{QStringLiteral("주방 프린터")};
+    };
+    answers.PrinterStatus = [](const QString &) { return TReceiptPrintResultType::rprtSuccess; };
+    TSpoolReceiptPrinter::SetSpoolerAnswers(answers);
+    const auto restore = qScopeGuard([&] {
+        if (!std::exchange(released, true))
+            release.set_value();
+        ProcessEventsUntil([] { return SpoolerPool().Pending() == 0; });
+        TSpoolReceiptPrinter::SetSpoolerAnswers({});
+    });
+    Open(TSettingsTab::stReceipt);
+    QStringList offered;
+    TUiScript script;
+    script
+        .OnWindow<TFrmSetPrinterFirst>(
+            QStringLiteral("first page"),
+            [](TFrmSetPrinterFirst *APage) { ClickOn(APage->ManualPanel()); })
+        .OnWindow<TFrmSetPrinterManual01>(QStringLiteral("looking"),
+                                          [&](TFrmSetPrinterManual01 *APage) {
+                                              EXPECT_TRUE(APage->Finding());
+                                              EXPECT_TRUE(APage->Rows().empty());
+                                              released = true;
+                                              release.set_value();
+                                          })
+        .OnWindow<TFrmSetPrinterManual01>(QStringLiteral("found"), Found,
+                                          [&](TFrmSetPrinterManual01 *APage) {
+                                              for (const auto *row : APage->Rows())
+                                                  offered << row->Device().FName;
+                                              ClickOn(APage->CloseButton());
+                                          });
+    script.Start();
+    ClickOn(Control<TFendixButton>("btnAddPrinter"));
+    ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString();
+    EXPECT_EQ(askedOnGuiThread.load(), 0);
+    EXPECT_TRUE(offered.contains(QStringLiteral("주방 프린터")))
+        << offered.join(u',').toStdString();
 }
 
 TEST_F(PrinterSetup, TheManualRoadSavesThePickedPrintersWithTheirDetailsAndSkipsTheCallerIdPort)
@@ -266,7 +393,7 @@ TEST_F(PrinterSetup, TheManualRoadSavesThePickedPrintersWithTheirDetailsAndSkips
         .OnWindow<TFrmSetPrinterFirst>(
             QStringLiteral("first page"),
             [](TFrmSetPrinterFirst *APage) { ClickOn(APage->ManualPanel()); })
-        .OnWindow<TFrmSetPrinterManual01>(QStringLiteral("manual list"),
+        .OnWindow<TFrmSetPrinterManual01>(QStringLiteral("manual list"), Found,
                                           [this, &offered](TFrmSetPrinterManual01 *APage) {
                                               offered = PortsOf(APage->Rows());
                                               // Nothing picked yet: no way on.
@@ -363,7 +490,7 @@ TEST_F(PrinterSetup, TheWizardRoadPrintsEverySpeedThenSavesThePrinterPicked)
         .OnWindow<TFrmSetPrinterWizard01>(
             QStringLiteral("what the wizard does"),
             [](TFrmSetPrinterWizard01 *APage) { ClickOn(APage->ContinueButton()); })
-        .OnWindow<TFrmSetPrinterWizard02>(QStringLiteral("test prints"),
+        .OnWindow<TFrmSetPrinterWizard02>(QStringLiteral("test prints"), Found,
                                           [this, &printed, &tested](TFrmSetPrinterWizard02 *APage) {
                                               for (const TFramePrinterTestItem *row : APage->Rows())
                                                   tested << row->Device().FPort;
@@ -440,7 +567,7 @@ TEST_F(PrinterSetup, ARunEndedHalfwayKeepsTheOldPrinters)
         .OnWindow<TFrmSetPrinterFirst>(
             QStringLiteral("first page"),
             [](TFrmSetPrinterFirst *APage) { ClickOn(APage->ManualPanel()); })
-        .OnWindow<TFrmSetPrinterManual01>(QStringLiteral("manual list"),
+        .OnWindow<TFrmSetPrinterManual01>(QStringLiteral("manual list"), Found,
                                           [this](TFrmSetPrinterManual01 *APage) {
                                               ClickOn(RowOf(APage->Rows(), PrinterA.SlavePath()));
                                               ClickOn(APage->ContinueButton());

@@ -171,6 +171,8 @@ TEST_P(SettingsShots, ReceiptTabAndThePrinterSetUp)
     ShootTab(TSettingsTab::stReceipt, QStringLiteral("receipt_printers"));
 
     const auto next = [](TPrinterSetupPage *APage) { ClickOn(APage->ContinueButton()); };
+    // A page that lists the machine's printers has found them.
+    const auto found = [](const TPrinterSetupPage *APage) { return !APage->Finding(); };
     TUiScript manual;
     manual
         .OnWindow<TFrmSetPrinterFirst>(QStringLiteral("600"),
@@ -178,7 +180,7 @@ TEST_P(SettingsShots, ReceiptTabAndThePrinterSetUp)
                                            ShootPopup(QStringLiteral("printer_600_first"), APage);
                                            ClickOn(APage->ManualPanel());
                                        })
-        .OnWindow<TFrmSetPrinterManual01>(QStringLiteral("610"),
+        .OnWindow<TFrmSetPrinterManual01>(QStringLiteral("610"), found,
                                           [this](TFrmSetPrinterManual01 *APage) {
                                               ClickOn(APage->Rows().front());
                                               ShootPopup(QStringLiteral("printer_610_manual"),
@@ -217,7 +219,7 @@ TEST_P(SettingsShots, ReceiptTabAndThePrinterSetUp)
                                               next(APage);
                                           })
         .OnWindow<TFrmSetPrinterWizard02>(
-            QStringLiteral("621"),
+            QStringLiteral("621"), found,
             [this, next, &first, &second](TFrmSetPrinterWizard02 *APage) {
                 ShootPopup(QStringLiteral("printer_621_tests"), APage);
                 // The busy popup over the page while it prints.
