@@ -330,18 +330,14 @@ void TFrmShowCidCallOrders::ScrollTo(int APosition)
 
 void TFrmShowCidCallOrders::AnimationTick(quint32 AElapsedMs)
 {
-    FCoastMs += AElapsedMs;
-    while (FCoastMs >= TDragInertia::kStepMs) {
-        FCoastMs -= TDragInertia::kStepMs;
-        const int step = FInertia.Step(MaxScroll() > 0);
-        if (step == 0) {
-            FCoastMs = 0;
-            TAnimationDriver::Instance().Leave(this);
-            return;
-        }
-        // The content follows the drag.
-        ScrollTo(FScrollPosition - step);
-    }
+    // The content follows the drag.
+    if (!FInertia.Advance(
+            AElapsedMs, [this] { return MaxScroll() > 0; },
+            [this](int AStep) {
+                ScrollTo(FScrollPosition - AStep);
+                return true;
+            }))
+        TAnimationDriver::Instance().Leave(this);
 }
 
 void TFrmShowCidCallOrders::WatchInput(QWidget *AWidget)

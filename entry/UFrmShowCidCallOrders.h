@@ -98,7 +98,6 @@ private:
     int FContentHeight = 0;
     int FScrollPosition = 0;
     TDragInertia FInertia;
-    quint32 FCoastMs = 0;
 
     TFendixPanel *panelMain;
     TFendixLabel *lblTitle;

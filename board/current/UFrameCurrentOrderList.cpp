@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int kScrollBarWidthPx = 52;
-constexpr int kMomentumMs = 10;
 // Wheel delta for one pixel: a notch of 120 scrolls 20 px.
 constexpr int kWheelDeltaPerPixel = 6;
 
@@ -99,8 +98,6 @@ TFrameCurrentOrderList::TFrameCurrentOrderList(QWidget *AParent) : TFendixFormBa
             ScrollTo(AValue);
     });
     FSbVert->installEventFilter(this);
-    FTmrScroll.setInterval(kMomentumMs);
-    connect(&FTmrScroll, &QTimer::timeout, this, &TFrameCurrentOrderList::MomentumStep);
     FTmrPrepare.setInterval(0);
     connect(&FTmrPrepare, &QTimer::timeout, this, &TFrameCurrentOrderList::PrepareNextCard);
     FTmrFillRest.setInterval(0);
@@ -121,7 +118,10 @@ TFrameCurrentOrderList::TFrameCurrentOrderList(QWidget *AParent) : TFendixFormBa
     }
 }
 
-TFrameCurrentOrderList::~TFrameCurrentOrderList() = default;
+TFrameCurrentOrderList::~TFrameCurrentOrderList()
+{
+    TAnimationDriver::Instance().Leave(this);
+}
 
 TFrameCurrentOrderList *TFrameCurrentOrderList::Attach(QWidget *AParent)
 {
@@ -547,15 +547,15 @@ void TFrameCurrentOrderList::WheelScroll(int AWheelDelta)
 void TFrameCurrentOrderList::DragMove(int AY)
 {
     if (!IsScrollBarShown()) {
-        FTmrScroll.stop();
+        TAnimationDriver::Instance().Leave(this);
         return;
     }
     if (FPrevY == 0)
         FPrevY = AY;
-    FVelocity += AY - FPrevY;
+    FInertia.AddMove(AY - FPrevY);
     FPrevY = AY;
-    if (std::abs(FVelocity) > 1 && !FTmrScroll.isActive())
-        FTmrScroll.start();
+    if (std::abs(FInertia.Velocity()) > 1 && !IsMomentumActive())
+        TAnimationDriver::Instance().Join(this);
 }
 
 void TFrameCurrentOrderList::DragRelease()
@@ -563,16 +563,20 @@ void TFrameCurrentOrderList::DragRelease()
     FPrevY = 0;
 }
 
-void TFrameCurrentOrderList::MomentumStep()
+bool TFrameCurrentOrderList::IsMomentumActive() const
 {
-    if (std::abs(FVelocity) <= 5 || !IsScrollBarShown()) {
-        FVelocity = 0;
-        FTmrScroll.stop();
-        return;
-    }
-    const int move = ClampedMove(FVelocity);
-    FVelocity = static_cast<int>(std::nearbyint(FVelocity * 0.5)); // halves to even
-    MoveBy(move);
+    return TAnimationDriver::Instance().IsJoined(this);
+}
+
+void TFrameCurrentOrderList::AnimationTick(quint32 AElapsedMs)
+{
+    if (!FInertia.Advance(
+            AElapsedMs, [this] { return IsScrollBarShown(); },
+            [this](int AStep) {
+                MoveBy(ClampedMove(AStep));
+                return true;
+            }))
+        TAnimationDriver::Instance().Leave(this);
 }
 
 void TFrameCurrentOrderList::resizeEvent(QResizeEvent *AEvent)

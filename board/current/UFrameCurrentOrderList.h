@@ -5,6 +5,8 @@
 // drag with momentum) moves the groups and lets each reassign its pooled cards. GUI thread
 // only.
 
+#include "UAnimationDriver.h"
+#include "UDragInertia.h"
 #include "UFendixFormBases.h"
 #include "UOrderCardPresentations.h"
 #include "UOrderLists.h"
@@ -46,7 +48,7 @@ struct TOrderBoardState
 // 23:59:59 of the day of ANow.
 [[nodiscard]] TDateTime EndOfToday(TDateTime ANow);
 
-class TFrameCurrentOrderList final : public TFendixFormBase
+class TFrameCurrentOrderList final : public TFendixFormBase, public IAnimationClient
 {
     Q_OBJECT
 public:
@@ -98,8 +100,8 @@ public:
     void WheelScroll(int AWheelDelta);
     void DragMove(int AY);
     void DragRelease();
-    // One step of the drag's momentum (the 10 ms timer calls it).
-    void MomentumStep();
+    // A step of the drag's glide, every 10 ms of the kit's animation driver.
+    void AnimationTick(quint32 AElapsedMs) override;
 
     [[nodiscard]] TFrameOrderGroup *Group(TOrderGroupType AGroup) const;
     [[nodiscard]] TOrderReferList &GroupList(TOrderGroupType AGroup);
@@ -109,7 +111,9 @@ public:
     [[nodiscard]] bool IsScrollBarShown() const;
     // The visible area's height.
     [[nodiscard]] int ViewportHeight() const;
-    [[nodiscard]] bool IsMomentumActive() const { return FTmrScroll.isActive(); }
+    // The list glides on after a drag.
+    [[nodiscard]] bool IsMomentumActive() const;
+    [[nodiscard]] const TDragInertia &Inertia() const { return FInertia; }
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
@@ -155,7 +159,7 @@ private:
     mutable std::array<std::optional<std::array<QString, kGroupCount>>, 2> FGroupTitles;
     QWidget *FSbOrderList;
     TFendixScrollBar *FSbVert;
-    QTimer FTmrScroll;
+    TDragInertia FInertia{TDragInertia::TSlowing::HalvedToEven};
     QTimer FTmrPrepare;
     QTimer FTmrFillRest;
     bool FFilled = false;
@@ -168,7 +172,6 @@ private:
     int FAreaTop = 0;
     int FTotalHeight = 0;
     int FPrevY = 0;
-    int FVelocity = 0;
     // Wheel delta not yet turned into whole pixels.
     int FWheelRest = 0;
     bool FMovingBar = false;

@@ -72,18 +72,14 @@ void TPopupListScroll::ScrollTo(int APosition)
 
 void TPopupListScroll::AnimationTick(quint32 AElapsedMs)
 {
-    FGlideMs += AElapsedMs;
-    while (FGlideMs >= TDragInertia::kStepMs) {
-        FGlideMs -= TDragInertia::kStepMs;
-        const int step = FInertia.Step(!FBar->isHidden() && MaxScroll() > 0);
-        if (step == 0) {
-            FGlideMs = 0;
-            TAnimationDriver::Instance().Leave(this);
-            return;
-        }
-        // The rows follow the pointer.
-        ScrollTo(FPosition - step);
-    }
+    // The rows follow the pointer.
+    if (!FInertia.Advance(
+            AElapsedMs, [this] { return !FBar->isHidden() && MaxScroll() > 0; },
+            [this](int AStep) {
+                ScrollTo(FPosition - AStep);
+                return true;
+            }))
+        TAnimationDriver::Instance().Leave(this);
 }
 
 bool TPopupListScroll::eventFilter(QObject *AWatched, QEvent *AEvent)

@@ -51,5 +51,4 @@ private:
     int FPosition = 0;
     bool FDragScroll = false;
     TDragInertia FInertia;
-    quint32 FGlideMs = 0; // the glide's time not yet stepped
 };

@@ -116,7 +116,7 @@ TFrmSelectProductOptions::TFrmSelectProductOptions(const TCreateArgs &AArgs, int
         [this](QWidget *ARow, int AIndex, bool) {
             LoadRow(static_cast<TFrameSelectProductOptionItem *>(ARow), AIndex);
         });
-    FRows->SetGlideInterval(AGlideMs);
+    FRows->SetGlideStep(static_cast<unsigned>(AGlideMs));
     btnCancel = Make<TFendixButton>(panelMain, "buttons-outlined-large-primary", "btnCancel");
     btnCancel->SetTextLocaleId(QStringLiteral("text.Commons.Cancel"));
     btnCancel->SetText(QStringLiteral("취소"));

@@ -79,7 +79,7 @@ protected:
     using TRowMaker = TFrameSelectProductOptionItem *(*)(QWidget *ABox);
     // The options listed, counted whenever the rows are arranged.
     using TOptionCounter = std::function<int()>;
-    // AGlideMs: the interval of the glide after a drag; AOptionCount: how many options are
+    // AGlideMs: the step of the glide after a drag; AOptionCount: how many options are
     // listed, each shown by rows AMakeRow makes.
     TFrmSelectProductOptions(const TCreateArgs &AArgs, int AGlideMs, TOptionCounter AOptionCount,
                              TRowMaker AMakeRow);

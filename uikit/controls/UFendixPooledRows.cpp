@@ -15,13 +15,21 @@ TFendixPooledRows::TFendixPooledRows(QWidget *ABox, TFendixScrollBar *AScrollBar
       FLoadRow(std::move(ALoadRow))
 {
     FBox->installEventFilter(this);
-    FGlide.setInterval(16);
-    connect(&FGlide, &QTimer::timeout, this, [this] { GlideTick(); });
     if (FScrollBar != nullptr)
         connect(FScrollBar, &QScrollBar::valueChanged, this, [this](int AValue) {
             if (AValue != FScrollPosition)
                 ScrollTo(AValue);
         });
+}
+
+TFendixPooledRows::~TFendixPooledRows()
+{
+    TAnimationDriver::Instance().Leave(this);
+}
+
+void TFendixPooledRows::SetGlideStep(unsigned AMs)
+{
+    FInertia = TDragInertia(TDragInertia::TSlowing::HalvedTruncated, AMs);
 }
 
 void TFendixPooledRows::SetGeometry(int ATopPx, int APitchPx, int AGapPx)
@@ -116,17 +124,17 @@ int TFendixPooledRows::IndexOf(const QWidget *ARow) const
     return k >= 0 && !ARow->isHidden() ? FShownIndex[k] : -1;
 }
 
-void TFendixPooledRows::GlideTick()
+void TFendixPooledRows::AnimationTick(quint32 AElapsedMs)
 {
-    if (std::abs(FVelocity) > 5 && ScrollRange() > 0) {
-        const int before = FScrollPosition;
-        ScrollTo(FScrollPosition - FVelocity);
-        FVelocity /= 2;
-        if (before != FScrollPosition)
-            return;
-    }
-    FVelocity = 0;
-    FGlide.stop();
+    // The rows follow the pointer; a list that reached its end stops gliding.
+    if (!FInertia.Advance(
+            AElapsedMs, [this] { return ScrollRange() > 0; },
+            [this](int AStep) {
+                const int before = FScrollPosition;
+                ScrollTo(FScrollPosition - AStep);
+                return FScrollPosition != before;
+            }))
+        TAnimationDriver::Instance().Leave(this);
 }
 
 bool TFendixPooledRows::eventFilter(QObject *AWatched, QEvent *AEvent)
@@ -135,26 +143,22 @@ bool TFendixPooledRows::eventFilter(QObject *AWatched, QEvent *AEvent)
     case QEvent::MouseButtonPress: {
         const auto *mouse = static_cast<QMouseEvent *>(AEvent);
         if (mouse->button() == Qt::LeftButton) {
-            FDragging = true;
-            FPrevY = qRound(mouse->globalPosition().y());
-            FVelocity = 0;
+            FInertia.Stop();
+            FInertia.BeginDrag(qRound(mouse->globalPosition().y()));
         }
         break;
     }
     case QEvent::MouseMove: {
         const auto *mouse = static_cast<QMouseEvent *>(AEvent);
-        if (FDragging && (mouse->buttons() & Qt::LeftButton)) {
-            const int y = qRound(mouse->globalPosition().y());
-            FVelocity += y - FPrevY;
-            FPrevY = y;
-            if (std::abs(FVelocity) > 1 && !FGlide.isActive())
-                FGlide.start();
-        }
+        if ((mouse->buttons() & Qt::LeftButton)
+            && FInertia.FollowDrag(qRound(mouse->globalPosition().y()))
+            && std::abs(FInertia.Velocity()) > 1 && !TAnimationDriver::Instance().IsJoined(this))
+            TAnimationDriver::Instance().Join(this);
         break;
     }
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent *>(AEvent)->button() == Qt::LeftButton)
-            FDragging = false;
+            FInertia.EndDrag();
         break;
     case QEvent::Wheel:
         ScrollTo(FScrollPosition - static_cast<QWheelEvent *>(AEvent)->angleDelta().y() / 6);

@@ -4,20 +4,22 @@
 // one its lower edge cuts, and reuses them in turn while the list scrolls: row index i is shown
 // by widget i mod the pool size. The list scrolls with the scroll bar, the mouse wheel (a sixth
 // of the wheel's delta in pixels) and a left-button drag on the box or a row, which glides on
-// with a velocity halved at each tick of the glide timer. The owner makes and loads the rows
-// through the two callbacks and says when the count or the box changed (Arrange). GUI thread
-// only.
+// the kit's animation driver with a velocity halved at each step of the glide. The owner makes
+// and loads the rows through the two callbacks and says when the count or the box changed
+// (Arrange). GUI thread only.
+
+#include "UAnimationDriver.h"
+#include "UDragInertia.h"
 
 #include <QList>
 #include <QObject>
-#include <QTimer>
 
 #include <functional>
 
 class QWidget;
 class TFendixScrollBar;
 
-class TFendixPooledRows final : public QObject
+class TFendixPooledRows final : public QObject, public IAnimationClient
 {
     Q_OBJECT
 public:
@@ -29,14 +31,15 @@ public:
     // ABox holds the rows; AScrollBar (beside it, owned elsewhere) shows the position.
     TFendixPooledRows(QWidget *ABox, TFendixScrollBar *AScrollBar, TMakeRow AMakeRow,
                       TLoadRow ALoadRow);
+    ~TFendixPooledRows() override;
 
     // Pixels (scaled) of the first row's top (and the room under the last), the distance from
     // a row's top to the next one's, and the gap under a row's widget.
     void SetGeometry(int ATopPx, int APitchPx, int AGapPx);
     // Pixels (scaled) left free at the box's right edge for the scroll bar.
     void SetRightMargin(int APx) { FRightMargin = APx; }
-    // The glide timer's interval.
-    void SetGlideInterval(int AMs) { FGlide.setInterval(AMs); }
+    // The glide's step (milliseconds).
+    void SetGlideStep(unsigned AMs);
 
     // Takes ACount rows, makes the row widgets the box needs, sets the scroll bar up and places
     // the rows from the current position (kept within the new range); every shown row is loaded
@@ -52,13 +55,15 @@ public:
     [[nodiscard]] QList<QWidget *> ShownRows() const;
     // The index of the row ARow shows now, or -1.
     [[nodiscard]] int IndexOf(const QWidget *ARow) const;
+    [[nodiscard]] const TDragInertia &Inertia() const { return FInertia; }
+
+    void AnimationTick(quint32 AElapsedMs) override;
 
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
     void PlaceRows(bool AForced);
-    void GlideTick();
 
     QWidget *FBox;
     TFendixScrollBar *FScrollBar;
@@ -74,8 +79,5 @@ private:
     int FPoolSize = 0;
     int FScrollPosition = 0;
     int FContentHeight = 0;
-    int FPrevY = 0;
-    int FVelocity = 0;
-    bool FDragging = false;
-    QTimer FGlide;
+    TDragInertia FInertia{TDragInertia::TSlowing::HalvedTruncated};
 };

@@ -4,6 +4,7 @@
 #include "UAnimatedValues.h"
 #include "UAnimationDriver.h"
 #include "UAnimations.h"
+#include "UFendixPooledRows.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -375,6 +376,50 @@ TEST_F(ManualDriver, OwnerDestroyedByItsOwnAnimationIsNotTouchedAgain)
     const int stepsAtDeletion = slideSteps;
     Step(10, 5);
     EXPECT_EQ(slideSteps, stepsAtDeletion);
+}
+
+// A long list of pooled rows: a flick glides on after the release, on the driver, each step
+// moving the rows by the velocity and halving it (toward zero) until it is 5 or less; a list
+// at its end stops gliding.
+TEST_F(ManualDriver, PooledRowsGlideOnTheDriverHalvingTheirSpeed)
+{
+    auto *box = new QWidget(&Parent);
+    box->resize(200, 100);
+    TFendixPooledRows rows(
+        box, nullptr, [](QWidget *ABox) { return new QWidget(ABox); }, [](QWidget *, int, bool) {});
+    rows.SetGeometry(0, 20, 0);
+    rows.Arrange(100); // 2000 px of rows in a box of 100
+    const auto flick = [box](int AFromY, std::initializer_list<int> AMovesTo) {
+        const auto send = [box](QEvent::Type AType, int AY) {
+            const QPoint at(20, AY);
+            QMouseEvent e(AType, at, box->mapToGlobal(at), Qt::LeftButton,
+                          AType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &e);
+        };
+        send(QEvent::MouseButtonPress, AFromY);
+        int y = AFromY;
+        for (const int to : AMovesTo)
+            send(QEvent::MouseMove, y = to);
+        send(QEvent::MouseButtonRelease, y);
+    };
+    // Three moves of 10 up: a velocity of 30.
+    flick(90, {80, 70, 60});
+    EXPECT_EQ(rows.ScrollPosition(), 0) << "the rows move at the glide's steps";
+    Step(10);
+    EXPECT_EQ(rows.ScrollPosition(), 30);
+    Step(10, 10);
+    // 30 + 15 + 7: a velocity of 3 ends it.
+    EXPECT_EQ(rows.ScrollPosition(), 52);
+    EXPECT_FALSE(Driver.IsJoined(&rows));
+
+    // Near the end, a flick goes as far as the end and stops there.
+    rows.ScrollTo(rows.ScrollRange() - 10);
+    flick(90, {60, 30});
+    Step(10, 10);
+    EXPECT_EQ(rows.ScrollPosition(), rows.ScrollRange());
+    EXPECT_FALSE(Driver.IsJoined(&rows));
+    EXPECT_EQ(rows.Inertia().Velocity(), 0);
 }
 
 } // namespace

@@ -429,6 +429,33 @@ TEST_F(BoardPointerTest, ADragOnACardScrollsTheListAndOpensNothing)
     EXPECT_EQ(Opened, 0);
 }
 
+// A flick on a card: after the release the list glides on, on the kit's animation driver, each
+// 10 ms step moving it by the velocity and halving that (a half to the even), until it is 5 or
+// less.
+TEST_F(BoardPointerTest, AFlickGlidesOnHalvingItsSpeedEachStep)
+{
+    TManualAnimationClock clock;
+    TFrameCurrentOrderList *list = Page->OrderList();
+    ASSERT_TRUE(list->IsScrollBarShown());
+    QWidget *line = FirstCard()->childAt(QPoint(300, 24));
+    ASSERT_NE(line, nullptr);
+    // The first move only marks where the drag is; then 15 px up twice: a velocity of 30.
+    SendMouse(line, QEvent::MouseButtonPress, QPoint(20, 60), Qt::LeftButton);
+    for (int dy : {-10, -25, -40})
+        SendMouse(line, QEvent::MouseMove, QPoint(20, 60 + dy), Qt::LeftButton);
+    SendMouse(line, QEvent::MouseButtonRelease, QPoint(20, 20), Qt::NoButton);
+    EXPECT_EQ(list->AreaTop(), 0) << "the list moves at the glide's steps";
+    ASSERT_TRUE(list->IsMomentumActive());
+    clock.Step(10);
+    EXPECT_EQ(list->AreaTop(), 30);
+    clock.Step(10, 10);
+    // 30 + 15 + 8 (7.5 to the even): a velocity of 4 ends it.
+    EXPECT_EQ(list->AreaTop(), 53);
+    EXPECT_FALSE(list->IsMomentumActive());
+    EXPECT_EQ(list->Inertia().Velocity(), 0);
+    EXPECT_EQ(Opened, 0);
+}
+
 TEST_F(BoardPointerTest, TheListsScrollBarTakesTheStyleSet)
 {
     EXPECT_TRUE(Page->OrderList()->ScrollBar()->IsStyled());
