@@ -105,7 +105,8 @@ void TFrmLoginMain::PlaceOnMonitor()
             FSettings.SetMonitorIndex(primary);
         FSettings.SaveSettingFile();
     }
-    move(CentredIn(area, size()).x(), area.top());
+    // Centred, as the first-start wizard that opens it (and that it opens) stands.
+    move(CentredIn(area, size()));
 }
 
 QString TFrmLoginMain::VersionText() const

@@ -100,6 +100,8 @@ TDropDownPanel::TDropDownPanel(TFendixControl *AOwnerControl)
     SetBorderWidth(1);
     FSurface = new TDropDownControl(this);
     FScrollBar = new TFendixScrollBar(Qt::Vertical, this);
+    // The style sets' bar (dark in the dark set), styled with the list.
+    FScrollBar->SetStyleId(QStringLiteral("scrollbars"));
     FScrollBar->hide();
     FScrollBar->SetMax(width());
     connect(FScrollBar, &QAbstractSlider::actionTriggered, this,

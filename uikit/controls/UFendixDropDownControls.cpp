@@ -366,6 +366,8 @@ TFendixDropDownItemsPanel::TFendixDropDownItemsPanel(TFendixDropDownControl *AOw
     setAttribute(Qt::WA_ShowWithoutActivating);
     FItemsContainer = new TFendixDropDownItemsContainer(this);
     FScrollBar = new TFendixScrollBar(Qt::Vertical, this);
+    // The style sets' bar (dark in the dark set), styled with the list.
+    FScrollBar->SetStyleId(QStringLiteral("scrollbars"));
     FScrollBar->SetMax(width());
     connect(FScrollBar, &QAbstractSlider::actionTriggered, this,
             [this](int AAction) { ScrollAction(AAction); });

@@ -456,6 +456,9 @@ TFendixTableView::TFendixTableView(QWidget *AParent)
     FContentBox->setWidget(FContent);
     FVertBar = new TFendixScrollBar(Qt::Vertical, this);
     FHorzBar = new TFendixScrollBar(Qt::Horizontal, this);
+    // The style sets' bars (dark in the dark set), styled with the table.
+    FVertBar->SetStyleId(QStringLiteral("scrollbars"));
+    FHorzBar->SetStyleId(QStringLiteral("scrollbars"));
     FVertBar->hide();
     FHorzBar->hide();
     // The bar's own step rule runs first; the table's row rule then replaces it.

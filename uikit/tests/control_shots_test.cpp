@@ -596,6 +596,61 @@ TEST_F(ControlShots, TheRowUnderThePointerKeepsItsColoursInBothStyleSets)
     }
 }
 
+// The scroll bars that belong to a control (a drop-down box's list, an edit's suggestions, a
+// table) are the style set's bars, dark in the dark set, not the platform's light ones.
+TEST_F(ControlShots, TheBarsOfListsAndTablesAreTheStyleSetsBars)
+{
+    for (const QString &set : {QStringLiteral("default"), QStringLiteral("dark")}) {
+        SCOPED_TRACE(set.toStdString());
+        Scope.Host.FStyleName = set;
+        TFendixFormBase::SetMainForm(nullptr);
+        TShotForm form(QSize(640, 420));
+        QStringList twelve;
+        for (int i = 1; i <= 12; ++i)
+            twelve.append(QStringLiteral("%1번 매장").arg(i));
+        auto *box = new TFendixDropDownItemBox(form.Back);
+        box->SetStyleId(QStringLiteral("dropdownboxes"));
+        for (const QString &text : twelve)
+            box->Items().Add(text);
+        box->setGeometry(12, 12, 200, 44);
+        auto *search = new TFendixEdit(form.Back);
+        search->SetStyleId(QStringLiteral("edits"));
+        search->SetButtonBehavior(TEditButtonBehavior::ebbDropDown);
+        search->DropDownPanel()->SetDropDownCount(4);
+        search->DropDownPanel()->SetItems(twelve);
+        search->setGeometry(224, 12, 200, 44);
+        auto *table = new TFendixTableView(form.Back);
+        table->SetStyleId(QStringLiteral("tables"));
+        table->SetRowHeight(44);
+        table->setGeometry(436, 12, 192, 180);
+        table->Columns().Add()->SetFieldName(QStringLiteral("name"));
+        static TTableObjectList rows;
+        rows.clear();
+        for (std::intptr_t i = 0; i < 20; ++i)
+            rows.append(reinterpret_cast<void *>(i));
+        table->SetObjects(&rows);
+        form.InitializeForm();
+        form.show();
+        QApplication::setActiveWindow(&form);
+        // Each list open in turn, as staff open them (the box, then the edit they type into).
+        const auto check = [&](const char *AName, const TFendixScrollBar *ABar) {
+            SCOPED_TRACE(AName);
+            QCoreApplication::processEvents();
+            SaveShot(QStringLiteral("uikit"), QStringLiteral("bars_%1").arg(QLatin1String(AName)),
+                     set, form.grab().toImage());
+            ExpectKitScrollBar(&form, ABar, set);
+        };
+        box->SetOpened(true);
+        check("list", box->DropDownPanel()->ScrollBar());
+        box->SetOpened(false);
+        search->InnerEdit()->setFocus();
+        search->ShowDropDown();
+        check("suggestions", search->DropDownPanel()->DropDownScrollBar());
+        check("table", table->VerticalBar());
+        table->SetObjects(nullptr);
+    }
+}
+
 // A multi-select list with the pointer on a chosen row: the row takes the hover back, and its box
 // is drawn as on a chosen row away from the pointer (ticked, in the checked colours).
 TEST_F(ControlShots, AChosenRowStaysTickedUnderThePointerInBothStyleSets)

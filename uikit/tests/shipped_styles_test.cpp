@@ -141,6 +141,7 @@ static const char *const kUsedStyleIds[] = {
     "labels-h2",
     "labels-heading-5-black",
     "labels-medium-orange",
+    "labels-monitor-number",
     "labels-regular-orange",
     "labels-subtitle-primary",
     "labels-subtitle-red",
@@ -208,6 +209,7 @@ static const char *const kUsedStyleIds[] = {
     "panels-toast-green",
     "panels-toast-red",
     "panels-tooltip",
+    "panels-volume-segment",
     "panels-widget-badge-orange",
     "panels-widget-badge-red",
     "panels-widget-main",
@@ -272,7 +274,7 @@ protected:
 TEST_F(ShippedStyles, BothSetsLoadAndDefineEveryUsedId)
 {
     TFendixStyles &styles = FendixStyles();
-    ASSERT_EQ(std::size(kUsedStyleIds), 208u);
+    ASSERT_EQ(std::size(kUsedStyleIds), 210u);
     for (const char *set : {"default", "dark"}) {
         ASSERT_NE(styles.GetStyleSet(QString::fromLatin1(set)), nullptr) << set;
         for (const char *id : kUsedStyleIds)
@@ -374,6 +376,28 @@ TEST_F(ShippedStyles, ItemsOnThePageBackgroundPaintItsColour)
                           ->GetString(QString::fromLatin1(c.Path)),
                       background)
                 << set << ": " << c.Id << ": " << c.Path;
+    }
+}
+
+// The tab-like buttons (a menu's group buttons, the period buttons, the reasons of a popup) stand
+// on the page's background: in both sets they show as buttons, not as bare texts on it.
+TEST_F(ShippedStyles, TabButtonsShowTheirShapeOnThePageBackground)
+{
+    TFendixStyles &styles = FendixStyles();
+    for (const char *set : {"default", "dark"}) {
+        const QString name = QString::fromLatin1(set);
+        const QColor background = styles.GetStyle(name, QStringLiteral("panels-background"))
+                                      ->GetColor(QStringLiteral("colors.back.normal"));
+        for (const char *id : {"buttons-tab-dropdown", "buttons-tab-dropdown-primary",
+                               "buttons-tab-dropdown-regular"}) {
+            const TStyleItem *item = styles.GetStyle(name, QString::fromLatin1(id));
+            ASSERT_NE(item, nullptr) << set << ": " << id;
+            const bool back = item->GetColor(QStringLiteral("colors.back.normal")) != background;
+            const bool border =
+                item->GetInteger(QStringLiteral("borders.width")) > 0
+                && item->GetColor(QStringLiteral("colors.border.normal")) != background;
+            EXPECT_TRUE(back || border) << set << ": " << id;
+        }
     }
 }
 
