@@ -130,8 +130,9 @@ TFrmInputYogiyoStoreInfo::TFrmInputYogiyoStoreInfo(const TCreateArgs &AArgs, TSt
     const int part = (width - 2 * 16) / 3;
     edtAreaNumber = MakeBox(panelMain, "edtAreaNumber", {},
                             QRect(kYogiyoSide, kPhoneTop, part - 28, kYogiyoBoxHeight), 3, true);
+    // The area code's picker button belongs to its box: outlined as the boxes are.
     btnArea =
-        MakeButton(panelMain, "btnArea", QStringLiteral("buttons-outlined-small-normal"), {},
+        MakeButton(panelMain, "btnArea", QStringLiteral("buttons-depressed-small-normal"), {},
                    QRect(kYogiyoSide + part - 26, kPhoneTop + (kYogiyoBoxHeight - 28) / 2, 26, 28),
                    QStringLiteral("▾"));
     MakeLabel(panelMain, "lblDash01", QStringLiteral("labels-body2-medium-black"), {},

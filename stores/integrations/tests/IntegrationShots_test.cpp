@@ -140,16 +140,22 @@ TEST_P(IntegrationShots, ThePagesFramesAndPopups)
         shoot("yogiyo_frame", &main);
         TUiScript yogiyo;
         yogiyo
-            .OnWindow<TFrmInputYogiyoStoreInfo>(QStringLiteral("input"),
-                                                [&](TFrmInputYogiyoStoreInfo *AForm) {
-                                                    ClickOn(AForm->AgreeBox());
-                                                    shoot("yogiyo_input", AForm);
-                                                    ClickOn(AForm->AreaButton());
-                                                    ClickOn(AForm->TooltipButton());
-                                                    shoot("yogiyo_area", AForm);
-                                                    ClickOn(AForm->AreaButton());
-                                                    ClickOn(AForm->EulaLink());
-                                                })
+            .OnWindow<TFrmInputYogiyoStoreInfo>(
+                QStringLiteral("input"),
+                [&](TFrmInputYogiyoStoreInfo *AForm) {
+                    ClickOn(AForm->AgreeBox());
+                    shoot("yogiyo_input", AForm);
+                    // The area code's button is part of its
+                    // box: outlined as the box is, in both
+                    // sets (no light frame in the dark one).
+                    EXPECT_EQ(AForm->AreaButton()->ColorsBorder().Normal().name().toStdString(),
+                              AForm->AreaBox()->ColorsBorder().Normal().name().toStdString());
+                    ClickOn(AForm->AreaButton());
+                    ClickOn(AForm->TooltipButton());
+                    shoot("yogiyo_area", AForm);
+                    ClickOn(AForm->AreaButton());
+                    ClickOn(AForm->EulaLink());
+                })
             .OnWindow<TFrmShowYogiyoEula>(QStringLiteral("terms"),
                                           [&](TFrmShowYogiyoEula *ATerms) {
                                               shoot("yogiyo_terms", ATerms);
