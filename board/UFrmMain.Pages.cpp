@@ -1,6 +1,6 @@
 // The main window's pages: the frame stack that shows one page at a time in the content area,
-// the back button, the current-order detail page over the board, and the refreshes a page gets
-// when it comes back to the top.
+// the back button, the current-order detail page over the board, the completed-orders, sales and
+// balance history pages, and the refreshes a page gets when it comes back to the top.
 
 #include "UFrmMain.h"
 
@@ -8,11 +8,14 @@
 #include "UFendixPanels.h"
 #include "UFrameCompletedOrderDetailMain.h"
 #include "UFrameCompletedOrdersMain.h"
+#include "UFrameContentDepositHistories.h"
 #include "UFrameCreateOrder.h"
 #include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrderActions.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
+#include "UFrameDetailSalesMain.h"
+#include "UFrameDownloadExcel.h"
 #include "UFrameLeftMenu.h"
 #include "UFrameManageStores.h"
 #include "UFrameModifyOrder.h"
@@ -55,6 +58,17 @@ void TFrmMain::RegisterPageMessages()
     FReceiver.On<UmGoBack>([this](UmGoBack &) {
         if (!FBtnPrev->isHidden())
             GoBack();
+    });
+    FReceiver.On<UmShowCompletedOrderMenu>(
+        [this](UmShowCompletedOrderMenu &AMsg) { return ShowCompletedOrderMenu(AMsg.Index); });
+    FReceiver.On<UmShowStoreDepositMenu>(
+        [this](UmShowStoreDepositMenu &AMsg) { return ShowStoreDepositMenu(AMsg.Day); });
+    FReceiver.On<UmShowDetailSales>([this](UmShowDetailSales &AMsg) { ShowDetailSales(AMsg); });
+    FReceiver.On<UmExcelDownloadFinished>([this](UmExcelDownloadFinished &AMsg) {
+        // Only the control that asked hears the answer; a control that is gone hears nothing.
+        if (FFrameCompletedOrdersMain != nullptr
+            && FFrameCompletedOrdersMain->DownloadExcel()->Handle() == AMsg.RequestedHandle)
+            FFrameCompletedOrdersMain->DownloadExcel()->ExcelDownloadFinished(AMsg);
     });
 }
 
@@ -245,4 +259,66 @@ int TFrmMain::FootKeptFree(int ALeft, int ARight) const
         return 0;
     const QRect frame = frameGeometry();
     return std::max(0, frame.top() + frame.height() - foot.top());
+}
+
+// ---- The completed-orders page, the sales page and the balance history -----------------------
+
+TLResult TFrmMain::ShowCompletedOrderMenu(int APageIndex)
+{
+    if (FTerminating || !CurrentUser()->CurrentStore())
+        return 0;
+    if (FFrameCompletedOrdersMain == nullptr) {
+        FFrameCompletedOrdersMain = TFrameCompletedOrdersMain::Attach(
+            FPanelContentArea, static_cast<std::uintptr_t>(winId()));
+        FFrameCompletedOrdersMain->hide();
+    }
+    if (ShowMainPage(FFrameCompletedOrdersMain) == 0)
+        return 0;
+    if (FFrameLeftMenu != nullptr)
+        FFrameLeftMenu->SelectMenu(TLeftMenuType::lmtCompletedOrder);
+    FFrameCompletedOrdersMain->RefreshOrders(APageIndex);
+    return 1;
+}
+
+void TFrmMain::ShowDetailSales(const TDetailSalesParams &AParams)
+{
+    if (FTerminating || !CurrentUser()->CurrentStore())
+        return;
+    if (FFrameDetailSalesMain == nullptr) {
+        FFrameTitleBarFinishedOrderStat = TFrameTitleBarFinishedOrderStat::Attach(
+            FPanelTitleBarArea, static_cast<std::uintptr_t>(winId()));
+        FFrameTitleBarFinishedOrderStat->hide();
+        FFrameDetailSalesMain = TFrameDetailSalesMain::Attach(FPanelContentArea);
+        FFrameDetailSalesMain->hide();
+    }
+    PushPage(nullptr, FFrameTitleBarFinishedOrderStat, FFrameDetailSalesMain);
+    FFrameDetailSalesMain->RefreshFrame(AParams.Stat, AParams.ToDate, AParams.FromDate);
+}
+
+TLResult TFrmMain::ShowStoreDepositMenu(TDateTime ADay)
+{
+    if (FTerminating || !CurrentUser()->CurrentStore())
+        return 0;
+    if (FFrameContentDepositHistories == nullptr) {
+        FFrameContentDepositHistories = TFrameContentDepositHistories::Attach(FPanelContentArea);
+        FFrameContentDepositHistories->hide();
+    }
+    if (ShowMainPage(FFrameContentDepositHistories) == 0)
+        return 0;
+    if (FFrameLeftMenu != nullptr)
+        FFrameLeftMenu->SelectMenu(TLeftMenuType::lmtStoreDeposit);
+    // An alarm's day: that one day on fresh filters.
+    if (ADay != 0) {
+        FFrameContentDepositHistories->InitializeFilters();
+        FFrameContentDepositHistories->ChangeSearchPeriod(ADay, ADay);
+    }
+    FFrameContentDepositHistories->RefreshDropDownDeliveryAgency();
+    FFrameContentDepositHistories->RefreshContents(-1);
+    FFrameContentDepositHistories->RefreshTotalDeposit();
+    // The left menu's balances are read again with the history beside them.
+    UmRefreshLeftMenu refresh;
+    refresh.RefreshDeliveryCondition = false;
+    refresh.RefreshStoreDeposit = true;
+    WindowMessages::Send(refresh);
+    return 1;
 }

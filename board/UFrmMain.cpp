@@ -37,6 +37,7 @@
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UMainRelayLinks.h"
+#include "UMainSalesDownloads.h"
 #include "UNewOrderSheetCaches.h"
 #include "UNotices.h"
 #include "UOrderAgencies.h"
@@ -173,6 +174,8 @@ TFrmMain::TFrmMain(QWidget *AParent)
         .SessionsEnded = [this] { return FLogoutsDone; },
         .StateChanged = [this] { RefreshRelayState(); },
         .OpenOrderSheet = [this](const THalvoNewOrder &AOrder) { OpenRelayOrderSheet(AOrder); }});
+    FSalesDownloads = std::make_unique<TMainSalesDownloads>(TMainSalesDownloads::THost{
+        .Window = this, .IsTerminating = [this] { return FTerminating; }});
     RegisterMessages();
     WatchScreensAndPower();
 }
@@ -330,7 +333,13 @@ void TFrmMain::RegisterMessages()
     RegisterModifyMessages();
     RegisterProductPickerMessages();
     RegisterStoreProductMessages();
-    RegisterSalesMessages();
+    FReceiver.On<UmSetDownloadFile>(
+        [this](UmSetDownloadFile &AMsg) { FSalesDownloads->Expect(AMsg); });
+    FReceiver.On<UmAbortDownload>([this](UmAbortDownload &) { FSalesDownloads->Abort(); });
+    FReceiver.On<UmDownloadExcel>(
+        [this](UmDownloadExcel &AMsg) { FSalesDownloads->Download(AMsg); });
+    FReceiver.On<UmShowSurtaxDownload>(
+        [this](UmShowSurtaxDownload &) { FSalesDownloads->ShowSurtaxDownload(); });
     RegisterSettingsMessages();
     RegisterLeftMenuMessages();
     RegisterNoticeWindowMessages();
@@ -1034,7 +1043,7 @@ void TFrmMain::ClearStoreData(bool AKeepOrderList, bool AKeepSheets)
         FStoreCustomerAddresses->ClearList();
         // The file asked for by the store left (or by the user who left) is not fetched for
         // the next one; re-entering the same store keeps it.
-        GiveUpExcelDownload();
+        FSalesDownloads->GiveUp();
     }
     FPrevAcceptableOrderCount = 0;
     FAcceptableOrderCount = 0;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "UCurrentOrderTallies.h"
-#include "UExcelDownloads.h"
 #include "UFendixFormBases.h"
 #include "ULifetimes.h"
 #include "UMainWindowReceivers.h"
@@ -70,6 +69,7 @@ class TSocketIoClient;
 class TSocketReconnection;
 class TDueTimer;
 class TMainRelayLink;
+class TMainSalesDownloads;
 struct THalvoNewOrder;
 class TSleepWatch;
 
@@ -514,20 +514,10 @@ private:
     // The keyboard takes ATarget's room: true when the content shrank.
     bool MakeKeyboardRoom(QWidget *ATarget, const QRect &AKeyboard);
     void GiveBackKeyboardRoom();
-    // The completed orders, the sales page and the downloads (UFrmMain.Sales.cpp).
-    void RegisterSalesMessages();
+    // The completed-orders page, the sales page and the balance history (UFrmMain.Pages.cpp).
     TLResult ShowCompletedOrderMenu(int APageIndex);
     void ShowDetailSales(const TDetailSalesParams &AParams);
-    // The VAT report download popup (UmShowSurtaxDownload).
-    void ShowSurtaxDownload();
     TLResult ShowStoreDepositMenu(TDateTime ADay);
-    // UmDownloadExcel: the announced file, when it is the pending one, fetched, saved and opened.
-    void DownloadExcel(const TDownloadExcelParams &AParams);
-    void ExcelFetched(const TExcelFetch &AFetch);
-    void ExcelDownloadFailed(std::uintptr_t AHandle, const QString &AFileName);
-    void TellExcelRequester(std::uintptr_t AHandle, const QString &AFileName);
-    // The pending download dropped (a logout, another store); its control is told.
-    void GiveUpExcelDownload();
     // The settings page and the move to another monitor (UFrmMain.Settings.cpp).
     void RegisterSettingsMessages();
     TLResult ShowSettingsMenu(int ATabIndex);
@@ -645,6 +635,8 @@ private:
     std::unique_ptr<TStoreCustomerAddresses> FStoreCustomerAddresses;
     // The relay link to the order platform's app.
     std::unique_ptr<TMainRelayLink> FRelayLink;
+    // The pending Excel download and the VAT report download.
+    std::unique_ptr<TMainSalesDownloads> FSalesDownloads;
     // The USB box's control (none on this system unless a device node stands in for it).
     ISeonPoCidControl *FSeonpoCid = nullptr;
     // Starts the boxes again after one sent more than a number (one shot).
@@ -682,8 +674,6 @@ private:
     TFrameCompletedOrdersMain *FFrameCompletedOrdersMain = nullptr;
     TFrameDetailSalesMain *FFrameDetailSalesMain = nullptr;
     TFrameContentDepositHistories *FFrameContentDepositHistories = nullptr;
-    // The one pending Excel download (UmSetDownloadFile .. UmDownloadExcel).
-    TExcelDownloads FExcelDownloads;
     TFrameTitleBarFinishedOrderStat *FFrameTitleBarFinishedOrderStat = nullptr;
     TFrameCreateOrdersMain *FFrameCreateOrdersMain = nullptr;
     TFrameLeftMenuOrderProducts *FFrameLeftMenuOrderProducts = nullptr;

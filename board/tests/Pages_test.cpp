@@ -20,6 +20,7 @@
 #include "UFendixLabels.h"
 #include "UFendixLinkLabels.h"
 #include "UFendixPaginations.h"
+#include "UFendixPanels.h"
 #include "UFendixRadio.h"
 #include "UFendixScreens.h"
 #include "UFendixTabControls.h"
