@@ -701,6 +701,7 @@ TEST_P(WidgetShots, BothForms)
         const QString form =
             type == TWidgetType::wtNormal ? QStringLiteral("normal") : QStringLiteral("detail");
         ShootWindow(QStringLiteral("events"), QStringLiteral("widget_") + form, set, &widget);
+        EXPECT_EQ(CutTexts(&widget), std::vector<std::string>{}) << form.toStdString();
         TAddWidgetParams params;
         params.MessageType = WT::wmtNewOrder;
         widget.AddWidgetMessage(params);

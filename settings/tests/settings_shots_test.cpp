@@ -127,6 +127,7 @@ protected:
     {
         Kit.Clock.Step(50, 10);
         ShootWindow(QStringLiteral("settingspage"), AName, Set(), APopup);
+        EXPECT_EQ(CutTexts(APopup), std::vector<std::string>{}) << AName.toStdString();
     }
 };
 

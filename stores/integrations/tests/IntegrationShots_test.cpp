@@ -58,11 +58,15 @@ TEST_P(IntegrationShots, ThePagesFramesAndPopups)
         ASSERT_TRUE(ProcessEventsUntil([&] { return !page->VisibleItems().isEmpty(); }));
         const QString size = QLatin1String(shot.Size);
         const QString set = QString::fromLatin1(shot.Set);
-        const auto shoot = [&](const char *AName, QWidget *AWidget) {
+        // AOver: a pop-out stands over the window's lower texts on purpose.
+        const auto shoot = [&](const char *AName, QWidget *AWidget, bool AOver = false) {
             ProcessEventsFor(50);
             // Every shown box keeps its title and text at least 12 design pixels in from its
             // border (the windows scale up, never down).
             EXPECT_EQ(EditTextsNearTheBorder(AWidget, 12), std::vector<std::string>{}) << AName;
+            // Every text shows whole (the platforms' sentences name the program in full).
+            if (!AOver)
+                EXPECT_EQ(CutTexts(AWidget), std::vector<std::string>{}) << AName;
             ShootWindow(QStringLiteral("integrations"), QLatin1String(AName) + u'_' + size, set,
                         AWidget);
         };
@@ -152,7 +156,7 @@ TEST_P(IntegrationShots, ThePagesFramesAndPopups)
                               AForm->AreaBox()->ColorsBorder().Normal().name().toStdString());
                     ClickOn(AForm->AreaButton());
                     ClickOn(AForm->TooltipButton());
-                    shoot("yogiyo_area", AForm);
+                    shoot("yogiyo_area", AForm, true);
                     ClickOn(AForm->AreaButton());
                     ClickOn(AForm->EulaLink());
                 })

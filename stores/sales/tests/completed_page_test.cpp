@@ -619,6 +619,7 @@ TEST_P(CompletedOrdersPictures, PagesSmallAndLarge)
     }
     ShootWindow(QStringLiteral("stores_sales"), QStringLiteral("completed_small"), set,
                 MainForm.get());
+    EXPECT_EQ(CutTexts(MainForm.get()), std::vector<std::string>{});
     MainForm->resize(1600, 1000);
     Page->setGeometry(MainForm->Back->rect());
     QCoreApplication::processEvents();

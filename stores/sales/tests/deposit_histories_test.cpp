@@ -236,6 +236,8 @@ TEST_P(DepositHistoriesPictures, PageSmallAndLarge)
     const QString set = QString::fromLatin1(GetParam());
     ShootWindow(QStringLiteral("stores_sales"), QStringLiteral("deposits_small"), set,
                 MainForm.get());
+    // The period's sum and its unit, the buttons' texts: whole.
+    EXPECT_EQ(CutTexts(MainForm.get()), std::vector<std::string>{});
     MainForm->resize(1600, 1000);
     Page->setGeometry(MainForm->Back->rect());
     QCoreApplication::processEvents();
