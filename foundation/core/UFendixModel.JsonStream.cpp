@@ -269,12 +269,21 @@ TIntegerRead ReadInteger(const TFieldWrite &AField, const TJsonScalar &AValue)
     return TIntegerRead::Stored;
 }
 
+// What an id field makes of a value that is no number at all (a word, true, an object): no id.
+// A record whose id is required (NotNull) cannot be read without one (Unfit: it would stand
+// under the id 0, beside every other such record); another id field keeps its value, as a double
+// field does.
+TIntegerRead NoId(const TFieldWrite &AField)
+{
+    return AField.Field.NotNull() ? TIntegerRead::Unfit : TIntegerRead::Kept;
+}
+
 // An id field (TField::IsId) takes a whole number from 0 up that a double holds exactly: the
 // double is then that number and no other. An integer is taken when its double converts back to
 // it; a number written with a fraction or an exponent (or one beyond 64 bits, which reads as
 // such) only below 2^53, since from there on its double may be the rounding of another number.
-// Null is unassigned; what is no number at all keeps the field as it was. Anything else is Unfit:
-// the record is refused rather than take another record's id.
+// Null is unassigned; what is no number at all is no id (NoId). Anything else is Unfit: the
+// record is refused rather than take another record's id.
 TIntegerRead ReadId(const TFieldWrite &AField, const TJsonScalar &AValue)
 {
     using TKind = TJsonScalar::TKind;
@@ -285,7 +294,7 @@ TIntegerRead ReadId(const TFieldWrite &AField, const TJsonScalar &AValue)
         AField.Put(TFieldValue());
         return TIntegerRead::Stored;
     case TKind::Boolean:
-        return TIntegerRead::Kept;
+        return NoId(AField);
     case TKind::Integer:
         id = static_cast<double>(AValue.Integer);
         if (AValue.Integer < 0 || id >= kInt64End
@@ -307,7 +316,7 @@ TIntegerRead ReadId(const TFieldWrite &AField, const TJsonScalar &AValue)
             return ReadId(AField, {.Kind = TKind::Integer, .Integer = whole});
         double number = 0;
         if (!TryStrToFloatC(ScalarText(AValue), number))
-            return TIntegerRead::Kept;
+            return NoId(AField);
         // The number the text writes, the text its literal.
         return ReadId(AField, {.Kind = TKind::Float, .Float = number, .Literal = AValue.Text});
     }
@@ -375,14 +384,15 @@ bool ReadScalar(const TFieldWrite &AField, const TJsonScalar &AValue)
     return true;
 }
 
-// Reads an object or array into a field: a string field takes the value's JSON text, a
-// coordinate fails (its object is read by a frame of its own).
+// Reads an object or array into a field: a string field takes the value's JSON text, an id field
+// has no id (NoId), a coordinate fails (its object is read by a frame of its own).
 bool ReadCompound(const TFieldWrite &AField, const json &AValue)
 {
     switch (AField.FieldType()) {
     case TFieldType::ftInteger:
-    case TFieldType::ftDouble:
         return true;
+    case TFieldType::ftDouble:
+        return !AField.IsId() || NoId(AField) == TIntegerRead::Kept;
     case TFieldType::ftString:
         AField.Put(TFieldValue(QString::fromStdString(AValue.dump())));
         return true;
@@ -1116,12 +1126,15 @@ bool Replay(const json &AValue, TJsonRecordReader &AReader)
         break;
     case json::value_t::number_integer:
         scalar = {.Kind = TKind::Integer, .Integer = AValue.get<std::int64_t>()};
+        if (scalar.Integer == 0)
+            scalar.Literal = JsonLiteralOf(AValue); // -0
         break;
     case json::value_t::number_unsigned:
         scalar = UnsignedScalar(AValue.get<std::uint64_t>());
         break;
     case json::value_t::number_float:
-        scalar = {.Kind = TKind::Float, .Float = AValue.get<double>()};
+        scalar = {
+            .Kind = TKind::Float, .Float = AValue.get<double>(), .Literal = JsonLiteralOf(AValue)};
         break;
     case json::value_t::string:
         scalar = {.Kind = TKind::String, .Text = AValue.get_ref<const std::string &>()};
@@ -1430,6 +1443,178 @@ TJsonChild TJsonChild::Captured()
     TJsonChild child;
     child.Kind = TKind::Capture;
     return child;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Literals of a parsed value
+
+// Finds, for every number of a text, the value of the text's parsed form it became (a second
+// reading of the text beside that form), and notes the literals that form does not give back.
+// A name an object gives twice holds its last value where its first stood: every value given for
+// it is matched with that place in turn, so the last one's literals stand.
+class TLiteralJson::TFinder final
+{
+public:
+    TFinder(TLiteralJson &ATarget) : FTarget(ATarget) {}
+
+    bool null() { return Pass(); }
+    bool boolean(bool) { return Pass(); }
+    bool number_integer(json::number_integer_t AValue)
+    {
+        // nlohmann's reader gives integers written without a sign as number_unsigned.
+        Note(Place(), AValue == 0 ? "-0" : "");
+        return true;
+    }
+    bool number_unsigned(json::number_unsigned_t)
+    {
+        Note(Place(), {});
+        return true;
+    }
+    bool number_float(json::number_float_t AValue, const json::string_t &ALiteral)
+    {
+        json *number = Place();
+        Note(number, number != nullptr && ALiteral == json(AValue).dump() ? "" : ALiteral);
+        return true;
+    }
+    bool string(json::string_t &) { return Pass(); }
+    bool binary(json::binary_t &) { return false; }
+    bool start_object(std::size_t) { return Open(true); }
+    bool key(json::string_t &AKey)
+    {
+        FKey = std::move(AKey);
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(false); }
+    bool end_array() { return Close(); }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &)
+    {
+        return false;
+    }
+
+private:
+    struct TLevel
+    {
+        json *Container = nullptr; // null: the text's container has no place in the value
+        std::size_t Next = 0;      // the next element, or the next name given for the first time
+        std::unique_ptr<TJsonNameIndex> Names; // the first Indexed names, once one came again
+        std::size_t Indexed = 0;
+    };
+
+    // The value the text's next value became; null when it has none.
+    json *Place()
+    {
+        if (FLevels.empty())
+            return &FTarget.FValue;
+        TLevel &level = FLevels.back();
+        if (level.Container == nullptr)
+            return nullptr;
+        if (level.Container->is_array()) {
+            auto &elements = level.Container->get_ref<json::array_t &>();
+            return level.Next < elements.size() ? &elements[level.Next++] : nullptr;
+        }
+        using TPairs = json::object_t::Container;
+        auto &pairs = static_cast<TPairs &>(level.Container->get_ref<json::object_t &>());
+        if (level.Next < pairs.size() && pairs[level.Next].first == FKey)
+            return &pairs[level.Next++].second;
+        // A name given again: among the names given so far, indexed once each.
+        FTarget.FGivesANameTwice = true;
+        if (!level.Names)
+            level.Names = std::make_unique<TJsonNameIndex>();
+        for (; level.Indexed < level.Next; ++level.Indexed)
+            level.Names->emplace(pairs[level.Indexed].first, level.Indexed);
+        const auto found = level.Names->find(FKey);
+        return found != level.Names->end() ? &pairs[found->second].second : nullptr;
+    }
+    // A value that is no number: its place is passed.
+    bool Pass()
+    {
+        (void)Place();
+        return true;
+    }
+    bool Open(bool AIsObject)
+    {
+        json *container = Place();
+        if (container != nullptr && container->is_object() != AIsObject)
+            container = nullptr;
+        FLevels.push_back({container, 0, nullptr, 0});
+        return true;
+    }
+    bool Close()
+    {
+        FLevels.pop_back();
+        return true;
+    }
+    void Note(const json *ANumber, std::string_view ALiteral)
+    {
+        if (ANumber == nullptr)
+            return;
+        // Only a value given again can take the place of one noted already.
+        if (ALiteral.empty() && !FTarget.FGivesANameTwice)
+            return;
+        const auto at = static_cast<std::uint32_t>(FTarget.FTexts.size());
+        FTarget.FTexts += ALiteral;
+        FTarget.FLiterals.push_back(
+            {ANumber, at,
+             ALiteral.empty() ? kNoLiteral : static_cast<std::uint32_t>(ALiteral.size())});
+    }
+
+    TLiteralJson &FTarget;
+    std::vector<TLevel> FLevels;
+    std::string FKey;
+};
+
+TLiteralJson::TLiteralJson(std::string_view AUtf8) : FValue(ReadBoundedJson(AUtf8))
+{
+    TFinder finder(*this);
+    (void)json::sax_parse(AUtf8.data(), AUtf8.data() + AUtf8.size(), &finder);
+    // By value, the last noted for each first; a value without a literal has none.
+    std::stable_sort(FLiterals.begin(), FLiterals.end(),
+                     [](const TLiteral &A, const TLiteral &B) { return A.Number < B.Number; });
+    std::vector<TLiteral> kept;
+    for (std::size_t i = 0; i < FLiterals.size(); ++i) {
+        const bool isLast =
+            i + 1 == FLiterals.size() || FLiterals[i + 1].Number != FLiterals[i].Number;
+        if (isLast && FLiterals[i].Length != kNoLiteral)
+            kept.push_back(FLiterals[i]);
+    }
+    FLiterals = std::move(kept);
+}
+
+std::string_view TLiteralJson::LiteralOf(const json &ANumber) const
+{
+    const auto found = std::lower_bound(
+        FLiterals.begin(), FLiterals.end(), &ANumber,
+        [](const TLiteral &AEntry, const json *ANumber) { return AEntry.Number < ANumber; });
+    if (found == FLiterals.end() || found->Number != &ANumber)
+        return {};
+    return std::string_view(FTexts).substr(found->At, found->Length);
+}
+
+namespace {
+
+thread_local const TJsonLiteralScope *tInnermostLiteralScope = nullptr;
+
+} // namespace
+
+TJsonLiteralScope::TJsonLiteralScope(const TLiteralJson &AValue)
+    : FValue(&AValue), FOuter(tInnermostLiteralScope)
+{
+    tInnermostLiteralScope = this;
+}
+
+TJsonLiteralScope::~TJsonLiteralScope()
+{
+    tInnermostLiteralScope = FOuter;
+}
+
+std::string_view JsonLiteralOf(const json &ANumber)
+{
+    for (const TJsonLiteralScope *scope = tInnermostLiteralScope; scope != nullptr;
+         scope = scope->FOuter)
+        if (const std::string_view literal = scope->FValue->LiteralOf(ANumber); !literal.empty())
+            return literal;
+    return {};
 }
 
 bool ReadRecordJson(TFendixModelBase &ARecord, const json &AValue, bool AMerge)

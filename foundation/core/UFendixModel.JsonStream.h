@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -95,7 +96,69 @@ struct TJsonReadOutcome
     }
 };
 
-// Reads AValue into ARecord (replayed as a stream). The record's result.
+// A JSON value read from text as ReadBoundedJson reads it, with the literals of its numbers that
+// the value does not give back ("1.50", "1e2", "-0", "18446744073709551616",
+// "5005.0000000000000001"): a parsed value keeps a number's double only. While a
+// TJsonLiteralScope of it is open, records read from the value or any value in it (FromJson and
+// every reader that ends in ReadRecordJson) take those literals as a read of the text takes them:
+// a text field keeps the number as written, an id written with a fraction is refused. Any
+// thread; not copied or moved (its values are known by where they stand).
+class TLiteralJson final
+{
+public:
+    using json = nlohmann::ordered_json;
+
+    // Throws as ReadBoundedJson does.
+    explicit TLiteralJson(std::string_view AUtf8);
+    TLiteralJson(const TLiteralJson &) = delete;
+    TLiteralJson &operator=(const TLiteralJson &) = delete;
+
+    [[nodiscard]] const json &Value() const { return FValue; }
+    // The literal of ANumber, a number of Value(); empty when its value gives it back.
+    [[nodiscard]] std::string_view LiteralOf(const json &ANumber) const;
+    // Whether an object of the text gives a name twice: the value holds only the last value
+    // given, where a read of the text applies each in turn (and fails on one a field cannot
+    // hold).
+    [[nodiscard]] bool GivesANameTwice() const { return FGivesANameTwice; }
+
+private:
+    class TFinder;
+    struct TLiteral
+    {
+        const json *Number;
+        std::uint32_t At;     // in FTexts
+        std::uint32_t Length; // kNoLiteral: none (a later value of a name given twice)
+    };
+    static constexpr std::uint32_t kNoLiteral = 0xFFFFFFFF;
+
+    json FValue;
+    std::vector<TLiteral> FLiterals; // by Number, each at most once
+    std::string FTexts;
+    bool FGivesANameTwice = false;
+};
+
+// Opens the literals of AValue to the reads on this thread while it lives (TLiteralJson); scopes
+// nest, the innermost first.
+class TJsonLiteralScope final
+{
+public:
+    explicit TJsonLiteralScope(const TLiteralJson &AValue);
+    ~TJsonLiteralScope();
+    TJsonLiteralScope(const TJsonLiteralScope &) = delete;
+    TJsonLiteralScope &operator=(const TJsonLiteralScope &) = delete;
+
+private:
+    friend std::string_view JsonLiteralOf(const nlohmann::ordered_json &ANumber);
+
+    const TLiteralJson *FValue;
+    const TJsonLiteralScope *FOuter;
+};
+
+// The literal of ANumber where a scope open on this thread knows it; empty otherwise.
+[[nodiscard]] std::string_view JsonLiteralOf(const nlohmann::ordered_json &ANumber);
+
+// Reads AValue into ARecord (replayed as a stream; the literals of an open TJsonLiteralScope
+// taken). The record's result.
 bool ReadRecordJson(TFendixModelBase &ARecord, const nlohmann::ordered_json &AValue, bool AMerge);
 // Reads UTF-8 text into ARecord. Text that is not JSON or nests deeper than kMaxJsonDepth clears
 // the record and gives false.

@@ -21,11 +21,6 @@ std::function<bool()> &SignedInCheck()
     return check;
 }
 
-nlohmann::ordered_json ParseResult(const QString &AContent)
-{
-    return ReadBoundedJson(AContent.toStdString());
-}
-
 QString ExceptionMessage(const std::exception &AException)
 {
     if (const auto *own = dynamic_cast<const Exception *>(&AException))
@@ -86,7 +81,10 @@ bool ReadResult(const TGqlOperation &AOperation, const TGqlReadReply &ARead, QSt
 bool ReadResultValue(const TGqlOperation &AOperation, const TGqlReadReply &ARead, QString &AContent,
                      TGqlErrors &AErrors)
 {
-    const nlohmann::ordered_json result = ParseResult(AContent);
+    // The records read from the result take its numbers as they were written.
+    const TLiteralJson parsed(AContent.toStdString());
+    const TJsonLiteralScope literals(parsed);
+    const nlohmann::ordered_json &result = parsed.Value();
     if (AOperation.ChecksIsSuccess) {
         if (!CheckGqlIsSuccess(AOperation, result, AContent, AErrors))
             return false;

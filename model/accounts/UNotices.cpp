@@ -99,7 +99,7 @@ void TNotice::ReadAsync(int AStoreId, int ANoticeId, bool AMarkAsRead,
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.noticeId"), ANoticeId);
     SetJsonPathValue(op.Variables, QStringLiteral("data.markAsRead"), AMarkAsRead);
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { ReadRecordOrThrow(*this, AResult); },
+        this, op, [this](const json &AResult) { ReadReplyInto(*this, AResult); },
         std::move(AOnCompleted), std::move(AOnError));
 }
 

@@ -58,7 +58,7 @@ void TOrderAgencyStore::CreateOrderAgencyHalvoDeliveryMappingAsync(
                       "createOrderAgencyHalvoDeliveryMappingAsync");
     SetJsonPathValue(op.Variables, QStringLiteral("data.storeId"), AStoreId);
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { ReadRecordOrThrow(*this, AResult); },
+        this, op, [this](const json &AResult) { ReadReplyInto(*this, AResult); },
         std::move(AOnCompleted), std::move(AOnError));
 }
 
@@ -78,7 +78,7 @@ void TOrderAgencyStore::RequestOrderAgencyStoreMappingAsync(
     SetJsonPathValue(op.Variables, QStringLiteral("data.mappingStatus"),
                      MappingStatusText(AMappingStatus));
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { ReadRecordOrThrow(*this, AResult); },
+        this, op, [this](const json &AResult) { ReadReplyInto(*this, AResult); },
         std::move(AOnCompleted), std::move(AOnError));
 }
 
@@ -98,7 +98,7 @@ void TOrderAgencyStore::UpdateStoreMappingStatusToOrderAgencyAsync(
     SetJsonPathValue(op.Variables, QStringLiteral("data.mappingStatus"),
                      MappingStatusText(AMappingStatus));
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { ReadRecordOrThrow(*this, AResult); },
+        this, op, [this](const json &AResult) { ReadReplyInto(*this, AResult); },
         std::move(AOnCompleted), std::move(AOnError));
 }
 

@@ -74,7 +74,7 @@ void TPredefinedOrderMemo::CreatePredefinedOrderMemoAsync(int AStoreId,
         QStringLiteral("TPredefinedOrderMemo.CreatePredefinedOrderMemoAsync"));
     op.Variables = CreateVariables(AStoreId);
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { ReadRecordOrThrow(*this, AResult); },
+        this, op, [this](const json &AResult) { ReadReplyInto(*this, AResult); },
         std::move(AOnCompleted), std::move(AOnError));
 }
 
@@ -87,7 +87,7 @@ void TPredefinedOrderMemo::ReadPredefinedOrderMemoAsync(int AMemoId,
                             QStringLiteral("TPredefinedOrderMemo.ReadPredefinedOrderMemoAsync"));
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.predefinedOrderMemoId"), AMemoId);
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { ReadRecordOrThrow(*this, AResult); },
+        this, op, [this](const json &AResult) { ReadReplyInto(*this, AResult); },
         std::move(AOnCompleted), std::move(AOnError));
 }
 
@@ -99,7 +99,7 @@ void TPredefinedOrderMemo::UpdatePredefinedOrderMemoAsync(TOnQueryCompletedRef A
         QStringLiteral("TPredefinedOrderMemo.UpdatePredefinedOrderMemoAsync"));
     op.Variables = UpdateVariables();
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { ReadRecordOrThrow(*this, AResult); },
+        this, op, [this](const json &AResult) { ReadReplyInto(*this, AResult); },
         std::move(AOnCompleted), std::move(AOnError));
 }
 

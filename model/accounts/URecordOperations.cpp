@@ -40,10 +40,17 @@ QString RecordExceptionText(const std::exception &AException)
     return QString::fromUtf8(AException.what());
 }
 
-void ReadRecordOrThrow(TFendixModelBase &ARecord, const nlohmann::ordered_json &AJson)
+void ReadReplyInto(TFendixModelBase &ARecord, const nlohmann::ordered_json &AValue, bool AMerge)
 {
-    if (!AJson.is_object() || !ARecord.FromJson(AJson))
-        throw EConvertError(QStringLiteral("cannot read the reply into ") + ARecord.Namespace());
+    if (!AValue.is_object())
+        throw EConvertError(QStringLiteral("a JSON object expected for ") + ARecord.Namespace());
+    ResetJsonReadProblem();
+    if (AMerge ? ARecord.MergeFromJson(AValue) : ARecord.FromJson(AValue))
+        return;
+    const QString problem = JsonReadProblem();
+    throw EConvertError(
+        QStringLiteral("cannot read the reply into ") + ARecord.Namespace()
+        + (problem.isEmpty() ? QString() : QStringLiteral(" (") + problem + QLatin1Char(')')));
 }
 
 QByteArray ReadLocalFile(const QString &APath)

@@ -2,8 +2,8 @@
 
 // Steps shared by the store's small records (memos, rider messages, notices, addresses): the
 // operation with the signed-in user's token, the "orderOption" arrays, strict reading of a reply
-// into one record, and the local JSON files those records keep (read with the BOM skipped,
-// written atomically). GUI thread, except the file helpers, which touch no shared state.
+// into one record (the orders' too), and the local JSON files those records keep (read with the BOM
+// skipped, written atomically). GUI thread, except the file helpers, which touch no shared state.
 
 #include "UDataAccess.GqlOperations.h"
 #include "UFendixModel.Bases.h"
@@ -31,8 +31,11 @@
 // An exception's message (the program's own exceptions carry it in UTF-16).
 [[nodiscard]] QString RecordExceptionText(const std::exception &AException);
 
-// Reads AJson into ARecord; throws EConvertError when AJson is not an object the record reads.
-void ReadRecordOrThrow(TFendixModelBase &ARecord, const nlohmann::ordered_json &AJson);
+// Reads the reply object AValue into ARecord (FromJson, or MergeFromJson when AMerge). Throws
+// EConvertError when it is not an object or the record cannot read it, naming the value a field
+// could not hold.
+void ReadReplyInto(TFendixModelBase &ARecord, const nlohmann::ordered_json &AValue,
+                   bool AMerge = false);
 
 // The whole file as UTF-8 text with a leading BOM removed. Throws Exception when it cannot be
 // opened or read, or is larger than kMaxLocalFileBytes.

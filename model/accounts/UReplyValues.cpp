@@ -1,11 +1,18 @@
 #include "UReplyValues.h"
 
+#include "UFendixModel.JsonStream.h"
+
 namespace ReplyValues {
 
 QString Text(const json &AValue)
 {
     if (AValue.is_string())
         return QString::fromStdString(AValue.get_ref<const std::string &>());
+    // A number of a reply as it was written (TJsonLiteralScope).
+    if (const std::string_view literal =
+            AValue.is_number() ? JsonLiteralOf(AValue) : std::string_view();
+        !literal.empty())
+        return QString::fromUtf8(literal.data(), static_cast<qsizetype>(literal.size()));
     return QString::fromStdString(AValue.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 

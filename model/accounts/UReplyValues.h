@@ -15,7 +15,8 @@ namespace ReplyValues {
 
 using json = nlohmann::ordered_json;
 
-// The text of a JSON value: a string's content, anything else as compact JSON ("true", "12").
+// The text of a JSON value: a string's content, a number of a reply as it was written (an open
+// TJsonLiteralScope), anything else as compact JSON ("true", "12").
 [[nodiscard]] QString Text(const json &AValue);
 // The member, or nullptr when AObject is not an object or lacks it.
 [[nodiscard]] const json *Member(const json &AObject, const char *AKey);

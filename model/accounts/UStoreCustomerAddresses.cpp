@@ -84,7 +84,7 @@ void TStoreCustomerAddress::ReadStoreCustomerAddressAsync(int AStoreId, const QS
                                                          QString &AContent) {
         SetPhone(APhoneNumber);
         try {
-            ReadRecordOrThrow(*this, AResult);
+            ReadReplyInto(*this, AResult);
             return true;
         } catch (const std::exception &e) {
             const QString message = RecordExceptionText(e);

@@ -1,7 +1,7 @@
 #include "UOrderOperations.h"
 
+#include "UFendixModel.JsonStream.h"
 #include "UJsonDocuments.h"
-#include "UJsonLimits.h"
 #include "UJsonUtils.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
@@ -114,19 +114,6 @@ std::int64_t ReplyVersion(const json &AValue)
     return 0;
 }
 
-void ReadReplyInto(TFendixModelBase &ARecord, const json &AValue, bool AMerge)
-{
-    if (!AValue.is_object())
-        throw EConvertError(QStringLiteral("a JSON object expected for ") + ARecord.Namespace());
-    ResetJsonReadProblem();
-    if (AMerge ? ARecord.MergeFromJson(AValue) : ARecord.FromJson(AValue))
-        return;
-    const QString problem = JsonReadProblem();
-    throw EConvertError(
-        QStringLiteral("cannot read the reply into ") + ARecord.Namespace()
-        + (problem.isEmpty() ? QString() : QStringLiteral(" (") + problem + QLatin1Char(')')));
-}
-
 TReplyReader RecordReader(TFendixModelBase &ARecord, TReplySequence &ASequence, bool AMerge)
 {
     return [&ARecord, &ASequence, AMerge, ticket = ASequence.Issue()](const json &AValue) {
@@ -142,11 +129,13 @@ TGqlReadText RecordTextReader(TFendixModelBase &ARecord, TReplySequence &ASequen
     TGqlReadText read;
     read.Prepare = [&ARecord, &ASequence, AMerge,
                     ticket = ASequence.Issue()](const TJsonValueText &AResult) {
-        auto value = std::make_shared<const json>(ReadBoundedJson(AResult.Text()));
-        const std::int64_t version = ReplyVersion(*value);
+        auto value = std::make_shared<const TLiteralJson>(AResult.Text());
+        const std::int64_t version = ReplyVersion(value->Value());
         return std::function<void()>([&ARecord, &ASequence, AMerge, ticket, version, value] {
-            if (ASequence.Admit(ticket, version))
-                ReadReplyInto(ARecord, *value, AMerge);
+            if (!ASequence.Admit(ticket, version))
+                return;
+            const TJsonLiteralScope literals(*value);
+            ReadReplyInto(ARecord, value->Value(), AMerge);
         });
     };
     read.KeepsText = true;

@@ -85,11 +85,6 @@ private:
 // was stale (TReplySequence) and not read.
 using TReplyReader = std::function<bool(const nlohmann::ordered_json &AValue)>;
 
-// Reads the reply object AValue into ARecord (FromJson, or MergeFromJson when AMerge). Throws
-// EConvertError when it is not an object or the record cannot read it, naming the value a field
-// could not hold.
-void ReadReplyInto(TFendixModelBase &ARecord, const nlohmann::ordered_json &AValue, bool AMerge);
-
 // A reader into ARecord (FromJson, or MergeFromJson when AMerge), ticketed now on ASequence:
 // nothing is read when the record holds a newer state. Throws EConvertError when the value is not
 // an object or the record cannot read it (naming the value a field could not hold).

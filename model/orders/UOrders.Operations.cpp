@@ -310,12 +310,22 @@ bool TOrder::CreateHalvoOrder(int AStoreId, const QString &AOrderNo,
     if (readFailed) {
         // The server created the order; only its reply did not read. Keep its id when the reply
         // holds one, so that nobody creates the order a second time: read as the record reads
-        // it, so that a number that is no id (a fraction, one a double rounds) is not kept as
-        // another order's.
-        const json reply = ParseBoundedJson(AContent.toStdString());
-        if (const json *id = ReplyValues::NonNullMember(reply, "orderId");
-            id != nullptr && id->is_number())
-            (void)ReadRecordJson(*this, json{{"orderId", *id}}, true);
+        // it, as it was written, so that a number that is no id (a fraction, one a double
+        // rounds) is not kept as another order's.
+        try {
+            const TLiteralJson reply(AContent.toStdString());
+            const TJsonLiteralScope literals(reply);
+            if (const json *id = ReplyValues::NonNullMember(reply.Value(), "orderId");
+                id != nullptr && id->is_number()) {
+                const std::string_view literal = JsonLiteralOf(*id);
+                (void)ReadRecordJsonText(
+                    *this,
+                    R"({"orderId":)" + (literal.empty() ? id->dump() : std::string(literal)) + "}",
+                    true);
+            }
+        } catch (const std::exception &) {
+            // No JSON: no id to keep.
+        }
         return true;
     }
     const TGqlError first = AErrors.Count() > 0 ? AErrors.GetError(0) : TGqlError();

@@ -237,6 +237,23 @@ public:
     }
 };
 
+// A record whose id is required.
+class TRequiredIdRecord : public TFendixModelBase
+{
+public:
+    enum : int { kOrderId, kFieldCount };
+    TRequiredIdRecord() : TFendixModelBase(ModelClass()) {}
+    static const TModelClass &ModelClass()
+    {
+        static const TModelClass modelClass(QStringLiteral("UTests.TRequiredIdRecord"),
+                                            {
+                                                {kOrderId, "orderId", TFieldType::ftDouble,
+                                                 TFieldFlag::fdNotNull | TFieldFlag::fdId},
+                                            });
+        return modelClass;
+    }
+};
+
 } // namespace
 
 // An id field takes a whole number from 0 up whose double is that number and no other; anything
@@ -330,6 +347,19 @@ TEST(ModelBase, ANumberReadIntoATextFieldKeepsItsWrittenText)
             ASSERT_EQ(lines.Count(), 2);
             EXPECT_EQ(lines.Items(1)->Name(), QString::fromStdString(number));
         }
+        // From the parsed value of a reply whose literals are open: the record and the list.
+        const TLiteralJson parsedRecord(record);
+        const TLiteralJson parsedList(list);
+        {
+            const TJsonLiteralScope recordLiterals(parsedRecord);
+            const TJsonLiteralScope listLiterals(parsedList);
+            TTestRecord read;
+            ASSERT_TRUE(read.FromJson(parsedRecord.Value()));
+            EXPECT_EQ(read.Name(), QString::fromStdString(number));
+            TTestLineList lines;
+            ASSERT_TRUE(lines.FromJson(parsedList.Value()));
+            EXPECT_EQ(lines.Items(1)->Name(), QString::fromStdString(number));
+        }
         // From the reply's parsed document, each literal read off the reply's text at its token.
         TTestLineList lines;
         const std::string reply = R"({"data": {"lines": )" + list + "}}";
@@ -350,6 +380,40 @@ TEST(ModelBase, ANumberReadIntoATextFieldKeepsItsWrittenText)
         ASSERT_EQ(lines.Count(), 2);
         EXPECT_EQ(lines.Items(1)->Name(), QString::fromStdString(number));
     }
+}
+
+// The literals of a parsed value belong to the values they stand for: of a name given twice the
+// last value's (it is the one the value holds), in arrays and nested objects alike; a number the
+// value gives back as written has none, and outside a scope no value has any.
+TEST(ModelBase, AParsedValueKnowsTheLiteralsOfItsOwnNumbers)
+{
+    const TLiteralJson parsed(
+        R"({"a": 1.50, "a": 2, "b": 2, "b": 1.50, "c": [-0, 0, 1e2, 18446744073709551616, 2.5],)"
+        R"( "d": {"x": 1.50, "y": [7.0]}, "d": {"y": [8.00]}, "e": 1.5e1})");
+    const auto &value = parsed.Value();
+    const auto literalOf = [&](const TLiteralJson::json &ANumber) {
+        return std::string(parsed.LiteralOf(ANumber));
+    };
+    EXPECT_EQ(literalOf(value["a"]), "");
+    EXPECT_EQ(literalOf(value["b"]), "1.50");
+    EXPECT_EQ(literalOf(value["c"][0]), "-0");
+    EXPECT_EQ(literalOf(value["c"][1]), "");
+    EXPECT_EQ(literalOf(value["c"][2]), "1e2");
+    EXPECT_EQ(literalOf(value["c"][3]), "18446744073709551616");
+    EXPECT_EQ(literalOf(value["c"][4]), ""); // 2.5 as its double writes it
+    EXPECT_EQ(value["d"].size(), 1u);
+    EXPECT_EQ(literalOf(value["d"]["y"][0]), "8.00");
+    EXPECT_EQ(literalOf(value["e"]), "1.5e1");
+    EXPECT_TRUE(parsed.GivesANameTwice());
+    EXPECT_EQ(JsonLiteralOf(value["b"]), "");
+    {
+        const TJsonLiteralScope literals(parsed);
+        EXPECT_EQ(JsonLiteralOf(value["b"]), "1.50");
+        const TLiteralJson::json copy = value["b"];
+        EXPECT_EQ(JsonLiteralOf(copy), ""); // another value
+    }
+    EXPECT_EQ(JsonLiteralOf(value["b"]), "");
+    EXPECT_FALSE(TLiteralJson(R"({"a": 1.50, "b": [1.50]})").GivesANameTwice());
 }
 
 // An id is a whole number however it is written: one whose written number has a fraction fails
@@ -389,6 +453,35 @@ TEST(ModelBase, AnIdWithAWrittenFractionIsRefusedEvenWhereItsDoubleIsWhole)
             else
                 EXPECT_TRUE(JsonReadProblem().contains(QStringLiteral("\"orderId\" cannot hold")))
                     << JsonReadProblem().toStdString();
+        }
+    }
+}
+
+// An id that is no number at all is no id: a record whose id is required cannot be read without
+// one (it would stand under the id 0 beside every other such record), from text or from a parsed
+// value; an id that may be missing keeps its value, as a double field does.
+TEST(ModelBase, AnIdThatIsNoNumberRefusesTheRecordWhoseIdIsRequired)
+{
+    for (const std::string value : {"\"x\"", "\"\"", "true", "{}", "[5005]"}) {
+        SCOPED_TRACE(value);
+        for (const int road : {0, 1, 2}) {
+            // Text by either parser, or a parsed value.
+            const auto read = [&](TFendixModelBase &ARecord, const std::string &AText) {
+                ResetJsonReadProblem();
+                return road == 2 ? ARecord.FromJson(json::parse(AText))
+                                 : ReadRecordJsonText(ARecord, AText, false,
+                                                      road == 0 ? TJsonTextParser::Simdjson
+                                                                : TJsonTextParser::Nlohmann);
+            };
+            const std::string text = R"({"orderId": )" + value + "}";
+            TRequiredIdRecord required;
+            EXPECT_FALSE(read(required, text)) << road;
+            EXPECT_TRUE(JsonReadProblem().contains(QStringLiteral("\"orderId\" cannot hold")))
+                << JsonReadProblem().toStdString();
+            TIdRecord optional;
+            ASSERT_TRUE(read(optional, R"({"orderId": 7})"));
+            ASSERT_TRUE(read(optional, text)) << road;
+            EXPECT_EQ(optional.GetField(QStringLiteral("orderId"))->Value.ToDouble(), 7) << road;
         }
     }
 }

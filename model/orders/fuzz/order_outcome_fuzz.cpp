@@ -1,15 +1,16 @@
-// The reply rules of the order and delivery operations judging a server result: each rule form
-// over an order and over a delivery, a refusal entry and its log, the record read through its
-// reply sequence.
+// The reply rules of the order and delivery operations judging a server result (read as the
+// operations read it, its numbers as written): each rule form over an order and over a delivery,
+// a refusal entry and its log, the record read through its reply sequence.
 
 #include "UDeliveries.h"
-#include "UJsonLimits.h"
+#include "UFendixModel.JsonStream.h"
 #include "ULoggers.h"
 #include "UOrderOperations.h"
 #include "UOrders.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -53,10 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
     }();
     (void)quiet;
     static const std::vector<TOutcomeRule> rules = Rules();
-    const json result =
-        ParseBoundedJson(std::string_view(reinterpret_cast<const char *>(AData), ASize));
-    if (result.is_discarded())
-        return 0;
+    // Read as the operations read a result: its numbers as written.
+    std::unique_ptr<const TLiteralJson> parsed;
+    try {
+        parsed = std::make_unique<const TLiteralJson>(
+            std::string_view(reinterpret_cast<const char *>(AData), ASize));
+    } catch (const std::exception &) {
+        return 0; // no JSON
+    }
+    const TJsonLiteralScope literals(*parsed);
+    const json &result = parsed->Value();
     for (const TOutcomeRule &rule : rules) {
         TOrder order;
         TDelivery delivery;

@@ -1,8 +1,9 @@
 // The order records reading a server reply: a board of orders (from the text as a stream, and from
-// the parsed reply), one order read whole and merged, a delivery and the order's quote, then the
-// rules and texts the board asks of what was read. The text reads go through both parsers, which
-// must leave the same records or refuse the same way; a board read into a list that holds orders
-// already (kept and reused records) must leave what a read into an empty list leaves.
+// the parsed reply, which must read the same orders), one order read whole and merged, a delivery
+// and the order's quote, then the rules and texts the board asks of what was read. The text reads
+// go through both parsers, which must leave the same records or refuse the same way; a board read
+// into a list that holds orders already (kept and reused records) must leave what a read into an
+// empty list leaves.
 
 #include "../tests/support/OrderSnapshots.h"
 #include "UFendixModel.JsonText.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -107,6 +109,24 @@ void ReadBoardsAgain(std::string_view AText)
     }
 }
 
+// The board read from the text's parsed value, as the operations that judge a reply before they
+// read it read it: its numbers as written (TJsonLiteralScope), so where both roads read the
+// board they read the same orders (unless a name is given twice: the value holds only its last
+// value).
+void ReadParsedBoard(std::string_view AText, const TLiteralJson &AParsed)
+{
+    TOrderList byText;
+    const std::string textOutcome =
+        orders_test::ReadOutcome([&] { ReadListJsonText(*byText.JsonTarget(), AText); });
+    const TJsonLiteralScope literals(AParsed);
+    TOrderList byValue;
+    const std::string valueOutcome =
+        orders_test::ReadOutcome([&] { byValue.FromReplyJson(AParsed.Value()); });
+    if (textOutcome == "read" && valueOutcome == "read" && !AParsed.GivesANameTwice())
+        ExpectSame(orders_test::BoardSnapshot(byText), orders_test::BoardSnapshot(byValue),
+                   "a board read from its parsed value");
+}
+
 // One order read whole, then merged, by both parsers.
 void ReadOrders(std::string_view AText)
 {
@@ -145,9 +165,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
     ReadBoards(text);
     ReadBoardsAgain(text);
     ReadOrders(text);
-    const json reply = ParseBoundedJson(text);
-    if (reply.is_discarded())
-        return 0;
+    std::unique_ptr<const TLiteralJson> parsed;
+    try {
+        parsed = std::make_unique<const TLiteralJson>(text);
+    } catch (const std::exception &) {
+        return 0; // no JSON
+    }
+    ReadParsedBoard(text, *parsed);
+    const TJsonLiteralScope literals(*parsed);
+    const json &reply = parsed->Value();
     // Records throw on replies they cannot read; the operations turn that into an error.
     try {
         TOrderList board;

@@ -70,7 +70,7 @@ bool TStoreProductGroup::UpdateStoreProductGroup(QString &AContent, TGqlErrors &
     TGqlOperation op = UpdateOperation();
     op.Label = QStringLiteral("TStoreProductGroup.UpdateStoreProductGroup");
     return RunGqlOperation(
-        op, TGqlReadResult([this](const json &AResult) { ReadRecordOrThrow(*this, AResult); }),
+        op, TGqlReadResult([this](const json &AResult) { ReadReplyInto(*this, AResult); }),
         AContent, AErrors);
 }
 

@@ -5,6 +5,7 @@
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UUsers.h"
+#include "support/OrderSnapshots.h"
 #include "support/OrdersTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,10 @@
 #include <ostream>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -622,8 +626,9 @@ TEST_F(ReplyRulesTest, ABoardLeavesOutTheOrdersThatCannotBeReadAndShowsTheOthers
 // Ids and amounts of one board reply, however their number is written. An id or amount whose
 // written number has a fraction is refused even where its double is whole (5005.0000000000000001
 // reads as 5005: two orders of the board would share an id); one written whole with a fraction
-// of zeros or an exponent reads as its whole number. Text that is no number leaves its field as
-// it was (nothing, read as 0) and the order is kept. The other orders are read.
+// of zeros or an exponent reads as its whole number. An id that is no number at all is no id:
+// the order is refused too. An amount that is no number leaves its field as it was (nothing, read
+// as 0) and the order is kept. The other orders are read.
 TEST_F(ReplyRulesTest, ABoardReadsIdsAndAmountsByTheNumberAsWritten)
 {
     struct TRow
@@ -641,7 +646,7 @@ TEST_F(ReplyRulesTest, ABoardReadsIdsAndAmountsByTheNumberAsWritten)
         {"such an id as text", "orderId", "\"5005.0000000000000001\"", true, 0, 0},
         {"id with a fraction of zeros", "orderId", "5006.000", false, 5006, 18000},
         {"id with an exponent", "orderId", "5.007e3", false, 5007, 18000},
-        {"id as text of no number", "orderId", "\"x\"", false, 0, 18000},
+        {"id as text of no number", "orderId", "\"x\"", true, 0, 0},
         {"amount with a fraction a double drops", "totalPayPrice", "15000.0000000000000001", true,
          0, 0},
         {"amount as text with such a fraction", "totalPayPrice", "\"15000.0000000000000001\"", true,
@@ -692,6 +697,157 @@ TEST_F(ReplyRulesTest, ABoardReadsIdsAndAmountsByTheNumberAsWritten)
     EXPECT_TRUE(
         logs[0].Message.contains(QStringLiteral("\"orderId\" cannot hold 5005.0000000000000001")))
         << logs[0].Message.toStdString();
+}
+
+// One table of orders read through every reader of orders: the board, one order, a page of
+// finished orders and a mutation's reply. A number sent into a text field is kept as it was
+// written; an order whose id is not a whole number a double holds exactly, or no number at all,
+// is refused, and left out where a list is read. The list readers read the table once without
+// and once with the integers beyond 64 bits (their parser reads those another way), the others
+// each order alone; every reply is read once more with one such integer elsewhere in it, which
+// changes nothing.
+TEST_F(ReplyRulesTest, EveryReaderKeepsWrittenNumbersAndRefusesIdsThatAreNoWholeNumber)
+{
+    struct TRow
+    {
+        std::string Id;      // JSON text
+        const char *Key;     // a text field, or nullptr
+        const char *Written; // its value as JSON text
+        bool IsRefused;
+        bool HasWideInteger; // a number beyond 64 bits
+    };
+    const std::vector<TRow> rows = {
+        {"5005", nullptr, nullptr, false, false},
+        {"6001", "orderAgencyOrderId", "18446744073709551616", false, true},
+        {"6002", "orderAgencyDailyOrderId", "1.50", false, false},
+        {"6003", "storeOrderMemo", "1e2", false, false},
+        {"6004", "ordererOrderMemo", "-0", false, false},
+        {"6005", "dropAddressDetail", "123456789012345678901234567890", false, true},
+        {"5005.0000000000000001", nullptr, nullptr, true, false},
+        {"5.0050000000000000001e3", nullptr, nullptr, true, false},
+        {"\"x\"", nullptr, nullptr, true, false},
+        {"1e-400", nullptr, nullptr, true, false},
+        {"9007199254740993", nullptr, nullptr, true, false},
+    };
+    const auto orderText = [&](const TRow &ARow) {
+        json order = ServerOrder(5001);
+        order["storeId"] = kStoreId;
+        order["orderId"] = "%ID%";
+        if (ARow.Key != nullptr)
+            order[ARow.Key] = "%VALUE%";
+        std::string text = order.dump();
+        // The values as written, not as a parsed number would write them again.
+        text.replace(text.find("\"%ID%\""), 6, ARow.Id);
+        if (ARow.Key != nullptr)
+            text.replace(text.find("\"%VALUE%\""), 9, ARow.Written);
+        return text;
+    };
+    const auto answer = [&](const char *AOperation, const std::string &AResult,
+                            bool AWideElsewhere) {
+        Server->Control(
+            "fail",
+            {{"operationName", AOperation},
+             {"status", 200},
+             {"contentType", "application/json"},
+             {"body",
+              std::string(R"({"data":{")") + AOperation + "\":" + AResult + "}"
+                  + (AWideElsewhere ? R"(,"extensions":{"cost":1234567890123456789012})" : "")
+                  + "}"}});
+    };
+    // What a reader made of the rows: "id" or "id key=text" for each order read, in order.
+    using TRead = std::vector<std::string>;
+    const auto describe = [&](const TOrder &AOrder) {
+        std::string read = QString::number(AOrder.GetOrderId(), 'f', 0).toStdString();
+        for (const TRow &row : rows)
+            if (row.Key != nullptr && row.Id == read)
+                read +=
+                    std::string(" ") + row.Key + "="
+                    + AOrder.GetFieldValue(QString::fromLatin1(row.Key)).toString().toStdString();
+        return read;
+    };
+    const auto listText = [&](const std::vector<const TRow *> &ARows) {
+        std::string text = "[";
+        for (const TRow *row : ARows)
+            text += (text.size() > 1 ? "," : "") + orderText(*row);
+        return text + "]";
+    };
+    const auto readList = [&](const std::string &AReader, const std::vector<const TRow *> &ARows,
+                              bool AWideElsewhere) {
+        TOrderList list;
+        TProbe probe;
+        if (AReader == "board") {
+            answer("orders", listText(ARows), AWideElsewhere);
+            probe = ReadBoard(list, {TOrdersStatus::osCreated});
+        } else {
+            answer("ordersPagination",
+                   R"({"count":)" + std::to_string(ARows.size()) + R"(,"rows":)" + listText(ARows)
+                       + "}",
+                   AWideElsewhere);
+            list.ReadPaginationAsync(kStoreId, At(2020, 1, 1, 0, 0), At(2040, 1, 1, 0, 0),
+                                     QString(), {}, 50, 0, false, TPaymentType::pytNone,
+                                     TDeliveriesDeliveryType::ddtNone, probe.OnCompleted(),
+                                     probe.OnError());
+            EXPECT_TRUE(probe.Wait());
+        }
+        EXPECT_EQ(probe.Completions, 1) << AReader;
+        TRead read;
+        for (const TOrder *order : list)
+            read.push_back(describe(*order));
+        return read;
+    };
+    const auto readEach = [&](const std::string &AReader, const std::vector<const TRow *> &ARows,
+                              bool AWideElsewhere) {
+        TRead read;
+        for (const TRow *row : ARows) {
+            // Asked about the order the row stands for (5005 where its id is no id).
+            const double asked = row->IsRefused ? 5005 : std::stod(row->Id);
+            TOrder order;
+            TProbe probe;
+            if (AReader == "one order") {
+                answer("order", orderText(*row), AWideElsewhere);
+                order.ReadOrderAsync(kStoreId, asked, false, probe.OnCompleted(), probe.OnError());
+            } else {
+                order.SetOrderId(asked);
+                answer("prepareOrder", orderText(*row), AWideElsewhere);
+                order.PrepareOrderAsync(kStoreId, asked, probe.OnCompleted(), probe.OnError());
+            }
+            EXPECT_TRUE(probe.Wait());
+            if (probe.Completions == 1)
+                read.push_back(describe(order));
+            else
+                EXPECT_EQ(probe.FirstCode(), QStringLiteral("CLIENT_EXCEPTION")) << row->Id;
+        }
+        return read;
+    };
+
+    std::vector<const TRow *> all;
+    std::vector<const TRow *> narrow; // without the integers beyond 64 bits
+    TRead expected;
+    TRead expectedNarrow;
+    for (const TRow &row : rows) {
+        all.push_back(&row);
+        if (!row.HasWideInteger)
+            narrow.push_back(&row);
+        if (row.IsRefused)
+            continue;
+        std::string read = row.Id;
+        if (row.Key != nullptr)
+            read += std::string(" ") + row.Key + "=" + row.Written;
+        expected.push_back(read);
+        if (!row.HasWideInteger)
+            expectedNarrow.push_back(read);
+    }
+    for (const bool wideElsewhere : {false, true}) {
+        for (const std::string reader : {"board", "page"}) {
+            EXPECT_EQ(readList(reader, narrow, wideElsewhere), expectedNarrow)
+                << reader << (wideElsewhere ? ", wide integer elsewhere" : "");
+            EXPECT_EQ(readList(reader, all, wideElsewhere), expected)
+                << reader << (wideElsewhere ? ", wide integer elsewhere" : "");
+        }
+        for (const std::string reader : {"one order", "mutation"})
+            EXPECT_EQ(readEach(reader, all, wideElsewhere), expected)
+                << reader << (wideElsewhere ? ", wide integer elsewhere" : "");
+    }
 }
 
 TEST(ReplySequence, OrdersRepliesByTheServersStampThenBySending)
