@@ -1,5 +1,6 @@
 #include "UOrderOperations.h"
 
+#include "UConvertUtils.h"
 #include "UFendixModel.JsonStream.h"
 #include "UJsonDocuments.h"
 #include "UJsonUtils.h"
@@ -114,22 +115,52 @@ std::int64_t ReplyVersion(const json &AValue)
     return 0;
 }
 
-TReplyReader RecordReader(TFendixModelBase &ARecord, TReplySequence &ASequence, bool AMerge)
+void CheckReplySubject(const json &AValue, const TReplySubject &ASubject)
 {
-    return [&ARecord, &ASequence, AMerge, ticket = ASequence.Issue()](const json &AValue) {
-        if (!ASequence.Admit(ticket, ReplyVersion(AValue)))
-            return false;
-        ReadReplyInto(ARecord, AValue, AMerge);
-        return true;
-    };
+    if (ASubject.Key == nullptr || ASubject.Id == 0)
+        return;
+    const json *given = NonNullMember(AValue, ASubject.Key);
+    if (given == nullptr)
+        return;
+    double id = 0;
+    bool isId = false;
+    if (given->is_number()) {
+        id = given->get<double>();
+        isId = true;
+    } else if (given->is_string()) {
+        isId = TryStrToFloatC(Text(*given), id);
+    }
+    if (isId && id == ASubject.Id)
+        return;
+    throw EConvertError(QStringLiteral("the reply is about %1 %2, not %3")
+                            .arg(QLatin1String(ASubject.Key), Text(*given).left(40),
+                                 QString::number(ASubject.Id, 'f', 0)));
 }
 
-TGqlReadText RecordTextReader(TFendixModelBase &ARecord, TReplySequence &ASequence, bool AMerge)
+TReplyReader RecordReader(TFendixModelBase &ARecord, TReplySequence &ASequence, bool AMerge,
+                          TReplySubject ASubject)
+{
+    return
+        [&ARecord, &ASequence, AMerge, ASubject, ticket = ASequence.Issue()](const json &AValue) {
+            CheckReplySubject(AValue, ASubject);
+            if (!ASequence.Admit(ticket, ReplyVersion(AValue)))
+                return false;
+            ReadReplyInto(ARecord, AValue, AMerge);
+            return true;
+        };
+}
+
+TGqlReadText RecordTextReader(TFendixModelBase &ARecord, TReplySequence &ASequence, bool AMerge,
+                              TReplySubject ASubject)
 {
     TGqlReadText read;
-    read.Prepare = [&ARecord, &ASequence, AMerge,
+    read.Prepare = [&ARecord, &ASequence, AMerge, ASubject,
                     ticket = ASequence.Issue()](const TJsonValueText &AResult) {
         auto value = std::make_shared<const TLiteralJson>(AResult.Text());
+        {
+            const TJsonLiteralScope literals(*value);
+            CheckReplySubject(value->Value(), ASubject);
+        }
         const std::int64_t version = ReplyVersion(value->Value());
         return std::function<void()>([&ARecord, &ASequence, AMerge, ticket, version, value] {
             if (!ASequence.Admit(ticket, version))

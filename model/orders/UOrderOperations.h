@@ -85,17 +85,30 @@ private:
 // was stale (TReplySequence) and not read.
 using TReplyReader = std::function<bool(const nlohmann::ordered_json &AValue)>;
 
+// The record an operation asks about, by the id its reply object gives under Key: a reply that
+// gives another id is about another record and no answer (Key null, or Id 0: any reply).
+struct TReplySubject
+{
+    const char *Key = nullptr;
+    double Id = 0;
+};
+
+// Throws EConvertError when the reply object AValue gives, under ASubject's key and not null, an
+// id that is not ASubject's (another number, or no number at all).
+void CheckReplySubject(const nlohmann::ordered_json &AValue, const TReplySubject &ASubject);
+
 // A reader into ARecord (FromJson, or MergeFromJson when AMerge), ticketed now on ASequence:
-// nothing is read when the record holds a newer state. Throws EConvertError when the value is not
-// an object or the record cannot read it (naming the value a field could not hold).
+// nothing is read when the record holds a newer state. Throws EConvertError, the record left as it
+// was, when the value is about another record than ASubject; and when it is not an object or the
+// record cannot read it (naming the value a field could not hold).
 [[nodiscard]] TReplyReader RecordReader(TFendixModelBase &ARecord, TReplySequence &ASequence,
-                                        bool AMerge = false);
+                                        bool AMerge = false, TReplySubject ASubject = {});
 
 // The same over the result's JSON text: the reply is parsed, and its stamp taken, where it is
 // read, off the main thread; the main thread only checks the stamp and reads the parsed value
 // into ARecord. ARecord must outlive the operation's answer (the operation's record).
 [[nodiscard]] TGqlReadText RecordTextReader(TFendixModelBase &ARecord, TReplySequence &ASequence,
-                                            bool AMerge = false);
+                                            bool AMerge = false, TReplySubject ASubject = {});
 
 // The same for a record list (FromReplyJson of an array, which replaces the content; a record
 // that cannot be read is left out).

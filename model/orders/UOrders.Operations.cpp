@@ -55,7 +55,7 @@ void TOrder::AcceptOrderAsync(int AStoreId, double AOrderId, TDateTime AStoreDro
                         AStoreDropExpectedAt);
     RunGqlOperationAsync(this, op,
                          OutcomeReply(op, TOutcomeRule::Accept(QStringLiteral("ACCEPT_REJECTED")),
-                                      RecordReader(*this, FReplies)),
+                                      RecordReader(*this, FReplies, false, {"orderId", AOrderId})),
                          std::move(AOnCompleted), std::move(AOnError));
 }
 
@@ -67,7 +67,7 @@ void TOrder::RejectOrderAsync(int AStoreId, double AOrderId, const QString &ARej
     SetPath(op.Variables, "data.rejectType", ARejectType);
     RunGqlOperationAsync(this, op,
                          OutcomeReply(op, TOutcomeRule::Reject(QStringLiteral("REJECT_REJECTED")),
-                                      RecordReader(*this, FReplies)),
+                                      RecordReader(*this, FReplies, false, {"orderId", AOrderId})),
                          std::move(AOnCompleted), std::move(AOnError));
 }
 
@@ -79,7 +79,7 @@ void TOrder::CancelOrderAsync(int AStoreId, double AOrderId, TOnQueryCompletedRe
     RunGqlOperationAsync(this, op,
                          OutcomeReply(op,
                                       TOutcomeRule::Update(QStringLiteral("CANCEL_ORDER_FAILED")),
-                                      RecordReader(*this, FReplies)),
+                                      RecordReader(*this, FReplies, false, {"orderId", AOrderId})),
                          std::move(AOnCompleted), std::move(AOnError));
 }
 
@@ -88,8 +88,9 @@ void TOrder::PrepareOrderAsync(int AStoreId, double AOrderId, TOnQueryCompletedR
 {
     TGqlOperation op =
         MakeOrderMutation("prepareOrder.gql", "TOrder.PrepareOrderAsync", AStoreId, AOrderId);
-    RunGqlOperationAsync(this, op, TGqlReadResult(RecordReader(*this, FReplies)),
-                         std::move(AOnCompleted), std::move(AOnError));
+    RunGqlOperationAsync(
+        this, op, TGqlReadResult(RecordReader(*this, FReplies, false, {"orderId", AOrderId})),
+        std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TOrder::PrepareOrderForNotificationAsync(int AStoreId, double AOrderId,
@@ -101,7 +102,7 @@ void TOrder::PrepareOrderForNotificationAsync(int AStoreId, double AOrderId,
                           "TOrder.PrepareOrderForNotificationAsync", AStoreId, AOrderId);
     RunGqlOperationAsync(this, op,
                          OutcomeReply(op, TOutcomeRule::Flag(QStringLiteral("PREPARE_FAILED")),
-                                      RecordReader(*this, FReplies)),
+                                      RecordReader(*this, FReplies, false, {"orderId", AOrderId})),
                          std::move(AOnCompleted), std::move(AOnError));
 }
 
@@ -367,6 +368,7 @@ void TOrder::ReadOrderAsync(const QString &AQueryId, int AStoreId, double AOrder
         QStringLiteral("TOrder.ReadAsync"), kHostPresenterReadonly);
     SetPath(op.Variables, "id", AOrderId);
     SetPath(op.Variables, "storeId", AStoreId);
-    RunGqlOperationAsync(this, op, RecordTextReader(*this, FReplies, AMergeFromJson),
+    RunGqlOperationAsync(this, op,
+                         RecordTextReader(*this, FReplies, AMergeFromJson, {"orderId", AOrderId}),
                          std::move(AOnCompleted), std::move(AOnError));
 }

@@ -11,7 +11,7 @@ void TOrder::RunUpdate(const TGqlOperation &AOperation, TOnQueryCompletedRef AOn
     RunGqlOperationAsync(
         this, AOperation,
         OutcomeReply(AOperation, TOutcomeRule::Update(QStringLiteral("UPDATE_ORDER_INFO_FAILED")),
-                     RecordReader(*this, FReplies)),
+                     RecordReader(*this, FReplies, false, {"orderId", GetOrderId()})),
         std::move(AOnCompleted), std::move(AOnError));
 }
 
@@ -79,6 +79,7 @@ void TOrder::UpdateOrderStoreDropExpectedAtAsync(int AStoreId, double AOrderId,
                           "TOrder.UpdateOrderStoreDropExpectedAt", AStoreId, AOrderId);
     SetPath(op.Variables, "data.storeDropExpectedAt",
             static_cast<qlonglong>(TConvertUtil::DateTimeToUnix(AStoreDropExpectedAt)));
-    RunGqlOperationAsync(this, op, TGqlReadResult(RecordReader(*this, FReplies)),
-                         std::move(AOnCompleted), std::move(AOnError));
+    RunGqlOperationAsync(
+        this, op, TGqlReadResult(RecordReader(*this, FReplies, false, {"orderId", AOrderId})),
+        std::move(AOnCompleted), std::move(AOnError));
 }

@@ -53,8 +53,10 @@ void TDelivery::ReadDeliveryAsync(const QString &AQueryId, double ADeliveryId, i
                                           QStringLiteral("TDelivery.ReadDeliveryAsync"));
     SetPath(op.Variables, "conditions.deliveryId", ADeliveryId);
     SetPath(op.Variables, "conditions.storeId", AStoreId);
-    RunGqlOperationAsync(this, op, TGqlReadResult(RecordReader(*this, FReplies, AMergeFromJson)),
-                         std::move(AOnCompleted), std::move(AOnError));
+    RunGqlOperationAsync(
+        this, op,
+        TGqlReadResult(RecordReader(*this, FReplies, AMergeFromJson, {"deliveryId", ADeliveryId})),
+        std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TDelivery::ReadDeliveryPossibleAsync(
@@ -116,11 +118,13 @@ void TDelivery::ReadDeliveryPossibleAsync(
 }
 
 void TDelivery::RunRequest(const TGqlOperation &AOperation, const TOutcomeRule &ARule,
-                           TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError)
+                           TReplySubject ASubject, TOnQueryCompletedRef AOnCompleted,
+                           TOnQueryErrorRef AOnError)
 {
-    RunGqlOperationAsync(this, AOperation,
-                         OutcomeReply(AOperation, ARule, RecordReader(*this, FReplies)),
-                         std::move(AOnCompleted), std::move(AOnError));
+    RunGqlOperationAsync(
+        this, AOperation,
+        OutcomeReply(AOperation, ARule, RecordReader(*this, FReplies, false, ASubject)),
+        std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TDelivery::RequestDeliveryAsync(int AStoreId, double AOrderId,
@@ -134,7 +138,7 @@ void TDelivery::RequestDeliveryAsync(int AStoreId, double AOrderId,
     SetPath(op.Variables, "conditions.orderId", AOrderId);
     WriteRequestVariables(op.Variables, ADeliveryType, APickupWishAt, AIsUntact, AIsManual);
     RunRequest(op, TOutcomeRule::Request(QStringLiteral("REQUEST_DELIVERY_REJECTED")),
-               std::move(AOnCompleted), std::move(AOnError));
+               {"orderId", AOrderId}, std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TDelivery::ReRequestDeliveryAsync(int AStoreId, double AOrderId, double ADeliveryId,
@@ -149,7 +153,7 @@ void TDelivery::ReRequestDeliveryAsync(int AStoreId, double AOrderId, double ADe
     SetPath(op.Variables, "conditions.deliveryId", ADeliveryId);
     WriteRequestVariables(op.Variables, ADeliveryType, APickupWishAt, AIsUntact, AIsManual);
     RunRequest(op, TOutcomeRule::Request(QStringLiteral("REQUEST_DELIVERY_REJECTED")),
-               std::move(AOnCompleted), std::move(AOnError));
+               {"orderId", AOrderId}, std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TDelivery::RequestDeliveryAdditionAsync(int AStoreId, double AOrderId, TDateTime APickupWishAt,
@@ -169,7 +173,7 @@ void TDelivery::RequestDeliveryAdditionAsync(int AStoreId, double AOrderId, TDat
     TOutcomeRule rule = TOutcomeRule::Request(QStringLiteral("REQUEST_DELIVERY_REJECTED"));
     rule.LogText = QStringLiteral("error occured from GraphQL query.EXTRA_CHARGE_NOT_ACCEPTED");
     rule.LogsReason = false;
-    RunRequest(op, rule, std::move(AOnCompleted), std::move(AOnError));
+    RunRequest(op, rule, {"orderId", AOrderId}, std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TDelivery::CancelDeliveryAsync(int AStoreId, TDeliveriesCancelRequestType ACancelType,
@@ -185,7 +189,7 @@ void TDelivery::CancelDeliveryAsync(int AStoreId, TDeliveriesCancelRequestType A
     RunRequest(op,
                TOutcomeRule::Update(QStringLiteral("CANCEL_DELIVERY_REJECTED"), "delivery",
                                     QStringLiteral("error occured from GraphQL query.")),
-               std::move(AOnCompleted), std::move(AOnError));
+               {"deliveryId", GetDeliveryId()}, std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TDelivery::UpdateDeliveryStatusAsync(int AStoreId, TDeliveriesStatus AStatus,
@@ -198,8 +202,10 @@ void TDelivery::UpdateDeliveryStatusAsync(int AStoreId, TDeliveriesStatus AStatu
     SetPath(op.Variables, "input.deliveryId", GetDeliveryId());
     if (AStatus != TDeliveriesStatus::dsNone)
         SetPath(op.Variables, "input.status", EnumToWire(AStatus));
-    RunGqlOperationAsync(this, op, TGqlReadResult(RecordReader(*this, FReplies)),
-                         std::move(AOnCompleted), std::move(AOnError));
+    RunGqlOperationAsync(
+        this, op,
+        TGqlReadResult(RecordReader(*this, FReplies, false, {"deliveryId", GetDeliveryId()})),
+        std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TDelivery::RunExtraChargeAnswer(const QString &AQueryId, const QString &ALabel, int AStoreId,

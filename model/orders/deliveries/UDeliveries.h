@@ -250,9 +250,11 @@ private:
     // The defaults of a cleared delivery on its own fields.
     void AssignDefaults();
     void RefreshLastMessage();
-    // Runs AOperation with the outcome rule ARule, the reply's delivery read into this record.
+    // Runs AOperation with the outcome rule ARule, the reply's delivery read into this record
+    // when it is about ASubject.
     void RunRequest(const TGqlOperation &AOperation, const TOutcomeRule &ARule,
-                    TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
+                    TReplySubject ASubject, TOnQueryCompletedRef AOnCompleted,
+                    TOnQueryErrorRef AOnError);
     void RunExtraChargeAnswer(const QString &AQueryId, const QString &ALabel, int AStoreId,
                               TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnError);
 

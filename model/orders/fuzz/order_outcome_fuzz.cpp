@@ -1,6 +1,7 @@
 // The reply rules of the order and delivery operations judging a server result (read as the
 // operations read it, its numbers as written): each rule form over an order and over a delivery,
-// a refusal entry and its log, the record read through its reply sequence.
+// a refusal entry and its log, the record read through its reply sequence when the reply is about
+// it.
 
 #include "UDeliveries.h"
 #include "UFendixModel.JsonStream.h"
@@ -28,12 +29,13 @@ std::vector<TOutcomeRule> Rules()
 }
 
 void Judge(const TOutcomeRule &ARule, const json &AResult, TFendixModelBase &ARecord,
-           TReplySequence &ASequence, bool AMerge)
+           TReplySequence &ASequence, bool AMerge, TReplySubject ASubject)
 {
     TGqlOperation op =
         MakeOrderOperation(TGqlOperationKind::gokMutation, QStringLiteral("acceptOrder.gql"),
                            QStringLiteral("Fuzz.Judge"));
-    const TGqlReadReply judge = OutcomeReply(op, ARule, RecordReader(ARecord, ASequence, AMerge));
+    const TGqlReadReply judge =
+        OutcomeReply(op, ARule, RecordReader(ARecord, ASequence, AMerge, ASubject));
     TGqlErrors errors;
     QString content;
     // A reply the rule cannot read throws; the operation frame reports it as CLIENT_EXCEPTION.
@@ -68,9 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
         TOrder order;
         TDelivery delivery;
         TReplySequence sequence;
-        Judge(rule, result, order, sequence, false);
-        Judge(rule, result, order, sequence, true);
-        Judge(rule, result, delivery, sequence, false);
+        // About any record, and about the corpus's order 5005 and delivery 7.
+        Judge(rule, result, order, sequence, false, {});
+        Judge(rule, result, order, sequence, true, {"orderId", 5005});
+        Judge(rule, result, delivery, sequence, false, {"deliveryId", 7});
     }
     return 0;
 }

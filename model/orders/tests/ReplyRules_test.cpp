@@ -850,6 +850,68 @@ TEST_F(ReplyRulesTest, EveryReaderKeepsWrittenNumbersAndRefusesIdsThatAreNoWhole
     }
 }
 
+// A mutation's reply about another record than the one asked about is no answer to it: refused
+// as a reply that cannot be read, with its log line, the record left as it was (it would take the
+// other record's id and state). The same through a rule's reply and a delivery's.
+TEST_F(ReplyRulesTest, AMutationReplyAboutAnotherRecordIsRefusedAndTheRecordStaysAsItWas)
+{
+    struct TCase
+    {
+        const char *Name;
+        const char *Operation;
+        const char *Logged;
+    };
+    const std::vector<TCase> cases = {
+        {"prepare", "prepareOrder", "the reply is about orderId 5005, not 5001"},
+        {"accept", "acceptOrder", "the reply is about orderId 5005, not 5001"},
+        {"delivery status", "updateDeliveryStatus", "the reply is about deliveryId x, not 7007"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::size_t logsBefore = LogsOf(QStringLiteral("MODEL_GQL_ERROR")).size();
+        TProbe probe;
+        std::string before;
+        std::function<std::string()> now;
+        std::unique_ptr<TOrder> order;
+        std::unique_ptr<TDelivery> delivery;
+        if (std::string(c.Operation) == "updateDeliveryStatus") {
+            delivery = ReadDelivery(7007);
+            now = [&] { return delivery->ToJson().dump(); };
+            before = now();
+            json other = delivery->ToJson();
+            other["deliveryId"] = "x";
+            other["status"] = "DROP_FINISHED";
+            AnswerNext(c.Operation, other);
+            delivery->UpdateDeliveryStatusAsync(kStoreId, TDeliveriesStatus::dsNone,
+                                                probe.OnCompleted(), probe.OnError());
+        } else {
+            order = ReadOrder(5001);
+            now = [&] { return orders_test::OrderSnapshot(*order).dump(); };
+            before = now();
+            json other = ServerOrder(5001);
+            other["orderId"] = 5005;
+            other["status"] = "PREPARED";
+            if (std::string(c.Operation) == "prepareOrder") {
+                AnswerNext(c.Operation, other);
+                order->PrepareOrderAsync(kStoreId, 5001, probe.OnCompleted(), probe.OnError());
+            } else {
+                other["orderId"] = "5005";
+                AnswerNext(c.Operation, {{"isSuccess", true}, {"order", other}});
+                order->AcceptOrderAsync(kStoreId, 5001, At(2030, 1, 1, 0, 0), probe.OnCompleted(),
+                                        probe.OnError());
+            }
+        }
+        ASSERT_TRUE(probe.Wait());
+        EXPECT_EQ(probe.Completions, 0);
+        EXPECT_EQ(probe.FirstCode(), QStringLiteral("CLIENT_EXCEPTION"));
+        EXPECT_EQ(now(), before);
+        const auto logs = LogsOf(QStringLiteral("MODEL_GQL_ERROR"));
+        ASSERT_EQ(logs.size(), logsBefore + 1);
+        EXPECT_TRUE(logs.back().Message.contains(QString::fromUtf8(c.Logged)))
+            << logs.back().Message.toStdString();
+    }
+}
+
 TEST(ReplySequence, OrdersRepliesByTheServersStampThenBySending)
 {
     struct TStep
