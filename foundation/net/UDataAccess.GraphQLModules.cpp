@@ -649,10 +649,9 @@ public:
     }
 
 private:
-    enum class TTarget { ttNone, ttError, ttResult };
-
-    // Where a value that starts now at FDepth goes.
-    TTarget TargetOfValue(bool AIsObject, bool AIsArray)
+    // Whether a value that starts now at FDepth is an error of the reply's; notes where the
+    // result came.
+    bool IsErrorValue(bool AIsObject, bool AIsArray)
     {
         if (FDepth == 1) {
             if (FRootKey == "errors") {
@@ -663,51 +662,35 @@ private:
                 FIsInData = AIsObject && FIsSuccessStatus;
             }
         } else if (FDepth == 2 && FIsInErrors) {
-            return TTarget::ttError;
+            return true;
         } else if (FDepth == 2 && FIsInData && FDataKey == FResultKey) {
-            return TTarget::ttResult;
+            FHasResult = true;
         }
-        return TTarget::ttNone;
+        return false;
     }
 
     bool Scalar(TJson &&AValue)
     {
         if (FBuilder)
             return Forward(AValue);
-        switch (TargetOfValue(false, false)) {
-        case TTarget::ttError:
+        if (IsErrorValue(false, false)) {
             if (FErrors.WantsValue())
                 FErrors.Add(AValue);
             else
                 FErrors.Skip();
-            break;
-        case TTarget::ttResult:
-            FHasResult = true;
-            break;
-        case TTarget::ttNone:
-            break;
         }
         return true;
     }
 
     bool StartContainer(bool AIsObject, std::size_t AElements)
     {
-        if (!FBuilder) {
-            switch (TargetOfValue(AIsObject, !AIsObject)) {
-            case TTarget::ttError:
-                if (!FErrors.WantsValue()) {
-                    FErrors.Skip(); // passed over
-                    break;
-                }
+        if (!FBuilder && IsErrorValue(AIsObject, !AIsObject)) {
+            if (FErrors.WantsValue()) {
                 FBuilt = TJson();
                 FBuilder = std::make_unique<TJsonValueBuilder>(FBuilt, kMaxJsonDepth + 1);
                 FBuildDepth = FDepth;
-                break;
-            case TTarget::ttResult:
-                FHasResult = true;
-                break;
-            case TTarget::ttNone:
-                break;
+            } else {
+                FErrors.Skip(); // passed over
             }
         }
         ++FDepth;
