@@ -1,5 +1,6 @@
 #include "UAddressSimpleSearches.h"
 
+#include "UFendixModel.JsonStream.h"
 #include "ULoggers.Secrets.h"
 
 #include "UDataAccess.Endpoints.h"
@@ -411,7 +412,10 @@ void TAddressSimpleSearchList::HandleDetailReply(int AStatus, const QString &ARe
         return;
     }
     try {
-        const json reply = ReadBoundedJson(AResponse.toStdString());
+        // Read as a server's reply is read: its numbers as written.
+        const TLiteralJson parsed(AResponse.toStdString());
+        const TJsonLiteralScope literals(parsed);
+        const json &reply = parsed.Value();
         if (reply.is_object() && reply.contains("data")) {
             const json &data = reply.at("data");
             FromJson(data);

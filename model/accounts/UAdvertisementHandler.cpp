@@ -4,6 +4,7 @@
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.RestApiModules.h"
 #include "UEnvironments.h"
+#include "UFendixModel.JsonStream.h"
 #include "UHandOvers.h"
 #include "UJsonLimits.h"
 #include "USystemTimes.h"
@@ -183,8 +184,10 @@ bool TAdvertisementSlotList::ReadGuideReply(int AStatus, const QString &ABody)
     if (AStatus < 200 || AStatus >= 300)
         return false;
     try {
-        const json guide = ParseBoundedJson(ABody.toStdString());
-        if (!guide.is_array() || !FromJson(guide))
+        // Read as a server's reply is read: its numbers as written.
+        const TLiteralJson parsed(ABody.toStdString());
+        const TJsonLiteralScope literals(parsed);
+        if (!parsed.Value().is_array() || !FromJson(parsed.Value()))
             return false;
     } catch (const std::exception &) {
         return false;

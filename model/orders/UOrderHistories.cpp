@@ -1,8 +1,10 @@
 #include "UOrderHistories.h"
 
-#include "UJsonLimits.h"
+#include "UFendixModel.JsonStream.h"
 #include "UJsonUtils.h"
 #include "UReplyValues.h"
+
+#include <memory>
 
 namespace {
 
@@ -82,9 +84,17 @@ bool TOrderHistoryItem::FromJson(const json &AJson)
 {
     if (!AJson.is_string())
         return false;
-    const json snapshot = ParseBoundedJson(AJson.get_ref<const std::string &>());
+    // The snapshot's numbers as it wrote them, as the reply's own are read.
+    std::unique_ptr<const TLiteralJson> parsed;
+    try {
+        parsed = std::make_unique<const TLiteralJson>(AJson.get_ref<const std::string &>());
+    } catch (const std::exception &) {
+        return false;
+    }
+    const json &snapshot = parsed->Value();
     if (!snapshot.is_object())
         return false;
+    const TJsonLiteralScope literals(*parsed);
     const bool result = TFendixModelBase::FromJson(snapshot);
     if (const json *charges = ReplyValues::NonNullMember(snapshot, "extraCharges")) {
         try {

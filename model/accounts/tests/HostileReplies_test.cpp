@@ -121,6 +121,32 @@ TEST_P(HostileReplyTest, IsRefusedAndTheReadRecordsStay)
         EXPECT_LT(entry.Message.size() + entry.Data.size(), 64 * 1024) << entry.Code.toStdString();
 }
 
+// The outside services' replies are read as the server's are: a number in a text field as it
+// was written, and a slot id whose written number has a fraction refused with its guide, though
+// its double is whole.
+TEST(OutsideReplies, NumbersAreReadAsWritten)
+{
+    TAddressSimpleSearchList list;
+    std::string record = kAddressRecord;
+    record.replace(record.find(R"("강남구")"), std::string(R"("강남구")").size(), "1.50");
+    list.HandleDetailReply(
+        200, QString::fromStdString(R"({"data":[)" + record + "]}"),
+        [](TObject *, const QString &) {}, [](TObject *, int, const QString &) {});
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.First()->GetSiGunGu(), QStringLiteral("1.50"));
+
+    TAdvertisementSlotList guide;
+    ASSERT_TRUE(guide.ReadGuideReply(200, QString::fromStdString(kGuide)));
+    std::string whole = kGuide;
+    whole.replace(whole.find("9000"), 4, "9001.0");
+    ASSERT_TRUE(guide.ReadGuideReply(200, QString::fromStdString(whole)));
+    EXPECT_TRUE(guide.HasSlotId(9001));
+    std::string fraction = kGuide;
+    fraction.replace(fraction.find("9000"), 4, "9002.0000000000000001");
+    EXPECT_FALSE(guide.ReadGuideReply(200, QString::fromStdString(fraction)));
+    EXPECT_TRUE(guide.HasSlotId(9001));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileReplyTest,
     ::testing::Values(

@@ -233,6 +233,17 @@ TEST(OrderHistoryRecordTest, AnEntryWhoseOwnFieldsFailReadsNoSnapshot)
         item.FromJson(json("{\"extraCharges\":[{\"type\":\"AREA\",\"charge\":\"many\"}]}")));
 }
 
+// A snapshot is text of the server's inside the reply: its numbers are read as written too, a
+// number in a text field as it stands and an amount whose written number has a fraction refused.
+TEST(OrderHistoryRecordTest, ASnapshotKeepsItsNumbersAsWritten)
+{
+    TOrderHistoryItem item;
+    ASSERT_TRUE(item.FromJson(json(R"({"storeOrderMemo":1.50,"ordererOrderMemo":1e2})")));
+    EXPECT_EQ(item.GetStoreOrderMemo(), QStringLiteral("1.50"));
+    EXPECT_EQ(item.GetOrdererOrderMemo(), QStringLiteral("1e2"));
+    EXPECT_FALSE(item.FromJson(json(R"({"totalPayPrice":15000.0000000000000001})")));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Downloads
 
