@@ -105,8 +105,7 @@ void TFrmLoginMain::PlaceOnMonitor()
             FSettings.SetMonitorIndex(primary);
         FSettings.SaveSettingFile();
     }
-    // Centred, as the first-start wizard that opens it (and that it opens) stands.
-    move(CentredIn(area, size()));
+    move(CentredIn(area, size()).x(), area.top());
 }
 
 QString TFrmLoginMain::VersionText() const

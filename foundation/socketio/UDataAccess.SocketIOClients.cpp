@@ -67,10 +67,10 @@ void TSocketIoClient::LogStopped(bool AIsDataThreadStopped)
     // The keep-alive of Engine.IO 3 has a ping timer of its own, stopped with the connection.
     if (FSocketIoVersion == TSocketIoVersion::siv2)
         LogSocketToFile(TLogLevel::llDebug, QStringLiteral("SOCKETIO_THREAD_FORCE_TERMINATED"),
-                        FName + QStringLiteral(" : ping thread has been force terminated."));
+                        FName + QStringLiteral(" : ping thread has been force terimnated."));
     if (AIsDataThreadStopped)
         LogSocketToFile(TLogLevel::llDebug, QStringLiteral("SOCKETIO_THREAD_FORCE_TERMINATED"),
-                        FName + QStringLiteral(" : data thread has been force terminated."));
+                        FName + QStringLiteral(" : data thread has been force terimnated."));
 }
 
 bool TSocketIoClient::SetCaCertificatesFile(const QString &APath)

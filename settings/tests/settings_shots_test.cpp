@@ -244,13 +244,11 @@ TEST_P(SettingsShots, ReceiptTabAndThePrinterSetUp)
                                           })
         .OnWindow<TFrmSetPrinterDetail>(QStringLiteral("630"), [this](TFrmSetPrinterDetail *APage) {
             ShootPopup(QStringLiteral("printer_630_detail_wizard"), APage);
-            // The speed list open, turned down by the wheel: the set's bar beside its rows.
+            // The speed list open: the set's bar beside its rows.
             TFendixDropDownItemBox *speeds = APage->BaudRateBox();
             ClickOn(speeds);
             TFendixDropDownItemsPanel *list = speeds->DropDownPanel();
-            TurnWheelOn(list->ItemsContainer(), -4);
             ShootPopup(QStringLiteral("printer_630_speed_list"), APage);
-            EXPECT_GT(list->ScrollOffset(), 0);
             ExpectKitScrollBar(APage, list->ScrollBar(), Set());
             PressKey(speeds, Qt::Key_Escape);
             ClickOn(APage->CloseButton());

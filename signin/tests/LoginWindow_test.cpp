@@ -253,10 +253,10 @@ INSTANTIATE_TEST_SUITE_P(Screens, CloseCrosses,
                              return std::string(AInfo.param.Name) + "_" + AInfo.param.Set;
                          });
 
-// The window stands centred on its monitor's work area, as the first-start wizard it opens and
-// that opens it stands, whatever the scaling made of its size (it was placed at its design size,
-// before the scaling, 176 px right of the middle of a 1600 px screen).
-TEST_F(SignInTest, TheWindowStandsCentredOnItsMonitorAsTheWizardDoes)
+// The window stands centred on its monitor's work area, at its top, whatever the scaling made of
+// its width (it was placed at its design width, before the scaling, 176 px right of the middle
+// of a 1600 px screen).
+TEST_F(SignInTest, TheWindowStandsCentredAtTheTopOfItsMonitor)
 {
     for (const QSize screen : {QSize(), QSize(1920, 1080), QSize(1600, 1100)}) {
         SCOPED_TRACE(screen.width());
@@ -266,8 +266,7 @@ TEST_F(SignInTest, TheWindowStandsCentredOnItsMonitorAsTheWizardDoes)
         const QRect area = KitScreens().Primary().WorkArea;
         EXPECT_LE(std::abs(window->frameGeometry().center().x() - area.center().x()), 1)
             << window->frameGeometry().x() << " " << window->width() << " " << area.width();
-        EXPECT_LE(std::abs(window->frameGeometry().center().y() - area.center().y()), 1)
-            << window->frameGeometry().y() << " " << window->height() << " " << area.height();
+        EXPECT_EQ(window->frameGeometry().top(), area.top());
         LoginWindow.reset();
         TFendixFormBase::SetMainForm(nullptr);
     }

@@ -616,10 +616,7 @@ void TFrameContentDepositHistories::ReadTotal()
             if (read != FTotalSerial)
                 return;
             const double sum = total->GetDepositTotalTransaction();
-            // An amount of money, as the rows' amounts: in won.
-            lblTotalDeposit->SetText(
-                Amount(sum)
-                + LocaleText(QStringLiteral("text.marvomoneyHistories.marvomoneyUnit")));
+            lblTotalDeposit->SetText(Amount(sum));
             lblTotalDeposit->SetStyleId(sum < 0 ? QStringLiteral("labels-captions-medium-red")
                                                 : QStringLiteral("labels-captions-medium-primary"));
             ApplyStyle(lblTotalDeposit, QString());

@@ -278,7 +278,9 @@ void TFrmRequestWithdraw::AmountChanged()
     const double fee = FAccount ? FAccount->GetWithdrawalFee() : 0;
     lblWithdraw->SetText(Withdraw::WonText(static_cast<double>(value)));
     lblWithdrawFee->SetText(QStringLiteral("- ") + Withdraw::WonText(fee));
-    lblDepositAmount->SetText(Withdraw::WonText(Withdraw::ExpectedDeposit(amount, fee)));
+    lblDepositAmount->SetText(amount ? Withdraw::WonText(static_cast<double>(value) - fee)
+                                     : (fee > 0 ? QStringLiteral("- ") + Withdraw::WonText(fee)
+                                                : Withdraw::WonText(fee)));
     UpdateActions();
 }
 

@@ -7,7 +7,6 @@
 
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -128,11 +127,6 @@ QString AgencyOfResult(TModalResult AResult)
 QString WonText(double AAmount)
 {
     return CurrencyText(std::llround(AAmount));
-}
-
-double ExpectedDeposit(std::optional<qint64> AAmount, double AFee)
-{
-    return AAmount ? std::max(0.0, static_cast<double>(*AAmount) - AFee) : 0.0;
 }
 
 int MinutesLeft(qint64 ARemainingMs)

@@ -71,11 +71,6 @@ enum class TAmountCheck {
 // AAmount won as the locale's currency text ("12,000원").
 [[nodiscard]] QString WonText(double AAmount);
 
-// The amount the account receives for AAmount typed (none: nothing typed yet) with the fee AFee:
-// the amount less the fee, never below 0: nothing typed, or an amount the fee would eat up, is
-// no withdrawal and takes no fee.
-[[nodiscard]] double ExpectedDeposit(std::optional<qint64> AAmount, double AFee);
-
 // Whole minutes shown for a lock that ends in ARemainingMs (rounded up).
 [[nodiscard]] int MinutesLeft(qint64 ARemainingMs);
 

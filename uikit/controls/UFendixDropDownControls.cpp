@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <utility>
@@ -502,30 +501,12 @@ void TFendixDropDownItemsPanel::HoverRow(int ARow)
     SetHoveredIndex(row);
 }
 
-int TFendixDropDownItemsPanel::RowsInView() const
-{
-    return std::max(1, FItemsContainer->height() / RowPx());
-}
-
 void TFendixDropDownItemsPanel::ScrollTo(int APositionPx)
 {
     if (!FScrollBar->isVisibleTo(this))
         return;
     const int limit = std::max(0, FScrollBar->Max() - FScrollBar->PageSize());
     FScrollBar->setSliderPosition(std::clamp(APositionPx, 0, limit));
-}
-
-void TFendixDropDownItemsPanel::wheelEvent(QWheelEvent *AEvent)
-{
-    AEvent->accept();
-    if (!FOwnerControl || !FScrollBar->isVisibleTo(this))
-        return;
-    const int step = FWheel.Take(AEvent->angleDelta().y());
-    ScrollTo(ScrollOffset() - KitRound(step * BoxScale()));
-    const QPoint at = FItemsContainer->mapFromGlobal(AEvent->globalPosition().toPoint());
-    const int row = FItemsContainer->RowAt(at);
-    if (row >= 0)
-        SetHoveredIndex(row);
 }
 
 void TFendixDropDownItemsPanel::SetDropDownCount(int V)
@@ -990,57 +971,7 @@ void TFendixDropDownControl::keyPressEvent(QKeyEvent *AEvent)
         update();
         return;
     }
-    if (FOpened && FDropDownBehavior == TEditButtonBehavior::ebbDropDown
-        && FDropDownPanel->isVisible() && AEvent->modifiers() == Qt::NoModifier
-        && ListKey(AEvent->key())) {
-        AEvent->accept();
-        return;
-    }
     TFendixAnimationControl::keyPressEvent(AEvent);
-}
-
-bool TFendixDropDownControl::ListKey(int AKey)
-{
-    TFendixDropDownItemsPanel *panel = FDropDownPanel;
-    const auto &rows = panel->FilteredItems();
-    const int last = static_cast<int>(rows.size()) - 1;
-    // The keys start from the highlighted row, else from the chosen one.
-    int from = panel->HoveredIndex();
-    if (from < 0 || from > last) {
-        from = -1;
-        for (int i = 0; i <= last && from < 0; ++i)
-            if (rows[size_t(i)]->Selected())
-                from = i;
-    }
-    const int page = panel->RowsInView();
-    switch (AKey) {
-    case Qt::Key_Up:
-        panel->HoverRow(from < 0 ? 0 : from - 1);
-        return true;
-    case Qt::Key_Down:
-        panel->HoverRow(from + 1);
-        return true;
-    case Qt::Key_PageUp:
-        panel->HoverRow(from < 0 ? 0 : from - page);
-        return true;
-    case Qt::Key_PageDown:
-        panel->HoverRow(from < 0 ? page - 1 : from + page);
-        return true;
-    case Qt::Key_Home:
-        panel->HoverRow(0);
-        return true;
-    case Qt::Key_End:
-        panel->HoverRow(last);
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Chosen as a click on the row chooses it.
-        if (from >= 0)
-            SelectDropDownItem(rows[size_t(from)]->Index());
-        return true;
-    default:
-        return false;
-    }
 }
 
 void TFendixDropDownControl::resizeEvent(QResizeEvent *AEvent)

@@ -134,9 +134,9 @@ private:
 };
 
 // The list window of a drop-down box: a rounded frame, the row surface and a vertical scroll
-// bar at its right edge. It lives in the box's form while open and never takes the focus; it
-// scrolls by its scroll bar, by the mouse wheel over it and, through its box, by the keys that
-// move the highlighted row. GUI thread only.
+// bar at its right edge. It lives in the box's form while open, never takes the focus, and
+// scrolls only through its scroll bar (a memo edit's keys scroll its highlighted row into view).
+// GUI thread only.
 class TFendixDropDownItemsPanel final : public TFendixControl
 {
     Q_OBJECT
@@ -162,11 +162,9 @@ public:
 
     [[nodiscard]] int HoveredIndex() const { return FHoveredIndex; }
     void SetHoveredIndex(int V);
-    // Highlights row ARow (kept within the rows) and scrolls it whole into view: the row the
-    // keys move to.
+    // Highlights row ARow (kept within the rows) and scrolls it whole into view: the row a memo
+    // edit's keys move to.
     void HoverRow(int ARow);
-    // The rows that show whole in the list at once (at least 1).
-    [[nodiscard]] int RowsInView() const;
     // Scrolls the rows to APositionPx, kept within what the scroll bar reaches.
     void ScrollTo(int APositionPx);
     [[nodiscard]] int DropDownCount() const { return FDropDownCount; }
@@ -191,9 +189,6 @@ public:
 protected:
     void DrawControl(QPainter &APainter) override;
     void resizeEvent(QResizeEvent *AEvent) override;
-    // The wheel over the rows or the frame scrolls them; the row under the pointer is then the
-    // highlighted one.
-    void wheelEvent(QWheelEvent *AEvent) override;
 
 private:
     friend class TDropDownItemCollection;
@@ -215,8 +210,6 @@ private:
     int FHoveredIndex = 0;
     int FRowsHeight = 0;
     quint64 FItemsVersion = 0;
-    // As the kit's other lists: a notch (120) moves the rows 20 design pixels.
-    TWheelSteps FWheel{6};
 };
 
 // (box, row index, item, text colour, alignments, handled: the colour is used only when set)
@@ -319,9 +312,8 @@ signals:
 protected:
     void Click() override;
     bool event(QEvent *AEvent) override;
-    // While the list is open: Esc closes only the list; Up, Down, PageUp, PageDown, Home and End
-    // move the highlighted row, scrolling it into view; Enter chooses it. Otherwise the key goes
-    // on to the form (a popup closes on Esc).
+    // Esc while the list is open closes only the list; otherwise the key goes on to the form
+    // (a popup closes on Esc).
     void keyPressEvent(QKeyEvent *AEvent) override;
     void resizeEvent(QResizeEvent *AEvent) override;
     void moveEvent(QMoveEvent *AEvent) override;
@@ -346,8 +338,6 @@ private:
     void Open();
     void Close();
     void FocusChangedInApp(QWidget *ANow);
-    // A key of the open list (see keyPressEvent); false for any other key.
-    bool ListKey(int AKey);
 
     TColorSet FColorsLabel;
     TColorSet FColorsPlaceholder;

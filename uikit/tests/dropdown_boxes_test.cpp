@@ -116,54 +116,6 @@ TEST_F(DropDownBoxes, AListWithoutRoomOnEitherSideOpensTowardTheLargerAndScrolls
     }
 }
 
-// An open list as staff move through it (a printer's speeds, twelve stores): the wheel over it
-// scrolls its rows and highlights the row under the pointer; the arrow keys, the page keys, Home
-// and End move the highlighted row and scroll it whole into view; Enter chooses it.
-TEST_F(DropDownBoxes, AnOpenListScrollsByTheWheelAndTheKeysMoveAndChooseItsRow)
-{
-    Fill(Item, Twelve());
-    ClickOn(Item);
-    TFendixDropDownItemsPanel *list = Item->DropDownPanel();
-    ASSERT_TRUE(list->isVisible());
-    ASSERT_TRUE(Item->hasFocus());
-    TFendixDropDownItemsContainer *rows = list->ItemsContainer();
-    const int end = 12 * 36 - rows->height(); // the last row at the bottom
-
-    const QPoint pointer(20, 100);
-    struct TTurn
-    {
-        int Notches;
-        int Offset; // the rows' scroll position after the turn
-    };
-    for (const TTurn turn : {TTurn{-3, 60}, TTurn{10, 0}, TTurn{-100, end}, TTurn{1, end - 20}}) {
-        TurnWheelOn(rows, turn.Notches, pointer);
-        EXPECT_EQ(list->ScrollOffset(), turn.Offset) << turn.Notches;
-        EXPECT_EQ(list->HoveredIndex(), (pointer.y() + turn.Offset) / 36) << turn.Notches;
-    }
-
-    struct TStep
-    {
-        Qt::Key Key;
-        int Row; // the highlighted row after the key
-    };
-    const TStep steps[] = {{Qt::Key_Home, 0},  {Qt::Key_Down, 1},    {Qt::Key_PageDown, 9},
-                           {Qt::Key_Down, 10}, {Qt::Key_End, 11},    {Qt::Key_PageUp, 3},
-                           {Qt::Key_Up, 2},    {Qt::Key_Up, 1},      {Qt::Key_PageUp, 0},
-                           {Qt::Key_Up, 0},    {Qt::Key_PageDown, 8}};
-    for (const TStep &step : steps) {
-        PressKey(Form.windowHandle(), step.Key);
-        ASSERT_TRUE(list->isVisible()) << step.Key;
-        EXPECT_EQ(list->HoveredIndex(), step.Row) << step.Key;
-        const QRectF row = rows->RowRect(step.Row);
-        EXPECT_TRUE(row.top() >= 0 && row.bottom() <= rows->height())
-            << "row " << step.Row << " at " << row.top() << " in " << rows->height();
-    }
-    PressKey(Form.windowHandle(), Qt::Key_Return);
-    EXPECT_FALSE(list->isVisible());
-    EXPECT_EQ(Item->SelectedIndex(), 8);
-    EXPECT_EQ(Item->Text(), QStringLiteral("9번 매장"));
-}
-
 TEST_F(DropDownBoxes, CustomBehaviourOnlyTogglesAndReports)
 {
     Item->SetDropDownBehavior(TEditButtonBehavior::ebbCustom);

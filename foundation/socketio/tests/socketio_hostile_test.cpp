@@ -1069,9 +1069,9 @@ TEST_F(SocketIoHostileTest, StopsAndEndsAreLogged)
         return list;
     };
     const QString dataStopped = "SOCKETIO_THREAD_FORCE_TERMINATED Socket : data thread has been "
-                                "force terminated.";
+                                "force terimnated.";
     const QString pingStopped = "SOCKETIO_THREAD_FORCE_TERMINATED Socket : ping thread has been "
-                                "force terminated.";
+                                "force terimnated.";
     const QString ended = "SOCKETIO_DATA_THREAD_TERMINATED " + kEndedText;
     const QString disconnected = "SOCKETIO_DISCONNECTED websocket disconnected.";
     struct TCase

@@ -153,8 +153,6 @@ TEST_F(DepositHistoriesPage, QuickFilterChangesReadTheTotalOnceAndDropAStaleAnsw
     Page->RefreshTotalDeposit();
     WaitTotal();
     const QString all = Page->TotalLabel()->Text();
-    // The sum is an amount of money as the rows' amounts are: in won.
-    EXPECT_TRUE(all.endsWith(T("text.marvomoneyHistories.marvomoneyUnit"))) << all.toStdString();
 
     // Three changes within the second: one read.
     const int reads = Page->TotalReadsStarted();

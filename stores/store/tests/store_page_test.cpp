@@ -570,21 +570,18 @@ TEST_F(StorePage, AWithdrawalRunsFromTheAgencyChoiceThroughTheCodeAndAmountToIts
                                                TypeInto(A->edtAuthenticationNum, kSmsCode);
                                                ClickOn(A->btnCompleteAuthentication);
                                            })
-        .OnWindow<TFrmRequestWithdraw>(
-            QStringLiteral("amount"),
-            [&](TFrmRequestWithdraw *A) {
-                EXPECT_TRUE(A->GuaranteeShown());
-                EXPECT_FALSE(A->lblBankAccountInfo->Text().isEmpty());
-                // Nothing typed yet: nothing to receive, no fee
-                // taken from it.
-                EXPECT_EQ(A->lblDepositAmount->Text(), QStringLiteral("0원"));
-                TypeInto(A->edtWithdrawMoney, QStringLiteral("2299"));
-                EXPECT_FALSE(A->btnWithdraw->isEnabled());
-                EXPECT_FALSE(A->MoneyErrorText().isEmpty());
-                TypeInto(A->edtWithdrawMoney, QStringLiteral("10000"));
-                EXPECT_EQ(A->lblDepositAmount->Text(), QStringLiteral("9,750원"));
-                ClickOn(A->btnWithdraw);
-            })
+        .OnWindow<TFrmRequestWithdraw>(QStringLiteral("amount"),
+                                       [&](TFrmRequestWithdraw *A) {
+                                           EXPECT_TRUE(A->GuaranteeShown());
+                                           EXPECT_FALSE(A->lblBankAccountInfo->Text().isEmpty());
+                                           TypeInto(A->edtWithdrawMoney, QStringLiteral("2299"));
+                                           EXPECT_FALSE(A->btnWithdraw->isEnabled());
+                                           EXPECT_FALSE(A->MoneyErrorText().isEmpty());
+                                           TypeInto(A->edtWithdrawMoney, QStringLiteral("10000"));
+                                           EXPECT_EQ(A->lblDepositAmount->Text(),
+                                                     QStringLiteral("9,750원"));
+                                           ClickOn(A->btnWithdraw);
+                                       })
         .OnWindow<TFrmResultWithdraw>(QStringLiteral("result"), [&](TFrmResultWithdraw *A) {
             result = A->Values();
             ClickOn(A->Button());

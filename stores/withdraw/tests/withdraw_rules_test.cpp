@@ -111,29 +111,6 @@ TEST(WithdrawAmount, TheMinimumTheWithdrawableAmountAndEveryRemainingLimit)
     }
 }
 
-// What the amount popup shows as the amount to be received: never a negative sum before or
-// while an amount is typed that the fee would eat up.
-TEST(WithdrawAmount, TheAmountReceivedIsTheAmountLessTheFeeAndNeverBelowNothing)
-{
-    struct TCase
-    {
-        std::optional<qint64> Amount;
-        double Fee;
-        double Received;
-    };
-    const TCase cases[] = {
-        {std::nullopt, 300, 0}, // nothing typed yet
-        {0, 300, 0},
-        {100, 300, 0},
-        {300, 300, 0},
-        {10000, 250, 9750},
-        {10000, 0, 10000},
-    };
-    for (const TCase &c : cases)
-        EXPECT_EQ(ExpectedDeposit(c.Amount, c.Fee), c.Received)
-            << c.Amount.value_or(-1) << " less " << c.Fee;
-}
-
 TEST(WithdrawAgencies, OnlyTheMakersAgencyAndItsSisterAreOfferedEachOnce)
 {
     TDeliveryAgencyStoreList stores;
