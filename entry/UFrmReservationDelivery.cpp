@@ -8,6 +8,7 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFendixScreens.h"
 #include "UFrameParts.h"
 #include "UOrders.h"
 #include "UReservationRules.h"
@@ -154,6 +155,16 @@ TFrmReservationDelivery::TFrmReservationDelivery(const TCreateArgs &AArgs, TOrde
     for (QWidget *handle : {static_cast<QWidget *>(panelMain), static_cast<QWidget *>(lblTitle),
                             static_cast<QWidget *>(lblDesc03)})
         EnableDragBy(handle);
+    // Standing at the top of its screen already, it is not lifted for the on-screen keyboard,
+    // which would push it off the screen: the keyboard comes up and the popup stays.
+    OnActivatingVirtualKeyboard = [this](QObject *, QWidget *, const QRect &, bool &ADoTransition,
+                                         bool &AHandled) {
+        TScreenInfo monitor;
+        if (!KitScreens().ScreenOf(this, monitor) || frameGeometry().top() > monitor.WorkArea.top())
+            return;
+        ADoTransition = true;
+        AHandled = true;
+    };
 }
 
 bool TFrmReservationDelivery::Execute(TFendixFormAnalytic *ACaller, TOrder &AOrder)

@@ -6,14 +6,17 @@
 #include "UFendixButtons.h"
 #include "UFendixCalendars.h"
 #include "UFendixEdits.h"
+#include "UFendixKitProgramHost.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFendixScreens.h"
 #include "UFrmComplexPayment.h"
 #include "UFrmDiscardOrderChanges.h"
 #include "UFrmReservationDelivery.h"
 #include "UFrmShowCidCallOrders.h"
 #include "UFrmToastMessage.h"
+#include "UFrmVirtualKeyboardMain.h"
 #include "ULocaleFormats.h"
 #include "UOrders.h"
 #include "UReservationRules.h"
@@ -21,6 +24,7 @@
 
 #include <QDateTime>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +194,44 @@ TEST_F(EntryPopupsShown, TheReservationPopupWritesOnlyAChosenAllowedMoment)
     const auto other = MakeOrder(SheetJson());
     EXPECT_FALSE(TFrmReservationDelivery::Execute(nullptr, *other));
     EXPECT_FALSE(other->GetIsReservation());
+}
+
+// With the on-screen keyboard on, a reservation popup standing at the top of its screen stays
+// where it stands when the keyboard comes up for its hour editor: lifted, it would leave the
+// screen.
+TEST_F(EntryPopupsShown, TheReservationPopupAtTheTopOfTheScreenStaysForTheKeyboard)
+{
+    TFendixKitProgramHost::TSettingReaders readers;
+    readers.StyleName = [this] { return StyleName; };
+    readers.UseVirtualKeyboard = [] { return true; };
+    ProgramKitHost().SetSettingReaders(std::move(readers));
+    IFendixVirtualKeyboard *previous = KitVirtualKeyboard();
+    InstallVirtualKeyboard();
+    const auto restore = qScopeGuard([previous] {
+        VirtualKeyboard().DeactivateKeyboard();
+        InstallKitVirtualKeyboard(previous);
+    });
+    Clock->Set(At(2026, 3, 14, 12, 37, 20));
+    const auto sheet = MakeOrder(SheetJson());
+    bool checked = false;
+    WhenReady<TFrmReservationDelivery>(
+        PopupSettled<TFrmReservationDelivery>, [&](TFrmReservationDelivery *APopup) {
+            const auto close = qScopeGuard([APopup] { ClickOn(APopup->CloseButton()); });
+            TScreenInfo monitor;
+            ASSERT_TRUE(KitScreens().ScreenOf(APopup, monitor));
+            APopup->move(APopup->x(), monitor.WorkArea.top());
+            const QPoint at = APopup->pos();
+            // The keyboard comes up for the hour editor as it does when the editor is entered.
+            TFrmVirtualKeyboardMain &keyboard = VirtualKeyboard();
+            keyboard.ActivateKeyboard(TKeyboardType::ktNumeric, APopup->HourEdit(), APopup);
+            ASSERT_TRUE(ProcessEventsUntil(
+                [&] { return keyboard.IsActive() && !keyboard.IsTransitionRunning(); }));
+            // The keyboard's own way would lift it for the editor near its top, off the screen.
+            EXPECT_EQ(APopup->pos(), at);
+            checked = true;
+        });
+    EXPECT_FALSE(TFrmReservationDelivery::Execute(nullptr, *sheet));
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(EntryPopups, EachSplitEditorTakesItsPartAndTheOtherTheRest)
