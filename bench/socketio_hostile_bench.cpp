@@ -9,7 +9,7 @@
 // - events the client accepts, one of each kind whose values take the most beside their text
 //   (arrays, objects, strings, numbers, flags) and orders as the server sends them: what reading
 //   one takes at the most, the reader alone and the whole client (the frame read, the event
-//   parsed and delivered);
+//   parsed and delivered), for the first such event of a connection and a later one;
 // - a burst of orders of about 200 KB each, beyond what the parsed events' bound holds, arriving
 //   while the GUI thread is busy (it takes nothing until the last has been read), and the same
 //   burst taken as it comes: the most memory held, beside the burst's text and that bound.
@@ -217,8 +217,8 @@ public:
 };
 
 // Events the client reads (none refused), one of each kind at the largest cost beside its text
-// that the client accepted before: long ones are read as a stream, the 200 KB order with the
-// document reader.
+// that the client accepts: long ones are read as a stream, the 200 KB order with the document
+// reader.
 struct TAcceptedShape
 {
     const char *Name;
@@ -237,6 +237,11 @@ const std::vector<TAcceptedShape> &AcceptedShapes()
         {"falses", RepeatedElementEvent("false", kBytes)},
         {"an order of 2 MB", OrderEvent(kBytes)},
         {"an order of 200 KB", OrderEvent(200 * 1024)},
+        // Accepted since a value's node takes eight bytes, at the largest cost accepted.
+        {"empty arrays", RepeatedElementEvent("[]", kBytes)},
+        {"empty objects", RepeatedElementEvent("{}", kBytes)},
+        {"empty texts", RepeatedElementEvent(R"("")", kBytes)},
+        {"numbers of two digits", RepeatedElementEvent("10", kBytes)},
     };
     return shapes;
 }
@@ -245,14 +250,10 @@ void AnAcceptedEvent(benchmark::State &AState, size_t AShape)
 {
     const TAcceptedShape &shape = AcceptedShapes()[AShape];
     const double textMb = double(shape.Text.size()) / kMb;
-    TOpenClient open;
-    if (!open.Open()) {
-        AState.SkipWithError("no session");
-        return;
-    }
     const QByteArray frame = THostileSocketPeer::Frame(0x1, shape.Text);
     double readerMb = 0;
-    double clientMb = 0;
+    double firstMb = 0;
+    double laterMb = 0;
     for (auto _ : AState) {
         // The reader alone; the thread's reused document reader has read such an event before.
         (void)ParseSocketIoText(shape.Text);
@@ -263,20 +264,28 @@ void AnAcceptedEvent(benchmark::State &AState, size_t AShape)
                 AState.SkipWithError("the event was not read");
             readerMb = double(watch.PeakBytes()) / kMb;
         }
-        // The whole client, the second time it reads such an event.
-        for (int round = 0; round < 2; ++round) {
+        // The whole client: the first such event of a connection (its buffers and readers grow
+        // to it), then a later one.
+        TOpenClient open;
+        if (!open.Open()) {
+            AState.SkipWithError("no session");
+            return;
+        }
+        for (double *peakMb : {&firstMb, &laterMb}) {
             const TAllocationWatch watch;
             if (!open.SendWhileFree(frame, 1))
                 AState.SkipWithError("the event was not delivered");
-            clientMb = double(watch.PeakBytes()) / kMb;
+            *peakMb = double(watch.PeakBytes()) / kMb;
         }
     }
     AState.counters["text_MB"] = textMb;
     AState.counters["reader_x_text"] = readerMb / textMb;
-    AState.counters["client_x_text"] = clientMb / textMb;
-    std::printf("accepted %-22s %5.2f MB of text: the reader %5.2f MB at the peak (%4.2f x), the "
-                "client %5.2f MB (%4.2f x)\n",
-                shape.Name, textMb, readerMb, readerMb / textMb, clientMb, clientMb / textMb);
+    AState.counters["first_x_text"] = firstMb / textMb;
+    AState.counters["later_x_text"] = laterMb / textMb;
+    std::printf("accepted %-22s %5.2f MB of text, at the peak: the reader %5.2f MB (%4.2f x); "
+                "the client, first %5.2f MB (%4.2f x), later %5.2f MB (%4.2f x)\n",
+                shape.Name, textMb, readerMb, readerMb / textMb, firstMb, firstMb / textMb, laterMb,
+                laterMb / textMb);
 }
 
 void AnOrderBurst(benchmark::State &AState, bool AIsBusy)

@@ -12,16 +12,101 @@ namespace {
 
 using TKind = TJsonPayload::TKind;
 
-// Up to four first bytes of a name: a look-up compares whole names only where these match.
-// Gathered in a register: a copy of fewer than four bytes through memory would stall the load of
-// the whole word that follows it (every name of every event passes here).
-std::uint32_t NameHead(std::string_view AName)
+// The head of a node: the kind in the low three bits; kInPlace marks a text or whole number held
+// in the body itself (and a boolean's true); an in-place text's length stands in the three bits
+// above it; an array's, an object's or an out-of-place text's size keeps its four highest bits in
+// the head's upper half, its 24 lower ones in the body's first three bytes, and the last four
+// bytes hold End or the text's offset.
+constexpr std::uint8_t kKindBits = 0x07;
+constexpr std::uint8_t kInPlace = 0x08;
+constexpr std::size_t kInPlaceBytes = sizeof(TJsonPayloadNode::Body);
+// The largest size a node holds: an array's elements, a text's bytes.
+constexpr std::uint32_t kMaxNodeSize = (std::uint32_t(1) << 28) - 1;
+// Whole numbers from -2^55 to 2^56 - 1 stand in the body (seven bytes, signed for jpkInteger).
+constexpr std::int64_t kMinInPlaceInteger = -(std::int64_t(1) << 55);
+constexpr std::uint64_t kMaxInPlaceUnsigned = (std::uint64_t(1) << 56) - 1;
+
+TKind KindOf(const TJsonPayloadNode &ANode)
 {
-    std::uint32_t head = 0;
-    const std::size_t bytes = std::min<std::size_t>(AName.size(), sizeof(head));
-    for (std::size_t i = 0; i < bytes; ++i)
-        head |= std::uint32_t(static_cast<unsigned char>(AName[i])) << (8 * i);
-    return head;
+    return static_cast<TKind>(ANode.Head & kKindBits);
+}
+
+bool IsInPlace(const TJsonPayloadNode &ANode)
+{
+    return (ANode.Head & kInPlace) != 0;
+}
+
+std::uint32_t SizeOf(const TJsonPayloadNode &ANode)
+{
+    return std::uint32_t(ANode.Body[0]) | (std::uint32_t(ANode.Body[1]) << 8)
+           | (std::uint32_t(ANode.Body[2]) << 16) | (std::uint32_t(ANode.Head >> 4) << 24);
+}
+
+// End of an array or object, the offset of an out-of-place text or whole number.
+std::uint32_t FarOf(const TJsonPayloadNode &ANode)
+{
+    std::uint32_t far = 0;
+    std::memcpy(&far, ANode.Body + 3, sizeof(far));
+    return far;
+}
+
+void SetSizeAndFar(TJsonPayloadNode &ANode, std::uint32_t ASize, std::uint32_t AFar)
+{
+    ANode.Head = std::uint8_t((ANode.Head & (kKindBits | kInPlace)) | ((ASize >> 24) << 4));
+    ANode.Body[0] = std::uint8_t(ASize);
+    ANode.Body[1] = std::uint8_t(ASize >> 8);
+    ANode.Body[2] = std::uint8_t(ASize >> 16);
+    std::memcpy(ANode.Body + 3, &AFar, sizeof(AFar));
+}
+
+std::size_t InPlaceLength(const TJsonPayloadNode &ANode)
+{
+    return (ANode.Head >> 4) & 0x07;
+}
+
+// A text of at most kInPlaceBytes as the node of AKind that holds it in place.
+TJsonPayloadNode InPlaceText(TKind AKind, std::string_view AText)
+{
+    TJsonPayloadNode node{};
+    node.Head = std::uint8_t(std::uint8_t(AKind) | kInPlace | (AText.size() << 4));
+    if (!AText.empty())
+        std::memcpy(node.Body, AText.data(), AText.size());
+    return node;
+}
+
+std::string_view TextOf(const TJsonPayloadNode &ANode, std::string_view ATexts)
+{
+    if (IsInPlace(ANode))
+        return {reinterpret_cast<const char *>(ANode.Body), InPlaceLength(ANode)};
+    return ATexts.substr(FarOf(ANode), SizeOf(ANode));
+}
+
+// A whole number's bits: the body's seven bytes (sign-extended for jpkInteger), or the eight
+// bytes in the texts.
+std::uint64_t WholeOf(const TJsonPayloadNode &ANode, std::string_view ATexts)
+{
+    std::uint64_t bits = 0;
+    if (!IsInPlace(ANode)) {
+        std::memcpy(&bits, ATexts.data() + FarOf(ANode), sizeof(bits));
+        return bits;
+    }
+    for (std::size_t i = kInPlaceBytes; i-- > 0;)
+        bits = (bits << 8) | ANode.Body[i];
+    if (KindOf(ANode) == TKind::jpkInteger && (bits & (std::uint64_t(1) << 55)) != 0)
+        bits |= ~kMaxInPlaceUnsigned;
+    return bits;
+}
+
+bool IsInPlaceWhole(std::int64_t AValue, TKind AKind)
+{
+    return AKind == TKind::jpkInteger ? AValue >= kMinInPlaceInteger
+                                      : static_cast<std::uint64_t>(AValue) <= kMaxInPlaceUnsigned;
+}
+
+// The bytes a text takes in the texts (none when it stands in its node).
+std::size_t TextBytesOf(std::string_view AText)
+{
+    return AText.size() <= kInPlaceBytes ? 0 : AText.size();
 }
 
 // The value of a number literal (as JSON writes it; nlohmann's and simdjson's readers round it
@@ -45,8 +130,78 @@ double LiteralValue(std::string_view ALiteral)
 std::uint32_t After(std::span<const TJsonPayloadNode> ANodes, std::uint32_t AIndex)
 {
     const TJsonPayloadNode &node = ANodes[AIndex];
-    return node.Kind == TKind::jpkArray || node.Kind == TKind::jpkObject ? node.End : AIndex + 1;
+    const TKind kind = KindOf(node);
+    return kind == TKind::jpkArray || kind == TKind::jpkObject ? FarOf(node) : AIndex + 1;
 }
+
+// Counts simdjson's document as TJsonPayloadCount counts the builder's events.
+class TDocumentCount final
+{
+public:
+    TDocumentCount(TJsonPayloadCount &ACount, std::string_view AText)
+        : FCount(ACount), FLiterals(AText),
+          FMayHoldMinusZero(AText.find("-0") != std::string_view::npos)
+    {
+    }
+
+    void Walk(simdjson::dom::element AElement)
+    {
+        using simdjson::dom::element_type;
+        ++FCount.Nodes;
+        switch (AElement.type()) {
+        case element_type::ARRAY: {
+            // Held in a local: the result that value_unsafe() is taken from is a temporary.
+            const simdjson::dom::array array = AElement.get_array().value_unsafe();
+            for (const simdjson::dom::element child : array)
+                Walk(child);
+            return;
+        }
+        case element_type::OBJECT: {
+            const simdjson::dom::object object = AElement.get_object().value_unsafe();
+            for (const simdjson::dom::key_value_pair field : object) {
+                ++FCount.Nodes;
+                FCount.TextBytes += TextBytesOf(field.key);
+                FCount.LongestText = std::max(FCount.LongestText, field.key.size());
+                Walk(field.value);
+            }
+            return;
+        }
+        case element_type::INT64: {
+            const std::size_t number = FNumbers++;
+            const std::int64_t value = AElement.get_int64().value_unsafe();
+            // A 0 written -0 keeps its literal, which stands in its node.
+            if (value == 0 && FMayHoldMinusZero && FLiterals.At(number).starts_with('-'))
+                return;
+            if (!IsInPlaceWhole(value, value >= 0 ? TKind::jpkUnsigned : TKind::jpkInteger))
+                FCount.TextBytes += sizeof(std::int64_t);
+            return;
+        }
+        case element_type::UINT64:
+            ++FNumbers;
+            if (AElement.get_uint64().value_unsafe() > kMaxInPlaceUnsigned)
+                FCount.TextBytes += sizeof(std::uint64_t);
+            return;
+        case element_type::DOUBLE:
+            FCount.TextBytes += TextBytesOf(FLiterals.At(FNumbers++));
+            return;
+        case element_type::STRING: {
+            const std::string_view text = AElement.get_string().value_unsafe();
+            FCount.TextBytes += TextBytesOf(text);
+            FCount.LongestText = std::max(FCount.LongestText, text.size());
+            return;
+        }
+        case element_type::BOOL:
+        case element_type::NULL_VALUE:
+            return;
+        }
+    }
+
+private:
+    TJsonPayloadCount &FCount;
+    TJsonNumberLiterals FLiterals;
+    std::size_t FNumbers = 0;
+    bool FMayHoldMinusZero;
+};
 
 } // namespace
 
@@ -79,7 +234,7 @@ std::int64_t TJsonPayloadBlock::MemoryBytes() const
 
 void TJsonPayloadBlock::Reserve(std::size_t ANodes, std::size_t ATextBytes)
 {
-    Grow(ANodes, ATextBytes, false);
+    Grow(ANodes, ATextBytes, !IsEmpty());
 }
 
 std::int64_t TJsonPayloadBlock::GrowthBytes(std::size_t ANodes, std::size_t ATextBytes) const
@@ -163,7 +318,7 @@ TJsonPayload TJsonPayload::FromJson(const nlohmann::ordered_json &AValue)
 
 TJsonPayload::TKind TJsonPayload::Kind() const
 {
-    return FBlock ? FBlock->Nodes()[FIndex].Kind : TKind::jpkNull;
+    return FBlock ? KindOf(FBlock->Nodes()[FIndex]) : TKind::jpkNull;
 }
 
 bool TJsonPayload::IsNumber() const
@@ -174,8 +329,7 @@ bool TJsonPayload::IsNumber() const
 
 bool TJsonPayload::GetBoolean() const
 {
-    return FBlock && FBlock->Nodes()[FIndex].Kind == TKind::jpkBoolean
-           && FBlock->Nodes()[FIndex].IsTrue;
+    return FBlock && Kind() == TKind::jpkBoolean && IsInPlace(FBlock->Nodes()[FIndex]);
 }
 
 double TJsonPayload::GetDouble() const
@@ -183,13 +337,13 @@ double TJsonPayload::GetDouble() const
     if (!FBlock)
         return 0;
     const TJsonPayloadNode &node = FBlock->Nodes()[FIndex];
-    switch (node.Kind) {
+    switch (KindOf(node)) {
     case TKind::jpkInteger:
-        return static_cast<double>(node.Integer);
+        return static_cast<double>(static_cast<std::int64_t>(WholeOf(node, FBlock->Texts())));
     case TKind::jpkUnsigned:
-        return static_cast<double>(node.Unsigned);
+        return static_cast<double>(WholeOf(node, FBlock->Texts()));
     case TKind::jpkFloat:
-        return LiteralValue(FBlock->Texts().substr(node.Text.Offset, node.Size));
+        return LiteralValue(TextOf(node, FBlock->Texts()));
     default:
         return 0;
     }
@@ -200,13 +354,13 @@ std::string TJsonPayload::GetNumberText() const
     if (!FBlock)
         return {};
     const TJsonPayloadNode &node = FBlock->Nodes()[FIndex];
-    switch (node.Kind) {
+    switch (KindOf(node)) {
     case TKind::jpkInteger:
-        return std::to_string(node.Integer);
+        return std::to_string(static_cast<std::int64_t>(WholeOf(node, FBlock->Texts())));
     case TKind::jpkUnsigned:
-        return std::to_string(node.Unsigned);
+        return std::to_string(WholeOf(node, FBlock->Texts()));
     case TKind::jpkFloat:
-        return std::string(FBlock->Texts().substr(node.Text.Offset, node.Size));
+        return std::string(TextOf(node, FBlock->Texts()));
     default:
         return {};
     }
@@ -217,9 +371,9 @@ std::string_view TJsonPayload::GetString() const
     if (!FBlock)
         return {};
     const TJsonPayloadNode &node = FBlock->Nodes()[FIndex];
-    if (node.Kind != TKind::jpkString)
+    if (KindOf(node) != TKind::jpkString)
         return {};
-    return FBlock->Texts().substr(node.Text.Offset, node.Size);
+    return TextOf(node, FBlock->Texts());
 }
 
 QString TJsonPayload::GetText() const
@@ -247,22 +401,20 @@ void TJsonPayload::DumpTo(std::string &AOut) const
     }
     const auto &nodes = FBlock->Nodes();
     const TJsonPayloadNode &node = nodes[FIndex];
-    switch (node.Kind) {
+    switch (KindOf(node)) {
     case TKind::jpkNull:
         AOut += "null";
         return;
     case TKind::jpkBoolean:
-        AOut += node.IsTrue ? "true" : "false";
+        AOut += IsInPlace(node) ? "true" : "false";
         return;
     case TKind::jpkInteger:
-        AOut += std::to_string(node.Integer);
-        return;
     case TKind::jpkUnsigned:
-        AOut += std::to_string(node.Unsigned);
+        AOut += GetNumberText();
         return;
     case TKind::jpkFloat:
         // As it was written.
-        AOut += FBlock->Texts().substr(node.Text.Offset, node.Size);
+        AOut += TextOf(node, FBlock->Texts());
         return;
     case TKind::jpkString:
         AOut +=
@@ -271,7 +423,7 @@ void TJsonPayload::DumpTo(std::string &AOut) const
     case TKind::jpkArray: {
         AOut += '[';
         std::uint32_t child = FIndex + 1;
-        for (std::uint32_t i = 0; i < node.Size; ++i) {
+        for (std::uint32_t i = 0; i < SizeOf(node); ++i) {
             if (i > 0)
                 AOut += ',';
             TJsonPayload(FBlock, child).DumpTo(AOut);
@@ -283,7 +435,7 @@ void TJsonPayload::DumpTo(std::string &AOut) const
     case TKind::jpkObject: {
         AOut += '{';
         std::uint32_t child = FIndex + 1;
-        for (std::uint32_t i = 0; i < node.Size; ++i) {
+        for (std::uint32_t i = 0; i < SizeOf(node); ++i) {
             if (i > 0)
                 AOut += ',';
             TJsonPayload(FBlock, child).DumpTo(AOut);
@@ -303,15 +455,15 @@ nlohmann::ordered_json TJsonPayload::ToJson() const
     if (!FBlock)
         return nullptr;
     const TJsonPayloadNode &node = FBlock->Nodes()[FIndex];
-    switch (node.Kind) {
+    switch (KindOf(node)) {
     case TKind::jpkNull:
         return nullptr;
     case TKind::jpkBoolean:
-        return node.IsTrue;
+        return IsInPlace(node);
     case TKind::jpkInteger:
-        return node.Integer;
+        return static_cast<std::int64_t>(WholeOf(node, FBlock->Texts()));
     case TKind::jpkUnsigned:
-        return node.Unsigned;
+        return WholeOf(node, FBlock->Texts());
     case TKind::jpkFloat:
         return GetDouble();
     case TKind::jpkString:
@@ -336,7 +488,7 @@ int TJsonPayload::Size() const
 {
     const TKind kind = Kind();
     return kind == TKind::jpkArray || kind == TKind::jpkObject
-               ? static_cast<int>(FBlock->Nodes()[FIndex].Size)
+               ? static_cast<int>(SizeOf(FBlock->Nodes()[FIndex]))
                : 0;
 }
 
@@ -357,13 +509,23 @@ std::optional<TJsonPayload> TJsonPayload::Find(std::string_view AName) const
         return std::nullopt;
     const auto &nodes = FBlock->Nodes();
     const std::string_view texts = FBlock->Texts();
-    const std::uint32_t head = NameHead(AName);
+    const std::uint32_t pairs = SizeOf(nodes[FIndex]);
     std::optional<TJsonPayload> found;
     std::uint32_t child = FIndex + 1;
-    for (std::uint32_t i = 0; i < nodes[FIndex].Size; ++i) {
+    if (AName.size() <= kInPlaceBytes) {
+        // A short name stands in its node: the whole node is compared at once.
+        const TJsonPayloadNode wanted = InPlaceText(TKind::jpkString, AName);
+        for (std::uint32_t i = 0; i < pairs; ++i) {
+            if (std::memcmp(&nodes[child], &wanted, sizeof(wanted)) == 0)
+                found = TJsonPayload(FBlock, child + 1);
+            child = After(nodes, child + 1);
+        }
+        return found;
+    }
+    for (std::uint32_t i = 0; i < pairs; ++i) {
         const TJsonPayloadNode &name = nodes[child];
-        if (name.Text.Head == head && name.Size == AName.size()
-            && texts.substr(name.Text.Offset, name.Size) == AName)
+        if (!IsInPlace(name) && SizeOf(name) == AName.size()
+            && texts.substr(FarOf(name), AName.size()) == AName)
             found = TJsonPayload(FBlock, child + 1);
         child = After(nodes, child + 1);
     }
@@ -376,9 +538,10 @@ std::vector<TJsonPayload> TJsonPayload::Elements() const
     if (!IsArray())
         return elements;
     const auto &nodes = FBlock->Nodes();
-    elements.reserve(nodes[FIndex].Size);
+    const std::uint32_t size = SizeOf(nodes[FIndex]);
+    elements.reserve(size);
     std::uint32_t child = FIndex + 1;
-    for (std::uint32_t i = 0; i < nodes[FIndex].Size; ++i) {
+    for (std::uint32_t i = 0; i < size; ++i) {
         elements.push_back(TJsonPayload(FBlock, child));
         child = After(nodes, child);
     }
@@ -392,12 +555,11 @@ std::vector<std::pair<std::string_view, TJsonPayload>> TJsonPayload::Members() c
         return members;
     const auto &nodes = FBlock->Nodes();
     const std::string_view texts = FBlock->Texts();
-    members.reserve(nodes[FIndex].Size);
+    const std::uint32_t pairs = SizeOf(nodes[FIndex]);
+    members.reserve(pairs);
     std::uint32_t child = FIndex + 1;
-    for (std::uint32_t i = 0; i < nodes[FIndex].Size; ++i) {
-        const TJsonPayloadNode &name = nodes[child];
-        members.emplace_back(texts.substr(name.Text.Offset, name.Size),
-                             TJsonPayload(FBlock, child + 1));
+    for (std::uint32_t i = 0; i < pairs; ++i) {
+        members.emplace_back(TextOf(nodes[child], texts), TJsonPayload(FBlock, child + 1));
         child = After(nodes, child + 1);
     }
     return members;
@@ -442,15 +604,24 @@ void TJsonPayloadBuilder::Abandon()
 
 bool TJsonPayloadBuilder::AddText(std::string_view AText, TJsonPayloadNode &ANode)
 {
+    if (AText.size() <= kInPlaceBytes) {
+        // The bytes after the text stay zero: a look-up compares whole nodes.
+        ANode.Head = std::uint8_t(ANode.Head | kInPlace | (AText.size() << 4));
+        std::uint8_t body[kInPlaceBytes] = {};
+        if (!AText.empty())
+            std::memcpy(body, AText.data(), AText.size());
+        std::memcpy(ANode.Body, body, kInPlaceBytes);
+        return true;
+    }
     TJsonPayloadBlock &block = *FBlock;
-    if (block.FTextBytes + AText.size() > std::numeric_limits<std::uint32_t>::max())
+    if (AText.size() > kMaxNodeSize
+        || block.FTextBytes + AText.size() > std::numeric_limits<std::uint32_t>::max())
         return false;
     if (block.FTextBytes + AText.size() > block.FTextCapacity)
         block.Grow(0, AText.size());
-    ANode.Size = static_cast<std::uint32_t>(AText.size());
-    ANode.Text.Offset = static_cast<std::uint32_t>(block.FTextBytes);
-    if (!AText.empty())
-        std::memcpy(block.FTexts.get() + block.FTextBytes, AText.data(), AText.size());
+    SetSizeAndFar(ANode, static_cast<std::uint32_t>(AText.size()),
+                  static_cast<std::uint32_t>(block.FTextBytes));
+    std::memcpy(block.FTexts.get() + block.FTextBytes, AText.data(), AText.size());
     block.FTextBytes += AText.size();
     return true;
 }
@@ -459,17 +630,19 @@ bool TJsonPayloadBuilder::AddText(std::string_view AText, TJsonPayloadNode &ANod
 // whole would be read back before its parts are stored, which stalls every node of every event.
 TJsonPayloadNode *TJsonPayloadBuilder::Put(TKind AKind)
 {
-    TJsonPayloadBlock &block = *FBlock;
     if (FOpen.empty()) {
         // One value at a time.
         if (FHasRoot)
             return nullptr;
         FHasRoot = true;
     } else {
-        TJsonPayloadNode &parent = block.FNodes[FOpen.back()];
+        TOpen &parent = FOpen.back();
         // An object's pairs are counted at their names.
-        if (parent.Kind == TKind::jpkArray)
+        if (parent.IsArray) {
+            if (parent.Size == kMaxNodeSize)
+                return nullptr;
             ++parent.Size;
+        }
     }
     return NewNode(AKind);
 }
@@ -482,18 +655,13 @@ TJsonPayloadNode *TJsonPayloadBuilder::NewNode(TKind AKind)
     if (block.FNodeCount == block.FNodeCapacity)
         block.Grow(1, 0);
     TJsonPayloadNode *node = &block.FNodes[block.FNodeCount++];
-    node->Kind = AKind;
-    node->IsTrue = false;
-    node->Size = 0;
+    node->Head = std::uint8_t(AKind);
     return node;
 }
 
 bool TJsonPayloadBuilder::null()
 {
-    TJsonPayloadNode *node = Put(TKind::jpkNull);
-    if (node)
-        node->Unsigned = 0;
-    return node != nullptr;
+    return Put(TKind::jpkNull) != nullptr;
 }
 
 bool TJsonPayloadBuilder::boolean(bool AValue)
@@ -501,8 +669,8 @@ bool TJsonPayloadBuilder::boolean(bool AValue)
     TJsonPayloadNode *node = Put(TKind::jpkBoolean);
     if (!node)
         return false;
-    node->IsTrue = AValue;
-    node->Unsigned = 0;
+    if (AValue)
+        node->Head |= kInPlace;
     return true;
 }
 
@@ -512,18 +680,35 @@ bool TJsonPayloadBuilder::number_integer(TJson::number_integer_t AValue)
     // written -0, which only its literal keeps.
     if (AValue == 0)
         return AddLiteral("-0");
-    TJsonPayloadNode *node = Put(AValue >= 0 ? TKind::jpkUnsigned : TKind::jpkInteger);
-    if (node)
-        node->Integer = AValue;
-    return node != nullptr;
+    return AddInteger(AValue, AValue >= 0 ? TKind::jpkUnsigned : TKind::jpkInteger);
 }
 
 bool TJsonPayloadBuilder::number_unsigned(TJson::number_unsigned_t AValue)
 {
-    TJsonPayloadNode *node = Put(TKind::jpkUnsigned);
-    if (node)
-        node->Unsigned = AValue;
-    return node != nullptr;
+    return AddInteger(static_cast<std::int64_t>(AValue), TKind::jpkUnsigned);
+}
+
+bool TJsonPayloadBuilder::AddInteger(std::int64_t AValue, TKind AKind)
+{
+    TJsonPayloadNode *node = Put(AKind);
+    if (!node)
+        return false;
+    const auto bits = static_cast<std::uint64_t>(AValue);
+    if (IsInPlaceWhole(AValue, AKind)) {
+        node->Head |= kInPlace;
+        for (std::size_t i = 0; i < kInPlaceBytes; ++i)
+            node->Body[i] = std::uint8_t(bits >> (8 * i));
+        return true;
+    }
+    TJsonPayloadBlock &block = *FBlock;
+    if (block.FTextBytes + sizeof(bits) > std::numeric_limits<std::uint32_t>::max())
+        return false;
+    if (block.FTextBytes + sizeof(bits) > block.FTextCapacity)
+        block.Grow(0, sizeof(bits));
+    SetSizeAndFar(*node, sizeof(bits), static_cast<std::uint32_t>(block.FTextBytes));
+    std::memcpy(block.FTexts.get() + block.FTextBytes, &bits, sizeof(bits));
+    block.FTextBytes += sizeof(bits);
+    return true;
 }
 
 bool TJsonPayloadBuilder::number_float(TJson::number_float_t AValue,
@@ -538,10 +723,7 @@ bool TJsonPayloadBuilder::number_float(TJson::number_float_t AValue,
 bool TJsonPayloadBuilder::AddLiteral(std::string_view ALiteral)
 {
     TJsonPayloadNode *node = Put(TKind::jpkFloat);
-    if (!node)
-        return false;
-    node->Text.Head = 0;
-    return AddText(ALiteral, *node);
+    return node && AddText(ALiteral, *node);
 }
 
 bool TJsonPayloadBuilder::string(TJson::string_t &AValue)
@@ -552,10 +734,7 @@ bool TJsonPayloadBuilder::string(TJson::string_t &AValue)
 bool TJsonPayloadBuilder::AddString(std::string_view AText)
 {
     TJsonPayloadNode *node = Put(TKind::jpkString);
-    if (!node)
-        return false;
-    node->Text.Head = 0;
-    return AddText(AText, *node);
+    return node && AddText(AText, *node);
 }
 
 bool TJsonPayloadBuilder::key(TJson::string_t &AName)
@@ -567,24 +746,24 @@ bool TJsonPayloadBuilder::AddKey(std::string_view AName)
 {
     if (FOpen.empty())
         return false;
-    TJsonPayloadNode &parent = FBlock->FNodes[FOpen.back()];
-    if (parent.Kind != TKind::jpkObject)
+    TOpen &parent = FOpen.back();
+    if (parent.IsArray || parent.Size == kMaxNodeSize)
         return false;
     ++parent.Size;
     TJsonPayloadNode *node = NewNode(TKind::jpkString);
-    if (!node)
-        return false;
-    node->Text.Head = NameHead(AName);
-    return AddText(AName, *node);
+    return node && AddText(AName, *node);
 }
 
-bool TJsonPayloadBuilder::Add(simdjson::dom::element AElement, std::string_view AText)
+bool TJsonPayloadBuilder::Add(simdjson::dom::element AElement, std::string_view AText,
+                              const TJsonPayloadCount *ACount)
 {
-    // Every text byte takes one character of the text (a literal kept is text too): with room
-    // for that many and the most nodes, no step below grows the block, and no more is asked for
-    // than the value's text could ever need.
+    // With room for the value, no step below grows the block. Without its count, room for the
+    // most any text of that length takes: every text byte takes a character of the text.
     const std::size_t textBytes = AText.size();
-    FBlock->Grow(MaxNodesFor(textBytes), textBytes);
+    if (ACount)
+        FBlock->Reserve(ACount->Nodes, ACount->TextBytes);
+    else
+        FBlock->Grow(MaxNodesFor(textBytes), textBytes);
     PrefetchForWrite(textBytes);
     FLiterals = TJsonNumberLiterals(AText);
     FNumbers = 0;
@@ -612,12 +791,13 @@ void TJsonPayloadBuilder::PrefetchForWrite(std::size_t ATextBytes) const
     };
     const TJsonPayloadBlock &block = *FBlock;
     // An event of realistic orders has about a node for every six characters of its text, and
-    // texts of about two thirds of its length; asking for more than is written gains nothing.
+    // texts (those longer than a node's body) of about a third of its length; asking for more
+    // than is written gains nothing.
     prefetch(reinterpret_cast<const char *>(block.FNodes.get() + block.FNodeCount),
              std::min(ATextBytes / 6, block.FNodeCapacity - block.FNodeCount)
                  * sizeof(TJsonPayloadNode));
     prefetch(block.FTexts.get() + block.FTextBytes,
-             std::min(ATextBytes * 2 / 3, block.FTextCapacity - block.FTextBytes));
+             std::min(ATextBytes / 3, block.FTextCapacity - block.FTextBytes));
 }
 
 bool TJsonPayloadBuilder::Walk(simdjson::dom::element AElement)
@@ -652,10 +832,7 @@ bool TJsonPayloadBuilder::Walk(simdjson::dom::element AElement)
             if (literal.starts_with('-'))
                 return AddLiteral(literal);
         }
-        TJsonPayloadNode *node = Put(value >= 0 ? TKind::jpkUnsigned : TKind::jpkInteger);
-        if (node)
-            node->Integer = value;
-        return node != nullptr;
+        return AddInteger(value, value >= 0 ? TKind::jpkUnsigned : TKind::jpkInteger);
     }
     case element_type::UINT64:
         ++FNumbers;
@@ -680,11 +857,10 @@ bool TJsonPayloadBuilder::Start(TKind AKind)
 {
     if (static_cast<int>(FOpen.size()) >= FMaxDepth)
         return false;
-    TJsonPayloadNode *node = Put(AKind);
-    if (!node)
+    if (!Put(AKind))
         return false;
-    node->End = 0;
-    FOpen.push_back(static_cast<std::uint32_t>(FBlock->FNodeCount - 1));
+    FOpen.push_back(
+        {static_cast<std::uint32_t>(FBlock->FNodeCount - 1), 0, AKind == TKind::jpkArray});
     return true;
 }
 
@@ -692,7 +868,9 @@ bool TJsonPayloadBuilder::End()
 {
     if (FOpen.empty())
         return false;
-    FBlock->FNodes[FOpen.back()].End = static_cast<std::uint32_t>(FBlock->FNodeCount);
+    const TOpen open = FOpen.back();
+    SetSizeAndFar(FBlock->FNodes[open.Node], open.Size,
+                  static_cast<std::uint32_t>(FBlock->FNodeCount));
     FOpen.pop_back();
     return true;
 }
@@ -715,4 +893,47 @@ bool TJsonPayloadBuilder::start_array(std::size_t)
 bool TJsonPayloadBuilder::end_array()
 {
     return End();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TJsonPayloadCount
+
+TJsonPayloadCount TJsonPayloadCount::Of(simdjson::dom::element AElement, std::string_view AText)
+{
+    TJsonPayloadCount count;
+    TDocumentCount(count, AText).Walk(AElement);
+    return count;
+}
+
+bool TJsonPayloadCount::number_integer(TJson::number_integer_t AValue)
+{
+    // A 0 here was written -0: its literal stands in its node.
+    if (AValue != 0
+        && !IsInPlaceWhole(AValue, AValue >= 0 ? TKind::jpkUnsigned : TKind::jpkInteger))
+        TextBytes += sizeof(AValue);
+    return Node();
+}
+
+bool TJsonPayloadCount::number_unsigned(TJson::number_unsigned_t AValue)
+{
+    if (AValue > kMaxInPlaceUnsigned)
+        TextBytes += sizeof(AValue);
+    return Node();
+}
+
+bool TJsonPayloadCount::number_float(TJson::number_float_t AValue, const TJson::string_t &ALiteral)
+{
+    return Text(ALiteral.empty() ? TJson(AValue).dump() : ALiteral);
+}
+
+bool TJsonPayloadCount::Text(std::string_view AText)
+{
+    TextBytes += TextBytesOf(AText);
+    return Node();
+}
+
+bool TJsonPayloadCount::String(std::string_view AText)
+{
+    LongestText = std::max(LongestText, AText.size());
+    return Text(AText);
 }

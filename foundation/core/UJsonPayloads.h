@@ -115,26 +115,24 @@ private:
     std::uint32_t FIndex = 0;
 };
 
-// One node of a block. Strings, names and the literals of jpkFloat numbers point into the block's
-// texts (the literal's value is read from it when asked for); an array or object is
-// followed by its children (an object's as name, value, name, value...), and End is the index
-// after its last descendant, so a reader skips a whole child in one step.
+// One node of a block: eight bytes, whatever the value. Its head holds the kind (the low three
+// bits) and flags; its body holds the value or where the value stands in the block's texts:
+// - a boolean: true or false in the head;
+// - a whole number: its value in the body when it takes at most 56 bits, else its eight bytes in
+//   the texts;
+// - a string, a name, the literal of a jpkFloat number: its bytes in the body when they are at
+//   most seven (so most names and short values take no texts), else their offset and size in the
+//   texts;
+// - an array or object: its elements' count (an object's pairs) and End, the index after its last
+//   descendant, so a reader skips a whole child in one step. It is followed by its children (an
+//   object's as name, value, name, value...).
+// The layout is read and written only by UJsonPayloads.cpp.
 struct TJsonPayloadNode
 {
-    TJsonPayload::TKind Kind;
-    bool IsTrue;
-    std::uint32_t Size; // a string's or literal's bytes, an array's elements, an object's pairs
-    union {
-        std::int64_t Integer;
-        std::uint64_t Unsigned;
-        struct
-        {
-            std::uint32_t Offset; // into the texts
-            std::uint32_t Head;   // a name's first bytes, so that a look-up compares texts rarely
-        } Text;
-        std::uint32_t End;
-    };
+    std::uint8_t Head;
+    std::uint8_t Body[7];
 };
+static_assert(sizeof(TJsonPayloadNode) == 8);
 
 // The memory of a block's nodes and texts. A block that goes hands it to its release hook, which
 // may give it to a later block instead of freeing it: memory used again costs no page faults.
@@ -176,7 +174,9 @@ public:
     // What the block holds in memory.
     [[nodiscard]] std::int64_t MemoryBytes() const;
     // Room for ANodes more nodes and ATextBytes more bytes of texts, so that filling it moves
-    // nothing; exactly that room when the block has to grow for it.
+    // nothing: exactly that room when an empty block grows for it (a block that holds values
+    // grows as a builder grows it, at least twice its room, so that filling it value by value
+    // moves what it holds only a few times).
     void Reserve(std::size_t ANodes, std::size_t ATextBytes);
     // The bytes a builder's growth of the block allocates anew (its contents moved along) for
     // room of ANodes more nodes and ATextBytes more bytes of texts, as Add asks for; 0 when the
@@ -202,6 +202,57 @@ private:
     std::size_t FTextCapacity = 0;
     std::int64_t FReleaseBytes = 0;
     TReleaseHook FReleaseHook;
+};
+
+// What the payload of a value takes in a block: its nodes and the bytes of its texts. Counted
+// from the events a TJsonPayloadBuilder builds the value from (nlohmann's SAX interface), or
+// from simdjson's document (Of), with the builder's rules of what stands in a node's body, so
+// that a block can be given exactly the room the value takes before it is built.
+struct TJsonPayloadCount
+{
+    using TJson = nlohmann::ordered_json;
+
+    std::size_t Nodes = 0;
+    std::size_t TextBytes = 0;
+    // The bytes of the longest string or name.
+    std::size_t LongestText = 0;
+
+    // The memory of the nodes and texts counted.
+    [[nodiscard]] std::size_t Bytes() const { return Nodes * sizeof(TJsonPayloadNode) + TextBytes; }
+    // What reading the value takes besides its text, at the most: its payload, and room for its
+    // longest string (which a reader decodes before the builder copies it).
+    [[nodiscard]] std::size_t ReadingBytes() const { return Bytes() + LongestText; }
+
+    // AElement and everything in it; AText is the JSON text it was read from (as for
+    // TJsonPayloadBuilder::Add).
+    [[nodiscard]] static TJsonPayloadCount Of(simdjson::dom::element AElement,
+                                              std::string_view AText);
+
+    bool null() { return Node(); }
+    bool boolean(bool) { return Node(); }
+    bool number_integer(TJson::number_integer_t AValue);
+    bool number_unsigned(TJson::number_unsigned_t AValue);
+    bool number_float(TJson::number_float_t AValue, const TJson::string_t &ALiteral);
+    bool string(TJson::string_t &AText) { return String(AText); }
+    bool binary(TJson::binary_t &) { return false; }
+    bool start_object(std::size_t) { return Node(); }
+    bool key(TJson::string_t &AName) { return String(AName); }
+    bool end_object() { return true; }
+    bool start_array(std::size_t) { return Node(); }
+    bool end_array() { return true; }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &)
+    {
+        return false;
+    }
+
+private:
+    bool Node()
+    {
+        ++Nodes;
+        return true;
+    }
+    bool Text(std::string_view AText);
+    bool String(std::string_view AText);
 };
 
 // Appends values to a block through the event interface of nlohmann's SAX reader, which
@@ -235,10 +286,12 @@ public:
 
     // AElement and everything in it, straight from simdjson's document (its texts are copied
     // once, into the block). AText is the JSON text it was read from, whose first numbers are
-    // the element's (the literals of those that are no plain integer are taken from it), and
-    // whose length bounds its nodes and texts (MaxNodesFor). False when it nests deeper than the
-    // limit.
-    bool Add(simdjson::dom::element AElement, std::string_view AText);
+    // the element's (the literals of those that are no plain integer are taken from it). The
+    // block gets room for the value first: exactly ACount when it is given (the value's count),
+    // else the most any text of AText's length takes (MaxNodesFor and its length in texts).
+    // False when it nests deeper than the limit.
+    bool Add(simdjson::dom::element AElement, std::string_view AText,
+             const TJsonPayloadCount *ACount = nullptr);
     // The most nodes a JSON text of ATextBytes holds: every node takes at least two characters
     // (a container its two brackets, a value its own and a separator), all but the last.
     [[nodiscard]] static constexpr std::size_t MaxNodesFor(std::size_t ATextBytes)
@@ -254,6 +307,14 @@ public:
     void Abandon();
 
 private:
+    // An open array or object: its node, and its elements so far (an object's pairs).
+    struct TOpen
+    {
+        std::uint32_t Node;
+        std::uint32_t Size;
+        bool IsArray;
+    };
+
     // The next node, of AKind, counted in its array; null when there may be no more nodes.
     TJsonPayloadNode *Put(TJsonPayload::TKind AKind);
     // The next node, of AKind, counted nowhere (an object's name); null as Put.
@@ -266,11 +327,12 @@ private:
     bool End();
     bool AddString(std::string_view AText);
     bool AddKey(std::string_view AName);
+    bool AddInteger(std::int64_t AValue, TJsonPayload::TKind AKind);
     [[nodiscard]] bool AddText(std::string_view AText, TJsonPayloadNode &ANode);
 
     std::shared_ptr<TJsonPayloadBlock> FBlock;
     int FMaxDepth;
-    QVarLengthArray<std::uint32_t, 32> FOpen; // nodes of the open arrays and objects
+    QVarLengthArray<TOpen, 32> FOpen; // the open arrays and objects
     std::size_t FStartNodes = 0;
     std::size_t FStartTexts = 0;
     bool FHasRoot = false;

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -936,7 +937,25 @@ void TSocketIoSession::ReadPacket(QByteArrayView text)
 {
     // The frame reader (and the queue of texts) leave padding after every text, so the JSON
     // reader needs no copy.
+    if (text.size() <= kMinCountedEventBytes) {
+        TSocketIoPacket packet = ParseSocketIoText(text, true, {FBlock, &FNames});
+        HandlePacket(text, packet);
+        return;
+    }
+    // A large event takes a block of its own, made exactly as large as its values need: in a
+    // block that holds others, it would move them along, and the events after it would move it.
+    // The block made for the events before it waits for those after it.
+    Flush();
+    std::shared_ptr<TJsonPayloadBlock> next =
+        std::exchange(FBlock, std::make_shared<TJsonPayloadBlock>());
     TSocketIoPacket packet = ParseSocketIoText(text, true, {FBlock, &FNames});
+    HandlePacket(text, packet);
+    HandOver();
+    FBlock = std::move(next);
+}
+
+void TSocketIoSession::HandlePacket(QByteArrayView text, TSocketIoPacket &packet)
+{
     if (packet.Kind == TSocketIoPacketKind::spkIgnored)
         return;
     // Engine.IO opens a session with exactly one open packet, before anything else.
@@ -1066,25 +1085,34 @@ void TSocketIoSession::Add(TSocketIoInbound item)
 
 void TSocketIoSession::Flush()
 {
+    if (FBatch.empty() || FBlock->IsEmpty()) {
+        HandOver();
+        return;
+    }
+    // The next read is likely about the size of this one: its block is made that large at
+    // once, with room to spare, so that filling it moves nothing. Its memory is that of a freed
+    // block when the channel keeps one.
+    const size_t nodes = std::min(FBlock->Nodes().size() * 3 / 2, kMaxReservedNodes);
+    const size_t texts = std::min(FBlock->Texts().size() * 3 / 2, kMaxReservedTextBytes);
+    HandOver();
+    FBlock = std::make_shared<TJsonPayloadBlock>(FChannel->TakeSpareStorage());
+    FBlock->Reserve(nodes, texts);
+}
+
+void TSocketIoSession::HandOver()
+{
     if (FBatch.empty())
         return;
     qint64 blockBytes = 0;
     if (!FBlock->IsEmpty()) {
-        // The block leaves with its events: the next ones go into a new one, and the backlog
-        // counts it until the last of its payloads is freed, wherever that happens.
+        // The block leaves with its events (the caller gives the next ones a new one), and the
+        // backlog counts it until the last of its payloads is freed, wherever that happens.
         blockBytes = FBlock->MemoryBytes();
         FBlock->SetReleaseHook(blockBytes, [channel = std::weak_ptr<TSocketIoChannel>(FChannel)](
                                                qint64 bytes, TJsonPayloadStorage storage) {
             if (const auto alive = channel.lock())
                 alive->Release(bytes, std::move(storage));
         });
-        // The next read is likely about the size of this one: its block is made that large at
-        // once, with room to spare, so that filling it moves nothing. Its memory is that of a
-        // freed block when the channel keeps one.
-        const size_t nodes = std::min(FBlock->Nodes().size() * 3 / 2, kMaxReservedNodes);
-        const size_t texts = std::min(FBlock->Texts().size() * 3 / 2, kMaxReservedTextBytes);
-        FBlock = std::make_shared<TJsonPayloadBlock>(FChannel->TakeSpareStorage());
-        FBlock->Reserve(nodes, texts);
     }
     FChannel->PutInbound(FBatch, blockBytes);
 }

@@ -332,6 +332,7 @@ private:
     // channel at once.
     bool MayParse(QByteArrayView text);
     void ReadPacket(QByteArrayView text);
+    void HandlePacket(QByteArrayView text, TSocketIoPacket &packet);
     // Parses the events kept as text, as long as parsing may go on.
     void ParseDeferred();
     void HandleOpen(const TEngineIoOpenPacket &open);
@@ -344,6 +345,8 @@ private:
     void Add(TSocketIoInbound item);
     // Hands the items gathered so far, and the block of their events' data, to the channel.
     void Flush();
+    // The same, leaving the caller to give the events after them a block of their own.
+    void HandOver();
     // Ends the connection by itself: keeps AError as the last socket error, sends a close frame
     // with ACloseCode when the WebSocket is up, closes the wire and reports the end.
     void Fail(const QString &error, quint16 closeCode = WebSocketCloseCode::kNormal);

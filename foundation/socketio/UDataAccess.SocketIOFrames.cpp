@@ -171,17 +171,37 @@ char *TPaddedBuffer::Space(qsizetype bytes)
         return FData.get() + FEnd;
     if (used + bytes + kPaddingBytes <= FCapacity && FBegin > 0) {
         std::memmove(FData.get(), FData.get() + FBegin, size_t(used));
+        FBegin = 0;
+        FEnd = used;
     } else {
-        const qsizetype capacity = std::max(used + bytes + kPaddingBytes, FCapacity * 2);
-        auto data = std::make_unique_for_overwrite<char[]>(size_t(capacity));
-        if (used > 0)
-            std::memcpy(data.get(), FData.get() + FBegin, size_t(used));
-        FData = std::move(data);
-        FCapacity = capacity;
+        Move(std::max(used + bytes + kPaddingBytes,
+                      FCapacity + std::min(FCapacity, kGrowthStepBytes)));
     }
+    return FData.get() + FEnd;
+}
+
+void TPaddedBuffer::Reserve(qsizetype bytes)
+{
+    if (bytes + kPaddingBytes > FCapacity)
+        Move(bytes + kPaddingBytes);
+}
+
+void TPaddedBuffer::ShrinkTo(qsizetype keptBytes)
+{
+    if (FCapacity > keptBytes && Size() + kPaddingBytes <= keptBytes)
+        Move(keptBytes);
+}
+
+void TPaddedBuffer::Move(qsizetype capacity)
+{
+    const qsizetype used = FEnd - FBegin;
+    auto data = std::make_unique_for_overwrite<char[]>(size_t(capacity));
+    if (used > 0)
+        std::memcpy(data.get(), FData.get() + FBegin, size_t(used));
+    FData = std::move(data);
+    FCapacity = capacity;
     FBegin = 0;
     FEnd = used;
-    return FData.get() + FEnd;
 }
 
 void TPaddedBuffer::Append(const char *data, qsizetype bytes)
@@ -228,6 +248,12 @@ char *TWebSocketFrameReader::PrepareRead(qint64 maxBytes)
         return nullptr;
     FBuffer.Consume(FPendingConsume);
     FPendingConsume = 0;
+    // A frame begun gets its room, and a read beyond it, at once; between frames the buffer
+    // keeps no more than a small one's room.
+    if (FFrameBytes > 0)
+        FBuffer.Reserve(FFrameBytes + maxBytes);
+    else
+        FBuffer.ShrinkTo(kKeptBufferBytes);
     return FBuffer.Space(maxBytes);
 }
 
@@ -273,6 +299,7 @@ TWebSocketFrameReader::TReadStatus TWebSocketFrameReader::Next(TWebSocketMessage
         return rsError;
     FBuffer.Consume(FPendingConsume);
     FPendingConsume = 0;
+    FFrameBytes = 0;
     if (FHasDeliveredFragments) {
         FHasDeliveredFragments = false;
         FFragments.Clear();
@@ -336,8 +363,10 @@ TWebSocketFrameReader::TReadStatus TWebSocketFrameReader::Next(TWebSocketMessage
                                 .arg(FMaxMessageBytes));
         }
         const auto payloadBytes = static_cast<qsizetype>(length);
-        if (available - headerBytes < payloadBytes)
+        if (available - headerBytes < payloadBytes) {
+            FFrameBytes = headerBytes + payloadBytes;
             return rsNeedMore;
+        }
 
         const char *payload = FBuffer.Data() + headerBytes;
         if (isControl) {
@@ -347,6 +376,8 @@ TWebSocketFrameReader::TReadStatus TWebSocketFrameReader::Next(TWebSocketMessage
         if (kind == TWebSocketFrameKind::wfkContinuation) {
             FFragments.Append(payload, payloadBytes);
             FBuffer.Consume(headerBytes + payloadBytes);
+            // The fragment's room goes: the message stands joined in the fragments.
+            FBuffer.ShrinkTo(kKeptBufferBytes);
             if (!isFinal)
                 continue;
             FInFragmentedMessage = false;
@@ -358,6 +389,7 @@ TWebSocketFrameReader::TReadStatus TWebSocketFrameReader::Next(TWebSocketMessage
             FFragmentKind = kind;
             FFragments.Append(payload, payloadBytes);
             FBuffer.Consume(headerBytes + payloadBytes);
+            FBuffer.ShrinkTo(kKeptBufferBytes);
             continue;
         }
         FPendingConsume = headerBytes + payloadBytes;

@@ -57,15 +57,27 @@ public:
     }
     [[nodiscard]] qsizetype Size() const { return FEnd - FBegin; }
     [[nodiscard]] bool IsEmpty() const { return FEnd == FBegin; }
-    // Room for ABytes more at the end; write into it, then Commit what was written.
+    // Room for ABytes more at the end; write into it, then Commit what was written. A buffer
+    // that grows for it takes twice its room while that is small, a step of kGrowthStepBytes
+    // beyond.
     [[nodiscard]] char *Space(qsizetype bytes);
     void Commit(qsizetype bytes) { FEnd += bytes; }
     void Append(const char *data, qsizetype bytes);
     void Consume(qsizetype bytes);
+    // Room for ABytes of data in all (what it holds included), exactly that when it grows.
+    void Reserve(qsizetype bytes);
+    // A buffer with more room than AKeptBytes whose data fits in AKeptBytes moves it into that
+    // much room and gives the rest back.
+    void ShrinkTo(qsizetype keptBytes);
     // Empties the buffer; a large one gives its memory back.
     void Clear();
 
+    static constexpr qsizetype kGrowthStepBytes = 1024 * 1024;
+
 private:
+    // Moves the data to the start of ACapacity bytes of new memory.
+    void Move(qsizetype capacity);
+
     std::unique_ptr<char[]> FData;
     qsizetype FCapacity = 0;
     qsizetype FBegin = 0;
@@ -85,6 +97,9 @@ struct TWebSocketMessage
 // Parses server frames out of the bytes appended to it. Server frames must be unmasked and
 // use no extension (none is negotiated); control frames are at most 125 bytes and never
 // fragmented; fragmented messages are joined; text messages and close reasons must be UTF-8.
+// A large frame is read into room made for it once its header is in (its length, and one read
+// beyond), and the room goes again once the frame is done with, so a large message costs its
+// size about once, and only while it is read.
 // Any violation, and any message larger than the cap, breaks the stream for good: Next()
 // answers rsError from then on and CloseCode() gives the status to close the connection with.
 class TWebSocketFrameReader final
@@ -127,6 +142,9 @@ private:
     TPaddedBuffer FBuffer;
     // Consumed from FBuffer once the message handed out last is done with.
     qsizetype FPendingConsume = 0;
+    // The bytes from the buffer's start that the frame begun there takes, header included;
+    // 0 while its header is not in.
+    qsizetype FFrameBytes = 0;
     bool FInFragmentedMessage = false;
     TWebSocketFrameKind FFragmentKind = TWebSocketFrameKind::wfkText;
     TPaddedBuffer FFragments;

@@ -1,6 +1,7 @@
 #include "UDataAccess.SocketIOPackets.h"
 
 #include "UDataAccess.SocketIOFrames.h"
+#include "UDataAccess.SocketIOJsonStreams.h"
 #include "UJsonDocuments.h"
 #include "UJsonLimits.h"
 
@@ -89,22 +90,19 @@ private:
     bool FIsEmptyPending = false;
 };
 
-// nlohmann's reader over AText with the bound of TBoundedEvents; false when the text is refused.
-// It reads the integers beyond 64 bits that simdjson refuses, as doubles. A zero byte, which is
-// no JSON anywhere in a text, is refused too: nlohmann's reader would end the text there.
+// The stream reader over AText with the bound of TBoundedEvents; false when the text is refused.
+// It reads the integers beyond 64 bits that simdjson refuses, as numbers with their literal.
 template <class TEvents> bool ReadBounded(QByteArrayView text, TEvents &events)
 {
-    if (std::memchr(text.data(), 0, size_t(text.size())) != nullptr)
-        return false;
     TBoundedEvents<TEvents> bounded(events);
     try {
-        return TJson::sax_parse(text.begin(), text.end(), &bounded);
+        return TJsonStreamReader(std::string_view(text.data(), size_t(text.size()))).Read(bounded);
     } catch (const std::exception &) {
         return false;
     }
 }
 
-bool ParseWithNlohmann(QByteArrayView text, TJson &value)
+bool ParseAsStream(QByteArrayView text, TJson &value)
 {
     TJsonValueBuilder builder(value, kMaxPacketJsonDepth);
     return ReadBounded(text, builder);
@@ -134,50 +132,9 @@ void SplitNamespace(QByteArrayView text, QString &ns, QByteArrayView &rest, bool
     rest = text.sliced(comma + 1);
 }
 
-// What the payload of a value takes: its nodes and the bytes of its texts, counted from the
-// events TJsonPayloadBuilder would build it from.
-struct TPayloadCount
-{
-    size_t Nodes = 0;
-    size_t TextBytes = 0;
-
-    bool null() { return Node(); }
-    bool boolean(bool) { return Node(); }
-    // A number other than a plain integer keeps its literal ("-0" for a 0 given here).
-    bool number_integer(TJson::number_integer_t value)
-    {
-        TextBytes += value == 0 ? 2 : 0;
-        return Node();
-    }
-    bool number_unsigned(TJson::number_unsigned_t) { return Node(); }
-    bool number_float(TJson::number_float_t, const TJson::string_t &literal)
-    {
-        return Text(literal);
-    }
-    bool string(TJson::string_t &text) { return Text(text); }
-    bool binary(TJson::binary_t &) { return false; }
-    bool start_object(size_t) { return Node(); }
-    bool key(TJson::string_t &name) { return Text(name); }
-    bool end_object() { return true; }
-    bool start_array(size_t) { return Node(); }
-    bool end_array() { return true; }
-
-private:
-    bool Node()
-    {
-        ++Nodes;
-        return true;
-    }
-    bool Text(const std::string &text)
-    {
-        TextBytes += text.size();
-        return Node();
-    }
-};
-
-// nlohmann's events of an event's array ["NAME", data, more arguments...], read as a stream:
-// the name is kept, the data's events go to ADATA (a TPayloadCount or a TJsonPayloadBuilder),
-// the rest is read through. Read through ReadBounded, which bounds the nesting.
+// The events of an event's array ["NAME", data, more arguments...], read as a stream: the name
+// is kept, the data's events go to ADATA (a TJsonPayloadCount or a TJsonPayloadBuilder), the
+// rest is read through. Read through ReadBounded, which bounds the nesting.
 template <class TData> class TEventArrayEvents
 {
 public:
@@ -279,16 +236,35 @@ private:
     std::string FName;
 };
 
+// Whether an event whose text takes ATextBytes is too costly to read (kMaxEventFormTimesText):
+// then APacket says it was left out, with the event's name, its size and what it would take.
+bool IsRefused(qsizetype textBytes, const TJsonPayloadCount &count, std::string_view name,
+               TSocketIoPacket &packet)
+{
+    if (textBytes <= kMinCountedEventBytes
+        || count.ReadingBytes() <= size_t(kMaxEventFormTimesText) * size_t(textBytes))
+        return false;
+    packet.Kind = TSocketIoPacketKind::spkRefused;
+    packet.Message =
+        QStringLiteral("the event %1 of %2 bytes was left out: its %3 values would take %4 "
+                       "bytes to read")
+            .arg(BoundedPacketText(QByteArrayView(name.data(), qsizetype(name.size()))))
+            .arg(textBytes)
+            .arg(count.Nodes)
+            .arg(qint64(count.ReadingBytes()));
+    return true;
+}
+
 // The event's array in JSON (the text after the namespace and any acknowledgement id) read as
 // a stream (see kMaxDocumentEventBytes): the data is counted first, then built into exactly that
 // room of ABLOCK. It reads what the document reader reads, and integers beyond 64 bits, which
-// that one refuses, as doubles.
+// that one refuses, as numbers with their literal.
 bool ReadEventStream(QByteArrayView json, const std::shared_ptr<TJsonPayloadBlock> &block,
                      const std::function<QString(std::string_view)> &nameOf,
                      TSocketIoPacket &packet)
 {
-    TPayloadCount count;
-    TEventArrayEvents<TPayloadCount> counting(count);
+    TJsonPayloadCount count;
+    TEventArrayEvents<TJsonPayloadCount> counting(count);
     try {
         if (!ReadBounded(json, counting) || !counting.IsComplete())
             return false;
@@ -297,21 +273,8 @@ bool ReadEventStream(QByteArrayView json, const std::shared_ptr<TJsonPayloadBloc
             packet.Data = TJsonPayload();
             return true;
         }
-        // Below the document reader's size the form is small whatever its shape (a text read
-        // as a stream there holds an integer beyond 64 bits).
-        const double formBytes =
-            double(count.Nodes) * double(sizeof(TJsonPayloadNode)) + double(count.TextBytes);
-        if (json.size() > kMaxDocumentEventBytes
-            && formBytes > double(kMaxEventFormTimesText) * double(json.size())) {
-            packet.Kind = TSocketIoPacketKind::spkRefused;
-            packet.Message = QStringLiteral("the event %1 of %2 bytes was left out: its %3 values "
-                                            "would take %4 bytes to read")
-                                 .arg(BoundedPacketText(QByteArray::fromStdString(counting.Name())))
-                                 .arg(json.size())
-                                 .arg(count.Nodes)
-                                 .arg(qint64(formBytes));
+        if (IsRefused(json.size(), count, counting.Name(), packet))
             return true;
-        }
         block->Reserve(count.Nodes, count.TextBytes);
         TJsonPayloadBuilder builder(block, kMaxPacketJsonDepth);
         TEventArrayEvents<TJsonPayloadBuilder> building(builder);
@@ -359,9 +322,16 @@ bool ParseEvent(QByteArrayView body, bool isPadded, const TSocketIoParseTarget &
                 packet.Data = TJsonPayload();
                 return simdjson::SUCCESS;
             }
-            TJsonPayloadBuilder builder(block, kMaxPacketJsonDepth);
             // The name before the data is a string: the text's first numbers are the data's.
-            if (!builder.Add(data, std::string_view(json.data(), size_t(json.size())))) {
+            const std::string_view text(json.data(), size_t(json.size()));
+            std::optional<TJsonPayloadCount> count;
+            if (json.size() > kMinCountedEventBytes) {
+                count = TJsonPayloadCount::Of(data, text);
+                if (IsRefused(json.size(), *count, name, packet))
+                    return simdjson::SUCCESS;
+            }
+            TJsonPayloadBuilder builder(block, kMaxPacketJsonDepth);
+            if (!builder.Add(data, text, count ? &*count : nullptr)) {
                 builder.Abandon();
                 return simdjson::DEPTH_ERROR;
             }
@@ -453,7 +423,7 @@ bool ParsePacketJson(QByteArrayView text, TJson &value, bool isPadded)
             return Walk(root, builder) ? simdjson::SUCCESS : simdjson::DEPTH_ERROR;
         });
     if (error == simdjson::NUMBER_ERROR)
-        return ParseWithNlohmann(text, value);
+        return ParseAsStream(text, value);
     return error == simdjson::SUCCESS;
 }
 
@@ -463,7 +433,7 @@ bool IsPacketJson(QByteArrayView text, QString *errorText)
         WithDocument(text, false, [](simdjson::dom::element) { return simdjson::SUCCESS; });
     if (error == simdjson::NUMBER_ERROR) {
         TJson value;
-        if (ParseWithNlohmann(text, value))
+        if (ParseAsStream(text, value))
             return true;
     }
     if (error != simdjson::SUCCESS && errorText)
@@ -474,8 +444,9 @@ bool IsPacketJson(QByteArrayView text, QString *errorText)
 qint64 MaxParsedGrowthBytes(qsizetype textBytes, const TJsonPayloadBlock &block)
 {
     const auto bytes = static_cast<size_t>(std::max<qsizetype>(0, textBytes));
-    // A long event is counted, then built into exactly its room (its form at most the cut).
-    if (textBytes > kMaxDocumentEventBytes)
+    // A long event is counted, then built into exactly its room (its form at most the cut); the
+    // block's contents move along.
+    if (textBytes > kMinCountedEventBytes)
         return block.MemoryBytes() + kMaxEventFormTimesText * textBytes;
     // The document reader asks for room for the most any text of that length holds; a text it
     // refuses for a long integer is counted and takes no more than that.

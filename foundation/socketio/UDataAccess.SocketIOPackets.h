@@ -37,14 +37,16 @@ constexpr qsizetype kMaxPacketTextChars = 1000;
 
 // An event's text up to this size is read with simdjson's document reader (the thread's reused
 // parser keeps memory of some times the largest such text); a larger one is read as a stream,
-// twice: once to count what its data takes, then into exactly that room. Its parsed form then
-// takes what its values need and nothing besides.
+// twice: once to count what its data takes, then into exactly that room.
 constexpr qsizetype kMaxDocumentEventBytes = 256 * 1024;
-// An event larger than kMaxDocumentEventBytes whose parsed form would take more than this many
-// times its text is refused after the count, before anything of it is built (spkRefused): the form
-// of tiny values takes far more than their text (16 bytes for every 2 characters of "[0,0,...]"),
-// while real events take some 2 to 2.2 times theirs. So an event never raises the memory by more
-// than about three times its size, whatever its shape.
+// An event's text longer than this is counted before anything of it is built, by either reader:
+// its parsed form, and room for its longest string (the stream reader's, for the string at hand).
+// When that would take more than kMaxEventFormTimesText times its text, the event is refused
+// (spkRefused): the form of tiny values takes more than their text (8 bytes for every 2
+// characters of "[0,0,...]"), while real events take about 1.4 times theirs. So reading an
+// event never takes more than about four times its size, its own text included, whatever its
+// shape. A shorter event is built as it is read, into room for the most its text may hold.
+constexpr qsizetype kMinCountedEventBytes = 64 * 1024;
 constexpr qsizetype kMaxEventFormTimesText = 3;
 
 // The most memory reading a received text of ATextBytes into ABlock allocates for what it keeps:

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <simdjson.h>
+
 #include <limits>
 #include <string>
 #include <thread>
@@ -152,6 +154,79 @@ TEST(JsonPayloads, ANumberKeepsTheTextItWasWrittenIn)
         EXPECT_EQ(payload.Find("b")->At(3)->GetText(), QStringLiteral("0"));
         EXPECT_EQ(Read("[" + literal + "]").At(0)->GetText(), QString::fromStdString(literal));
         EXPECT_EQ(payload.Dump().find(literal) != std::string::npos, true);
+    }
+}
+
+// Texts, names and whole numbers at the edge of what a node holds in its own eight bytes read back
+// whole, and a name is found only by its own bytes, whether it stands in its node or beyond it.
+TEST(JsonPayloads, ValuesAtTheEdgeOfANodesRoomReadBackWhole)
+{
+    const std::string text =
+        R"({"":"","seven_b":"1234567","eight_by":"12345678","seven_c":"-","six_ab":0,)"
+        R"("eight_bz":"한글","numbers":[72057594037927935,72057594037927936,)"
+        R"(-36028797018963968,-36028797018963969,-9223372036854775808,18446744073709551615,)"
+        R"(1234567,12345678,1.25e10,123456.78,-1.5]})";
+    const TOrderedJsonValue expected = TOrderedJsonValue::parse(text);
+    const TJsonPayload payload = Read(text);
+    EXPECT_EQ(payload.ToJson(), expected);
+    EXPECT_EQ(payload.Dump(), text);
+    for (const auto &[name, value] : expected.items()) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(payload.Find(name).has_value());
+        EXPECT_EQ(payload.Find(name)->ToJson(), value);
+    }
+    // A name's bytes after its end count too: "six_ab" and a zero byte is another name.
+    for (const std::string_view missing :
+         {std::string_view("seven_"), std::string_view("seven_d"), std::string_view("eight_b"),
+          std::string_view("eight_bx"), std::string_view("six_ab\0", 7),
+          std::string_view("seven_b\0", 8)})
+        EXPECT_FALSE(payload.Find(missing).has_value()) << missing;
+    const TJsonPayload numbers = *payload.Find("numbers");
+    const std::vector<std::string> literals = {"72057594037927935",
+                                               "72057594037927936",
+                                               "-36028797018963968",
+                                               "-36028797018963969",
+                                               "-9223372036854775808",
+                                               "18446744073709551615",
+                                               "1234567",
+                                               "12345678",
+                                               "1.25e10",
+                                               "123456.78",
+                                               "-1.5"};
+    ASSERT_EQ(numbers.Size(), int(literals.size()));
+    for (int i = 0; i < numbers.Size(); ++i)
+        EXPECT_EQ(numbers.At(i)->GetNumberText(), literals[size_t(i)]);
+}
+
+// What a value takes is counted before it is built, from the reader's events or from simdjson's
+// document: each count is exactly what the builder then puts in the block, so the block can be
+// given that room and no more.
+TEST(JsonPayloads, AValuesCountIsWhatItsPayloadTakes)
+{
+    for (const char *text : {
+             R"({"orderId":5005,"memo":"문 앞에 두세요","paid":true,"at":1705000000000})",
+             R"([0,-0,1.5,"1234567","12345678",72057594037927936,-36028797018963969,null,[],{}])",
+             R"({"a long name of a pair":{"":[false,-0.0,1e-400,"x"]},"b":"\u00e9\n"})",
+             "123456789012345678901234567890",
+             R"("a text of more than seven bytes")",
+         }) {
+        SCOPED_TRACE(text);
+        auto block = std::make_shared<TJsonPayloadBlock>();
+        const std::optional<TJsonPayload> payload = TJsonPayload::Parse(text);
+        ASSERT_TRUE(payload.has_value());
+        TJsonPayloadCount fromEvents;
+        ASSERT_TRUE(TOrderedJsonValue::sax_parse(std::string(text), &fromEvents));
+        TJsonPayloadBuilder builder(block, 100);
+        ASSERT_TRUE(TOrderedJsonValue::sax_parse(std::string(text), &builder));
+        EXPECT_EQ(fromEvents.Nodes, block->Nodes().size());
+        EXPECT_EQ(fromEvents.TextBytes, block->Texts().size());
+        simdjson::dom::parser parser;
+        simdjson::dom::element root;
+        if (parser.parse(std::string(text)).get(root) == simdjson::SUCCESS) {
+            const TJsonPayloadCount fromDocument = TJsonPayloadCount::Of(root, text);
+            EXPECT_EQ(fromDocument.Nodes, block->Nodes().size());
+            EXPECT_EQ(fromDocument.TextBytes, block->Texts().size());
+        }
     }
 }
 

@@ -2,11 +2,13 @@
 // hands it over (valid UTF-8, padding after it), parsed into a packet; the same text's lines as
 // the messages of one read, whose events share one block of data as the I/O thread builds them,
 // each held to its reading alone; the JSON reader on its own, held to nlohmann's reading of the
-// same text; the stream reader of long events, held to the document reader of the same text;
-// and the payload readers, held to simdjson's document reader of the same text (an event's body
-// to the packet JSON reader, a payload to the document reader with the same depth limits).
+// same text; the stream reader of long events, held to the document reader of the same text, as
+// an event and on any text by itself; and the payload readers, held to simdjson's document
+// reader of the same text (an event's body to the packet JSON reader, a payload to the document
+// reader with the same depth limits).
 
 #include "UDataAccess.SocketIOFrames.h"
+#include "UDataAccess.SocketIOJsonStreams.h"
 #include "UDataAccess.SocketIOPackets.h"
 #include "UJsonDocuments.h"
 #include "UJsonLimits.h"
@@ -149,7 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
 
-    // Payloads read in one pass, with the limit of live events and a small one.
+    // Payloads read in one pass, with the limit of live events and a small one; and the stream
+    // reader by itself, which reads any text as the document reader does.
     const std::string_view view(text.data(), size_t(text.size()));
     for (const int depth : {kMaxJsonDepth, 3}) {
         const TJson expected = ReadAsDocument(view, depth);
@@ -157,6 +160,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Check(payload.has_value() == !expected.is_discarded());
         if (payload)
             Check(IsSame(payload->ToJson(), expected));
+        // (nlohmann's reader, the reference's for long integers, ends a text at a zero byte.)
+        const bool hasZeroByte = view.find('\0') != std::string_view::npos;
+        TJson streamed;
+        TJsonValueBuilder builder(streamed, depth);
+        const bool isStreamed = TJsonStreamReader(view).Read(builder) && builder.Depth() == 0;
+        Check(isStreamed == (!expected.is_discarded() && !hasZeroByte));
+        if (isStreamed)
+            Check(IsSame(streamed, expected));
     }
 
     TJson value;
@@ -176,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             ParseSocketIoText(QByteArrayView(message.data(), qsizetype(size + 2)), true);
         if (packet.Kind == TSocketIoPacketKind::spkRefused) {
             // Only a long event of many tiny values is too costly to read.
-            Check(isRead && value.is_array() && size > size_t(kMaxDocumentEventBytes));
+            Check(isRead && value.is_array() && size > size_t(kMinCountedEventBytes));
         } else if (isRead && value.is_array() && !value.empty() && value[0].is_string()) {
             Check(packet.Kind == TSocketIoPacketKind::spkEvent);
             Check(packet.EventName

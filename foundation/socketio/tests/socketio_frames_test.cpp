@@ -1,5 +1,6 @@
 #include "UDataAccess.SocketIOFrames.h"
 
+#include "AllocationWatch.h"
 #include "HostileSocketPeer.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,57 @@ TEST(WebSocketFrameReader, PayloadsLeavePaddingForTheJsonReader)
         volatile char sink = 0;
         for (qsizetype i = 0; i < TPaddedBuffer::kPaddingBytes; ++i)
             sink = sink ^ message.Payload.data()[message.Payload.size() + i];
+    }
+}
+
+// A large message read as the I/O thread reads it, a chunk at a time, whole or in fragments:
+// the reader holds it about once (no room that doubles as it fills), and once the next message
+// is read the room goes again, so the largest message does not stay in memory.
+TEST(WebSocketFrameReader, ALargeMessageTakesItsSizeOnceAndOnlyWhileItIsRead)
+{
+    if (!TAllocationWatch::IsAvailable())
+        GTEST_SKIP() << "counts through the sanitizer's allocator";
+    constexpr qsizetype kMessageBytes = 3 * 1024 * 1024 + 12345;
+    constexpr qint64 kChunkBytes = 64 * 1024;
+    const QByteArray payload(kMessageBytes, 'm');
+    const QByteArray whole = ServerFrame(0x1, payload);
+    const qsizetype half = kMessageBytes / 2;
+    const QByteArray fragmented =
+        ServerFrame(0x1, payload.first(half), false) + ServerFrame(0x0, payload.sliced(half));
+    for (const QByteArray *stream : {&whole, &fragmented}) {
+        SCOPED_TRACE(stream == &whole ? "whole" : "in two fragments");
+        const QByteArray after = *stream + ServerFrame(0x1, "small");
+        TWebSocketFrameReader reader;
+        const TAllocationWatch memory;
+        qsizetype at = 0;
+        std::vector<TReadMessage> messages;
+        while (at < after.size()) {
+            const qint64 count = reader.ReadWith(
+                [&](char *into, qint64 maxBytes) {
+                    const qint64 bytes = std::min<qint64>(maxBytes, after.size() - at);
+                    std::copy_n(after.constData() + at, bytes, into);
+                    at += bytes;
+                    return bytes;
+                },
+                kChunkBytes);
+            ASSERT_GT(count, 0);
+            TWebSocketMessage message;
+            while (reader.Next(message) == TWebSocketFrameReader::rsMessage)
+                messages.push_back({message.Kind, message.Payload.size() == kMessageBytes
+                                                      ? QByteArray("large")
+                                                      : message.Payload.toByteArray()});
+        }
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0].Payload, "large");
+        EXPECT_EQ(messages[1].Payload, "small");
+        // The message and a chunk beyond it (and the chunk read before its header told its size);
+        // joined from fragments, besides the message, the last fragment as it is added and the
+        // room of those before it, moved into the message's.
+        const qint64 roomBytes = 2 * kChunkBytes + (stream == &whole ? 0 : kMessageBytes);
+        EXPECT_LE(memory.PeakBytes(), kMessageBytes + roomBytes + 4096);
+        // What a small message needs stays: at most a chunk and its padding.
+        reader.ReadWith([](char *, qint64) { return qint64(0); }, kChunkBytes);
+        EXPECT_LE(memory.LiveBytes(), 256 * 1024 + 4096);
     }
 }
 

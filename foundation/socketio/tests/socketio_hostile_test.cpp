@@ -336,8 +336,11 @@ TEST_F(SocketIoHostileTest, ALargeEventOfTinyValuesIsLeftOutAndTheConnectionStay
         const char *Name;
         QByteArray Element;
     };
-    const TShape shapes[] = {
-        {"empty arrays", "[]"}, {"zeros", "0"}, {"empty objects", "{}"}, {"empty strings", "\"\""}};
+    // Each value's node takes more than three times its share of the text (kMaxEventFormTimesText).
+    const TShape shapes[] = {{"nested empty arrays", "[[]]"},
+                             {"zeros", "0"},
+                             {"objects of an empty name", "{\"\":0}"},
+                             {"arrays of an empty string", "[\"\"]"}};
     constexpr double kMaxPeakTimesText = 4;
     int delivered = 0;
     for (const TShape &shape : shapes) {
@@ -373,6 +376,52 @@ TEST_F(SocketIoHostileTest, ALargeEventOfTinyValuesIsLeftOutAndTheConnectionStay
     for (const TLoggedEntry &e : LoggedEntries())
         logged += e.Code == "SOCKETIO_EVENT_REFUSED" && e.Message.contains("ORDER_INFO") ? 1 : 0;
     EXPECT_EQ(logged, int(std::size(shapes)));
+}
+
+// Events the client reads, of each kind at the largest cost beside its text that it accepts, and
+// orders as the server sends them: long ones (read as a stream) and ones read whole by the
+// document reader (which grew to such an event before). Reading one, from its frame to its
+// delivery, raises the client's memory by at most four times its text, the frame's room included.
+TEST_F(SocketIoHostileTest, ReadingAnAcceptedEventTakesAtMostFourTimesItsText)
+{
+    ConnectAndOpen(60000, 60000);
+    int delivered = 0;
+    Harness->Client->OnSocketIoEvent = [&](TSocketIoClient *, const QString &, const QString &,
+                                           const TJsonPayload &) { ++delivered; };
+    constexpr qsizetype kLongBytes = 2 * 1024 * 1024;
+    struct TShape
+    {
+        const char *Name;
+        QByteArray Text;
+    };
+    const TShape shapes[] = {
+        {"empty arrays", RepeatedElementEvent("[]", kLongBytes)},
+        {"empty arrays read whole", RepeatedElementEvent("[]", kMaxDocumentEventBytes / 2)},
+        {"empty objects", RepeatedElementEvent("{}", kLongBytes)},
+        {"empty strings", RepeatedElementEvent(R"("")", kLongBytes)},
+        {"numbers of two digits", RepeatedElementEvent("10", kLongBytes)},
+        {"an order", OrderEvent(kLongBytes)},
+        {"an order read whole", OrderEvent(200 * 1024)},
+    };
+    Peer->SendText(OrderEvent(kMaxDocumentEventBytes));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return delivered == 1; }));
+    constexpr double kMaxPeakTimesText = 4;
+    for (const TShape &shape : shapes) {
+        SCOPED_TRACE(shape.Name);
+        const QByteArray frame = THostileSocketPeer::Frame(0x1, shape.Text);
+        const int before = delivered;
+        const TAllocationWatch memory;
+        ASSERT_TRUE(Peer->SendRaw(frame));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return delivered == before + 1; }))
+            << "the event was not delivered";
+        if (TAllocationWatch::IsAvailable()) {
+            std::cout << "[ figures  ] " << shape.Name << ": " << shape.Text.size()
+                      << " bytes, peak +" << memory.PeakBytes() << " ("
+                      << double(memory.PeakBytes()) / double(shape.Text.size()) << " times)\n";
+            EXPECT_LE(double(memory.PeakBytes()), kMaxPeakTimesText * double(shape.Text.size()));
+        }
+    }
+    EXPECT_TRUE(Harness->Ends.empty());
 }
 
 TEST_F(SocketIoHostileTest, PacketsThatBreakTheProtocolEndTheConnection)

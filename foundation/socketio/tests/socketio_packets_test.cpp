@@ -187,6 +187,12 @@ TEST(SocketIoPackets, EventNameAndParsedData)
         {R"(42/NOTICE,["E",7,123456789012345678901234567890])", "NOTICE", "E", 7},
         {R"(42/NOTICE,["E\"q\u00e9\\",{"\u0041b":"\ud83d\ude00"}])", "NOTICE", "E\"q\u00e9\\",
          TJson::parse(R"({"Ab":"\ud83d\ude00"})")},
+        // Every escape, the edges of the numbers, runs of brackets and literals.
+        {R"(42/NOTICE,["E",{"\b\f\n\r\t\/\u0000\uFFFF":[-0.0,1E+2,1e-400,0.5e-3],)"
+         R"("a name longer than a word":[[[],{}],{"":{}},true,false,null]}])",
+         "NOTICE", "E",
+         TJson::parse(R"({"\b\f\n\r\t\/\u0000\uFFFF":[-0.0,1E+2,1e-400,0.5e-3],)"
+                      R"("a name longer than a word":[[[],{}],{"":{}},true,false,null]})")},
     };
     for (const TCase &c : cases) {
         for (const QByteArray &text : BothReaders(c.Text)) {
@@ -254,7 +260,13 @@ TEST(SocketIoPackets, MalformedEventsAreInvalidNotEmptyEvents)
           R"(42/NOTICE,["E",{"a" 1}])", R"(42/NOTICE,["E",[1 2]])", R"(42/NOTICE,["E"] ["F"])",
           R"(42/NOTICE,["E",{"a":1}}])", R"(42/NOTICE,["E",nulll])", R"(42/NOTICE,["E",-01])",
           R"(42/NOTICE,["E",{"a":1,}])", R"(42/NOTICE,["E",1,123456789012345678901234567890,x])",
-          R"(42/NOTICE,[{"E":1}])", R"(42/NOTICE,[["E"]])"}) {
+          R"(42/NOTICE,[{"E":1}])", R"(42/NOTICE,[["E"]])",
+          // Strings and numbers that are no JSON, and what is no JSON text at all.
+          R"(42/NOTICE,["E","\u12"])", R"(42/NOTICE,["E","\ud800\u0041"])",
+          R"(42/NOTICE,["E","\udc00"])", "42/NOTICE,[\"E\",\"a\tb\"]", R"(42/NOTICE,["E",1.])",
+          R"(42/NOTICE,["E",1e])", R"(42/NOTICE,["E",+1])", R"(42/NOTICE,["E",.5])",
+          R"(42/NOTICE,["E",-])", R"(42/NOTICE,["E",1e400])", "42/NOTICE,\xEF\xBB\xBF[\"E\",1]",
+          "42/NOTICE,[\"E\",\"\xC3\x28\"]"}) {
         for (const QByteArray &bytes : BothReaders(QByteArray(text))) {
             SCOPED_TRACE(std::string(text)
                          + (bytes.size() > kMaxDocumentEventBytes ? " (long)" : ""));
@@ -333,11 +345,11 @@ TEST(SocketIoPackets, LargeEventsUseTheirOwnParser)
 }
 
 // However its text is shaped, an event's parsed form takes at most a small multiple of the text:
-// the nodes and texts of its values, nothing besides (a node takes 16 bytes and needs at least
-// two characters). Reading it takes a little more for a moment (the stream reader keeps a run of
-// brackets for its error messages); the reused document reader of the small events keeps its
-// memory from one event to the next. A long event whose form would take more than
-// kMaxEventFormTimesText times its text is refused before it is built.
+// the nodes and texts of its values, nothing besides (a node takes 8 bytes and needs at least two
+// characters). Reading it takes a little more for a moment (the stream reader's room for the
+// string at hand); the reused document reader of the small events keeps its memory from one
+// event to the next. A counted event whose reading would take more than kMaxEventFormTimesText
+// times its text is refused before it is built.
 TEST(SocketIoPackets, AnEventsParsedFormIsBoundedByItsTextWhateverItsShape)
 {
     if (!TAllocationWatch::IsAvailable())
@@ -346,13 +358,13 @@ TEST(SocketIoPackets, AnEventsParsedFormIsBoundedByItsTextWhateverItsShape)
     {
         const char *Name;
         QByteArray Element; // repeated with commas between, inside the data's array
-        bool IsRefusedWhenLong;
+        bool IsRefusedWhenCounted;
     };
     const std::vector<TShape> shapes = {
-        {"nested empty arrays", "[]", true},
+        {"nested empty arrays", "[]", false},
         {"zeros", "0", true},
-        {"empty strings", "\"\"", true},
-        {"empty objects", "{}", true},
+        {"empty strings", "\"\"", false},
+        {"empty objects", "{}", false},
         {"objects of empty names", "{\"\":0,\"\":0}", true},
         {"nesting to the limit",
          QByteArray(kMaxPacketJsonDepth - 2, '[') + QByteArray(kMaxPacketJsonDepth - 2, ']'), true},
@@ -365,7 +377,8 @@ TEST(SocketIoPackets, AnEventsParsedFormIsBoundedByItsTextWhateverItsShape)
     // Read as a stream: the form, or nothing at all.
     constexpr double kMaxStreamPeakTimesText = kMaxEventFormTimesText + 0.5;
     for (const TShape &shape : shapes) {
-        for (const qsizetype bytes : {2 * kMaxDocumentEventBytes, kMaxDocumentEventBytes / 2}) {
+        for (const qsizetype bytes :
+             {2 * kMaxDocumentEventBytes, kMaxDocumentEventBytes / 2, kMinCountedEventBytes / 2}) {
             SCOPED_TRACE(std::string(shape.Name) + ", " + std::to_string(bytes) + " bytes");
             QByteArray text = "42/ORDER_INFO,[\"E\",[" + shape.Element;
             text.reserve(bytes + shape.Element.size() + 4);
@@ -380,8 +393,8 @@ TEST(SocketIoPackets, AnEventsParsedFormIsBoundedByItsTextWhateverItsShape)
             const TSocketIoPacket packet = ParseSocketIoText(text);
             const double live = double(watch.LiveBytes()) / double(text.size());
             const double peak = double(watch.PeakBytes()) / double(text.size());
-            if (isLong && shape.IsRefusedWhenLong) {
-                // Counting keeps nothing but the stream reader's run of brackets.
+            if (text.size() > kMinCountedEventBytes && shape.IsRefusedWhenCounted) {
+                // Counting keeps nothing but the reader's room for a string.
                 EXPECT_EQ(packet.Kind, spkRefused);
                 EXPECT_TRUE(packet.Data.IsNull());
                 EXPECT_EQ(packet.EventName, "E");
@@ -405,8 +418,11 @@ TEST(SocketIoPackets, ALargeEventOfTinyValuesIsRefusedBeforeItIsBuilt)
         const char *Name;
         QByteArray Element;
     };
-    const TShape shapes[] = {
-        {"empty arrays", "[]"}, {"zeros", "0"}, {"empty objects", "{}"}, {"empty strings", "\"\""}};
+    // Each value's node takes more than three times its share of the text (kMaxEventFormTimesText).
+    const TShape shapes[] = {{"nested empty arrays", "[[]]"},
+                             {"zeros", "0"},
+                             {"objects of an empty name", "{\"\":0}"},
+                             {"arrays of an empty string", "[\"\"]"}};
     constexpr double kMaxPeakTimesText = 4;
     for (const TShape &shape : shapes) {
         SCOPED_TRACE(shape.Name);
