@@ -271,7 +271,11 @@ void AnAcceptedEvent(benchmark::State &AState, size_t AShape)
             AState.SkipWithError("no session");
             return;
         }
+        const QByteArray small = THostileSocketPeer::Frame(0x1, R"(42/ORDER_INFO,["SMALL",1])");
         for (double *peakMb : {&firstMb, &laterMb}) {
+            // A small event first: the room the event before took is given back before the count.
+            if (!open.SendWhileFree(small, 1))
+                AState.SkipWithError("the small event was not delivered");
             const TAllocationWatch watch;
             if (!open.SendWhileFree(frame, 1))
                 AState.SkipWithError("the event was not delivered");

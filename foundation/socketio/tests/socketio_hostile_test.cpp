@@ -409,6 +409,10 @@ TEST_F(SocketIoHostileTest, ReadingAnAcceptedEventTakesAtMostFourTimesItsText)
     for (const TShape &shape : shapes) {
         SCOPED_TRACE(shape.Name);
         const QByteArray frame = THostileSocketPeer::Frame(0x1, shape.Text);
+        // A small event first: the room the event before took is given back before the count.
+        Peer->SendText(R"(42/ORDER_INFO,["SMALL",1])");
+        ASSERT_TRUE(
+            ProcessEventsUntil([&, expected = delivered + 1] { return delivered == expected; }));
         const int before = delivered;
         const TAllocationWatch memory;
         ASSERT_TRUE(Peer->SendRaw(frame));
