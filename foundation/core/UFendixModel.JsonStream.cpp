@@ -47,6 +47,14 @@ struct TJsonScalar
             return Literal;
         return Tokens->NumberLiteral(Token);
     }
+    // The most characters the number's literal can have, known without reading the text; 0 when
+    // the literal is not known.
+    [[nodiscard]] std::size_t NumberLength() const
+    {
+        if (!Literal.empty() || Tokens == nullptr)
+            return Literal.size();
+        return Tokens->TokenLength(Token);
+    }
 };
 
 // An integer from 0 up: Integer whenever it fits, so that a value reads the same whichever
@@ -152,16 +160,22 @@ std::string ScalarUtf8Text(const TJsonScalar &AValue)
 // another form, counts as its double says.
 bool HasWrittenFraction(const TJsonScalar &AValue)
 {
-    const std::string_view literal =
-        AValue.Kind == TJsonScalar::TKind::String ? AValue.Text : AValue.NumberLiteral();
-    // Fifteen characters without an exponent hold at most fifteen digits, which a double keeps
-    // (std::numeric_limits<double>::digits10): the number is whole as its double is. The usual
-    // ids and amounts ("5005", "5005.0") need no closer look.
-    if (literal.size() <= std::numeric_limits<double>::digits10
-        && std::none_of(literal.begin(), literal.end(),
-                        [](char AChar) { return AChar == 'e' || AChar == 'E'; }))
+    // At most fifteen characters hold at most fifteen digits, which a double keeps
+    // (std::numeric_limits<double>::digits10): such a number is whole as its double is, unless
+    // its double is 0, which may be the rounding of a number too small for a double (1e-400).
+    // The usual ids and amounts ("5005.0") need no closer look, nor their text read.
+    constexpr std::size_t kKeptDigits = std::numeric_limits<double>::digits10;
+    if (AValue.Kind == TJsonScalar::TKind::Float) {
+        if (AValue.Float != 0 && AValue.NumberLength() <= kKeptDigits)
+            return false;
+        return !IsWholeNumberLiteral(AValue.NumberLiteral()).value_or(true);
+    }
+    const std::string_view text = AValue.Text;
+    if (text.size() <= kKeptDigits && std::none_of(text.begin(), text.end(), [](char AChar) {
+            return AChar == 'e' || AChar == 'E';
+        }))
         return false;
-    return !IsWholeNumberLiteral(literal).value_or(true);
+    return !IsWholeNumberLiteral(text).value_or(true);
 }
 
 QString ScalarText(const TJsonScalar &AValue)
@@ -1266,6 +1280,10 @@ std::uint32_t SendDocument(simdjson::dom::element AElement, TJsonRecordReader &A
             return kReaderStopped;
         TJsonScalar scalar;
         scalar.Tokens = &ATokens;
+        // The tokens a literal may be asked of soon, asked for well ahead: they were last touched
+        // when the whole text was parsed.
+        ATokens.Prefetch(token + 256);
+        ATokens.Prefetch(token + 272);
         // The iterator's key and value, not its key-value pair: the pair is built and then
         // copied whole, a stall per member as with a scalar (DocumentScalar).
         const auto end = object.end();

@@ -82,6 +82,19 @@ public:
         return {begin, static_cast<std::size_t>(end - begin)};
     }
 
+    // Asks the processor for where the token AToken starts, ahead of its use.
+    void Prefetch(std::uint32_t AToken) const
+    {
+        if (AToken < FCount)
+            __builtin_prefetch(FStarts + AToken);
+    }
+    // The bytes from the token AToken to the next one (a value's literal and the blanks after
+    // it); 0 when the tokens are not known.
+    [[nodiscard]] std::uint32_t TokenLength(std::uint32_t AToken) const
+    {
+        return AToken < FCount ? FStarts[AToken + 1] - FStarts[AToken] : 0;
+    }
+
 private:
     const char *FText = nullptr;
     const std::uint32_t *FStarts = nullptr;
