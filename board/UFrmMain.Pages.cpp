@@ -1,6 +1,7 @@
 // The main window's pages: the frame stack that shows one page at a time in the content area,
-// the back button, the current-order detail page over the board, the completed-orders, sales and
-// balance history pages, and the refreshes a page gets when it comes back to the top.
+// the back button, the current-order detail page over the board, the create-orders page, the
+// completed-orders, sales and balance history pages, and the refreshes a page gets when it comes
+// back to the top.
 
 #include "UFrmMain.h"
 
@@ -23,9 +24,12 @@
 #include "UFrameStacks.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
 #include "UFrameTitleBarOrderInfo.h"
+#include "UOrderLists.h"
+#include "UOrders.h"
 #include "UStoreClientInfoHistories.h"
 #include "UUsers.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -58,6 +62,15 @@ void TFrmMain::RegisterPageMessages()
     FReceiver.On<UmGoBack>([this](UmGoBack &) {
         if (!FBtnPrev->isHidden())
             GoBack();
+    });
+    FReceiver.On<UmShowCreateOrderMenu>(
+        [this](UmShowCreateOrderMenu &) { return ShowCreateOrderMenu(); });
+    FReceiver.On<UmShowCreateOrders>([this](UmShowCreateOrders &AMsg) {
+        ShowCreateOrders(dynamic_cast<TOrder *>(AMsg.Order), AMsg.MoveToSelectedPage);
+    });
+    FReceiver.On<UmRefreshNewOrderList>([this](UmRefreshNewOrderList &) {
+        if (FFrameCreateOrdersMain != nullptr)
+            FFrameCreateOrdersMain->RefreshNewOrderList(false);
     });
     FReceiver.On<UmShowCompletedOrderMenu>(
         [this](UmShowCompletedOrderMenu &AMsg) { return ShowCompletedOrderMenu(AMsg.Index); });
@@ -259,6 +272,70 @@ int TFrmMain::FootKeptFree(int ALeft, int ARight) const
         return 0;
     const QRect frame = frameGeometry();
     return std::max(0, frame.top() + frame.height() - foot.top());
+}
+
+// ---- The create-orders page ----------------------------------------------------------------
+
+void TFrmMain::MakeCreateOrdersPage()
+{
+    if (FFrameCreateOrdersMain != nullptr)
+        return;
+    FFrameCreateOrdersMain =
+        TFrameCreateOrdersMain::Attach(FPanelContentArea, &FSheets->Sheets(), FCurrentOrders.get());
+    FFrameCreateOrdersMain->hide();
+}
+
+TLResult TFrmMain::ShowCreateOrderMenu()
+{
+    return ShowCreateOrderPageWith(nullptr);
+}
+
+TLResult TFrmMain::ShowCreateOrderPageWith(TOrder *ASheet)
+{
+    if (FTerminating)
+        return 0;
+    // Chosen even where the page cannot come on top now: it opens on the sheet later.
+    if (ASheet != nullptr && FSheets->Sheets().Contains(ASheet))
+        FSheets->Select(ASheet);
+    if (!IsTopPage(FFrameCreateOrdersMain) && !FrameStack().CanRemoveFrame())
+        return 0;
+    FFrameLeftMenu->SelectMenu(TLeftMenuType::lmtCreateOrder);
+    if (!CurrentUser()->CurrentStore())
+        return 1;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FSheets->Restore();
+    MakeCreateOrdersPage();
+    FFrameCreateOrdersMain->RefreshStoreOrderMemos();
+    if (FSheets->Sheets().Count() == 0)
+        FSheets->Add();
+    const TLResult shown = ShowMainPage(FFrameCreateOrdersMain, false);
+    QApplication::restoreOverrideCursor();
+    if (shown == 0)
+        return 0;
+    // The sheet's page of the tab row is turned to only on the page on top, as it is now.
+    UmShowCreateOrders show;
+    show.Order = ASheet;
+    show.MoveToSelectedPage = ASheet != nullptr;
+    WindowMessages::Send(show);
+    WindowMessages::Send(UmRefreshLeftMenu());
+    return 1;
+}
+
+void TFrmMain::ShowCreateOrders(TOrder *ASheet, bool AMoveToSelectedPage)
+{
+    if (FTerminating)
+        return;
+    if (ASheet != nullptr && FSheets->Sheets().Contains(ASheet))
+        FSheets->Select(ASheet);
+    MakeCreateOrdersPage();
+    if (!IsTopPage(FFrameCreateOrdersMain))
+        return;
+    if (FSheets->Selected() == nullptr) {
+        if (FSheets->Sheets().Count() == 0)
+            FSheets->Add();
+        FSheets->Select(FSheets->Sheets().First());
+    }
+    FFrameCreateOrdersMain->RefreshContents(FSheets->Selected(), AMoveToSelectedPage);
 }
 
 // ---- The completed-orders page, the sales page and the balance history -----------------------

@@ -57,7 +57,7 @@ void TFrmMain::ShowOrderProductsPicker(const TOrderProductsPickerParams &AParams
     if (FTerminating || order == nullptr || CurrentUser()->CurrentStore() == nullptr)
         return;
     MakeOrderProductsPicker();
-    SelectSheet(order);
+    FSheets->Select(order);
     if (!IsTopPage(FFrameContentOrderProducts)) {
         FFrameContentOrderProducts->ClearContents();
         FFrameTitleBarOrderProducts->RefreshContents({});

@@ -3,7 +3,6 @@
 
 #include "UFrmMain.h"
 
-#include "UCidDevicesHandlers.h"
 #include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameOrderProductsPicker.h"
@@ -251,8 +250,7 @@ void TFrmMain::StopSessionServices()
     FlushEventQueues();
     FNewRiderMessages.clear();
     FRelayLink->EndSession();
-    FReinitializeCid->Stop();
-    CidDevicesHandler().DisconnectAllDevices();
+    FCallerIdCalls->Stop();
     CloseAllPopups();
     FrmWidget().DeactivateWidget();
 }
@@ -329,15 +327,14 @@ void TFrmMain::PrepareClose(int AStoreId)
 {
     TDefaultAppSetting &settings = AppSettings().Default();
     // The sheets stay in their cache files.
-    ClearOrderSheets();
+    FSheets->Clear();
     settings.SetIsNewbie(false);
     settings.SetUsedStoreId(AStoreId);
     HistoryHandlers().ClearHistories();
     settings.SaveSettingFile();
     LeaveRoomsAndDisconnect(AStoreId);
     FRelayLink->Disconnect();
-    FReinitializeCid->Stop();
-    CidDevicesHandler().DisconnectAllDevices();
+    FCallerIdCalls->Stop();
     hide();
 }
 

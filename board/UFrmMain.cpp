@@ -16,11 +16,13 @@
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFendixScreens.h"
+#include "UFrameCreateOrder.h"
 #include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameLeftMenu.h"
 #include "UFrameManageStores.h"
+#include "UFrameSettingsMain.h"
 #include "UFrameStacks.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmFailRefreshStore.h"
@@ -38,7 +40,6 @@
 #include "ULoggers.h"
 #include "UMainRelayLinks.h"
 #include "UMainSalesDownloads.h"
-#include "UNewOrderSheetCaches.h"
 #include "UNotices.h"
 #include "UOrderAgencies.h"
 #include "UOrderDeliveryPopups.h"
@@ -109,11 +110,6 @@ bool IsApproved(const TStore *AStore, const TStoreUser *ALink)
 
 TFrmMain::TFrmMain(QWidget *AParent)
     : TFendixVirtualKeyboardContainerForm(AParent), FCurrentOrders(std::make_unique<TOrderList>()),
-      FNewOrders(std::make_unique<TOrderList>()),
-      FSheetCache(std::make_unique<TNewOrderSheetCache>()),
-      FStoreCustomerAddresses(std::make_unique<TStoreCustomerAddresses>()),
-      FReinitializeCid(
-          std::make_unique<TDueTimer>([] { WindowMessages::Post(UmReinitializeCid()); })),
       FSocket(std::make_unique<TSocketIoClient>()),
       FReconnection(std::make_unique<TSocketReconnection>()),
       FRestorationReadRetry(std::make_unique<TDueTimer>([this] { ReadBoardAfterRestoration(); })),
@@ -168,12 +164,36 @@ TFrmMain::TFrmMain(QWidget *AParent)
         return !token.isEmpty() && token == FRefusedAccessToken;
     };
     FReconnection->RenewToken = [this] { RenewAccessTokenAsync(); };
+    FSheets = std::make_unique<TMainOrderSheets>(TMainOrderSheets::THost{
+        .Window = this,
+        .IsTerminating = [this] { return FTerminating; },
+        .CurrentStoreId = [this] { return CurrentStoreId(); },
+        .MakePage = [this] { MakeCreateOrdersPage(); },
+        .PageOnTop = [this] { return IsTopPage(FFrameCreateOrdersMain); },
+        .ShowPageWith = [this](TOrder *ASheet) { ShowCreateOrderPageWith(ASheet); },
+        .ReleaseEditors =
+            [this] {
+                if (FFrameCreateOrdersMain != nullptr)
+                    FFrameCreateOrdersMain->Editor()->ClearEditors();
+            },
+        .CloseAllPopups =
+            [this](std::function<void()> AThen) { CloseAllPopups(std::move(AThen)); }});
+    FCallerIdCalls = std::make_unique<TMainCallerIdCalls>(TMainCallerIdCalls::THost{
+        .Window = this,
+        .IsTerminating = [this] { return FTerminating; },
+        .HasStore = [] { return CurrentUser()->CurrentStore() != nullptr; },
+        .BoxesChanged =
+            [this] {
+                if (IsTopPage(FFrameSettingsMain))
+                    FFrameSettingsMain->RefreshCidFrame();
+            }});
     FRelayLink = std::make_unique<TMainRelayLink>(TMainRelayLink::THost{
         .Window = this,
         .IsTerminating = [this] { return FTerminating; },
         .SessionsEnded = [this] { return FLogoutsDone; },
         .StateChanged = [this] { RefreshRelayState(); },
-        .OpenOrderSheet = [this](const THalvoNewOrder &AOrder) { OpenRelayOrderSheet(AOrder); }});
+        .OpenOrderSheet =
+            [this](const THalvoNewOrder &AOrder) { FSheets->OpenRelayOrder(AOrder); }});
     FSalesDownloads = std::make_unique<TMainSalesDownloads>(TMainSalesDownloads::THost{
         .Window = this, .IsTerminating = [this] { return FTerminating; }});
     RegisterMessages();
@@ -325,8 +345,19 @@ void TFrmMain::RegisterMessages()
     RegisterIntegrationMessages();
     FReceiver.On<UmConnectRelayService>(
         [this](UmConnectRelayService &) { return FRelayLink->Connect(); });
-    RegisterSheetMessages();
-    RegisterCallerIdMessages();
+    FReceiver.On<UmRemoveNewOrder>(
+        [this](UmRemoveNewOrder &AMsg) { FSheets->Remove(dynamic_cast<TOrder *>(AMsg.Order)); });
+    FReceiver.On<UmSaveNewOrders>([this](UmSaveNewOrders &AMsg) {
+        FSheets->Save(dynamic_cast<TOrder *>(AMsg.Order));
+        WindowMessages::Send(UmRefreshLeftMenu());
+    });
+    FReceiver.On<UmDeleteSavedNewOrder>([this](UmDeleteSavedNewOrder &AMsg) {
+        FSheets->DeleteSaved(dynamic_cast<const TOrder *>(AMsg.Order), AMsg.StoreId);
+    });
+    FReceiver.On<UmCreateReorder>([this](UmCreateReorder &AMsg) { FSheets->OpenReorder(AMsg); });
+    FReceiver.On<UmCreateCidOrders>(
+        [this](UmCreateCidOrders &AMsg) { FSheets->OpenCalls(FCallerIdCalls->Calls(), AMsg); });
+    FReceiver.On<UmReinitializeCid>([this](UmReinitializeCid &) { FCallerIdCalls->Start(); });
     FReceiver.On<UmShowAutoCompletedOrders>(
         [this](UmShowAutoCompletedOrders &AMsg) { ShowAutoCompletedOrders(AMsg.OrderId); });
     RegisterPageMessages();
@@ -358,7 +389,7 @@ void TFrmMain::RegisterLeftMenuMessages()
 {
     FReceiver.On<UmRefreshLeftMenu>([this](UmRefreshLeftMenu &AMsg) {
         if (!FTerminating)
-            FFrameLeftMenu->RefreshMenu(FNewOrderBadgeCount, SheetsBeingWrittenCount(),
+            FFrameLeftMenu->RefreshMenu(FNewOrderBadgeCount, FSheets->BeingWrittenCount(),
                                         AMsg.RefreshDeliveryCondition, AMsg.RefreshStoreDeposit);
     });
     FReceiver.On<UmShowDeliveryAgency>([this](UmShowDeliveryAgency &AMsg) {
@@ -978,7 +1009,7 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
         // board's tabs), as after a read.
         RescanCurrentOrders(0);
     }
-    RestoreCachedOrderSheets();
+    FSheets->Restore();
     if (IsTopPage(FFrameCreateOrdersMain))
         WindowMessages::Send(UmShowCreateOrders());
     if (AParams.RefreshLeftMenu) {
@@ -1039,8 +1070,8 @@ void TFrmMain::ClearStoreData(bool AKeepOrderList, bool AKeepSheets)
         FCurrentOrders->ClearList();
     // The store's sheets stay in their cache files; the next store restores its own.
     if (!AKeepSheets) {
-        ClearOrderSheets();
-        FStoreCustomerAddresses->ClearList();
+        FSheets->Clear();
+        FCallerIdCalls->Calls().ClearList();
         // The file asked for by the store left (or by the user who left) is not fetched for
         // the next one; re-entering the same store keeps it.
         FSalesDownloads->GiveUp();

@@ -3,6 +3,8 @@
 #include "UCurrentOrderTallies.h"
 #include "UFendixFormBases.h"
 #include "ULifetimes.h"
+#include "UMainCallerIdCalls.h"
+#include "UMainOrderSheets.h"
 #include "UMainWindowReceivers.h"
 #include "UNewOrderTimers.h"
 #include "UTypes.Messages.h"
@@ -60,17 +62,13 @@ class TFrameContentOrderAgencyStoreProducts;
 class TFrameLeftMenuOrderAgencyProducts;
 class TFrameTitleBarOrderAgencyProducts;
 class TFrameSettingsMain;
-class ISeonPoCidControl;
-class TNewOrderSheetCache;
 class TOrderList;
 class TOrderReadWait;
-class TStoreCustomerAddresses;
 class TSocketIoClient;
 class TSocketReconnection;
 class TDueTimer;
 class TMainRelayLink;
 class TMainSalesDownloads;
-struct THalvoNewOrder;
 class TSleepWatch;
 
 // The program's main window: the left menu, the title bar, the content area for the pages and
@@ -90,18 +88,16 @@ public:
     [[nodiscard]] TOrderList &CurrentOrders() { return *FCurrentOrders; }
     // The new-order sheets in writing, the one selected (null for none) and the create-orders
     // page (made on first use).
-    [[nodiscard]] TOrderList &NewOrders() { return *FNewOrders; }
-    [[nodiscard]] TOrder *SelectedSheet() const;
+    [[nodiscard]] TOrderList &NewOrders() { return FSheets->Sheets(); }
+    [[nodiscard]] TOrder *SelectedSheet() const { return FSheets->Selected(); }
     [[nodiscard]] TFrameCreateOrdersMain *CreateOrdersPage() const
     {
         return FFrameCreateOrdersMain;
     }
-    // The sheets' cache files.
-    [[nodiscard]] TNewOrderSheetCache &SheetCache() { return *FSheetCache; }
     // The calls of the call list (the main window's; emptied once they became sheets).
-    [[nodiscard]] TStoreCustomerAddresses &CallerAddresses() { return *FStoreCustomerAddresses; }
+    [[nodiscard]] TStoreCustomerAddresses &CallerAddresses() { return FCallerIdCalls->Calls(); }
     // The start of the caller-ID boxes again, due after a box sent more than a number.
-    [[nodiscard]] TDueTimer &ReinitializeCidTimer() const { return *FReinitializeCid; }
+    [[nodiscard]] TDueTimer &ReinitializeCidTimer() const { return FCallerIdCalls->RestartTimer(); }
     [[nodiscard]] TSocketIoClient &Socket() { return *FSocket; }
     [[nodiscard]] TFrameCurrentOrders *CurrentOrdersPage() const { return FCurrentOrdersPage; }
     // The left menu: store button, page tabs with their counts, the agency card, the banner.
@@ -453,31 +449,13 @@ private:
     void ShowStoreProgramNotice();
     void ShowPopupAdvertisement();
     void InviteToAgreeToAdvertising();
-    // The new-order sheets (UFrmMain.Sheets.cpp).
-    void RegisterSheetMessages();
-    void SelectSheet(TOrder *ASheet);
-    TOrder *AddNewOrderSheet();
+    // The create-orders page (UFrmMain.Pages.cpp), made on first use.
     void MakeCreateOrdersPage();
     TLResult ShowCreateOrderMenu();
     // The create page on top filled with ASheet, its tab row turned to the sheet's page (a
     // call's, a reorder's, a relay order's sheet): one fill, never the sheet selected before.
     TLResult ShowCreateOrderPageWith(TOrder *ASheet);
     void ShowCreateOrders(TOrder *ASheet, bool AMoveToSelectedPage);
-    void RemoveNewOrder(TOrder *ASheet);
-    void SaveOrderSheet(TOrder *ASheet);
-    void RestoreCachedOrderSheets();
-    void ClearOrderSheets();
-    [[nodiscard]] int SheetsBeingWrittenCount() const;
-    void CreateReorderSheet(const TReorderParams &AParams);
-    // The caller-ID boxes and their calls (UFrmMain.CallerId.cpp).
-    void RegisterCallerIdMessages();
-    void ReinitializeCid();
-    // A box reported a call: AText from its start, checked against the callers' number rule.
-    void ShowCidCallOrders(const QString &AText);
-    void CidDisconnected();
-    // A handed-over order of the relay link that could not be made, as a new sheet.
-    void OpenRelayOrderSheet(const THalvoNewOrder &AOrder);
-    void CreateCidOrders(TCidOrdersParams &AParams);
     // Pages (UFrmMain.Pages.cpp).
     void InitializePages();
     void RegisterPageMessages();
@@ -626,23 +604,14 @@ private:
     std::vector<double> FNewRiderMessages;
     TNewOrderTimer FNewOrderTimer{[this] { NewOrderTimerFired(); }};
     std::unique_ptr<TOrderList> FCurrentOrders;
-    // The sheets in writing and the selected one (see SelectedSheet).
-    std::unique_ptr<TOrderList> FNewOrders;
-    TOrder *FSelectedOrder = nullptr;
-    TLifetimeToken FSelectedOrderAlive = TLifetimeToken::Of(nullptr);
-    std::unique_ptr<TNewOrderSheetCache> FSheetCache;
-    // The calls of the call list, each with the caller's known address.
-    std::unique_ptr<TStoreCustomerAddresses> FStoreCustomerAddresses;
+    // The sheets in writing and the one selected.
+    std::unique_ptr<TMainOrderSheets> FSheets;
+    // The caller-ID boxes and the calls of the call list.
+    std::unique_ptr<TMainCallerIdCalls> FCallerIdCalls;
     // The relay link to the order platform's app.
     std::unique_ptr<TMainRelayLink> FRelayLink;
     // The pending Excel download and the VAT report download.
     std::unique_ptr<TMainSalesDownloads> FSalesDownloads;
-    // The USB box's control (none on this system unless a device node stands in for it).
-    ISeonPoCidControl *FSeonpoCid = nullptr;
-    // Starts the boxes again after one sent more than a number (one shot).
-    std::unique_ptr<TDueTimer> FReinitializeCid;
-    // The last write of a sheet's cache failed (its warning was shown).
-    bool FSheetCacheFailed = false;
     std::unique_ptr<TSocketIoClient> FSocket;
 
     TFendixPanel *FPanelLeftMenu = nullptr;

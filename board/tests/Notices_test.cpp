@@ -19,6 +19,7 @@
 #include "UFrmShowNotifications.h"
 #include "UHandOvers.h"
 #include "UNotices.h"
+#include "UOrderLists.h"
 
 #include <gtest/gtest.h>
 

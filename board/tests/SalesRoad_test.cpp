@@ -29,6 +29,7 @@
 #include "ULeftMenuPresentations.h"
 #include "ULocales.h"
 #include "UOrderLists.h"
+#include "UUsers.h"
 #include "UWebAddresses.h"
 #include "UWindowMessageQueue.h"
 #include "WindowTests.h"
