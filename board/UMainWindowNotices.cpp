@@ -24,6 +24,24 @@ constexpr int kMainNoticeButtonsBottom = 16;
 constexpr int kMainNoticeButtonGap = 9;
 constexpr int kMainNoticeDescTop = kMainNoticeLinesTop;
 constexpr int kMainNoticeDescHeight = 48;
+constexpr int kMainNoticeInner = kMainNoticeWidth - 2 * kMainNoticeSide;
+
+// The notice's panel at its design size, with its title at the top.
+struct TNoticeHead
+{
+    TFendixPanel *Panel;
+    TFendixLabel *Title;
+};
+
+TNoticeHead AddNoticeHead(TFendixPopupForm *APopup, const QString &ATitleKey)
+{
+    TFendixPanel *panel = AddPopupPanel(APopup, kMainNoticeWidth, kMainNoticeHeight);
+    TFendixLabel *title = AddPopupLabel(
+        panel, "lblTitle", QStringLiteral("labels-subtitle1"), ATitleKey,
+        QRect(kMainNoticeSide, kMainNoticeTitleTop, kMainNoticeInner, kMainNoticeTitleHeight),
+        TAlignment::taCenter, false, APopup);
+    return {panel, title};
+}
 
 } // namespace
 
@@ -47,12 +65,10 @@ TOneButtonNotice::TOneButtonNotice(const TCreateArgs &AArgs, const QString &ATit
                                    const QString &AButtonKey)
     : TButtonOnlyPopup(AArgs)
 {
-    panelMain = AddPopupPanel(this, kMainNoticeWidth, kMainNoticeHeight);
-    const int inner = kMainNoticeWidth - 2 * kMainNoticeSide;
-    lblTitle =
-        AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"), ATitleKey,
-                      QRect(kMainNoticeSide, kMainNoticeTitleTop, inner, kMainNoticeTitleHeight),
-                      TAlignment::taCenter, false, this);
+    const TNoticeHead head = AddNoticeHead(this, ATitleKey);
+    panelMain = head.Panel;
+    lblTitle = head.Title;
+    const int inner = kMainNoticeInner;
     for (int i = 0; i < ALineKeys.size(); ++i) {
         const QByteArray name = "lblDesc0" + QByteArray::number(i + 1);
         FLines.append(
@@ -73,12 +89,10 @@ TOneButtonNotice::TOneButtonNotice(const TCreateArgs &AArgs, const QString &ATit
 TRetryNotice::TRetryNotice(const TCreateArgs &AArgs, const QString &ATitleKey)
     : TFendixPopupForm(AArgs)
 {
-    panelMain = AddPopupPanel(this, kMainNoticeWidth, kMainNoticeHeight);
-    const int inner = kMainNoticeWidth - 2 * kMainNoticeSide;
-    lblTitle =
-        AddPopupLabel(panelMain, "lblTitle", QStringLiteral("labels-subtitle1"), ATitleKey,
-                      QRect(kMainNoticeSide, kMainNoticeTitleTop, inner, kMainNoticeTitleHeight),
-                      TAlignment::taCenter, false, this);
+    const TNoticeHead head = AddNoticeHead(this, ATitleKey);
+    panelMain = head.Panel;
+    lblTitle = head.Title;
+    const int inner = kMainNoticeInner;
     lblDesc = AddPopupLabel(
         panelMain, "lblDesc", QStringLiteral("labels-captions-regular-black"), QString(),
         QRect(kMainNoticeSide, kMainNoticeDescTop, inner, kMainNoticeDescHeight),
