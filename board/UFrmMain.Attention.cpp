@@ -155,8 +155,14 @@ void TFrmMain::MainWindowActivated(const QWindow *APrevious)
                }));
     const bool noneWithoutMessages =
         APrevious == nullptr && (widget == nullptr || widget->AlarmMessages().Count() == 0);
-    if (!(clicked || fromWidget || fromWidgetWindow || noneWithoutMessages))
+    if (!(clicked || fromWidget || fromWidgetWindow || noneWithoutMessages)) {
+        // Not the store's return (the window system handed the activation back, after a window
+        // move begun by a short press, say, while the widget held messages), yet the window is
+        // the active one now: the widget keeps its messages but stands beneath it, never above.
+        if (widget != nullptr && widget->isVisible())
+            widget->StandBeneathMainWindow();
         return;
+    }
     FMainFormActivated = true;
     if (UseWidget())
         FrmWidget().RefreshWidget(true);

@@ -99,5 +99,13 @@ void TFrmMain::RefreshModifyOrder()
     if (FFrameModifyOrder == nullptr || !IsTopPage(FFrameModifyOrder) || FModifyOrder == nullptr
         || FFrameModifyOrder->DataUpdating())
         return;
+    // Refilled while staff type into it (an agency's service changed), the page would move the
+    // focus away and the keys typed next would land elsewhere: it keeps what is typed and only
+    // asks its quote again.
+    const QWidget *focused = QApplication::focusWidget();
+    if (focused != nullptr && FFrameModifyOrder->isAncestorOf(focused)) {
+        FFrameModifyOrder->RefreshQuote();
+        return;
+    }
     FFrameModifyOrder->RefreshOrder(FModifyOrder.get(), false, TOrderModifyType::omtNone);
 }

@@ -17,6 +17,7 @@
 #include "UUsers.h"
 
 #include <QHBoxLayout>
+#include <QSizePolicy>
 #include <QWindow>
 
 namespace {
@@ -24,6 +25,9 @@ namespace {
 // Design pixels.
 constexpr int kBannerStripMinWidth = 200;
 constexpr int kBannerStripMaxWidth = 400;
+// Against the page's title area beside it (1): the strip takes its whole width first, so that
+// its notice reads whole while the room allows.
+constexpr int kBannerStripStretch = 100;
 constexpr int kBellButtonSide = 56;
 // The button of the folded alarms: as high as the alarms' counter, wide enough for its text.
 constexpr int kFoldedAlarmsHeight = 32;
@@ -58,7 +62,7 @@ void TFrmMain::BuildTitleBarButtons(QHBoxLayout *ATitleRow)
     bannerLayout->setContentsMargins(0, 0, 0, 0);
     FFrameTitleBarBannerNotices = TFrameTitleBarBannerNotices::Attach(FPanelBannerNotices);
     bannerLayout->addWidget(FFrameTitleBarBannerNotices);
-    ATitleRow->addWidget(FPanelBannerNotices, 1);
+    ATitleRow->addWidget(FPanelBannerNotices, kBannerStripStretch);
 
     // The alarms folded out of the page's way: how many, and a click shows them again.
     FBtnFoldedAlarms = new TFendixButton(FPanelTitleBar);
@@ -67,6 +71,10 @@ void TFrmMain::BuildTitleBarButtons(QHBoxLayout *ATitleRow)
     FBtnFoldedAlarms->SetBorderRoundRadius(8);
     FBtnFoldedAlarms->setFocusPolicy(Qt::NoFocus);
     FBtnFoldedAlarms->setFixedSize(kFoldedAlarmsWidth, kFoldedAlarmsHeight);
+    // Its room stays when it is hidden: nothing of the title bar moves as it comes and goes.
+    QSizePolicy keptRoom = FBtnFoldedAlarms->sizePolicy();
+    keptRoom.setRetainSizeWhenHidden(true);
+    FBtnFoldedAlarms->setSizePolicy(keptRoom);
     FBtnFoldedAlarms->hide();
     connect(FBtnFoldedAlarms, &TFendixControl::Clicked, this, [this] { FAlarmMessages->Unfold(); });
     ATitleRow->addWidget(FBtnFoldedAlarms, 0, Qt::AlignVCenter);
@@ -160,6 +168,9 @@ void TFrmMain::RefreshNotices(const TNoticeParams &AParams)
     if (AParams.IsNewNotice) {
         ForgetNoticeCountRead();
         SetNotificationImage(1);
+        // One more than was told of: the next count that finds it raises nothing again.
+        if (FNoticesAlarmedSignIn == FSignInSerial && FNoticesAlarmedStoreId == CurrentStoreId())
+            ++FNoticesAlarmedCount;
         if (showAlarm) {
             UmAddAlarm alarm;
             static_cast<TAlarmParams &>(alarm) =
@@ -179,7 +190,15 @@ void TFrmMain::RefreshNotices(const TNoticeParams &AParams)
                 return;
             const int count = notices->NewNoticeCount();
             SetNotificationImage(count > 0 ? 1 : 0);
-            if (count > 0 && showAlarm) {
+            const int storeId = CurrentStoreId();
+            const bool told = FNoticesAlarmedSignIn == FSignInSerial
+                              && FNoticesAlarmedStoreId == storeId && count <= FNoticesAlarmedCount;
+            if (count == 0 || (showAlarm && !told)) {
+                FNoticesAlarmedSignIn = FSignInSerial;
+                FNoticesAlarmedStoreId = storeId;
+                FNoticesAlarmedCount = count;
+            }
+            if (count > 0 && showAlarm && !told) {
                 UmAddAlarm alarm;
                 static_cast<TAlarmParams &>(alarm) = NewNoticesAlarm(FormatLocaleTexts(
                     LocaleText(QStringLiteral("text.Notices.Commons.TextRefreshNotices")),

@@ -6,6 +6,7 @@
 #include "UFrmMain.h"
 
 #include "UFendixButtons.h"
+#include "UFendixPaginations.h"
 #include "UFendixPanels.h"
 #include "UFrameCompletedOrderDetailMain.h"
 #include "UFrameCompletedOrdersMain.h"
@@ -17,15 +18,20 @@
 #include "UFrameCurrentOrders.h"
 #include "UFrameDetailSalesMain.h"
 #include "UFrameDownloadExcel.h"
+#include "UFrameEditOrderProducts.h"
 #include "UFrameLeftMenu.h"
 #include "UFrameManageStores.h"
 #include "UFrameModifyOrder.h"
+#include "UFrameOrderProductsPicker.h"
 #include "UFrameSettingsMain.h"
 #include "UFrameStacks.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
 #include "UFrameTitleBarOrderInfo.h"
+#include "UFrmStatusMessage.h"
+#include "UGuiThreadCalls.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
+#include "UProductTableParts.h"
 #include "UStoreClientInfoHistories.h"
 #include "UUsers.h"
 
@@ -148,6 +154,8 @@ void TFrmMain::UpdateTitleBar()
     // only. The page's bar then has room for its whole content at the window's smallest.
     const TFrameSet *top = FrameStack().LastFrame();
     FPanelBannerNotices->setVisible(top == nullptr || top->TitleBarArea() == nullptr);
+    // A status popup shown follows the page to its foot buttons, once the page is laid out.
+    CallLater(this, [] { TFrmStatusMessage::FollowPage(); });
 }
 
 void TFrmMain::BeforeRemovePage(TFrameSet *AFrameSet, bool &ACanRemove)
@@ -267,6 +275,10 @@ int TFrmMain::FootKeptFree(int ALeft, int ARight) const
     } else if (IsTopPage(ModifyOrderPage())) {
         add(ModifyOrderPage()->Primary());
         add(ModifyOrderPage()->Secondary());
+    } else if (OrderProductsPickerOnTop()) {
+        // The grid's pager and the lines' "선택 완료".
+        add(OrderProductsPicker()->Grid()->Pagination());
+        add(OrderProductsPicker()->Editor()->FinishButton());
     }
     if (foot.isEmpty() || foot.right() < ALeft || foot.left() >= ARight)
         return 0;

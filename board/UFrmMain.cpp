@@ -7,6 +7,7 @@
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.SocketIOClients.h"
 #include "UDeliveryAgencies.h"
+#include "UDeliveryAgencyStores.h"
 #include "UDueTimers.h"
 #include "UEnvironments.h"
 #include "UEventQueues.h"
@@ -55,7 +56,9 @@
 #include "UStartupReports.h"
 #include "UStoreClientInfoHistories.h"
 #include "UStoreCustomerAddresses.h"
+#include "UStoreDeposits.h"
 #include "UStoreUsers.h"
+#include "UStores.h"
 #include "USurtaxes.h"
 #include "USystemTimes.h"
 #include "UTypes.Windows.h"
@@ -72,6 +75,37 @@
 #include <utility>
 
 namespace {
+
+// The deposit alarms the left menu raised for one agency's contract.
+struct TDepositAlarmMarks
+{
+    QString AgencyId;
+    bool DefaultAmount = false;
+    bool UserSettingAmount = false;
+};
+
+std::vector<TDepositAlarmMarks> DepositAlarmMarksOf(const TStore *AStore)
+{
+    std::vector<TDepositAlarmMarks> marks;
+    if (AStore != nullptr)
+        for (const TDeliveryAgencyStore *contract : AStore->DeliveryAgencyStores())
+            marks.push_back({contract->GetDeliveryAgencyId(),
+                             contract->StoreDeposit().AlarmedDefaultAmount(),
+                             contract->StoreDeposit().AlarmedUserSettingAmount()});
+    return marks;
+}
+
+void RestoreDepositAlarmMarks(TStore *AStore, const std::vector<TDepositAlarmMarks> &AMarks)
+{
+    if (AStore == nullptr)
+        return;
+    for (TDeliveryAgencyStore *contract : AStore->DeliveryAgencyStores())
+        for (const TDepositAlarmMarks &marks : AMarks)
+            if (marks.AgencyId == contract->GetDeliveryAgencyId()) {
+                contract->StoreDeposit().SetAlarmedDefaultAmount(marks.DefaultAmount);
+                contract->StoreDeposit().SetAlarmedUserSettingAmount(marks.UserSettingAmount);
+            }
+}
 
 using json = nlohmann::ordered_json;
 
@@ -964,6 +998,11 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
             if (previousStoreId != 0 && FSocket->Connected() && AParams.RejoinSocketRooms)
                 LeaveStoreRooms(previousStoreId);
         }
+        // What was alarmed of the deposits stays with the store entered again (its records are
+        // made anew): a short deposit is alarmed once until it recovers, not at each entry.
+        const std::vector<TDepositAlarmMarks> depositMarks =
+            previousStoreId == AParams.StoreId ? DepositAlarmMarksOf(user->CurrentStore())
+                                               : std::vector<TDepositAlarmMarks>();
         if (user->CurrentStore()) {
             // The same store entered again keeps its orders: a page that leaves them unread (the
             // store administration under the store button) must not leave the orders arriving
@@ -979,6 +1018,7 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
             boardCleared = true;
         }
         user->SetCurrentStore(store);
+        RestoreDepositAlarmMarks(user->CurrentStore(), depositMarks);
         ShowStoreLabel();
     }
     if (!user->CurrentStore())

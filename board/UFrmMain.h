@@ -629,6 +629,11 @@ private:
     TFendixButton *FBtnNotifications = nullptr;
     TFendixButton *FBtnFoldedAlarms = nullptr;
     int FNotificationImage = 0;
+    // The new notices the alarm last told of, for which store and sign-in: a count read again
+    // unchanged (the store entered again) raises no alarm, nor another entry in the history.
+    quint64 FNoticesAlarmedSignIn = 0;
+    int FNoticesAlarmedStoreId = 0;
+    int FNoticesAlarmedCount = 0;
     TFendixGlyphButton *FBtnMinimize = nullptr;
     TFendixGlyphButton *FBtnMaximize = nullptr;
     TFendixGlyphButton *FBtnClose = nullptr;

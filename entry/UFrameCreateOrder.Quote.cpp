@@ -115,6 +115,11 @@ bool TFrameCreateOrder::QuoteAllowedNow(const TOrder &ASheet) const
          ASheet.GetPickupWishAt(), SystemNow(), ASheet.GetActualPayPrice(), ASheet.PaymentType()});
 }
 
+void TFrameCreateOrder::RefreshQuote()
+{
+    ReloadDeliveryCharges(false);
+}
+
 void TFrameCreateOrder::ReloadDeliveryCharges(bool ASetDefaultRefreshPickupWishAt, bool AAtOnce)
 {
     TOrder *sheet = Sheet();

@@ -57,6 +57,9 @@ public:
     // the created orders go into (not owned).
     void RefreshOrder(TOrderList *ACurrentOrders, TOrder *AOrder, bool AOverwriteOrgOrder,
                       TOrderModifyType AModifyType);
+    // The sheet loaded stays as staff left it (what is typed, the focus and the caret): only
+    // what comes from outside it, the delivery quote with the agencies' service, is asked again.
+    void RefreshQuote();
     // Reads the store's predefined memos into the memo's drop-down.
     void RefreshStoreOrderMemos();
     // Empties every editor; no sheet is loaded afterwards.

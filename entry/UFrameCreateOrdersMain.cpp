@@ -12,6 +12,8 @@
 #include "UTypes.Messages.h"
 #include "UWindowMessageQueue.h"
 
+#include <QApplication>
+
 namespace {
 
 // The elapsed times' step.
@@ -79,7 +81,16 @@ void TFrameCreateOrdersMain::RefreshContents(TOrder *AOrder, bool AMoveToSelecte
         selected = FNewOrders->First();
     FSelectedOrder = selected;
     FSelectedAlive = selected != nullptr ? selected->LifetimeToken() : TLifetimeToken::Of(nullptr);
-    if (selected != nullptr)
+    // The page shown again for the sheet staff are typing into (an agency's service changed, a
+    // call came in, the store was read again): loading it anew would move the focus to the
+    // first box left to fill, and the keys typed next would land there. The sheet stays as it
+    // is in its editor; only its quote is asked again.
+    const QWidget *focused = QApplication::focusWidget();
+    const bool typedInto = selected != nullptr && selected == FFrameCreateOrder->Sheet()
+                           && focused != nullptr && FFrameCreateOrder->isAncestorOf(focused);
+    if (typedInto)
+        FFrameCreateOrder->RefreshQuote();
+    else if (selected != nullptr)
         FFrameCreateOrder->RefreshOrder(FCurrentOrders, selected, true,
                                         TOrderModifyType::omtNormal);
     else

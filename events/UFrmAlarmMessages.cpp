@@ -88,6 +88,7 @@ TFrmAlarmMessage::TFrmAlarmMessage(QWidget *AParentForm, const TAlarmParams &APa
       FPressSettle([this] { setAttribute(Qt::WA_TransparentForMouseEvents, false); })
 {
     setObjectName(QStringLiteral("FrmAlarmMessage"));
+    MarkAsNotice(this);
     setAttribute(Qt::WA_NoMousePropagation);
     resize(AlarmLayout::kWidth, AlarmLayout::kHeight);
     panelMain = new TFendixPanel(this);
@@ -219,7 +220,7 @@ void TFrmAlarmMessage::SetOpacity(double AOpacity)
     SetNoticeOpacity(this, FOpacity, AOpacity);
 }
 
-void TFrmAlarmMessage::AppearAlarm(int ATop)
+void TFrmAlarmMessage::StartTime()
 {
     if (FAlarmId == kRiderMessageAlarmId) {
         lblTime->SetText(DateTimeToQDateTime(FCreatedAt).toString(QStringLiteral("HH:mm")));
@@ -230,6 +231,11 @@ void TFrmAlarmMessage::AppearAlarm(int ATop)
             tmrMinute.Start(kMinuteMs);
     }
     LayOutRows();
+}
+
+void TFrmAlarmMessage::AppearAlarm(int ATop)
+{
+    StartTime();
     // The slide runs from just outside the parent's right edge to the column's place.
     const int parentWidth = parentWidget() ? parentWidget()->width() : width();
     const QPoint target(AlarmLayout::Position(0, parentWidth, Scale()).x(), ATop);
@@ -324,7 +330,7 @@ void TFrmAlarmMessage::CloseAlarm(bool AWithAction)
 
 // ---- The counter -------------------------------------------------------------------------------
 
-TFrmAdditionalAlarmMessages::TFrmAdditionalAlarmMessages()
+TFrmAdditionalAlarmMessages::TFrmAdditionalAlarmMessages(QWidget *AMain) : TFrmWaitingCount(AMain)
 {
     setObjectName(QStringLiteral("FrmAdditionalAlarmMessages"));
 }
@@ -341,9 +347,7 @@ void TFrmAdditionalAlarmMessages::Refresh(int ACnt)
 
 void TFrmAdditionalAlarmMessages::MoveFrame(int ALeft, int ATop)
 {
-    TFrmAdditionalAlarmMessages *counter = OneWindow<TFrmAdditionalAlarmMessages>(true);
-    counter->ShowAt(ALeft, ATop);
-    counter->raise();
+    OneWindow<TFrmAdditionalAlarmMessages>(true)->ShowAt(ALeft, ATop);
 }
 
 void TFrmAdditionalAlarmMessages::HideFrame()
@@ -542,20 +546,23 @@ void TAlarmMessages::AddAlarm(const TAlarmParams &AParams)
     }
     const double scale = Scale();
     if (alarm) {
-        // It unfolds the column, unless the column would cover the control being typed into:
-        // then it arrives folded.
-        const bool wasFolded = FFolded;
-        FFolded = false;
+        // Folded away by staff, the column stays folded: the title bar's button counts the new
+        // one. Unfolded, it arrives folded where the column would cover the control being typed
+        // into.
+        if (FFolded) {
+            alarm->hide();
+            alarm->StartTime();
+            ReportFold();
+            return;
+        }
         if (CoversTyping(QApplication::focusWidget())) {
             alarm->hide();
+            alarm->StartTime();
             Fold();
             return;
         }
         alarm->AppearAlarm(AlarmLayout::Position(0, FMainForm->width(), scale, ColumnTop()).y());
-        // Those that stood folded show again at once; the others slide down.
-        RearrangeAlarms(1, scale, wasFolded);
-        if (wasFolded)
-            ReportFold();
+        RearrangeAlarms(1, scale);
     } else {
         RearrangeAlarms(0, scale);
     }
@@ -668,7 +675,8 @@ void TAlarmMessages::PlaceCounter(double AScale)
 {
     const int visible = VisibleCount();
     const int hidden = static_cast<int>(FList.size()) - visible;
-    if (hidden <= 0 || !FMainForm) {
+    // Folded, the title bar's button counts them all.
+    if (hidden <= 0 || FFolded || !FMainForm) {
         TFrmAdditionalAlarmMessages::HideFrame();
         return;
     }

@@ -45,6 +45,8 @@ public:
 
     // Shows it at ATop, sliding in from the parent's right edge.
     void AppearAlarm(int ATop);
+    // How long ago it came starts counting (shown or not: a folded column shows it later).
+    void StartTime();
     // Moves it to (ALeft, ATop) in an eased slide.
     void MoveAlarm(int ALeft, int ATop);
     // Puts it at (ALeft, ATop) at once, whole and opaque (a slide under way ends there).
@@ -119,13 +121,13 @@ private:
     QPoint FTarget;
 };
 
-// The red counter under the fifth alarm: how many more are hidden. Never activated. Made when
-// the stack first needs it, at its window's scale and style set, and freed with the stack.
+// The red counter under the fifth alarm: how many more are hidden. Made when the stack first
+// needs it, in its main window, and freed with the stack.
 class TFrmAdditionalAlarmMessages final : public TFrmWaitingCount
 {
     Q_OBJECT
 public:
-    TFrmAdditionalAlarmMessages();
+    explicit TFrmAdditionalAlarmMessages(QWidget *AMain);
 
     // Its right edge at ALeft and its top at ATop, screen coordinates; shown and raised.
     static void MoveFrame(int ALeft, int ATop);

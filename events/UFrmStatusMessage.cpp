@@ -299,6 +299,7 @@ TFrmStatusMessage::TFrmStatusMessage(QWidget *AMain)
       FPressSettle([this] { setAttribute(Qt::WA_TransparentForMouseEvents, false); })
 {
     setObjectName(QStringLiteral("FrmStatusMessage"));
+    MarkAsNotice(this);
     FSlide.SetTimes(kTransitionDurationMs, kShowDurationMs);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_NoMousePropagation);
@@ -675,6 +676,14 @@ void TFrmStatusMessage::PlaceAfterRescale(const QRect &APrevGeometry)
         FSlide.Phase() == TPhase::Shown ? FSlide.FormBottom() - FSlide.Rise() : ScreenRect().y();
     move(left, y());
     PlaceAt(top);
+}
+
+void TFrmStatusMessage::FollowPage()
+{
+    TFrmStatusMessage *popup = Instance();
+    if (popup == nullptr || !popup->isVisible())
+        return;
+    popup->PlaceAfterRescale(popup->geometry());
 }
 
 void TFrmStatusMessage::ForgetQueue(const TDeliveryStatusModalQueueHandler *AQueue)

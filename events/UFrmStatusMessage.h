@@ -75,6 +75,7 @@ class TFrmAdditionalStatusMessage final : public TFrmWaitingCount
 {
     Q_OBJECT
 public:
+    explicit TFrmAdditionalStatusMessage(QWidget *AMain) : TFrmWaitingCount(AMain) {}
     static void Refresh(int ACnt);
     // Shows the badge with its right edge at ALeft and its bottom 4 pixels above ATop.
     static void MoveFrame(int ALeft, int ATop);
@@ -132,6 +133,9 @@ public:
     static void Discard();
     // Frees the popup and the badge (the program's end; tests between cases).
     static void FreeStatus();
+    // The main window shows another page: a popup shown stands again above that page's foot
+    // buttons (where it is, sliding or not), not over them.
+    static void FollowPage();
     // AQueue is going: the popup no longer dequeues from it.
     static void ForgetQueue(const TDeliveryStatusModalQueueHandler *AQueue);
     // How much of the main window's foot a popup spanning ALeft..ARight (screen x, right edge

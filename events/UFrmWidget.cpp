@@ -210,14 +210,37 @@ private:
     bool FGreen = true;
 };
 
+// ---- Both forms ------------------------------------------------------------------------------
+
+TWidgetFrame::TWidgetFrame(TFrmWidget *AOwnerForm, const char *AName)
+    : QWidget(AOwnerForm), FOwnerForm(AOwnerForm)
+{
+    setObjectName(QString::fromLatin1(AName));
+    panelMain = MakePanel(this, "panelMain", "panels-widget-main");
+    imgLogo = new TWidgetLogo(panelMain);
+}
+
+QWidget *TWidgetFrame::Logo() const
+{
+    return imgLogo;
+}
+
+void TWidgetFrame::resizeEvent(QResizeEvent *AEvent)
+{
+    QWidget::resizeEvent(AEvent);
+    LayOut();
+}
+
+void TWidgetFrame::MatchLogoToStyle()
+{
+    imgLogo->SetOnDark(IsDarkStyle(FOwnerForm->StyleName()));
+}
+
 // ---- The normal form -------------------------------------------------------------------------
 
 TFrameWidgetNormal::TFrameWidgetNormal(TFrmWidget *AOwnerForm)
-    : QWidget(AOwnerForm), FOwnerForm(AOwnerForm)
+    : TWidgetFrame(AOwnerForm, "FrameWidgetNormal")
 {
-    setObjectName(QStringLiteral("FrameWidgetNormal"));
-    panelMain = MakePanel(this, "panelMain", "panels-widget-main");
-    imgLogo = new TWidgetLogo(panelMain);
     panelDelay = MakePanel(panelMain, "panelDelay", "panels-widget-badge-red");
     lblDelayCaption = MakeLabel(panelDelay, "lblDelayCaption", "labels-widget-badge-red",
                                 TAlignment::taLeftJustify);
@@ -240,7 +263,7 @@ TFrameWidgetNormal::TFrameWidgetNormal(TFrmWidget *AOwnerForm)
 
 void TFrameWidgetNormal::RefreshContents(const TDeliveryCondition &ACondition)
 {
-    imgLogo->SetOnDark(IsDarkStyle(FOwnerForm->StyleName()));
+    MatchLogoToStyle();
     const TWidgetConditionBadges badges = ConditionBadges(ACondition);
     panelDelay->setVisible(badges.DelayMinutes > 0);
     if (badges.DelayMinutes > 0)
@@ -251,12 +274,6 @@ void TFrameWidgetNormal::RefreshContents(const TDeliveryCondition &ACondition)
     panelStop->setVisible(!badges.StopKey.isEmpty());
     if (!badges.StopKey.isEmpty())
         lblStop->SetText(StoppedText(badges.StopKey));
-    LayOut();
-}
-
-void TFrameWidgetNormal::resizeEvent(QResizeEvent *AEvent)
-{
-    QWidget::resizeEvent(AEvent);
     LayOut();
 }
 
@@ -294,11 +311,8 @@ void TFrameWidgetNormal::LayOut()
 // ---- The detail form -------------------------------------------------------------------------
 
 TFrameWidgetDetail::TFrameWidgetDetail(TFrmWidget *AOwnerForm)
-    : QWidget(AOwnerForm), FOwnerForm(AOwnerForm)
+    : TWidgetFrame(AOwnerForm, "FrameWidgetDetail")
 {
-    setObjectName(QStringLiteral("FrameWidgetDetail"));
-    panelMain = MakePanel(this, "panelMain", "panels-widget-main");
-    imgLogo = new TWidgetLogo(panelMain);
     panelCondition = MakePanel(panelMain, "panelCondition", "panels-widget-badge-red");
     lblCondition = MakeLabel(panelCondition, "lblCondition", "labels-widget-badge-red");
     panelExtraCharge = MakePanel(panelMain, "panelExtraCharge", "panels-widget-badge-orange");
@@ -324,7 +338,7 @@ TFrameWidgetDetail::TFrameWidgetDetail(TFrmWidget *AOwnerForm)
 
 void TFrameWidgetDetail::RefreshContents(const TDeliveryCondition &ACondition)
 {
-    imgLogo->SetOnDark(IsDarkStyle(FOwnerForm->StyleName()));
+    MatchLogoToStyle();
     const TWidgetConditionBadges badges = ConditionBadges(ACondition);
     QString condition;
     if (!badges.StopKey.isEmpty())
@@ -345,12 +359,6 @@ void TFrameWidgetDetail::RefreshCounts(const TWidgetOrderCounts &ACounts)
                            ACounts.PickedUp};
     for (int i = 0; i < 4; ++i)
         FCounts[i]->SetText(QString::number(counts[i]));
-}
-
-void TFrameWidgetDetail::resizeEvent(QResizeEvent *AEvent)
-{
-    QWidget::resizeEvent(AEvent);
-    LayOut();
 }
 
 void TFrameWidgetDetail::LayOut()
@@ -752,6 +760,12 @@ void TFrmWidget::PlaceAtSaved()
         move(place);
 }
 
+void TFrmWidget::StandBeneathMainWindow()
+{
+    if (isVisible())
+        KeepAbove(false);
+}
+
 void TFrmWidget::HideWidget()
 {
     hide();
@@ -841,14 +855,4 @@ void TFrmWidget::PullOntoMonitor()
     const QPoint place = PullOntoWorkArea(geometry(), screen.WorkArea);
     if (place != pos())
         move(place);
-}
-
-QWidget *TFrameWidgetNormal::Logo() const
-{
-    return imgLogo;
-}
-
-QWidget *TFrameWidgetDetail::Logo() const
-{
-    return imgLogo;
 }

@@ -28,9 +28,29 @@ class TWidgetMessageIcon;
 // dark style, dark on the default one. A plain drawing, so a test can paint it into a picture.
 void PaintWidgetLogo(QPainter &APainter, const QRectF &ARect, bool AOnDark, const QString &AName);
 
+// What both forms of the widget are made of: the widget's panel with the program's logo on it,
+// laid out again at each new size.
+class TWidgetFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    [[nodiscard]] QWidget *Logo() const;
+
+protected:
+    TWidgetFrame(TFrmWidget *AOwnerForm, const char *AName);
+    void resizeEvent(QResizeEvent *AEvent) override;
+    virtual void LayOut() = 0;
+    // The logo, light on the dark style and dark on the default one, as the widget's style is.
+    void MatchLogoToStyle();
+
+    TFrmWidget *FOwnerForm;
+    TFendixPanel *panelMain;
+    TWidgetLogo *imgLogo;
+};
+
 // The small form of the widget: the logo and below it the delivery condition's badges (delay,
 // extra charge, delivery stopped).
-class TFrameWidgetNormal final : public QWidget
+class TFrameWidgetNormal final : public TWidgetFrame
 {
     Q_OBJECT
 public:
@@ -43,17 +63,11 @@ public:
     [[nodiscard]] TFendixPanel *ExtraChargeBadge() const { return panelExtraCharge; }
     [[nodiscard]] TFendixPanel *StopBadge() const { return panelStop; }
     [[nodiscard]] TFendixLabel *StopText() const { return lblStop; }
-    [[nodiscard]] QWidget *Logo() const;
 
 protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
+    void LayOut() override;
 
 private:
-    void LayOut();
-
-    TFrmWidget *FOwnerForm;
-    TFendixPanel *panelMain;
-    TWidgetLogo *imgLogo;
     TFendixPanel *panelDelay;
     TFendixLabel *lblDelayCaption;
     TFendixLabel *lblDelayMinutes;
@@ -66,7 +80,7 @@ private:
 
 // The large form of the widget: the logo with the condition and extra-charge badges on the top
 // row, and below it the number of current orders in four groups of the board.
-class TFrameWidgetDetail final : public QWidget
+class TFrameWidgetDetail final : public TWidgetFrame
 {
     Q_OBJECT
 public:
@@ -80,17 +94,11 @@ public:
     [[nodiscard]] TFendixPanel *ExtraChargeBadge() const { return panelExtraCharge; }
     // 0 waiting for acceptance, 1 receipted, 2 allocated, 3 picked up.
     [[nodiscard]] TFendixLabel *Count(int AIndex) const { return FCounts[AIndex]; }
-    [[nodiscard]] QWidget *Logo() const;
 
 protected:
-    void resizeEvent(QResizeEvent *AEvent) override;
+    void LayOut() override;
 
 private:
-    void LayOut();
-
-    TFrmWidget *FOwnerForm;
-    TFendixPanel *panelMain;
-    TWidgetLogo *imgLogo;
     TFendixPanel *panelCondition;
     TFendixLabel *lblCondition;
     TFendixPanel *panelExtraCharge;
@@ -198,6 +206,8 @@ public:
     [[nodiscard]] bool HasFocusedAlarm(const QWidget *AWindow) const;
     void ShowWidget();
     void HideWidget();
+    // Shown, it stands beneath the main window (which is the active one), its messages kept.
+    void StandBeneathMainWindow();
     void ClearAlarmMessages();
 
     [[nodiscard]] TWidgetType CurrentWidgetType() const { return FCurrentWidgetType; }

@@ -3,6 +3,7 @@
 #include "UFendixKitHost.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UNotificationIcons.h"
 #include "UNotificationPresentations.h"
 
 #include <QPainterPath>
@@ -136,9 +137,13 @@ void TNotificationSlide::StayEnded()
         SlideOut();
 }
 
-TFrmWaitingCount::TFrmWaitingCount() : TFendixFormBase(nullptr)
+TFrmWaitingCount::TFrmWaitingCount(QWidget *AMain) : TFendixFormBase(AMain)
 {
-    SetUpNotificationWindow(this);
+    if (AMain == nullptr)
+        SetUpNotificationWindow(this);
+    else
+        MarkAsNotice(this);
+    setFocusPolicy(Qt::NoFocus);
     resize(kWidth, kHeight);
     panelMain = new TFendixPanel(this);
     panelMain->setObjectName(QStringLiteral("panelMain"));
@@ -149,7 +154,7 @@ TFrmWaitingCount::TFrmWaitingCount() : TFendixFormBase(nullptr)
     lblCnt->SetStyleId(QStringLiteral("labels-body2-medium-white"));
     lblCnt->SetAlignment(TAlignment::taCenter);
     lblCnt->setGeometry(0, 0, kWidth, kHeight);
-    setWindowOpacity(kAlpha / 255.0);
+    SetNoticeOpacity(this, FOpacity, kAlpha / 255.0);
 }
 
 void TFrmWaitingCount::resizeEvent(QResizeEvent *AEvent)
@@ -168,8 +173,10 @@ void TFrmWaitingCount::SetCount(int ACnt)
 
 void TFrmWaitingCount::ShowAt(int ARight, int ATop)
 {
-    setWindowOpacity(kAlpha / 255.0);
-    move(ARight - width(), ATop);
+    SetNoticeOpacity(this, FOpacity, kAlpha / 255.0);
+    const QPoint at(ARight - width(), ATop);
+    move(parentWidget() != nullptr ? parentWidget()->mapFromGlobal(at) : at);
     if (!isVisible())
         show();
+    raise();
 }

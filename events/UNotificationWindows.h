@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QGraphicsOpacityEffect;
 class TFendixLabel;
 class TFendixPanel;
 
@@ -84,9 +85,11 @@ private:
 };
 
 // A red pill that counts the notifications waiting behind the ones shown ("+n"): the alarm
-// stack's counter under its fifth alarm and the status popup's badge above it. A notification
-// window at kAlpha opacity; each kind is one window for the process, made on first use
-// (OneWindow) and kept until freed. GUI thread only.
+// stack's counter under its fifth alarm and the status popup's badge above it, at kAlpha
+// opacity. Each kind is one for the process, made on first use (OneWindow) and kept until freed.
+// It stands inside the main window, as what it counts does: it goes with the window when that is
+// minimised, and stays beneath a popup's dimming. Without a main window it is a notification
+// window of its own. GUI thread only.
 class TFrmWaitingCount : public TFendixFormBase
 {
     Q_OBJECT
@@ -101,19 +104,24 @@ public:
     void ShowAt(int ARight, int ATop);
 
 protected:
-    TFrmWaitingCount();
+    explicit TFrmWaitingCount(QWidget *AMain);
     void resizeEvent(QResizeEvent *AEvent) override;
 
-    // The one window of kind T: made when AMake and there is none.
+    // The one pill of kind T, in the program's main form: made when AMake and there is none (or
+    // it stands in another main form).
     template <class T> [[nodiscard]] static T *OneWindow(bool AMake)
     {
         static QPointer<T> window;
+        TFendixFormBase *main = MainForm();
+        if (window && AMake && window->parentWidget() != main)
+            delete window.data();
         if (!window && AMake)
-            window = CreateForm<T>();
+            window = CreateForm<T>(main);
         return window.data();
     }
 
 private:
     TFendixPanel *panelMain;
     TFendixLabel *lblCnt;
+    QGraphicsOpacityEffect *FOpacity = nullptr;
 };

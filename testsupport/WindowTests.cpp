@@ -116,14 +116,32 @@ TScopedScreen::~TScopedScreen()
     InstallKitScreens(FPrevious);
 }
 
+namespace {
+
+TManualAnimationClock *&CurrentManualClock()
+{
+    static TManualAnimationClock *current = nullptr;
+    return current;
+}
+
+} // namespace
+
 TManualAnimationClock::TManualAnimationClock()
 {
     Driver.SetTimerEnabled(false);
     Driver.SetClock([this] { return NowMs; });
+    CurrentManualClock() = this;
+}
+
+TManualAnimationClock *TManualAnimationClock::Current()
+{
+    return CurrentManualClock();
 }
 
 TManualAnimationClock::~TManualAnimationClock()
 {
+    if (CurrentManualClock() == this)
+        CurrentManualClock() = nullptr;
     Driver.SetJumpToEnd(false);
     Driver.ResetClock();
     Driver.SetTimerEnabled(true);
@@ -570,6 +588,16 @@ void ClickTableRow(TFendixTableView *ATable, int ARow)
         }
     }
     ADD_FAILURE() << "no row " << ARow;
+}
+
+void ClickDimming(TFendixPopupForm *APopup)
+{
+    if (TManualAnimationClock *clock = TManualAnimationClock::Current())
+        clock->Step(TFendixPopupForm::kDimmingSettleMs);
+    else
+        ProcessEventsUntil([APopup] { return APopup->DimmingPressCloses(); }, 5000);
+    if (TPopupBackForm *back = APopup->BackForm())
+        ClickWindowAt(back->windowHandle(), QPoint(5, 5));
 }
 
 QWindow *WindowOnTopAt(QPoint AGlobal)

@@ -51,6 +51,7 @@
 #include <vector>
 
 class QWindow;
+class TFendixPopupForm;
 class TFendixScrollBar;
 class TFendixTabHeader;
 
@@ -195,6 +196,8 @@ public:
     void Step(int AMs, int ATimes = 1);
     TAnimationDriver &Driver = TAnimationDriver::Instance();
     qint64 NowMs = 1000;
+    // The hand-stepped clock the driver runs on now, or null.
+    [[nodiscard]] static TManualAnimationClock *Current();
 };
 
 // The program's settings file and data folder in a temporary home for the rest of the run (the
@@ -421,6 +424,10 @@ class TFendixTableView;
 // A left click on row ARow of ATable (a quarter of its width in), through its window as staff
 // make it; a failure of the test when the table shows no such row.
 void ClickTableRow(TFendixTableView *ATable, int ARow);
+// A press on APopup's dimming as staff make one, once the popup has stood past its first moments
+// (a press then belongs to the one that opened it): a hand-stepped kit clock is moved on, the
+// program's clock waited for.
+void ClickDimming(TFendixPopupForm *APopup);
 // The window a window system gives a press at the screen point AGlobal: of the shown windows
 // holding it, one kept above the others first, then the later made; none when none holds it.
 [[nodiscard]] QWindow *WindowOnTopAt(QPoint AGlobal);

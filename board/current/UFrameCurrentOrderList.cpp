@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -199,9 +200,31 @@ void TFrameCurrentOrderList::RefreshOrders(bool AOrderAscend, int ATabIndex, dou
     SetTitles(allTab);
     const bool refillAll = ATargetOrderId == 0 || !sameView;
     const bool visibleOnly = std::exchange(FFillVisibleFirst, false) && refillAll;
+    // Where the same view now shows another order than before in a place of the list, the
+    // refresh moved it in under the store's pointer (a new order pushed the others down).
+    const std::vector<TShownCard> shownBefore = sameView ? ShownCards() : std::vector<TShownCard>();
     Rearrange(true, refillAll, ATargetOrderId, visibleOnly);
+    for (const TShownCard &now : ShownCards())
+        for (const TShownCard &before : shownBefore)
+            if (now.OrderId != before.OrderId
+                && now.Place.intersected(before.Place).height() * 2 > now.Place.height()) {
+                now.Card->OrderMovedIn();
+                break;
+            }
     if (visibleOnly)
         FTmrFillRest.start();
+}
+
+std::vector<TFrameCurrentOrderList::TShownCard> TFrameCurrentOrderList::ShownCards() const
+{
+    std::vector<TShownCard> shown;
+    for (TFrameOrderGroup *group : FGroups)
+        for (int i = 0; i < group->PoolSize(); ++i)
+            if (TFrameOrderDetail *card = group->PoolCard(i);
+                card->isVisible() && card->Order() != nullptr)
+                shown.push_back({card, card->Order()->GetOrderId(),
+                                 QRect(card->mapTo(this, QPoint(0, 0)), card->size())});
+    return shown;
 }
 
 void TFrameCurrentOrderList::OrdersChanged(double ATargetOrderId,

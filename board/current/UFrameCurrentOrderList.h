@@ -12,6 +12,7 @@
 #include "UOrderLists.h"
 #include "UTypes.Orders.h"
 
+#include <QRect>
 #include <QTimer>
 
 #include <array>
@@ -121,6 +122,14 @@ protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
+    // A card shown now: its order and its place in the list.
+    struct TShownCard
+    {
+        TFrameOrderDetail *Card;
+        double OrderId;
+        QRect Place;
+    };
+    [[nodiscard]] std::vector<TShownCard> ShownCards() const;
     // ALayout measures the groups again; ARefillAll fills every placed card again; AVisibleOnly
     // places only the cards the view shows.
     void Rearrange(bool ALayout, bool ARefillAll, double ATargetOrderId, bool AVisibleOnly = false);

@@ -11,6 +11,7 @@
 #include "UFrameParts.h"
 #include "ULocales.h"
 #include "ULoggers.h"
+#include "UMonotonicClocks.h"
 #include "UOrderActionMessages.h"
 #include "UOrderActionRules.h"
 #include "UOrderLists.h"
@@ -165,7 +166,13 @@ bool TFrameOrderDetail::eventFilter(QObject *AWatched, QEvent *AEvent)
             FScrolling = false;
             FButtonPress.reset();
             FPressedOrderId.reset();
-            if (FHasOrder) {
+            // Moved in by itself just now: the press was aimed at the order shown there before.
+            const bool movedIn = FMovedInAtMs && MonotonicNowMs() - *FMovedInAtMs < kPressSettleMs;
+            if (FHasOrder && movedIn) {
+                FPressedOrderId = 0;
+                if (AWatched == FBtnAction)
+                    FButtonPress = TButtonPress{0, FView.Button.Action};
+            } else if (FHasOrder) {
                 FPressedOrderId = FOrder->GetOrderId();
                 if (AWatched == FBtnAction)
                     FButtonPress = TButtonPress{FOrder->GetOrderId(), FView.Button.Action};
@@ -212,6 +219,11 @@ bool TFrameOrderDetail::eventFilter(QObject *AWatched, QEvent *AEvent)
 }
 
 TFrameOrderDetail::~TFrameOrderDetail() = default;
+
+void TFrameOrderDetail::OrderMovedIn()
+{
+    FMovedInAtMs = MonotonicNowMs();
+}
 
 TFrameOrderDetail *TFrameOrderDetail::Attach(QWidget *AParent)
 {

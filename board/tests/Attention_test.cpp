@@ -9,6 +9,7 @@
 #include "UFendixButtons.h"
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
+#include "UFendixLinkLabels.h"
 #include "UFendixScaling.h"
 #include "UFendixScrollBoxes.h"
 #include "UFendixTabControls.h"
@@ -16,9 +17,14 @@
 #include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrderActions.h"
 #include "UFrameCurrentOrderDetailMain.h"
+#include "UFrameCurrentOrderList.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameLeftMenu.h"
+#include "UFrameOrderDetail.h"
+#include "UFrameOrderGroup.h"
+#include "UFrmAcceptOrder.h"
 #include "UFrmAlarmMessages.h"
+#include "UFrmComplexPayment.h"
 #include "UFrmMain.h"
 #include "UFrmStatusMessage.h"
 #include "UFrmWidget.h"
@@ -36,6 +42,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -45,6 +52,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The main window's attention signals on the demo store: the timed order notifications that
@@ -376,6 +384,11 @@ TEST_F(Attention, OnlyAnActivationFromOutsideOrFromTheWidgetCounts)
     ASSERT_TRUE(Activate(other));
     ASSERT_TRUE(Activate(main));
     EXPECT_FALSE(main.MainFormActivated());
+    // The widget, shown for the program in the background, no longer stands above the window
+    // that is the active one now.
+    const TFrmWidget *widget = TFrmWidget::Instance();
+    ASSERT_TRUE(widget != nullptr && widget->isVisible() && widget->windowHandle() != nullptr);
+    EXPECT_FALSE(widget->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
 
     // The widget's click brings it forward and counts.
     ASSERT_TRUE(Activate(other));
@@ -482,6 +495,130 @@ TEST_F(Attention, ANewOrderArrivingDuringAPressOnTheSheetsPaymentButtonLeavesThe
     EXPECT_TRUE(card->Checked());
     EXPECT_TRUE(main.IsTopPage(main.CreateOrdersPage()));
     EXPECT_TRUE(TFrmStatusMessage::Instance()->isVisible());
+}
+
+// A new order arriving while staff split the sheet's payment in its popup: the strip stands in
+// the main window beneath the popup's dimming (on the screen, where the strip stands, the dimming
+// shows darker than the strip itself), and a press on it, as it comes or once it has stood, leaves
+// the popup open with the split typed so far.
+TEST_F(Attention, ANewOrderArrivingWhileAPopupIsOpenStandsBeneathItsDimmingAndLeavesItOpen)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    TManualDueClock due(MonotonicNowMs());
+    TFrmStatusMessage::Discard();
+    DeliveryStatusModalQueueHandler().ClearQueue();
+    TFendixTabHeader *tabs = main.LeftMenu()->TabHeader();
+    ClickOn(tabs, tabs->SlotRect(0).center().toPoint());
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return main.CreateOrdersPage() != nullptr && main.CreateOrdersPage()->isVisible();
+    }));
+    TFrameCreateOrder *editor = main.CreateOrdersPage()->Editor();
+    TypeInto(editor->ProductPrice(), QStringLiteral("18000"));
+    LeaveBox(editor->ProductPrice());
+    ASSERT_TRUE(ProcessEventsUntil([editor] { return editor->SplitPayment()->isEnabled(); }));
+
+    std::vector<std::string> seen;
+    WhenShown<TFrmComplexPaymnet>([&](TFrmComplexPaymnet *APopup) {
+        TypeInto(APopup->CardEdit(), QStringLiteral("8000"));
+        const double pushed = PushOrder();
+        const auto shown = [&] {
+            const TFrmStatusMessage *strip = TFrmStatusMessage::Instance();
+            if (strip == nullptr || !strip->isVisible() || strip->OrderId() != pushed)
+                return false;
+            if (strip->Phase() == TFrmStatusMessage::TPhase::SlidingIn)
+                due.Advance(10);
+            return strip->Phase() == TFrmStatusMessage::TPhase::Shown;
+        };
+        if (!ProcessEventsUntil(shown, 10000)) {
+            seen.push_back("no strip");
+            APopup->SetModalResult(ModalResults::mrCancel);
+            return;
+        }
+        TFrmStatusMessage *strip = TFrmStatusMessage::Instance();
+        if (strip->window() != &main)
+            seen.push_back("the strip stands outside the main window");
+        // The dimming takes the window's picture again a moment after it changed.
+        ProcessEventsFor(400);
+        const QRect rect = strip->ScreenRect();
+        const QPoint centre = rect.center();
+        TPopupBackForm *back = APopup->BackForm();
+        const QImage screen = ScreenPictureOf(back);
+        const QImage own = strip->grab().toImage();
+        const QColor onScreen = screen.pixelColor(back->mapFromGlobal(centre));
+        const QColor itself = own.pixelColor(strip->mapFromGlobal(centre));
+        if (onScreen.lightness() >= itself.lightness() && itself.lightness() > 0)
+            seen.push_back("the strip shows undimmed");
+        // A press on it in the popup's first moments and one once the strip has stood.
+        QWindow *pressed = WindowOnTopAt(centre);
+        PressWindowAt(pressed, centre);
+        ReleaseWindowAt(pressed, centre);
+        due.Advance(TFrmStatusMessage::kPressSettleMs);
+        ProcessEventsUntil([APopup] { return APopup->DimmingPressCloses(); }, 5000);
+        pressed = WindowOnTopAt(centre);
+        PressWindowAt(pressed, centre);
+        ReleaseWindowAt(pressed, centre);
+        ProcessEventsFor(20);
+        if (APopup->ModalResult() != ModalResults::mrNone)
+            seen.push_back("the popup closed");
+        QString split = APopup->CardEdit()->Text();
+        split.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        if (split != QStringLiteral("8000"))
+            seen.push_back("the split was lost");
+        ClickOn(APopup->CancelButton());
+    });
+    ClickOn(editor->SplitPayment());
+    EXPECT_EQ(seen, std::vector<std::string>{});
+}
+
+// A new order comes in at the top of the orders awaiting acceptance and pushes the cards down: a
+// press made on the first card's "수락" just after it came was aimed at the order that stood
+// there, and accepts nothing; a moment later the card's button takes presses again, for the order
+// it shows.
+TEST_F(Attention, APressOnACardJustAfterANewOrderPushedItDownAcceptsNothing)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    TManualDueClock due(MonotonicNowMs());
+    TFrameCurrentOrderList *list = main.CurrentOrdersPage()->OrderList();
+    TFrameOrderGroup *waiting = list->Group(TOrderGroupType::ogtWaitingReceipt);
+    const auto &orders = list->GroupList(TOrderGroupType::ogtWaitingReceipt).Orders();
+    ASSERT_FALSE(orders.empty());
+    const double aimedAt = orders.front()->GetOrderId();
+    const TFrameOrderDetail *first = waiting->CardOfOrder(0);
+    ASSERT_NE(first, nullptr);
+    // Where the store aims: the first card's "수락".
+    const TFendixButton *button = first->findChild<TFendixButton *>(QStringLiteral("btnAction"));
+    ASSERT_TRUE(button != nullptr && button->isVisible());
+    const QPoint at = button->mapTo(&main, button->rect().center());
+    // An accept popup that opens is closed once it settled (it refuses while it reads).
+    auto popups = std::make_shared<int>(0);
+    WhenReady<TFrmAcceptOrder>(PopupSettled<TFrmAcceptOrder>, [popups](TFrmAcceptOrder *APopup) {
+        ++*popups;
+        ClickOn(APopup->CloseButton());
+    });
+
+    const double pushed = PushOrder();
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return !orders.empty() && orders.front()->GetOrderId() == pushed;
+    })) << "the new order did not come in at the top";
+    ProcessEventsFor(20);
+    std::vector<double> requested;
+    for (int i = 0; i < waiting->PoolSize(); ++i)
+        QObject::connect(
+            waiting->PoolCard(i), &TFrameOrderDetail::ActionRequested, &main,
+            [&requested](double AOrderId, TOrderCardAction) { requested.push_back(AOrderId); });
+    ClickWindowAt(main.windowHandle(), at);
+    ProcessEventsFor(100);
+    EXPECT_EQ(requested, std::vector<double>{});
+    EXPECT_EQ(*popups, 0);
+
+    due.Advance(TFrameOrderDetail::kPressSettleMs);
+    ClickWindowAt(main.windowHandle(), at);
+    ProcessEventsUntil([&popups] { return *popups > 0; }, 5000);
+    EXPECT_EQ(requested, std::vector<double>{pushed});
+    EXPECT_NE(pushed, aimedAt);
+    EXPECT_EQ(*popups, 1);
 }
 
 // The status popup of a new order over the detail page of an order awaiting acceptance, in a

@@ -5,10 +5,12 @@
 // data folder restores the sheets once.
 
 #include "MainWindowTests.h"
+#include "TestCaseNames.h"
 
 #include "EventWaits.h"
 #include "WindowTests.h"
 
+#include "UAppSettings.h"
 #include "UConstants.h"
 #include "UFendixButtons.h"
 #include "UFendixDropDownControlBoxes.h"
@@ -28,6 +30,7 @@
 #include "UFrmAlarmMessages.h"
 #include "UFrmMain.h"
 #include "UFrmToastMessage.h"
+#include "UFrmWidget.h"
 #include "ULocales.h"
 #include "UNewOrderSheetCaches.h"
 #include "UOrderLists.h"
@@ -41,6 +44,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -350,6 +354,9 @@ TEST_F(CreateOrdersPage, AnAlarmArrivingWhileTheSheetIsTypedIntoLeavesTheBoxAndT
     OpenPage(main);
     TFrameCreateOrder *editor = main.CreateOrdersPage()->Editor();
     TFendixEdit *phone = editor->CustomerPhone();
+    // The alarms of the start go first: the press below would fold them, and a folded stack
+    // stays folded as new alarms come.
+    main.AlarmMessages().ClearAlarm();
     ClickIntoBox(phone);
     QTest::keyClicks(phone->InnerEdit(), QStringLiteral("010"));
     const QRect box = RectIn(&main, phone);
@@ -383,6 +390,133 @@ TEST_F(CreateOrdersPage, AnAlarmArrivingWhileTheSheetIsTypedIntoLeavesTheBoxAndT
     EXPECT_TRUE(main.AlarmMessages().Alarm(0)->isVisible());
     EXPECT_FALSE(main.FoldedAlarmsButton()->isVisible());
 }
+
+// What comes by itself while staff type a detail address on the sheet (its phone already typed):
+// an event of the server raising an alarm (every kind), the new-order strip, a status popup, a
+// notice, the board or the store read again, a toast, the widget. Whatever it is, the box keeps
+// the focus and every key typed after it, and the sheet's other boxes stay as they were.
+struct TArrivalCase
+{
+    const char *Name;
+    const char *Event;   // a server event of the stand-in's fixtures; empty: Arrive
+    const char *AlarmId; // the alarm it raises (the sign it was handled); empty: none
+    std::function<void(TFrmMain &)> Arrive;
+};
+
+class ArrivalsWhileTyping : public CreateOrdersPage,
+                            public ::testing::WithParamInterface<TArrivalCase>
+{
+protected:
+    static bool HasAlarm(TFrmMain &AMain, const QString &AAlarmId)
+    {
+        for (int i = 0; i < AMain.AlarmMessages().Count(); ++i)
+            if (AMain.AlarmMessages().Alarm(i)->AlarmId() == AAlarmId)
+                return true;
+        return false;
+    }
+};
+
+TEST_P(ArrivalsWhileTyping, TheBoxKeepsTheFocusAndTheKeys)
+{
+    const TArrivalCase &c = GetParam();
+    TFrmMain main;
+    ShowDemoWindow(main);
+    OpenPage(main);
+    TFrameCreateOrder *editor = main.CreateOrdersPage()->Editor();
+    TypePhone(main, QStringLiteral("01012345678"));
+    TFendixEdit *detail = editor->DetailAddress();
+    ClickIntoBox(detail);
+    QTest::keyClicks(detail->InnerEdit(), QStringLiteral("10"));
+    const QString phone = editor->CustomerPhone()->Text();
+    const QString price = editor->ProductPrice()->Text();
+    const QString memo = editor->Memo()->Text();
+
+    const int received = LogCount(QStringLiteral("SOCKETIO_MESSAGE_RECEIVED"));
+    if (c.Event[0] != '\0')
+        Server->Control("socketio.emitFixture", {{"event", c.Event}});
+    if (c.Arrive)
+        c.Arrive(main);
+    if (c.Event[0] != '\0')
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] { return LogCount(QStringLiteral("SOCKETIO_MESSAGE_RECEIVED")) > received; },
+            10000));
+    if (c.AlarmId[0] != '\0')
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] { return HasAlarm(main, QString::fromLatin1(c.AlarmId)); }, 10000))
+            << DumpLogs();
+    // What the arrival read or asked for (the board, the store, a quote) comes back meanwhile.
+    ProcessEventsFor(300);
+
+    // A window of its own that came (a toast, the widget) asks the window system never to be
+    // activated; the offscreen platform activates every window it shows all the same, which no
+    // desktop does: the main window is given the keyboard back as a desktop would have kept it.
+    if (QWindow *active = QGuiApplication::focusWindow(); active != main.windowHandle()) {
+        ASSERT_NE(active, nullptr);
+        EXPECT_TRUE(active->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->windowHandle() == active)
+                EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
+        ASSERT_TRUE(Activate(main));
+    }
+    EXPECT_EQ(QApplication::focusWidget(), detail->InnerEdit());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3 101"));
+    EXPECT_EQ(detail->Text(), QStringLiteral("103 101"));
+    EXPECT_EQ(editor->CustomerPhone()->Text(), phone);
+    EXPECT_EQ(editor->ProductPrice()->Text(), price);
+    EXPECT_EQ(editor->Memo()->Text(), memo);
+    AppSettings().Default().SetAlwaysWidget(false);
+    TFrmWidget::FreeWidget();
+}
+
+const TArrivalCase kArrivalCases[] = {
+    {"AgencyStopped", "DELIVERY_AGENCY_DELIVERY_DISABLE", "ALARMID_DELIVERY_AGENCY_CLOSED", {}},
+    {"AgencyResumed", "DELIVERY_AGENCY_DELIVERY_ENABLE", "ALARMID_DELIVERY_AGENCY_OPENED", {}},
+    {"DelayChanged", "DELAY_TIME_CHANGED", "", {}},
+    {"ExtraCharge", "EXTRA_CHARGE_CHANGED", "", {}},
+    {"DepositMade", "STORE_DEPOSIT_UPDATE", "ALARMID_DELIVERY_AGENCY_MADE_DEPOSIT", {}},
+    {"Withdrawal", "WITHDRAWAL_STATUS_CHANGED", "ALARMID_DELIVERY_AGENCY_WITHDRAW_RESULT", {}},
+    {"MarvoMoney", "PAYMENTS_UPDATED_MARVO_MONEY", "ALARMID_DELIVERY_MARVOMONEY_UPDATE", {}},
+    {"RiderMessage", "DELIVERY_MESSAGE_CREATED", "", {}},
+    {"NewVersion", "CLIENT_UPDATE", "ALARMID_EXISTS_OPTIONAL_UPDATES", {}},
+    {"Notice", "NOTICE_CREATE", "", {}},
+    {"NewOrderStrip", "ORDER_CREATE_FOR_ORDER", "", {}},
+    {"RiderAllocated", "DELIVERY_STATUS_ALLOCATED_UPDATE", "", {}},
+    {"StoreChanged", "STORE_INFO_CHANGED", "", {}},
+    {"OtherPcSynced", "SYNC_DATA", "", {}},
+    {"PrinterAlarm", "", "ALARMID_PRINTER_NOT_CONNECTED",
+     [](TFrmMain &) {
+         UmAddAlarm alarm;
+         alarm.AlarmId = QStringLiteral("ALARMID_PRINTER_NOT_CONNECTED");
+         alarm.AlarmType = TAlarmType::atWarning;
+         alarm.Title = QStringLiteral("영수증 프린터 연결 안 됨");
+         alarm.ActionMessage = UmShowSettingsMenu::Id;
+         alarm.Identifier = QStringLiteral("3");
+         WindowMessages::Send(alarm);
+     }},
+    {"Toast", "", "",
+     [](TFrmMain &AMain) {
+         TFrmToastMessage::ShowToast(&AMain, QStringLiteral("저장했습니다."), TToastType::totInfo);
+     }},
+    {"BoardReadAgain", "", "",
+     [](TFrmMain &) {
+         UmRefreshOrders refresh;
+         refresh.OrderId = 0;
+         WindowMessages::Send(refresh);
+     }},
+    {"Widget", "", "",
+     [](TFrmMain &) {
+         AppSettings().Default().SetUseWidget(true);
+         AppSettings().Default().SetAlwaysWidget(true);
+         FrmWidget().ActivateWidget();
+         FrmWidget().RefreshWidget(true);
+         UmAddWidgetMessage message;
+         message.MessageType = TWidgetMessageType::wmtNewOrder;
+         WindowMessages::Send(message);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, ArrivalsWhileTyping, ::testing::ValuesIn(kArrivalCases),
+                         NamedCase<TArrivalCase>);
 
 // The sheet editor in a window of the size staff run it at and at the window's smallest, with an
 // alarm standing over the page's top-right corner, in both style sets: saved as

@@ -307,7 +307,7 @@ const TPopupShot kPopupShots[] = {
      [](QWidget *AOwner, const auto &AShoot) {
          ShootThenEnd<TFrmShowHalvoDisconnected>(AShoot, [](auto *APopup) {
              // A press on the dimmed area and Esc leave it open: staff must choose.
-             ClickOn(APopup->BackForm(), QPoint(2, 2));
+             ClickDimming(APopup);
              PressKey(APopup, Qt::Key_Escape);
              EXPECT_TRUE(APopup->isVisible());
              ClickOn(APopup->ConfirmButton());

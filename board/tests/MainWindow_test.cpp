@@ -1952,6 +1952,11 @@ void MainWindowCounterScreenTest::CheckAlarmsCoverNothing(const TCounterScreen &
         while (main.AlarmMessages().Count() < count)
             RaiseAlarm(main, main.AlarmMessages().Count());
         const TAlarmMessages &alarms = main.AlarmMessages();
+        // Folded by the press below, they stay folded as more come: staff show them again.
+        if (alarms.IsFolded()) {
+            ClickOn(main.FoldedAlarmsButton());
+            ProcessEventsFor(20);
+        }
         ASSERT_FALSE(alarms.IsFolded());
         QList<QRect> covered;
         for (int i = 0; i < alarms.Count(); ++i)
@@ -1961,7 +1966,7 @@ void MainWindowCounterScreenTest::CheckAlarmsCoverNothing(const TCounterScreen &
         if (count > covered.size()) {
             const TFrmAdditionalAlarmMessages *counter = TFrmAdditionalAlarmMessages::Instance();
             ASSERT_TRUE(counter != nullptr && counter->isVisible());
-            covered.append(QRect(main.mapFromGlobal(counter->pos()), counter->size()));
+            covered.append(RectIn(&main, counter));
         }
         // The page where it stood, as large; the title bar and its buttons clear.
         EXPECT_EQ(RectIn(&main, page), pageBefore);

@@ -10,21 +10,32 @@
 #include "UAppSettings.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "UFendixButtons.h"
+#include "UFendixEdits.h"
 #include "UFendixGlyphButtons.h"
 #include "UFendixLabels.h"
+#include "UFendixTabControls.h"
+#include "UFrameCreateOrder.h"
+#include "UFrameCreateOrdersMain.h"
+#include "UFrameLeftMenu.h"
 #include "UFrameShowNotices.h"
 #include "UFrameTitleBarBannerNotices.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmMain.h"
 #include "UFrmShowNotifications.h"
+#include "UFrmStatusMessage.h"
 #include "UHandOvers.h"
+#include "UHistoryHandlers.h"
 #include "UNotices.h"
 #include "UOrderLists.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +94,68 @@ TEST_F(MainWindowNotices, TheBellCountsNewNoticesOpensThemAndTheCloseMarksThemLo
     ProcessEventsUntil([] { return false; }, 200);
     EXPECT_EQ(main.NotificationImage(), 0);
     EXPECT_EQ(NewNoticesAlarm(main), nullptr);
+}
+
+// Alarms of things that stay as they were come once: a short deposit is alarmed once until it
+// recovers, and the new notices once for their count, however often staff enter the store page
+// (the store button enters the store again) or the balance history (which reads the balances
+// again).
+TEST_F(MainWindowNotices, AnUnchangedDepositAndNoticeCountAreAlarmedOnceAcrossPageVisits)
+{
+    Server->Control("agencyRows", {{"storeId", kBoardStoreId},
+                                   {"deliveryAgencyId", "sennit"},
+                                   {"deposit",
+                                    {{"deposit", 25000},
+                                     {"bank", "신한은행"},
+                                     {"accountNumber", "110-123-456789"},
+                                     {"error", nullptr}}}});
+    SignIn();
+    AppSettings().Default().SetIsNewbie(false);
+    const QString depositAlarm =
+        QStringLiteral("ALARMID_DELIVERY_AGENCY_INSUFFICIENT_DEPOSIT_UNDER_USER_SETTING");
+    const auto entries = [](const QString &AAlarmId) {
+        const TAlarmHistoryHandler &history = HistoryHandlers().AlarmHandler();
+        int count = 0;
+        for (int i = 0; i < history.Count(); ++i)
+            count += history.GetAlarmHistory(i)->AlarmId() == AAlarmId ? 1 : 0;
+        return count;
+    };
+    const int depositBefore = entries(depositAlarm);
+    const int noticesBefore = entries(QStringLiteral("ALARMID_EXISTS_NEW_NOTICES"));
+    TFrmMain main;
+    ShowDemoWindow(main);
+    TFrameLeftMenu *menu = main.LeftMenu();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return NewNoticesAlarm(main) != nullptr
+                   && main.AlarmMessages().FindAlarm(depositAlarm, QStringLiteral("sennit"))
+                   && !menu->DataUpdating();
+        },
+        20000))
+        << DumpLogs();
+
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        const std::size_t counts = Variables("newNoticeCount").size();
+        const std::size_t deposits = Variables("storeDeposit").size();
+        ClickOn(menu->StoreButton());
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] {
+                return Variables("newNoticeCount").size() > counts
+                       && Variables("storeDeposit").size() > deposits && !menu->DataUpdating();
+            },
+            10000));
+        const std::size_t reads = Variables("storeDeposit").size();
+        UmShowStoreDepositMenu history;
+        history.Day = 0;
+        ASSERT_EQ(WindowMessages::Send(history), 1);
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] { return Variables("storeDeposit").size() > reads && !menu->DataUpdating(); },
+            10000));
+        ProcessEventsFor(100);
+    }
+    EXPECT_EQ(entries(depositAlarm) - depositBefore, 1);
+    EXPECT_EQ(entries(QStringLiteral("ALARMID_EXISTS_NEW_NOTICES")) - noticesBefore, 1);
 }
 
 // A notice published while the store works: the bell shows new items at once, with the alarm
@@ -147,6 +220,57 @@ TEST_F(MainWindowNotices, ABannerNoticePublishedDuringServiceReachesTheStrip)
     EXPECT_EQ(Variables("bannerNotices").size(), reads + 1);
     EXPECT_EQ(main.BannerNotices()->Notices().Count(), 4);
     EXPECT_TRUE(main.BannerNotices()->IsBannerShown());
+}
+
+// The title bar at 1366 x 768 with a banner notice and alarms folded into its "알림 n" button:
+// the banner's notice reads whole, and nothing of the bar moves or narrows as the button comes.
+TEST_F(MainWindowNotices, TheFoldedAlarmsButtonMovesNothingOfTheTitleBarAndTheBannerReadsWhole)
+{
+    SignIn();
+    TFrmMain main;
+    ShowDemoWindow(main);
+    main.resize(1366, 768);
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return main.BannerNotices()->Notices().Count() == 3; }, 10000));
+    Server->Control("notices.publish", {{"title", "긴급: 폭설로 배달 지연"}});
+    const TNotice *urgent = nullptr;
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            for (const TNotice *notice : main.BannerNotices()->Notices())
+                if (notice->GetTitle() == QStringLiteral("긴급: 폭설로 배달 지연"))
+                    urgent = notice;
+            return urgent != nullptr;
+        },
+        10000))
+        << DumpLogs();
+    main.BannerNotices()->TopItem()->RefreshItem(urgent);
+    ProcessEventsFor(20);
+    const TFendixLabel *title = main.BannerNotices()->TopItem()->TitleLabel();
+    std::vector<const QWidget *> parts = {main.BannerNotices(), title, main.NotificationsButton()};
+    for (const char *name : {"btnMinimize", "btnMaximize", "btnClose"})
+        parts.push_back(main.findChild<QWidget *>(QLatin1String(name)));
+    const auto places = [&] {
+        std::vector<QRect> rects;
+        for (const QWidget *part : parts)
+            rects.push_back(part != nullptr ? RectIn(&main, part) : QRect());
+        return rects;
+    };
+    const auto readsWhole = [title] {
+        return title->isVisible()
+               && title->fontMetrics().horizontalAdvance(title->Text()) <= title->width();
+    };
+    EXPECT_TRUE(readsWhole()) << title->width();
+    const std::vector<QRect> before = places();
+
+    RaiseAlarm(main, 0);
+    RaiseAlarm(main, 1);
+    main.AlarmMessages().Fold();
+    ProcessEventsFor(20);
+    ASSERT_TRUE(main.FoldedAlarmsButton()->isVisible());
+    EXPECT_TRUE(StandsWhole(&main, main.FoldedAlarmsButton()));
+    EXPECT_EQ(places(), before);
+    EXPECT_TRUE(readsWhole()) << title->width();
+    main.AlarmMessages().ClearAlarm();
 }
 
 // A hub's notice that arrives on the notice room opens the notifications window by itself, maybe
@@ -252,5 +376,61 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TLateCountCase> &AInfo) {
         return std::string(AInfo.param.Name);
     });
+
+// Alarms and a new order arriving at 1366 x 768 on the board, the sheet being typed into and the
+// store page, in both style sets: saved as "board_shot_arrivals_<page>_small_<set>.png" to be
+// looked at. The alarms follow the style set; folded, only the title bar's button stands.
+class MainWindowArrivalShots : public MainWindowNotices,
+                               public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(MainWindowArrivalShots, AlarmsAndTheStripOnTheBoardTheSheetAndTheStorePage)
+{
+    const TMainWindowShot shot{"small", QSize(1366, 768), GetParam()};
+    const std::unique_ptr<TFrmMain> window = ShowShotWindow(shot);
+    TFrmMain &main = *window;
+    RaiseAlarm(main, 0);
+    RaiseAlarm(main, 1);
+    PushOrder();
+    ASSERT_TRUE(ProcessEventsUntil([] {
+        const TFrmStatusMessage *strip = TFrmStatusMessage::Instance();
+        return strip != nullptr && strip->isVisible()
+               && strip->Phase() == TFrmStatusMessage::TPhase::Shown;
+    }));
+    ShootShot(QStringLiteral("board"), QStringLiteral("arrivals_board"), shot, &main);
+    // The alarms draw on the set's own alarm colours.
+    const QImage alarm = main.AlarmMessages().Alarm(0)->grab().toImage();
+    const QColor back = alarm.pixelColor(alarm.width() / 2, alarm.height() - 4);
+    EXPECT_EQ(back.lightness() < 128, QLatin1String(shot.Set) == QLatin1String("dark"))
+        << back.name().toStdString();
+    TFrmStatusMessage::HideStatus();
+
+    TFendixTabHeader *tabs = main.LeftMenu()->TabHeader();
+    ClickOn(tabs, tabs->SlotRect(0).center().toPoint());
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return main.CreateOrdersPage() != nullptr && main.CreateOrdersPage()->isVisible();
+    }));
+    TFendixEdit *phone = main.CreateOrdersPage()->Editor()->CustomerPhone();
+    ClickIntoBox(phone);
+    QTest::keyClicks(phone->InnerEdit(), QStringLiteral("0101234"));
+    RaiseAlarm(main, 2);
+    ProcessEventsFor(50);
+    ShootShot(QStringLiteral("board"), QStringLiteral("arrivals_sheet"), shot, &main);
+    EXPECT_TRUE(main.AlarmMessages().IsFolded());
+    EXPECT_TRUE(StandsWhole(&main, main.FoldedAlarmsButton()));
+
+    UmShowManageStores store;
+    store.MainContentIdentifier = 0;
+    WindowMessages::Send(store);
+    RaiseAlarm(main, 3);
+    ProcessEventsFor(300);
+    ShootShot(QStringLiteral("board"), QStringLiteral("arrivals_store"), shot, &main);
+    main.AlarmMessages().Unfold();
+    ProcessEventsFor(300);
+    ShootShot(QStringLiteral("board"), QStringLiteral("arrivals_store_unfolded"), shot, &main);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, MainWindowArrivalShots, StyleSets(), StyleSetName);
 
 } // namespace

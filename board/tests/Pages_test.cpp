@@ -792,8 +792,7 @@ TEST_P(DetailPageAlarms, StandWholeInsideTheWindowAtItsNewSize)
     if (alarms.Count() > shown) {
         const TFrmAdditionalAlarmMessages *counter = TFrmAdditionalAlarmMessages::Instance();
         ASSERT_TRUE(counter != nullptr && counter->isVisible());
-        EXPECT_TRUE(
-            main.rect().contains(QRect(main.mapFromGlobal(counter->pos()), counter->size())));
+        EXPECT_TRUE(main.rect().contains(RectIn(&main, counter)));
     }
     ShootShot(QStringLiteral("board"), QStringLiteral("alarms_over_detail_%1").arg(fit.Count),
               fit.To, &main);

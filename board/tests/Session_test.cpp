@@ -231,7 +231,7 @@ TEST_F(SessionTest, AnOutageIsRiddenOutAndTheOrderMadeDuringItShowsOnce)
                 }
             }
             PressKey(APopup, Qt::Key_Escape);
-            ClickWindowAt(APopup->BackForm()->windowHandle(), QPoint(5, 5));
+            ClickDimming(APopup);
             ProcessEventsFor(50);
             stillOpen = APopup->isVisible();
             // The server takes connections again: the first try meets the expired token and

@@ -327,7 +327,7 @@ TEST_F(UpdateNoticeTest, TheMandatoryNoticeEndsOnlyThroughRestart)
         Run<TFrmShowMandatoryUpdates>([&](TFrmShowMandatoryUpdates *APopup) {
             PressKey(APopup, Qt::Key_Escape);
             stillShown.push_back(APopup->isVisible());
-            ClickWindowAt(APopup->BackForm()->windowHandle(), QPoint(5, 5));
+            ClickDimming(APopup);
             stillShown.push_back(APopup->isVisible());
             APopup->close();
             stillShown.push_back(APopup->isVisible());

@@ -53,6 +53,9 @@ public:
     // compares against (a fresh read); otherwise the copy kept before stays (the order comes
     // back from the picker). A non-zero AModifyType replaces the page's.
     void RefreshOrder(TOrder *AOrder, bool AOverwriteOrgOrder, TOrderModifyType AModifyType);
+    // The order shown stays as staff left it (what is typed, the focus and the caret): only what
+    // comes from outside it, the delivery quote with the agencies' service, is asked again.
+    void RefreshQuote() { ReloadDeliveryCharges(); }
     // Saves the order (the primary button's work once checked).
     void ModifyOrder(TDeliveriesDeliveryType ADeliveryType);
     bool CanRemoveFrame() override;

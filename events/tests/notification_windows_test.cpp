@@ -19,6 +19,7 @@
 #include "UHistoryHandlers.h"
 #include "UTypes.Messages.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QWindow>
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -388,14 +390,21 @@ TEST_F(NotificationWindows, TheAlarmColumnFoldsOutOfTheWayOfStaffsWork)
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.back(), std::make_pair(true, 3));
 
-    // Typing clear of the column: a new alarm unfolds it, all four show.
+    // Folded away, the column stays folded when a new alarm comes: only the count tells of it.
     clear->setFocus();
     alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED", "3", "열림"));
     Kit.Clock.Step(20, 30);
-    EXPECT_FALSE(alarms.IsFolded());
+    EXPECT_TRUE(alarms.IsFolded());
+    EXPECT_EQ(told.back(), std::make_pair(true, 4));
+    for (int i = 0; i < alarms.Count(); ++i)
+        EXPECT_FALSE(alarms.Alarm(i)->isVisible());
+    // Unfolded by staff, all four show, the one that came folded with its time.
+    alarms.Unfold();
+    Kit.Clock.Step(20, 30);
     EXPECT_EQ(told.back(), std::make_pair(false, 4));
     for (int i = 0; i < alarms.Count(); ++i)
         EXPECT_TRUE(alarms.Alarm(i)->isVisible());
+    EXPECT_FALSE(alarms.Alarm(0)->Time()->Text().isEmpty());
     // Once it has stood a moment, an alarm takes its own presses.
     Due.Advance(TFrmAlarmMessage::kPressSettleMs);
     EXPECT_TRUE(alarms.Alarm(0)->TakesPresses());
@@ -415,6 +424,44 @@ TEST_F(NotificationWindows, TheAlarmColumnFoldsOutOfTheWayOfStaffsWork)
     EXPECT_EQ(told.back(), std::make_pair(false, 0));
     delete under;
     delete clear;
+}
+
+// Nothing of the alarms stands outside the main window: folded, the counter stays hidden when
+// the window moves; minimised, no window of theirs is left on the desktop.
+TEST_F(NotificationWindows, NothingOfTheAlarmsStandsOutsideTheMainWindow)
+{
+    TAlarmMessages alarms(&Main, [] { return kWindowsStoreId; });
+    for (int i = 0; i < 7; ++i)
+        alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED",
+                                QString::number(i).toLatin1().constData(), "열림"));
+    Kit.Clock.Step(20, 30);
+    TFrmAdditionalAlarmMessages *counter = TFrmAdditionalAlarmMessages::Instance();
+    ASSERT_NE(counter, nullptr);
+    ASSERT_TRUE(counter->isVisible());
+    EXPECT_TRUE(Main.rect().contains(RectIn(&Main, counter)));
+    const auto shownOutside = [this] {
+        std::vector<std::string> windows;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window != &Main && window->isVisible())
+                windows.push_back(window->metaObject()->className());
+        return windows;
+    };
+
+    alarms.Fold();
+    Main.move(Main.pos() + QPoint(30, 20));
+    ProcessEventsFor(20);
+    EXPECT_FALSE(counter->isVisible());
+    alarms.Unfold();
+    EXPECT_TRUE(counter->isVisible());
+
+    Main.showMinimized();
+    ProcessEventsFor(20);
+    EXPECT_EQ(shownOutside(), std::vector<std::string>{});
+    alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED", "7", "열림"));
+    Kit.Clock.Step(20, 30);
+    EXPECT_EQ(shownOutside(), std::vector<std::string>{});
+    Main.showNormal();
+    alarms.ClearAlarm();
 }
 
 // A click on an alarm's body closes it and sends its action through the message queue; its

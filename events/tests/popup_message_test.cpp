@@ -188,7 +188,7 @@ TEST_F(PopupMessages, TheDimmedAreaCancelsAndAnEmptyButtonArrayEndsOnlyThere)
         // The designed button has no result of its own: a click does not end the popup.
         ClickOn(APopup->Button1());
         EXPECT_TRUE(APopup->isVisible());
-        ClickWindowAt(APopup->BackForm()->windowHandle(), QPoint(5, 5));
+        ClickDimming(APopup);
     });
     EXPECT_EQ(result, mrCancel);
 }

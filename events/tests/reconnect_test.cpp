@@ -281,7 +281,7 @@ TEST_F(ReconnectPopup, TriesUntilConnectedAndNothingButItsButtonEndsItMeanwhile)
             Rig.Reconnection.TryFailed(QStringLiteral("connection refused"));
         }
         PressKey(APopup, Qt::Key_Escape);
-        ClickWindowAt(APopup->BackForm()->windowHandle(), QPoint(5, 5));
+        ClickDimming(APopup);
         stillOpen = APopup->isVisible();
         Rig.Clock.Advance(kSecondMs);
         statusAfterTenMinutes = APopup->Status()->Text();

@@ -91,7 +91,7 @@ TEST_F(SignInTest, NothingButTheAgreementCallEndsThePopup)
     WhenShown<TFrmAgreeUserConsent>([&](TFrmAgreeUserConsent *APopup) {
         ASSERT_TRUE(Ready(APopup));
         const auto tryToEnd = [APopup] {
-            ClickWindowAt(APopup->BackForm()->windowHandle(), QPoint(5, 5));
+            ClickDimming(APopup);
             PressKey(APopup->windowHandle(), Qt::Key_Escape);
             APopup->close();
             EXPECT_TRUE(APopup->isVisible());

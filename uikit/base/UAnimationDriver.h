@@ -44,6 +44,8 @@ public:
     // Advances every joined client by the time since its last tick.
     void Tick();
 
+    // The driver's clock now (milliseconds): the kit's time, moved by hand in tests.
+    [[nodiscard]] qint64 NowMs() const { return FClock(); }
     void SetClock(TClock AClock);
     void ResetClock();
     // Off: no timer runs and the owner calls Tick (tests).

@@ -1,5 +1,6 @@
 #include "UFendixFormBases.h"
 
+#include "UAnimationDriver.h"
 #include "UChecks.h"
 #include "ULifetimes.h"
 
@@ -767,11 +768,17 @@ void TFendixPopupForm::PlaceAfterRescale(const QRect &APrevGeometry)
         back->setGeometry(GlobalRectOf(back->parentWidget()));
 }
 
+bool TFendixPopupForm::DimmingPressCloses() const
+{
+    return FShownAtMs >= 0 && TAnimationDriver::Instance().NowMs() - FShownAtMs >= kDimmingSettleMs;
+}
+
 void TFendixPopupForm::showEvent(QShowEvent *AEvent)
 {
     TFendixFormAnalytic::showEvent(AEvent);
     if (!isVisible())
         return;
+    FShownAtMs = TAnimationDriver::Instance().NowMs();
     FocusOkButton();
     if (KitHost().LowPerformanceMode()) {
         // No fade and no slide: shown at once where it was placed.
@@ -917,10 +924,37 @@ void TPopupBackForm::paintEvent(QPaintEvent *AEvent)
     painter.fillRect(rect(), dim);
 }
 
+namespace {
+
+constexpr char kNoticeProperty[] = "fendixNotice";
+
+} // namespace
+
+void MarkAsNotice(QWidget *AWidget)
+{
+    AWidget->setProperty(kNoticeProperty, true);
+}
+
+bool TPopupBackForm::OverNotice(const QPoint &AGlobal) const
+{
+    const QWidget *beneath = parentWidget();
+    if (beneath == nullptr)
+        return false;
+    const QPoint at = beneath->mapFromGlobal(AGlobal);
+    for (const QObject *child : beneath->children()) {
+        const auto *widget = qobject_cast<const QWidget *>(child);
+        if (widget != nullptr && !widget->isWindow() && widget->isVisible()
+            && widget->property(kNoticeProperty).toBool() && widget->geometry().contains(at))
+            return true;
+    }
+    return false;
+}
+
 void TPopupBackForm::mousePressEvent(QMouseEvent *AEvent)
 {
     AEvent->accept();
-    if (FPopupForm)
+    if (FPopupForm && FPopupForm->DimmingPressCloses()
+        && !OverNotice(AEvent->globalPosition().toPoint()))
         FPopupForm->SetModalResult(ModalResults::mrCancel);
 }
 

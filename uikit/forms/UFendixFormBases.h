@@ -278,6 +278,11 @@ private:
 
 class TPopupBackForm;
 
+// Marks AWidget, a child of a window that popups dim, as a notice that comes by itself (a strip,
+// an alarm): a press on a popup's dimming where a notice shows was aimed at the notice, and is no
+// request to close the popup.
+void MarkAsNotice(QWidget *AWidget);
+
 // The base of every modal dialog. A popup is opened by one call, ExecuteWith<T> (the modal
 // result) or Execute<T> (true for mrOk), with the parent window, the calling page, the data and
 // objects it works on (copies of the data; the objects stay the opener's), and the dimming's
@@ -358,6 +363,11 @@ public:
     // The fade-in's duration: 0 in low-performance mode; raised to 100 at showing otherwise.
     [[nodiscard]] int DurationMs() const { return FDurationMs; }
     [[nodiscard]] bool IsTransitionRunning() const { return FTransition.IsRunning(); }
+    // A press on the dimming this soon after the popup came (the kit's time) belongs to the
+    // press that opened it, a double press: it is no request to close the popup.
+    static constexpr int kDimmingSettleMs = 500;
+    // Whether a press on the dimming now asks to close the popup.
+    [[nodiscard]] bool DimmingPressCloses() const;
 
 signals:
     // The fade-in has ended (at once in low-performance mode, before the first paint).
@@ -411,6 +421,7 @@ private:
     QColor FBackColor;
     int FDurationMs = 0;
     int FTop = 0;
+    qint64 FShownAtMs = -1; // on the kit's clock; -1 before it showed
     QVariantList FData;
     QList<QObject *> FObjects;
     TAnimatedValue FTransition; // 0 -> 1 over the fade-in
@@ -420,7 +431,8 @@ private:
 // the parent's picture under its colour at its opacity. It draws the dimmed picture itself
 // rather than being a see-through window, which a desktop without a compositing window manager
 // shows opaque (the whole parent black); the picture follows the parent's own repaints, a few
-// times a second at most. A press on it cancels the popup.
+// times a second at most. A press on it cancels the popup, unless it comes in the popup's first
+// moments or over a notice beneath.
 class TPopupBackForm final : public QWidget
 {
     Q_OBJECT
@@ -444,6 +456,8 @@ protected:
 private:
     // Takes the parent's picture again and repaints.
     void TakeBeneath();
+    // A notice of the parent shows beneath the screen point AGlobal.
+    [[nodiscard]] bool OverNotice(const QPoint &AGlobal) const;
 
     QPointer<TFendixPopupForm> FPopupForm;
     quint8 FAlphaBlend;

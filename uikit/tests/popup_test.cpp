@@ -145,16 +145,33 @@ TEST_F(Popups, EscapeWithAListOpenClosesOnlyTheList)
     EXPECT_TRUE(listClosedPopupKept);
 }
 
-// A press on the dimmed area, delivered to the dimming window as the window system would.
-TEST_F(Popups, PressOnTheDimmedAreaCancels)
+// A press on the dimmed area, delivered to the dimming window as the window system would,
+// cancels the popup; but not in the popup's first moments: a fast double press on the button
+// that opens it lands its second press on the dimming as the popup comes, which is no request to
+// close it.
+TEST_F(Popups, PressOnTheDimmedAreaCancelsButNotTheSecondPressOfTheOpeningOne)
 {
     QPointer<TPopupBackForm> back;
+    std::vector<bool> openAfter;
+    TModalResult result = ModalResults::mrNone;
+    QObject::connect(Parent.Button, &TFendixControl::Clicked, &Parent,
+                     [&] { result = TFendixPopupForm::ExecuteWith<TAskPopup>(&Parent, &Parent); });
     WhileRunning([&](TAskPopup *APopup) {
         back = APopup->BackForm();
         ASSERT_TRUE(back && back->isVisible());
-        QTest::mouseClick(back->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+        const QPoint at = back->mapFromGlobal(Parent.Button->mapToGlobal(QPoint(5, 5)));
+        QTest::mouseDClick(back->windowHandle(), Qt::LeftButton, {}, at);
+        openAfter.push_back(APopup->ModalResult() == ModalResults::mrNone);
+        Step(TFendixPopupForm::kDimmingSettleMs - 10);
+        QTest::mouseClick(back->windowHandle(), Qt::LeftButton, {}, at);
+        openAfter.push_back(APopup->ModalResult() == ModalResults::mrNone);
+        Step(10);
+        QTest::mouseClick(back->windowHandle(), Qt::LeftButton, {}, at);
+        openAfter.push_back(APopup->ModalResult() == ModalResults::mrNone);
     });
-    EXPECT_EQ(TFendixPopupForm::ExecuteWith<TAskPopup>(&Parent, &Parent), ModalResults::mrCancel);
+    QTest::mouseClick(Parent.Button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(openAfter, std::vector<bool>({true, true, false}));
+    EXPECT_EQ(result, ModalResults::mrCancel);
     EXPECT_TRUE(back.isNull());
 }
 

@@ -6,6 +6,7 @@
 
 #include "EventWaits.h"
 #include "MainWindowDouble.h"
+#include "ManualDueClock.h"
 #include "UAgenciesDataHandlers.h"
 #include "UDeliveryAgencies.h"
 #include "UFendixPanels.h"
@@ -16,6 +17,7 @@
 #include "UFrameCurrentOrders.h"
 #include "UFrameOrderDetail.h"
 #include "UFrameOrderGroup.h"
+#include "UMonotonicClocks.h"
 #include "UOrderAgencies.h"
 #include "UOrderLists.h"
 #include "UTypes.Messages.h"
@@ -489,6 +491,7 @@ INSTANTIATE_TEST_SUITE_P(
 // its order on the release.
 TEST_F(CurrentOrdersTest, AFullReadLeavesEachShownOrderOnItsCard)
 {
+    TManualDueClock due(MonotonicNowMs());
     json board = json::array();
     for (int i = 1; i <= 3; ++i)
         board.push_back(
@@ -515,6 +518,9 @@ TEST_F(CurrentOrdersTest, AFullReadLeavesEachShownOrderOnItsCard)
     std::vector<double> opened;
     Main.On<UmShowCurrentOrderDetail>(
         [&](UmShowCurrentOrderDetail &AMessage) { opened.push_back(AMessage.OrderId); });
+    // The store presses the new order once it has stood a moment (a press just as it came was
+    // aimed at the order that stood there before).
+    due.Advance(TFrameOrderDetail::kPressSettleMs);
     const QPoint onTop = shown.front().second->mapTo(Page.get(), QPoint(400, 30));
     QTest::mousePress(window, Qt::LeftButton, {}, onTop);
     Load(board);
