@@ -36,10 +36,31 @@
 #include "UUsers.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <vector>
+
+namespace {
+
+// Tells the status popup shown to stand clear of a page's foot buttons again when they show.
+class TFootShowWatch final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::Show)
+            CallLater(this, [] { TFrmStatusMessage::FollowPage(); });
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+};
+
+} // namespace
 
 void TFrmMain::InitializePages()
 {
@@ -154,8 +175,18 @@ void TFrmMain::UpdateTitleBar()
     // only. The page's bar then has room for its whole content at the window's smallest.
     const TFrameSet *top = FrameStack().LastFrame();
     FPanelBannerNotices->setVisible(top == nullptr || top->TitleBarArea() == nullptr);
-    // A status popup shown follows the page to its foot buttons, once the page is laid out.
+    // A status popup shown follows the page to its foot buttons, once the page is laid out and
+    // whenever they show (a detail page shows its action bar once its order is read).
     CallLater(this, [] { TFrmStatusMessage::FollowPage(); });
+    const QString watchName = QStringLiteral("FootShowWatch");
+    QObject *watch = findChild<QObject *>(watchName, Qt::FindDirectChildrenOnly);
+    if (watch == nullptr) {
+        watch = new TFootShowWatch(this);
+        watch->setObjectName(watchName);
+    }
+    for (QWidget *button : FootButtons())
+        if (button != nullptr)
+            button->installEventFilter(watch);
 }
 
 void TFrmMain::BeforeRemovePage(TFrameSet *AFrameSet, bool &ACanRemove)
@@ -260,26 +291,27 @@ void TFrmMain::ShowCompletedOrderDetail(double AOrderId, bool AReadOnly)
     FFrameCompletedOrderDetailMain->RefreshOrder(AOrderId, AReadOnly);
 }
 
+std::vector<QWidget *> TFrmMain::FootButtons() const
+{
+    if (IsTopPage(CurrentOrderDetailPage()))
+        return {CurrentOrderDetailPage()->Actions()};
+    if (IsTopPage(CreateOrdersPage()))
+        return {CreateOrdersPage()->Editor()->Primary(), CreateOrdersPage()->Editor()->Secondary()};
+    if (IsTopPage(ModifyOrderPage()))
+        return {ModifyOrderPage()->Primary(), ModifyOrderPage()->Secondary()};
+    // The grid's pager and the lines' "선택 완료".
+    if (OrderProductsPickerOnTop())
+        return {OrderProductsPicker()->Grid()->Pagination(),
+                OrderProductsPicker()->Editor()->FinishButton()};
+    return {};
+}
+
 int TFrmMain::FootKeptFree(int ALeft, int ARight) const
 {
     QRect foot; // screen coordinates
-    const auto add = [&foot](const QWidget *AWidget) {
-        if (AWidget != nullptr && AWidget->isVisible() && AWidget->height() > 0)
-            foot |= QRect(AWidget->mapToGlobal(QPoint(0, 0)), AWidget->size());
-    };
-    if (IsTopPage(CurrentOrderDetailPage())) {
-        add(CurrentOrderDetailPage()->Actions());
-    } else if (IsTopPage(CreateOrdersPage())) {
-        add(CreateOrdersPage()->Editor()->Primary());
-        add(CreateOrdersPage()->Editor()->Secondary());
-    } else if (IsTopPage(ModifyOrderPage())) {
-        add(ModifyOrderPage()->Primary());
-        add(ModifyOrderPage()->Secondary());
-    } else if (OrderProductsPickerOnTop()) {
-        // The grid's pager and the lines' "선택 완료".
-        add(OrderProductsPicker()->Grid()->Pagination());
-        add(OrderProductsPicker()->Editor()->FinishButton());
-    }
+    for (const QWidget *button : FootButtons())
+        if (button != nullptr && button->isVisible() && button->height() > 0)
+            foot |= QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
     if (foot.isEmpty() || foot.right() < ALeft || foot.left() >= ARight)
         return 0;
     const QRect frame = frameGeometry();

@@ -206,6 +206,8 @@ public:
     // the foot of the page on top (the detail's action bar, the create and modify buttons); 0
     // when it covers none.
     [[nodiscard]] int FootKeptFree(int ALeft, int ARight) const;
+    // The buttons at the foot of the page shown (none for a page without), shown or not.
+    [[nodiscard]] std::vector<QWidget *> FootButtons() const;
     [[nodiscard]] TFendixButton *BackButton() const { return FBtnPrev; }
     // The settings page, made on its first opening (UmShowSettingsMenu).
     [[nodiscard]] TFrameSettingsMain *SettingsPage() const { return FFrameSettingsMain; }

@@ -621,17 +621,53 @@ TEST_F(Attention, APressOnACardJustAfterANewOrderPushedItDownAcceptsNothing)
     EXPECT_EQ(*popups, 1);
 }
 
+QRect GlobalRect(const QWidget *AWidget)
+{
+    return {AWidget->mapToGlobal(QPoint(0, 0)), AWidget->size()};
+}
+
+// A new order's strip that came on the board follows the page staff open while it stands: over an
+// order's detail it stands above the action bar ("주문 수정", "배달 취소"), not where it stood on
+// the board.
+TEST_F(Attention, TheNewOrdersStripFollowsThePageOpenedUnderIt)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    main.resize(main.width(), main.minimumHeight());
+    TManualDueClock due(MonotonicNowMs());
+    TFrmStatusMessage::Discard();
+    DeliveryStatusModalQueueHandler().ClearQueue();
+    const double pushed = PushOrder();
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        const TFrmStatusMessage *strip = TFrmStatusMessage::Instance();
+        if (strip == nullptr || !strip->isVisible() || strip->OrderId() != pushed)
+            return false;
+        if (strip->Phase() == TFrmStatusMessage::TPhase::SlidingIn)
+            due.Advance(10);
+        return strip->Phase() == TFrmStatusMessage::TPhase::Shown;
+    }));
+    TFrmStatusMessage *strip = TFrmStatusMessage::Instance();
+    const QRect onBoard = strip->ScreenRect();
+
+    UmShowCurrentOrderDetail open;
+    open.OrderId = DemoOrderId(main, QStringLiteral("DEMO-0"));
+    WindowMessages::Send(open);
+    TFrameCurrentOrderDetailMain *page = main.CurrentOrderDetailPage();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page != nullptr && page->ContentShown(); }));
+    ASSERT_TRUE(page->Actions()->isVisible());
+    ASSERT_TRUE(GlobalRect(page->Actions()).intersects(onBoard))
+        << "the action bar stands clear of the strip's place on the board";
+    ProcessEventsFor(50);
+    ASSERT_TRUE(strip->isVisible());
+    EXPECT_FALSE(strip->ScreenRect().intersects(GlobalRect(page->Actions())));
+}
+
 // The status popup of a new order over the detail page of an order awaiting acceptance, in a
 // window of the size staff run it at and at the window's smallest, in both style sets
 // ("board_shot_status_over_detail_<size>_<set>.png").
 class AttentionWindow : public Attention, public ::testing::WithParamInterface<TMainWindowShot>
 {
 };
-
-QRect GlobalRect(const QWidget *AWidget)
-{
-    return {AWidget->mapToGlobal(QPoint(0, 0)), AWidget->size()};
-}
 
 // The popup keeps its place centred near the window's bottom edge, but never over the buttons
 // of a detail page's action bar: it stands above the bar while it would cover one, and a click on
