@@ -1,66 +1,8 @@
 #include "UJsonNumberTexts.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
-
-namespace {
-
-bool IsNumberLiteralByte(char AByte)
-{
-    return (AByte >= '0' && AByte <= '9') || AByte == '-' || AByte == '+' || AByte == '.'
-           || AByte == 'e' || AByte == 'E';
-}
-
-} // namespace
-
-std::string_view TJsonNumberLiterals::At(std::size_t AIndex)
-{
-    if (!FHasText) {
-        FText = FFindText ? FFindText() : std::string_view();
-        FHasText = true;
-    }
-    if (AIndex < FPassed) {
-        FAt = 0;
-        FPassed = 0;
-    }
-    const char *const text = FText.data();
-    const std::size_t size = FText.size();
-    while (FAt < size) {
-        const char c = text[FAt];
-        if (c == '"') {
-            // To the closing quote: one not preceded by an odd run of backslashes.
-            std::size_t at = FAt + 1;
-            for (;;) {
-                const void *quote = std::memchr(text + at, '"', size - at);
-                if (quote == nullptr)
-                    return {};
-                at = static_cast<std::size_t>(static_cast<const char *>(quote) - text);
-                std::size_t slashes = 0;
-                while (at - slashes > FAt + 1 && text[at - slashes - 1] == '\\')
-                    ++slashes;
-                ++at;
-                if (slashes % 2 == 0)
-                    break;
-            }
-            FAt = at;
-            continue;
-        }
-        // Outside strings only a number holds a digit or a minus sign.
-        if (c == '-' || (c >= '0' && c <= '9')) {
-            std::size_t end = FAt + 1;
-            while (end < size && IsNumberLiteralByte(text[end]))
-                ++end;
-            const std::string_view literal(text + FAt, end - FAt);
-            FAt = end;
-            if (FPassed++ == AIndex)
-                return literal;
-            continue;
-        }
-        ++FAt;
-    }
-    return {};
-}
 
 std::optional<bool> IsWholeNumberLiteral(std::string_view ALiteral)
 {

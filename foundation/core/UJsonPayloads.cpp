@@ -134,13 +134,14 @@ std::uint32_t After(std::span<const TJsonPayloadNode> ANodes, std::uint32_t AInd
     return kind == TKind::jpkArray || kind == TKind::jpkObject ? FarOf(node) : AIndex + 1;
 }
 
-// Counts simdjson's document as TJsonPayloadCount counts the builder's events.
+// Counts simdjson's document as TJsonPayloadCount counts the builder's events, its tokens as
+// SendDocument's walk counts them (TJsonTokens): every element or member takes the token before
+// it, a container's closing bracket its last token, the opening one too when it is empty.
 class TDocumentCount final
 {
 public:
-    TDocumentCount(TJsonPayloadCount &ACount, std::string_view AText)
-        : FCount(ACount), FLiterals(AText),
-          FMayHoldMinusZero(AText.find("-0") != std::string_view::npos)
+    TDocumentCount(TJsonPayloadCount &ACount, const TJsonTokens &ATokens, std::uint32_t AToken)
+        : FCount(ACount), FTokens(ATokens), FToken(AToken)
     {
     }
 
@@ -148,41 +149,48 @@ public:
     {
         using simdjson::dom::element_type;
         ++FCount.Nodes;
-        switch (AElement.type()) {
+        const element_type type = AElement.type();
+        // A container's first token; a value's only one.
+        const std::uint32_t token =
+            type == element_type::ARRAY || type == element_type::OBJECT ? FToken : FToken++;
+        switch (type) {
         case element_type::ARRAY: {
             // Held in a local: the result that value_unsafe() is taken from is a temporary.
             const simdjson::dom::array array = AElement.get_array().value_unsafe();
-            for (const simdjson::dom::element child : array)
+            for (const simdjson::dom::element child : array) {
+                ++FToken; // [ or ,
                 Walk(child);
+            }
+            FToken += FToken == token ? 2 : 1; // ]
             return;
         }
         case element_type::OBJECT: {
             const simdjson::dom::object object = AElement.get_object().value_unsafe();
             for (const simdjson::dom::key_value_pair field : object) {
+                FToken += 3; // { or , then "name" :
                 ++FCount.Nodes;
                 FCount.TextBytes += TextBytesOf(field.key);
                 FCount.LongestText = std::max(FCount.LongestText, field.key.size());
                 Walk(field.value);
             }
+            FToken += FToken == token ? 2 : 1; // }
             return;
         }
         case element_type::INT64: {
-            const std::size_t number = FNumbers++;
             const std::int64_t value = AElement.get_int64().value_unsafe();
             // A 0 written -0 keeps its literal, which stands in its node.
-            if (value == 0 && FMayHoldMinusZero && FLiterals.At(number).starts_with('-'))
+            if (value == 0 && FTokens.NumberLiteral(token).starts_with('-'))
                 return;
             if (!IsInPlaceWhole(value, value >= 0 ? TKind::jpkUnsigned : TKind::jpkInteger))
                 FCount.TextBytes += sizeof(std::int64_t);
             return;
         }
         case element_type::UINT64:
-            ++FNumbers;
             if (AElement.get_uint64().value_unsafe() > kMaxInPlaceUnsigned)
                 FCount.TextBytes += sizeof(std::uint64_t);
             return;
         case element_type::DOUBLE:
-            FCount.TextBytes += TextBytesOf(FLiterals.At(FNumbers++));
+            FCount.TextBytes += TextBytesOf(FTokens.NumberLiteral(token));
             return;
         case element_type::STRING: {
             const std::string_view text = AElement.get_string().value_unsafe();
@@ -198,9 +206,8 @@ public:
 
 private:
     TJsonPayloadCount &FCount;
-    TJsonNumberLiterals FLiterals;
-    std::size_t FNumbers = 0;
-    bool FMayHoldMinusZero;
+    const TJsonTokens &FTokens;
+    std::uint32_t FToken;
 };
 
 } // namespace
@@ -284,9 +291,10 @@ std::optional<TJsonPayload> TJsonPayload::Parse(std::string_view AText, int AMax
     auto block = std::make_shared<TJsonPayloadBlock>();
     TJsonPayloadBuilder builder(block, AMaxDepth);
     // simdjson refuses a container at its limit; the builder counts the levels itself.
-    const simdjson::error_code error =
-        WithJsonDocument(AText, false, AMaxDepth + 1, [&](simdjson::dom::element ARoot) {
-            return builder.Add(ARoot, AText) ? simdjson::SUCCESS : simdjson::DEPTH_ERROR;
+    const simdjson::error_code error = WithJsonDocument(
+        AText, false, AMaxDepth + 1, [&](simdjson::dom::element ARoot, const TJsonTokens &ATokens) {
+            return builder.Add(ARoot, AText, ATokens, 0) ? simdjson::SUCCESS
+                                                         : simdjson::DEPTH_ERROR;
         });
     if (error == simdjson::SUCCESS && builder.IsComplete())
         return builder.Take();
@@ -755,6 +763,7 @@ bool TJsonPayloadBuilder::AddKey(std::string_view AName)
 }
 
 bool TJsonPayloadBuilder::Add(simdjson::dom::element AElement, std::string_view AText,
+                              const TJsonTokens &ATokens, std::uint32_t AFirstToken,
                               const TJsonPayloadCount *ACount)
 {
     // With room for the value, no step below grows the block. Without its count, room for the
@@ -765,12 +774,10 @@ bool TJsonPayloadBuilder::Add(simdjson::dom::element AElement, std::string_view 
     else
         FBlock->Grow(MaxNodesFor(textBytes), textBytes);
     PrefetchForWrite(textBytes);
-    FLiterals = TJsonNumberLiterals(AText);
-    FNumbers = 0;
-    // An integer 0 may have been written -0 only where the text holds that.
-    FMayHoldMinusZero = AText.find("-0") != std::string_view::npos;
+    FTokens = &ATokens;
+    FToken = AFirstToken;
     const bool isAdded = Walk(AElement);
-    FLiterals = TJsonNumberLiterals();
+    FTokens = nullptr;
     return isAdded;
 }
 
@@ -803,43 +810,50 @@ void TJsonPayloadBuilder::PrefetchForWrite(std::size_t ATextBytes) const
 bool TJsonPayloadBuilder::Walk(simdjson::dom::element AElement)
 {
     using simdjson::dom::element_type;
-    switch (AElement.type()) {
+    const element_type type = AElement.type();
+    // A container's first token, a value's only one: counted as TDocumentCount counts them.
+    const std::uint32_t token =
+        type == element_type::ARRAY || type == element_type::OBJECT ? FToken : FToken++;
+    switch (type) {
     case element_type::ARRAY: {
         // Held in a local: the result that value_unsafe() is taken from is a temporary.
         const simdjson::dom::array array = AElement.get_array().value_unsafe();
         if (!Start(TKind::jpkArray))
             return false;
-        for (const simdjson::dom::element child : array)
+        for (const simdjson::dom::element child : array) {
+            ++FToken; // [ or ,
             if (!Walk(child))
                 return false;
+        }
+        FToken += FToken == token ? 2 : 1; // ]
         return End();
     }
     case element_type::OBJECT: {
         const simdjson::dom::object object = AElement.get_object().value_unsafe();
         if (!Start(TKind::jpkObject))
             return false;
-        for (const simdjson::dom::key_value_pair field : object)
+        for (const simdjson::dom::key_value_pair field : object) {
+            FToken += 3; // { or , then "name" :
             if (!AddKey(field.key) || !Walk(field.value))
                 return false;
+        }
+        FToken += FToken == token ? 2 : 1; // }
         return End();
     }
     case element_type::INT64: {
-        // The document's numbers in the order of the text: this is its FNumbers-th.
-        const std::size_t number = FNumbers++;
         const std::int64_t value = AElement.get_int64().value_unsafe();
-        if (value == 0 && FMayHoldMinusZero) {
-            const std::string_view literal = FLiterals.At(number);
+        if (value == 0) {
+            const std::string_view literal = FTokens->NumberLiteral(token);
             if (literal.starts_with('-'))
                 return AddLiteral(literal);
         }
         return AddInteger(value, value >= 0 ? TKind::jpkUnsigned : TKind::jpkInteger);
     }
     case element_type::UINT64:
-        ++FNumbers;
         return number_unsigned(AElement.get_uint64().value_unsafe());
     case element_type::DOUBLE: {
-        const std::string_view literal = FLiterals.At(FNumbers++);
-        if (literal.empty()) // cannot be: the text is the document's
+        const std::string_view literal = FTokens->NumberLiteral(token);
+        if (literal.empty()) // cannot be: the tokens are the document's
             return number_float(AElement.get_double().value_unsafe(), {});
         return AddLiteral(literal);
     }
@@ -898,10 +912,11 @@ bool TJsonPayloadBuilder::end_array()
 // ---------------------------------------------------------------------------------------------
 // TJsonPayloadCount
 
-TJsonPayloadCount TJsonPayloadCount::Of(simdjson::dom::element AElement, std::string_view AText)
+TJsonPayloadCount TJsonPayloadCount::Of(simdjson::dom::element AElement, const TJsonTokens &ATokens,
+                                        std::uint32_t AFirstToken)
 {
     TJsonPayloadCount count;
-    TDocumentCount(count, AText).Walk(AElement);
+    TDocumentCount(count, ATokens, AFirstToken).Walk(AElement);
     return count;
 }
 

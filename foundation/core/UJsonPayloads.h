@@ -32,6 +32,7 @@
 #include <vector>
 
 class TJsonPayloadBlock;
+class TJsonTokens; // UJsonDocuments.h
 
 namespace simdjson::dom {
 class element;
@@ -223,10 +224,9 @@ struct TJsonPayloadCount
     // longest string (which a reader decodes before the builder copies it).
     [[nodiscard]] std::size_t ReadingBytes() const { return Bytes() + LongestText; }
 
-    // AElement and everything in it; AText is the JSON text it was read from (as for
-    // TJsonPayloadBuilder::Add).
-    [[nodiscard]] static TJsonPayloadCount Of(simdjson::dom::element AElement,
-                                              std::string_view AText);
+    // AElement and everything in it; ATokens and AFirstToken as for TJsonPayloadBuilder::Add.
+    [[nodiscard]] static TJsonPayloadCount
+    Of(simdjson::dom::element AElement, const TJsonTokens &ATokens, std::uint32_t AFirstToken);
 
     bool null() { return Node(); }
     bool boolean(bool) { return Node(); }
@@ -285,13 +285,14 @@ public:
     }
 
     // AElement and everything in it, straight from simdjson's document (its texts are copied
-    // once, into the block). AText is the JSON text it was read from, whose first numbers are
-    // the element's (the literals of those that are no plain integer are taken from it). The
-    // block gets room for the value first: exactly ACount when it is given (the value's count),
-    // else the most any text of AText's length takes (MaxNodesFor and its length in texts).
-    // False when it nests deeper than the limit.
-    bool Add(simdjson::dom::element AElement, std::string_view AText,
-             const TJsonPayloadCount *ACount = nullptr);
+    // once, into the block). AText is the JSON text it was read from, ATokens that text's tokens
+    // and AFirstToken the element's first among them (the literals of its numbers that are no
+    // plain integer are read off the text at their tokens). The block gets room for the value
+    // first: exactly ACount when it is given (the value's count), else the most any text of
+    // AText's length takes (MaxNodesFor and its length in texts). False when it nests deeper
+    // than the limit.
+    bool Add(simdjson::dom::element AElement, std::string_view AText, const TJsonTokens &ATokens,
+             std::uint32_t AFirstToken, const TJsonPayloadCount *ACount = nullptr);
     // The most nodes a JSON text of ATextBytes holds: every node takes at least two characters
     // (a container its two brackets, a value its own and a separator), all but the last.
     [[nodiscard]] static constexpr std::size_t MaxNodesFor(std::size_t ATextBytes)
@@ -336,8 +337,7 @@ private:
     std::size_t FStartNodes = 0;
     std::size_t FStartTexts = 0;
     bool FHasRoot = false;
-    // While Add walks a document: the literals of its text, and the numbers met so far.
-    TJsonNumberLiterals FLiterals;
-    std::size_t FNumbers = 0;
-    bool FMayHoldMinusZero = false;
+    // While Add walks a document: the tokens of its text, and the token the walk stands at.
+    const TJsonTokens *FTokens = nullptr;
+    std::uint32_t FToken = 0;
 };

@@ -310,7 +310,7 @@ bool ParseEvent(QByteArrayView body, bool isPadded, const TSocketIoParseTarget &
     if (json.size() > target.MaxDocumentBytes)
         return ReadEventStream(json, block, nameOf, packet);
     const simdjson::error_code error =
-        WithDocument(json, isPadded, [&](simdjson::dom::element root) {
+        WithDocument(json, isPadded, [&](simdjson::dom::element root, const TJsonTokens &tokens) {
             simdjson::dom::array array;
             std::string_view name;
             if (root.get_array().get(array) || array.size() == 0
@@ -322,16 +322,17 @@ bool ParseEvent(QByteArrayView body, bool isPadded, const TSocketIoParseTarget &
                 packet.Data = TJsonPayload();
                 return simdjson::SUCCESS;
             }
-            // The name before the data is a string: the text's first numbers are the data's.
+            // The data's first token: [ "name" , data.
+            constexpr std::uint32_t dataToken = 3;
             const std::string_view text(json.data(), size_t(json.size()));
             std::optional<TJsonPayloadCount> count;
             if (json.size() > kMinCountedEventBytes) {
-                count = TJsonPayloadCount::Of(data, text);
+                count = TJsonPayloadCount::Of(data, tokens, dataToken);
                 if (IsRefused(json.size(), *count, name, packet))
                     return simdjson::SUCCESS;
             }
             TJsonPayloadBuilder builder(block, kMaxPacketJsonDepth);
-            if (!builder.Add(data, text, count ? &*count : nullptr)) {
+            if (!builder.Add(data, text, tokens, dataToken, count ? &*count : nullptr)) {
                 builder.Abandon();
                 return simdjson::DEPTH_ERROR;
             }

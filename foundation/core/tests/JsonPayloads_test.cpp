@@ -223,7 +223,8 @@ TEST(JsonPayloads, AValuesCountIsWhatItsPayloadTakes)
         simdjson::dom::parser parser;
         simdjson::dom::element root;
         if (parser.parse(std::string(text)).get(root) == simdjson::SUCCESS) {
-            const TJsonPayloadCount fromDocument = TJsonPayloadCount::Of(root, text);
+            const TJsonPayloadCount fromDocument =
+                TJsonPayloadCount::Of(root, ParsedJsonTokens(parser, text), 0);
             EXPECT_EQ(fromDocument.Nodes, block->Nodes().size());
             EXPECT_EQ(fromDocument.TextBytes, block->Texts().size());
         }
