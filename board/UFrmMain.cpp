@@ -14,6 +14,7 @@
 #include "UEventSounds.h"
 #include "UFendixGlyphButtons.h"
 #include "UFendixLabels.h"
+#include "UFendixPaint.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFendixScreens.h"
@@ -72,6 +73,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -1610,6 +1612,27 @@ void TFrmMain::ShowStoreLabel()
     if (FBoardCounted)
         text += QStringLiteral(" · ") + QString::number(FOrderTally.CountedCount());
     FStatusLabel->SetText(text);
+    FitStoreLabel();
+}
+
+void TFrmMain::FitStoreLabel()
+{
+    // The banner strip beside the name takes the title bar's free room first: the name keeps
+    // the room it reads in whole and the strip gets what is left. The title bar is laid out
+    // again at once, as the rest of the window is when its scale changes.
+    const QString text = FStatusLabel->Text();
+    const int room =
+        text.isEmpty() ? 0 : int(std::ceil(MeasureText(FStatusLabel->GpFont(), text).width()));
+    if (room != FStatusLabel->minimumWidth()) {
+        FStatusLabel->setMinimumWidth(room);
+        FPanelTitleBarArea->layout()->activate();
+        FPanelTitleBar->layout()->activate();
+    }
+}
+
+void TFrmMain::ScaleArranged()
+{
+    FitStoreLabel();
 }
 
 void TFrmMain::RescanAfterReply(double ATargetOrderId)

@@ -314,6 +314,7 @@ protected:
     void showEvent(QShowEvent *AEvent) override;
     void closeEvent(QCloseEvent *AEvent) override;
     void changeEvent(QEvent *AEvent) override;
+    void ScaleArranged() override;
 
 private:
     void BuildControls();
@@ -376,6 +377,8 @@ private:
     // read has brought the store's orders (before it, a count of what single reads brought would
     // be wrong).
     void ShowStoreLabel();
+    // The store label keeps the room its text reads in whole, in the label's current font.
+    void FitStoreLabel();
     [[nodiscard]] bool IsStoreApproved() const;
     [[nodiscard]] int CurrentStoreId() const;
 
