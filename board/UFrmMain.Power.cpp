@@ -77,25 +77,7 @@ void TFrmMain::SystemResumed()
     LoggerHandler().Info(QStringLiteral("SYSTEM_POWER_RESUMED"),
                          QStringLiteral("local system power is resuming..."),
                          CommonMetaData().MakeMetaData({CommonMetaData().GetSystemInformation()}));
-    // A restoration under way goes on with its own tries.
-    if (FReconnection->IsReconnecting())
-        return;
-    // The connection may have died unnoticed while the computer slept: it is made afresh,
-    // quietly. The rooms are joined again as on any connect, and the board is read again once
-    // they are; only a connection that cannot be made is a loss (SocketDisconnected).
-    ++FQuietReconnects;
-    FQuietReconnect = true;
-    FSocket->Disconnect();
-    ConnectSocket();
-}
-
-void TFrmMain::QuietReconnectJoined()
-{
-    FQuietReconnect = false;
-    UmRefreshOrders orders;
-    orders.OrderId = 0;
-    orders.ForceRefresh = true;
-    WindowMessages::Send(orders);
+    FLiveEvents->ReconnectQuietly();
 }
 
 bool TFrmMain::MakeKeyboardRoom(QWidget *ATarget, const QRect &AKeyboard)

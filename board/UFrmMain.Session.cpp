@@ -36,6 +36,7 @@
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
 #include "UMainRelayLinks.h"
+#include "UMainTokenRenewals.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UPageSessions.h"
@@ -80,12 +81,12 @@ QString CreateEventOf(const TOrder &AOrder)
 void TFrmMain::RegisterSessionMessages()
 {
     FReceiver.On<UmSocketDisconnected>(
-        [this](UmSocketDisconnected &AMsg) { SocketDisconnected(&AMsg); });
+        [this](UmSocketDisconnected &AMsg) { FLiveEvents->ConnectionLost(&AMsg); });
     FReceiver.On<UmLogOut>([this](UmLogOut &AMsg) { LogOut(AMsg); });
     FReceiver.On<UmCloseApplication>([this](UmCloseApplication &AMsg) { CloseApplication(AMsg); });
     FReceiver.On<UmRestartApplication>([this](UmRestartApplication &) { RestartApplication(); });
     FReceiver.On<UmAccessTokenExpired>(
-        [this](UmAccessTokenExpired &AMsg) { return AccessTokenExpired(AMsg); });
+        [this](UmAccessTokenExpired &AMsg) { return FTokenRenewal->Expired(AMsg); });
     FReceiver.On<UmRefreshTokenExpired>([this](UmRefreshTokenExpired &) { RefreshTokenExpired(); });
     FReceiver.On<UmServerErrorLimitExceeded>(
         [this](UmServerErrorLimitExceeded &) { ServerErrorLimitExceeded(); });
@@ -200,7 +201,7 @@ void TFrmMain::LoggedOut(const TLogOutParams &AParams)
 {
     StopSessionServices();
     ClearPopupsAndPages();
-    LeaveRoomsAndDisconnect(AParams.StoreId);
+    FLiveEvents->LeaveAndDisconnect(AParams.StoreId);
     CurrentUser()->SetCurrentStore(nullptr);
     ++FLogoutsDone;
     LoggerHandler().Info(QStringLiteral("MAINWINDOW_LOGGED_OUT"),
@@ -294,19 +295,6 @@ void TFrmMain::FreePageFrames()
     UpdateTitleBar();
 }
 
-void TFrmMain::LeaveRoomsAndDisconnect(int AStoreId)
-{
-    FReconnection->Finish();
-    FHeldEmits.clear();
-    if (!FSocket->Connected())
-        return;
-    // Every room joined for the store, the sync room too: the server sends nothing more to a
-    // program that has logged out.
-    if (AStoreId > 0)
-        LeaveStoreRooms(AStoreId);
-    FSocket->Disconnect();
-}
-
 void TFrmMain::CloseApplication(const TLogOutParams &AParams)
 {
     if (FTerminating)
@@ -332,7 +320,7 @@ void TFrmMain::PrepareClose(int AStoreId)
     settings.SetUsedStoreId(AStoreId);
     HistoryHandlers().ClearHistories();
     settings.SaveSettingFile();
-    LeaveRoomsAndDisconnect(AStoreId);
+    FLiveEvents->LeaveAndDisconnect(AStoreId);
     FRelayLink->Disconnect();
     FCallerIdCalls->Stop();
     hide();
@@ -345,9 +333,9 @@ void TFrmMain::Terminate()
     FTerminating = true;
     LoggerHandler().Info(QStringLiteral("MAINWINDOW_TERMINATE"),
                          QStringLiteral("the program ends"));
-    FReconnection->Finish();
+    FLiveEvents->Reconnection().Finish();
     // Answers nobody waits for any more are not waited for either.
-    AccessTokenRenewed(false);
+    FTokenRenewal->GiveUp();
     CallLater(this, [this] { WaitForServerOperations(QDeadlineTimer(kCloseWaitMs)); });
 }
 
@@ -421,76 +409,7 @@ void TFrmMain::WhenNoModalRuns()
     FModalWatch->start();
 }
 
-// ---- Token renewal and the server's refusals ------------------------------------------------
-
-TLResult TFrmMain::AccessTokenExpired(TTokenExpiredParams &AParams)
-{
-    TUser *user = CurrentUser();
-    if (!user->LoggedIn() || FTerminating)
-        return 0;
-    if (!AParams.ExpiredToken.isEmpty())
-        FRefusedAccessToken = AParams.ExpiredToken;
-    // Renewed meanwhile (by the live-event connection or another request): the new token is
-    // the answer, and the server is not asked twice.
-    const QString current = user->GetAccessToken();
-    if (!AParams.ExpiredToken.isEmpty() && !current.isEmpty() && current != AParams.ExpiredToken) {
-        AParams.AccessToken = current;
-        return 1;
-    }
-    // Nobody to answer later: the sender is told no at once. (The GraphQL module, the only
-    // sender, always waits for the answer; the renewal never holds this thread.)
-    if (!AParams.OnRenewed)
-        return 0;
-    FRenewalWaiters.push_back(AParams.OnRenewed);
-    StartTokenRenewal();
-    return 2;
-}
-
-void TFrmMain::RenewAccessTokenAsync()
-{
-    if (FTerminating)
-        return;
-    // Through the GraphQL module, which runs one renewal at a time for every requester.
-    GraphQLModule().RenewAccessTokenAsync(CurrentUser()->GetAccessToken(),
-                                          [](bool, const QString &) {});
-}
-
-void TFrmMain::StartTokenRenewal()
-{
-    if (FRenewingToken || FTerminating)
-        return;
-    FRenewingToken = true;
-    FReconnection->SetTokenRenewing(true);
-    const TLifetimeToken alive = TLifetimeToken::Of(this);
-    CurrentUser()->GenerateAccessTokenAsync(
-        [this, alive](TObject *) {
-            if (alive.IsAlive())
-                AccessTokenRenewed(true);
-        },
-        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
-            if (alive.IsAlive())
-                AccessTokenRenewed(false);
-        });
-}
-
-void TFrmMain::AccessTokenRenewed(bool ARenewed)
-{
-    const bool wasRenewing = FRenewingToken;
-    FRenewingToken = false;
-    const QString token = ARenewed ? CurrentUser()->GetAccessToken() : QString();
-    for (const auto &waiter : std::exchange(FRenewalWaiters, {}))
-        waiter(ARenewed && !token.isEmpty(), token);
-    if (!wasRenewing)
-        return;
-    LoggerHandler().Info(QStringLiteral("MAINWINDOW_TOKEN_RENEWAL"),
-                         ARenewed ? QStringLiteral("the access token was renewed")
-                                  : QStringLiteral("the access token could not be renewed"));
-    FReconnection->SetTokenRenewing(false);
-    // Only the server's word that the session is over ends it: a renewal that failed on the
-    // way is tried again with the next request or connection.
-    if (!ARenewed && CurrentUser()->RefreshTokenExpired() && !FTerminating)
-        WindowMessages::Post(UmRefreshTokenExpired());
-}
+// ---- The server's refusals ------------------------------------------------
 
 void TFrmMain::RefreshTokenExpired()
 {
@@ -502,7 +421,7 @@ void TFrmMain::RefreshTokenExpired()
         return;
     FForcedLogoutAsked = true;
     // No reconnection without a session.
-    FReconnection->Finish();
+    FLiveEvents->Reconnection().Finish();
     LoggerHandler().Warn(QStringLiteral("MAINWINDOW_SESSION_EXPIRED"),
                          QStringLiteral("the sign-in can no longer be renewed"));
     CloseAllPopups([this] {
@@ -534,81 +453,8 @@ void TFrmMain::ServerErrorLimitExceeded()
 
 // ---- Live events ---------------------------------------------------------------------------
 
-bool TFrmMain::ConnectSocket()
+void TFrmMain::ConnectionRestored()
 {
-    if (FSocket->Connected())
-        return true;
-    if (!StartConnection()) {
-        UmSocketDisconnected lost;
-        lost.Message = TSocketIoClient::GetLastErrorMessage();
-        WindowMessages::Send(lost);
-        return false;
-    }
-    return true;
-}
-
-bool TFrmMain::StartConnection()
-{
-    // The socket counts as connected from here on, and the joins of the lost connection would
-    // let an emit through before this one has joined its namespaces (a packet for a namespace
-    // not joined ends the connection, and the emit is lost).
-    FOrderInfoJoined = FStoreInfoJoined = FNoticeJoined = FClientMessageJoined = false;
-    return ConnectLiveEvents(*FSocket, CurrentUser()->GetAccessToken());
-}
-
-void TFrmMain::OnSocketConnected()
-{
-    FOrderInfoJoined = FStoreInfoJoined = FNoticeJoined = FClientMessageJoined = false;
-    const QString token = CurrentUser()->GetAccessToken();
-    for (const QString &name : {SocketNamespaces::OrderInfo, SocketNamespaces::StoreInfo,
-                                SocketNamespaces::Notice, SocketNamespaces::ClientMessage})
-        FSocket->JoinNamespace(name, token);
-}
-
-void TFrmMain::OnNamespaceJoined(const QString &ANamespace)
-{
-    // The namespace counts as joined whether or not a store is entered yet: a store entered
-    // later joins its rooms only in joined namespaces (JoinStoreRooms).
-    bool *joined = nullptr;
-    if (ANamespace == SocketNamespaces::OrderInfo)
-        joined = &FOrderInfoJoined;
-    else if (ANamespace == SocketNamespaces::StoreInfo)
-        joined = &FStoreInfoJoined;
-    else if (ANamespace == SocketNamespaces::Notice)
-        joined = &FNoticeJoined;
-    else if (ANamespace == SocketNamespaces::ClientMessage)
-        joined = &FClientMessageJoined;
-    else
-        return;
-    *joined = true;
-    if (!CurrentUser()->CurrentStore() || !CurrentUser()->CurrentStoreUser())
-        return;
-    const int storeId = CurrentStoreId();
-    // The order and sync rooms are an approved store's only.
-    const bool approvedOnly =
-        ANamespace == SocketNamespaces::OrderInfo || ANamespace == SocketNamespaces::ClientMessage;
-    if (!approvedOnly || IsStoreApproved()) {
-        FSocket->JoinRoom(ANamespace, storeId);
-        if (ANamespace == SocketNamespaces::OrderInfo)
-            OrderRoomJoined();
-    }
-    if (!AllNamespacesJoined())
-        return;
-    SendHeldEmits();
-    // The try of the reconnect popup has connected: it closes.
-    FReconnection->TryConnected();
-    if (FReconnection->IsReconnecting())
-        AllNamespacesJoinedAgain();
-    else if (FQuietReconnect)
-        QuietReconnectJoined();
-}
-
-void TFrmMain::AllNamespacesJoinedAgain()
-{
-    FReconnection->Restore();
-    LoggerHandler().Info(QStringLiteral("MAINWINDOW_SOCKET_RESTORED"),
-                         QStringLiteral("the live-event connection is back"));
-    CheckUpdatesAfterReconnect();
     // The board is read again in full by the resynchronisation; the orders that arrived while
     // the connection was down are announced after that read. A read owed by an earlier
     // restoration is this one's now, with its waits begun afresh.
@@ -617,11 +463,6 @@ void TFrmMain::AllNamespacesJoinedAgain()
     ++FRestorationRound;
     FRestorationReadFailures = 0;
     FRestorationReadRetry->Stop();
-    // After the socket's delivery has returned: the popup runs modally.
-    CallLater(this, [this] {
-        if (!FTerminating)
-            TFrmResynchronizeInformation::ExecuteWith(this);
-    });
 }
 
 void TFrmMain::ReadBoardAfterRestoration()
@@ -634,7 +475,7 @@ void TFrmMain::ReadBoardAfterRestoration()
     if (FRestorationReadRound != 0 && FRestorationReadStore == FStoreGeneration)
         return;
     // Only while the connection is up: the next restoration starts the read again.
-    if (!FSocket->Connected() || !AllNamespacesJoined())
+    if (!FLiveEvents->Connected() || !FLiveEvents->AllNamespacesJoined())
         return;
     // A full read asked while single reads run is passed over: it is asked again after them.
     if (RefreshingOneOrder()) {
@@ -663,7 +504,7 @@ void TFrmMain::RestorationReadEnded(quint64 ARound, bool ASucceeded)
     if (ASucceeded) {
         // Lost again before the read answered: the orders made until the connection is back
         // are not on the board yet; the next restoration's read announces them with these.
-        if (!FReconnection->IsReconnecting())
+        if (!FLiveEvents->Reconnection().IsReconnecting())
             AnnounceMissedOrders();
         return;
     }
@@ -719,102 +560,19 @@ void TFrmMain::AnnounceMissedOrders()
             QStringLiteral("%1 orders arrived while the connection was down").arg(announced));
 }
 
-void TFrmMain::CheckUpdatesAfterReconnect()
+void TFrmMain::ConnectionLost(bool AStartsRestoration)
 {
-    // A check still running answers for this restoration too.
-    if (FUpdateCheckRunning || !UpdateSettings)
-        return;
-    FUpdateCheckRunning = true;
-    const TUpdateHandler handler(UpdateSettings());
-    handler.CheckUpdatesAsync(TLifetimeToken::Of(this), [this](const TUpdateCheck &ACheck) {
-        FUpdateCheckRunning = false;
-        if (!ACheck.Message.isEmpty())
-            LoggerHandler().Warn(QStringLiteral("UPDATE_CHECK_FAILED"), ACheck.Message);
-        if (ACheck.NeedUpdate && !FTerminating)
-            WindowMessages::Send(UmShowMandatoryUpdates());
-    });
-}
-
-void TFrmMain::OnSocketError(const QString &AMessage)
-{
-    // A namespace refused the token: the connection ends next, and the try after it connects
-    // with a renewed one as soon as the renewal has ended.
-    if (AMessage != QLatin1String("expired token"))
-        return;
-    FRefusedAccessToken = CurrentUser()->GetAccessToken();
-    FReconnection->TryTokenRefused();
-    RenewAccessTokenAsync();
-}
-
-void TFrmMain::SocketDisconnected(const TSocketErrorParams *AParams)
-{
-    if (FTerminating)
-        return;
-    const QString message = AParams ? AParams->Message : QString();
-    // The quiet reconnection after a resume failed: a loss like any other.
-    FQuietReconnect = false;
-    // A try of the reconnect popup that ended before it was joined.
-    if (FReconnection->IsTrying()) {
-        FReconnection->TryFailed(message);
-        return;
-    }
-    LoggerHandler().Error(
-        QStringLiteral("SOCKETIO_DISCONNECTED"), TSocketIoClient::GetLastErrorMessage(),
-        CommonMetaData().MakeMetaData({CommonMetaData().GetSystemInformation(),
-                                       CommonMetaData().GetSocketErrorMetaData(
-                                           AParams ? AParams->Namespace : QString(), message)}));
-    if (FSocket->Connected())
-        FSocket->Disconnect();
     // A read owed by a restoration waits for the next one.
     FRestorationReadRetry->Stop();
-    TUser *user = CurrentUser();
-    if (!user->LoggedIn() || !user->CurrentStore())
+    if (!AStartsRestoration)
         return;
-    if (!FReconnection->IsReconnecting()) {
-        // Lost again before the board was read after the last loss: what the board had before
-        // that loss stays the measure, with the orders made since the connection came back
-        // (they came with their own events); an order of that outage that an event put on the
-        // board since has not been announced yet.
-        if (!FAnnounceAfterRead)
-            FOrdersBeforeLoss.clear();
-        for (const TOrder *order : *FCurrentOrders)
-            if (!FAnnounceAfterRead || order->GetCreatedAt() >= FRestoredAt)
-                FOrdersBeforeLoss.insert(order->GetOrderId());
-        FReconnection->Lost();
-    }
-    // Without a session there is nothing to connect with: the forced logout follows.
-    if (user->RefreshTokenExpired())
-        return;
-    ShowReconnectPopup();
-}
-
-void TFrmMain::ShowReconnectPopup()
-{
-    if (FReconnectPopupOpen)
-        return;
-    FReconnectPopupOpen = true;
-    // After the socket's delivery has returned: the popup runs modally, and the socket must go
-    // on delivering meanwhile.
-    const bool queued = CallLater(this, [this] {
-        // Shown again whenever something else closed it while the connection is still down:
-        // nobody would reconnect otherwise.
-        while (!FTerminating && FReconnection->IsReconnecting() && CurrentUser()->LoggedIn()
-               && !CurrentUser()->RefreshTokenExpired()) {
-            const TModalResult result =
-                TFrmReconnectSocket::Execute(this, FSocket.get(), FReconnection.get());
-            if (result == ModalResults::mrRestartApplication && !FTerminating) {
-                FReconnectPopupOpen = false;
-                WindowMessages::Send(UmRestartApplication());
-                return;
-            }
-            // A try that connected ends the loop through its restoration, unless the connection
-            // was lost again before the popup had gone: that loss found the popup still open and
-            // left the tries to it, so it shows again.
-            if (result == ModalResults::mrAbort)
-                break;
-        }
-        FReconnectPopupOpen = false;
-    });
-    if (!queued)
-        FReconnectPopupOpen = false;
+    // Lost again before the board was read after the last loss: what the board had before
+    // that loss stays the measure, with the orders made since the connection came back (they
+    // came with their own events); an order of that outage that an event put on the board since
+    // has not been announced yet.
+    if (!FAnnounceAfterRead)
+        FOrdersBeforeLoss.clear();
+    for (const TOrder *order : *FCurrentOrders)
+        if (!FAnnounceAfterRead || order->GetCreatedAt() >= FRestoredAt)
+            FOrdersBeforeLoss.insert(order->GetOrderId());
 }

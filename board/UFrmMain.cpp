@@ -42,6 +42,7 @@
 #include "ULoggers.h"
 #include "UMainRelayLinks.h"
 #include "UMainSalesDownloads.h"
+#include "UMainTokenRenewals.h"
 #include "UNotices.h"
 #include "UOrderAgencies.h"
 #include "UOrderDeliveryPopups.h"
@@ -146,8 +147,6 @@ bool IsApproved(const TStore *AStore, const TStoreUser *ALink)
 
 TFrmMain::TFrmMain(QWidget *AParent)
     : TFendixVirtualKeyboardContainerForm(AParent), FCurrentOrders(std::make_unique<TOrderList>()),
-      FSocket(std::make_unique<TSocketIoClient>()),
-      FReconnection(std::make_unique<TSocketReconnection>()),
       FRestorationReadRetry(std::make_unique<TDueTimer>([this] { ReadBoardAfterRestoration(); })),
       FDetailPageAhead(std::make_unique<TDueTimer>([this] {
           if (!FTerminating)
@@ -180,26 +179,23 @@ TFrmMain::TFrmMain(QWidget *AParent)
     TFrmStatusMessage::SetFootKeptFree(
         [this](int ALeft, int ARight) { return FootKeptFree(ALeft, ARight); });
 
-    FSocket->SetName(QStringLiteral("Socket"));
-    FSocket->SetSocketIoVersion(TSocketIoVersion::siv4);
-    FSocket->OnSocketIoConnected = [this](TSocketIoClient *) { OnSocketConnected(); };
-    FSocket->OnSocketIoNamespaceJoined = [this](TSocketIoClient *, const QString &ANamespace) {
-        OnNamespaceJoined(ANamespace);
-    };
-    FSocket->OnSocketIoEvent = [this](TSocketIoClient *, const QString &ANamespace,
-                                      const QString &AEventName, const TJsonPayload &AData) {
-        OnSocketEvent(ANamespace, AEventName, AData);
-    };
-    FSocket->OnSocketIoError = [this](TSocketIoClient *, const QString &, const QString &AMessage) {
-        OnSocketError(AMessage);
-    };
-    FReconnection->Connect = [this] { return StartConnection(); };
-    // A try with a token the server refused would be refused again: renewed first.
-    FReconnection->TokenRefused = [this] {
-        const QString token = CurrentUser()->GetAccessToken();
-        return !token.isEmpty() && token == FRefusedAccessToken;
-    };
-    FReconnection->RenewToken = [this] { RenewAccessTokenAsync(); };
+    FTokenRenewal = std::make_unique<TMainTokenRenewal>(TMainTokenRenewal::THost{
+        .IsTerminating = [this] { return FTerminating; },
+        .RenewingChanged =
+            [this](bool ARenewing) { FLiveEvents->Reconnection().SetTokenRenewing(ARenewing); }});
+    FLiveEvents = std::make_unique<TMainLiveEvents>(TMainLiveEvents::THost{
+        .Window = this,
+        .IsTerminating = [this] { return FTerminating; },
+        .IsStoreApproved = [this] { return IsStoreApproved(); },
+        .OrderRoomJoined = [this](bool ARestoring) { OrderRoomJoined(ARestoring); },
+        .TokenRefused =
+            [this] { return FTokenRenewal->IsRefused(CurrentUser()->GetAccessToken()); },
+        .CurrentTokenRefused =
+            [this] { FTokenRenewal->NoteRefused(CurrentUser()->GetAccessToken()); },
+        .RenewToken = [this] { FTokenRenewal->RenewAsync(); },
+        .Lost = [this](bool AStartsRestoration) { ConnectionLost(AStartsRestoration); },
+        .Restored = [this] { ConnectionRestored(); },
+        .UpdateSettings = &UpdateSettings});
     FSheets = std::make_unique<TMainOrderSheets>(TMainOrderSheets::THost{
         .Window = this,
         .IsTerminating = [this] { return FTerminating; },
@@ -239,13 +235,9 @@ TFrmMain::TFrmMain(QWidget *AParent)
 TFrmMain::~TFrmMain()
 {
     // The connection goes first: nothing it still delivers may reach a half-destroyed window.
-    FSocket->OnSocketIoConnected = nullptr;
-    FSocket->OnSocketIoNamespaceJoined = nullptr;
-    FSocket->OnSocketIoEvent = nullptr;
-    FSocket->OnSocketIoError = nullptr;
-    FSocket.reset();
+    FLiveEvents->DropConnection();
     // A worker waiting for a renewal is answered: nobody will renew any more.
-    AccessTokenRenewed(false);
+    FTokenRenewal->GiveUp();
     FAlarmMessages.reset();
     TFrmStatusMessage::SetFootKeptFree({});
     // Without the window the widget has nothing to stand in for.
@@ -370,7 +362,7 @@ void TFrmMain::RegisterMessages()
     FReceiver.On<UmSocketEvent>([](UmSocketEvent &AMsg) {
         SocketEvent().HandleSocketEvent(AMsg.Namespace, AMsg.EventName, AMsg.Message);
     });
-    FReceiver.On<UmSocketEmit>([this](UmSocketEmit &AMsg) { SocketEmit(AMsg); });
+    FReceiver.On<UmSocketEmit>([this](UmSocketEmit &AMsg) { FLiveEvents->Emit(AMsg); });
     FReceiver.On<UmReadPreDeliveryPossible>(
         [this](UmReadPreDeliveryPossible &AMsg) { ReadPreDeliveryPossible(AMsg.OrderId); });
     FReceiver.On<UmShowCurrentOrderMenu>(
@@ -545,11 +537,6 @@ QString TFrmMain::StoreLabelText() const
     return FStatusLabel->Text();
 }
 
-bool TFrmMain::AllNamespacesJoined() const
-{
-    return FOrderInfoJoined && FStoreInfoJoined && FNoticeJoined && FClientMessageJoined;
-}
-
 int TFrmMain::CurrentStoreId() const
 {
     return CurrentUser()->CurrentStoreId();
@@ -591,7 +578,7 @@ void TFrmMain::ChooseCurrentStore()
         return;
     }
     // A new signed-in period: no loss, no reconnection counted, no forced logout asked yet.
-    FReconnection->Reset();
+    FLiveEvents->Reconnection().Reset();
     FForcedLogoutAsked = false;
     FOrdersBeforeLoss.clear();
     FAnnouncedMissedOrders.clear();
@@ -997,8 +984,8 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
             FlushEventQueues();
             FAlarmMessages->ClearAlarm();
             FNewRiderMessages.clear();
-            if (previousStoreId != 0 && FSocket->Connected() && AParams.RejoinSocketRooms)
-                LeaveStoreRooms(previousStoreId);
+            if (previousStoreId != 0 && FLiveEvents->Connected() && AParams.RejoinSocketRooms)
+                FLiveEvents->LeaveStoreRooms(previousStoreId);
         }
         // What was alarmed of the deposits stays with the store entered again (its records are
         // made anew): a short deposit is alarmed once until it recovers, not at each entry.
@@ -1032,9 +1019,9 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
     // The rooms before the board's read: the read asked after the join misses no order made
     // meanwhile (none is owed to the join then). Without a connection the rooms are joined once
     // its namespaces are, and the board is read again then (OrderRoomJoined).
-    const bool rejoinNow = AParams.RejoinSocketRooms && FSocket->Connected();
+    const bool rejoinNow = AParams.RejoinSocketRooms && FLiveEvents->Connected();
     if (rejoinNow)
-        JoinStoreRooms(CurrentStoreId(), approved);
+        FLiveEvents->JoinStoreRooms(CurrentStoreId(), approved);
     // A caller that leaves the orders to another page still gets them read while the board, or
     // an order's detail over it, stays in view: its cleared list is never left on screen.
     const bool boardInView =
@@ -1085,7 +1072,7 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
             CurrentStoreId(), [refresh](TObject *) { refresh(); },
             [refresh](TObject *, int, const TGqlErrors &, const QString &) { refresh(); });
     }
-    if (AParams.RejoinSocketRooms && !rejoinNow && !ConnectSocket())
+    if (AParams.RejoinSocketRooms && !rejoinNow && !FLiveEvents->Connect())
         return 0;
     return 1;
 }
@@ -1132,53 +1119,11 @@ void TFrmMain::ClearStoreData(bool AKeepOrderList, bool AKeepSheets)
 
 // ---- Live events ---------------------------------------------------------------------------
 
-bool TFrmMain::NamespaceJoined(const QString &ANamespace) const
-{
-    if (ANamespace == kOrderInfo)
-        return FOrderInfoJoined;
-    if (ANamespace == kStoreInfo)
-        return FStoreInfoJoined;
-    if (ANamespace == kNotice)
-        return FNoticeJoined;
-    return ANamespace == kClientMessage && FClientMessageJoined;
-}
-
-void TFrmMain::JoinStoreRooms(int AStoreId, bool AApproved)
-{
-    // Only in the namespaces joined already: a packet for one whose join is still under way
-    // ends the whole connection, and that one joins the current store's room once it is joined
-    // (OnNamespaceJoined). The order and sync rooms are an approved store's only: a store that
-    // lost its approval leaves them (joining or leaving twice changes nothing).
-    for (const QString &name : {kOrderInfo, kClientMessage}) {
-        if (!NamespaceJoined(name))
-            continue;
-        if (!AApproved) {
-            FSocket->LeaveRoom(name, AStoreId);
-            continue;
-        }
-        FSocket->JoinRoom(name, AStoreId);
-        if (name == kOrderInfo)
-            OrderRoomJoined();
-    }
-    for (const QString &name : {kStoreInfo, kNotice})
-        if (NamespaceJoined(name))
-            FSocket->JoinRoom(name, AStoreId);
-}
-
-void TFrmMain::LeaveStoreRooms(int AStoreId)
-{
-    // A namespace not joined yet holds no room of the store.
-    for (const QString &name : {kOrderInfo, kStoreInfo, kNotice, kClientMessage})
-        if (NamespaceJoined(name))
-            FSocket->LeaveRoom(name, AStoreId);
-}
-
-void TFrmMain::OrderRoomJoined()
+void TFrmMain::OrderRoomJoined(bool ARestoring)
 {
     // A restored or renewed connection reads the board once its namespaces are joined again,
     // and a read not asked yet comes after the join: neither owes one more.
-    if (!FBoardReadAsked || FReconnection->IsReconnecting() || FQuietReconnect
-        || FAnnounceAfterRead)
+    if (!FBoardReadAsked || ARestoring || FAnnounceAfterRead)
         return;
     FJoinReadOwed = true;
     ReadOwedToJoin();
@@ -1194,51 +1139,6 @@ void TFrmMain::ReadOwedToJoin()
     orders.OrderId = 0;
     orders.ForceRefresh = true;
     WindowMessages::Send(orders);
-}
-
-void TFrmMain::OnSocketEvent(const QString &ANamespace, const QString &AEventName,
-                             const TJsonPayload &AMessage)
-{
-    if (Environment().CurrentTarget() != QLatin1String("production")) {
-        // One short line per event: which event it was, not who is signed in (every event
-        // would repeat the whole user).
-        LoggerHandler().Info(QStringLiteral("SOCKETIO_MESSAGE_RECEIVED"),
-                             QStringLiteral("Socket Push Received"),
-                             json{{"socketEvent",
-                                   {{"namespace", ANamespace.toStdString()},
-                                    {"eventName", AEventName.toStdString()}}}});
-    }
-    // The queue hands the events back one at a time (UmSocketEvent), held while the board is
-    // read in full.
-    SocketIoQueueHandler().Enqueue(ANamespace, AEventName, AMessage);
-}
-
-void TFrmMain::SocketEmit(const TSocketEmitParams &AParams)
-{
-    if (FSocket->Connected() && AllNamespacesJoined()) {
-        FSocket->Emit(AParams.Namespace, AParams.EventName, AParams.Message);
-        return;
-    }
-    // The other PCs hear it once the connection is back; the oldest go first when a long loss
-    // has piled up more than a connection would send at once.
-    if (!CurrentUser()->LoggedIn() || !CurrentUser()->CurrentStore())
-        return;
-    if (FHeldEmits.size() >= kMaxHeldEmits)
-        FHeldEmits.erase(FHeldEmits.begin());
-    FHeldEmits.push_back({CurrentUser()->CurrentStore()->GetStoreId(), AParams});
-}
-
-void TFrmMain::SendHeldEmits()
-{
-    std::vector<THeldEmit> held;
-    held.swap(FHeldEmits);
-    const TStore *store = CurrentUser()->CurrentStore();
-    for (const THeldEmit &item : held) {
-        // Another store's PCs must not hear what was told to this one's.
-        if (store == nullptr || item.StoreId != store->GetStoreId())
-            continue;
-        FSocket->Emit(item.Params.Namespace, item.Params.EventName, item.Params.Message);
-    }
 }
 
 // ---- Current orders ------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "UFendixFormBases.h"
 #include "ULifetimes.h"
 #include "UMainCallerIdCalls.h"
+#include "UMainLiveEvents.h"
 #include "UMainOrderSheets.h"
 #include "UMainWindowReceivers.h"
 #include "UNewOrderTimers.h"
@@ -69,6 +70,7 @@ class TSocketReconnection;
 class TDueTimer;
 class TMainRelayLink;
 class TMainSalesDownloads;
+class TMainTokenRenewal;
 class TSleepWatch;
 
 // The program's main window: the left menu, the title bar, the content area for the pages and
@@ -98,7 +100,7 @@ public:
     [[nodiscard]] TStoreCustomerAddresses &CallerAddresses() { return FCallerIdCalls->Calls(); }
     // The start of the caller-ID boxes again, due after a box sent more than a number.
     [[nodiscard]] TDueTimer &ReinitializeCidTimer() const { return FCallerIdCalls->RestartTimer(); }
-    [[nodiscard]] TSocketIoClient &Socket() { return *FSocket; }
+    [[nodiscard]] TSocketIoClient &Socket() { return FLiveEvents->Socket(); }
     [[nodiscard]] TFrameCurrentOrders *CurrentOrdersPage() const { return FCurrentOrdersPage; }
     // The left menu: store button, page tabs with their counts, the agency card, the banner.
     [[nodiscard]] TFrameLeftMenu *LeftMenu() const { return FFrameLeftMenu; }
@@ -122,7 +124,7 @@ public:
     [[nodiscard]] int RestorationReadFailures() const { return FRestorationReadFailures; }
     [[nodiscard]] TDueTimer &RestorationReadRetry() const { return *FRestorationReadRetry; }
     // The namespaces joined since the last connect, all four.
-    [[nodiscard]] bool AllNamespacesJoined() const;
+    [[nodiscard]] bool AllNamespacesJoined() const { return FLiveEvents->AllNamespacesJoined(); }
     // The alarm stack in the top-right corner.
     [[nodiscard]] TAlarmMessages &AlarmMessages() { return *FAlarmMessages; }
     // The deliveries with a rider's message not read yet.
@@ -157,7 +159,7 @@ public:
     // still runs, before it.
     void CloseAllPopups(std::function<void()> AOnAllModalClosed = {});
     // The restoration of the live-event connection after a loss.
-    [[nodiscard]] TSocketReconnection &Reconnection() { return *FReconnection; }
+    [[nodiscard]] TSocketReconnection &Reconnection() { return FLiveEvents->Reconnection(); }
     // Logouts and closes asked for so far (each counted once it has done its work).
     [[nodiscard]] int LogoutsDone() const { return FLogoutsDone; }
     // A store is being entered (a switch, a re-entry), or one is waiting to be.
@@ -289,7 +291,7 @@ public:
     // rooms joined again and the board read again once they are.
     void SystemResumed();
     // Quiet reconnections begun since the window was made.
-    [[nodiscard]] int QuietReconnects() const { return FQuietReconnects; }
+    [[nodiscard]] int QuietReconnects() const { return FLiveEvents->QuietReconnects(); }
     // The content's room for the on-screen keyboard: its full height while the keyboard is out
     // (0: none) and how far it scrolls with the keyboard in.
     [[nodiscard]] int KeyboardFreeHeight() const { return FOrgContentAreaHeight; }
@@ -382,29 +384,12 @@ private:
     [[nodiscard]] bool IsStoreApproved() const;
     [[nodiscard]] int CurrentStoreId() const;
 
-    // Live events (UFrmMain.Session.cpp).
-    void RegisterSessionMessages();
-    bool ConnectSocket();
-    // Starts a connection; the namespaces count as not joined until this one joins them.
-    bool StartConnection();
-    // The store's rooms in the namespaces joined on the connection (the others join the current
-    // store's room when their join is answered).
-    void JoinStoreRooms(int AStoreId, bool AApproved);
-    void LeaveStoreRooms(int AStoreId);
-    // The current store's order room has been joined: the board is read again when its read was
-    // asked before (ReadOwedToJoin).
-    void OrderRoomJoined();
+    // The current store's order room was joined (ARestoring: the connection reads the board
+    // anyway once it is joined again): the board is read again when its read was asked before
+    // (ReadOwedToJoin).
+    void OrderRoomJoined(bool ARestoring);
     // Asks the read owed to the order room's join, unless a full read runs (its end asks it).
     void ReadOwedToJoin();
-    // This connection's join of ANamespace has been answered.
-    [[nodiscard]] bool NamespaceJoined(const QString &ANamespace) const;
-    void OnSocketConnected();
-    void OnNamespaceJoined(const QString &ANamespace);
-    void OnSocketEvent(const QString &ANamespace, const QString &AEventName,
-                       const TJsonPayload &AMessage);
-    void OnSocketError(const QString &AMessage);
-    void SocketEmit(const TSocketEmitParams &AParams);
-    void SendHeldEmits();
 
     // Current orders.
     void RefreshOrders(const TRefreshOrderParams *AParams);
@@ -493,7 +478,6 @@ private:
     void ShowCompletedOrderDetail(double AOrderId, bool AReadOnly);
     void BeforeRemovePage(TFrameSet *AFrameSet, bool &ACanRemove);
     void WatchScreensAndPower();
-    void QuietReconnectJoined();
     // The keyboard takes ATarget's room: true when the content shrank.
     bool MakeKeyboardRoom(QWidget *ATarget, const QRect &AKeyboard);
     void GiveBackKeyboardRoom();
@@ -548,6 +532,7 @@ private:
     void RefreshPopups(const TRefreshContentsParams &AParams);
 
     // Logout, close and restart (UFrmMain.Session.cpp).
+    void RegisterSessionMessages();
     [[nodiscard]] TLogOutParams CloseParams() const;
     void RestartApplication();
     void LogOut(const TLogOutParams &AParams);
@@ -561,25 +546,17 @@ private:
     void StopSessionServices();
     void ClearPopupsAndPages();
     void FreePageFrames();
-    void LeaveRoomsAndDisconnect(int AStoreId);
     // The end of Terminate: once nothing runs on the server's behalf any more, or the wait is
     // over, the message loop ends.
     void WaitForServerOperations(QDeadlineTimer ADeadline);
     void WhenNoModalRuns();
-    // Token renewal and the server's refusals.
-    TLResult AccessTokenExpired(TTokenExpiredParams &AParams);
-    // The live-event connection found the token expired: renewed as requests renew it.
-    void RenewAccessTokenAsync();
-    // The renewal itself, asked by the GraphQL module: one server call, answered to every
-    // waiter through AccessTokenRenewed.
-    void StartTokenRenewal();
-    void AccessTokenRenewed(bool ARenewed);
+    // The server's refusals: the session cannot be renewed, too many server errors.
     void RefreshTokenExpired();
     void ServerErrorLimitExceeded();
-    // The lost connection and its restoration.
-    void SocketDisconnected(const TSocketErrorParams *AParams);
-    void ShowReconnectPopup();
-    void AllNamespacesJoinedAgain();
+    // The connection was lost (AStartsRestoration: the first loss of a restoration, the board's
+    // orders noted) and every namespace joined again after a loss.
+    void ConnectionLost(bool AStartsRestoration);
+    void ConnectionRestored();
     // The full read that a restoration owes: tried again with growing waits while the
     // connection stays up, until one succeeds; then the missed orders are announced.
     void ReadBoardAfterRestoration();
@@ -589,9 +566,6 @@ private:
     // After the board was read again following a restoration: what the live events of the
     // orders that arrived meanwhile would have raised, once each.
     void AnnounceMissedOrders();
-    // The update check of a restored live-event connection: one at a time; an update that is
-    // needed shows the mandatory-update notice.
-    void CheckUpdatesAfterReconnect();
 
     TMainWindowReceiver FReceiver;
     // Attention: see MainFormActivated and FlashOrders.
@@ -617,7 +591,10 @@ private:
     std::unique_ptr<TMainRelayLink> FRelayLink;
     // The pending Excel download and the VAT report download.
     std::unique_ptr<TMainSalesDownloads> FSalesDownloads;
-    std::unique_ptr<TSocketIoClient> FSocket;
+    // The one live-event connection (destroyed first with the window: see ~TFrmMain).
+    std::unique_ptr<TMainLiveEvents> FLiveEvents;
+    // The renewal of the access token for every requester.
+    std::unique_ptr<TMainTokenRenewal> FTokenRenewal;
 
     TFendixPanel *FPanelLeftMenu = nullptr;
     TFendixPanel *FPanelTitleBar = nullptr;
@@ -671,17 +648,12 @@ private:
     // Counts the modify page's openings: a read asked for an earlier one shows nothing.
     quint64 FModifyOpenSerial = 0;
 
-    std::unique_ptr<TSocketReconnection> FReconnection;
     std::unique_ptr<TSleepWatch> FSleepWatch;
-    // A reconnection after a resume runs (until every namespace is joined again).
-    bool FQuietReconnect = false;
-    int FQuietReconnects = 0;
     int FOrgContentAreaHeight = 0;
     int FScrollSize = 0;
     bool FTerminating = false;
     bool FCloseQuestionOpen = false;
     bool FLoggingOut = false;
-    bool FReconnectPopupOpen = false;
     bool FForcedLogoutAsked = false;
     int FLogoutsDone = 0;
     // The store logged out of while the login window after a logout shows (0 otherwise): a
@@ -689,11 +661,6 @@ private:
     int FLoggedOutStoreId = 0;
     std::function<void()> FOnAllModalClosed;
     QTimer *FModalWatch = nullptr;
-    // The renewal of the access token in progress and those waiting for its answer.
-    bool FRenewingToken = false;
-    std::vector<std::function<void(bool ARenewed, const QString &AToken)>> FRenewalWaiters;
-    // The last access token the server called expired (a request's reply, a refused namespace).
-    QString FRefusedAccessToken;
     // The orders on the board when the connection was lost, and those whose missed events were
     // raised after a restoration (this store only).
     std::set<double> FOrdersBeforeLoss;
@@ -709,7 +676,6 @@ private:
     // Makes the detail page a moment after the board's first read, when the window is idle.
     std::unique_ptr<TDueTimer> FDetailPageAhead;
     bool FRestartRequested = false;
-    bool FUpdateCheckRunning = false;
     bool FStoreChosen = false;
     // The guide's popups are running (modally).
     bool FShowingAdvertisementPopups = false;
@@ -734,19 +700,6 @@ private:
     };
     TStoreChange FStoreChange;
     bool FStoreChangeBusy = false;
-    bool FOrderInfoJoined = false;
-    bool FStoreInfoJoined = false;
-    bool FNoticeJoined = false;
-    bool FClientMessageJoined = false;
-    // Emits asked while the connection was being made or was down: sent once every namespace
-    // is joined again (a packet for a namespace not joined yet ends the whole connection), and
-    // only while the store they were asked in is still the current one (its rooms are joined).
-    struct THeldEmit
-    {
-        int StoreId = 0;
-        TSocketEmitParams Params;
-    };
-    std::vector<THeldEmit> FHeldEmits;
     int FPrevAcceptableOrderCount = 0;
     int FAcceptableOrderCount = 0;
     int FNewOrderBadgeCount = 0;
