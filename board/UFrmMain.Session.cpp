@@ -35,6 +35,7 @@
 #include "ULocales.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
+#include "UMainNotices.h"
 #include "UMainRelayLinks.h"
 #include "UMainTokenRenewals.h"
 #include "UOrderLists.h"
@@ -249,7 +250,7 @@ void TFrmMain::StopSessionServices()
     // Nothing of the session shows or sounds any more: its queued events, its status popups
     // with their counter, its rider messages.
     FlushEventQueues();
-    FNewRiderMessages.clear();
+    FMainNotices->ForgetRiderMessages();
     FRelayLink->EndSession();
     FCallerIdCalls->Stop();
     CloseAllPopups();

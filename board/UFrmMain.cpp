@@ -40,9 +40,12 @@
 #include "ULifetimes.h"
 #include "ULocales.h"
 #include "ULoggers.h"
+#include "UMainAttention.h"
+#include "UMainNotices.h"
 #include "UMainRelayLinks.h"
 #include "UMainSalesDownloads.h"
 #include "UMainTokenRenewals.h"
+#include "UNoticePictures.h"
 #include "UNotices.h"
 #include "UOrderAgencies.h"
 #include "UOrderDeliveryPopups.h"
@@ -67,6 +70,7 @@
 #include "UUsers.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -196,6 +200,26 @@ TFrmMain::TFrmMain(QWidget *AParent)
         .Lost = [this](bool AStartsRestoration) { ConnectionLost(AStartsRestoration); },
         .Restored = [this] { ConnectionRestored(); },
         .UpdateSettings = &UpdateSettings});
+    FAttention = std::make_unique<TMainAttention>(
+        TMainAttention::THost{.Window = this,
+                              .IsTerminating = [this] { return FTerminating; },
+                              .FlashTaskbar = &FlashTaskbar,
+                              .Orders = FCurrentOrders.get(),
+                              .PageOverBoard =
+                                  [this] {
+                                      return FCurrentOrdersPage != nullptr && PageCount() > 0
+                                             && !IsTopPage(FCurrentOrdersPage);
+                                  }});
+    FMainNotices = std::make_unique<TMainNotices>(TMainNotices::THost{
+        .Window = this,
+        .IsTerminating = [this] { return FTerminating; },
+        .SignInSerial = [this] { return FSignInSerial; },
+        .ImageChanged =
+            [this](int AImage) {
+                if (FBtnNotifications)
+                    FBtnNotifications->SetImageIndex(AImage == 1 ? NoticePictures::kBellWithNews
+                                                                 : NoticePictures::kBell);
+            }});
     FSheets = std::make_unique<TMainOrderSheets>(TMainOrderSheets::THost{
         .Window = this,
         .IsTerminating = [this] { return FTerminating; },
@@ -401,12 +425,33 @@ void TFrmMain::RegisterMessages()
         [this](UmShowSurtaxDownload &) { FSalesDownloads->ShowSurtaxDownload(); });
     RegisterSettingsMessages();
     RegisterLeftMenuMessages();
-    RegisterNoticeWindowMessages();
+    FReceiver.On<UmRefreshNotices>([this](UmRefreshNotices &AMsg) { FMainNotices->Refresh(AMsg); });
+    FReceiver.On<UmShowNotice>([this](UmShowNotice &AMsg) { FMainNotices->Show(&AMsg); });
+    FReceiver.On<UmRefreshBannerNotices>([this](UmRefreshBannerNotices &) {
+        if (!FTerminating && FFrameTitleBarBannerNotices && CurrentUser()->CurrentStore())
+            FFrameTitleBarBannerNotices->RefreshInfo(CurrentStoreId());
+    });
+    FReceiver.On<UmSetNotificationIcon>(
+        [this](UmSetNotificationIcon &AMsg) { FMainNotices->SetImageFromOutside(AMsg.Index); });
     RegisterNoticeMessages();
     HandleUpdateNotices(FReceiver.Inner(), this);
     FReceiver.Registered<UmShowUpdates, UmShowMandatoryUpdates>();
-    // The taskbar alert, the widget and the timed order notifications (UFrmMain.Attention.cpp).
-    RegisterAttentionMessages();
+    // The taskbar alert, the widget and the timed order notifications.
+    FlashTaskbar = [this](bool AFlash) { FAttention->TaskbarAlert(AFlash); };
+    FReceiver.On<UmStartFlashing>(
+        [this](UmStartFlashing &AMsg) { FAttention->StartFlashing(AMsg.OrderId); });
+    FReceiver.On<UmStopFlashing>(
+        [this](UmStopFlashing &AMsg) { FAttention->StopFlashing(AMsg.OrderId); });
+    FReceiver.On<UmActivateMainWindow>(
+        [this](UmActivateMainWindow &AMsg) { FAttention->ActivateFromOutside(AMsg.PageChosen); });
+    FReceiver.On<UmAddWidgetMessage>([](UmAddWidgetMessage &AMsg) {
+        if (AppSettings().Default().UseWidget()) {
+            const TAddWidgetParams copy = AMsg;
+            FrmWidget().AddWidgetMessage(copy);
+        }
+    });
+    FReceiver.On<UmOrderNotification>(
+        [this](UmOrderNotification &AMsg) { FAttention->OrderNotificationDue(AMsg); });
     // The order actions' popups and the timed order notifications (UFrmMain.OrderActions.cpp).
     RegisterOrderActionMessages();
 }
@@ -443,13 +488,28 @@ void TFrmMain::RegisterNoticeMessages()
         FAlarmMessages->RemoveAlarm(AMsg.AlarmId, AMsg.Identifier);
     });
     FReceiver.On<UmUpdateNewRiderMessages>([this](UmUpdateNewRiderMessages &AMsg) {
-        const auto found =
-            std::find(FNewRiderMessages.begin(), FNewRiderMessages.end(), AMsg.DeliveryId);
-        if (AMsg.IsNew && found == FNewRiderMessages.end())
-            FNewRiderMessages.push_back(AMsg.DeliveryId);
-        else if (!AMsg.IsNew && found != FNewRiderMessages.end())
-            FNewRiderMessages.erase(found);
+        FMainNotices->UpdateRiderMessage(AMsg.DeliveryId, AMsg.IsNew);
     });
+}
+
+void TFrmMain::changeEvent(QEvent *AEvent)
+{
+    TFendixVirtualKeyboardContainerForm::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::ActivationChange && isActiveWindow() && FAttention)
+        FAttention->WindowActivated();
+    if (AEvent->type() == QEvent::WindowStateChange)
+        WindowStateShown();
+}
+
+void TFrmMain::RefreshWidgetOrders()
+{
+    // The widget's groups are the board's first four tabs: the tally keeps them.
+    TWidgetOrderCounts counts;
+    counts.WaitingReceipt = FOrderTally.TabCount(1);
+    counts.Receipted = FOrderTally.TabCount(2);
+    counts.Allocated = FOrderTally.TabCount(3);
+    counts.PickedUp = FOrderTally.TabCount(4);
+    FAttention->ShowOrderCounts(counts);
 }
 
 void TFrmMain::showEvent(QShowEvent *AEvent)
@@ -532,6 +592,11 @@ TLResult TFrmMain::ShowCurrentOrderMenu()
     return 1;
 }
 
+int TFrmMain::NotificationImage() const
+{
+    return FMainNotices->Image();
+}
+
 QString TFrmMain::StoreLabelText() const
 {
     return FStatusLabel->Text();
@@ -586,7 +651,7 @@ void TFrmMain::ChooseCurrentStore()
     // A new sign-in period: nothing queued in the last one is dispatched.
     FlushEventQueues();
     FAlarmMessages->ClearAlarm();
-    FNewRiderMessages.clear();
+    FMainNotices->ForgetRiderMessages();
     ClearStoreData();
     user->SetCurrentStore(nullptr);
     if (user->StoreUserList().Count() == 0) {
@@ -705,7 +770,7 @@ void TFrmMain::EnterFirstStore(int AStoreId)
             WindowMessages::Send(UmConnectRelayService());
         ProgramInitializer().InitializeAccountData(CurrentStoreId(), SystemNow());
         TStoreClientInfoHistory().CreateStoreClientInfoHistoryAtLoggedInAsync(CurrentStoreId());
-        ActivateWidgetAfterStart();
+        FAttention->ActivateWidgetAfterStart();
     });
 }
 
@@ -983,7 +1048,7 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
             // popups or sounds); re-entering the same store keeps them.
             FlushEventQueues();
             FAlarmMessages->ClearAlarm();
-            FNewRiderMessages.clear();
+            FMainNotices->ForgetRiderMessages();
             if (previousStoreId != 0 && FLiveEvents->Connected() && AParams.RejoinSocketRooms)
                 FLiveEvents->LeaveStoreRooms(previousStoreId);
         }

@@ -3,8 +3,10 @@
 #include "UCurrentOrderTallies.h"
 #include "UFendixFormBases.h"
 #include "ULifetimes.h"
+#include "UMainAttention.h"
 #include "UMainCallerIdCalls.h"
 #include "UMainLiveEvents.h"
+#include "UMainNotices.h"
 #include "UMainOrderSheets.h"
 #include "UMainWindowReceivers.h"
 #include "UNewOrderTimers.h"
@@ -48,7 +50,6 @@ class TFendixLabel;
 class TFendixGlyphButton;
 class TFendixPanel;
 class TFrameTitleBarBannerNotices;
-class TNoticeList;
 class QHBoxLayout;
 class TOrder;
 struct TGqlErrors;
@@ -128,13 +129,16 @@ public:
     // The alarm stack in the top-right corner.
     [[nodiscard]] TAlarmMessages &AlarmMessages() { return *FAlarmMessages; }
     // The deliveries with a rider's message not read yet.
-    [[nodiscard]] const std::vector<double> &NewRiderMessages() const { return FNewRiderMessages; }
+    [[nodiscard]] const std::vector<double> &NewRiderMessages() const
+    {
+        return FMainNotices->NewRiderMessages();
+    }
     // The title bar's bell (its picture 1: new notices wait, 0: nothing new), its banner strip
     // and the window buttons.
     [[nodiscard]] TFendixButton *NotificationsButton() const { return FBtnNotifications; }
     // The title bar's button of the alarms folded out of the page's way.
     [[nodiscard]] TFendixButton *FoldedAlarmsButton() const { return FBtnFoldedAlarms; }
-    [[nodiscard]] int NotificationImage() const { return FNotificationImage; }
+    [[nodiscard]] int NotificationImage() const;
     [[nodiscard]] TFrameTitleBarBannerNotices *BannerNotices() const
     {
         return FFrameTitleBarBannerNotices;
@@ -301,16 +305,19 @@ public:
     // The attention signals (UFrmMain.Attention.cpp).
     // The main window is the active window (set when it is activated from outside the program,
     // by a click or from the widget; cleared when the program loses the activation).
-    [[nodiscard]] bool MainFormActivated() const { return FMainFormActivated; }
+    [[nodiscard]] bool MainFormActivated() const { return FAttention->Activated(); }
     // The orders that asked for the taskbar alert since the window was last activated.
-    [[nodiscard]] const std::vector<double> &FlashOrders() const { return FFlashOrders; }
+    [[nodiscard]] const std::vector<double> &FlashOrders() const
+    {
+        return FAttention->FlashOrders();
+    }
     // Starts (true) or stops (false) the taskbar alert; tests replace it.
     std::function<void(bool AFlash)> FlashTaskbar;
     // The program lost the activation to another program.
-    void ApplicationDeactivated();
+    void ApplicationDeactivated() { FAttention->ApplicationDeactivated(); }
     // A second start of the program asked for it: the taskbar button flashes until the window
     // is activated; the window stays where it is (in front, behind or minimised).
-    void AskForAttention();
+    void AskForAttention() { FAttention->AskForAttention(); }
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
@@ -327,14 +334,9 @@ private:
     void RegisterMessages();
     // The messages of the live events' notices: alarms and rider messages.
     void RegisterNoticeMessages();
-    // The notices (UFrmMain.Notices.cpp): the bell, the banner strip, the notifications window.
+    // The title bar's buttons (UFrmMain.TitleBar.cpp): the banner strip, the folded alarms, the
+    // bell, the window buttons.
     void BuildTitleBarButtons(QHBoxLayout *ATitleRow);
-    void RegisterNoticeWindowMessages();
-    void RefreshNotices(const TNoticeParams &AParams);
-    // Opens the notifications window (on the notice or tab of AParams; none: the notices).
-    void ShowNotice(const TNoticeParams *AParams);
-    void SetNotificationImage(int AImage);
-    void ForgetNoticeCountRead();
     // The maximize button shows what it would do next.
     void WindowStateShown();
     // Handlers that only log that AWhere is not built yet.
@@ -509,25 +511,11 @@ private:
     void ShowWarningToast(const QString &AKey);
     // The error popup with the texts of the two locale keys, then the program's end.
     void EndWithError(const QString &ACode, const QString &ATitleKey, const QString &ATextKey);
-    // The widget's click: the window comes to the front, or steps aside when it is in front
-    // already; it shows the board unless APageChosen (the click opened a page of its own).
-    void ActivateFromOutside(bool APageChosen);
-
-    // The attention signals (UFrmMain.Attention.cpp): the taskbar alert, the activation kept
-    // for the widget, the widget's messages.
-    void RegisterAttentionMessages();
-    void StartFlashing(double AOrderId);
-    void StopFlashing(double AOrderId);
-    // The window became the active one; APrevious had the focus before (none: another program).
-    void MainWindowActivated(const QWindow *APrevious);
-    void ActivateWidgetAfterStart();
+    // The widget shows the board's counts.
     void RefreshWidgetOrders();
-    void ProgramTaskbarAlert(bool AFlash);
 
-    // The order actions' messages and the timed order notifications (UFrmMain.OrderActions.cpp).
+    // The order actions' messages (UFrmMain.OrderActions.cpp).
     void RegisterOrderActionMessages();
-    // A timed order notification fell due: the alarm, the widget's message or the pickup popup.
-    void OrderNotificationDue(const TOrderNotificationParams &AParams);
     // The open popups of the named classes (or the one of that window) take new data.
     void RefreshPopups(const TRefreshContentsParams &AParams);
 
@@ -568,19 +556,10 @@ private:
     void AnnounceMissedOrders();
 
     TMainWindowReceiver FReceiver;
-    // Attention: see MainFormActivated and FlashOrders.
-    bool FMainFormActivated = false;
-    std::vector<double> FFlashOrders;
-    // The window that had the focus last (none while another program has it).
-    QPointer<QWindow> FFocusWindow;
-    // The next activation comes from the widget's click.
-    bool FActivationFromWidget = false;
-    // Another program has the activation (until a window of ours takes the focus).
-    bool FProgramInBackground = false;
-    QTimer *FFlashTimer = nullptr;
+    // The attention signals (see MainFormActivated and FlashOrders).
+    std::unique_ptr<TMainAttention> FAttention;
     // Made before the content and destroyed first: its alarms are children of this window.
     std::unique_ptr<TAlarmMessages> FAlarmMessages;
-    std::vector<double> FNewRiderMessages;
     TNewOrderTimer FNewOrderTimer{[this] { NewOrderTimerFired(); }};
     std::unique_ptr<TOrderList> FCurrentOrders;
     // The sheets in writing and the one selected.
@@ -610,17 +589,11 @@ private:
     TFrameTitleBarBannerNotices *FFrameTitleBarBannerNotices = nullptr;
     TFendixButton *FBtnNotifications = nullptr;
     TFendixButton *FBtnFoldedAlarms = nullptr;
-    int FNotificationImage = 0;
-    // The new notices the alarm last told of, for which store and sign-in: a count read again
-    // unchanged (the store entered again) raises no alarm, nor another entry in the history.
-    quint64 FNoticesAlarmedSignIn = 0;
-    int FNoticesAlarmedStoreId = 0;
-    int FNoticesAlarmedCount = 0;
     TFendixGlyphButton *FBtnMinimize = nullptr;
     TFendixGlyphButton *FBtnMaximize = nullptr;
     TFendixGlyphButton *FBtnClose = nullptr;
-    // The last new-notice count read (replaced by each read: an older one's answer is dropped).
-    std::unique_ptr<TNoticeList> FNotices;
+    // The notices, the bell's picture and the rider's messages not read yet.
+    std::unique_ptr<TMainNotices> FMainNotices;
     TFrameCurrentOrderDetailMain *FFrameCurrentOrderDetailMain = nullptr;
     TFrameSettingsMain *FFrameSettingsMain = nullptr;
     TFrameManageStores *FFrameManageStores = nullptr;

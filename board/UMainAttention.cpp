@@ -1,27 +1,24 @@
-// The main window's attention signals: the taskbar alert for new orders while the window is not
-// the active one, the timed order notifications that fell due, whether the window is the active
-// one (the widget stands in for it while it is not), and the widget's click.
-
-#include "UFrmMain.h"
+#include "UMainAttention.h"
 
 #include "UAppSettings.h"
 #include "UDeliveryStatusModalQueues.h"
-#include "UFrameCurrentOrders.h"
+#include "UFendixFormBases.h"
 #include "UFrmWidget.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
 #include "UOrderAgencies.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
-#include "UTypes.Messages.h"
 #include "UTypes.Windows.h"
+#include "UWindowMessageQueue.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -38,80 +35,81 @@ bool UseWidget()
 
 } // namespace
 
-void TFrmMain::RegisterAttentionMessages()
+TMainAttention::TMainAttention(THost AHost) : FHost(std::move(AHost))
 {
-    FlashTaskbar = [this](bool AFlash) { ProgramTaskbarAlert(AFlash); };
-    FReceiver.On<UmStartFlashing>([this](UmStartFlashing &AMsg) { StartFlashing(AMsg.OrderId); });
-    FReceiver.On<UmStopFlashing>([this](UmStopFlashing &AMsg) { StopFlashing(AMsg.OrderId); });
-    FReceiver.On<UmActivateMainWindow>(
-        [this](UmActivateMainWindow &AMsg) { ActivateFromOutside(AMsg.PageChosen); });
-    FReceiver.On<UmAddWidgetMessage>([](UmAddWidgetMessage &AMsg) {
-        if (UseWidget()) {
-            const TAddWidgetParams copy = AMsg;
-            FrmWidget().AddWidgetMessage(copy);
-        }
-    });
-    FReceiver.On<UmOrderNotification>(
-        [this](UmOrderNotification &AMsg) { OrderNotificationDue(AMsg); });
     // The focus window before an activation tells where the activation came from; Qt announces
     // the new one after the windows have seen their activation change.
     FFocusWindow = QGuiApplication::focusWindow();
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *AWindow) {
-        FFocusWindow = AWindow;
-        // The notification windows never take the focus where the window system keeps to
-        // their flags; where it does not, they do not bring the program back either.
-        if (AWindow != nullptr && !AWindow->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
-            FProgramInBackground = false;
-    });
-    connect(qApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState AState) {
-                if (AState != Qt::ApplicationActive)
-                    ApplicationDeactivated();
-            });
+    QObject::connect(
+        qApp, &QGuiApplication::focusWindowChanged, &FContext, [this](QWindow *AWindow) {
+            FFocusWindow = AWindow;
+            // The notification windows never take the focus where the window
+            // system keeps to their flags; where it does not, they do not bring the
+            // program back either.
+            if (AWindow != nullptr && !AWindow->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+                FProgramInBackground = false;
+        });
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &FContext,
+                     [this](Qt::ApplicationState AState) {
+                         if (AState != Qt::ApplicationActive)
+                             ApplicationDeactivated();
+                     });
+}
+
+TMainAttention::~TMainAttention() = default;
+
+bool TMainAttention::IsTerminating() const
+{
+    return FHost.IsTerminating && FHost.IsTerminating();
+}
+
+void TMainAttention::Flash(bool AFlash)
+{
+    if (FHost.FlashTaskbar != nullptr && *FHost.FlashTaskbar)
+        (*FHost.FlashTaskbar)(AFlash);
 }
 
 // ---- The taskbar alert -----------------------------------------------------------------------
 
-void TFrmMain::StartFlashing(double AOrderId)
+void TMainAttention::StartFlashing(double AOrderId)
 {
-    if (FTerminating || FMainFormActivated || AOrderId <= 0)
+    if (IsTerminating() || FActivated || AOrderId <= 0)
         return;
     FFlashOrders.push_back(AOrderId);
-    if (FlashTaskbar)
-        FlashTaskbar(true);
+    Flash(true);
 }
 
-void TFrmMain::StopFlashing(double AOrderId)
+void TMainAttention::StopFlashing(double AOrderId)
 {
-    if (FTerminating || FMainFormActivated || AOrderId <= 0)
+    if (IsTerminating() || FActivated || AOrderId <= 0)
         return;
     const auto found = std::find(FFlashOrders.rbegin(), FFlashOrders.rend(), AOrderId);
     if (found == FFlashOrders.rend())
         return;
     FFlashOrders.erase(std::next(found).base());
-    if (FFlashOrders.empty() && FlashTaskbar)
-        FlashTaskbar(false);
+    if (FFlashOrders.empty())
+        Flash(false);
 }
 
-void TFrmMain::AskForAttention()
+void TMainAttention::AskForAttention()
 {
-    if (FTerminating)
+    if (IsTerminating())
         return;
     // In front already, the alert ends at once: nothing more is asked of the store.
-    if (FlashTaskbar)
-        FlashTaskbar(true);
+    Flash(true);
 }
 
-void TFrmMain::ProgramTaskbarAlert(bool AFlash)
+void TMainAttention::TaskbarAlert(bool AFlash)
 {
+    QWidget *window = FHost.Window;
     if (!FFlashTimer) {
-        FFlashTimer = new QTimer(this);
+        FFlashTimer = std::make_unique<QTimer>();
         FFlashTimer->setInterval(kAlertRenewMs);
-        connect(FFlashTimer, &QTimer::timeout, this, [this] {
-            if (isActiveWindow())
+        QObject::connect(FFlashTimer.get(), &QTimer::timeout, &FContext, [this, window] {
+            if (window->isActiveWindow())
                 FFlashTimer->stop();
             else
-                QApplication::alert(this, kAlertSpellMs);
+                QApplication::alert(window, kAlertSpellMs);
         });
     }
     if (!AFlash) {
@@ -119,26 +117,22 @@ void TFrmMain::ProgramTaskbarAlert(bool AFlash)
         return;
     }
     if (!FFlashTimer->isActive()) {
-        QApplication::alert(this, kAlertSpellMs);
+        QApplication::alert(window, kAlertSpellMs);
         FFlashTimer->start();
     }
 }
 
 // ---- Activation ------------------------------------------------------------------------------
 
-void TFrmMain::changeEvent(QEvent *AEvent)
+void TMainAttention::WindowActivated()
 {
-    TFendixVirtualKeyboardContainerForm::changeEvent(AEvent);
     // Back from another program: no window of ours had the focus.
-    if (AEvent->type() == QEvent::ActivationChange && isActiveWindow())
-        MainWindowActivated(FProgramInBackground ? nullptr : FFocusWindow.data());
-    if (AEvent->type() == QEvent::WindowStateChange)
-        WindowStateShown();
+    CountActivation(FProgramInBackground ? nullptr : FFocusWindow.data());
 }
 
-void TFrmMain::MainWindowActivated(const QWindow *APrevious)
+void TMainAttention::CountActivation(const QWindow *APrevious)
 {
-    if (FTerminating)
+    if (IsTerminating())
         return;
     const bool fromWidget = std::exchange(FActivationFromWidget, false);
     // Counted as the store's own return to the window: a click on it, the widget's click, or an
@@ -163,52 +157,51 @@ void TFrmMain::MainWindowActivated(const QWindow *APrevious)
             widget->StandBeneathMainWindow();
         return;
     }
-    FMainFormActivated = true;
+    FActivated = true;
     if (UseWidget())
         FrmWidget().RefreshWidget(true);
-    if (FlashTaskbar)
-        FlashTaskbar(false);
+    Flash(false);
     FFlashOrders.clear();
 }
 
-void TFrmMain::ApplicationDeactivated()
+void TMainAttention::ApplicationDeactivated()
 {
-    if (FTerminating)
+    if (IsTerminating())
         return;
-    FMainFormActivated = false;
+    FActivated = false;
     FProgramInBackground = true;
     if (UseWidget()) {
-        FrmWidget().RefreshOrders(FCurrentOrders.get());
+        FrmWidget().RefreshOrders(FHost.Orders);
         FrmWidget().RefreshWidget(false);
     }
 }
 
-void TFrmMain::ActivateFromOutside(bool APageChosen)
+void TMainAttention::ActivateFromOutside(bool APageChosen)
 {
-    if (FTerminating)
+    if (IsTerminating())
         return;
-    if (FMainFormActivated && isActiveWindow()) {
+    QWidget *window = FHost.Window;
+    if (FActivated && window->isActiveWindow()) {
         // In front already: the click puts it away.
-        showMinimized();
+        window->showMinimized();
         return;
     }
     FActivationFromWidget = true;
-    if (isMinimized())
-        showNormal();
-    show();
-    raise();
-    activateWindow();
+    if (window->isMinimized())
+        window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
     // Already the active window without being counted (the window system handed it the focus
     // while the widget showed messages): the click counts now, no activation will follow.
-    if (isActiveWindow())
-        MainWindowActivated(nullptr);
+    if (window->isActiveWindow())
+        CountActivation(nullptr);
     // Through Qt only, never by faked input. Where the window system refuses to hand over the
     // focus, the taskbar alert asks the store to come; an activation ends it at once.
-    QApplication::alert(this, 0);
+    QApplication::alert(window, 0);
     // Back on the board, unless a popup is open, the board shows already, or the click opened
     // a page of its own (a widget message's order).
-    if (!APageChosen && FCurrentOrdersPage != nullptr && PageCount() > 0
-        && !IsTopPage(FCurrentOrdersPage) && TFendixFormBase::ModalRunCount() == 0) {
+    if (!APageChosen && FHost.PageOverBoard() && TFendixFormBase::ModalRunCount() == 0) {
         WindowMessages::Send(UmShowCurrentOrderMenu());
         UmRefreshOrders refresh;
         refresh.OrderId = 0;
@@ -219,33 +212,27 @@ void TFrmMain::ActivateFromOutside(bool APageChosen)
 
 // ---- The widget ------------------------------------------------------------------------------
 
-void TFrmMain::ActivateWidgetAfterStart()
+void TMainAttention::ActivateWidgetAfterStart()
 {
-    if (FTerminating || !UseWidget())
+    if (IsTerminating() || !UseWidget())
         return;
     FrmWidget().ActivateWidget();
-    FrmWidget().RefreshOrders(FCurrentOrders.get());
-    FrmWidget().RefreshWidget(isActiveWindow() || FMainFormActivated);
+    FrmWidget().RefreshOrders(FHost.Orders);
+    FrmWidget().RefreshWidget(FHost.Window->isActiveWindow() || FActivated);
 }
 
-void TFrmMain::RefreshWidgetOrders()
+void TMainAttention::ShowOrderCounts(const TWidgetOrderCounts &ACounts)
 {
     if (!UseWidget() || TFrmWidget::Instance() == nullptr)
         return;
-    // The widget's groups are the board's first four tabs: the tally keeps them.
-    TWidgetOrderCounts counts;
-    counts.WaitingReceipt = FOrderTally.TabCount(1);
-    counts.Receipted = FOrderTally.TabCount(2);
-    counts.Allocated = FOrderTally.TabCount(3);
-    counts.PickedUp = FOrderTally.TabCount(4);
-    FrmWidget().RefreshOrderCounts(counts);
+    FrmWidget().RefreshOrderCounts(ACounts);
 }
 
 // ---- The timed order notifications -----------------------------------------------------------
 
-void TFrmMain::OrderNotificationDue(const TOrderNotificationParams &AParams)
+void TMainAttention::OrderNotificationDue(const TOrderNotificationParams &AParams)
 {
-    if (FTerminating || AParams.OrderId <= 0)
+    if (IsTerminating() || AParams.OrderId <= 0)
         return;
     const QString orderId = QString::number(AParams.OrderId, 'f', 0);
     switch (AParams.NotifyType) {
@@ -276,7 +263,7 @@ void TFrmMain::OrderNotificationDue(const TOrderNotificationParams &AParams)
     }
     case TOrderNotifyType::ontPickupTimeImminent: {
         // Only for an order still on the board: the pickup popup with its sound.
-        const TOrder *order = FCurrentOrders->GetOrder(AParams.OrderId);
+        const TOrder *order = FHost.Orders->GetOrder(AParams.OrderId);
         if (order == nullptr)
             return;
         DeliveryStatusModalQueueHandler().Enqueue(

@@ -1,6 +1,5 @@
-// The main window's notices: the bell of the title bar with its new-items picture, the alarm
-// about new notices, the notifications window, the banner strip of the title bar; and the
-// title bar's window buttons and its drag.
+// The main window's title bar buttons: the banner strip, the button of the folded alarms, the
+// bell of the notices, and the window buttons.
 
 #include "UFrmMain.h"
 
@@ -9,12 +8,8 @@
 #include "UFendixPanels.h"
 #include "UFrameTitleBarBannerNotices.h"
 #include "UFrmAlarmMessages.h"
-#include "UFrmShowNotifications.h"
-#include "ULocaleFormats.h"
 #include "ULocales.h"
 #include "UNoticePictures.h"
-#include "UNotices.h"
-#include "UUsers.h"
 
 #include <QHBoxLayout>
 #include <QSizePolicy>
@@ -34,21 +29,6 @@ constexpr int kFoldedAlarmsHeight = 32;
 constexpr int kFoldedAlarmsWidth = 88;
 constexpr int kWindowButtonWidth = 48;
 constexpr int kWindowButtonHeight = 56;
-
-// The alarm that says new notices wait; AText is its line.
-TAlarmParams NewNoticesAlarm(const QString &AText)
-{
-    TAlarmParams alarm;
-    alarm.AlarmId = QStringLiteral("ALARMID_EXISTS_NEW_NOTICES");
-    alarm.AlarmType = TAlarmType::atInfo;
-    alarm.Title = LocaleText(QStringLiteral("text.Notices.Commons.TitleNewNotices"));
-    alarm.Text = AText;
-    alarm.ActionMessage = UmShowNotice::Id;
-    alarm.Identifier = QStringLiteral("0");
-    alarm.SoundType = TSoundEffectType::sftAlarm;
-    alarm.Toggle = false;
-    return alarm;
-}
 
 } // namespace
 
@@ -94,7 +74,7 @@ void TFrmMain::BuildTitleBarButtons(QHBoxLayout *ATitleRow)
     FBtnNotifications->setFixedSize(kBellButtonSide, kBellButtonSide);
     connect(FBtnNotifications, &TFendixControl::Clicked, this, [this] {
         WindowMessages::Send(UmRefreshBannerNotices());
-        ShowNotice(nullptr);
+        FMainNotices->Show(nullptr);
     });
     ATitleRow->addWidget(FBtnNotifications);
 
@@ -129,92 +109,4 @@ void TFrmMain::WindowStateShown()
     if (FBtnMaximize)
         FBtnMaximize->SetGlyph(isMaximized() ? TFendixGlyphButton::TGlyph::Restore
                                              : TFendixGlyphButton::TGlyph::Maximize);
-}
-
-void TFrmMain::RegisterNoticeWindowMessages()
-{
-    FReceiver.On<UmRefreshNotices>([this](UmRefreshNotices &AMsg) { RefreshNotices(AMsg); });
-    FReceiver.On<UmShowNotice>([this](UmShowNotice &AMsg) { ShowNotice(&AMsg); });
-    FReceiver.On<UmRefreshBannerNotices>([this](UmRefreshBannerNotices &) {
-        if (!FTerminating && FFrameTitleBarBannerNotices && CurrentUser()->CurrentStore())
-            FFrameTitleBarBannerNotices->RefreshInfo(CurrentStoreId());
-    });
-    FReceiver.On<UmSetNotificationIcon>([this](UmSetNotificationIcon &AMsg) {
-        ForgetNoticeCountRead();
-        SetNotificationImage(AMsg.Index != 0 ? 1 : 0);
-    });
-}
-
-void TFrmMain::ForgetNoticeCountRead()
-{
-    // A count asked before what the bell has just learnt tells of older notices: its answer
-    // is dropped with the list it fills.
-    FNotices = std::make_unique<TNoticeList>();
-}
-
-void TFrmMain::SetNotificationImage(int AImage)
-{
-    FNotificationImage = AImage;
-    if (FBtnNotifications)
-        FBtnNotifications->SetImageIndex(AImage == 1 ? NoticePictures::kBellWithNews
-                                                     : NoticePictures::kBell);
-}
-
-void TFrmMain::RefreshNotices(const TNoticeParams &AParams)
-{
-    if (FTerminating || !CurrentUser()->LoggedIn() || !CurrentUser()->CurrentStore())
-        return;
-    const bool showAlarm = AParams.ShowAlarm;
-    if (AParams.IsNewNotice) {
-        ForgetNoticeCountRead();
-        SetNotificationImage(1);
-        // One more than was told of: the next count that finds it raises nothing again.
-        if (FNoticesAlarmedSignIn == FSignInSerial && FNoticesAlarmedStoreId == CurrentStoreId())
-            ++FNoticesAlarmedCount;
-        if (showAlarm) {
-            UmAddAlarm alarm;
-            static_cast<TAlarmParams &>(alarm) =
-                NewNoticesAlarm(LocaleText(QStringLiteral("text.Notices.Commons.TextNewNotice")));
-            WindowMessages::Send(alarm);
-        }
-        return;
-    }
-    // A count that fails leaves 0: nothing new, no alarm. A count of an earlier store or sign-in
-    // that answers late is dropped with the list it filled.
-    FNotices = std::make_unique<TNoticeList>();
-    TNoticeList *notices = FNotices.get();
-    notices->ReadNewNoticeCountAsync(
-        CurrentStoreId(),
-        [this, notices, showAlarm](TObject *) {
-            if (FNotices.get() != notices || FTerminating)
-                return;
-            const int count = notices->NewNoticeCount();
-            SetNotificationImage(count > 0 ? 1 : 0);
-            const int storeId = CurrentStoreId();
-            const bool told = FNoticesAlarmedSignIn == FSignInSerial
-                              && FNoticesAlarmedStoreId == storeId && count <= FNoticesAlarmedCount;
-            if (count == 0 || (showAlarm && !told)) {
-                FNoticesAlarmedSignIn = FSignInSerial;
-                FNoticesAlarmedStoreId = storeId;
-                FNoticesAlarmedCount = count;
-            }
-            if (count > 0 && showAlarm && !told) {
-                UmAddAlarm alarm;
-                static_cast<TAlarmParams &>(alarm) = NewNoticesAlarm(FormatLocaleTexts(
-                    LocaleText(QStringLiteral("text.Notices.Commons.TextRefreshNotices")),
-                    {QString::number(count)}));
-                WindowMessages::Send(alarm);
-            }
-        },
-        [this, notices](TObject *, int, const TGqlErrors &, const QString &) {
-            if (FNotices.get() == notices)
-                SetNotificationImage(0);
-        });
-}
-
-void TFrmMain::ShowNotice(const TNoticeParams *AParams)
-{
-    if (FTerminating || !CurrentUser()->LoggedIn() || !CurrentUser()->CurrentStore())
-        return;
-    TFrmShowNotifications::Execute(this, AParams, &FNewRiderMessages);
 }
