@@ -1,5 +1,5 @@
-// The main window's signed-in period: the live-event connection with its loss and restoration,
-// the renewal of the access token and the server's refusals, logout, close and restart.
+// The end of the main window's signed-in period: logout, close and restart, the popups closed on
+// the way, and the server's refusals.
 
 #include "UFrmMain.h"
 
@@ -50,8 +50,6 @@
 #include <QLayout>
 #include <QTimer>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 
 namespace {
@@ -60,22 +58,6 @@ namespace {
 // waiting for the modal runs to end looks whether they have.
 constexpr int kCloseWaitStepMs = 20;
 constexpr int kModalWatchStepMs = 20;
-// The board read owed by a restoration: the wait after its first failure, doubled after each
-// further one up to the longest; and the pause while single reads hold it back.
-constexpr int kRestorationReadFirstWaitMs = 1000;
-constexpr int kRestorationReadMaxWaitMs = 30000;
-constexpr int kRestorationReadPauseMs = 200;
-
-// The live event that announces an order of this kind.
-QString CreateEventOf(const TOrder &AOrder)
-{
-    const std::string_view kind =
-        TEnumWire<TOrdersOrderType>::Strings.at(static_cast<std::size_t>(AOrder.GetOrderType()));
-    if (kind.empty())
-        return QStringLiteral("ORDER_CREATE_FOR_ORDER");
-    return QStringLiteral("ORDER_CREATE_")
-           + QString::fromLatin1(kind.data(), static_cast<qsizetype>(kind.size()));
-}
 
 } // namespace
 
@@ -450,130 +432,4 @@ void TFrmMain::ServerErrorLimitExceeded()
     UmCloseApplication close;
     static_cast<TLogOutParams &>(close) = CloseParams();
     WindowMessages::Send(close);
-}
-
-// ---- Live events ---------------------------------------------------------------------------
-
-void TFrmMain::ConnectionRestored()
-{
-    // The board is read again in full by the resynchronisation; the orders that arrived while
-    // the connection was down are announced after that read. A read owed by an earlier
-    // restoration is this one's now, with its waits begun afresh.
-    FAnnounceAfterRead = true;
-    FRestoredAt = SystemNow();
-    ++FRestorationRound;
-    FRestorationReadFailures = 0;
-    FRestorationReadRetry->Stop();
-}
-
-void TFrmMain::ReadBoardAfterRestoration()
-{
-    FRestorationReadRetry->Stop();
-    if (FTerminating || !FAnnounceAfterRead || !CurrentUser()->LoggedIn()
-        || !CurrentUser()->CurrentStore())
-        return;
-    // One read at a time: the running one ends in a retry or in the announcement.
-    if (FRestorationReadRound != 0 && FRestorationReadStore == FStoreGeneration)
-        return;
-    // Only while the connection is up: the next restoration starts the read again.
-    if (!FLiveEvents->Connected() || !FLiveEvents->AllNamespacesJoined())
-        return;
-    // A full read asked while single reads run is passed over: it is asked again after them.
-    if (RefreshingOneOrder()) {
-        FRestorationReadRetry->Start(kRestorationReadPauseMs);
-        return;
-    }
-    const quint64 round = FRestorationRound;
-    FRestorationReadRound = round;
-    FRestorationReadStore = FStoreGeneration;
-    RefreshCurrentOrders([this, round] { RestorationReadEnded(round, true); },
-                         [this, round] { RestorationReadEnded(round, false); });
-}
-
-void TFrmMain::RestorationReadEnded(quint64 ARound, bool ASucceeded)
-{
-    FRestorationReadRound = 0;
-    if (ASucceeded)
-        RescanCurrentOrders(0);
-    if (!FAnnounceAfterRead || FTerminating)
-        return;
-    if (ARound != FRestorationRound) {
-        // A later restoration owes its own read, which waited for this one.
-        ReadBoardAfterRestoration();
-        return;
-    }
-    if (ASucceeded) {
-        // Lost again before the read answered: the orders made until the connection is back
-        // are not on the board yet; the next restoration's read announces them with these.
-        if (!FLiveEvents->Reconnection().IsReconnecting())
-            AnnounceMissedOrders();
-        return;
-    }
-    // Cut short (a server restarting drops its connections): tried again after a wait that
-    // doubles with each failure, while the connection stays up.
-    const qint64 wait =
-        std::min<qint64>(kRestorationReadMaxWaitMs, qint64{kRestorationReadFirstWaitMs}
-                                                        << std::min(FRestorationReadFailures, 16));
-    ++FRestorationReadFailures;
-    LoggerHandler().Warn(QStringLiteral("MAINWINDOW_RESTORATION_READ_FAILED"),
-                         QStringLiteral("the board could not be read after the connection came "
-                                        "back (%1 times); tried again in %2 ms")
-                             .arg(FRestorationReadFailures)
-                             .arg(wait));
-    FRestorationReadRetry->Start(wait);
-}
-
-void TFrmMain::ForgetRestorationRead()
-{
-    FAnnounceAfterRead = false;
-    FRestorationReadRound = 0;
-    FRestorationReadFailures = 0;
-    if (FRestorationReadRetry)
-        FRestorationReadRetry->Stop();
-}
-
-void TFrmMain::AnnounceMissedOrders()
-{
-    FAnnounceAfterRead = false;
-    int announced = 0;
-    for (TOrder *order : *FCurrentOrders) {
-        const double id = order->GetOrderId();
-        // Orders the board had before the loss, or announced after an earlier loss, had their
-        // events; an order created since the connection is back has its own.
-        if (FOrdersBeforeLoss.contains(id) || FAnnouncedMissedOrders.contains(id)
-            || order->GetCreatedAt() >= FRestoredAt)
-            continue;
-        FAnnouncedMissedOrders.insert(id);
-        const nlohmann::ordered_json payload = {
-            {"orderId", id},
-            {"storeId", CurrentStoreId()},
-            {"orderAgencyId", order->GetOrderAgencyId().toStdString()},
-            {"createdAt", DateTimeToUnixMs(order->GetCreatedAt())}};
-        // Through the live-event queue, as the event itself would have come.
-        SocketIoQueueHandler().Enqueue(SocketNamespaces::OrderInfo, CreateEventOf(*order),
-                                       TJsonPayload::FromJson(payload));
-        ++announced;
-    }
-    FOrdersBeforeLoss.clear();
-    if (announced > 0)
-        LoggerHandler().Info(
-            QStringLiteral("MAINWINDOW_MISSED_ORDERS"),
-            QStringLiteral("%1 orders arrived while the connection was down").arg(announced));
-}
-
-void TFrmMain::ConnectionLost(bool AStartsRestoration)
-{
-    // A read owed by a restoration waits for the next one.
-    FRestorationReadRetry->Stop();
-    if (!AStartsRestoration)
-        return;
-    // Lost again before the board was read after the last loss: what the board had before
-    // that loss stays the measure, with the orders made since the connection came back (they
-    // came with their own events); an order of that outage that an event put on the board since
-    // has not been announced yet.
-    if (!FAnnounceAfterRead)
-        FOrdersBeforeLoss.clear();
-    for (const TOrder *order : *FCurrentOrders)
-        if (!FAnnounceAfterRead || order->GetCreatedAt() >= FRestoredAt)
-            FOrdersBeforeLoss.insert(order->GetOrderId());
 }

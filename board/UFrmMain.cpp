@@ -151,7 +151,24 @@ bool IsApproved(const TStore *AStore, const TStoreUser *ALink)
 
 TFrmMain::TFrmMain(QWidget *AParent)
     : TFendixVirtualKeyboardContainerForm(AParent), FCurrentOrders(std::make_unique<TOrderList>()),
-      FRestorationReadRetry(std::make_unique<TDueTimer>([this] { ReadBoardAfterRestoration(); })),
+      FRestorationRead(std::make_unique<TMainRestorationRead>(TMainRestorationRead::THost{
+          .IsTerminating = [this] { return FTerminating; },
+          .Orders = FCurrentOrders.get(),
+          .StoreGeneration = [this] { return FStoreGeneration; },
+          .ConnectionJoined =
+              [this] { return FLiveEvents->Connected() && FLiveEvents->AllNamespacesJoined(); },
+          .Reconnecting = [this] { return FLiveEvents->Reconnection().IsReconnecting(); },
+          .SingleReadsRunning = [this] { return RefreshingOneOrder(); },
+          .ReadBoard =
+              [this](std::function<void()> AOnSucceeded, std::function<void()> AOnFailed) {
+                  RefreshCurrentOrders(std::move(AOnSucceeded), std::move(AOnFailed));
+              },
+          .Rescan = [this] { RescanCurrentOrders(0); },
+          .Announce =
+              [](const QString &AEvent, const TJsonPayload &APayload) {
+                  // Through the live-event queue, as the event itself would have come.
+                  SocketIoQueueHandler().Enqueue(SocketNamespaces::OrderInfo, AEvent, APayload);
+              }})),
       FDetailPageAhead(std::make_unique<TDueTimer>([this] {
           if (!FTerminating)
               MakeCurrentOrderDetailPage();
@@ -197,8 +214,8 @@ TFrmMain::TFrmMain(QWidget *AParent)
         .CurrentTokenRefused =
             [this] { FTokenRenewal->NoteRefused(CurrentUser()->GetAccessToken()); },
         .RenewToken = [this] { FTokenRenewal->RenewAsync(); },
-        .Lost = [this](bool AStartsRestoration) { ConnectionLost(AStartsRestoration); },
-        .Restored = [this] { ConnectionRestored(); },
+        .Lost = [this](bool AStartsRestoration) { FRestorationRead->Lost(AStartsRestoration); },
+        .Restored = [this] { FRestorationRead->Restored(); },
         .UpdateSettings = &UpdateSettings});
     FAttention = std::make_unique<TMainAttention>(
         TMainAttention::THost{.Window = this,
@@ -645,9 +662,7 @@ void TFrmMain::ChooseCurrentStore()
     // A new signed-in period: no loss, no reconnection counted, no forced logout asked yet.
     FLiveEvents->Reconnection().Reset();
     FForcedLogoutAsked = false;
-    FOrdersBeforeLoss.clear();
-    FAnnouncedMissedOrders.clear();
-    FAnnounceAfterRead = false;
+    FRestorationRead->NewSignIn();
     // A new sign-in period: nothing queued in the last one is dispatched.
     FlushEventQueues();
     FAlarmMessages->ClearAlarm();
@@ -1146,7 +1161,7 @@ void TFrmMain::ClearStoreData(bool AKeepOrderList, bool AKeepSheets)
 {
     // Replies of the old store's reads are dropped from here on.
     ++FStoreGeneration;
-    ForgetRestorationRead();
+    FRestorationRead->Forget();
     ++FListGeneration;
     FSingleReads.clear();
     FAskedWhileProcessing.clear();
@@ -1188,7 +1203,7 @@ void TFrmMain::OrderRoomJoined(bool ARestoring)
 {
     // A restored or renewed connection reads the board once its namespaces are joined again,
     // and a read not asked yet comes after the join: neither owes one more.
-    if (!FBoardReadAsked || ARestoring || FAnnounceAfterRead)
+    if (!FBoardReadAsked || ARestoring || FRestorationRead->IsOwed())
         return;
     FJoinReadOwed = true;
     ReadOwedToJoin();
@@ -1217,8 +1232,8 @@ void TFrmMain::RefreshOrders(const TRefreshOrderParams *AParams)
     if (!AParams || AParams->OrderId <= 0) {
         // A restored connection owes a read that is tried until it succeeds (the orders that
         // came meanwhile are announced after it, whatever page is on top).
-        if (FAnnounceAfterRead) {
-            ReadBoardAfterRestoration();
+        if (FRestorationRead->IsOwed()) {
+            FRestorationRead->Read();
             return;
         }
         // Another page on top (an order's detail): the board is read when it shows again

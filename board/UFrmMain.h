@@ -8,6 +8,7 @@
 #include "UMainLiveEvents.h"
 #include "UMainNotices.h"
 #include "UMainOrderSheets.h"
+#include "UMainRestorationReads.h"
 #include "UMainWindowReceivers.h"
 #include "UNewOrderTimers.h"
 #include "UTypes.Messages.h"
@@ -117,13 +118,13 @@ public:
     // Full reads finished (successful or not) since the window was made.
     [[nodiscard]] int FullReadsDone() const { return FFullReadsDone; }
     // A restored connection's read of the board has not succeeded yet.
-    [[nodiscard]] bool IsBoardReadOwed() const { return FAnnounceAfterRead; }
+    [[nodiscard]] bool IsBoardReadOwed() const { return FRestorationRead->IsOwed(); }
     // The store's order room was joined after its board had been read: the read after the join
     // has not been asked yet.
     [[nodiscard]] bool IsJoinReadOwed() const { return FJoinReadOwed; }
     // That read's failures since the restoration, and the wait before its next try (tests).
-    [[nodiscard]] int RestorationReadFailures() const { return FRestorationReadFailures; }
-    [[nodiscard]] TDueTimer &RestorationReadRetry() const { return *FRestorationReadRetry; }
+    [[nodiscard]] int RestorationReadFailures() const { return FRestorationRead->Failures(); }
+    [[nodiscard]] TDueTimer &RestorationReadRetry() const { return FRestorationRead->Retry(); }
     // The namespaces joined since the last connect, all four.
     [[nodiscard]] bool AllNamespacesJoined() const { return FLiveEvents->AllNamespacesJoined(); }
     // The alarm stack in the top-right corner.
@@ -541,19 +542,6 @@ private:
     // The server's refusals: the session cannot be renewed, too many server errors.
     void RefreshTokenExpired();
     void ServerErrorLimitExceeded();
-    // The connection was lost (AStartsRestoration: the first loss of a restoration, the board's
-    // orders noted) and every namespace joined again after a loss.
-    void ConnectionLost(bool AStartsRestoration);
-    void ConnectionRestored();
-    // The full read that a restoration owes: tried again with growing waits while the
-    // connection stays up, until one succeeds; then the missed orders are announced.
-    void ReadBoardAfterRestoration();
-    void RestorationReadEnded(quint64 ARound, bool ASucceeded);
-    // No read is owed any more (a new sign-in or store).
-    void ForgetRestorationRead();
-    // After the board was read again following a restoration: what the live events of the
-    // orders that arrived meanwhile would have raised, once each.
-    void AnnounceMissedOrders();
 
     TMainWindowReceiver FReceiver;
     // The attention signals (see MainFormActivated and FlashOrders).
@@ -574,6 +562,8 @@ private:
     std::unique_ptr<TMainLiveEvents> FLiveEvents;
     // The renewal of the access token for every requester.
     std::unique_ptr<TMainTokenRenewal> FTokenRenewal;
+    // The board's read owed by a restored connection, and the orders it missed.
+    std::unique_ptr<TMainRestorationRead> FRestorationRead;
 
     TFendixPanel *FPanelLeftMenu = nullptr;
     TFendixPanel *FPanelTitleBar = nullptr;
@@ -634,18 +624,6 @@ private:
     int FLoggedOutStoreId = 0;
     std::function<void()> FOnAllModalClosed;
     QTimer *FModalWatch = nullptr;
-    // The orders on the board when the connection was lost, and those whose missed events were
-    // raised after a restoration (this store only).
-    std::set<double> FOrdersBeforeLoss;
-    std::set<double> FAnnouncedMissedOrders;
-    bool FAnnounceAfterRead = false;
-    TDateTime FRestoredAt = 0;
-    // Each restoration is a round; the round of the read running (0: none) and its store.
-    quint64 FRestorationRound = 0;
-    quint64 FRestorationReadRound = 0;
-    quint64 FRestorationReadStore = 0;
-    int FRestorationReadFailures = 0;
-    std::unique_ptr<TDueTimer> FRestorationReadRetry;
     // Makes the detail page a moment after the board's first read, when the window is idle.
     std::unique_ptr<TDueTimer> FDetailPageAhead;
     bool FRestartRequested = false;

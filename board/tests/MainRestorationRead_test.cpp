@@ -1,0 +1,180 @@
+// The board's read owed by a restored live-event connection, without a main window: after the
+// read only the orders that arrived while the connection was down are announced, once each; a
+// read that fails is tried again after waits that double up to the longest; one read runs at a
+// time, and single reads hold it back.
+
+#include "MainWindowTests.h"
+#include "ManualDueClock.h"
+
+#include "UDueTimers.h"
+#include "UJsonPayloads.h"
+#include "UMainRestorationReads.h"
+#include "UOrderLists.h"
+#include "UOrders.h"
+#include "USystemTimes.h"
+#include "UUsers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr TDateTime kOneMinute = 1.0 / (24 * 60);
+
+class MainRestorationRead : public TMainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        TMainWindowTest::SetUp();
+        SignIn();
+        CurrentUser()->SetCurrentStore(CurrentUser()->StoreUserList().GetStore(kBoardStoreId));
+        ASSERT_NE(CurrentUser()->CurrentStore(), nullptr);
+        TMainRestorationRead::THost host;
+        host.IsTerminating = [] { return false; };
+        host.Orders = &Orders;
+        host.StoreGeneration = [] { return quint64{1}; };
+        host.ConnectionJoined = [this] { return Joined; };
+        host.Reconnecting = [this] { return Reconnecting; };
+        host.SingleReadsRunning = [this] { return SingleReads; };
+        host.ReadBoard = [this](std::function<void()> AOnSucceeded,
+                                std::function<void()> AOnFailed) {
+            Reads.push_back({std::move(AOnSucceeded), std::move(AOnFailed)});
+        };
+        host.Rescan = [this] { ++Rescans; };
+        host.Announce = [this](const QString &AEvent, const TJsonPayload &APayload) {
+            Announced.push_back(APayload.ToJson().at("orderId").get<double>());
+            Events.push_back(AEvent);
+        };
+        Read = std::make_unique<TMainRestorationRead>(std::move(host));
+    }
+
+    void AddOrder(double AOrderId, TDateTime ACreatedAt)
+    {
+        auto *order = new TOrder();
+        order->SetOrderId(AOrderId);
+        order->SetCreatedAt(ACreatedAt);
+        Orders.AddItem(order);
+    }
+    // The last read asked ends.
+    void Answer(bool ASucceeded)
+    {
+        ASSERT_FALSE(Reads.empty());
+        const std::pair<std::function<void()>, std::function<void()>> read = Reads.back();
+        if (ASucceeded)
+            read.first();
+        else
+            read.second();
+    }
+
+    TManualDueClock Clock;
+    TOrderList Orders;
+    bool Joined = true;
+    bool Reconnecting = false;
+    bool SingleReads = false;
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> Reads;
+    int Rescans = 0;
+    std::vector<double> Announced;
+    std::vector<QString> Events;
+    std::unique_ptr<TMainRestorationRead> Read;
+};
+
+} // namespace
+
+TEST_F(MainRestorationRead, OnlyTheOrdersThatArrivedWhileTheConnectionWasDownAreAnnouncedOnce)
+{
+    AddOrder(1, SystemNow() - 60 * kOneMinute); // on the board before the loss
+    Read->Lost(true);
+    AddOrder(2, SystemNow() - kOneMinute); // made while the connection was down
+    Read->Restored();
+    AddOrder(3, SystemNow() + kOneMinute); // made after the connection came back
+    Read->Read();
+    ASSERT_EQ(Reads.size(), 1U);
+    Answer(true);
+    EXPECT_EQ(Rescans, 1);
+    EXPECT_EQ(Announced, std::vector<double>{2});
+    ASSERT_EQ(Events.size(), 1U);
+    EXPECT_TRUE(Events.front().startsWith(QStringLiteral("ORDER_CREATE_")))
+        << Events.front().toStdString();
+    EXPECT_FALSE(Read->IsOwed());
+
+    // The next loss and restoration: nothing new arrived, nothing is announced again.
+    Read->Lost(true);
+    Read->Restored();
+    Read->Read();
+    ASSERT_EQ(Reads.size(), 2U);
+    Answer(true);
+    EXPECT_EQ(Announced, std::vector<double>{2});
+}
+
+TEST_F(MainRestorationRead, ALossBeforeTheReadAnsweredLeavesTheAnnouncementToTheNextRestoration)
+{
+    AddOrder(1, SystemNow() - 60 * kOneMinute);
+    Read->Lost(true);
+    AddOrder(2, SystemNow() - 2 * kOneMinute);
+    Read->Restored();
+    Read->Read();
+    // Lost again while the read runs: the restoration under way is not a new one.
+    Reconnecting = true;
+    Read->Lost(false);
+    Answer(true);
+    EXPECT_TRUE(Announced.empty());
+    EXPECT_TRUE(Read->IsOwed());
+
+    Reconnecting = false;
+    Read->Restored();
+    Read->Read();
+    ASSERT_EQ(Reads.size(), 2U);
+    Answer(true);
+    EXPECT_EQ(Announced, std::vector<double>{2});
+}
+
+TEST_F(MainRestorationRead, AFailedReadIsTriedAgainAfterWaitsThatDoubleUpToTheLongest)
+{
+    Read->Restored();
+    Read->Read();
+    std::vector<qint64> waits;
+    for (int failure = 0; failure < 7; ++failure) {
+        ASSERT_EQ(Reads.size(), static_cast<std::size_t>(failure + 1));
+        Answer(false);
+        ASSERT_TRUE(Read->Retry().IsActive());
+        const qint64 wait = Read->Retry().DueAtMs() - Clock.NowMs();
+        waits.push_back(wait);
+        Clock.Advance(wait);
+    }
+    EXPECT_EQ(waits, (std::vector<qint64>{1000, 2000, 4000, 8000, 16000, 30000, 30000}));
+    EXPECT_EQ(Read->Failures(), 7);
+    // The connection went meanwhile: the try that falls due reads nothing.
+    Answer(false);
+    Joined = false;
+    Clock.Advance(Read->Retry().DueAtMs() - Clock.NowMs());
+    EXPECT_EQ(Reads.size(), 8U);
+    EXPECT_TRUE(Read->IsOwed());
+}
+
+TEST_F(MainRestorationRead, OneReadRunsAtATimeAndSingleReadsHoldItBack)
+{
+    Read->Restored();
+    SingleReads = true;
+    Read->Read();
+    EXPECT_TRUE(Reads.empty());
+    ASSERT_TRUE(Read->Retry().IsActive());
+    SingleReads = false;
+    Clock.Advance(Read->Retry().DueAtMs() - Clock.NowMs());
+    ASSERT_EQ(Reads.size(), 1U);
+    Read->Read();
+    EXPECT_EQ(Reads.size(), 1U);
+
+    // A later restoration while the earlier one's read runs: that read's end asks the later
+    // one's.
+    Read->Restored();
+    Read->Read();
+    EXPECT_EQ(Reads.size(), 1U);
+    Answer(true);
+    EXPECT_EQ(Reads.size(), 2U);
+    EXPECT_TRUE(Read->IsOwed());
+}
