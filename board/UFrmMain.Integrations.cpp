@@ -73,7 +73,7 @@ void TFrmMain::AgencyMappingChanged(const TUpdateOrderAgencyMappingStatusParams 
     refresh.StoreId = store->GetStoreId();
     refresh.KeepsStoreOnFailure = true;
     const TLifetimeToken alive = TLifetimeToken::Of(this);
-    EnterStore(refresh, [this, alive, orderAgencyId, isCouplingPlatform](bool) {
+    FStoreChanges->Enter(refresh, [this, alive, orderAgencyId, isCouplingPlatform](bool) {
         if (!alive.IsAlive() || FTerminating || !isCouplingPlatform || FFrameManageStores == nullptr
             || !IsTopPage(FFrameManageStores))
             return;

@@ -227,7 +227,9 @@ void TFrmMain::ShowLoginAfterLogout(const TLogOutParams &AParams)
 
 void TFrmMain::StopSessionServices()
 {
-    ForgetStoreChange();
+    // A logout: what a store change still awaits is dropped.
+    ++FSignInSerial;
+    FStoreChanges->Forget();
     ClearStoreData();
     // Nothing of the session shows or sounds any more: its queued events, its status popups
     // with their counter, its rider messages.

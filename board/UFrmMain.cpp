@@ -44,6 +44,7 @@
 #include "UMainNotices.h"
 #include "UMainRelayLinks.h"
 #include "UMainSalesDownloads.h"
+#include "UMainStoreChanges.h"
 #include "UMainTokenRenewals.h"
 #include "UNoticePictures.h"
 #include "UNotices.h"
@@ -200,6 +201,16 @@ TFrmMain::TFrmMain(QWidget *AParent)
     TFrmStatusMessage::SetFootKeptFree(
         [this](int ALeft, int ARight) { return FootKeptFree(ALeft, ARight); });
 
+    FStoreChanges = std::make_unique<TMainStoreChanges>(TMainStoreChanges::THost{
+        .IsTerminating = [this] { return FTerminating; },
+        .CurrentStoreId = [this] { return CurrentStoreId(); },
+        .Run = [this](const TCurrentStoreParams &AParams) { RunStoreChange(AParams); },
+        .BusyChanged =
+            [this](bool ABusy) {
+                // The store button and the agency cards' refresh send nothing more meanwhile.
+                if (FFrameLeftMenu != nullptr)
+                    FFrameLeftMenu->SetStoreChanging(ABusy);
+            }});
     FTokenRenewal = std::make_unique<TMainTokenRenewal>(TMainTokenRenewal::THost{
         .IsTerminating = [this] { return FTerminating; },
         .RenewingChanged =
@@ -297,12 +308,10 @@ TFrmMain::~TFrmMain()
     OrderNotificationHandler().StopNotification();
     if (FInstalledDeliveryPopups && InstalledDeliveryPopups() == &OrderDeliveryPopups())
         InstallDeliveryPopups(nullptr);
-    // A read cut short by the window's end must not leave the live events held, nor a store
-    // change the busy cursor.
+    // A read cut short by the window's end must not leave the live events held (a store change
+    // gives back the busy cursor as it goes).
     if (FFullReadRunning)
         SetFullReadRunning(false);
-    if (FStoreChangeBusy)
-        QApplication::restoreOverrideCursor();
 }
 
 void TFrmMain::BuildControls()
@@ -650,7 +659,8 @@ void TFrmMain::ChooseCurrentStore()
 {
     StartupReport::Mark("window-shown");
     // A new sign-in: what a store change of the last one still awaits is dropped.
-    ForgetStoreChange();
+    ++FSignInSerial;
+    FStoreChanges->Forget();
     FAuthorizationDeny = 0;
     TUser *user = CurrentUser();
     if (!user->LoggedIn()) {
@@ -693,7 +703,7 @@ void TFrmMain::ChooseCurrentStore()
 
     // The agency tables, read without holding up the window: without them the program cannot
     // work, so the retry popup reads them again or ends the program.
-    SetStoreChangeBusy(true);
+    FStoreChanges->SetBusy(true);
     const quint64 signIn = FSignInSerial;
     ReadAgencyListsAsync([this, signIn, storeId](bool ALoaded) {
         if (signIn != FSignInSerial || FTerminating)
@@ -715,7 +725,7 @@ void TFrmMain::ChooseCurrentStore()
             if (signIn != FSignInSerial || FTerminating)
                 return;
             if (!loaded) {
-                SetStoreChangeBusy(false);
+                FStoreChanges->SetBusy(false);
                 EndProgram();
                 return;
             }
@@ -751,7 +761,7 @@ void TFrmMain::EnterFirstStore(int AStoreId)
     // queueing behind the others' new ones.
     TCurrentStoreParams entry = StoreEntryParams(AStoreId);
     entry.ShowNotices = false;
-    EnterStore(entry, [this](bool AEntered) {
+    FStoreChanges->Enter(entry, [this](bool AEntered) {
         if (!AEntered) {
             Terminate();
             return;
@@ -797,46 +807,10 @@ TLResult TFrmMain::ChangeCurrentStore(const TCurrentStoreParams &AParams)
     // holding up the window meanwhile. A switch asked on the store-management page hears how it
     // ended.
     if (AParams.KeepsStoreOnFailure)
-        EnterStore(AParams, [this](bool AEntered) { StoreSwitchEnded(AEntered); });
+        FStoreChanges->Enter(AParams, [this](bool AEntered) { StoreSwitchEnded(AEntered); });
     else
-        EnterStore(AParams, {});
+        FStoreChanges->Enter(AParams, {});
     return 1;
-}
-
-void TFrmMain::EnterStore(const TCurrentStoreParams &AParams,
-                          std::function<void(bool AEntered)> ADone)
-{
-    if (FStoreChange.Running) {
-        // One change at a time: what is asked meanwhile is done once after it (its read may
-        // predate what the later ask announced), with every step any of them asked for.
-        // Asked for the store being left while the change enters another (its live events, a
-        // refresh), it is for whichever store is current once the change ended: going back to
-        // the store left would undo the switch.
-        FStoreChange.PendingReentersCurrent =
-            AParams.StoreId != FStoreChange.StoreId && AParams.StoreId == CurrentStoreId();
-        if (!FStoreChange.Pending) {
-            FStoreChange.Pending = AParams;
-        } else {
-            TCurrentStoreParams &pending = *FStoreChange.Pending;
-            pending.StoreId = AParams.StoreId;
-            pending.ShowNotices = pending.ShowNotices || AParams.ShowNotices;
-            pending.RejoinSocketRooms = pending.RejoinSocketRooms || AParams.RejoinSocketRooms;
-            pending.RefreshOrders = pending.RefreshOrders || AParams.RefreshOrders;
-            pending.RefreshLeftMenu = pending.RefreshLeftMenu || AParams.RefreshLeftMenu;
-            pending.ReadAvailableDongs = pending.ReadAvailableDongs || AParams.ReadAvailableDongs;
-            pending.ReadSurtaxPeriods = pending.ReadSurtaxPeriods || AParams.ReadSurtaxPeriods;
-            pending.KeepsStoreOnFailure = AParams.KeepsStoreOnFailure;
-        }
-        if (ADone)
-            FStoreChange.PendingWaiters.push_back(std::move(ADone));
-        return;
-    }
-    FStoreChange.Running = true;
-    FStoreChange.StoreId = AParams.StoreId;
-    if (ADone)
-        FStoreChange.Waiters.push_back(std::move(ADone));
-    SetStoreChangeBusy(true);
-    RunStoreChange(AParams);
 }
 
 void TFrmMain::RunStoreChange(const TCurrentStoreParams &AParams)
@@ -874,12 +848,12 @@ void TFrmMain::RunStoreChange(const TCurrentStoreParams &AParams)
                 return;
             if (!entered && keepsStore && !FTerminating) {
                 StoreKeptAfterFailedSwitch(AParams.StoreId);
-                FinishStoreChange(false);
+                FStoreChanges->Finish(false);
                 return;
             }
             if (!entered) {
                 EndProgram();
-                FinishStoreChange(false);
+                FStoreChanges->Finish(false);
                 return;
             }
             StoreEntered(AParams);
@@ -910,7 +884,7 @@ void TFrmMain::StoreEntered(const TCurrentStoreParams &AParams)
     AppSettings().Default().SaveSettingFile();
     if (AParams.ShowNotices)
         ShowStoreNotices();
-    FinishStoreChange(true);
+    FStoreChanges->Finish(true);
 }
 
 void TFrmMain::ShowStoreNotices()
@@ -919,55 +893,6 @@ void TFrmMain::ShowStoreNotices()
     notices.ShowAlarm = !AppSettings().Default().IsNewbie();
     WindowMessages::Send(notices);
     WindowMessages::Send(UmRefreshBannerNotices());
-}
-
-void TFrmMain::FinishStoreChange(bool AEntered)
-{
-    FStoreChange.Running = false;
-    std::vector<std::function<void(bool)>> waiters = std::exchange(FStoreChange.Waiters, {});
-    if (FStoreChange.Pending && !FTerminating) {
-        TCurrentStoreParams pending = *std::exchange(FStoreChange.Pending, std::nullopt);
-        if (std::exchange(FStoreChange.PendingReentersCurrent, false) && CurrentStoreId() != 0)
-            pending.StoreId = CurrentStoreId();
-        FStoreChange.Running = true;
-        FStoreChange.StoreId = pending.StoreId;
-        FStoreChange.Waiters = std::exchange(FStoreChange.PendingWaiters, {});
-        RunStoreChange(pending);
-    } else {
-        FStoreChange.Pending.reset();
-        FStoreChange.PendingWaiters.clear();
-        SetStoreChangeBusy(false);
-    }
-    for (const std::function<void(bool)> &waiter : waiters)
-        waiter(AEntered);
-}
-
-void TFrmMain::ForgetStoreChange()
-{
-    ++FSignInSerial;
-    // Nothing of the change runs on; whoever waits for it hears that it ended without entering
-    // (the store-management page lets its drop-down switch again).
-    TStoreChange forgotten = std::exchange(FStoreChange, TStoreChange());
-    SetStoreChangeBusy(false);
-    for (const std::function<void(bool)> &waiter : forgotten.Waiters)
-        waiter(false);
-    for (const std::function<void(bool)> &waiter : forgotten.PendingWaiters)
-        waiter(false);
-}
-
-void TFrmMain::SetStoreChangeBusy(bool ABusy)
-{
-    if (ABusy == FStoreChangeBusy)
-        return;
-    FStoreChangeBusy = ABusy;
-    // The store button and the agency cards' refresh send nothing more meanwhile; the window
-    // goes on answering.
-    if (FFrameLeftMenu != nullptr)
-        FFrameLeftMenu->SetStoreChanging(ABusy);
-    if (ABusy)
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-    else
-        QApplication::restoreOverrideCursor();
 }
 
 void TFrmMain::RefreshCurrentStoreAsync(const TCurrentStoreParams &AParams,

@@ -9,6 +9,7 @@
 #include "UMainNotices.h"
 #include "UMainOrderSheets.h"
 #include "UMainRestorationReads.h"
+#include "UMainStoreChanges.h"
 #include "UMainWindowReceivers.h"
 #include "UNewOrderTimers.h"
 #include "UTypes.Messages.h"
@@ -24,7 +25,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <vector>
 
@@ -168,7 +168,7 @@ public:
     // Logouts and closes asked for so far (each counted once it has done its work).
     [[nodiscard]] int LogoutsDone() const { return FLogoutsDone; }
     // A store is being entered (a switch, a re-entry), or one is waiting to be.
-    [[nodiscard]] bool StoreChangeRunning() const { return FStoreChange.Running; }
+    [[nodiscard]] bool StoreChangeRunning() const { return FStoreChanges->Running(); }
 
     // The login window after a logout (tests replace it): true when a user signed in.
     std::function<bool()> RunLoginWindow;
@@ -352,20 +352,14 @@ private:
     void EnterFirstStore(int AStoreId);
     // UmChangeCurrentStore: the entry taken up (1), or refused while the program ends (0).
     TLResult ChangeCurrentStore(const TCurrentStoreParams &AParams);
-    // Enters the store: one change at a time (asks meanwhile are folded into one change after
-    // it); a failure asks the store-refresh popup, whose refusal ends the program. ADone(true)
-    // once the store is current and saved as the last used.
-    void EnterStore(const TCurrentStoreParams &AParams, std::function<void(bool AEntered)> ADone);
+    // One store change of FStoreChanges: a failure asks the store-refresh popup, whose refusal
+    // ends the program; entered once the store is current and saved as the last used.
     void RunStoreChange(const TCurrentStoreParams &AParams);
     // The store-refresh popup's retry: every step, signed in again when denied (a few times).
     void RetryStoreEntry(int AStoreId, std::function<void(bool AEntered)> ADone, int ATry = 0);
     void StoreEntered(const TCurrentStoreParams &AParams);
     // The store's notices and banner notices, read and shown.
     void ShowStoreNotices();
-    void FinishStoreChange(bool AEntered);
-    // A new sign-in or a logout: a change under way is forgotten, its answers dropped.
-    void ForgetStoreChange();
-    void SetStoreChangeBusy(bool ABusy);
     // Reads the store links again and makes AParams.StoreId current: ADone(1) entered, (0) not,
     // (2) signed in again after a denial, to be tried once more.
     void RefreshCurrentStoreAsync(const TCurrentStoreParams &AParams,
@@ -564,6 +558,8 @@ private:
     std::unique_ptr<TMainTokenRenewal> FTokenRenewal;
     // The board's read owed by a restored connection, and the orders it missed.
     std::unique_ptr<TMainRestorationRead> FRestorationRead;
+    // The store changes, one at a time.
+    std::unique_ptr<TMainStoreChanges> FStoreChanges;
 
     TFendixPanel *FPanelLeftMenu = nullptr;
     TFendixPanel *FPanelTitleBar = nullptr;
@@ -637,20 +633,6 @@ private:
     // Each store choice (a sign-in) and each logout is a new serial: answers of an older one are
     // dropped.
     quint64 FSignInSerial = 0;
-    struct TStoreChange
-    {
-        bool Running = false;
-        // The store the running change enters.
-        int StoreId = 0;
-        std::vector<std::function<void(bool)>> Waiters;
-        // Asked while one runs: done once after it.
-        std::optional<TCurrentStoreParams> Pending;
-        // The last ask named the store being left: done for the store current afterwards.
-        bool PendingReentersCurrent = false;
-        std::vector<std::function<void(bool)>> PendingWaiters;
-    };
-    TStoreChange FStoreChange;
-    bool FStoreChangeBusy = false;
     int FPrevAcceptableOrderCount = 0;
     int FAcceptableOrderCount = 0;
     int FNewOrderBadgeCount = 0;
