@@ -41,6 +41,7 @@
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UMainAttention.h"
+#include "UMainDeliveryQuotes.h"
 #include "UMainNotices.h"
 #include "UMainRelayLinks.h"
 #include "UMainSalesDownloads.h"
@@ -201,6 +202,14 @@ TFrmMain::TFrmMain(QWidget *AParent)
     TFrmStatusMessage::SetFootKeptFree(
         [this](int ALeft, int ARight) { return FootKeptFree(ALeft, ARight); });
 
+    FDeliveryQuotes = std::make_unique<TMainDeliveryQuotes>(
+        TMainDeliveryQuotes::THost{.IsTerminating = [this] { return FTerminating; },
+                                   .Orders = FCurrentOrders.get(),
+                                   .Quoted =
+                                       [this](double AOrderId) {
+                                           FCurrentOrdersPage->RefreshOrderGroups(
+                                               {TOrderGroupType::ogtWaitingReceipt}, AOrderId);
+                                       }});
     FStoreChanges = std::make_unique<TMainStoreChanges>(TMainStoreChanges::THost{
         .IsTerminating = [this] { return FTerminating; },
         .CurrentStoreId = [this] { return CurrentStoreId(); },
@@ -414,7 +423,7 @@ void TFrmMain::RegisterMessages()
     });
     FReceiver.On<UmSocketEmit>([this](UmSocketEmit &AMsg) { FLiveEvents->Emit(AMsg); });
     FReceiver.On<UmReadPreDeliveryPossible>(
-        [this](UmReadPreDeliveryPossible &AMsg) { ReadPreDeliveryPossible(AMsg.OrderId); });
+        [this](UmReadPreDeliveryPossible &AMsg) { FDeliveryQuotes->Read(AMsg.OrderId); });
     FReceiver.On<UmShowCurrentOrderMenu>(
         [this](UmShowCurrentOrderMenu &) { return ShowCurrentOrderMenu(); });
     RegisterSessionMessages();
@@ -1095,7 +1104,7 @@ void TFrmMain::ClearStoreData(bool AKeepOrderList, bool AKeepSheets)
     FBoardCounted = false;
     FBoardReadAsked = false;
     FJoinReadOwed = false;
-    ClearPreDeliveryQuotes();
+    FDeliveryQuotes->Clear();
     if (FFullReadRunning)
         SetFullReadRunning(false);
     FCurrentOrdersPage->ClearOrders();
@@ -1205,7 +1214,7 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted,
     FCurrentOrdersPage->HideError();
     if (!boardStays)
         FCurrentOrdersPage->ShowSkeleton();
-    ClearPreDeliveryQuotes();
+    FDeliveryQuotes->Clear();
     const quint64 generation = FStoreGeneration;
     const quint64 readSerial = ++FFullReadSerial;
     const TDateTime now = SystemNow();
@@ -1226,7 +1235,7 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted,
             FBoardCounted = true;
             // A read owed to the order room's join follows at once and quotes its own orders.
             if (!FJoinReadOwed)
-                EnqueueMissingPreDeliveryQuotes();
+                FDeliveryQuotes->QuoteMissing();
             FCurrentOrdersPage->ResetErrorFrame();
             if (AOnCompleted)
                 AOnCompleted();
@@ -1370,12 +1379,7 @@ void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId,
             if (!FCurrentOrders->Exists(read.OrderId)) {
                 TOrder *added = read.NewOrder.release();
                 FCurrentOrders->AddItem(added);
-                if (NeedsPreDeliveryQuote(*added)) {
-                    TPreDeliveryPossibleQueueHandler &quotes = PreDeliveryPossibleQueueHandler();
-                    quotes.Enqueue(read.OrderId);
-                    if (quotes.Count() == 1)
-                        quotes.Dequeue();
-                }
+                FDeliveryQuotes->OrderAdded(*added);
             }
         }
         if (!ASucceeded) {
@@ -1422,64 +1426,6 @@ void TFrmMain::ReadOwedBoard()
 }
 
 // ---- Delivery quotes ----------------------------------------------------------------------
-// The quotes of orders without a delivery are read one after another: each read's end starts
-// the next. A full read or a store switch begins a new round; the replies of an older round only
-// fill their order and start nothing.
-
-bool TFrmMain::NeedsPreDeliveryQuote(const TOrder &AOrder)
-{
-    return AOrder.Deliveries().Count() == 0
-           && AOrder.PreDeliveryPossible().GetDeliveryAgencyId().isEmpty();
-}
-
-void TFrmMain::ClearPreDeliveryQuotes()
-{
-    PreDeliveryPossibleQueueHandler().ClearQueue();
-    ++FQuoteRound;
-    FQuoteReads.clear();
-}
-
-void TFrmMain::EnqueueMissingPreDeliveryQuotes()
-{
-    TPreDeliveryPossibleQueueHandler &quotes = PreDeliveryPossibleQueueHandler();
-    for (TOrder *order : *FCurrentOrders) {
-        if (NeedsPreDeliveryQuote(*order))
-            quotes.Enqueue(order->GetOrderId());
-    }
-    quotes.Dequeue();
-}
-
-void TFrmMain::ReadPreDeliveryPossible(double AOrderId)
-{
-    if (FTerminating)
-        return;
-    TOrder *order = FCurrentOrders->GetOrder(AOrderId);
-    const TOrdersStatus status = order ? order->GetStatus() : TOrdersStatus::osNone;
-    // An order that left the list, was accepted past the quote's use, or whose quote is being
-    // read already is skipped.
-    if (!order || (status != TOrdersStatus::osCreated && status != TOrdersStatus::osAccepted)
-        || FQuoteReads.contains(AOrderId) || !CurrentUser()->CurrentStore()) {
-        PreDeliveryPossibleQueueHandler().Dequeue();
-        return;
-    }
-    FQuoteReads.insert(AOrderId);
-    const quint64 round = FQuoteRound;
-    const TLifetimeToken alive = TLifetimeToken::Of(this);
-    auto finish = [this, alive, round, AOrderId] {
-        if (!alive.IsAlive() || round != FQuoteRound)
-            return;
-        FQuoteReads.erase(AOrderId);
-        FCurrentOrdersPage->RefreshOrderGroups({TOrderGroupType::ogtWaitingReceipt}, AOrderId);
-        PreDeliveryPossibleQueueHandler().Dequeue();
-    };
-    order->PreDeliveryPossible().ReadPreDeliveryPossibleAsync(
-        CurrentStoreId(), AOrderId, [finish](TObject *) { finish(); },
-        [finish, AOrderId](TObject *, int, const TGqlErrors &AErrors, const QString &) {
-            LogOrderFailure(QStringLiteral("PRE_DELIVERY_POSSIBLE_NOT_READ"), AOrderId, AErrors);
-            finish();
-        });
-}
-
 void TFrmMain::ShowAutoCompletedOrders(double AOrderId)
 {
     if (FTerminating)

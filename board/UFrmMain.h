@@ -25,7 +25,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 class QScrollArea;
@@ -70,6 +69,7 @@ class TOrderReadWait;
 class TSocketIoClient;
 class TSocketReconnection;
 class TDueTimer;
+class TMainDeliveryQuotes;
 class TMainRelayLink;
 class TMainSalesDownloads;
 class TMainTokenRenewal;
@@ -421,12 +421,6 @@ private:
     void NewOrderTimerFired();
     void ShowAutoCompletedOrders(double AOrderId);
 
-    // Delivery quotes of the orders without a delivery, read one at a time.
-    [[nodiscard]] static bool NeedsPreDeliveryQuote(const TOrder &AOrder);
-    void ClearPreDeliveryQuotes();
-    void EnqueueMissingPreDeliveryQuotes();
-    void ReadPreDeliveryPossible(double AOrderId);
-
     // The left menu's messages: its refresh, the agency reads and windows, the banner slot.
     void RegisterLeftMenuMessages();
     // After each read of the advertisement guide (UFrmMain.Advertisements.cpp): the slots, then
@@ -560,6 +554,8 @@ private:
     std::unique_ptr<TMainRestorationRead> FRestorationRead;
     // The store changes, one at a time.
     std::unique_ptr<TMainStoreChanges> FStoreChanges;
+    // The delivery quotes of the orders without a delivery, read one at a time.
+    std::unique_ptr<TMainDeliveryQuotes> FDeliveryQuotes;
 
     TFendixPanel *FPanelLeftMenu = nullptr;
     TFendixPanel *FPanelTitleBar = nullptr;
@@ -680,8 +676,4 @@ private:
     bool FRescanPending = false;
     bool FRescanAll = false;
     std::vector<double> FRescanTargets;
-    // The round of quote reads (a full read or a store switch starts a new one) and the orders
-    // whose quote is being read in it.
-    quint64 FQuoteRound = 0;
-    std::set<double> FQuoteReads;
 };

@@ -1,0 +1,58 @@
+#pragma once
+
+// The delivery quotes of the board's orders that have no delivery yet, read one after another:
+// each read's end starts the next. A full read of the board or a store switch begins a new
+// round; the answers of an older round only fill their order and start nothing.
+//
+// The main window owns it and answers for it through THost only; the reads go through the
+// program's quote queue, which hands each order back as UmReadPreDeliveryPossible. GUI thread
+// only.
+
+#include "ULifetimes.h"
+
+#include <QtGlobal>
+
+#include <functional>
+#include <set>
+
+class TOrder;
+class TOrderList;
+
+class TMainDeliveryQuotes final
+{
+public:
+    struct THost
+    {
+        // The program ends: nothing more is read.
+        std::function<bool()> IsTerminating;
+        // The board's current orders.
+        TOrderList *Orders = nullptr;
+        // The read of AOrderId's quote ended (whichever way): its card shows what it has now.
+        std::function<void(double AOrderId)> Quoted;
+    };
+
+    explicit TMainDeliveryQuotes(THost AHost);
+    TMainDeliveryQuotes(const TMainDeliveryQuotes &) = delete;
+    TMainDeliveryQuotes &operator=(const TMainDeliveryQuotes &) = delete;
+
+    // An order without a delivery whose quote is not known yet.
+    [[nodiscard]] static bool NeedsQuote(const TOrder &AOrder);
+
+    // A new round: nothing queued is read, and the answers of the reads running start nothing.
+    void Clear();
+    // Queues every order of the board that needs its quote and starts the first read.
+    void QuoteMissing();
+    // An order put on the board alone (by a single read): its quote is read now, or in its turn.
+    void OrderAdded(const TOrder &AOrder);
+    // UmReadPreDeliveryPossible: reads the quote of AOrderId, unless the order left the board, is
+    // past the quote's use, or its quote is being read already (the next in line then).
+    void Read(double AOrderId);
+
+private:
+    THost FHost;
+    quint64 FRound = 0;
+    // The orders whose quote is being read in this round.
+    std::set<double> FReads;
+    // Last: its tokens expire first when the quotes go.
+    TLifetime FLifetime;
+};
