@@ -385,7 +385,7 @@ int RunProgram(int &AArgc, char **AArgv)
     // The close waited for the server operations already; what still runs is given a last
     // bounded wait now that no window waits on it.
     WaitForGqlThreads();
-    // Nor does a late answer of the spooler.
+    // Nor does a late answer of the spooler or of a print.
     SpoolerPool().Shutdown();
     if (restart) {
         RestartProgram(instance, MakeRestartCommand(QCoreApplication::applicationFilePath(),

@@ -23,6 +23,7 @@
 #include "UOrders.h"
 #include "URawByteReceiptPrinterHelpers.h"
 #include "UReceiptPrinterHelpers.h"
+#include "USpoolReceiptPrinters.h"
 
 #include <QScopeGuard>
 
@@ -123,7 +124,8 @@ TEST_P(OrderRoadTest, AcceptedPrintedRequestedToldAndShown)
     EXPECT_TRUE(
         receipt.contains(TRawByteReceiptPrinterHelper::ToPrinterBytes(QStringLiteral("영수증]"))))
         << receipt.size();
-    ASSERT_TRUE(ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [] { return HandOverPool().Pending() == 0 && SpoolerPool().Pending() == 0; }));
     EXPECT_FALSE(printer.Line.WrittenBytesUnread()) << "the print had ended before the answer";
 
     // The board shows the accepted order with its delivery, not waiting any more.

@@ -16,6 +16,11 @@
 #include <QColor>
 #include <QThread>
 
+#include <algorithm>
+#include <deque>
+#include <mutex>
+#include <utility>
+
 namespace {
 
 void Pause(int AMs)
@@ -31,7 +36,118 @@ void SendAlarmToMainWindow(const TAlarmParams &AAlarm)
     WindowMessages::Send(alarm);
 }
 
+[[nodiscard]] bool IsSpoolPrinter(const TPrinterDeviceSetting &APrinter)
+{
+    return APrinter.PrinterType() == TReceiptPrinterType::rptSpool;
+}
+
+// Asks the spooler (it may be slow or hang). Any thread.
+[[nodiscard]] bool IsReadySpoolPrinter(const TPrinterDeviceSetting &APrinter)
+{
+    return TSpoolReceiptPrinterHelper::GetPrintStatus(APrinter.PrinterName())
+           == TReceiptPrintResultType::rprtSuccess;
+}
+
+// Serial and parallel printers are never asked about and always count as usable; only system
+// printers are asked about, one after another. Any thread.
+[[nodiscard]] int ActiveCountOf(const std::vector<TPrinterDeviceSetting> &APrinters)
+{
+    return static_cast<int>(
+        std::count_if(APrinters.begin(), APrinters.end(), [](const auto &APrinter) {
+            return !IsSpoolPrinter(APrinter) || IsReadySpoolPrinter(APrinter);
+        }));
+}
+
+// Whether a printer of APrinters can be used, when that is known without the spooler: none is
+// configured, or one that is no system printer is. Empty when only system printers are.
+[[nodiscard]] std::optional<bool>
+AnyAvailableUnasked(const std::vector<TPrinterDeviceSetting> &APrinters)
+{
+    if (APrinters.empty())
+        return false;
+    if (!std::all_of(APrinters.begin(), APrinters.end(), IsSpoolPrinter))
+        return true;
+    return std::nullopt;
+}
+
+// The same, asking the spooler until a system printer is ready. Any thread.
+[[nodiscard]] bool AnyAvailable(const std::vector<TPrinterDeviceSetting> &APrinters)
+{
+    if (const std::optional<bool> known = AnyAvailableUnasked(APrinters))
+        return *known;
+    return std::any_of(APrinters.begin(), APrinters.end(), IsReadySpoolPrinter);
+}
+
+// Whether every printer of APrinters can be used, when that is known without the spooler: none is
+// configured, or none is a system printer. Empty when the spooler must be asked.
+[[nodiscard]] std::optional<bool>
+AllActiveUnasked(const std::vector<TPrinterDeviceSetting> &APrinters)
+{
+    if (APrinters.empty())
+        return false;
+    if (std::none_of(APrinters.begin(), APrinters.end(), IsSpoolPrinter))
+        return true;
+    return std::nullopt;
+}
+
+// The same, asking the spooler until a system printer is not ready. Any thread.
+[[nodiscard]] bool AllActive(const std::vector<TPrinterDeviceSetting> &APrinters)
+{
+    if (const std::optional<bool> known = AllActiveUnasked(APrinters))
+        return *known;
+    return std::all_of(APrinters.begin(), APrinters.end(), [](const auto &APrinter) {
+        return !IsSpoolPrinter(APrinter) || IsReadySpoolPrinter(APrinter);
+    });
+}
+
+// What a print job that threw answers.
+[[nodiscard]] std::function<void(const TWorkError &)>
+PrintFailed(TOnReceiptPrintCompleted AOnCompleted)
+{
+    return [AOnCompleted](const TWorkError &AError) {
+        LoggerHandler().Warn(QStringLiteral("RECEIPT_PRINT_FAILED"),
+                             QStringLiteral("print request failed : ") + AError.Message);
+        if (AOnCompleted)
+            AOnCompleted(TReceiptPrintResultType::rprtPrintError);
+    };
+}
+
 } // namespace
+
+// The receipt requests waiting for their turn, in the order asked. While any wait, one worker of
+// the spooler's pool takes them one after another; it holds this queue, so what was asked still
+// prints when the dispatcher goes first.
+struct TReceiptPrinterHelper::TPrintQueue
+{
+    std::mutex Lock;
+    // Each runs one request on the worker and hands its answer over; guarded by Lock.
+    std::deque<std::function<void()>> Waiting;
+    // A worker takes the waiting requests; guarded by Lock.
+    bool IsPrinting = false;
+
+    // On the worker: until none waits.
+    void PrintWaiting()
+    {
+        for (;;) {
+            std::function<void()> next;
+            {
+                std::lock_guard lock(Lock);
+                if (Waiting.empty()) {
+                    IsPrinting = false;
+                    return;
+                }
+                next = std::move(Waiting.front());
+                Waiting.pop_front();
+            }
+            try {
+                next();
+            } catch (...) {
+                // A request catches what its print throws; only its hand-over can fail here (out
+                // of memory): its answer is lost, the requests behind it still print.
+            }
+        }
+    }
+};
 
 int TReceiptPrinterDeviceList::GetSelectedCount() const
 {
@@ -49,7 +165,7 @@ TReceiptPrinterHelper::TReceiptPrinterHelper(TDefaultAppSetting &ASettings,
                                              TPrinterTimings ATimings,
                                              TReceiptPrinterTargets ATargets)
     : FSettings(ASettings), FTimings(ATimings), FTargets(std::move(ATargets)),
-      FAlarmSink(&SendAlarmToMainWindow)
+      FAlarmSink(&SendAlarmToMainWindow), FQueue(std::make_shared<TPrintQueue>())
 {
 }
 
@@ -125,26 +241,32 @@ std::vector<TPrinterDeviceSetting> TReceiptPrinterHelper::PrinterSnapshot() cons
 
 int TReceiptPrinterHelper::ActivePrinterCount() const
 {
-    const std::vector<TPrinterDeviceSetting> printers = PrinterSnapshot();
-    int count = static_cast<int>(printers.size());
-    for (const TPrinterDeviceSetting &printer : printers) {
-        if (printer.PrinterType() == TReceiptPrinterType::rptSpool
-            && TSpoolReceiptPrinterHelper::GetPrintStatus(printer.PrinterName())
-                   != TReceiptPrintResultType::rprtSuccess)
-            --count;
-    }
-    return count;
+    return ActiveCountOf(PrinterSnapshot());
 }
 
 bool TReceiptPrinterHelper::IsActiveAllPrinter() const
 {
-    const int configured = FSettings.PrinterCount();
-    return configured > 0 && ActivePrinterCount() == configured;
+    return AllActive(PrinterSnapshot());
 }
 
 bool TReceiptPrinterHelper::HasAnyAvailablePrinters() const
 {
-    return FSettings.PrinterCount() >= 1 && ActivePrinterCount() >= 1;
+    return AnyAvailable(PrinterSnapshot());
+}
+
+void TReceiptPrinterHelper::IsActiveAllPrinterAsync(TLifetimeToken AReceiver,
+                                                    std::function<void(bool)> AOnAnswer) const
+{
+    std::vector<TPrinterDeviceSetting> printers = PrinterSnapshot();
+    if (const std::optional<bool> known = AllActiveUnasked(printers)) {
+        AOnAnswer(*known);
+        return;
+    }
+    SpoolerPool().Run(
+        std::move(AReceiver), [printers = std::move(printers)] { return AllActive(printers); },
+        [AOnAnswer](bool AAllActive) { AOnAnswer(AAllActive); },
+        // The spooler could not be asked: its printers are not known to be usable.
+        [AOnAnswer](const TWorkError &) { AOnAnswer(false); });
 }
 
 bool TReceiptPrinterHelper::EnsurePrinterAvailable()
@@ -337,18 +459,39 @@ void TReceiptPrinterHelper::Run(std::function<TReceiptPrintResultType()> AJob,
 {
     // A pool worker is a QThread, so serial ports may use their notifiers on it. The answer is
     // dropped when the dispatcher is gone; the receipt still prints.
-    HandOverPool().Run(
+    SpoolerPool().Run(
         FLifetime.Token(), std::move(AJob),
         [AOnCompleted](TReceiptPrintResultType AResult) {
             if (AOnCompleted)
                 AOnCompleted(AResult);
         },
-        [AOnCompleted](const TWorkError &AError) {
-            LoggerHandler().Warn(QStringLiteral("RECEIPT_PRINT_FAILED"),
-                                 QStringLiteral("print request failed : ") + AError.Message);
-            if (AOnCompleted)
-                AOnCompleted(TReceiptPrintResultType::rprtPrintError);
-        });
+        PrintFailed(AOnCompleted));
+}
+
+void TReceiptPrinterHelper::Queue(std::function<TRequestEnd()> AWork,
+                                  std::function<void(TRequestEnd)> AOnEnd,
+                                  TOnReceiptPrintCompleted AOnFailed)
+{
+    auto request = [work = std::move(AWork), onEnd = std::move(AOnEnd),
+                    onFailed = PrintFailed(std::move(AOnFailed)), receiver = FLifetime.Token()] {
+        std::function<void()> answer;
+        try {
+            answer = [onEnd, end = work()] { onEnd(end); };
+        } catch (...) {
+            answer = [onFailed, error = THandOverPool::CurrentError()] { onFailed(error); };
+        }
+        // Handed over before the next request starts: the answers come in the order asked too.
+        SpoolerPool().Deliver(receiver, std::move(answer));
+    };
+    {
+        std::lock_guard lock(FQueue->Lock);
+        FQueue->Waiting.push_back(std::move(request));
+        if (std::exchange(FQueue->IsPrinting, true))
+            return;
+    }
+    SpoolerPool().Run(
+        TLifetimeToken(), [queue = FQueue] { queue->PrintWaiting(); }, [] {},
+        [](const TWorkError &) {});
 }
 
 void TReceiptPrinterHelper::PrintReceiptsAsync(const TReceiptOrder &AOrder, bool ACanceled,
@@ -356,19 +499,48 @@ void TReceiptPrinterHelper::PrintReceiptsAsync(const TReceiptOrder &AOrder, bool
                                                TOnReceiptPrintCompleted AOnCompleted,
                                                TOnCanceled AOnCanceled)
 {
-    const bool available = EnsurePrinterAvailable();
-    const bool print =
-        available && FSettings.UsePrinter()
-        && (AForcePrintReceipt || FSettings.IsPrintableOrderAgencyId(AOrder.OrderAgencyId));
-    if (!print) {
+    const auto cancel = [AOnCanceled] {
         if (AOnCanceled)
             AOnCanceled();
+    };
+    if (!FSettings.UsePrinter()) {
+        cancel();
         return;
     }
-    const int pause = FTimings.PauseAfterPrinterMs;
-    Run([jobs = Jobs(), order = AOrder, ACanceled, printers = PrinterSnapshot(),
-         pause] { return jobs.PrintOrder(order, ACanceled, printers, pause); },
-        std::move(AOnCompleted));
+    const bool printable =
+        AForcePrintReceipt || FSettings.IsPrintableOrderAgencyId(AOrder.OrderAgencyId);
+    std::vector<TPrinterDeviceSetting> printers = PrinterSnapshot();
+    // Decided at once when the spooler need not be asked.
+    const std::optional<bool> known = AnyAvailableUnasked(printers);
+    if (known == false)
+        RaisePrinterOfflineAlarm();
+    if (known.has_value() && !(*known && printable)) {
+        cancel();
+        return;
+    }
+    // Else the system printers are asked about on the request's worker, right before it prints.
+    const bool ask = !known.has_value();
+    Queue(
+        [jobs = Jobs(), order = AOrder, ACanceled, printers = std::move(printers),
+         pause = FTimings.PauseAfterPrinterMs, ask, printable]() -> TRequestEnd {
+            if (ask && !AnyAvailable(printers))
+                return {false, std::nullopt};
+            if (!printable)
+                return {true, std::nullopt};
+            return {true, jobs.PrintOrder(order, ACanceled, printers, pause)};
+        },
+        // Runs only while the dispatcher lives (the hand-over drops it after).
+        [this, AOnCompleted, cancel](const TRequestEnd &AEnd) {
+            if (!AEnd.IsAvailable)
+                RaisePrinterOfflineAlarm();
+            if (!AEnd.Result) {
+                cancel();
+                return;
+            }
+            if (AOnCompleted)
+                AOnCompleted(*AEnd.Result);
+        },
+        AOnCompleted);
 }
 
 void TReceiptPrinterHelper::PrintTestReceiptAsync(const TPrinterDeviceSetting &ASetting,

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TDefaultAppSetting;
@@ -88,12 +89,16 @@ private:
     TReceiptPrinterTargets FTargets;
 };
 
-// The one entry point for printing receipts. Decides whether an order is printed, runs the
-// printing off the GUI thread and answers one result on the GUI thread. The order and the
-// printer list are copied on the GUI thread when a request starts, so a running request never
-// reads a record or setting that changes under it. Each printer prints one job at a time.
+// The one entry point for printing receipts. Decides whether an order is printed, prints on the
+// spooler's pool and answers one result on the GUI thread. The waits of the asynchronous calls
+// for a printer or the spooler (a system printer's status, a print job) are made there: the
+// spooler may hang, and then holds neither the GUI thread nor the workers that read the server's
+// replies. Receipt requests
+// print one after another, in the order asked. The order and the printer list are copied on the
+// GUI thread when a request starts, so a running request never reads a record or setting that
+// changes under it. Each printer prints one job at a time.
 //
-// GUI thread, except PrintWithSettings and the job functions, which run anywhere.
+// GUI thread, except the job functions, which run anywhere.
 class TReceiptPrinterHelper final
 {
 public:
@@ -107,25 +112,38 @@ public:
     // them on the GUI thread unless AReceiver's lifetime ended first. GUI thread.
     void CheckAvailableDevicesAsync(TLifetimeToken AReceiver,
                                     std::function<void(TReceiptPrinterDeviceList)> AOnFound) const;
-    // Configured printers minus system printers that report a problem.
+    // Configured printers minus system printers that report a problem. These four wait on the
+    // calling thread for the spooler's answers about the system printers (it may hang): the
+    // program's windows ask with IsActiveAllPrinterAsync and PrintReceiptsAsync instead.
     [[nodiscard]] int ActivePrinterCount() const;
     [[nodiscard]] bool IsActiveAllPrinter() const;
     [[nodiscard]] bool HasAnyAvailablePrinters() const;
     // True when printing is off or a printer can be used; else raises the printer alarm.
     bool EnsurePrinterAvailable();
+    // IsActiveAllPrinter, with the spooler asked on its pool: AOnAnswer gets the answer on the
+    // GUI thread unless AReceiver's lifetime ended first; at once when no system printer is
+    // configured (nothing to ask).
+    void IsActiveAllPrinterAsync(TLifetimeToken AReceiver,
+                                 std::function<void(bool)> AOnAnswer) const;
     // The alarm that no receipt printer answers (it leads to the printer settings).
     void RaisePrinterOfflineAlarm();
 
-    // Prints on the calling thread (blocks for the whole request).
+    // Prints on the calling thread (blocks for the whole request, the spooler's answers
+    // included).
     TReceiptPrintResultType PrintReceipts(const TReceiptOrder &AOrder, bool ACanceled);
     // The order's receipt values are taken now (platform name from the order-platform list,
     // origin text of the signed-in user's current store); the order may change or go afterwards.
     TReceiptPrintResultType PrintReceipts(const TOrder &AOrder, bool ACanceled);
     void PrintReceiptsAsync(const TOrder &AOrder, bool ACanceled, bool AForcePrintReceipt,
                             TOnReceiptPrintCompleted AOnCompleted, TOnCanceled AOnCanceled);
-    // Prints on a worker when printing is on, a printer is available and (unless forced) the
-    // order's platform is printed; AOnCompleted then gets the result on the GUI thread. In
-    // every other case AOnCanceled runs (at once) and nothing prints.
+    // Prints on the spooler's pool, after the requests asked before it, when printing is on, a
+    // printer is available and (unless forced) the order's platform is printed; AOnCompleted then
+    // gets the result on the GUI thread. In every other case AOnCanceled runs and nothing prints:
+    // at once when that is known without the spooler (printing off, no printer configured, a
+    // printer that is no system printer while the platform is not printed), else once the
+    // spooler answered about the system printers, after the alarm when none can be used. An
+    // answer that comes later is dropped once the dispatcher is gone; the receipts asked still
+    // print.
     void PrintReceiptsAsync(const TReceiptOrder &AOrder, bool ACanceled, bool AForcePrintReceipt,
                             TOnReceiptPrintCompleted AOnCompleted, TOnCanceled AOnCanceled);
     void PrintTestReceiptAsync(const TPrinterDeviceSetting &ASetting,
@@ -160,13 +178,30 @@ public:
     [[nodiscard]] static bool IsExcludedSpoolPrinter(const QString &AName);
 
 private:
+    struct TPrintQueue;
+    // What a receipt request came to on its worker: no printer could be used, or printed (with
+    // its result) or not.
+    struct TRequestEnd
+    {
+        bool IsAvailable = true;
+        std::optional<TReceiptPrintResultType> Result;
+    };
+
     [[nodiscard]] TReceiptOrder Snapshot(const TOrder &AOrder) const;
+    // A job on the spooler's pool; its answer is dropped once the dispatcher is gone.
     void Run(std::function<TReceiptPrintResultType()> AJob, TOnReceiptPrintCompleted AOnCompleted);
+    // AWork on the spooler's pool once every request queued before it has ended; AOnEnd gets what
+    // it came to on the GUI thread (AOnFailed a print error when it threw) unless the dispatcher
+    // is gone.
+    void Queue(std::function<TRequestEnd()> AWork, std::function<void(TRequestEnd)> AOnEnd,
+               TOnReceiptPrintCompleted AOnFailed);
 
     TDefaultAppSetting &FSettings;
     TPrinterTimings FTimings;
     TReceiptPrinterTargets FTargets;
     std::function<void(const TAlarmParams &)> FAlarmSink;
+    // Shared with the worker that prints what waits in it.
+    std::shared_ptr<TPrintQueue> FQueue;
     TLifetime FLifetime;
 };
 

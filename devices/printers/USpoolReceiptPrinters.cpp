@@ -104,6 +104,8 @@ QStringList TSpoolReceiptPrinter::DetectAvailablePrinters()
 
 TReceiptPrintResultType TSpoolReceiptPrinter::GetPrinterStatus(const QString &APrinterName)
 {
+    if (const auto status = SpoolerAnswers().PrinterStatus)
+        return status(APrinterName);
     const QPrinterInfo info = QPrinterInfo::printerInfo(APrinterName);
     if (info.isNull())
         return TReceiptPrintResultType::rprtSuccess;
@@ -130,10 +132,7 @@ void TSpoolReceiptPrinter::GetPrinterStatusAsync(
     std::function<void(TReceiptPrintResultType)> AOnStatus)
 {
     SpoolerPool().Run(
-        std::move(AReceiver),
-        [status = SpoolerAnswers().PrinterStatus, APrinterName] {
-            return status ? status(APrinterName) : GetPrinterStatus(APrinterName);
-        },
+        std::move(AReceiver), [APrinterName] { return GetPrinterStatus(APrinterName); },
         [AOnStatus](TReceiptPrintResultType AStatus) { AOnStatus(AStatus); },
         // Not known: shown as a printer without an error, as an uninstalled one is.
         [AOnStatus](const TWorkError &) { AOnStatus(TReceiptPrintResultType::rprtSuccess); });

@@ -90,15 +90,17 @@ public:
     // thread). Any thread.
     [[nodiscard]] static QStringList DetectAvailablePrinters();
     // 1 when the printer is stopped (offline), 2 when it aborted its job, 0 otherwise (also for
-    // a name that is not installed).
+    // a name that is not installed). The spooler's answer, which may be slow: off the GUI
+    // thread. Any thread.
     [[nodiscard]] static TReceiptPrintResultType GetPrinterStatus(const QString &APrinterName);
     // GetPrinterStatus asked on the spooler's pool, since the spooler may be slow to answer (a
     // network one, one that hangs): AOnStatus runs on the GUI thread with the status unless
     // AReceiver's lifetime ended first. GUI thread.
     static void GetPrinterStatusAsync(TLifetimeToken AReceiver, const QString &APrinterName,
                                       std::function<void(TReceiptPrintResultType)> AOnStatus);
-    // What the spooler answers DetectAvailablePrinters and GetPrinterStatusAsync; an empty
-    // function asks the system's spooler (tests give their own). Any thread.
+    // What the spooler answers DetectAvailablePrinters and GetPrinterStatus (with every status
+    // ask made of it); an empty function asks the system's spooler (tests give their own). Any
+    // thread.
     struct TSpoolerAnswers
     {
         std::function<QStringList()> PrinterNames;
@@ -185,9 +187,10 @@ private:
 };
 
 class THandOverPool;
-// The pool the spooler's waits run on (a printer's status, the installed printers, the
-// printers found for the set-up), apart from the program's hand-over pool: a spooler that hangs
-// holds these few workers only, never those that read the server's replies. Created on first
-// use and never destroyed, as the program's pool; shut down when the program ends.
+// The pool the printers' and the spooler's waits run on (a printer's status, the installed
+// printers, the printers found for the set-up, the print jobs), apart from the program's hand-over
+// pool: a spooler or printer that hangs holds these few workers only, never those that read the
+// server's replies. Created on first use and never destroyed, as the program's pool; shut down
+// when the program ends.
 inline constexpr int kSpoolerThreads = 4;
 [[nodiscard]] THandOverPool &SpoolerPool();

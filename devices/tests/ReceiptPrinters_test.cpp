@@ -5,6 +5,7 @@
 #include "URawByteReceiptPrinterHelpers.h"
 #include "UReceiptPrinterHelpers.h"
 #include "USerialReceiptPrinters.h"
+#include "USpoolReceiptPrinters.h"
 
 #include "CapturingLogger.h"
 #include "EventWaits.h"
@@ -15,8 +16,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,9 +27,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <future>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 using namespace ReceiptFixtures;
 
@@ -504,6 +512,273 @@ TEST_F(ReceiptDispatcher, ADispatcherDestroyedWhilePrintingGetsNoAnswer)
     FHelper.reset();
     // The request still prints: the receipt is not lost with the dispatcher.
     EXPECT_FALSE(line.Read(3000, 200).isEmpty());
-    ASSERT_TRUE(ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([] { return SpoolerPool().Pending() == 0; }, 10000));
     EXPECT_FALSE(answered);
 }
+
+namespace {
+
+bool OnGuiThread()
+{
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// A spooler that hangs: the first AHeldAsks status asks made off the GUI thread wait until
+// Release, then every printer answers AStatus. An ask on the GUI thread is counted and answered
+// at once, so that a test never hangs on it.
+class THangingSpooler final
+{
+public:
+    explicit THangingSpooler(TReceiptPrintResultType AStatus, int AHeldAsks = INT_MAX)
+    {
+        TSpoolReceiptPrinter::TSpoolerAnswers answers;
+        answers.PrinterStatus = [this, AStatus, AHeldAsks,
+                                 held = FRelease.get_future().share()](const QString &) {
+            ++FAsked;
+            if (OnGuiThread()) {
+                ++FAskedOnGuiThread;
+                return AStatus;
+            }
+            const int inFlight = ++FInFlight;
+            int most = FMostInFlight.load();
+            while (inFlight > most && !FMostInFlight.compare_exchange_weak(most, inFlight)) {
+            }
+            if (++FAskedOffGuiThread <= AHeldAsks)
+                held.wait();
+            --FInFlight;
+            return AStatus;
+        };
+        TSpoolReceiptPrinter::SetSpoolerAnswers(answers);
+    }
+    ~THangingSpooler()
+    {
+        Release();
+        ProcessEventsUntil([] { return SpoolerPool().Pending() == 0; });
+        TSpoolReceiptPrinter::SetSpoolerAnswers({});
+    }
+    THangingSpooler(const THangingSpooler &) = delete;
+    THangingSpooler &operator=(const THangingSpooler &) = delete;
+
+    void Release()
+    {
+        if (!std::exchange(FReleased, true))
+            FRelease.set_value();
+    }
+    [[nodiscard]] int Asked() const { return FAsked.load(); }
+    [[nodiscard]] int AskedOnGuiThread() const { return FAskedOnGuiThread.load(); }
+    [[nodiscard]] int AskedOffGuiThread() const { return FAskedOffGuiThread.load(); }
+    // The most asks that waited for the spooler at one time.
+    [[nodiscard]] int MostInFlight() const { return FMostInFlight.load(); }
+
+private:
+    std::promise<void> FRelease;
+    bool FReleased = false;
+    std::atomic<int> FAsked{0};
+    std::atomic<int> FAskedOnGuiThread{0};
+    std::atomic<int> FAskedOffGuiThread{0};
+    std::atomic<int> FInFlight{0};
+    std::atomic<int> FMostInFlight{0};
+};
+
+// The GUI thread has run a turn of its event loop.
+bool GuiThreadAnswers()
+{
+    bool fired = false;
+    QTimer::singleShot(0, QCoreApplication::instance(), [&fired] { fired = true; });
+    return ProcessEventsUntil([&fired] { return fired; }, 10000);
+}
+
+struct HangingSpoolerCase
+{
+    const char *Name;
+    TReceiptPrintResultType Status; // what the spooler answers about the printer, late
+    bool Prints;
+};
+
+void PrintTo(const HangingSpoolerCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+} // namespace
+
+class ReceiptsWithAHangingSpooler : public ReceiptDispatcher,
+                                    public ::testing::WithParamInterface<HangingSpoolerCase>
+{
+protected:
+    void AddSpoolPrinter(const QString &AName)
+    {
+        FSettings->GetPrinterDeviceSetting(FSettings->PrinterCount())
+            .SetSettings(TReceiptPrinterType::rptSpool, AName, QString(), 0, 8, 1,
+                         TParityBitType::pbtNone, {TReceiptType::rctDelivery});
+    }
+};
+
+// Only a system printer is set up and the spooler hangs when asked about it: a receipt asked
+// meanwhile leaves the GUI thread answering and holds nothing of the shared pool; once the
+// spooler answers, the receipt prints, or the printer alarm comes (on the GUI thread) and the
+// request is cancelled.
+TEST_P(ReceiptsWithAHangingSpooler, HoldNeitherTheGuiThreadNorTheSharedPool)
+{
+    const HangingSpoolerCase &c = GetParam();
+    FSettings->SetUsePrinter(true);
+    AddSpoolPrinter(QStringLiteral("주방 프린터"));
+    FHelper->SetAlarmSink([this](const TAlarmParams &AAlarm) {
+        EXPECT_TRUE(OnGuiThread());
+        FAlarms.push_back(AAlarm);
+    });
+    THangingSpooler spooler(c.Status);
+    std::vector<TReceiptPrintResultType> completed;
+    int canceled = 0;
+    FHelper->PrintReceiptsAsync(
+        DeliveryOrder(), false, true,
+        [&completed](TReceiptPrintResultType AResult) { completed.push_back(AResult); },
+        [&canceled] { ++canceled; });
+    ASSERT_TRUE(ProcessEventsUntil([&spooler] { return spooler.Asked() > 0; }));
+    EXPECT_TRUE(GuiThreadAnswers());
+    EXPECT_EQ(spooler.AskedOnGuiThread(), 0);
+    EXPECT_EQ(HandOverPool().Pending(), 0);
+    EXPECT_TRUE(completed.empty());
+    EXPECT_EQ(canceled, 0);
+    EXPECT_TRUE(FAlarms.empty());
+
+    spooler.Release();
+    ASSERT_TRUE(ProcessEventsUntil([] { return SpoolerPool().Pending() == 0; }));
+    if (c.Prints) {
+        EXPECT_EQ(completed,
+                  std::vector<TReceiptPrintResultType>{TReceiptPrintResultType::rprtSuccess});
+        EXPECT_EQ(canceled, 0);
+        EXPECT_TRUE(FAlarms.empty());
+        EXPECT_TRUE(QFile::exists(FDir.filePath(QStringLiteral("receipt.pdf"))));
+    } else {
+        EXPECT_TRUE(completed.empty());
+        EXPECT_EQ(canceled, 1);
+        ASSERT_EQ(FAlarms.size(), 1u);
+        EXPECT_EQ(FAlarms[0].AlarmId, QStringLiteral("ALARMID_PRINTER_NOT_CONNECTED"));
+        EXPECT_FALSE(QFile::exists(FDir.filePath(QStringLiteral("receipt.pdf"))));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spooler, ReceiptsWithAHangingSpooler,
+    ::testing::Values(
+        HangingSpoolerCase{"PrinterReady", TReceiptPrintResultType::rprtSuccess, true},
+        HangingSpoolerCase{"PrinterOffline", TReceiptPrintResultType::rprtPrinterOffline, false},
+        HangingSpoolerCase{"PrinterInError", TReceiptPrintResultType::rprtPrintError, false}),
+    [](const ::testing::TestParamInfo<HangingSpoolerCase> &AInfo) { return AInfo.param.Name; });
+
+// Two receipts asked one after the other while the spooler hangs on the first one's ask: the
+// second waits for its turn (its ask too), and they print and answer in the order asked.
+TEST_F(ReceiptsWithAHangingSpooler, PrintInTheOrderAsked)
+{
+    FSettings->SetUsePrinter(true);
+    AddSpoolPrinter(QStringLiteral("주방 프린터"));
+    THangingSpooler spooler(TReceiptPrintResultType::rprtSuccess, 1);
+    std::vector<double> answered;
+    for (const TReceiptOrder &order : {DeliveryOrder(), PackingOrder()})
+        FHelper->PrintReceiptsAsync(
+            order, false, true,
+            [&answered, id = order.OrderId](TReceiptPrintResultType AResult) {
+                EXPECT_EQ(AResult, TReceiptPrintResultType::rprtSuccess);
+                answered.push_back(id);
+            },
+            [] { ADD_FAILURE() << "a receipt of a ready printer must print"; });
+    ASSERT_TRUE(ProcessEventsUntil([&spooler] { return spooler.Asked() > 0; }));
+    EXPECT_TRUE(GuiThreadAnswers());
+    EXPECT_TRUE(answered.empty());
+    spooler.Release();
+    ASSERT_TRUE(ProcessEventsUntil([&answered] { return answered.size() == 2; }));
+    EXPECT_EQ(answered, (std::vector<double>{DeliveryOrder().OrderId, PackingOrder().OrderId}));
+    EXPECT_EQ(spooler.AskedOnGuiThread(), 0);
+    // Each receipt asked right before it printed, never beside the other.
+    EXPECT_EQ(spooler.AskedOffGuiThread(), 2);
+    EXPECT_EQ(spooler.MostInFlight(), 1);
+}
+
+// The workers that read the server's replies all busy: every kind of print still prints and
+// answers, since none of them waits for a worker of that pool.
+struct BusySharedPoolCase
+{
+    const char *Name;
+    std::function<void(TReceiptPrinterHelper &, TDefaultAppSetting &, TOnReceiptPrintCompleted)>
+        Print;
+};
+
+void PrintTo(const BusySharedPoolCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class PrintsBesideABusySharedPool : public ReceiptDispatcher,
+                                    public ::testing::WithParamInterface<BusySharedPoolCase>
+{
+};
+
+TEST_P(PrintsBesideABusySharedPool, PrintAndAnswer)
+{
+    TFifoPort port(FDir.path());
+    ASSERT_TRUE(port.OpenReader());
+    FSettings->SetUsePrinter(true);
+    AddPrinter(TReceiptPrinterType::rptParallel, QStringLiteral("LPT1"),
+               {TReceiptType::rctDelivery});
+    std::optional<TReceiptPrintResultType> result;
+    std::promise<void> free;
+    const std::shared_future<void> held = free.get_future().share();
+    std::atomic<int> holding{0};
+    for (int i = 0; i < kHandOverThreads; ++i)
+        HandOverPool().Run(
+            TLifetimeToken(),
+            [&holding, held] {
+                ++holding;
+                held.wait();
+            },
+            [] {}, [](const TWorkError &) {});
+    const auto release = qScopeGuard([&free] {
+        free.set_value();
+        ProcessEventsUntil([] { return HandOverPool().Pending() == 0; });
+    });
+    ASSERT_TRUE(ProcessEventsUntil([&holding] { return holding.load() == kHandOverThreads; }));
+
+    GetParam().Print(*FHelper, *FSettings,
+                     [&result](TReceiptPrintResultType AResult) { result = AResult; });
+    QByteArray received;
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            received += port.ReadAll();
+            return result.has_value();
+        },
+        20000));
+    EXPECT_EQ(*result, TReceiptPrintResultType::rprtSuccess);
+    EXPECT_FALSE((received + port.ReadAll()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prints, PrintsBesideABusySharedPool,
+    ::testing::Values(
+        BusySharedPoolCase{"Receipt",
+                           [](TReceiptPrinterHelper &AHelper, TDefaultAppSetting &,
+                              TOnReceiptPrintCompleted AOnCompleted) {
+                               AHelper.PrintReceiptsAsync(DeliveryOrder(), false, true,
+                                                          std::move(AOnCompleted), {});
+                           }},
+        BusySharedPoolCase{"TestReceipt",
+                           [](TReceiptPrinterHelper &AHelper, TDefaultAppSetting &ASettings,
+                              TOnReceiptPrintCompleted AOnCompleted) {
+                               AHelper.PrintTestReceiptAsync(ASettings.GetPrinterDeviceSetting(0),
+                                                             std::move(AOnCompleted));
+                           }},
+        BusySharedPoolCase{"TestValueReceipt",
+                           [](TReceiptPrinterHelper &AHelper, TDefaultAppSetting &,
+                              TOnReceiptPrintCompleted AOnCompleted) {
+                               AHelper.PrintTestValueReceiptAsync({TReceiptPrinterType::rptParallel,
+                                                                   QStringLiteral("LPT1"), 0,
+                                                                   QString(), false},
+                                                                  std::move(AOnCompleted));
+                           }},
+        BusySharedPoolCase{"OriginTestReceipt",
+                           [](TReceiptPrinterHelper &AHelper, TDefaultAppSetting &,
+                              TOnReceiptPrintCompleted AOnCompleted) {
+                               AHelper.PrintOriginTestReceiptAsync(QStringLiteral("국내산"),
+                                                                   std::move(AOnCompleted));
+                           }}),
+    [](const ::testing::TestParamInfo<BusySharedPoolCase> &AInfo) { return AInfo.param.Name; });

@@ -24,6 +24,7 @@
 #include "ULocales.h"
 #include "URawByteReceiptPrinterHelpers.h"
 #include "USocketEvents.h"
+#include "USpoolReceiptPrinters.h"
 #include "UTypes.Messages.h"
 
 #include <QFile>
@@ -277,9 +278,11 @@ TEST_P(EventCatalogueTable, RaisesWhatTheStoreMustSeeAndHear)
     ASSERT_TRUE(ConnectLive());
     ASSERT_TRUE(EmitLive(c.Event, c.Patch));
     if (printer) {
-        // The order's read and the print end before anything else is looked at.
+        // The order's read and the print (on the spooler's pool) end before anything else is
+        // looked at.
         const QByteArray receipt = printer->Line.Read(c.Print == TPrint::Nothing ? 0 : 5000, 300);
-        ASSERT_TRUE(ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 10000));
+        ASSERT_TRUE(ProcessEventsUntil(
+            [] { return HandOverPool().Pending() == 0 && SpoolerPool().Pending() == 0; }, 10000));
         const QByteArray rest = printer->Line.Read(0, 100);
         const QByteArray printed = receipt + rest;
         const QByteArray canceledTitle =

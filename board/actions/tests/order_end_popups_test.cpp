@@ -11,6 +11,7 @@
 #include "ULocales.h"
 #include "UOrders.h"
 #include "URawByteReceiptPrinterHelpers.h"
+#include "USpoolReceiptPrinters.h"
 #include "USystemTimes.h"
 
 #include <gtest/gtest.h>
@@ -232,7 +233,8 @@ TEST_F(OrderEndPopups, HidingCancelsAndPrintsTheCancellationReceipt)
     EXPECT_TRUE(receipt.contains(
         TRawByteReceiptPrinterHelper::ToPrinterBytes(QStringLiteral("[취소 영수증]"))))
         << receipt.size();
-    ASSERT_TRUE(ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [] { return HandOverPool().Pending() == 0 && SpoolerPool().Pending() == 0; }, 10000));
     EXPECT_TRUE(Alarms.empty());
 }
 

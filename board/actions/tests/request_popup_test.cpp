@@ -10,6 +10,7 @@
 #include "UHandOvers.h"
 #include "UOrders.h"
 #include "URawByteReceiptPrinterHelpers.h"
+#include "USpoolReceiptPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,8 @@ TEST_F(RequestPopup, EachOrderAndDeliveryGetTheirRequest)
         } else {
             EXPECT_TRUE(SyncMessages.empty());
         }
-        ASSERT_TRUE(ProcessEventsUntil([] { return HandOverPool().Pending() == 0; }, 10000));
+        ASSERT_TRUE(ProcessEventsUntil(
+            [] { return HandOverPool().Pending() == 0 && SpoolerPool().Pending() == 0; }, 10000));
         Session.Server().Control("requests", {{"clear", true}});
     }
 }
