@@ -344,9 +344,14 @@ void TFrameSettingsReceipt::SaveSettings()
 
 void TFrameSettingsReceipt::CheckReceiptAlarm()
 {
-    TReceiptPrinterHelper &printers = ReceiptPrinterHelper();
-    if (AppSettings().Default().UsePrinter() && !printers.IsActiveAllPrinter())
-        printers.RaisePrinterOfflineAlarm();
+    if (!AppSettings().Default().UsePrinter())
+        return;
+    // The spooler is asked off the GUI thread. The alarm concerns the program, not this tab: it
+    // comes even when the page has gone by the time the spooler answered.
+    ReceiptPrinterHelper().IsActiveAllPrinterAsync(TLifetimeToken(), [](bool AAllActive) {
+        if (!AAllActive)
+            ReceiptPrinterHelper().RaisePrinterOfflineAlarm();
+    });
 }
 
 void TFrameSettingsReceipt::UsePrinterClicked()

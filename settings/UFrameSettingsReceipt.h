@@ -69,7 +69,8 @@ public:
 
     void RefreshSettings(bool AApplyChanges) override;
     void SaveSettings() override;
-    // Leaving the tab: an unusable printer set-up raises the printer alarm at once.
+    // Leaving the tab: an unusable printer set-up raises the printer alarm, as soon as the
+    // spooler answered about the system printers (at once when there is none to ask about).
     void Left() override { CheckReceiptAlarm(); }
     void CheckReceiptAlarm();
 

@@ -93,10 +93,9 @@ private:
 // spooler's pool and answers one result on the GUI thread. The waits of the asynchronous calls
 // for a printer or the spooler (a system printer's status, a print job) are made there: the
 // spooler may hang, and then holds neither the GUI thread nor the workers that read the server's
-// replies. Receipt requests
-// print one after another, in the order asked. The order and the printer list are copied on the
-// GUI thread when a request starts, so a running request never reads a record or setting that
-// changes under it. Each printer prints one job at a time.
+// replies. Receipt requests print one after another, in the order asked. The order and the
+// printer list are copied on the GUI thread when a request starts, so a running request never
+// reads a record or setting that changes under it. Each printer prints one job at a time.
 //
 // GUI thread, except the job functions, which run anywhere.
 class TReceiptPrinterHelper final

@@ -263,6 +263,52 @@ TEST_F(PrinterSetup, TheSpoolerIsAskedForAPrintersStatusOffTheGuiThread)
     ASSERT_TRUE(ProcessEventsUntil([&] { return status->Text() == offline; }));
 }
 
+// Leaving the receipt tab asks the spooler whether its printers are usable off the GUI thread
+// and off the pool that reads the server's replies: while it hangs, the page goes on answering;
+// once it answers that the printer is offline, the printer alarm comes.
+TEST_F(PrinterSetup, LeavingTheReceiptTabWaitsForTheSpoolerOffTheGuiThread)
+{
+    TDefaultAppSetting &settings = AppSettings().Default();
+    settings.GetPrinterDeviceSetting(0).SetSettings(
+        TReceiptPrinterType::rptSpool, QStringLiteral("주방 프린터"), QString(), 0, 8, 1,
+        TParityBitType::pbtNone, TReceiptTypes{TReceiptType::rctKitchen});
+    settings.SaveSettingFile();
+    std::promise<void> release;
+    bool released = false;
+    std::atomic<int> askedOnGuiThread{0};
+    TSpoolReceiptPrinter::TSpoolerAnswers answers;
+    answers.PrinterStatus = [&askedOnGuiThread,
+                             answer = release.get_future().share()](const QString &) {
+        // Held only off the GUI thread: the test must not hang when the GUI thread asks.
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++askedOnGuiThread;
+        else
+            answer.wait();
+        return TReceiptPrintResultType::rprtPrinterOffline;
+    };
+    TSpoolReceiptPrinter::SetSpoolerAnswers(answers);
+    const auto restore = qScopeGuard([&] {
+        if (!std::exchange(released, true))
+            release.set_value();
+        ProcessEventsUntil([] { return SpoolerPool().Pending() == 0; });
+        TSpoolReceiptPrinter::SetSpoolerAnswers({});
+    });
+    Open(TSettingsTab::stReceipt);
+    // Staff leave the settings page from the receipt tab.
+    EXPECT_TRUE(Page->CanRemoveFrame());
+    bool fired = false;
+    QTimer::singleShot(0, ReceiptTab(), [&fired] { fired = true; });
+    ASSERT_TRUE(ProcessEventsUntil([&fired] { return fired; }));
+    EXPECT_EQ(askedOnGuiThread.load(), 0);
+    EXPECT_EQ(HandOverPool().Pending(), 0);
+    EXPECT_EQ(Window.Count(UmAddAlarm::Id), 0);
+
+    released = true;
+    release.set_value();
+    ASSERT_TRUE(ProcessEventsUntil([] { return SpoolerPool().Pending() == 0; }));
+    EXPECT_EQ(Window.Count(UmAddAlarm::Id), 1);
+}
+
 // Two answers about one printer arrive in the wrong order (the spooler slow with the first ask,
 // made when the detail page first showed the printer; the second made when staff came back to
 // it): the row shows the answer to the last ask.
