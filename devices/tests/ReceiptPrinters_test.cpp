@@ -9,6 +9,7 @@
 
 #include "CapturingLogger.h"
 #include "EventWaits.h"
+#include "HangingSpoolers.h"
 #include "PseudoTerminals.h"
 #include "support/DeviceTestSettings.h"
 #include "support/ReceiptFixtures.h"
@@ -19,7 +20,6 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -517,76 +516,6 @@ TEST_F(ReceiptDispatcher, ADispatcherDestroyedWhilePrintingGetsNoAnswer)
 }
 
 namespace {
-
-bool OnGuiThread()
-{
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
-// A spooler that hangs: the first AHeldAsks status asks made off the GUI thread wait until
-// Release, then every printer answers AStatus. An ask on the GUI thread is counted and answered
-// at once, so that a test never hangs on it.
-class THangingSpooler final
-{
-public:
-    explicit THangingSpooler(TReceiptPrintResultType AStatus, int AHeldAsks = INT_MAX)
-    {
-        TSpoolReceiptPrinter::TSpoolerAnswers answers;
-        answers.PrinterStatus = [this, AStatus, AHeldAsks,
-                                 held = FRelease.get_future().share()](const QString &) {
-            ++FAsked;
-            if (OnGuiThread()) {
-                ++FAskedOnGuiThread;
-                return AStatus;
-            }
-            const int inFlight = ++FInFlight;
-            int most = FMostInFlight.load();
-            while (inFlight > most && !FMostInFlight.compare_exchange_weak(most, inFlight)) {
-            }
-            if (++FAskedOffGuiThread <= AHeldAsks)
-                held.wait();
-            --FInFlight;
-            return AStatus;
-        };
-        TSpoolReceiptPrinter::SetSpoolerAnswers(answers);
-    }
-    ~THangingSpooler()
-    {
-        Release();
-        ProcessEventsUntil([] { return SpoolerPool().Pending() == 0; });
-        TSpoolReceiptPrinter::SetSpoolerAnswers({});
-    }
-    THangingSpooler(const THangingSpooler &) = delete;
-    THangingSpooler &operator=(const THangingSpooler &) = delete;
-
-    void Release()
-    {
-        if (!std::exchange(FReleased, true))
-            FRelease.set_value();
-    }
-    [[nodiscard]] int Asked() const { return FAsked.load(); }
-    [[nodiscard]] int AskedOnGuiThread() const { return FAskedOnGuiThread.load(); }
-    [[nodiscard]] int AskedOffGuiThread() const { return FAskedOffGuiThread.load(); }
-    // The most asks that waited for the spooler at one time.
-    [[nodiscard]] int MostInFlight() const { return FMostInFlight.load(); }
-
-private:
-    std::promise<void> FRelease;
-    bool FReleased = false;
-    std::atomic<int> FAsked{0};
-    std::atomic<int> FAskedOnGuiThread{0};
-    std::atomic<int> FAskedOffGuiThread{0};
-    std::atomic<int> FInFlight{0};
-    std::atomic<int> FMostInFlight{0};
-};
-
-// The GUI thread has run a turn of its event loop.
-bool GuiThreadAnswers()
-{
-    bool fired = false;
-    QTimer::singleShot(0, QCoreApplication::instance(), [&fired] { fired = true; });
-    return ProcessEventsUntil([&fired] { return fired; }, 10000);
-}
 
 struct HangingSpoolerCase
 {

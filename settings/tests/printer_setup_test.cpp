@@ -5,6 +5,7 @@
 #include "support/SettingsTestSupport.h"
 
 #include "EventWaits.h"
+#include "HangingSpoolers.h"
 #include "PseudoTerminals.h"
 
 #include "UAppSettings.h"
@@ -27,7 +28,6 @@
 #include <QCoreApplication>
 #include <QScopeGuard>
 #include <QThread>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -224,40 +224,16 @@ TEST_F(PrinterSetup, TheSpoolerIsAskedForAPrintersStatusOffTheGuiThread)
         TReceiptPrinterType::rptSpool, QStringLiteral("주방 프린터"), QString(), 0, 8, 1,
         TParityBitType::pbtNone, TReceiptTypes{TReceiptType::rctKitchen});
     settings.SaveSettingFile();
-    std::promise<void> release;
-    bool released = false;
-    std::atomic<int> asked{0};
-    std::atomic<int> askedOnGuiThread{0};
-    TSpoolReceiptPrinter::TSpoolerAnswers answers;
-    answers.PrinterStatus = [&asked, &askedOnGuiThread,
-                             answer = release.get_future().share()](const QString &) {
-        ++asked;
-        // Held only off the GUI thread: the test must not hang when the GUI thread asks.
-        if (QThread::currentThread() == QCoreApplication::instance()->thread())
-            ++askedOnGuiThread;
-        else
-            answer.wait();
-        return TReceiptPrintResultType::rprtPrinterOffline;
-    };
-    TSpoolReceiptPrinter::SetSpoolerAnswers(answers);
-    const auto restore = qScopeGuard([&] {
-        if (!std::exchange(released, true))
-            release.set_value();
-        ProcessEventsUntil([] { return SpoolerPool().Pending() == 0; });
-        TSpoolReceiptPrinter::SetSpoolerAnswers({});
-    });
+    THangingSpooler spooler(TReceiptPrintResultType::rprtPrinterOffline);
     Open(TSettingsTab::stReceipt);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return asked.load() > 0; }));
-    bool fired = false;
-    QTimer::singleShot(0, ReceiptTab(), [&fired] { fired = true; });
-    ASSERT_TRUE(ProcessEventsUntil([&fired] { return fired; }));
-    EXPECT_EQ(askedOnGuiThread.load(), 0);
+    ASSERT_TRUE(ProcessEventsUntil([&spooler] { return spooler.Asked() > 0; }));
+    EXPECT_TRUE(GuiThreadAnswers());
+    EXPECT_EQ(spooler.AskedOnGuiThread(), 0);
     EXPECT_EQ(HandOverPool().Pending(), 0);
     auto *status = ReceiptTab()->findChild<TFendixLabel *>(QStringLiteral("lblPrinterStatus"));
     ASSERT_NE(status, nullptr);
 
-    released = true;
-    release.set_value();
+    spooler.Release();
     const QString offline =
         LocaleText(QStringLiteral("text.Settings.SettingsReceipts.NotConnected"));
     ASSERT_TRUE(ProcessEventsUntil([&] { return status->Text() == offline; }));
@@ -273,38 +249,16 @@ TEST_F(PrinterSetup, LeavingTheReceiptTabWaitsForTheSpoolerOffTheGuiThread)
         TReceiptPrinterType::rptSpool, QStringLiteral("주방 프린터"), QString(), 0, 8, 1,
         TParityBitType::pbtNone, TReceiptTypes{TReceiptType::rctKitchen});
     settings.SaveSettingFile();
-    std::promise<void> release;
-    bool released = false;
-    std::atomic<int> askedOnGuiThread{0};
-    TSpoolReceiptPrinter::TSpoolerAnswers answers;
-    answers.PrinterStatus = [&askedOnGuiThread,
-                             answer = release.get_future().share()](const QString &) {
-        // Held only off the GUI thread: the test must not hang when the GUI thread asks.
-        if (QThread::currentThread() == QCoreApplication::instance()->thread())
-            ++askedOnGuiThread;
-        else
-            answer.wait();
-        return TReceiptPrintResultType::rprtPrinterOffline;
-    };
-    TSpoolReceiptPrinter::SetSpoolerAnswers(answers);
-    const auto restore = qScopeGuard([&] {
-        if (!std::exchange(released, true))
-            release.set_value();
-        ProcessEventsUntil([] { return SpoolerPool().Pending() == 0; });
-        TSpoolReceiptPrinter::SetSpoolerAnswers({});
-    });
+    THangingSpooler spooler(TReceiptPrintResultType::rprtPrinterOffline);
     Open(TSettingsTab::stReceipt);
     // Staff leave the settings page from the receipt tab.
     EXPECT_TRUE(Page->CanRemoveFrame());
-    bool fired = false;
-    QTimer::singleShot(0, ReceiptTab(), [&fired] { fired = true; });
-    ASSERT_TRUE(ProcessEventsUntil([&fired] { return fired; }));
-    EXPECT_EQ(askedOnGuiThread.load(), 0);
+    EXPECT_TRUE(GuiThreadAnswers());
+    EXPECT_EQ(spooler.AskedOnGuiThread(), 0);
     EXPECT_EQ(HandOverPool().Pending(), 0);
     EXPECT_EQ(Window.Count(UmAddAlarm::Id), 0);
 
-    released = true;
-    release.set_value();
+    spooler.Release();
     ASSERT_TRUE(ProcessEventsUntil([] { return SpoolerPool().Pending() == 0; }));
     EXPECT_EQ(Window.Count(UmAddAlarm::Id), 1);
 }
