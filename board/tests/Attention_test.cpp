@@ -80,6 +80,23 @@ protected:
         TFrmWidget::FreeWidget();
         TMainWindowTest::TearDown();
     }
+    // The create-orders page opened from the left menu, its sheet given an amount (its payment
+    // buttons take presses then); no strip or delivery-status popup left from before.
+    static TFrameCreateOrder *OpenASheetWithAnAmount(TFrmMain &AMain)
+    {
+        TFrmStatusMessage::Discard();
+        DeliveryStatusModalQueueHandler().ClearQueue();
+        TFendixTabHeader *tabs = AMain.LeftMenu()->TabHeader();
+        ClickOn(tabs, tabs->SlotRect(0).center().toPoint());
+        if (!ProcessEventsUntil([&AMain] {
+                return AMain.CreateOrdersPage() != nullptr && AMain.CreateOrdersPage()->isVisible();
+            }))
+            return nullptr;
+        TFrameCreateOrder *editor = AMain.CreateOrdersPage()->Editor();
+        TypeInto(editor->ProductPrice(), QStringLiteral("18000"));
+        LeaveBox(editor->ProductPrice());
+        return editor;
+    }
     TRecordedSounds Sounds;
 };
 
@@ -410,18 +427,9 @@ TEST_F(Attention, ANewOrderArrivingDuringAPressOnTheSheetsPaymentButtonLeavesThe
     TFrmMain main;
     ShowDemoWindow(main);
     TManualDueClock due(MonotonicNowMs());
-    TFrmStatusMessage::Discard();
-    DeliveryStatusModalQueueHandler().ClearQueue();
-    TFendixTabHeader *tabs = main.LeftMenu()->TabHeader();
-    ClickOn(tabs, tabs->SlotRect(0).center().toPoint());
-    ASSERT_TRUE(ProcessEventsUntil([&] {
-        return main.CreateOrdersPage() != nullptr && main.CreateOrdersPage()->isVisible();
-    }));
-    TFrameCreateOrder *editor = main.CreateOrdersPage()->Editor();
+    TFrameCreateOrder *editor = OpenASheetWithAnAmount(main);
+    ASSERT_NE(editor, nullptr);
     TFendixButton *card = editor->Card();
-    // The payment buttons take presses once the sheet has an amount.
-    TypeInto(editor->ProductPrice(), QStringLiteral("18000"));
-    LeaveBox(editor->ProductPrice());
     ASSERT_TRUE(ProcessEventsUntil([card] { return card->isEnabled(); }));
     // The card button at the foot of the sheet's columns, where the popups rise to (the window
     // at its smallest height: the columns scroll).
@@ -506,16 +514,8 @@ TEST_F(Attention, ANewOrderArrivingWhileAPopupIsOpenStandsBeneathItsDimmingAndLe
     TFrmMain main;
     ShowDemoWindow(main);
     TManualDueClock due(MonotonicNowMs());
-    TFrmStatusMessage::Discard();
-    DeliveryStatusModalQueueHandler().ClearQueue();
-    TFendixTabHeader *tabs = main.LeftMenu()->TabHeader();
-    ClickOn(tabs, tabs->SlotRect(0).center().toPoint());
-    ASSERT_TRUE(ProcessEventsUntil([&] {
-        return main.CreateOrdersPage() != nullptr && main.CreateOrdersPage()->isVisible();
-    }));
-    TFrameCreateOrder *editor = main.CreateOrdersPage()->Editor();
-    TypeInto(editor->ProductPrice(), QStringLiteral("18000"));
-    LeaveBox(editor->ProductPrice());
+    TFrameCreateOrder *editor = OpenASheetWithAnAmount(main);
+    ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(ProcessEventsUntil([editor] { return editor->SplitPayment()->isEnabled(); }));
 
     std::vector<std::string> seen;
