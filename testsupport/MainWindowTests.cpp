@@ -31,13 +31,32 @@
 
 using json = nlohmann::ordered_json;
 
-void TMainWindowTest::SetUpTestSuite()
+namespace {
+
+// Before the first test of the process.
+class TProcessHomeEnvironment final : public ::testing::Environment
+{
+public:
+    void SetUp() override { TMainWindowTest::UseProcessHome(); }
+};
+
+[[maybe_unused]] const ::testing::Environment *const kProcessHome =
+    ::testing::AddGlobalTestEnvironment(new TProcessHomeEnvironment);
+
+} // namespace
+
+void TMainWindowTest::UseProcessHome()
 {
     // One data folder for the process, made before anything reads it: the program's files go
     // to the test's own, and the settings, read once for the process, stay on its file.
     if (!Home)
         Home = std::make_unique<QTemporaryDir>();
     qputenv("XDG_DATA_HOME", Home->path().toUtf8());
+}
+
+void TMainWindowTest::SetUpTestSuite()
+{
+    UseProcessHome();
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     Logs = std::make_unique<TScopedCapturingLogger>();
     Server = TTestServer::Shared();

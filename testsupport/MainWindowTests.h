@@ -63,6 +63,12 @@ void ResizeToShot(QWidget &AMain, const TMainWindowShot &AShot);
 
 class TMainWindowTest : public ::testing::Test
 {
+public:
+    // The program's data folder of the process: a temporary folder, made and named to the program
+    // before the first test of the process runs, whichever test that is (the folder is read once
+    // for the process, and a test of another suite that logs would fix it elsewhere first).
+    static void UseProcessHome();
+
 protected:
     // The demo store of the stand-in's fixtures.
     static constexpr int kBoardStoreId = 101;
