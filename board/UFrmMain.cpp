@@ -45,6 +45,7 @@
 #include "UMainNotices.h"
 #include "UMainRelayLinks.h"
 #include "UMainSalesDownloads.h"
+#include "UMainSingleReads.h"
 #include "UMainStoreChanges.h"
 #include "UMainTokenRenewals.h"
 #include "UNoticePictures.h"
@@ -202,6 +203,20 @@ TFrmMain::TFrmMain(QWidget *AParent)
     TFrmStatusMessage::SetFootKeptFree(
         [this](int ALeft, int ARight) { return FootKeptFree(ALeft, ARight); });
 
+    FSingleReads = std::make_unique<TMainSingleReads>(TMainSingleReads::THost{
+        .IsTerminating = [this] { return FTerminating; },
+        .Orders = FCurrentOrders.get(),
+        .StoreGeneration = [this] { return FStoreGeneration; },
+        .Recount = [this] { RescanCurrentOrders(0); },
+        .Replied = [this](double AOrderId) { RescanAfterReply(AOrderId); },
+        .OrderAdded = [this](const TOrder &AOrder) { FDeliveryQuotes->OrderAdded(AOrder); },
+        .NewOrderNotRead =
+            [this] {
+                FFullReadOwed = true;
+                FFullReadOwedForced = true;
+            },
+        .Failed = [this] { ShowWarningToast(QStringLiteral("errors.orders.read-error")); },
+        .Ended = [this] { ReadOwedBoard(); }});
     FDeliveryQuotes = std::make_unique<TMainDeliveryQuotes>(
         TMainDeliveryQuotes::THost{.IsTerminating = [this] { return FTerminating; },
                                    .Orders = FCurrentOrders.get(),
@@ -312,8 +327,7 @@ TFrmMain::~TFrmMain()
         stack.OnAfterRemoveFrame = nullptr;
         stack.Initialize(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
-    FSingleReads.clear();
-    FAskedWhileProcessing.clear();
+    FSingleReads->Clear();
     OrderNotificationHandler().StopNotification();
     if (FInstalledDeliveryPopups && InstalledDeliveryPopups() == &OrderDeliveryPopups())
         InstallDeliveryPopups(nullptr);
@@ -1096,9 +1110,7 @@ void TFrmMain::ClearStoreData(bool AKeepOrderList, bool AKeepSheets)
     // Replies of the old store's reads are dropped from here on.
     ++FStoreGeneration;
     FRestorationRead->Forget();
-    ++FListGeneration;
-    FSingleReads.clear();
-    FAskedWhileProcessing.clear();
+    FSingleReads->Clear();
     FFullReadOwed = false;
     FFullReadOwedForced = false;
     FBoardCounted = false;
@@ -1187,7 +1199,7 @@ void TFrmMain::RefreshOrders(const TRefreshOrderParams *AParams)
     std::vector<std::shared_ptr<TOrderReadWait>> waits;
     if (AParams->ReadWait)
         waits.push_back(AParams->ReadWait);
-    RefreshOneOrder(AParams->OrderId, AParams->QueryId, std::move(waits));
+    FSingleReads->Read(AParams->OrderId, AParams->QueryId, std::move(waits));
 }
 
 void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted,
@@ -1229,9 +1241,8 @@ void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted,
         if (ASucceeded) {
             // The single reads begun on orders the list already held are over: an order that
             // left has ended and its reply never comes; one that stayed may still take its
-            // reply, and its card follows it then (see RefreshOneOrder).
-            ++FListGeneration;
-            std::erase_if(FSingleReads, [](const auto &AEntry) { return !AEntry.second.NewOrder; });
+            // reply, and its card follows it then (see TMainSingleReads).
+            FSingleReads->ListReplaced();
             FBoardCounted = true;
             // A read owed to the order room's join follows at once and quotes its own orders.
             if (!FJoinReadOwed)
@@ -1278,140 +1289,6 @@ void TFrmMain::SetFullReadRunning(bool ARunning)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QApplication::restoreOverrideCursor();
-}
-
-void TFrmMain::RefreshOneOrder(double AOrderId, const QString &AQueryId,
-                               std::vector<std::shared_ptr<TOrderReadWait>> AWaits)
-{
-    // A receipt needs the whole order: the read it shares with the board is a whole one.
-    QString asked = AQueryId.isEmpty() || !AWaits.empty() ? QStringLiteral("order.gql") : AQueryId;
-    // Two asks of different parts are covered by one read of the whole order.
-    const auto fold = [](const QString &AHeld, const QString &AAsked) {
-        return AHeld == AAsked ? AAsked : QStringLiteral("order.gql");
-    };
-    TOrder *order = FCurrentOrders->GetOrder(AOrderId);
-    if (order && order->IsProcessing()) {
-        // No read: what waits for the order reads it by itself. The read that follows the
-        // action (of the part the action changed) covers what this ask was for as well: a
-        // change told meanwhile (a memo, an address) is not left out of the board.
-        const auto [held, isFirst] = FAskedWhileProcessing.try_emplace(AOrderId, asked);
-        if (!isFirst)
-            held->second = fold(held->second, asked);
-        RescanCurrentOrders(0);
-        return;
-    }
-    if (const auto held = FAskedWhileProcessing.find(AOrderId);
-        held != FAskedWhileProcessing.end()) {
-        asked = fold(held->second, asked);
-        FAskedWhileProcessing.erase(held);
-    }
-    // One read per order at a time: a later ask waits for the running read and reads once more
-    // after it, whatever number of asks came meanwhile.
-    for (auto &[id, running] : FSingleReads) {
-        if (running.OrderId != AOrderId)
-            continue;
-        running.AgainQuery = running.ReadAgain ? fold(running.AgainQuery, asked) : asked;
-        running.ReadAgain = true;
-        for (std::shared_ptr<TOrderReadWait> &wait : AWaits) {
-            wait->Take();
-            running.AgainWaits.push_back(std::move(wait));
-        }
-        return;
-    }
-    const quint64 readId = ++FNextReadId;
-    TSingleRead &read = FSingleReads[readId];
-    read.OrderId = AOrderId;
-    read.ListGeneration = FListGeneration;
-    if (!order) {
-        read.NewOrder = std::make_unique<TOrder>();
-        read.NewOrder->SetOrderId(AOrderId);
-        order = read.NewOrder.get();
-    }
-    // An order the list does not hold yet is read whole: a partial read would put an order with
-    // only its statuses or deliveries on the board.
-    const QString query = read.NewOrder ? QStringLiteral("order.gql") : asked;
-    const bool merge = query != QLatin1String("order.gql");
-    const TLifetimeToken alive = TLifetimeToken::Of(this);
-    for (const std::shared_ptr<TOrderReadWait> &wait : AWaits)
-        wait->Take();
-    // Fed once, with the order this read brought; dropped unfed with the read's callbacks.
-    auto waits = std::make_shared<std::vector<std::shared_ptr<TOrderReadWait>>>(std::move(AWaits));
-    const auto feed = [waits](const TOrder &AOrder) {
-        for (const std::shared_ptr<TOrderReadWait> &wait : *waits)
-            wait->Feed(AOrder);
-        waits->clear();
-    };
-    // The reply is taken up only while this read is still known: a store switch forgets every
-    // read, and a full read forgets those begun on orders the list held.
-    auto finish = [this, alive, readId, AOrderId, feed, waits,
-                   generation = FStoreGeneration](bool ASucceeded) {
-        if (!alive.IsAlive())
-            return;
-        auto found = FSingleReads.find(readId);
-        if (found == FSingleReads.end()) {
-            // A full read ended this read, but the order stayed on the board and took this
-            // answer where it was the later state: its card follows.
-            if (ASucceeded && generation == FStoreGeneration) {
-                if (const TOrder *shown = FCurrentOrders->GetOrder(AOrderId)) {
-                    feed(*shown);
-                    RescanAfterReply(AOrderId);
-                }
-            }
-            return;
-        }
-        TSingleRead read = std::move(found->second);
-        FSingleReads.erase(found);
-        const bool listReplaced = read.ListGeneration != FListGeneration;
-        // The asks folded into this read are read now; a full read that ended after them
-        // brought what they announced already.
-        const bool readAgain = read.ReadAgain && !listReplaced && !FTerminating;
-        if (ASucceeded) {
-            // The order as this read brought it (a new one before the list may take it). Most
-            // reads have nothing waiting on them: the list is not searched for their order then.
-            if (read.NewOrder)
-                feed(*read.NewOrder);
-            else if (const TOrder *shown =
-                         !waits->empty() ? FCurrentOrders->GetOrder(read.OrderId) : nullptr)
-                feed(*shown);
-        }
-        if (ASucceeded && read.NewOrder) {
-            // A full read that already brought this order wins over the single read.
-            if (!FCurrentOrders->Exists(read.OrderId)) {
-                TOrder *added = read.NewOrder.release();
-                FCurrentOrders->AddItem(added);
-                FDeliveryQuotes->OrderAdded(*added);
-            }
-        }
-        if (!ASucceeded) {
-            // A failed read adds nothing: a blank order on the board would be worse than none.
-            // The order is still owed to the board: it is read in full once the single reads
-            // have ended, whatever page is on top.
-            if (read.NewOrder) {
-                FFullReadOwed = true;
-                FFullReadOwedForced = true;
-            }
-            RescanAfterReply(0);
-            ShowWarningToast(QStringLiteral("errors.orders.read-error"));
-        } else {
-            RescanAfterReply(listReplaced ? 0 : read.OrderId);
-        }
-        if (readAgain)
-            RefreshOneOrder(read.OrderId, read.AgainQuery, std::move(read.AgainWaits));
-        ReadOwedBoard();
-    };
-    try {
-        order->ReadOrderAsync(
-            query, CurrentStoreId(), AOrderId, merge, [finish](TObject *) { finish(true); },
-            [finish](TObject *, int, const TGqlErrors &, const QString &) { finish(false); });
-    } catch (const std::exception &AError) {
-        // A read that cannot even start (an unknown operation) ends as a failed one: left
-        // behind, it would hold back every later full read.
-        LoggerHandler().Error(
-            QStringLiteral("MAINWINDOW_ORDER_READ_NOT_STARTED"),
-            QStringLiteral("order %1 with %2: %3")
-                .arg(QString::number(AOrderId, 'f', 0), query, QString::fromUtf8(AError.what())));
-        finish(false);
-    }
 }
 
 void TFrmMain::ReadOwedBoard()

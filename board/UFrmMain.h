@@ -9,6 +9,7 @@
 #include "UMainNotices.h"
 #include "UMainOrderSheets.h"
 #include "UMainRestorationReads.h"
+#include "UMainSingleReads.h"
 #include "UMainStoreChanges.h"
 #include "UMainWindowReceivers.h"
 #include "UNewOrderTimers.h"
@@ -23,7 +24,6 @@
 #include <QWindow>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -65,7 +65,6 @@ class TFrameLeftMenuOrderAgencyProducts;
 class TFrameTitleBarOrderAgencyProducts;
 class TFrameSettingsMain;
 class TOrderList;
-class TOrderReadWait;
 class TSocketIoClient;
 class TSocketReconnection;
 class TDueTimer;
@@ -108,7 +107,7 @@ public:
     [[nodiscard]] TFrameLeftMenu *LeftMenu() const { return FFrameLeftMenu; }
     // The store's name and its number of orders on the board, above the board.
     [[nodiscard]] QString StoreLabelText() const;
-    [[nodiscard]] bool RefreshingOneOrder() const { return !FSingleReads.empty(); }
+    [[nodiscard]] bool RefreshingOneOrder() const { return FSingleReads->Running(); }
     [[nodiscard]] bool FullReadRunning() const { return FFullReadRunning; }
     [[nodiscard]] bool IsTerminating() const { return FTerminating; }
     [[nodiscard]] int AcceptableOrderCount() const { return FAcceptableOrderCount; }
@@ -393,11 +392,6 @@ private:
     // AOnFailed runs when the read fails (after its toast), not when a store switch drops it.
     void RefreshCurrentOrders(std::function<void()> AOnCompleted,
                               std::function<void()> AOnFailed = {});
-    // Reads one order of the board with AQueryId. AWaits (receipts of the order) are fed the
-    // order this read brings, which is then read whole; a read that cannot feed them (none
-    // starts, it fails) drops them and they read the order by themselves.
-    void RefreshOneOrder(double AOrderId, const QString &AQueryId,
-                         std::vector<std::shared_ptr<TOrderReadWait>> AWaits = {});
     // A full read asked while single reads ran: asked again once the last of them has ended.
     void ReadOwedBoard();
     // A full read holds the live events and shows the hourglass while it runs.
@@ -556,6 +550,8 @@ private:
     std::unique_ptr<TMainStoreChanges> FStoreChanges;
     // The delivery quotes of the orders without a delivery, read one at a time.
     std::unique_ptr<TMainDeliveryQuotes> FDeliveryQuotes;
+    // The reads of single orders of the board.
+    std::unique_ptr<TMainSingleReads> FSingleReads;
 
     TFendixPanel *FPanelLeftMenu = nullptr;
     TFendixPanel *FPanelTitleBar = nullptr;
@@ -637,27 +633,8 @@ private:
 
     // Each store (and each sign-in) is a generation; replies of an older one are dropped.
     quint64 FStoreGeneration = 0;
-    // A full read replaces the list; replies of single reads begun on the replaced orders are
-    // dropped.
-    quint64 FListGeneration = 0;
     bool FFullReadRunning = false;
     quint64 FFullReadSerial = 0;
-    struct TSingleRead
-    {
-        double OrderId = 0;
-        quint64 ListGeneration = 0;
-        std::unique_ptr<TOrder> NewOrder; // the order read when the list did not hold it yet
-        // Asks for the same order while this read runs are folded into one more read after it
-        // (its reply may predate what they announced); the document covers all of them.
-        bool ReadAgain = false;
-        QString AgainQuery;
-        // What waits for the order the read after this one brings.
-        std::vector<std::shared_ptr<TOrderReadWait>> AgainWaits;
-    };
-    std::map<quint64, TSingleRead> FSingleReads;
-    // What was asked to be read of orders while an action worked on them (only recounted then),
-    // by order: the read after the action reads it too.
-    std::map<double, QString> FAskedWhileProcessing;
     // A full read was asked while single reads ran (forced: whatever page is on top).
     bool FFullReadOwed = false;
     bool FFullReadOwedForced = false;
@@ -670,7 +647,6 @@ private:
     // between came neither with the read nor as an event. A full read asked from here on covers
     // it.
     bool FJoinReadOwed = false;
-    quint64 FNextReadId = 0;
     // A recount is due at the end of the replies being delivered, for these orders' cards (or
     // every card).
     bool FRescanPending = false;

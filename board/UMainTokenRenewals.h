@@ -10,6 +10,7 @@
 
 #include "ULifetimes.h"
 #include "UTypes.Messages.h"
+#include "UWindowMessageQueue.h"
 
 #include <QString>
 
