@@ -42,6 +42,7 @@
 #include "ULoggers.h"
 #include "UMainAttention.h"
 #include "UMainDeliveryQuotes.h"
+#include "UMainFullReads.h"
 #include "UMainNotices.h"
 #include "UMainRelayLinks.h"
 #include "UMainSalesDownloads.h"
@@ -138,7 +139,6 @@ constexpr int kMinimumDesignWidth = kLeftMenuWidth + 6 * 104 + 120;
 constexpr int kMinimumDesignHeight = 480;
 // What the alarms leave of the page's height at least: the board's tab row and one whole card.
 constexpr int kPageRoomUnderAlarms = 200;
-constexpr TDateTime kOneMinute = 1.0 / (24 * 60);
 // After the board's first read: long enough for the board to be painted and the start's other
 // replies taken, short enough that staff rarely open an order before.
 constexpr int kDetailPageAheadDelayMs = 500;
@@ -164,7 +164,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
           .SingleReadsRunning = [this] { return RefreshingOneOrder(); },
           .ReadBoard =
               [this](std::function<void()> AOnSucceeded, std::function<void()> AOnFailed) {
-                  RefreshCurrentOrders(std::move(AOnSucceeded), std::move(AOnFailed));
+                  FFullReads->Read(std::move(AOnSucceeded), std::move(AOnFailed));
               },
           .Rescan = [this] { RescanCurrentOrders(0); },
           .Announce =
@@ -203,6 +203,44 @@ TFrmMain::TFrmMain(QWidget *AParent)
     TFrmStatusMessage::SetFootKeptFree(
         [this](int ALeft, int ARight) { return FootKeptFree(ALeft, ARight); });
 
+    FFullReads = std::make_unique<TMainFullReads>(TMainFullReads::THost{
+        .IsTerminating = [this] { return FTerminating; },
+        .Orders = FCurrentOrders.get(),
+        .StoreGeneration = [this] { return FStoreGeneration; },
+        .SingleReadsRunning = [this] { return RefreshingOneOrder(); },
+        .Started =
+            [this](bool ABoardStays) {
+                FCurrentOrdersPage->HideError();
+                if (!ABoardStays)
+                    FCurrentOrdersPage->ShowSkeleton();
+                FDeliveryQuotes->Clear();
+            },
+        // While the server answers, the board makes the cards of its first fill.
+        .Asked = [this] { FCurrentOrdersPage->PrepareCards(); },
+        .Replaced =
+            [this](bool AJoinReadFollows) {
+                // The single reads begun on orders the list already held are over: an order
+                // that left has ended and its reply never comes; one that stayed may still take
+                // its reply, and its card follows it then (see TMainSingleReads).
+                FSingleReads->ListReplaced();
+                // A read owed to the order room's join follows at once and quotes its own
+                // orders.
+                if (!AJoinReadFollows)
+                    FDeliveryQuotes->QuoteMissing();
+                FCurrentOrdersPage->ResetErrorFrame();
+            },
+        .Filled =
+            [this] {
+                // Once the board is painted and the window idle, the detail page is made ahead.
+                if (FFrameCurrentOrderDetailMain == nullptr && !FDetailPageAhead->IsActive())
+                    FDetailPageAhead->Start(kDetailPageAheadDelayMs);
+            },
+        .Failed =
+            [this] {
+                FCurrentOrdersPage->HideSkeleton();
+                FCurrentOrdersPage->ShowError();
+                ShowWarningToast(QStringLiteral("errors.orders.read-error"));
+            }});
     FSingleReads = std::make_unique<TMainSingleReads>(TMainSingleReads::THost{
         .IsTerminating = [this] { return FTerminating; },
         .Orders = FCurrentOrders.get(),
@@ -210,13 +248,9 @@ TFrmMain::TFrmMain(QWidget *AParent)
         .Recount = [this] { RescanCurrentOrders(0); },
         .Replied = [this](double AOrderId) { RescanAfterReply(AOrderId); },
         .OrderAdded = [this](const TOrder &AOrder) { FDeliveryQuotes->OrderAdded(AOrder); },
-        .NewOrderNotRead =
-            [this] {
-                FFullReadOwed = true;
-                FFullReadOwedForced = true;
-            },
+        .NewOrderNotRead = [this] { FFullReads->Owe(true); },
         .Failed = [this] { ShowWarningToast(QStringLiteral("errors.orders.read-error")); },
-        .Ended = [this] { ReadOwedBoard(); }});
+        .Ended = [this] { FFullReads->ReadOwed(); }});
     FDeliveryQuotes = std::make_unique<TMainDeliveryQuotes>(
         TMainDeliveryQuotes::THost{.IsTerminating = [this] { return FTerminating; },
                                    .Orders = FCurrentOrders.get(),
@@ -243,7 +277,10 @@ TFrmMain::TFrmMain(QWidget *AParent)
         .Window = this,
         .IsTerminating = [this] { return FTerminating; },
         .IsStoreApproved = [this] { return IsStoreApproved(); },
-        .OrderRoomJoined = [this](bool ARestoring) { OrderRoomJoined(ARestoring); },
+        .OrderRoomJoined =
+            [this](bool ARestoring) {
+                FFullReads->OrderRoomJoined(ARestoring || FRestorationRead->IsOwed());
+            },
         .TokenRefused =
             [this] { return FTokenRenewal->IsRefused(CurrentUser()->GetAccessToken()); },
         .CurrentTokenRefused =
@@ -333,8 +370,7 @@ TFrmMain::~TFrmMain()
         InstallDeliveryPopups(nullptr);
     // A read cut short by the window's end must not leave the live events held (a store change
     // gives back the busy cursor as it goes).
-    if (FFullReadRunning)
-        SetFullReadRunning(false);
+    FFullReads->Forget();
 }
 
 void TFrmMain::BuildControls()
@@ -627,7 +663,7 @@ TLResult TFrmMain::ShowCurrentOrderMenu()
     // It comes back on its first tab, newest first.
     FContents->show();
     FCurrentOrdersPage->ResetFilters();
-    if (FFullReadRunning) {
+    if (FFullReads->Running()) {
         // The read under way fills the board when it answers; its skeleton stands until then
         // (the list it replaces, or the empty pane with its own reads, would show meanwhile).
     } else if (FCurrentOrders->HasPreOrder()) {
@@ -1046,7 +1082,7 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
     const bool approved = IsStoreApproved();
     // The rooms before the board's read: the read asked after the join misses no order made
     // meanwhile (none is owed to the join then). Without a connection the rooms are joined once
-    // its namespaces are, and the board is read again then (OrderRoomJoined).
+    // its namespaces are, and the board is read again then (TMainFullReads::OrderRoomJoined).
     const bool rejoinNow = AParams.RejoinSocketRooms && FLiveEvents->Connected();
     if (rejoinNow)
         FLiveEvents->JoinStoreRooms(CurrentStoreId(), approved);
@@ -1111,14 +1147,8 @@ void TFrmMain::ClearStoreData(bool AKeepOrderList, bool AKeepSheets)
     ++FStoreGeneration;
     FRestorationRead->Forget();
     FSingleReads->Clear();
-    FFullReadOwed = false;
-    FFullReadOwedForced = false;
-    FBoardCounted = false;
-    FBoardReadAsked = false;
-    FJoinReadOwed = false;
     FDeliveryQuotes->Clear();
-    if (FFullReadRunning)
-        SetFullReadRunning(false);
+    FFullReads->Forget();
     FCurrentOrdersPage->ClearOrders();
     FCurrentOrders->DropPendingReads();
     if (!AKeepOrderList)
@@ -1145,28 +1175,6 @@ void TFrmMain::ClearStoreData(bool AKeepOrderList, bool AKeepSheets)
 
 // ---- Live events ---------------------------------------------------------------------------
 
-void TFrmMain::OrderRoomJoined(bool ARestoring)
-{
-    // A restored or renewed connection reads the board once its namespaces are joined again,
-    // and a read not asked yet comes after the join: neither owes one more.
-    if (!FBoardReadAsked || ARestoring || FRestorationRead->IsOwed())
-        return;
-    FJoinReadOwed = true;
-    ReadOwedToJoin();
-}
-
-void TFrmMain::ReadOwedToJoin()
-{
-    // A read running now was asked before the join: the owed one follows its end, once.
-    if (!FJoinReadOwed || FFullReadRunning || FTerminating)
-        return;
-    // Whatever page is on top: the order missed belongs to the list (the badge, the reminder).
-    UmRefreshOrders orders;
-    orders.OrderId = 0;
-    orders.ForceRefresh = true;
-    WindowMessages::Send(orders);
-}
-
 // ---- Current orders ------------------------------------------------------------------------
 
 void TFrmMain::RefreshOrders(const TRefreshOrderParams *AParams)
@@ -1188,118 +1196,16 @@ void TFrmMain::RefreshOrders(const TRefreshOrderParams *AParams)
         if (!forced && !BoardShown())
             return;
         // While single reads run the list is only recounted; the full read follows once the
-        // last of them has ended (ReadOwedBoard), not never.
-        if (RefreshingOneOrder()) {
-            FFullReadOwed = true;
-            FFullReadOwedForced = FFullReadOwedForced || forced;
-        }
-        RefreshCurrentOrders([this] { RescanCurrentOrders(0); });
+        // last of them has ended (TMainFullReads::ReadOwed), not never.
+        if (RefreshingOneOrder())
+            FFullReads->Owe(forced);
+        FFullReads->Read([this] { RescanCurrentOrders(0); });
         return;
     }
     std::vector<std::shared_ptr<TOrderReadWait>> waits;
     if (AParams->ReadWait)
         waits.push_back(AParams->ReadWait);
     FSingleReads->Read(AParams->OrderId, AParams->QueryId, std::move(waits));
-}
-
-void TFrmMain::RefreshCurrentOrders(std::function<void()> AOnCompleted,
-                                    std::function<void()> AOnFailed)
-{
-    if (FTerminating || !CurrentUser()->LoggedIn() || !CurrentUser()->CurrentStore())
-        return;
-    if (RefreshingOneOrder()) {
-        if (AOnCompleted)
-            AOnCompleted();
-        return;
-    }
-    FFullReadOwed = false;
-    FFullReadOwedForced = false;
-    // Asked after the order room's join (if any), this read brings what the join may have
-    // missed. The read owed to the join only adds to a board that shows the store's orders: the
-    // board stays in view meanwhile.
-    const bool boardStays = FJoinReadOwed && FBoardCounted;
-    FBoardReadAsked = true;
-    FJoinReadOwed = false;
-    // Live events wait until the list has been replaced: none is applied to the list that is
-    // going away.
-    SetFullReadRunning(true);
-    FCurrentOrdersPage->HideError();
-    if (!boardStays)
-        FCurrentOrdersPage->ShowSkeleton();
-    FDeliveryQuotes->Clear();
-    const quint64 generation = FStoreGeneration;
-    const quint64 readSerial = ++FFullReadSerial;
-    const TDateTime now = SystemNow();
-    const TLifetimeToken alive = TLifetimeToken::Of(this);
-    // One ending for the read, whichever way it ends.
-    auto finish = [this, alive, generation, readSerial, AOnCompleted, AOnFailed](bool ASucceeded) {
-        // A store switch has dropped this read (and resumed the events) already.
-        if (!alive.IsAlive() || generation != FStoreGeneration)
-            return;
-        ++FFullReadsDone;
-        StartupReport::Mark("orders-read");
-        if (ASucceeded) {
-            // The single reads begun on orders the list already held are over: an order that
-            // left has ended and its reply never comes; one that stayed may still take its
-            // reply, and its card follows it then (see TMainSingleReads).
-            FSingleReads->ListReplaced();
-            FBoardCounted = true;
-            // A read owed to the order room's join follows at once and quotes its own orders.
-            if (!FJoinReadOwed)
-                FDeliveryQuotes->QuoteMissing();
-            FCurrentOrdersPage->ResetErrorFrame();
-            if (AOnCompleted)
-                AOnCompleted();
-            // The board is filled; once it is painted and the window idle, the detail page is
-            // made ahead.
-            if (FFrameCurrentOrderDetailMain == nullptr && !FDetailPageAhead->IsActive())
-                FDetailPageAhead->Start(kDetailPageAheadDelayMs);
-        } else {
-            FCurrentOrdersPage->HideSkeleton();
-            FCurrentOrdersPage->ShowError();
-            ShowWarningToast(QStringLiteral("errors.orders.read-error"));
-        }
-        // Only the last read asked for resumes the events.
-        if (readSerial == FFullReadSerial)
-            SetFullReadRunning(false);
-        if (!ASucceeded && AOnFailed)
-            AOnFailed();
-        // The order room was joined while this read ran. A failed read is asked again anyway
-        // (the board's retries), after the join.
-        if (ASucceeded)
-            ReadOwedToJoin();
-    };
-    StartupReport::Mark("orders-requested");
-    FCurrentOrders->ReadAsync(
-        CurrentStoreId(),
-        {TOrdersStatus::osCreated, TOrdersStatus::osAccepted, TOrdersStatus::osPrepared}, now - 1,
-        now + kOneMinute, now - 1, now + 60, [finish](TObject *) { finish(true); },
-        [finish](TObject *, int, const TGqlErrors &, const QString &) { finish(false); });
-    // While the server answers, the board makes the cards of its first fill.
-    FCurrentOrdersPage->PrepareCards();
-}
-
-void TFrmMain::SetFullReadRunning(bool ARunning)
-{
-    SocketIoQueueHandler().SetCanProcessing(!ARunning);
-    if (ARunning == FFullReadRunning)
-        return;
-    FFullReadRunning = ARunning;
-    if (ARunning)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
-
-void TFrmMain::ReadOwedBoard()
-{
-    if (!FFullReadOwed || RefreshingOneOrder() || FTerminating)
-        return;
-    UmRefreshOrders orders;
-    orders.OrderId = 0;
-    orders.ForceRefresh = std::exchange(FFullReadOwedForced, false);
-    FFullReadOwed = false;
-    WindowMessages::Send(orders);
 }
 
 // ---- Delivery quotes ----------------------------------------------------------------------
@@ -1337,7 +1243,7 @@ void TFrmMain::ShowStoreLabel()
     QString text = store ? store->GetName() : QString();
     // The board's own count (its "all" tab): an order the board no longer shows, such as one
     // rejected when its time ran out, is not counted.
-    if (FBoardCounted)
+    if (FFullReads->BoardCounted())
         text += QStringLiteral(" · ") + QString::number(FOrderTally.CountedCount());
     FStatusLabel->SetText(text);
     FitStoreLabel();

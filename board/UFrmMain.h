@@ -5,6 +5,7 @@
 #include "ULifetimes.h"
 #include "UMainAttention.h"
 #include "UMainCallerIdCalls.h"
+#include "UMainFullReads.h"
 #include "UMainLiveEvents.h"
 #include "UMainNotices.h"
 #include "UMainOrderSheets.h"
@@ -108,19 +109,19 @@ public:
     // The store's name and its number of orders on the board, above the board.
     [[nodiscard]] QString StoreLabelText() const;
     [[nodiscard]] bool RefreshingOneOrder() const { return FSingleReads->Running(); }
-    [[nodiscard]] bool FullReadRunning() const { return FFullReadRunning; }
+    [[nodiscard]] bool FullReadRunning() const { return FFullReads->Running(); }
     [[nodiscard]] bool IsTerminating() const { return FTerminating; }
     [[nodiscard]] int AcceptableOrderCount() const { return FAcceptableOrderCount; }
     // The reminder that repeats the new-order sound while orders await acceptance.
     [[nodiscard]] TNewOrderTimer &NewOrderTimer() { return FNewOrderTimer; }
     [[nodiscard]] int NewOrderBadgeCount() const { return FNewOrderBadgeCount; }
     // Full reads finished (successful or not) since the window was made.
-    [[nodiscard]] int FullReadsDone() const { return FFullReadsDone; }
+    [[nodiscard]] int FullReadsDone() const { return FFullReads->Done(); }
     // A restored connection's read of the board has not succeeded yet.
     [[nodiscard]] bool IsBoardReadOwed() const { return FRestorationRead->IsOwed(); }
     // The store's order room was joined after its board had been read: the read after the join
     // has not been asked yet.
-    [[nodiscard]] bool IsJoinReadOwed() const { return FJoinReadOwed; }
+    [[nodiscard]] bool IsJoinReadOwed() const { return FFullReads->JoinReadOwed(); }
     // That read's failures since the restoration, and the wait before its next try (tests).
     [[nodiscard]] int RestorationReadFailures() const { return FRestorationRead->Failures(); }
     [[nodiscard]] TDueTimer &RestorationReadRetry() const { return FRestorationRead->Retry(); }
@@ -380,22 +381,8 @@ private:
     [[nodiscard]] bool IsStoreApproved() const;
     [[nodiscard]] int CurrentStoreId() const;
 
-    // The current store's order room was joined (ARestoring: the connection reads the board
-    // anyway once it is joined again): the board is read again when its read was asked before
-    // (ReadOwedToJoin).
-    void OrderRoomJoined(bool ARestoring);
-    // Asks the read owed to the order room's join, unless a full read runs (its end asks it).
-    void ReadOwedToJoin();
-
     // Current orders.
     void RefreshOrders(const TRefreshOrderParams *AParams);
-    // AOnFailed runs when the read fails (after its toast), not when a store switch drops it.
-    void RefreshCurrentOrders(std::function<void()> AOnCompleted,
-                              std::function<void()> AOnFailed = {});
-    // A full read asked while single reads ran: asked again once the last of them has ended.
-    void ReadOwedBoard();
-    // A full read holds the live events and shows the hourglass while it runs.
-    void SetFullReadRunning(bool ARunning);
     TLResult ShowCurrentOrderMenu();
     // Recounts the current orders and refreshes the board, the left menu, the order
     // notifications and the widget from them. AChangedOrderIds: the orders replies changed since
@@ -550,8 +537,9 @@ private:
     std::unique_ptr<TMainStoreChanges> FStoreChanges;
     // The delivery quotes of the orders without a delivery, read one at a time.
     std::unique_ptr<TMainDeliveryQuotes> FDeliveryQuotes;
-    // The reads of single orders of the board.
+    // The reads of single orders of the board, and its full reads.
     std::unique_ptr<TMainSingleReads> FSingleReads;
+    std::unique_ptr<TMainFullReads> FFullReads;
 
     TFendixPanel *FPanelLeftMenu = nullptr;
     TFendixPanel *FPanelTitleBar = nullptr;
@@ -629,24 +617,9 @@ private:
     int FAcceptableOrderCount = 0;
     int FNewOrderBadgeCount = 0;
     TCurrentOrderTally FOrderTally;
-    int FFullReadsDone = 0;
 
     // Each store (and each sign-in) is a generation; replies of an older one are dropped.
     quint64 FStoreGeneration = 0;
-    bool FFullReadRunning = false;
-    quint64 FFullReadSerial = 0;
-    // A full read was asked while single reads ran (forced: whatever page is on top).
-    bool FFullReadOwed = false;
-    bool FFullReadOwedForced = false;
-    // A full read has brought the current store's orders since it was entered.
-    bool FBoardCounted = false;
-    // A full read of the current store has been asked since it was entered.
-    bool FBoardReadAsked = false;
-    // The store's order room was joined after a read of its board had been asked: that read may
-    // have been answered before the server put the connection in the room, and an order made in
-    // between came neither with the read nor as an event. A full read asked from here on covers
-    // it.
-    bool FJoinReadOwed = false;
     // A recount is due at the end of the replies being delivered, for these orders' cards (or
     // every card).
     bool FRescanPending = false;

@@ -1,0 +1,157 @@
+// The full reads of the board on the stand-in, without a main window: a read replaces the list
+// while the live events wait, a failed one says so before its own failure, a read asked while
+// single reads run is owed until they end, the order room joined after the board was asked owes
+// one more read (once, after the read running), and a read of a store left changes nothing.
+
+#include "MainWindowDouble.h"
+#include "MainWindowTests.h"
+
+#include "UEventQueues.h"
+#include "UMainFullReads.h"
+#include "UOrderLists.h"
+#include "UTypes.Messages.h"
+#include "UUsers.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class MainFullReads : public TMainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        TMainWindowTest::SetUp();
+        SignIn();
+        CurrentUser()->SetCurrentStore(CurrentUser()->StoreUserList().GetStore(kBoardStoreId));
+        ASSERT_NE(CurrentUser()->CurrentStore(), nullptr);
+        TMainFullReads::THost host;
+        host.IsTerminating = [] { return false; };
+        host.Orders = &Orders;
+        host.StoreGeneration = [this] { return Generation; };
+        host.SingleReadsRunning = [this] { return SingleReads; };
+        host.Started = [this](bool ABoardStays) {
+            Steps.push_back(ABoardStays ? "started:stays" : "started");
+        };
+        host.Asked = [this] { Steps.push_back("asked"); };
+        host.Replaced = [this](bool AJoinReadFollows) {
+            Steps.push_back(AJoinReadFollows ? "replaced:join" : "replaced");
+        };
+        host.Filled = [this] { Steps.push_back("filled"); };
+        host.Failed = [this] { Steps.push_back("failed"); };
+        Reads = std::make_unique<TMainFullReads>(std::move(host));
+        Main.On<UmRefreshOrders>([this](UmRefreshOrders &AMsg) {
+            Asked.push_back(AMsg.ForceRefresh ? "forced" : "shown");
+        });
+    }
+    void Read()
+    {
+        Reads->Read([this] { Steps.push_back("completed"); },
+                    [this] { Steps.push_back("not read"); });
+    }
+    bool ReadEnded(int ADone)
+    {
+        return ProcessEventsUntil([&] { return Reads->Done() >= ADone && !Reads->Running(); });
+    }
+
+    TMainWindowDouble Main;
+    TOrderList Orders;
+    quint64 Generation = 1;
+    bool SingleReads = false;
+    std::unique_ptr<TMainFullReads> Reads;
+    std::vector<std::string> Steps;
+    std::vector<std::string> Asked;
+};
+
+} // namespace
+
+TEST_F(MainFullReads, AReadReplacesTheListWhileTheLiveEventsWait)
+{
+    Read();
+    EXPECT_TRUE(Reads->Running());
+    EXPECT_FALSE(SocketIoQueueHandler().CanProcessing());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    ASSERT_TRUE(ReadEnded(1)) << DumpLogs();
+    EXPECT_GT(Orders.Count(), 0);
+    EXPECT_TRUE(Reads->BoardCounted());
+    EXPECT_TRUE(SocketIoQueueHandler().CanProcessing());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Steps,
+              (std::vector<std::string>{"started", "asked", "replaced", "completed", "filled"}));
+    EXPECT_TRUE(Asked.empty());
+}
+
+TEST_F(MainFullReads, AFailedReadSaysSoBeforeItsOwnFailure)
+{
+    Server->Control("fail", {{"operationName", "orders"}, {"status", 500}});
+    Read();
+    ASSERT_TRUE(ReadEnded(1)) << DumpLogs();
+    EXPECT_EQ(Steps, (std::vector<std::string>{"started", "asked", "failed", "not read"}));
+    EXPECT_FALSE(Reads->BoardCounted());
+    EXPECT_TRUE(SocketIoQueueHandler().CanProcessing());
+}
+
+TEST_F(MainFullReads, AReadAskedWhileSingleReadsRunIsOwedUntilTheyEnd)
+{
+    SingleReads = true;
+    Read();
+    EXPECT_EQ(Steps, std::vector<std::string>{"completed"});
+    EXPECT_FALSE(Reads->Running());
+    Reads->Owe(false);
+    Reads->Owe(true);
+    Reads->ReadOwed();
+    EXPECT_TRUE(Asked.empty());
+    SingleReads = false;
+    Reads->ReadOwed();
+    Reads->ReadOwed();
+    EXPECT_EQ(Asked, std::vector<std::string>{"forced"});
+}
+
+TEST_F(MainFullReads, TheOrderRoomJoinedAfterTheBoardWasAskedOwesOneMoreReadAfterTheOneRunning)
+{
+    // Joined before the board was asked: the first read comes after the join.
+    Reads->OrderRoomJoined(false);
+    EXPECT_FALSE(Reads->JoinReadOwed());
+    Read();
+    // Joined while it runs: the read owed follows its end, once; a connection that reads the
+    // board anyway owes nothing more.
+    Reads->OrderRoomJoined(true);
+    EXPECT_FALSE(Reads->JoinReadOwed());
+    Reads->OrderRoomJoined(false);
+    EXPECT_TRUE(Reads->JoinReadOwed());
+    EXPECT_TRUE(Asked.empty());
+    ASSERT_TRUE(ReadEnded(1)) << DumpLogs();
+    EXPECT_EQ(Asked, std::vector<std::string>{"forced"});
+    EXPECT_EQ(Steps[2], "replaced:join");
+    // The owed read only adds to the board, which stays in view.
+    Steps.clear();
+    Read();
+    EXPECT_EQ(Steps.front(), "started:stays");
+    EXPECT_FALSE(Reads->JoinReadOwed());
+    ASSERT_TRUE(ReadEnded(2)) << DumpLogs();
+    EXPECT_EQ(Asked.size(), 1U);
+}
+
+TEST_F(MainFullReads, AReadOfAStoreLeftChangesNothing)
+{
+    Read();
+    ++Generation;
+    Reads->Forget();
+    EXPECT_FALSE(Reads->Running());
+    EXPECT_TRUE(SocketIoQueueHandler().CanProcessing());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The next read's end is the first counted: the store left's never is.
+    Read();
+    ASSERT_TRUE(ReadEnded(1)) << DumpLogs();
+    ASSERT_TRUE(ProcessEventsUntil([] { return Variables("orders").size() >= 2; }));
+    EXPECT_EQ(Reads->Done(), 1);
+    EXPECT_EQ(std::count(Steps.begin(), Steps.end(), "completed"), 1);
+}
