@@ -27,6 +27,13 @@ TQtSoundOutput::TQtSoundOutput() : FEffects(std::make_unique<TEffects>()) {}
 
 TQtSoundOutput::~TQtSoundOutput() = default;
 
+bool TQtSoundOutput::IsLoading() const
+{
+    return std::any_of(FEffects->ByPath.begin(), FEffects->ByPath.end(), [](const auto &AEffect) {
+        return AEffect.second->status() == QSoundEffect::Loading;
+    });
+}
+
 void TQtSoundOutput::Play(const QString &AResourcePath, double AVolume)
 {
     std::unique_ptr<QSoundEffect> &effect = FEffects->ByPath[AResourcePath];

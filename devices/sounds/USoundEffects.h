@@ -29,6 +29,8 @@ public:
     TQtSoundOutput();
     ~TQtSoundOutput() override;
     void Play(const QString &AResourcePath, double AVolume) override;
+    // A sound asked for is still being read (its sample loads on a thread of the sound module).
+    [[nodiscard]] bool IsLoading() const;
 
 private:
     struct TEffects;

@@ -3,6 +3,7 @@
 #include "USoundEffects.h"
 
 #include "CapturingLogger.h"
+#include "EventWaits.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -139,7 +140,10 @@ TEST(QtSoundOutput, PlaysWithoutASoundCard)
     output.Play(QStringLiteral(":/sounds/SOUND_DEFAULT_ALARM.wav"), 0.5);
     output.Play(QStringLiteral(":/sounds/SOUND_DEFAULT_POPUP.wav"), 1.0);
     output.Play(QStringLiteral(":/sounds/SOUND_DEFAULT_ALARM.wav"), 0.0);
-    SUCCEED();
+    // The sound module reads the samples on a thread it starts for the first one; the test ends
+    // once they are read, so that the thread does not start while the application object goes
+    // (the module's clean-up at the process's exit could then wait for it without end).
+    EXPECT_TRUE(ProcessEventsUntil([&output] { return !output.IsLoading(); }));
 }
 
 } // namespace
