@@ -45,6 +45,7 @@
 #include "UMainFullReads.h"
 #include "UMainNotices.h"
 #include "UMainRelayLinks.h"
+#include "UMainReplyRescans.h"
 #include "UMainSalesDownloads.h"
 #include "UMainSingleReads.h"
 #include "UMainStoreChanges.h"
@@ -203,6 +204,20 @@ TFrmMain::TFrmMain(QWidget *AParent)
     TFrmStatusMessage::SetFootKeptFree(
         [this](int ALeft, int ARight) { return FootKeptFree(ALeft, ARight); });
 
+    FReplyRescans = std::make_unique<TMainReplyRescans>(TMainReplyRescans::THost{
+        .IsTerminating = [this] { return FTerminating; },
+        .Rescan =
+            [this](double ATargetOrderId, const std::vector<double> &AChangedOrderIds) {
+                RescanCurrentOrders(ATargetOrderId, AChangedOrderIds);
+            },
+        .RefreshCard =
+            [this](double AOrderId) {
+                static const std::vector<TOrderGroupType> kEveryGroup = {
+                    TOrderGroupType::ogtWaitingReceipt, TOrderGroupType::ogtResolve,
+                    TOrderGroupType::ogtReceipted,      TOrderGroupType::ogtAllocated,
+                    TOrderGroupType::ogtPickuped,       TOrderGroupType::ogtReserved};
+                FCurrentOrdersPage->RefreshOrderGroups(kEveryGroup, AOrderId);
+            }});
     FFullReads = std::make_unique<TMainFullReads>(TMainFullReads::THost{
         .IsTerminating = [this] { return FTerminating; },
         .Orders = FCurrentOrders.get(),
@@ -246,7 +261,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
         .Orders = FCurrentOrders.get(),
         .StoreGeneration = [this] { return FStoreGeneration; },
         .Recount = [this] { RescanCurrentOrders(0); },
-        .Replied = [this](double AOrderId) { RescanAfterReply(AOrderId); },
+        .Replied = [this](double AOrderId) { FReplyRescans->Replied(AOrderId); },
         .OrderAdded = [this](const TOrder &AOrder) { FDeliveryQuotes->OrderAdded(AOrder); },
         .NewOrderNotRead = [this] { FFullReads->Owe(true); },
         .Failed = [this] { ShowWarningToast(QStringLiteral("errors.orders.read-error")); },
@@ -1267,42 +1282,6 @@ void TFrmMain::FitStoreLabel()
 void TFrmMain::ScaleArranged()
 {
     FitStoreLabel();
-}
-
-void TFrmMain::RescanAfterReply(double ATargetOrderId)
-{
-    if (!FRescanPending && !HandOverPool().IsDeliveringAnswers()) {
-        RescanCurrentOrders(ATargetOrderId, ATargetOrderId == 0
-                                                ? std::vector<double>()
-                                                : std::vector<double>{ATargetOrderId});
-        return;
-    }
-    if (ATargetOrderId == 0)
-        FRescanAll = true;
-    else if (std::find(FRescanTargets.begin(), FRescanTargets.end(), ATargetOrderId)
-             == FRescanTargets.end())
-        FRescanTargets.push_back(ATargetOrderId);
-    if (FRescanPending)
-        return;
-    FRescanPending = true;
-    HandOverPool().AtAnswersEnd(TLifetimeToken::Of(this), [this] {
-        FRescanPending = false;
-        const std::vector<double> targets = std::exchange(FRescanTargets, {});
-        const bool all = std::exchange(FRescanAll, false) || targets.empty();
-        if (FTerminating)
-            return;
-        RescanCurrentOrders(all ? 0 : targets.front(), all ? std::vector<double>() : targets);
-        // The cards of the batch's other orders are filled again where they stand: a refill of
-        // every card would cost more than the batch saved.
-        if (all)
-            return;
-        static const std::vector<TOrderGroupType> kEveryGroup = {
-            TOrderGroupType::ogtWaitingReceipt, TOrderGroupType::ogtResolve,
-            TOrderGroupType::ogtReceipted,      TOrderGroupType::ogtAllocated,
-            TOrderGroupType::ogtPickuped,       TOrderGroupType::ogtReserved};
-        for (std::size_t i = 1; i < targets.size(); ++i)
-            FCurrentOrdersPage->RefreshOrderGroups(kEveryGroup, targets[i]);
-    });
 }
 
 bool TFrmMain::RecountOrders(const std::vector<double> &AChangedOrderIds)

@@ -71,6 +71,7 @@ class TSocketReconnection;
 class TDueTimer;
 class TMainDeliveryQuotes;
 class TMainRelayLink;
+class TMainReplyRescans;
 class TMainSalesDownloads;
 class TMainTokenRenewal;
 class TSleepWatch;
@@ -394,10 +395,6 @@ private:
     // the title's count) from the orders AChangedOrderIds names (empty: every order), the left
     // menu told when its badge changed, the title shown. True when every order was counted.
     bool RecountOrders(const std::vector<double> &AChangedOrderIds);
-    // After a single read's reply: the replies that reach the GUI thread together (a flood of
-    // live events) recount and redraw the board once, when the last of them has run, still in
-    // the same turn; a lone reply does so at once.
-    void RescanAfterReply(double ATargetOrderId);
     // The reminder fell due: recount, and sound it while orders still await acceptance.
     void NewOrderTimerFired();
     void ShowAutoCompletedOrders(double AOrderId);
@@ -540,6 +537,8 @@ private:
     // The reads of single orders of the board, and its full reads.
     std::unique_ptr<TMainSingleReads> FSingleReads;
     std::unique_ptr<TMainFullReads> FFullReads;
+    // The board redrawn once for the replies delivered together.
+    std::unique_ptr<TMainReplyRescans> FReplyRescans;
 
     TFendixPanel *FPanelLeftMenu = nullptr;
     TFendixPanel *FPanelTitleBar = nullptr;
@@ -620,9 +619,4 @@ private:
 
     // Each store (and each sign-in) is a generation; replies of an older one are dropped.
     quint64 FStoreGeneration = 0;
-    // A recount is due at the end of the replies being delivered, for these orders' cards (or
-    // every card).
-    bool FRescanPending = false;
-    bool FRescanAll = false;
-    std::vector<double> FRescanTargets;
 };
