@@ -138,6 +138,13 @@ void TMainWindowTest::SignIn()
     ASSERT_TRUE(CurrentUser()->LoggedIn());
 }
 
+void TMainWindowTest::SignInToTheBoardStore()
+{
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    CurrentUser()->SetCurrentStore(CurrentUser()->StoreUserList().GetStore(kBoardStoreId));
+    ASSERT_NE(CurrentUser()->CurrentStore(), nullptr);
+}
+
 bool TMainWindowTest::WaitForRooms(int AStoreId, const std::vector<std::string> &ANamespaces)
 {
     return ProcessEventsUntil([&] {

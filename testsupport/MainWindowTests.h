@@ -82,6 +82,9 @@ protected:
     static void WriteSettingsFixture();
     // Signs in as the start does (the first time from the settings fixture).
     static void SignIn();
+    // Signs in and makes the demo store the current one, as the main window's store choice does,
+    // for a part of the window tested without it.
+    static void SignInToTheBoardStore();
     // Waits until the window's socket has joined the store's room in every namespace.
     bool WaitForRooms(int AStoreId, const std::vector<std::string> &ANamespaces);
     // The demo store's board of 12 orders in a shown window (the toasts show on it), which

@@ -38,9 +38,7 @@ protected:
     void SetUp() override
     {
         TMainWindowTest::SetUp();
-        SignIn();
-        CurrentUser()->SetCurrentStore(CurrentUser()->StoreUserList().GetStore(kBoardStoreId));
-        ASSERT_NE(CurrentUser()->CurrentStore(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(SignInToTheBoardStore());
         Window.resize(1024, 728);
         Window.show();
         TMainCallerIdCalls::THost host;

@@ -34,9 +34,7 @@ protected:
     void SetUp() override
     {
         TMainWindowTest::SetUp();
-        SignIn();
-        CurrentUser()->SetCurrentStore(CurrentUser()->StoreUserList().GetStore(kBoardStoreId));
-        ASSERT_NE(CurrentUser()->CurrentStore(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(SignInToTheBoardStore());
         AddOrder(kCreated, TOrdersStatus::osCreated);
         AddOrder(kAccepted, TOrdersStatus::osAccepted);
         AddOrder(kFinished, TOrdersStatus::osFinished);

@@ -27,9 +27,7 @@ protected:
     void SetUp() override
     {
         TMainWindowTest::SetUp();
-        SignIn();
-        CurrentUser()->SetCurrentStore(CurrentUser()->StoreUserList().GetStore(kBoardStoreId));
-        ASSERT_NE(CurrentUser()->CurrentStore(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(SignInToTheBoardStore());
         TMainNotices::THost host;
         host.Window = &Window;
         host.IsTerminating = [] { return false; };

@@ -26,9 +26,7 @@ protected:
     void SetUp() override
     {
         TMainWindowTest::SetUp();
-        SignIn();
-        CurrentUser()->SetCurrentStore(CurrentUser()->StoreUserList().GetStore(kBoardStoreId));
-        ASSERT_NE(CurrentUser()->CurrentStore(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(SignInToTheBoardStore());
         TMainSingleReads::THost host;
         host.IsTerminating = [] { return false; };
         host.Orders = &Orders;
