@@ -538,16 +538,19 @@ TEST_F(Attention, ANewOrderArrivingWhileAPopupIsOpenStandsBeneathItsDimmingAndLe
         TFrmStatusMessage *strip = TFrmStatusMessage::Instance();
         if (strip->window() != &main)
             seen.push_back("the strip stands outside the main window");
-        // The dimming takes the window's picture again a moment after it changed.
-        ProcessEventsFor(400);
         const QRect rect = strip->ScreenRect();
         const QPoint centre = rect.center();
         TPopupBackForm *back = APopup->BackForm();
-        const QImage screen = ScreenPictureOf(back);
-        const QImage own = strip->grab().toImage();
-        const QColor onScreen = screen.pixelColor(back->mapFromGlobal(centre));
-        const QColor itself = own.pixelColor(strip->mapFromGlobal(centre));
-        if (onScreen.lightness() >= itself.lightness() && itself.lightness() > 0)
+        // The dimming takes the window's picture again a moment after it changed: the strip on
+        // the screen comes out darker than the strip's own picture once it did.
+        const auto dimmed = [&] {
+            const QImage screen = ScreenPictureOf(back);
+            const QImage own = strip->grab().toImage();
+            const QColor onScreen = screen.pixelColor(back->mapFromGlobal(centre));
+            const QColor itself = own.pixelColor(strip->mapFromGlobal(centre));
+            return onScreen.lightness() < itself.lightness() || itself.lightness() == 0;
+        };
+        if (!ProcessEventsUntil(dimmed))
             seen.push_back("the strip shows undimmed");
         // A press on it in the popup's first moments and one once the strip has stood.
         QWindow *pressed = WindowOnTopAt(centre);

@@ -12,6 +12,7 @@
 
 #include "UAppSettings.h"
 #include "UConstants.h"
+#include "UDataAccess.GraphQLModules.h"
 #include "UFendixButtons.h"
 #include "UFendixDropDownControlBoxes.h"
 #include "UFendixEdits.h"
@@ -44,6 +45,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -444,8 +446,15 @@ TEST_P(ArrivalsWhileTyping, TheBoxKeepsTheFocusAndTheKeys)
         ASSERT_TRUE(ProcessEventsUntil(
             [&] { return HasAlarm(main, QString::fromLatin1(c.AlarmId)); }, 10000))
             << DumpLogs();
-    // What the arrival read or asked for (the board, the store, a quote) comes back meanwhile.
-    ProcessEventsFor(300);
+    // What the arrival read or asked for (the board, the store, a quote) comes back: what it
+    // queued runs first, then its reads end.
+    bool queued = false;
+    QTimer::singleShot(0, [&queued] { queued = true; });
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return queued && GraphQLModule().RunningThreadCount() == 0
+               && !main.CreateOrdersPage()->DataUpdating() && !main.FullReadRunning()
+               && !main.RefreshingOneOrder();
+    })) << DumpLogs();
 
     // A window of its own that came (a toast, the widget) asks the window system never to be
     // activated; the offscreen platform activates every window it shows all the same, which no

@@ -26,14 +26,17 @@
 #include "UFendixTabControls.h"
 #include "UFrameCompletedOrderDetailMain.h"
 #include "UFrameCompletedOrdersMain.h"
+#include "UFrameContentDepositHistories.h"
 #include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrderActions.h"
 #include "UFrameCurrentOrderDetailMain.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameDetailSalesMain.h"
 #include "UFrameLeftMenu.h"
+#include "UFrameManageStores.h"
 #include "UFrameOrderDeliveriesInfo.h"
 #include "UFrameOrderDetail.h"
+#include "UFrameSettingsMain.h"
 #include "UFrameSkeletonOrderDetail.h"
 #include "UFrameStoreProducts.h"
 #include "UFrameTitleBarCurrentOrderDetail.h"
@@ -58,6 +61,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -934,7 +938,10 @@ TEST_P(MainWindowTitleBars, AHeldDragOnTheTitleBarsFreeRoomMovesTheMainWindow)
     TFrmMain main;
     ShowDemoWindow(main);
     ASSERT_TRUE(GetParam().Open(main)) << DumpLogs();
-    ProcessEventsFor(100);
+    // What the page's opening and its read queued (its layout) runs before the presses.
+    bool queued = false;
+    QTimer::singleShot(0, [&queued] { queued = true; });
+    ASSERT_TRUE(ProcessEventsUntil([&queued] { return queued; }));
     QWidget *bar = main.findChild<QWidget *>(QStringLiteral("panelTitleBar"));
     QWidget *area = main.findChild<QWidget *>(QStringLiteral("panelTitleBarArea"));
     ASSERT_TRUE(bar && area);
@@ -1003,17 +1010,26 @@ INSTANTIATE_TEST_SUITE_P(
         TTitleBarPage{"Deposits",
                       [](TFrmMain &AMain) {
                           WindowMessages::Send(UmShowStoreDepositMenu());
-                          return AMain.DepositHistoriesPage() != nullptr;
+                          TFrameContentDepositHistories *page = AMain.DepositHistoriesPage();
+                          return page != nullptr
+                                 && ProcessEventsUntil([page] { return page->PagesShown() > 0; });
                       }},
         TTitleBarPage{"Settings",
                       [](TFrmMain &AMain) {
                           WindowMessages::Send(UmShowSettingsMenu());
-                          return AMain.SettingsPage() != nullptr;
+                          return AMain.SettingsPage() != nullptr
+                                 && AMain.IsTopPage(AMain.SettingsPage()) && ProcessEventsUntil([] {
+                                        return GraphQLModule().RunningThreadCount() == 0;
+                                    });
                       }},
         TTitleBarPage{"ManageStores",
                       [](TFrmMain &AMain) {
                           WindowMessages::Send(UmShowManageStores());
-                          return AMain.ManageStoresPage() != nullptr;
+                          // The page's tab reads the store's data on threads of its own.
+                          return AMain.ManageStoresPage() != nullptr
+                                 && AMain.IsTopPage(AMain.ManageStoresPage())
+                                 && ProcessEventsUntil(
+                                     [] { return GraphQLModule().RunningThreadCount() == 0; });
                       }}),
     [](const ::testing::TestParamInfo<TTitleBarPage> &AInfo) {
         return std::string(AInfo.param.Name);
