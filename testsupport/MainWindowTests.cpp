@@ -145,6 +145,17 @@ void TMainWindowTest::SignInToTheBoardStore()
     ASSERT_NE(CurrentUser()->CurrentStore(), nullptr);
 }
 
+void TMainWindowTest::GiveTheAgencyAShortDeposit()
+{
+    Server->Control("agencyRows", {{"storeId", kBoardStoreId},
+                                   {"deliveryAgencyId", "sennit"},
+                                   {"deposit",
+                                    {{"deposit", 25000},
+                                     {"bank", "신한은행"},
+                                     {"accountNumber", "110-123-456789"},
+                                     {"error", nullptr}}}});
+}
+
 bool TMainWindowTest::WaitForRooms(int AStoreId, const std::vector<std::string> &ANamespaces)
 {
     return ProcessEventsUntil([&] {

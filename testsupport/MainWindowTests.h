@@ -85,6 +85,9 @@ protected:
     // Signs in and makes the demo store the current one, as the main window's store choice does,
     // for a part of the window tested without it.
     static void SignInToTheBoardStore();
+    // The demo store's agency "sennit" keeps a deposit of 25,000원, short of what it asks: its
+    // card shows the line to the deposit account and the low-deposit alarm comes.
+    static void GiveTheAgencyAShortDeposit();
     // Waits until the window's socket has joined the store's room in every namespace.
     bool WaitForRooms(int AStoreId, const std::vector<std::string> &ANamespaces);
     // The demo store's board of 12 orders in a shown window (the toasts show on it), which

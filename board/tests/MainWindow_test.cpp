@@ -1886,13 +1886,7 @@ TEST_P(MainWindowCounterScreenTest, TheWindowFitsAndTheLeftMenuScrollsToItsEnd)
 {
     const TCounterScreen &screen = GetParam();
     // A short deposit: the card shows the line to the deposit account.
-    Server->Control("agencyRows", {{"storeId", kBoardStoreId},
-                                   {"deliveryAgencyId", "sennit"},
-                                   {"deposit",
-                                    {{"deposit", 25000},
-                                     {"bank", "신한은행"},
-                                     {"accountNumber", "110-123-456789"},
-                                     {"error", nullptr}}}});
+    GiveTheAgencyAShortDeposit();
     const std::unique_ptr<TScreenWindow> shown = ShowOnScreen(screen.Area, 12);
     TFrmMain &main = *shown->Main;
     EXPECT_LE(main.minimumWidth() + kFrame.width(), screen.Area.width());

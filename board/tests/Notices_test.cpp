@@ -102,13 +102,7 @@ TEST_F(MainWindowNotices, TheBellCountsNewNoticesOpensThemAndTheCloseMarksThemLo
 // again).
 TEST_F(MainWindowNotices, AnUnchangedDepositAndNoticeCountAreAlarmedOnceAcrossPageVisits)
 {
-    Server->Control("agencyRows", {{"storeId", kBoardStoreId},
-                                   {"deliveryAgencyId", "sennit"},
-                                   {"deposit",
-                                    {{"deposit", 25000},
-                                     {"bank", "신한은행"},
-                                     {"accountNumber", "110-123-456789"},
-                                     {"error", nullptr}}}});
+    GiveTheAgencyAShortDeposit();
     SignIn();
     AppSettings().Default().SetIsNewbie(false);
     const QString depositAlarm =

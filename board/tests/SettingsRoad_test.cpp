@@ -48,6 +48,15 @@ protected:
         open.Index = ATab;
         return WindowMessages::Send(open);
     }
+    // The program's kit host reads the style set ASet and the program's size from *AChosen, as
+    // the settings would, so that a test changes the size by changing *AChosen.
+    static void ReadSizeFrom(const QString &ASet, const double *AChosen)
+    {
+        TFendixKitProgramHost::TSettingReaders readers;
+        readers.StyleName = [ASet] { return ASet; };
+        readers.ScreenScale = [AChosen] { return *AChosen; };
+        ProgramKitHost().SetSettingReaders(std::move(readers));
+    }
 };
 
 TEST_F(SettingsRoad, TheMenuAndAlarmsOpenThePageOnTheirTabAndLeavingWithChangesTellsTheServer)
@@ -228,10 +237,7 @@ TEST_F(SettingsRoad, TheSimpleAddressSearchFollowsTheProgramsSize)
     const QString set = QStringLiteral("default");
     TScopedProgramKitHost host([set] { return set; });
     double chosen = 1.0;
-    TFendixKitProgramHost::TSettingReaders readers;
-    readers.StyleName = [set] { return set; };
-    readers.ScreenScale = [&chosen] { return chosen; };
-    ProgramKitHost().SetSettingReaders(std::move(readers));
+    ReadSizeFrom(set, &chosen);
     TScopedScreen screen(QRect(0, 0, 1366, 768));
     SignIn();
     TFrmMain main;
@@ -284,10 +290,7 @@ TEST_P(ProgramSizeShots, SeventyPercentAndBackToTheFirstStartsWindow)
     const QString set = QString::fromLatin1(GetParam());
     TScopedProgramKitHost host([set] { return set; });
     double chosen = 1.0;
-    TFendixKitProgramHost::TSettingReaders readers;
-    readers.StyleName = [set] { return set; };
-    readers.ScreenScale = [&chosen] { return chosen; };
-    ProgramKitHost().SetSettingReaders(std::move(readers));
+    ReadSizeFrom(set, &chosen);
     TScopedScreen screen(QRect(0, 0, 1366, 768));
     // The alarms slide in: their places are compared once they stand.
     TManualAnimationClock clock;
