@@ -387,6 +387,7 @@ int RunProgram(int &AArgc, char **AArgv)
     WaitForGqlThreads();
     // Nor does a late answer of the spooler or of a print.
     SpoolerPool().Shutdown();
+    ReceiptPool().Shutdown();
     if (restart) {
         RestartProgram(instance, MakeRestartCommand(QCoreApplication::applicationFilePath(),
                                                     QCoreApplication::arguments().mid(1),

@@ -38,3 +38,10 @@ void ProcessEventsFor(int AMs)
             std::min<qint64>(kEventWaitStepMs, std::max<qint64>(deadline.remainingTime(), 0))));
     while (!deadline.hasExpired());
 }
+
+bool GuiThreadAnswers()
+{
+    bool fired = false;
+    QTimer::singleShot(0, QCoreApplication::instance(), [&fired] { fired = true; });
+    return ProcessEventsUntil([&fired] { return fired; });
+}

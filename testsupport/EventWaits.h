@@ -11,6 +11,9 @@
 // processes it waits for.
 bool ProcessEventsUntil(const std::function<bool()> &APredicate, int ATimeoutMs = 60000);
 
+// The GUI thread's event loop has run a turn: it is not held by anything it waits on.
+bool GuiThreadAnswers();
+
 // Runs the GUI thread's event loop for AMs milliseconds: what is posted meanwhile is delivered.
 void ProcessEventsFor(int AMs);
 

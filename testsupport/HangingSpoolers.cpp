@@ -1,11 +1,8 @@
 #include "HangingSpoolers.h"
 
 #include "EventWaits.h"
+#include "UGuiThreadCalls.h"
 #include "UHandOvers.h"
-
-#include <QCoreApplication>
-#include <QThread>
-#include <QTimer>
 
 #include <utility>
 
@@ -15,7 +12,7 @@ THangingSpooler::THangingSpooler(TReceiptPrintResultType AStatus, int AHeldAsks)
     answers.PrinterStatus = [this, AStatus, AHeldAsks,
                              held = FRelease.get_future().share()](const QString &) {
         ++FAsked;
-        if (OnGuiThread()) {
+        if (TGuiCallGate::IsGuiThread()) {
             ++FAskedOnGuiThread;
             return AStatus;
         }
@@ -34,7 +31,7 @@ THangingSpooler::THangingSpooler(TReceiptPrintResultType AStatus, int AHeldAsks)
 THangingSpooler::~THangingSpooler()
 {
     Release();
-    ProcessEventsUntil([] { return SpoolerPool().Pending() == 0; });
+    ProcessEventsUntil([] { return SpoolerPool().Pending() == 0 && ReceiptPool().Pending() == 0; });
     TSpoolReceiptPrinter::SetSpoolerAnswers({});
 }
 
@@ -42,16 +39,4 @@ void THangingSpooler::Release()
 {
     if (!std::exchange(FReleased, true))
         FRelease.set_value();
-}
-
-bool OnGuiThread()
-{
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
-bool GuiThreadAnswers()
-{
-    bool fired = false;
-    QTimer::singleShot(0, QCoreApplication::instance(), [&fired] { fired = true; });
-    return ProcessEventsUntil([&fired] { return fired; }, 10000);
 }

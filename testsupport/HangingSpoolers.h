@@ -34,8 +34,3 @@ private:
     std::atomic<int> FInFlight{0};
     std::atomic<int> FMostInFlight{0};
 };
-
-// Whether the calling thread is the GUI thread.
-[[nodiscard]] bool OnGuiThread();
-// The GUI thread has run a turn of its event loop (it does not wait on anything).
-[[nodiscard]] bool GuiThreadAnswers();

@@ -125,7 +125,7 @@ TEST_P(OrderRoadTest, AcceptedPrintedRequestedToldAndShown)
         receipt.contains(TRawByteReceiptPrinterHelper::ToPrinterBytes(QStringLiteral("영수증]"))))
         << receipt.size();
     ASSERT_TRUE(ProcessEventsUntil(
-        [] { return HandOverPool().Pending() == 0 && SpoolerPool().Pending() == 0; }));
+        [] { return HandOverPool().Pending() == 0 && ReceiptPool().Pending() == 0; }));
     EXPECT_FALSE(printer.Line.WrittenBytesUnread()) << "the print had ended before the answer";
 
     // The board shows the accepted order with its delivery, not waiting any more.

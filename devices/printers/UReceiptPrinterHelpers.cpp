@@ -17,8 +17,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <deque>
-#include <mutex>
 #include <utility>
 
 namespace {
@@ -48,14 +46,11 @@ void SendAlarmToMainWindow(const TAlarmParams &AAlarm)
            == TReceiptPrintResultType::rprtSuccess;
 }
 
-// Serial and parallel printers are never asked about and always count as usable; only system
-// printers are asked about, one after another. Any thread.
-[[nodiscard]] int ActiveCountOf(const std::vector<TPrinterDeviceSetting> &APrinters)
+// Serial and parallel printers are never asked about and always count as usable; a system
+// printer is usable when the spooler says it is ready. Any thread.
+[[nodiscard]] bool IsUsable(const TPrinterDeviceSetting &APrinter)
 {
-    return static_cast<int>(
-        std::count_if(APrinters.begin(), APrinters.end(), [](const auto &APrinter) {
-            return !IsSpoolPrinter(APrinter) || IsReadySpoolPrinter(APrinter);
-        }));
+    return !IsSpoolPrinter(APrinter) || IsReadySpoolPrinter(APrinter);
 }
 
 // Whether a printer of APrinters can be used, when that is known without the spooler: none is
@@ -95,9 +90,7 @@ AllActiveUnasked(const std::vector<TPrinterDeviceSetting> &APrinters)
 {
     if (const std::optional<bool> known = AllActiveUnasked(APrinters))
         return *known;
-    return std::all_of(APrinters.begin(), APrinters.end(), [](const auto &APrinter) {
-        return !IsSpoolPrinter(APrinter) || IsReadySpoolPrinter(APrinter);
-    });
+    return std::all_of(APrinters.begin(), APrinters.end(), IsUsable);
 }
 
 // What a print job that threw answers.
@@ -113,41 +106,6 @@ PrintFailed(TOnReceiptPrintCompleted AOnCompleted)
 }
 
 } // namespace
-
-// The receipt requests waiting for their turn, in the order asked. While any wait, one worker of
-// the spooler's pool takes them one after another; it holds this queue, so what was asked still
-// prints when the dispatcher goes first.
-struct TReceiptPrinterHelper::TPrintQueue
-{
-    std::mutex Lock;
-    // Each runs one request on the worker and hands its answer over; guarded by Lock.
-    std::deque<std::function<void()>> Waiting;
-    // A worker takes the waiting requests; guarded by Lock.
-    bool IsPrinting = false;
-
-    // On the worker: until none waits.
-    void PrintWaiting()
-    {
-        for (;;) {
-            std::function<void()> next;
-            {
-                std::lock_guard lock(Lock);
-                if (Waiting.empty()) {
-                    IsPrinting = false;
-                    return;
-                }
-                next = std::move(Waiting.front());
-                Waiting.pop_front();
-            }
-            try {
-                next();
-            } catch (...) {
-                // A request catches what its print throws; only its hand-over can fail here (out
-                // of memory): its answer is lost, the requests behind it still print.
-            }
-        }
-    }
-};
 
 int TReceiptPrinterDeviceList::GetSelectedCount() const
 {
@@ -165,7 +123,7 @@ TReceiptPrinterHelper::TReceiptPrinterHelper(TDefaultAppSetting &ASettings,
                                              TPrinterTimings ATimings,
                                              TReceiptPrinterTargets ATargets)
     : FSettings(ASettings), FTimings(ATimings), FTargets(std::move(ATargets)),
-      FAlarmSink(&SendAlarmToMainWindow), FQueue(std::make_shared<TPrintQueue>())
+      FAlarmSink(&SendAlarmToMainWindow)
 {
 }
 
@@ -237,11 +195,6 @@ std::vector<TPrinterDeviceSetting> TReceiptPrinterHelper::PrinterSnapshot() cons
         printers.push_back(copy);
     }
     return printers;
-}
-
-int TReceiptPrinterHelper::ActivePrinterCount() const
-{
-    return ActiveCountOf(PrinterSnapshot());
 }
 
 bool TReceiptPrinterHelper::IsActiveAllPrinter() const
@@ -472,26 +425,10 @@ void TReceiptPrinterHelper::Queue(std::function<TRequestEnd()> AWork,
                                   std::function<void(TRequestEnd)> AOnEnd,
                                   TOnReceiptPrintCompleted AOnFailed)
 {
-    auto request = [work = std::move(AWork), onEnd = std::move(AOnEnd),
-                    onFailed = PrintFailed(std::move(AOnFailed)), receiver = FLifetime.Token()] {
-        std::function<void()> answer;
-        try {
-            answer = [onEnd, end = work()] { onEnd(end); };
-        } catch (...) {
-            answer = [onFailed, error = THandOverPool::CurrentError()] { onFailed(error); };
-        }
-        // Handed over before the next request starts: the answers come in the order asked too.
-        SpoolerPool().Deliver(receiver, std::move(answer));
-    };
-    {
-        std::lock_guard lock(FQueue->Lock);
-        FQueue->Waiting.push_back(std::move(request));
-        if (std::exchange(FQueue->IsPrinting, true))
-            return;
-    }
-    SpoolerPool().Run(
-        TLifetimeToken(), [queue = FQueue] { queue->PrintWaiting(); }, [] {},
-        [](const TWorkError &) {});
+    // The receipt pool's one worker takes the requests in the order asked, and their answers
+    // come in that order too.
+    ReceiptPool().Run(FLifetime.Token(), std::move(AWork), std::move(AOnEnd),
+                      PrintFailed(std::move(AOnFailed)));
 }
 
 void TReceiptPrinterHelper::PrintReceiptsAsync(const TReceiptOrder &AOrder, bool ACanceled,

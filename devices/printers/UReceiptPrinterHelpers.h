@@ -90,10 +90,11 @@ private:
 };
 
 // The one entry point for printing receipts. Decides whether an order is printed, prints on the
-// spooler's pool and answers one result on the GUI thread. The waits of the asynchronous calls
-// for a printer or the spooler (a system printer's status, a print job) are made there: the
-// spooler may hang, and then holds neither the GUI thread nor the workers that read the server's
-// replies. Receipt requests print one after another, in the order asked. The order and the
+// printers' pools (an order's receipts on ReceiptPool, tests and the rest on SpoolerPool) and
+// answers one result on the GUI thread. The waits of the asynchronous calls for a printer or the
+// spooler (a system printer's status, a print job) are made there: the spooler may hang, and then
+// holds neither the GUI thread nor the workers that read the server's replies. Receipt requests
+// print one after another, in the order asked. The order and the
 // printer list are copied on the GUI thread when a request starts, so a running request never
 // reads a record or setting that changes under it. Each printer prints one job at a time.
 //
@@ -111,10 +112,9 @@ public:
     // them on the GUI thread unless AReceiver's lifetime ended first. GUI thread.
     void CheckAvailableDevicesAsync(TLifetimeToken AReceiver,
                                     std::function<void(TReceiptPrinterDeviceList)> AOnFound) const;
-    // Configured printers minus system printers that report a problem. These four wait on the
-    // calling thread for the spooler's answers about the system printers (it may hang): the
-    // program's windows ask with IsActiveAllPrinterAsync and PrintReceiptsAsync instead.
-    [[nodiscard]] int ActivePrinterCount() const;
+    // Whether every configured printer, or any, can be used. These three wait on the calling
+    // thread for the spooler's answers about the system printers (it may hang): the program's
+    // windows ask with IsActiveAllPrinterAsync and PrintReceiptsAsync instead.
     [[nodiscard]] bool IsActiveAllPrinter() const;
     [[nodiscard]] bool HasAnyAvailablePrinters() const;
     // True when printing is off or a printer can be used; else raises the printer alarm.
@@ -135,7 +135,7 @@ public:
     TReceiptPrintResultType PrintReceipts(const TOrder &AOrder, bool ACanceled);
     void PrintReceiptsAsync(const TOrder &AOrder, bool ACanceled, bool AForcePrintReceipt,
                             TOnReceiptPrintCompleted AOnCompleted, TOnCanceled AOnCanceled);
-    // Prints on the spooler's pool, after the requests asked before it, when printing is on, a
+    // Prints on the receipt pool, after the requests asked before it, when printing is on, a
     // printer is available and (unless forced) the order's platform is printed; AOnCompleted then
     // gets the result on the GUI thread. In every other case AOnCanceled runs and nothing prints:
     // at once when that is known without the spooler (printing off, no printer configured, a
@@ -177,7 +177,6 @@ public:
     [[nodiscard]] static bool IsExcludedSpoolPrinter(const QString &AName);
 
 private:
-    struct TPrintQueue;
     // What a receipt request came to on its worker: no printer could be used, or printed (with
     // its result) or not.
     struct TRequestEnd
@@ -189,7 +188,7 @@ private:
     [[nodiscard]] TReceiptOrder Snapshot(const TOrder &AOrder) const;
     // A job on the spooler's pool; its answer is dropped once the dispatcher is gone.
     void Run(std::function<TReceiptPrintResultType()> AJob, TOnReceiptPrintCompleted AOnCompleted);
-    // AWork on the spooler's pool once every request queued before it has ended; AOnEnd gets what
+    // AWork on the receipt pool once every request queued before it has ended; AOnEnd gets what
     // it came to on the GUI thread (AOnFailed a print error when it threw) unless the dispatcher
     // is gone.
     void Queue(std::function<TRequestEnd()> AWork, std::function<void(TRequestEnd)> AOnEnd,
@@ -199,8 +198,6 @@ private:
     TPrinterTimings FTimings;
     TReceiptPrinterTargets FTargets;
     std::function<void(const TAlarmParams &)> FAlarmSink;
-    // Shared with the worker that prints what waits in it.
-    std::shared_ptr<TPrintQueue> FQueue;
     TLifetime FLifetime;
 };
 

@@ -95,6 +95,12 @@ THandOverPool &SpoolerPool()
     return *pool;
 }
 
+THandOverPool &ReceiptPool()
+{
+    static auto *pool = new THandOverPool(1);
+    return *pool;
+}
+
 QStringList TSpoolReceiptPrinter::DetectAvailablePrinters()
 {
     if (const auto names = SpoolerAnswers().PrinterNames)

@@ -194,3 +194,7 @@ class THandOverPool;
 // when the program ends.
 inline constexpr int kSpoolerThreads = 4;
 [[nodiscard]] THandOverPool &SpoolerPool();
+// The pool the receipts of orders print on: one worker, so that they print, and answer, in the
+// order asked, and never wait behind the spooler's status asks on SpoolerPool. Created, never
+// destroyed and shut down as SpoolerPool.
+[[nodiscard]] THandOverPool &ReceiptPool();

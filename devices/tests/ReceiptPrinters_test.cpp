@@ -1,4 +1,5 @@
 #include "UAppSettings.Default.h"
+#include "UGuiThreadCalls.h"
 #include "UHandOvers.h"
 #include "ULogMetaDataHelpers.h"
 #include "UParallelReceiptPrinters.h"
@@ -27,10 +28,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <future>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -511,7 +510,7 @@ TEST_F(ReceiptDispatcher, ADispatcherDestroyedWhilePrintingGetsNoAnswer)
     FHelper.reset();
     // The request still prints: the receipt is not lost with the dispatcher.
     EXPECT_FALSE(line.Read(3000, 200).isEmpty());
-    ASSERT_TRUE(ProcessEventsUntil([] { return SpoolerPool().Pending() == 0; }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([] { return ReceiptPool().Pending() == 0; }, 10000));
     EXPECT_FALSE(answered);
 }
 
@@ -553,7 +552,7 @@ TEST_P(ReceiptsWithAHangingSpooler, HoldNeitherTheGuiThreadNorTheSharedPool)
     FSettings->SetUsePrinter(true);
     AddSpoolPrinter(QStringLiteral("주방 프린터"));
     FHelper->SetAlarmSink([this](const TAlarmParams &AAlarm) {
-        EXPECT_TRUE(OnGuiThread());
+        EXPECT_TRUE(TGuiCallGate::IsGuiThread());
         FAlarms.push_back(AAlarm);
     });
     THangingSpooler spooler(c.Status);
@@ -572,7 +571,7 @@ TEST_P(ReceiptsWithAHangingSpooler, HoldNeitherTheGuiThreadNorTheSharedPool)
     EXPECT_TRUE(FAlarms.empty());
 
     spooler.Release();
-    ASSERT_TRUE(ProcessEventsUntil([] { return SpoolerPool().Pending() == 0; }));
+    ASSERT_TRUE(ProcessEventsUntil([] { return ReceiptPool().Pending() == 0; }));
     if (c.Prints) {
         EXPECT_EQ(completed,
                   std::vector<TReceiptPrintResultType>{TReceiptPrintResultType::rprtSuccess});
@@ -622,6 +621,35 @@ TEST_F(ReceiptsWithAHangingSpooler, PrintInTheOrderAsked)
     // Each receipt asked right before it printed, never beside the other.
     EXPECT_EQ(spooler.AskedOffGuiThread(), 2);
     EXPECT_EQ(spooler.MostInFlight(), 1);
+}
+
+// Status asks about a system printer whose spooler hangs hold every worker of the spooler's pool
+// (each printer row of the settings asks): an order's receipt to a printer on a port still prints
+// and answers, since receipts wait for none of those workers.
+TEST_F(ReceiptsWithAHangingSpooler, AnOrdersReceiptPrintsWhileStatusAsksHoldTheSpoolersPool)
+{
+    TFifoPort port(FDir.path());
+    ASSERT_TRUE(port.OpenReader());
+    FSettings->SetUsePrinter(true);
+    AddPrinter(TReceiptPrinterType::rptParallel, QStringLiteral("LPT1"),
+               {TReceiptType::rctDelivery});
+    THangingSpooler spooler(TReceiptPrintResultType::rprtSuccess);
+    for (int i = 0; i < kSpoolerThreads; ++i)
+        TSpoolReceiptPrinter::GetPrinterStatusAsync(TLifetimeToken(), QStringLiteral("주방 프린터"),
+                                                    [](TReceiptPrintResultType) {});
+    ASSERT_TRUE(ProcessEventsUntil([&spooler] { return spooler.Asked() == kSpoolerThreads; }));
+
+    std::optional<TReceiptPrintResultType> result;
+    FHelper->PrintReceiptsAsync(DeliveryOrder(), false, true,
+                                [&result](TReceiptPrintResultType AResult) { result = AResult; },
+                                {});
+    QByteArray received;
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        received += port.ReadAll();
+        return result.has_value();
+    }));
+    EXPECT_EQ(*result, TReceiptPrintResultType::rprtSuccess);
+    EXPECT_FALSE((received + port.ReadAll()).isEmpty());
 }
 
 // The workers that read the server's replies all busy: every kind of print still prints and

@@ -282,7 +282,7 @@ TEST_P(EventCatalogueTable, RaisesWhatTheStoreMustSeeAndHear)
         // looked at.
         const QByteArray receipt = printer->Line.Read(c.Print == TPrint::Nothing ? 0 : 5000, 300);
         ASSERT_TRUE(ProcessEventsUntil(
-            [] { return HandOverPool().Pending() == 0 && SpoolerPool().Pending() == 0; }, 10000));
+            [] { return HandOverPool().Pending() == 0 && ReceiptPool().Pending() == 0; }, 10000));
         const QByteArray rest = printer->Line.Read(0, 100);
         const QByteArray printed = receipt + rest;
         const QByteArray canceledTitle =

@@ -234,7 +234,7 @@ TEST_F(OrderEndPopups, HidingCancelsAndPrintsTheCancellationReceipt)
         TRawByteReceiptPrinterHelper::ToPrinterBytes(QStringLiteral("[취소 영수증]"))))
         << receipt.size();
     ASSERT_TRUE(ProcessEventsUntil(
-        [] { return HandOverPool().Pending() == 0 && SpoolerPool().Pending() == 0; }, 10000));
+        [] { return HandOverPool().Pending() == 0 && ReceiptPool().Pending() == 0; }, 10000));
     EXPECT_TRUE(Alarms.empty());
 }
 

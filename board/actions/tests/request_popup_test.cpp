@@ -166,7 +166,7 @@ TEST_F(RequestPopup, EachOrderAndDeliveryGetTheirRequest)
             EXPECT_TRUE(SyncMessages.empty());
         }
         ASSERT_TRUE(ProcessEventsUntil(
-            [] { return HandOverPool().Pending() == 0 && SpoolerPool().Pending() == 0; }, 10000));
+            [] { return HandOverPool().Pending() == 0 && ReceiptPool().Pending() == 0; }, 10000));
         Session.Server().Control("requests", {{"clear", true}});
     }
 }
