@@ -3,7 +3,6 @@
 #include "UAddressSimpleSearches.h"
 #include "UAdvertisementHandler.h"
 #include "UAppSettings.h"
-#include "UDataAccess.CurlClients.h"
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.SocketIOClients.h"
 #include "UDeliveryAgencies.h"
@@ -36,7 +35,6 @@
 #include "UFrmToastMessage.h"
 #include "UFrmWidget.h"
 #include "UGuiThreadCalls.h"
-#include "UHandOvers.h"
 #include "ULifetimes.h"
 #include "ULocales.h"
 #include "ULoggers.h"
@@ -121,14 +119,7 @@ void RestoreDepositAlarmMarks(TStore *AStore, const std::vector<TDepositAlarmMar
 
 using json = nlohmann::ordered_json;
 
-const QString &kOrderInfo = SocketNamespaces::OrderInfo;
-const QString &kStoreInfo = SocketNamespaces::StoreInfo;
-const QString &kNotice = SocketNamespaces::Notice;
-const QString &kClientMessage = SocketNamespaces::ClientMessage;
-
 constexpr int kMaxAuthorizationDeny = 3;
-// Emits held while the live-event connection is not joined.
-constexpr std::size_t kMaxHeldEmits = 200;
 // Design pixels (the window's scale applies).
 constexpr int kLeftMenuWidth = 200;
 constexpr int kTitleBarHeight = 56;
@@ -1188,8 +1179,6 @@ void TFrmMain::ClearStoreData(bool AKeepOrderList, bool AKeepSheets)
     OrderNotificationHandler().StopNotification();
 }
 
-// ---- Live events ---------------------------------------------------------------------------
-
 // ---- Current orders ------------------------------------------------------------------------
 
 void TFrmMain::RefreshOrders(const TRefreshOrderParams *AParams)
@@ -1223,7 +1212,6 @@ void TFrmMain::RefreshOrders(const TRefreshOrderParams *AParams)
     FSingleReads->Read(AParams->OrderId, AParams->QueryId, std::move(waits));
 }
 
-// ---- Delivery quotes ----------------------------------------------------------------------
 void TFrmMain::ShowAutoCompletedOrders(double AOrderId)
 {
     if (FTerminating)

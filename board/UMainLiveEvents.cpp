@@ -62,13 +62,12 @@ TMainLiveEvents::~TMainLiveEvents()
 
 void TMainLiveEvents::DropConnection()
 {
-    if (!FSocket)
-        return;
+    // The socket itself stays until this part goes: what the window still asks of it while it
+    // is destroyed (leaving the rooms, an emit) finds a socket that delivers nothing back.
     FSocket->OnSocketIoConnected = nullptr;
     FSocket->OnSocketIoNamespaceJoined = nullptr;
     FSocket->OnSocketIoEvent = nullptr;
     FSocket->OnSocketIoError = nullptr;
-    FSocket.reset();
 }
 
 bool TMainLiveEvents::IsTerminating() const
@@ -78,7 +77,7 @@ bool TMainLiveEvents::IsTerminating() const
 
 bool TMainLiveEvents::Connected() const
 {
-    return FSocket && FSocket->Connected();
+    return FSocket->Connected();
 }
 
 bool TMainLiveEvents::AllNamespacesJoined() const
