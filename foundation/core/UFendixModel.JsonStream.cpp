@@ -1088,7 +1088,11 @@ void TJsonRecordReader::Deliver(bool ARead, json *ACaptured, const std::string *
     } else if (parent.Pending == TPending::Field && ACaptured != nullptr) {
         parent.Outcome.HeaderRead = ReadCompound(PendingWrite(parent), *ACaptured);
         if (!parent.Outcome.HeaderRead)
-            NoteUnfitValue(*parent.Record, *parent.Field, ACaptured->dump());
+            // An object or an array is named by its kind: its content may be a customer's.
+            NoteUnfitValue(*parent.Record, *parent.Field,
+                           ACaptured->is_object()  ? std::string("an object")
+                           : ACaptured->is_array() ? std::string("an array")
+                                                   : ACaptured->dump());
     } else if (parent.Pending == TPending::Child) {
         switch (parent.Child.Kind) {
         case TJsonChild::TKind::Record:

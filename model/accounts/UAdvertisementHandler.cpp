@@ -6,7 +6,6 @@
 #include "UEnvironments.h"
 #include "UFendixModel.JsonStream.h"
 #include "UHandOvers.h"
-#include "UJsonLimits.h"
 #include "USystemTimes.h"
 
 #include <QUrl>

@@ -462,7 +462,8 @@ TEST(ModelBase, AnIdWithAWrittenFractionIsRefusedEvenWhereItsDoubleIsWhole)
 // value; an id that may be missing keeps its value, as a double field does.
 TEST(ModelBase, AnIdThatIsNoNumberRefusesTheRecordWhoseIdIsRequired)
 {
-    for (const std::string value : {"\"x\"", "\"\"", "true", "{}", "[5005]"}) {
+    for (const std::string value :
+         {"\"x\"", "\"\"", "true", "{}", "[5005]", R"({"phone": "010-1234-5678"})"}) {
         SCOPED_TRACE(value);
         for (const int road : {0, 1, 2}) {
             // Text by either parser, or a parsed value.
@@ -477,6 +478,9 @@ TEST(ModelBase, AnIdThatIsNoNumberRefusesTheRecordWhoseIdIsRequired)
             TRequiredIdRecord required;
             EXPECT_FALSE(read(required, text)) << road;
             EXPECT_TRUE(JsonReadProblem().contains(QStringLiteral("\"orderId\" cannot hold")))
+                << JsonReadProblem().toStdString();
+            // The problem is logged: what an object or array holds stays out of it.
+            EXPECT_FALSE(JsonReadProblem().contains(QStringLiteral("1234")))
                 << JsonReadProblem().toStdString();
             TIdRecord optional;
             ASSERT_TRUE(read(optional, R"({"orderId": 7})"));
