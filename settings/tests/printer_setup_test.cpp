@@ -253,6 +253,7 @@ TEST_F(PrinterSetup, LeavingTheReceiptTabWaitsForTheSpoolerOffTheGuiThread)
     Open(TSettingsTab::stReceipt);
     // Staff leave the settings page from the receipt tab.
     EXPECT_TRUE(Page->CanRemoveFrame());
+    ASSERT_TRUE(ProcessEventsUntil([&spooler] { return spooler.Asked() > 0; }));
     EXPECT_TRUE(GuiThreadAnswers());
     EXPECT_EQ(spooler.AskedOnGuiThread(), 0);
     EXPECT_EQ(HandOverPool().Pending(), 0);
