@@ -201,6 +201,15 @@ protected:
     {
         return SettingsTests::ValueAt(SettingsTests::SettingsFile(), "devices.printer.list");
     }
+    // One system printer, "주방 프린터", for the kitchen's receipts, saved as the settings.
+    static void SetUpOneSystemPrinter()
+    {
+        TDefaultAppSetting &settings = AppSettings().Default();
+        settings.GetPrinterDeviceSetting(0).SetSettings(
+            TReceiptPrinterType::rptSpool, QStringLiteral("주방 프린터"), QString(), 0, 8, 1,
+            TParityBitType::pbtNone, TReceiptTypes{TReceiptType::rctKitchen});
+        settings.SaveSettingFile();
+    }
     [[nodiscard]] TFrameSettingsReceipt *ReceiptTab() const
     {
         return TabOf<TFrameSettingsReceipt>(TSettingsTab::stReceipt);
@@ -219,11 +228,7 @@ private:
 // holds nothing of it; its answer then shows on the printer's row.
 TEST_F(PrinterSetup, TheSpoolerIsAskedForAPrintersStatusOffTheGuiThread)
 {
-    TDefaultAppSetting &settings = AppSettings().Default();
-    settings.GetPrinterDeviceSetting(0).SetSettings(
-        TReceiptPrinterType::rptSpool, QStringLiteral("주방 프린터"), QString(), 0, 8, 1,
-        TParityBitType::pbtNone, TReceiptTypes{TReceiptType::rctKitchen});
-    settings.SaveSettingFile();
+    SetUpOneSystemPrinter();
     THangingSpooler spooler(TReceiptPrintResultType::rprtPrinterOffline);
     Open(TSettingsTab::stReceipt);
     ASSERT_TRUE(ProcessEventsUntil([&spooler] { return spooler.Asked() > 0; }));
@@ -244,11 +249,7 @@ TEST_F(PrinterSetup, TheSpoolerIsAskedForAPrintersStatusOffTheGuiThread)
 // once it answers that the printer is offline, the printer alarm comes.
 TEST_F(PrinterSetup, LeavingTheReceiptTabWaitsForTheSpoolerOffTheGuiThread)
 {
-    TDefaultAppSetting &settings = AppSettings().Default();
-    settings.GetPrinterDeviceSetting(0).SetSettings(
-        TReceiptPrinterType::rptSpool, QStringLiteral("주방 프린터"), QString(), 0, 8, 1,
-        TParityBitType::pbtNone, TReceiptTypes{TReceiptType::rctKitchen});
-    settings.SaveSettingFile();
+    SetUpOneSystemPrinter();
     THangingSpooler spooler(TReceiptPrintResultType::rprtPrinterOffline);
     Open(TSettingsTab::stReceipt);
     // Staff leave the settings page from the receipt tab.
