@@ -74,13 +74,13 @@ void TFrmMain::AgencyMappingChanged(const TUpdateOrderAgencyMappingStatusParams 
     refresh.KeepsStoreOnFailure = true;
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     FStoreChanges->Enter(refresh, [this, alive, orderAgencyId, isCouplingPlatform](bool) {
-        if (!alive.IsAlive() || FTerminating || !isCouplingPlatform || FFrameManageStores == nullptr
-            || !IsTopPage(FFrameManageStores))
+        if (!alive.IsAlive() || FTerminating || !isCouplingPlatform
+            || FPages.ManageStores == nullptr || !IsTopPage(FPages.ManageStores))
             return;
         if (orderAgencyId == kHalvoV2)
-            FFrameManageStores->RefreshHalvoV2();
+            FPages.ManageStores->RefreshHalvoV2();
         else
-            FFrameManageStores->RefreshAngelsoft();
+            FPages.ManageStores->RefreshAngelsoft();
     });
     if (!isCouplingPlatform)
         return;
@@ -96,6 +96,6 @@ void TFrmMain::AgencyMappingChanged(const TUpdateOrderAgencyMappingStatusParams 
 
 void TFrmMain::RefreshRelayState()
 {
-    if (!FTerminating && FFrameManageStores != nullptr && IsTopPage(FFrameManageStores))
-        FFrameManageStores->RefreshHalvoDllConnectionStatus();
+    if (!FTerminating && FPages.ManageStores != nullptr && IsTopPage(FPages.ManageStores))
+        FPages.ManageStores->RefreshHalvoDllConnectionStatus();
 }

@@ -32,26 +32,26 @@ void TFrmMain::ModifyOrderDetails(const UmModifyOrderDetails &AMsg)
                             && FModifyOrder->GetOrderId() == AMsg.OrderId;
     if (current == nullptr && !handedBack)
         return;
-    if (FFrameModifyOrder == nullptr) {
-        FFrameModifyOrder = TFrameModifyOrder::Attach(FPanelContentArea);
-        FFrameModifyOrder->hide();
+    if (FPages.ModifyOrder == nullptr) {
+        FPages.ModifyOrder = TFrameModifyOrder::Attach(FPanelContentArea);
+        FPages.ModifyOrder->hide();
     }
-    if (FFrameModifyOrder->DataUpdating())
+    if (FPages.ModifyOrder->DataUpdating())
         return; // a save runs: it shows the order itself when it ends
     // The order shown from here on is this opening's: the read of an earlier one that answers
     // late never puts its order back on the page.
     const quint64 opening = ++FModifyOpenSerial;
     if (handedBack) {
-        PushPage(nullptr, nullptr, FFrameModifyOrder);
-        FFrameModifyOrder->RefreshOrder(FModifyOrder.get(), false, AMsg.ModifyType);
+        PushPage(nullptr, nullptr, FPages.ModifyOrder);
+        FPages.ModifyOrder->RefreshOrder(FModifyOrder.get(), false, AMsg.ModifyType);
         return;
     }
-    FFrameModifyOrder->ClearEditors();
+    FPages.ModifyOrder->ClearEditors();
     // The order of an earlier opening is not this one's: a refresh while the read runs (an
     // agency opening or closing) must not show it again.
     FModifyOrder.reset();
-    FFrameModifyOrder->RefreshStoreOrderMemos();
-    PushPage(nullptr, nullptr, FFrameModifyOrder);
+    FPages.ModifyOrder->RefreshStoreOrderMemos();
+    PushPage(nullptr, nullptr, FPages.ModifyOrder);
     auto copy = std::make_unique<TOrder>();
     copy->FromModel(*current, TAssignOp::aoCopy);
     if (!AMsg.ReadOrderFirst) {
@@ -68,7 +68,7 @@ void TFrmMain::ModifyOrderDetails(const UmModifyOrderDetails &AMsg)
         CurrentStoreId(), orderId, false,
         [self, read, modifyType, opening](TObject *) {
             QApplication::restoreOverrideCursor();
-            if (self.isNull() || !self->IsTopPage(self->FFrameModifyOrder)
+            if (self.isNull() || !self->IsTopPage(self->FPages.ModifyOrder)
                 || self->FModifyOpenSerial != opening)
                 return;
             auto order = std::make_unique<TOrder>();
@@ -77,7 +77,7 @@ void TFrmMain::ModifyOrderDetails(const UmModifyOrderDetails &AMsg)
         },
         [self, opening](TObject *, int, const TGqlErrors &, const QString &) {
             QApplication::restoreOverrideCursor();
-            if (self.isNull() || !self->IsTopPage(self->FFrameModifyOrder)
+            if (self.isNull() || !self->IsTopPage(self->FPages.ModifyOrder)
                 || self->FModifyOpenSerial != opening)
                 return;
             self->ShowWarningToast(QStringLiteral("errors.orders.read-error"));
@@ -89,23 +89,23 @@ void TFrmMain::ShowModifyOrder(std::unique_ptr<TOrder> AOrder, bool AOverwriteOr
                                TOrderModifyType AModifyType)
 {
     // The page forgets the order it showed before that order is freed.
-    FFrameModifyOrder->ClearEditors();
+    FPages.ModifyOrder->ClearEditors();
     FModifyOrder = std::move(AOrder);
-    FFrameModifyOrder->RefreshOrder(FModifyOrder.get(), AOverwriteOrgOrder, AModifyType);
+    FPages.ModifyOrder->RefreshOrder(FModifyOrder.get(), AOverwriteOrgOrder, AModifyType);
 }
 
 void TFrmMain::RefreshModifyOrder()
 {
-    if (FFrameModifyOrder == nullptr || !IsTopPage(FFrameModifyOrder) || FModifyOrder == nullptr
-        || FFrameModifyOrder->DataUpdating())
+    if (FPages.ModifyOrder == nullptr || !IsTopPage(FPages.ModifyOrder) || FModifyOrder == nullptr
+        || FPages.ModifyOrder->DataUpdating())
         return;
     // Refilled while staff type into it (an agency's service changed), the page would move the
     // focus away and the keys typed next would land elsewhere: it keeps what is typed and only
     // asks its quote again.
     const QWidget *focused = QApplication::focusWidget();
-    if (focused != nullptr && FFrameModifyOrder->isAncestorOf(focused)) {
-        FFrameModifyOrder->RefreshQuote();
+    if (focused != nullptr && FPages.ModifyOrder->isAncestorOf(focused)) {
+        FPages.ModifyOrder->RefreshQuote();
         return;
     }
-    FFrameModifyOrder->RefreshOrder(FModifyOrder.get(), false, TOrderModifyType::omtNone);
+    FPages.ModifyOrder->RefreshOrder(FModifyOrder.get(), false, TOrderModifyType::omtNone);
 }

@@ -96,8 +96,8 @@ void TFrmMain::RegisterPageMessages()
         ShowCreateOrders(dynamic_cast<TOrder *>(AMsg.Order), AMsg.MoveToSelectedPage);
     });
     FReceiver.On<UmRefreshNewOrderList>([this](UmRefreshNewOrderList &) {
-        if (FFrameCreateOrdersMain != nullptr)
-            FFrameCreateOrdersMain->RefreshNewOrderList(false);
+        if (FPages.CreateOrdersMain != nullptr)
+            FPages.CreateOrdersMain->RefreshNewOrderList(false);
     });
     FReceiver.On<UmShowCompletedOrderMenu>(
         [this](UmShowCompletedOrderMenu &AMsg) { return ShowCompletedOrderMenu(AMsg.Index); });
@@ -106,9 +106,9 @@ void TFrmMain::RegisterPageMessages()
     FReceiver.On<UmShowDetailSales>([this](UmShowDetailSales &AMsg) { ShowDetailSales(AMsg); });
     FReceiver.On<UmExcelDownloadFinished>([this](UmExcelDownloadFinished &AMsg) {
         // Only the control that asked hears the answer; a control that is gone hears nothing.
-        if (FFrameCompletedOrdersMain != nullptr
-            && FFrameCompletedOrdersMain->DownloadExcel()->Handle() == AMsg.RequestedHandle)
-            FFrameCompletedOrdersMain->DownloadExcel()->ExcelDownloadFinished(AMsg);
+        if (FPages.CompletedOrdersMain != nullptr
+            && FPages.CompletedOrdersMain->DownloadExcel()->Handle() == AMsg.RequestedHandle)
+            FPages.CompletedOrdersMain->DownloadExcel()->ExcelDownloadFinished(AMsg);
     });
 }
 
@@ -195,21 +195,21 @@ void TFrmMain::BeforeRemovePage(TFrameSet *AFrameSet, bool &ACanRemove)
     TFendixContentFrame *content = AFrameSet ? AFrameSet->ContentArea() : nullptr;
     ACanRemove = content == nullptr || content->CanRemoveFrame();
     // The sheets' elapsed times run only while their page is shown.
-    if (content != nullptr && content == FFrameCreateOrdersMain && ACanRemove)
-        FFrameCreateOrdersMain->DisableTimer();
+    if (content != nullptr && content == FPages.CreateOrdersMain && ACanRemove)
+        FPages.CreateOrdersMain->DisableTimer();
     // Changed settings reach the server as the store's client information.
-    if (ACanRemove && content != nullptr && content == FFrameSettingsMain
-        && FFrameSettingsMain->Edited() && CurrentStoreId() > 0)
+    if (ACanRemove && content != nullptr && content == FPages.SettingsMain
+        && FPages.SettingsMain->Edited() && CurrentStoreId() > 0)
         TStoreClientInfoHistory().CreateStoreClientInfoHistoryAtAsync(CurrentStoreId());
 }
 
 void TFrmMain::AfterRemovePage(TFrameSet *ANewTop)
 {
     TFendixContentFrame *content = ANewTop ? ANewTop->ContentArea() : nullptr;
-    if (content != nullptr && content == FFrameCurrentOrderDetailMain) {
-        if (FFrameCurrentOrderDetailMain->OrderId() > 0) {
+    if (content != nullptr && content == FPages.CurrentOrderDetailMain) {
+        if (FPages.CurrentOrderDetailMain->OrderId() > 0) {
             UmRefreshCurrentOrderDetail detail;
-            detail.OrderId = FFrameCurrentOrderDetailMain->OrderId();
+            detail.OrderId = FPages.CurrentOrderDetailMain->OrderId();
             WindowMessages::Send(detail);
         }
     } else if (content != nullptr && content == FCurrentOrdersPage) {
@@ -218,8 +218,8 @@ void TFrmMain::AfterRemovePage(TFrameSet *ANewTop)
         orders.OrderId = 0;
         orders.ForceRefresh = false;
         WindowMessages::Send(orders);
-    } else if (content != nullptr && content == FFrameManageStores) {
-        FFrameManageStores->ShownAgain();
+    } else if (content != nullptr && content == FPages.ManageStores) {
+        FPages.ManageStores->ShownAgain();
     }
     FContents->verticalScrollBar()->setRange(0, 0);
     FContents->verticalScrollBar()->setValue(0);
@@ -227,15 +227,15 @@ void TFrmMain::AfterRemovePage(TFrameSet *ANewTop)
 
 void TFrmMain::MakeCurrentOrderDetailPage()
 {
-    if (FFrameCurrentOrderDetailMain != nullptr)
+    if (FPages.CurrentOrderDetailMain != nullptr)
         return;
     const auto owner = static_cast<std::uintptr_t>(winId());
-    FFrameTitleBarCurrentOrderDetail =
+    FPages.TitleBarCurrentOrderDetail =
         TFrameTitleBarCurrentOrderDetail::Attach(FPanelTitleBarArea, owner);
-    FFrameTitleBarCurrentOrderDetail->hide();
-    FFrameCurrentOrderDetailMain = TFrameCurrentOrderDetailMain::Attach(FPanelContentArea, owner);
-    FFrameCurrentOrderDetailMain->hide();
-    FFrameTitleBarCurrentOrderDetail->ShareBusyState(FFrameCurrentOrderDetailMain->BusyState());
+    FPages.TitleBarCurrentOrderDetail->hide();
+    FPages.CurrentOrderDetailMain = TFrameCurrentOrderDetailMain::Attach(FPanelContentArea, owner);
+    FPages.CurrentOrderDetailMain->hide();
+    FPages.TitleBarCurrentOrderDetail->ShareBusyState(FPages.CurrentOrderDetailMain->BusyState());
 }
 
 void TFrmMain::ShowCurrentOrderDetail(const TRefreshOrderParams &AParams)
@@ -245,7 +245,7 @@ void TFrmMain::ShowCurrentOrderDetail(const TRefreshOrderParams &AParams)
     // The detail always lies over the board. The board replaces another page only once that
     // page lets itself be left, as for any main page: an alarm's click never costs staff what
     // they were typing.
-    if (!IsTopPage(FCurrentOrdersPage) && !IsTopPage(FFrameCurrentOrderDetailMain)
+    if (!IsTopPage(FCurrentOrdersPage) && !IsTopPage(FPages.CurrentOrderDetailMain)
         && ShowMainPage(FCurrentOrdersPage) == 0)
         return;
     if (FFrameLeftMenu != nullptr)
@@ -253,20 +253,20 @@ void TFrmMain::ShowCurrentOrderDetail(const TRefreshOrderParams &AParams)
     MakeCurrentOrderDetailPage();
     // The page clears itself as its read starts (RefreshOrders); its title bar is cleared here,
     // before the page is pushed and can reach it.
-    FFrameTitleBarCurrentOrderDetail->ClearContents();
-    PushPage(nullptr, FFrameTitleBarCurrentOrderDetail, FFrameCurrentOrderDetailMain);
-    FFrameCurrentOrderDetailMain->RefreshOrders(AParams.OrderId, AParams.DeliveryId,
-                                                AParams.IsShowRiderMessage, false);
+    FPages.TitleBarCurrentOrderDetail->ClearContents();
+    PushPage(nullptr, FPages.TitleBarCurrentOrderDetail, FPages.CurrentOrderDetailMain);
+    FPages.CurrentOrderDetailMain->RefreshOrders(AParams.OrderId, AParams.DeliveryId,
+                                                 AParams.IsShowRiderMessage, false);
 }
 
 void TFrmMain::RefreshCurrentOrderDetail(double AOrderId)
 {
-    if (FTerminating || !IsTopPage(FFrameCurrentOrderDetailMain))
+    if (FTerminating || !IsTopPage(FPages.CurrentOrderDetailMain))
         return;
-    const double shown = FFrameCurrentOrderDetailMain->OrderId();
+    const double shown = FPages.CurrentOrderDetailMain->OrderId();
     const double id = AOrderId == 0 ? shown : AOrderId;
     if (id > 0 && id == shown)
-        FFrameCurrentOrderDetailMain->RefreshOrders(id, 0, false, false);
+        FPages.CurrentOrderDetailMain->RefreshOrders(id, 0, false, false);
 }
 
 void TFrmMain::ShowCompletedOrderDetail(double AOrderId, bool AReadOnly)
@@ -275,20 +275,20 @@ void TFrmMain::ShowCompletedOrderDetail(double AOrderId, bool AReadOnly)
         return;
     // The detail lies over the completed-orders page that opened it, else over the board; a
     // read-only detail lies over whatever page opened it.
-    if (!AReadOnly && !IsTopPage(FCurrentOrdersPage) && !IsTopPage(FFrameCompletedOrderDetailMain)
-        && !IsTopPage(FFrameCompletedOrdersMain) && ShowMainPage(FCurrentOrdersPage) == 0)
+    if (!AReadOnly && !IsTopPage(FCurrentOrdersPage) && !IsTopPage(FPages.CompletedOrderDetailMain)
+        && !IsTopPage(FPages.CompletedOrdersMain) && ShowMainPage(FCurrentOrdersPage) == 0)
         return;
-    if (FFrameCompletedOrderDetailMain == nullptr) {
+    if (FPages.CompletedOrderDetailMain == nullptr) {
         const auto owner = static_cast<std::uintptr_t>(winId());
-        FFrameTitleBarOrderInfo = TFrameTitleBarOrderInfo::Attach(FPanelTitleBarArea, this);
-        FFrameTitleBarOrderInfo->hide();
-        FFrameCompletedOrderDetailMain =
+        FPages.TitleBarOrderInfo = TFrameTitleBarOrderInfo::Attach(FPanelTitleBarArea, this);
+        FPages.TitleBarOrderInfo->hide();
+        FPages.CompletedOrderDetailMain =
             TFrameCompletedOrderDetailMain::Attach(FPanelContentArea, owner);
-        FFrameCompletedOrderDetailMain->hide();
+        FPages.CompletedOrderDetailMain->hide();
     }
-    FFrameTitleBarOrderInfo->RefreshOrders(nullptr);
-    PushPage(nullptr, FFrameTitleBarOrderInfo, FFrameCompletedOrderDetailMain);
-    FFrameCompletedOrderDetailMain->RefreshOrder(AOrderId, AReadOnly);
+    FPages.TitleBarOrderInfo->RefreshOrders(nullptr);
+    PushPage(nullptr, FPages.TitleBarOrderInfo, FPages.CompletedOrderDetailMain);
+    FPages.CompletedOrderDetailMain->RefreshOrder(AOrderId, AReadOnly);
 }
 
 std::vector<QWidget *> TFrmMain::FootButtons() const
@@ -322,11 +322,11 @@ int TFrmMain::FootKeptFree(int ALeft, int ARight) const
 
 void TFrmMain::MakeCreateOrdersPage()
 {
-    if (FFrameCreateOrdersMain != nullptr)
+    if (FPages.CreateOrdersMain != nullptr)
         return;
-    FFrameCreateOrdersMain =
+    FPages.CreateOrdersMain =
         TFrameCreateOrdersMain::Attach(FPanelContentArea, &FSheets->Sheets(), FCurrentOrders.get());
-    FFrameCreateOrdersMain->hide();
+    FPages.CreateOrdersMain->hide();
 }
 
 TLResult TFrmMain::ShowCreateOrderMenu()
@@ -341,7 +341,7 @@ TLResult TFrmMain::ShowCreateOrderPageWith(TOrder *ASheet)
     // Chosen even where the page cannot come on top now: it opens on the sheet later.
     if (ASheet != nullptr && FSheets->Sheets().Contains(ASheet))
         FSheets->Select(ASheet);
-    if (!IsTopPage(FFrameCreateOrdersMain) && !FrameStack().CanRemoveFrame())
+    if (!IsTopPage(FPages.CreateOrdersMain) && !FrameStack().CanRemoveFrame())
         return 0;
     FFrameLeftMenu->SelectMenu(TLeftMenuType::lmtCreateOrder);
     if (!CurrentUser()->CurrentStore())
@@ -349,10 +349,10 @@ TLResult TFrmMain::ShowCreateOrderPageWith(TOrder *ASheet)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     FSheets->Restore();
     MakeCreateOrdersPage();
-    FFrameCreateOrdersMain->RefreshStoreOrderMemos();
+    FPages.CreateOrdersMain->RefreshStoreOrderMemos();
     if (FSheets->Sheets().Count() == 0)
         FSheets->Add();
-    const TLResult shown = ShowMainPage(FFrameCreateOrdersMain, false);
+    const TLResult shown = ShowMainPage(FPages.CreateOrdersMain, false);
     QApplication::restoreOverrideCursor();
     if (shown == 0)
         return 0;
@@ -372,14 +372,14 @@ void TFrmMain::ShowCreateOrders(TOrder *ASheet, bool AMoveToSelectedPage)
     if (ASheet != nullptr && FSheets->Sheets().Contains(ASheet))
         FSheets->Select(ASheet);
     MakeCreateOrdersPage();
-    if (!IsTopPage(FFrameCreateOrdersMain))
+    if (!IsTopPage(FPages.CreateOrdersMain))
         return;
     if (FSheets->Selected() == nullptr) {
         if (FSheets->Sheets().Count() == 0)
             FSheets->Add();
         FSheets->Select(FSheets->Sheets().First());
     }
-    FFrameCreateOrdersMain->RefreshContents(FSheets->Selected(), AMoveToSelectedPage);
+    FPages.CreateOrdersMain->RefreshContents(FSheets->Selected(), AMoveToSelectedPage);
 }
 
 // ---- The completed-orders page, the sales page and the balance history -----------------------
@@ -388,16 +388,16 @@ TLResult TFrmMain::ShowCompletedOrderMenu(int APageIndex)
 {
     if (FTerminating || !CurrentUser()->CurrentStore())
         return 0;
-    if (FFrameCompletedOrdersMain == nullptr) {
-        FFrameCompletedOrdersMain = TFrameCompletedOrdersMain::Attach(
+    if (FPages.CompletedOrdersMain == nullptr) {
+        FPages.CompletedOrdersMain = TFrameCompletedOrdersMain::Attach(
             FPanelContentArea, static_cast<std::uintptr_t>(winId()));
-        FFrameCompletedOrdersMain->hide();
+        FPages.CompletedOrdersMain->hide();
     }
-    if (ShowMainPage(FFrameCompletedOrdersMain) == 0)
+    if (ShowMainPage(FPages.CompletedOrdersMain) == 0)
         return 0;
     if (FFrameLeftMenu != nullptr)
         FFrameLeftMenu->SelectMenu(TLeftMenuType::lmtCompletedOrder);
-    FFrameCompletedOrdersMain->RefreshOrders(APageIndex);
+    FPages.CompletedOrdersMain->RefreshOrders(APageIndex);
     return 1;
 }
 
@@ -405,41 +405,108 @@ void TFrmMain::ShowDetailSales(const TDetailSalesParams &AParams)
 {
     if (FTerminating || !CurrentUser()->CurrentStore())
         return;
-    if (FFrameDetailSalesMain == nullptr) {
-        FFrameTitleBarFinishedOrderStat = TFrameTitleBarFinishedOrderStat::Attach(
+    if (FPages.DetailSalesMain == nullptr) {
+        FPages.TitleBarFinishedOrderStat = TFrameTitleBarFinishedOrderStat::Attach(
             FPanelTitleBarArea, static_cast<std::uintptr_t>(winId()));
-        FFrameTitleBarFinishedOrderStat->hide();
-        FFrameDetailSalesMain = TFrameDetailSalesMain::Attach(FPanelContentArea);
-        FFrameDetailSalesMain->hide();
+        FPages.TitleBarFinishedOrderStat->hide();
+        FPages.DetailSalesMain = TFrameDetailSalesMain::Attach(FPanelContentArea);
+        FPages.DetailSalesMain->hide();
     }
-    PushPage(nullptr, FFrameTitleBarFinishedOrderStat, FFrameDetailSalesMain);
-    FFrameDetailSalesMain->RefreshFrame(AParams.Stat, AParams.ToDate, AParams.FromDate);
+    PushPage(nullptr, FPages.TitleBarFinishedOrderStat, FPages.DetailSalesMain);
+    FPages.DetailSalesMain->RefreshFrame(AParams.Stat, AParams.ToDate, AParams.FromDate);
 }
 
 TLResult TFrmMain::ShowStoreDepositMenu(TDateTime ADay)
 {
     if (FTerminating || !CurrentUser()->CurrentStore())
         return 0;
-    if (FFrameContentDepositHistories == nullptr) {
-        FFrameContentDepositHistories = TFrameContentDepositHistories::Attach(FPanelContentArea);
-        FFrameContentDepositHistories->hide();
+    if (FPages.ContentDepositHistories == nullptr) {
+        FPages.ContentDepositHistories = TFrameContentDepositHistories::Attach(FPanelContentArea);
+        FPages.ContentDepositHistories->hide();
     }
-    if (ShowMainPage(FFrameContentDepositHistories) == 0)
+    if (ShowMainPage(FPages.ContentDepositHistories) == 0)
         return 0;
     if (FFrameLeftMenu != nullptr)
         FFrameLeftMenu->SelectMenu(TLeftMenuType::lmtStoreDeposit);
     // An alarm's day: that one day on fresh filters.
     if (ADay != 0) {
-        FFrameContentDepositHistories->InitializeFilters();
-        FFrameContentDepositHistories->ChangeSearchPeriod(ADay, ADay);
+        FPages.ContentDepositHistories->InitializeFilters();
+        FPages.ContentDepositHistories->ChangeSearchPeriod(ADay, ADay);
     }
-    FFrameContentDepositHistories->RefreshDropDownDeliveryAgency();
-    FFrameContentDepositHistories->RefreshContents(-1);
-    FFrameContentDepositHistories->RefreshTotalDeposit();
+    FPages.ContentDepositHistories->RefreshDropDownDeliveryAgency();
+    FPages.ContentDepositHistories->RefreshContents(-1);
+    FPages.ContentDepositHistories->RefreshTotalDeposit();
     // The left menu's balances are read again with the history beside them.
     UmRefreshLeftMenu refresh;
     refresh.RefreshDeliveryCondition = false;
     refresh.RefreshStoreDeposit = true;
     WindowMessages::Send(refresh);
     return 1;
+}
+
+// ---- The pages made on their first opening ---------------------------------------------------
+
+TFrameCreateOrdersMain *TFrmMain::CreateOrdersPage() const
+{
+    return FPages.CreateOrdersMain;
+}
+
+TFrameCurrentOrderDetailMain *TFrmMain::CurrentOrderDetailPage() const
+{
+    return FPages.CurrentOrderDetailMain;
+}
+
+TFrameContentOrderProducts *TFrmMain::OrderProductsPicker() const
+{
+    return FPages.ContentOrderProducts;
+}
+
+TFrameLeftMenuOrderProducts *TFrmMain::OrderProductsGroupMenu() const
+{
+    return FPages.LeftMenuOrderProducts;
+}
+
+TFrameTitleBarOrderProducts *TFrmMain::OrderProductsTitleBar() const
+{
+    return FPages.TitleBarOrderProducts;
+}
+
+TFrameContentStoreProducts *TFrmMain::StoreProductsContent() const
+{
+    return FPages.ContentStoreProducts;
+}
+
+TFrameLeftMenuStoreProducts *TFrmMain::StoreProductsLeftMenu() const
+{
+    return FPages.LeftMenuStoreProducts;
+}
+
+TFrameTitleBarStoreProducts *TFrmMain::StoreProductsTitleBar() const
+{
+    return FPages.TitleBarStoreProducts;
+}
+
+TFrameContentOrderAgencyStoreProducts *TFrmMain::OrderAgencyProductsContent() const
+{
+    return FPages.ContentOrderAgencyStoreProducts;
+}
+
+TFrameLeftMenuOrderAgencyProducts *TFrmMain::OrderAgencyProductsLeftMenu() const
+{
+    return FPages.LeftMenuOrderAgencyProducts;
+}
+
+TFrameCompletedOrderDetailMain *TFrmMain::CompletedOrderDetailPage() const
+{
+    return FPages.CompletedOrderDetailMain;
+}
+
+TFrameCompletedOrdersMain *TFrmMain::CompletedOrdersPage() const
+{
+    return FPages.CompletedOrdersMain;
+}
+
+TFrameContentDepositHistories *TFrmMain::DepositHistoriesPage() const
+{
+    return FPages.ContentDepositHistories;
 }

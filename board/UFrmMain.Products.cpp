@@ -15,39 +15,39 @@ void TFrmMain::RegisterProductPickerMessages()
         [this](UmShowOrderProductsPicker &AMsg) { ShowOrderProductsPicker(AMsg); });
     FReceiver.On<UmRefreshOrderProductGroups>([this](UmRefreshOrderProductGroups &) {
         if (OrderProductsPickerOnTop())
-            FFrameLeftMenuOrderProducts->RefreshStoreProductGroups();
+            FPages.LeftMenuOrderProducts->RefreshStoreProductGroups();
     });
     FReceiver.On<UmRefreshOrderProductsLeftMenu>(
         [this](UmRefreshOrderProductsLeftMenu &AMsg) -> TLResult {
             if (OrderProductsPickerOnTop())
-                FFrameLeftMenuOrderProducts->RefreshContents(AMsg.GroupId, AMsg.Keyword, -1, true);
+                FPages.LeftMenuOrderProducts->RefreshContents(AMsg.GroupId, AMsg.Keyword, -1, true);
             return 1;
         });
     FReceiver.On<UmRefreshOrderProducts>([this](UmRefreshOrderProducts &AMsg) {
         if (!OrderProductsPickerOnTop())
             return;
-        FFrameTitleBarOrderProducts->RefreshContents(AMsg.Keyword);
-        FFrameContentOrderProducts->RefreshContents(AMsg.GroupId, AMsg.GroupName, AMsg.Keyword);
+        FPages.TitleBarOrderProducts->RefreshContents(AMsg.Keyword);
+        FPages.ContentOrderProducts->RefreshContents(AMsg.GroupId, AMsg.GroupName, AMsg.Keyword);
     });
 }
 
 bool TFrmMain::OrderProductsPickerOnTop() const
 {
     return !FTerminating && CurrentUser()->CurrentStore() != nullptr
-           && FFrameContentOrderProducts != nullptr && IsTopPage(FFrameContentOrderProducts);
+           && FPages.ContentOrderProducts != nullptr && IsTopPage(FPages.ContentOrderProducts);
 }
 
 void TFrmMain::MakeOrderProductsPicker()
 {
-    if (FFrameContentOrderProducts != nullptr)
+    if (FPages.ContentOrderProducts != nullptr)
         return;
     const auto owner = static_cast<std::uintptr_t>(winId());
-    FFrameLeftMenuOrderProducts = TFrameLeftMenuOrderProducts::Attach(FPanelLeftMenu);
-    FFrameLeftMenuOrderProducts->hide();
-    FFrameTitleBarOrderProducts = TFrameTitleBarOrderProducts::Attach(FPanelTitleBarArea, owner);
-    FFrameTitleBarOrderProducts->hide();
-    FFrameContentOrderProducts = TFrameContentOrderProducts::Attach(FPanelContentArea, owner);
-    FFrameContentOrderProducts->hide();
+    FPages.LeftMenuOrderProducts = TFrameLeftMenuOrderProducts::Attach(FPanelLeftMenu);
+    FPages.LeftMenuOrderProducts->hide();
+    FPages.TitleBarOrderProducts = TFrameTitleBarOrderProducts::Attach(FPanelTitleBarArea, owner);
+    FPages.TitleBarOrderProducts->hide();
+    FPages.ContentOrderProducts = TFrameContentOrderProducts::Attach(FPanelContentArea, owner);
+    FPages.ContentOrderProducts->hide();
 }
 
 void TFrmMain::ShowOrderProductsPicker(const TOrderProductsPickerParams &AParams)
@@ -58,12 +58,12 @@ void TFrmMain::ShowOrderProductsPicker(const TOrderProductsPickerParams &AParams
         return;
     MakeOrderProductsPicker();
     FSheets->Select(order);
-    if (!IsTopPage(FFrameContentOrderProducts)) {
-        FFrameContentOrderProducts->ClearContents();
-        FFrameTitleBarOrderProducts->RefreshContents({});
-        PushPage(FFrameLeftMenuOrderProducts, FFrameTitleBarOrderProducts,
-                 FFrameContentOrderProducts);
+    if (!IsTopPage(FPages.ContentOrderProducts)) {
+        FPages.ContentOrderProducts->ClearContents();
+        FPages.TitleBarOrderProducts->RefreshContents({});
+        PushPage(FPages.LeftMenuOrderProducts, FPages.TitleBarOrderProducts,
+                 FPages.ContentOrderProducts);
     }
-    FFrameContentOrderProducts->SetOrder(order, AParams.EditType, AParams.ModifyType);
+    FPages.ContentOrderProducts->SetOrder(order, AParams.EditType, AParams.ModifyType);
     WindowMessages::Send(UmRefreshOrderProductGroups());
 }

@@ -259,22 +259,22 @@ void TFrmMain::FreePageFrames()
     old->hide();
     old->deleteLater();
     // The create-orders page is made anew on its next use.
-    if (FFrameCreateOrdersMain != nullptr) {
-        TFrameCreateOrdersMain *page = std::exchange(FFrameCreateOrdersMain, nullptr);
+    if (FPages.CreateOrdersMain != nullptr) {
+        TFrameCreateOrdersMain *page = std::exchange(FPages.CreateOrdersMain, nullptr);
         page->DisableTimer();
         page->hide();
         page->deleteLater();
     }
     // The products picker stays (it is made once) but forgets the last store's order.
-    if (FFrameContentOrderProducts != nullptr) {
-        FFrameContentOrderProducts->SetOrder(nullptr, TEditType::edtSelect,
-                                             TOrderModifyType::omtNone);
-        FFrameContentOrderProducts->ClearContents();
+    if (FPages.ContentOrderProducts != nullptr) {
+        FPages.ContentOrderProducts->SetOrder(nullptr, TEditType::edtSelect,
+                                              TOrderModifyType::omtNone);
+        FPages.ContentOrderProducts->ClearContents();
     }
     // The detail page stays (it is made once) but shows nothing of the last store.
-    if (FFrameCurrentOrderDetailMain != nullptr) {
-        FFrameTitleBarCurrentOrderDetail->ClearContents();
-        FFrameCurrentOrderDetailMain->ClearContents();
+    if (FPages.CurrentOrderDetailMain != nullptr) {
+        FPages.TitleBarCurrentOrderDetail->ClearContents();
+        FPages.CurrentOrderDetailMain->ClearContents();
     }
     InitializePages();
     UpdateTitleBar();

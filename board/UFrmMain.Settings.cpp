@@ -28,14 +28,14 @@ TLResult TFrmMain::ShowSettingsMenu(int ATabIndex)
     if (FTerminating)
         return 0;
     // Made once, on the first opening; it lives with the window.
-    if (FFrameSettingsMain == nullptr)
-        FFrameSettingsMain = TFrameSettingsMain::Attach(FPanelContentArea);
+    if (FPages.SettingsMain == nullptr)
+        FPages.SettingsMain = TFrameSettingsMain::Attach(FPanelContentArea);
     // The page on top is asked first, unless it is the settings page itself.
-    if (ShowMainPage(FFrameSettingsMain, false) == 0)
+    if (ShowMainPage(FPages.SettingsMain, false) == 0)
         return 0;
     FFrameLeftMenu->SelectMenu(TLeftMenuType::lmtSettings);
-    FFrameSettingsMain->Initialize();
-    FFrameSettingsMain->RefreshSettings(ATabIndex, false);
+    FPages.SettingsMain->Initialize();
+    FPages.SettingsMain->RefreshSettings(ATabIndex, false);
     return 1;
 }
 

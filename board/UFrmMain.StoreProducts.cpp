@@ -23,7 +23,7 @@ void TFrmMain::RegisterStoreProductMessages()
         [this](UmShowStoreProducts &AMsg) { ShowStoreProducts(AMsg); });
     FReceiver.On<UmRefreshStoreProductGroups>([this](UmRefreshStoreProductGroups &AMsg) {
         if (StoreProductsOnTop())
-            FFrameLeftMenuStoreProducts->RefreshStoreProductGroups(
+            FPages.LeftMenuStoreProducts->RefreshStoreProductGroups(
                 AMsg.GroupId, AMsg.SelectedProductId, AMsg.Keyword);
     });
     FReceiver.On<UmRefreshStoreProductsLeftMenu>(
@@ -31,18 +31,18 @@ void TFrmMain::RegisterStoreProductMessages()
             if (!StoreProductsOnTop())
                 return 1;
             // The editors keep unsaved input unless the user lets it go.
-            if (!FFrameContentStoreProducts->CanRemoveFrame())
+            if (!FPages.ContentStoreProducts->CanRemoveFrame())
                 return 0;
-            FFrameLeftMenuStoreProducts->RefreshContents(AMsg.GroupId, AMsg.SelectedProductId, -1,
-                                                         true, AMsg.Keyword);
+            FPages.LeftMenuStoreProducts->RefreshContents(AMsg.GroupId, AMsg.SelectedProductId, -1,
+                                                          true, AMsg.Keyword);
             return 1;
         });
     FReceiver.On<UmRefreshStoreProducts>([this](UmRefreshStoreProducts &AMsg) {
         if (!StoreProductsOnTop())
             return;
-        FFrameTitleBarStoreProducts->RefreshContents(AMsg.Keyword);
-        FFrameContentStoreProducts->RefreshContents(
-            AMsg.GroupId, FFrameLeftMenuStoreProducts->GetStoreProductGroup(AMsg.GroupId),
+        FPages.TitleBarStoreProducts->RefreshContents(AMsg.Keyword);
+        FPages.ContentStoreProducts->RefreshContents(
+            AMsg.GroupId, FPages.LeftMenuStoreProducts->GetStoreProductGroup(AMsg.GroupId),
             AMsg.Keyword, AMsg.SelectedProductId);
     });
     FReceiver.On<UmShowOrderAgencyProducts>(
@@ -55,28 +55,28 @@ void TFrmMain::RegisterStoreProductMessages()
 bool TFrmMain::StoreProductsOnTop() const
 {
     return !FTerminating && CurrentUser()->CurrentStore() != nullptr
-           && FFrameContentStoreProducts != nullptr && IsTopPage(FFrameContentStoreProducts);
+           && FPages.ContentStoreProducts != nullptr && IsTopPage(FPages.ContentStoreProducts);
 }
 
 void TFrmMain::MakeStoreProductsPage()
 {
-    if (FFrameContentStoreProducts != nullptr)
+    if (FPages.ContentStoreProducts != nullptr)
         return;
     const auto owner = static_cast<std::uintptr_t>(winId());
-    FFrameLeftMenuStoreProducts = TFrameLeftMenuStoreProducts::Attach(FPanelLeftMenu);
-    FFrameLeftMenuStoreProducts->hide();
-    FFrameTitleBarStoreProducts = TFrameTitleBarStoreProducts::Attach(FPanelTitleBarArea, owner);
-    FFrameTitleBarStoreProducts->hide();
-    FFrameContentStoreProducts = TFrameContentStoreProducts::Attach(FPanelContentArea, owner);
-    FFrameContentStoreProducts->hide();
+    FPages.LeftMenuStoreProducts = TFrameLeftMenuStoreProducts::Attach(FPanelLeftMenu);
+    FPages.LeftMenuStoreProducts->hide();
+    FPages.TitleBarStoreProducts = TFrameTitleBarStoreProducts::Attach(FPanelTitleBarArea, owner);
+    FPages.TitleBarStoreProducts->hide();
+    FPages.ContentStoreProducts = TFrameContentStoreProducts::Attach(FPanelContentArea, owner);
+    FPages.ContentStoreProducts->hide();
     // While any part of the page waits for the server, the whole page is busy.
-    connect(FFrameContentStoreProducts, &TFrameContentStoreProducts::DataUpdatingChanged, this,
+    connect(FPages.ContentStoreProducts, &TFrameContentStoreProducts::DataUpdatingChanged, this,
             [this](bool AValue) {
-                FFrameLeftMenuStoreProducts->SetDataUpdating(AValue);
-                FFrameTitleBarStoreProducts->SetDataUpdating(AValue);
+                FPages.LeftMenuStoreProducts->SetDataUpdating(AValue);
+                FPages.TitleBarStoreProducts->SetDataUpdating(AValue);
             });
-    FFrameLeftMenuStoreProducts->OnCanLeaveContent = [this] {
-        return !StoreProductsOnTop() || FFrameContentStoreProducts->CanRemoveFrame();
+    FPages.LeftMenuStoreProducts->OnCanLeaveContent = [this] {
+        return !StoreProductsOnTop() || FPages.ContentStoreProducts->CanRemoveFrame();
     };
 }
 
@@ -85,10 +85,10 @@ void TFrmMain::ShowStoreProducts(const TStoreProductGroupParams &AParams)
     if (FTerminating || CurrentUser()->CurrentStore() == nullptr)
         return;
     MakeStoreProductsPage();
-    if (!IsTopPage(FFrameContentStoreProducts)) {
-        FFrameContentStoreProducts->ClearContents();
-        PushPage(FFrameLeftMenuStoreProducts, FFrameTitleBarStoreProducts,
-                 FFrameContentStoreProducts);
+    if (!IsTopPage(FPages.ContentStoreProducts)) {
+        FPages.ContentStoreProducts->ClearContents();
+        PushPage(FPages.LeftMenuStoreProducts, FPages.TitleBarStoreProducts,
+                 FPages.ContentStoreProducts);
     }
     UmRefreshStoreProductGroups refresh;
     refresh.GroupId = AParams.GroupId;
@@ -101,20 +101,20 @@ void TFrmMain::ShowOrderAgencyProducts()
 {
     if (FTerminating || CurrentUser()->CurrentStore() == nullptr)
         return;
-    if (FFrameContentOrderAgencyStoreProducts == nullptr) {
+    if (FPages.ContentOrderAgencyStoreProducts == nullptr) {
         const auto owner = static_cast<std::uintptr_t>(winId());
-        FFrameLeftMenuOrderAgencyProducts =
+        FPages.LeftMenuOrderAgencyProducts =
             TFrameLeftMenuOrderAgencyProducts::Attach(FPanelLeftMenu);
-        FFrameLeftMenuOrderAgencyProducts->hide();
-        FFrameTitleBarOrderAgencyProducts =
+        FPages.LeftMenuOrderAgencyProducts->hide();
+        FPages.TitleBarOrderAgencyProducts =
             TFrameTitleBarOrderAgencyProducts::Attach(FPanelTitleBarArea);
-        FFrameTitleBarOrderAgencyProducts->hide();
-        FFrameContentOrderAgencyStoreProducts =
+        FPages.TitleBarOrderAgencyProducts->hide();
+        FPages.ContentOrderAgencyStoreProducts =
             TFrameContentOrderAgencyStoreProducts::Attach(FPanelContentArea, owner);
-        FFrameContentOrderAgencyStoreProducts->hide();
+        FPages.ContentOrderAgencyStoreProducts->hide();
     }
-    PushPage(FFrameLeftMenuOrderAgencyProducts, FFrameTitleBarOrderAgencyProducts,
-             FFrameContentOrderAgencyStoreProducts);
+    PushPage(FPages.LeftMenuOrderAgencyProducts, FPages.TitleBarOrderAgencyProducts,
+             FPages.ContentOrderAgencyStoreProducts);
     UmSelectOrderAgencyProductGroup select;
     select.Index = 0;
     WindowMessages::Send(select);
@@ -123,14 +123,14 @@ void TFrmMain::ShowOrderAgencyProducts()
 void TFrmMain::SelectOrderAgencyProductGroup(int AGroup)
 {
     TStore *store = CurrentUser()->CurrentStore();
-    if (FTerminating || store == nullptr || FFrameContentOrderAgencyStoreProducts == nullptr
-        || !IsTopPage(FFrameContentOrderAgencyStoreProducts))
+    if (FTerminating || store == nullptr || FPages.ContentOrderAgencyStoreProducts == nullptr
+        || !IsTopPage(FPages.ContentOrderAgencyStoreProducts))
         return;
     const TOrderAgencyStore *mapping =
         store->OrderAgencyStores().GetOrderAgencyStoreByOrderAgencyId(kImportPlatform);
     if (mapping == nullptr)
         return;
-    FFrameLeftMenuOrderAgencyProducts->SelectGroup(AGroup == 0);
-    FFrameContentOrderAgencyStoreProducts->RefreshContents(
+    FPages.LeftMenuOrderAgencyProducts->SelectGroup(AGroup == 0);
+    FPages.ContentOrderAgencyStoreProducts->RefreshContents(
         kImportPlatform, mapping->GetOrderAgencyStoreId(), AGroup == 0, mapping->GetStoreId());
 }

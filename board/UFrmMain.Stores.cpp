@@ -23,21 +23,21 @@ TLResult TFrmMain::ShowManageStores(int ATabIndex)
     if (FTerminating)
         return 1;
     // Made once, on the first opening; it lives with the window.
-    if (FFrameManageStores == nullptr)
-        FFrameManageStores =
+    if (FPages.ManageStores == nullptr)
+        FPages.ManageStores =
             TFrameManageStores::Attach(FPanelContentArea, static_cast<std::uintptr_t>(winId()));
     // The page on top is asked first, unless it is this page itself; refused, nothing shows.
-    if (ShowMainPage(FFrameManageStores, false) == 0)
+    if (ShowMainPage(FPages.ManageStores, false) == 0)
         return 1;
     FFrameLeftMenu->SelectMenu(TLeftMenuType::lmtNone);
-    FFrameManageStores->RefreshStore(CurrentUser()->CurrentStore(), ATabIndex);
+    FPages.ManageStores->RefreshStore(CurrentUser()->CurrentStore(), ATabIndex);
     return 1;
 }
 
 void TFrmMain::StoreSwitchEnded(bool AEntered)
 {
-    if (FFrameManageStores != nullptr)
-        FFrameManageStores->StoreSwitchEnded(AEntered);
+    if (FPages.ManageStores != nullptr)
+        FPages.ManageStores->StoreSwitchEnded(AEntered);
 }
 
 void TFrmMain::StoreKeptAfterFailedSwitch(int AStoreId)

@@ -238,7 +238,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
         .Filled =
             [this] {
                 // Once the board is painted and the window idle, the detail page is made ahead.
-                if (FFrameCurrentOrderDetailMain == nullptr && !FDetailPageAhead->IsActive())
+                if (FPages.CurrentOrderDetailMain == nullptr && !FDetailPageAhead->IsActive())
                     FDetailPageAhead->Start(kDetailPageAheadDelayMs);
             },
         .Failed =
@@ -320,12 +320,12 @@ TFrmMain::TFrmMain(QWidget *AParent)
         .IsTerminating = [this] { return FTerminating; },
         .CurrentStoreId = [this] { return CurrentStoreId(); },
         .MakePage = [this] { MakeCreateOrdersPage(); },
-        .PageOnTop = [this] { return IsTopPage(FFrameCreateOrdersMain); },
+        .PageOnTop = [this] { return IsTopPage(FPages.CreateOrdersMain); },
         .ShowPageWith = [this](TOrder *ASheet) { ShowCreateOrderPageWith(ASheet); },
         .ReleaseEditors =
             [this] {
-                if (FFrameCreateOrdersMain != nullptr)
-                    FFrameCreateOrdersMain->Editor()->ClearEditors();
+                if (FPages.CreateOrdersMain != nullptr)
+                    FPages.CreateOrdersMain->Editor()->ClearEditors();
             },
         .CloseAllPopups =
             [this](std::function<void()> AThen) { CloseAllPopups(std::move(AThen)); }});
@@ -335,8 +335,8 @@ TFrmMain::TFrmMain(QWidget *AParent)
         .HasStore = [] { return CurrentUser()->CurrentStore() != nullptr; },
         .BoxesChanged =
             [this] {
-                if (IsTopPage(FFrameSettingsMain))
-                    FFrameSettingsMain->RefreshCidFrame();
+                if (IsTopPage(FPages.SettingsMain))
+                    FPages.SettingsMain->RefreshCidFrame();
             }});
     FRelayLink = std::make_unique<TMainRelayLink>(TMainRelayLink::THost{
         .Window = this,
@@ -993,8 +993,8 @@ void TFrmMain::RefreshCurrentStoreAsync(const TCurrentStoreParams &AParams,
             CurrentUser()->StoreUserList().TakeLinksOf(*links);
             // A store linked meanwhile (on the server, another PC) shows in the store
             // drop-down at once.
-            if (FFrameManageStores != nullptr)
-                FFrameManageStores->StoreListRead();
+            if (FPages.ManageStores != nullptr)
+                FPages.ManageStores->StoreListRead();
             FAuthorizationDeny = 0;
             ADone(ApplyStoreUsers(AParams));
         },
@@ -1096,7 +1096,7 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
     // an order's detail over it, stays in view: its cleared list is never left on screen.
     const bool boardInView =
         IsTopPage(FCurrentOrdersPage)
-        || (FFrameCurrentOrderDetailMain != nullptr && IsTopPage(FFrameCurrentOrderDetailMain));
+        || (FPages.CurrentOrderDetailMain != nullptr && IsTopPage(FPages.CurrentOrderDetailMain));
     if ((AParams.RefreshOrders || (boardCleared && boardInView)) && approved) {
         UmRefreshOrders orders;
         // Another store's orders, or a list emptied for the store entered again, are read
@@ -1109,7 +1109,7 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
         RescanCurrentOrders(0);
     }
     FSheets->Restore();
-    if (IsTopPage(FFrameCreateOrdersMain))
+    if (IsTopPage(FPages.CreateOrdersMain))
         WindowMessages::Send(UmShowCreateOrders());
     if (AParams.RefreshLeftMenu) {
         UmRefreshLeftMenu menu;

@@ -9,6 +9,7 @@
 #include "UMainLiveEvents.h"
 #include "UMainNotices.h"
 #include "UMainOrderSheets.h"
+#include "UMainPageFrames.h"
 #include "UMainRestorationReads.h"
 #include "UMainSingleReads.h"
 #include "UMainStoreChanges.h"
@@ -33,20 +34,7 @@ class QTimer;
 class QWidget;
 class TFendixButton;
 class TFendixContentFrame;
-class TFrameCreateOrdersMain;
-class TFrameCompletedOrderDetailMain;
-class TFrameCompletedOrdersMain;
-class TFrameContentDepositHistories;
-class TFrameContentOrderProducts;
-class TFrameDetailSalesMain;
-class TFrameLeftMenuOrderProducts;
-class TFrameTitleBarFinishedOrderStat;
-class TFrameTitleBarOrderProducts;
-class TFrameCurrentOrderDetailMain;
-class TFrameModifyOrder;
 class TFrameSet;
-class TFrameTitleBarCurrentOrderDetail;
-class TFrameTitleBarOrderInfo;
 class TFendixLabel;
 class TFendixGlyphButton;
 class TFendixPanel;
@@ -57,14 +45,6 @@ struct TGqlErrors;
 class TAlarmMessages;
 class TFrameCurrentOrders;
 class TFrameLeftMenu;
-class TFrameManageStores;
-class TFrameContentStoreProducts;
-class TFrameLeftMenuStoreProducts;
-class TFrameTitleBarStoreProducts;
-class TFrameContentOrderAgencyStoreProducts;
-class TFrameLeftMenuOrderAgencyProducts;
-class TFrameTitleBarOrderAgencyProducts;
-class TFrameSettingsMain;
 class TOrderList;
 class TSocketIoClient;
 class TSocketReconnection;
@@ -95,10 +75,7 @@ public:
     // page (made on first use).
     [[nodiscard]] TOrderList &NewOrders() { return FSheets->Sheets(); }
     [[nodiscard]] TOrder *SelectedSheet() const { return FSheets->Selected(); }
-    [[nodiscard]] TFrameCreateOrdersMain *CreateOrdersPage() const
-    {
-        return FFrameCreateOrdersMain;
-    }
+    [[nodiscard]] TFrameCreateOrdersMain *CreateOrdersPage() const;
     // The calls of the call list (the main window's; emptied once they became sheets).
     [[nodiscard]] TStoreCustomerAddresses &CallerAddresses() { return FCallerIdCalls->Calls(); }
     // The start of the caller-ID boxes again, due after a box sent more than a number.
@@ -218,71 +195,35 @@ public:
     [[nodiscard]] std::vector<QWidget *> FootButtons() const;
     [[nodiscard]] TFendixButton *BackButton() const { return FBtnPrev; }
     // The settings page, made on its first opening (UmShowSettingsMenu).
-    [[nodiscard]] TFrameSettingsMain *SettingsPage() const { return FFrameSettingsMain; }
+    [[nodiscard]] TFrameSettingsMain *SettingsPage() const { return FPages.SettingsMain; }
     // The store-management page, made on its first opening (UmShowManageStores).
-    [[nodiscard]] TFrameManageStores *ManageStoresPage() const { return FFrameManageStores; }
+    [[nodiscard]] TFrameManageStores *ManageStoresPage() const { return FPages.ManageStores; }
     // A handler of the message AId is registered (the message table's test).
     [[nodiscard]] bool HandlesMessage(TMessageId AId) const { return FReceiver.Handles(AId); }
     // The modify-order page, once made (UFrmMain.Modify.cpp).
-    [[nodiscard]] TFrameModifyOrder *ModifyOrderPage() const { return FFrameModifyOrder; }
+    [[nodiscard]] TFrameModifyOrder *ModifyOrderPage() const { return FPages.ModifyOrder; }
     // The current-order detail page and its title bar, made after the board's first read (or on
     // first use, when that comes first).
-    [[nodiscard]] TFrameCurrentOrderDetailMain *CurrentOrderDetailPage() const
-    {
-        return FFrameCurrentOrderDetailMain;
-    }
+    [[nodiscard]] TFrameCurrentOrderDetailMain *CurrentOrderDetailPage() const;
     // The order products picker's content area, made on its first opening
     // (UmShowOrderProductsPicker); its group menu and title bar beside it.
-    [[nodiscard]] TFrameContentOrderProducts *OrderProductsPicker() const
-    {
-        return FFrameContentOrderProducts;
-    }
-    [[nodiscard]] TFrameLeftMenuOrderProducts *OrderProductsGroupMenu() const
-    {
-        return FFrameLeftMenuOrderProducts;
-    }
-    [[nodiscard]] TFrameTitleBarOrderProducts *OrderProductsTitleBar() const
-    {
-        return FFrameTitleBarOrderProducts;
-    }
+    [[nodiscard]] TFrameContentOrderProducts *OrderProductsPicker() const;
+    [[nodiscard]] TFrameLeftMenuOrderProducts *OrderProductsGroupMenu() const;
+    [[nodiscard]] TFrameTitleBarOrderProducts *OrderProductsTitleBar() const;
     // The store products page's three frames, made on its first opening (UmShowStoreProducts).
-    [[nodiscard]] TFrameContentStoreProducts *StoreProductsContent() const
-    {
-        return FFrameContentStoreProducts;
-    }
-    [[nodiscard]] TFrameLeftMenuStoreProducts *StoreProductsLeftMenu() const
-    {
-        return FFrameLeftMenuStoreProducts;
-    }
-    [[nodiscard]] TFrameTitleBarStoreProducts *StoreProductsTitleBar() const
-    {
-        return FFrameTitleBarStoreProducts;
-    }
+    [[nodiscard]] TFrameContentStoreProducts *StoreProductsContent() const;
+    [[nodiscard]] TFrameLeftMenuStoreProducts *StoreProductsLeftMenu() const;
+    [[nodiscard]] TFrameTitleBarStoreProducts *StoreProductsTitleBar() const;
     // The platform menu import's frames, made on its first opening (UmShowOrderAgencyProducts).
-    [[nodiscard]] TFrameContentOrderAgencyStoreProducts *OrderAgencyProductsContent() const
-    {
-        return FFrameContentOrderAgencyStoreProducts;
-    }
-    [[nodiscard]] TFrameLeftMenuOrderAgencyProducts *OrderAgencyProductsLeftMenu() const
-    {
-        return FFrameLeftMenuOrderAgencyProducts;
-    }
+    [[nodiscard]] TFrameContentOrderAgencyStoreProducts *OrderAgencyProductsContent() const;
+    [[nodiscard]] TFrameLeftMenuOrderAgencyProducts *OrderAgencyProductsLeftMenu() const;
     // The completed-order detail page, made on first use.
-    [[nodiscard]] TFrameCompletedOrderDetailMain *CompletedOrderDetailPage() const
-    {
-        return FFrameCompletedOrderDetailMain;
-    }
+    [[nodiscard]] TFrameCompletedOrderDetailMain *CompletedOrderDetailPage() const;
 
     // The completed-orders page and the sales page, made on first use.
-    [[nodiscard]] TFrameCompletedOrdersMain *CompletedOrdersPage() const
-    {
-        return FFrameCompletedOrdersMain;
-    }
-    [[nodiscard]] TFrameDetailSalesMain *DetailSalesPage() const { return FFrameDetailSalesMain; }
-    [[nodiscard]] TFrameContentDepositHistories *DepositHistoriesPage() const
-    {
-        return FFrameContentDepositHistories;
-    }
+    [[nodiscard]] TFrameCompletedOrdersMain *CompletedOrdersPage() const;
+    [[nodiscard]] TFrameDetailSalesMain *DetailSalesPage() const { return FPages.DetailSalesMain; }
+    [[nodiscard]] TFrameContentDepositHistories *DepositHistoriesPage() const;
 
     // Called after each recount of the current orders (the board repaints from it).
     std::function<void(double ATargetOrderId)> OnOrdersRescanned;
@@ -559,27 +500,8 @@ private:
     TFendixGlyphButton *FBtnClose = nullptr;
     // The notices, the bell's picture and the rider's messages not read yet.
     std::unique_ptr<TMainNotices> FMainNotices;
-    TFrameCurrentOrderDetailMain *FFrameCurrentOrderDetailMain = nullptr;
-    TFrameSettingsMain *FFrameSettingsMain = nullptr;
-    TFrameManageStores *FFrameManageStores = nullptr;
-    TFrameTitleBarCurrentOrderDetail *FFrameTitleBarCurrentOrderDetail = nullptr;
-    TFrameCompletedOrderDetailMain *FFrameCompletedOrderDetailMain = nullptr;
-    TFrameTitleBarOrderInfo *FFrameTitleBarOrderInfo = nullptr;
-    TFrameCompletedOrdersMain *FFrameCompletedOrdersMain = nullptr;
-    TFrameDetailSalesMain *FFrameDetailSalesMain = nullptr;
-    TFrameContentDepositHistories *FFrameContentDepositHistories = nullptr;
-    TFrameTitleBarFinishedOrderStat *FFrameTitleBarFinishedOrderStat = nullptr;
-    TFrameCreateOrdersMain *FFrameCreateOrdersMain = nullptr;
-    TFrameLeftMenuOrderProducts *FFrameLeftMenuOrderProducts = nullptr;
-    TFrameTitleBarOrderProducts *FFrameTitleBarOrderProducts = nullptr;
-    TFrameContentOrderProducts *FFrameContentOrderProducts = nullptr;
-    TFrameModifyOrder *FFrameModifyOrder = nullptr;
-    TFrameLeftMenuStoreProducts *FFrameLeftMenuStoreProducts = nullptr;
-    TFrameTitleBarStoreProducts *FFrameTitleBarStoreProducts = nullptr;
-    TFrameContentStoreProducts *FFrameContentStoreProducts = nullptr;
-    TFrameLeftMenuOrderAgencyProducts *FFrameLeftMenuOrderAgencyProducts = nullptr;
-    TFrameTitleBarOrderAgencyProducts *FFrameTitleBarOrderAgencyProducts = nullptr;
-    TFrameContentOrderAgencyStoreProducts *FFrameContentOrderAgencyStoreProducts = nullptr;
+    // The pages made on their first opening.
+    TMainPageFrames FPages;
     // The order the modify page edits (the picker and the price popup edit it too); a copy of
     // the board's, so that a read of the board never replaces it under the store's hands.
     std::unique_ptr<TOrder> FModifyOrder;
