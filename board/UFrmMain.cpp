@@ -10,7 +10,6 @@
 #include "UDueTimers.h"
 #include "UEnvironments.h"
 #include "UEventQueues.h"
-#include "UEventSounds.h"
 #include "UFendixGlyphButtons.h"
 #include "UFendixLabels.h"
 #include "UFendixPaint.h"
@@ -146,6 +145,26 @@ bool IsApproved(const TStore *AStore, const TStoreUser *ALink)
 
 TFrmMain::TFrmMain(QWidget *AParent)
     : TFendixVirtualKeyboardContainerForm(AParent), FCurrentOrders(std::make_unique<TOrderList>()),
+      FOrderCounts(std::make_unique<TMainOrderCounts>(TMainOrderCounts::THost{
+          .IsTerminating = [this] { return FTerminating; },
+          .Orders = FCurrentOrders.get(),
+          .ShowCount = [this] { ShowStoreLabel(); },
+          .RefreshBoard =
+              [this](double ATargetOrderId, const std::vector<double> &AChangedOrderIds) {
+                  FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), ATargetOrderId,
+                                                    AChangedOrderIds);
+              },
+          .SynchronizeNotifications =
+              [this](const std::vector<double> &AChangedOrderIds) {
+                  if (AChangedOrderIds.empty())
+                      OrderNotificationHandler().SynchronizeCurrentOrders(*FCurrentOrders);
+                  else
+                      OrderNotificationHandler().SynchronizeCurrentOrders(*FCurrentOrders,
+                                                                          AChangedOrderIds);
+              },
+          .ShowWidgetCounts =
+              [this](const TWidgetOrderCounts &ACounts) { FAttention->ShowOrderCounts(ACounts); },
+          .Rescanned = &OnOrdersRescanned})),
       FRestorationRead(std::make_unique<TMainRestorationRead>(TMainRestorationRead::THost{
           .IsTerminating = [this] { return FTerminating; },
           .Orders = FCurrentOrders.get(),
@@ -158,7 +177,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
               [this](std::function<void()> AOnSucceeded, std::function<void()> AOnFailed) {
                   FFullReads->Read(std::move(AOnSucceeded), std::move(AOnFailed));
               },
-          .Rescan = [this] { RescanCurrentOrders(0); },
+          .Rescan = [this] { FOrderCounts->Rescan(0); },
           .Announce =
               [](const QString &AEvent, const TJsonPayload &APayload) {
                   // Through the live-event queue, as the event itself would have come.
@@ -199,7 +218,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
         .IsTerminating = [this] { return FTerminating; },
         .Rescan =
             [this](double ATargetOrderId, const std::vector<double> &AChangedOrderIds) {
-                RescanCurrentOrders(ATargetOrderId, AChangedOrderIds);
+                FOrderCounts->Rescan(ATargetOrderId, AChangedOrderIds);
             },
         .RefreshCard =
             [this](double AOrderId) {
@@ -251,7 +270,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
         .IsTerminating = [this] { return FTerminating; },
         .Orders = FCurrentOrders.get(),
         .StoreGeneration = [this] { return FStoreGeneration; },
-        .Recount = [this] { RescanCurrentOrders(0); },
+        .Recount = [this] { FOrderCounts->Rescan(0); },
         .Replied = [this](double AOrderId) { FReplyRescans->Replied(AOrderId); },
         .OrderAdded = [this](const TOrder &AOrder) { FDeliveryQuotes->OrderAdded(AOrder); },
         .NewOrderNotRead = [this] { FFullReads->Owe(true); },
@@ -553,7 +572,7 @@ void TFrmMain::RegisterLeftMenuMessages()
 {
     FReceiver.On<UmRefreshLeftMenu>([this](UmRefreshLeftMenu &AMsg) {
         if (!FTerminating)
-            FFrameLeftMenu->RefreshMenu(FNewOrderBadgeCount, FSheets->BeingWrittenCount(),
+            FFrameLeftMenu->RefreshMenu(FOrderCounts->BadgeCount(), FSheets->BeingWrittenCount(),
                                         AMsg.RefreshDeliveryCondition, AMsg.RefreshStoreDeposit);
     });
     FReceiver.On<UmShowDeliveryAgency>([this](UmShowDeliveryAgency &AMsg) {
@@ -590,17 +609,6 @@ void TFrmMain::changeEvent(QEvent *AEvent)
         FAttention->WindowActivated();
     if (AEvent->type() == QEvent::WindowStateChange)
         WindowStateShown();
-}
-
-void TFrmMain::RefreshWidgetOrders()
-{
-    // The widget's groups are the board's first four tabs: the tally keeps them.
-    TWidgetOrderCounts counts;
-    counts.WaitingReceipt = FOrderTally.TabCount(1);
-    counts.Receipted = FOrderTally.TabCount(2);
-    counts.Allocated = FOrderTally.TabCount(3);
-    counts.PickedUp = FOrderTally.TabCount(4);
-    FAttention->ShowOrderCounts(counts);
 }
 
 void TFrmMain::showEvent(QShowEvent *AEvent)
@@ -674,10 +682,10 @@ TLResult TFrmMain::ShowCurrentOrderMenu()
         // (the list it replaces, or the empty pane with its own reads, would show meanwhile).
     } else if (FCurrentOrders->HasPreOrder()) {
         FCurrentOrdersPage->ClearOrders();
-        RescanCurrentOrders(0);
+        FOrderCounts->Rescan(0);
     } else {
         // The board counts its tabs afresh: the badge and the title count with it.
-        RecountOrders({});
+        FOrderCounts->Recount({});
         FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), 0);
     }
     return 1;
@@ -1106,7 +1114,7 @@ TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
     } else if (ordersKept && approved) {
         // Not read now: the kept orders are counted again at once (the badge, the reminders, the
         // board's tabs), as after a read.
-        RescanCurrentOrders(0);
+        FOrderCounts->Rescan(0);
     }
     FSheets->Restore();
     if (IsTopPage(FPages.CreateOrdersMain))
@@ -1167,14 +1175,7 @@ void TFrmMain::ClearStoreData(bool AKeepOrderList, bool AKeepSheets)
         // the next one; re-entering the same store keeps it.
         FSalesDownloads->GiveUp();
     }
-    FPrevAcceptableOrderCount = 0;
-    FAcceptableOrderCount = 0;
-    FNewOrderBadgeCount = 0;
-    FOrderTally.Clear();
-    // The widget shows the store's counts while the program is in the background: the store
-    // left takes its counts along, whether or not the next store's orders are read.
-    RefreshWidgetOrders();
-    FNewOrderTimer.Stop();
+    FOrderCounts->Clear();
     // The old store's order notifications never fall due on the new store's board.
     OrderNotificationHandler().StopNotification();
 }
@@ -1203,7 +1204,7 @@ void TFrmMain::RefreshOrders(const TRefreshOrderParams *AParams)
         // last of them has ended (TMainFullReads::ReadOwed), not never.
         if (RefreshingOneOrder())
             FFullReads->Owe(forced);
-        FFullReads->Read([this] { RescanCurrentOrders(0); });
+        FFullReads->Read([this] { FOrderCounts->Rescan(0); });
         return;
     }
     std::vector<std::shared_ptr<TOrderReadWait>> waits;
@@ -1231,15 +1232,6 @@ void TFrmMain::ShowAutoCompletedOrders(double AOrderId)
     }
 }
 
-void TFrmMain::NewOrderTimerFired()
-{
-    if (FTerminating)
-        return;
-    RescanCurrentOrders(0);
-    if (FAcceptableOrderCount > 0 && AppSettings().Default().EnableSoundOrderCreated())
-        PlayEventSound(TSoundEffectType::sftOrderCreated);
-}
-
 void TFrmMain::ShowStoreLabel()
 {
     const TStore *store = CurrentUser()->CurrentStore();
@@ -1247,7 +1239,7 @@ void TFrmMain::ShowStoreLabel()
     // The board's own count (its "all" tab): an order the board no longer shows, such as one
     // rejected when its time ran out, is not counted.
     if (FFullReads->BoardCounted())
-        text += QStringLiteral(" · ") + QString::number(FOrderTally.CountedCount());
+        text += QStringLiteral(" · ") + QString::number(FOrderCounts->CountedCount());
     FStatusLabel->SetText(text);
     FitStoreLabel();
 }
@@ -1270,41 +1262,4 @@ void TFrmMain::FitStoreLabel()
 void TFrmMain::ScaleArranged()
 {
     FitStoreLabel();
-}
-
-bool TFrmMain::RecountOrders(const std::vector<double> &AChangedOrderIds)
-{
-    FPrevAcceptableOrderCount = FAcceptableOrderCount;
-    const int previousBadgeCount = FNewOrderBadgeCount;
-    // Only what the replies changed is counted again, unless orders came or went.
-    bool isWhole = AChangedOrderIds.empty();
-    if (isWhole)
-        FOrderTally.Recount(*FCurrentOrders);
-    else
-        isWhole = !FOrderTally.Update(*FCurrentOrders, AChangedOrderIds);
-    FAcceptableOrderCount = FOrderTally.AcceptableCount();
-    FNewOrderBadgeCount = FOrderTally.BadgeCount();
-    FNewOrderTimer.Recount(FPrevAcceptableOrderCount, FAcceptableOrderCount);
-    // After replies about some orders the left menu has news only when its badge changed: the
-    // menu's refresh repaints it whole, which cost more than the rest of the rescan.
-    if (isWhole || FNewOrderBadgeCount != previousBadgeCount) {
-        UmRefreshLeftMenu menu;
-        WindowMessages::Send(menu);
-    }
-    ShowStoreLabel();
-    return isWhole;
-}
-
-void TFrmMain::RescanCurrentOrders(double ATargetOrderId,
-                                   const std::vector<double> &AChangedOrderIds)
-{
-    const bool isWhole = RecountOrders(AChangedOrderIds);
-    FCurrentOrdersPage->RefreshOrders(FCurrentOrders.get(), ATargetOrderId, AChangedOrderIds);
-    if (isWhole)
-        OrderNotificationHandler().SynchronizeCurrentOrders(*FCurrentOrders);
-    else
-        OrderNotificationHandler().SynchronizeCurrentOrders(*FCurrentOrders, AChangedOrderIds);
-    RefreshWidgetOrders();
-    if (OnOrdersRescanned)
-        OnOrdersRescanned(ATargetOrderId);
 }

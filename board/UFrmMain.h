@@ -1,6 +1,5 @@
 #pragma once
 
-#include "UCurrentOrderTallies.h"
 #include "UFendixFormBases.h"
 #include "ULifetimes.h"
 #include "UMainAttention.h"
@@ -8,13 +7,13 @@
 #include "UMainFullReads.h"
 #include "UMainLiveEvents.h"
 #include "UMainNotices.h"
+#include "UMainOrderCounts.h"
 #include "UMainOrderSheets.h"
 #include "UMainPageFrames.h"
 #include "UMainRestorationReads.h"
 #include "UMainSingleReads.h"
 #include "UMainStoreChanges.h"
 #include "UMainWindowReceivers.h"
-#include "UNewOrderTimers.h"
 #include "UTypes.Messages.h"
 #include "UUpdateHandlers.h"
 #include "UWindowMessageQueue.h"
@@ -89,10 +88,10 @@ public:
     [[nodiscard]] bool RefreshingOneOrder() const { return FSingleReads->Running(); }
     [[nodiscard]] bool FullReadRunning() const { return FFullReads->Running(); }
     [[nodiscard]] bool IsTerminating() const { return FTerminating; }
-    [[nodiscard]] int AcceptableOrderCount() const { return FAcceptableOrderCount; }
+    [[nodiscard]] int AcceptableOrderCount() const { return FOrderCounts->AcceptableCount(); }
     // The reminder that repeats the new-order sound while orders await acceptance.
-    [[nodiscard]] TNewOrderTimer &NewOrderTimer() { return FNewOrderTimer; }
-    [[nodiscard]] int NewOrderBadgeCount() const { return FNewOrderBadgeCount; }
+    [[nodiscard]] TNewOrderTimer &NewOrderTimer() { return FOrderCounts->Reminder(); }
+    [[nodiscard]] int NewOrderBadgeCount() const { return FOrderCounts->BadgeCount(); }
     // Full reads finished (successful or not) since the window was made.
     [[nodiscard]] int FullReadsDone() const { return FFullReads->Done(); }
     // A restored connection's read of the board has not succeeded yet.
@@ -326,18 +325,6 @@ private:
     // Current orders.
     void RefreshOrders(const TRefreshOrderParams *AParams);
     TLResult ShowCurrentOrderMenu();
-    // Recounts the current orders and refreshes the board, the left menu, the order
-    // notifications and the widget from them. AChangedOrderIds: the orders replies changed since
-    // the last rescan, whose shares alone are counted again; empty: any order may have changed,
-    // and every one is counted again.
-    void RescanCurrentOrders(double ATargetOrderId,
-                             const std::vector<double> &AChangedOrderIds = {});
-    // The counting part of the rescan: the figures (acceptable orders, the left menu's badge,
-    // the title's count) from the orders AChangedOrderIds names (empty: every order), the left
-    // menu told when its badge changed, the title shown. True when every order was counted.
-    bool RecountOrders(const std::vector<double> &AChangedOrderIds);
-    // The reminder fell due: recount, and sound it while orders still await acceptance.
-    void NewOrderTimerFired();
     void ShowAutoCompletedOrders(double AOrderId);
 
     // The left menu's messages: its refresh, the agency reads and windows, the banner slot.
@@ -419,8 +406,6 @@ private:
     void ShowWarningToast(const QString &AKey);
     // The error popup with the texts of the two locale keys, then the program's end.
     void EndWithError(const QString &ACode, const QString &ATitleKey, const QString &ATextKey);
-    // The widget shows the board's counts.
-    void RefreshWidgetOrders();
 
     // The order actions' messages (UFrmMain.OrderActions.cpp).
     void RegisterOrderActionMessages();
@@ -455,8 +440,9 @@ private:
     std::unique_ptr<TMainAttention> FAttention;
     // Made before the content and destroyed first: its alarms are children of this window.
     std::unique_ptr<TAlarmMessages> FAlarmMessages;
-    TNewOrderTimer FNewOrderTimer{[this] { NewOrderTimerFired(); }};
     std::unique_ptr<TOrderList> FCurrentOrders;
+    // The board's counts and the new-order reminder.
+    std::unique_ptr<TMainOrderCounts> FOrderCounts;
     // The sheets in writing and the one selected.
     std::unique_ptr<TMainOrderSheets> FSheets;
     // The caller-ID boxes and the calls of the call list.
@@ -534,10 +520,6 @@ private:
     // Each store choice (a sign-in) and each logout is a new serial: answers of an older one are
     // dropped.
     quint64 FSignInSerial = 0;
-    int FPrevAcceptableOrderCount = 0;
-    int FAcceptableOrderCount = 0;
-    int FNewOrderBadgeCount = 0;
-    TCurrentOrderTally FOrderTally;
 
     // Each store (and each sign-in) is a generation; replies of an older one are dropped.
     quint64 FStoreGeneration = 0;
