@@ -6,6 +6,7 @@
 #include "UFrmMain.h"
 
 #include "UFendixButtons.h"
+#include "UFendixGlyphButtons.h"
 #include "UFendixPaginations.h"
 #include "UFendixPanels.h"
 #include "UFrameCompletedOrderDetailMain.h"
@@ -29,6 +30,7 @@
 #include "UFrameTitleBarOrderInfo.h"
 #include "UFrmStatusMessage.h"
 #include "UGuiThreadCalls.h"
+#include "UMainTitleBars.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UProductTableParts.h"
@@ -67,8 +69,8 @@ void TFrmMain::InitializePages()
     TFrameStack &stack = FrameStack();
     // No default left menu or title bar yet: the left area keeps its panel, the title area the
     // store's name. An empty stack shows the board.
-    stack.Initialize(this, FPanelLeftMenu, FPanelTitleBarArea, FPanelContentArea, nullptr, nullptr,
-                     FCurrentOrdersPage);
+    stack.Initialize(this, FPanelLeftMenu, FTitleBar->PagesTitleArea(), FPanelContentArea, nullptr,
+                     nullptr, FCurrentOrdersPage);
     stack.OnBeforeRemoveFrame = [this](TFrameSet *ASet, bool &ACanRemove) {
         BeforeRemovePage(ASet, ACanRemove);
     };
@@ -87,7 +89,7 @@ void TFrmMain::RegisterPageMessages()
     FReceiver.On<UmShowCompletedOrderById>(
         [this](UmShowCompletedOrderById &AMsg) { ShowCompletedOrderDetail(AMsg.OrderId, true); });
     FReceiver.On<UmGoBack>([this](UmGoBack &) {
-        if (!FBtnPrev->isHidden())
+        if (!FTitleBar->BackButton()->isHidden())
             GoBack();
     });
     FReceiver.On<UmShowCreateOrderMenu>(
@@ -169,12 +171,12 @@ bool TFrmMain::GoBack()
 
 void TFrmMain::UpdateTitleBar()
 {
-    FBtnPrev->setVisible(FrameStack().Count() > 1);
+    FTitleBar->BackButton()->setVisible(FrameStack().Count() > 1);
     // A page with a title bar of its own (a detail page's number and its button, the product
     // pages' search) takes the banner strip's room too: the strip shows beside the store's name
     // only. The page's bar then has room for its whole content at the window's smallest.
     const TFrameSet *top = FrameStack().LastFrame();
-    FPanelBannerNotices->setVisible(top == nullptr || top->TitleBarArea() == nullptr);
+    FTitleBar->BannerStrip()->setVisible(top == nullptr || top->TitleBarArea() == nullptr);
     // A status popup shown follows the page to its foot buttons, once the page is laid out and
     // whenever they show (a detail page shows its action bar once its order is read).
     CallLater(this, [] { TFrmStatusMessage::FollowPage(); });
@@ -231,7 +233,7 @@ void TFrmMain::MakeCurrentOrderDetailPage()
         return;
     const auto owner = static_cast<std::uintptr_t>(winId());
     FPages.TitleBarCurrentOrderDetail =
-        TFrameTitleBarCurrentOrderDetail::Attach(FPanelTitleBarArea, owner);
+        TFrameTitleBarCurrentOrderDetail::Attach(FTitleBar->PagesTitleArea(), owner);
     FPages.TitleBarCurrentOrderDetail->hide();
     FPages.CurrentOrderDetailMain = TFrameCurrentOrderDetailMain::Attach(FPanelContentArea, owner);
     FPages.CurrentOrderDetailMain->hide();
@@ -280,7 +282,8 @@ void TFrmMain::ShowCompletedOrderDetail(double AOrderId, bool AReadOnly)
         return;
     if (FPages.CompletedOrderDetailMain == nullptr) {
         const auto owner = static_cast<std::uintptr_t>(winId());
-        FPages.TitleBarOrderInfo = TFrameTitleBarOrderInfo::Attach(FPanelTitleBarArea, this);
+        FPages.TitleBarOrderInfo =
+            TFrameTitleBarOrderInfo::Attach(FTitleBar->PagesTitleArea(), this);
         FPages.TitleBarOrderInfo->hide();
         FPages.CompletedOrderDetailMain =
             TFrameCompletedOrderDetailMain::Attach(FPanelContentArea, owner);
@@ -407,7 +410,7 @@ void TFrmMain::ShowDetailSales(const TDetailSalesParams &AParams)
         return;
     if (FPages.DetailSalesMain == nullptr) {
         FPages.TitleBarFinishedOrderStat = TFrameTitleBarFinishedOrderStat::Attach(
-            FPanelTitleBarArea, static_cast<std::uintptr_t>(winId()));
+            FTitleBar->PagesTitleArea(), static_cast<std::uintptr_t>(winId()));
         FPages.TitleBarFinishedOrderStat->hide();
         FPages.DetailSalesMain = TFrameDetailSalesMain::Attach(FPanelContentArea);
         FPages.DetailSalesMain->hide();

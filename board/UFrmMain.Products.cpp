@@ -6,6 +6,7 @@
 
 #include "UFendixPanels.h"
 #include "UFrameOrderProductsPicker.h"
+#include "UMainTitleBars.h"
 #include "UOrders.h"
 #include "UUsers.h"
 
@@ -44,7 +45,8 @@ void TFrmMain::MakeOrderProductsPicker()
     const auto owner = static_cast<std::uintptr_t>(winId());
     FPages.LeftMenuOrderProducts = TFrameLeftMenuOrderProducts::Attach(FPanelLeftMenu);
     FPages.LeftMenuOrderProducts->hide();
-    FPages.TitleBarOrderProducts = TFrameTitleBarOrderProducts::Attach(FPanelTitleBarArea, owner);
+    FPages.TitleBarOrderProducts =
+        TFrameTitleBarOrderProducts::Attach(FTitleBar->PagesTitleArea(), owner);
     FPages.TitleBarOrderProducts->hide();
     FPages.ContentOrderProducts = TFrameContentOrderProducts::Attach(FPanelContentArea, owner);
     FPages.ContentOrderProducts->hide();

@@ -7,6 +7,7 @@
 #include "UFendixPanels.h"
 #include "UFrameOrderAgencyStoreProducts.h"
 #include "UFrameStoreProducts.h"
+#include "UMainTitleBars.h"
 #include "UOrderAgencyStores.h"
 #include "UStores.h"
 #include "UUsers.h"
@@ -65,7 +66,8 @@ void TFrmMain::MakeStoreProductsPage()
     const auto owner = static_cast<std::uintptr_t>(winId());
     FPages.LeftMenuStoreProducts = TFrameLeftMenuStoreProducts::Attach(FPanelLeftMenu);
     FPages.LeftMenuStoreProducts->hide();
-    FPages.TitleBarStoreProducts = TFrameTitleBarStoreProducts::Attach(FPanelTitleBarArea, owner);
+    FPages.TitleBarStoreProducts =
+        TFrameTitleBarStoreProducts::Attach(FTitleBar->PagesTitleArea(), owner);
     FPages.TitleBarStoreProducts->hide();
     FPages.ContentStoreProducts = TFrameContentStoreProducts::Attach(FPanelContentArea, owner);
     FPages.ContentStoreProducts->hide();
@@ -107,7 +109,7 @@ void TFrmMain::ShowOrderAgencyProducts()
             TFrameLeftMenuOrderAgencyProducts::Attach(FPanelLeftMenu);
         FPages.LeftMenuOrderAgencyProducts->hide();
         FPages.TitleBarOrderAgencyProducts =
-            TFrameTitleBarOrderAgencyProducts::Attach(FPanelTitleBarArea);
+            TFrameTitleBarOrderAgencyProducts::Attach(FTitleBar->PagesTitleArea());
         FPages.TitleBarOrderAgencyProducts->hide();
         FPages.ContentOrderAgencyStoreProducts =
             TFrameContentOrderAgencyStoreProducts::Attach(FPanelContentArea, owner);

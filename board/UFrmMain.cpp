@@ -24,6 +24,7 @@
 #include "UFrameManageStores.h"
 #include "UFrameSettingsMain.h"
 #include "UFrameStacks.h"
+#include "UFrameTitleBarBannerNotices.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmFailRefreshStore.h"
 #include "UFrmOrderFinishedAutoCompleted.h"
@@ -46,6 +47,7 @@
 #include "UMainSalesDownloads.h"
 #include "UMainSingleReads.h"
 #include "UMainStoreChanges.h"
+#include "UMainTitleBars.h"
 #include "UMainTokenRenewals.h"
 #include "UNoticePictures.h"
 #include "UNotices.h"
@@ -121,8 +123,6 @@ using json = nlohmann::ordered_json;
 constexpr int kMaxAuthorizationDeny = 3;
 // Design pixels (the window's scale applies).
 constexpr int kLeftMenuWidth = 200;
-constexpr int kTitleBarHeight = 56;
-constexpr int kTitleBarInset = 24;
 // The board's tab row (six tabs of 104 and the sort button 120 from the right edge) beside the
 // left menu, and a card's fixed columns beside an address column of about 240.
 constexpr int kMinimumDesignWidth = kLeftMenuWidth + 6 * 104 + 120;
@@ -204,9 +204,9 @@ TFrmMain::TFrmMain(QWidget *AParent)
     BuildControls();
     // The alarms stand over the page under the title bar, never over its buttons, and never
     // move the page: they fold into the title bar's button as staff work on the page.
-    FAlarmMessages->SetColumnRoom([this] { return FPanelTitleBar->height(); },
+    FAlarmMessages->SetColumnRoom([this] { return FTitleBar->height(); },
                                   [this] {
-                                      return height() - FPanelTitleBar->height()
+                                      return height() - FTitleBar->height()
                                              - ScaledPixels(this, kPageRoomUnderAlarms);
                                   });
     // The status popups stand over the page's foot but never over its buttons (cleared on
@@ -330,9 +330,9 @@ TFrmMain::TFrmMain(QWidget *AParent)
         .SignInSerial = [this] { return FSignInSerial; },
         .ImageChanged =
             [this](int AImage) {
-                if (FBtnNotifications)
-                    FBtnNotifications->SetImageIndex(AImage == 1 ? NoticePictures::kBellWithNews
-                                                                 : NoticePictures::kBell);
+                if (FTitleBar)
+                    FTitleBar->NotificationsButton()->SetImageIndex(
+                        AImage == 1 ? NoticePictures::kBellWithNews : NoticePictures::kBell);
             }});
     FSheets = std::make_unique<TMainOrderSheets>(TMainOrderSheets::THost{
         .Window = this,
@@ -423,40 +423,24 @@ void TFrmMain::BuildControls()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    FPanelTitleBar = new TFendixPanel(content);
-    FPanelTitleBar->setObjectName(QStringLiteral("panelTitleBar"));
-    FPanelTitleBar->SetStyleId(QStringLiteral("panels-background"));
-    FPanelTitleBar->setFixedHeight(kTitleBarHeight);
-    auto *titleRow = new QHBoxLayout(FPanelTitleBar);
-    titleRow->setContentsMargins(0, 0, 0, 0);
-    titleRow->setSpacing(0);
-    // The back button, then the area of the pages' title bars (the store's name under them).
-    FBtnPrev = new TFendixGlyphButton(FPanelTitleBar, TFendixGlyphButton::TGlyph::Back);
-    FBtnPrev->setObjectName(QStringLiteral("btnPrev"));
-    FBtnPrev->SetStyleId(QStringLiteral("buttons-page-wizard-icon"));
-    FBtnPrev->SetBorderRoundRadius(8);
-    FBtnPrev->setFixedSize(kTitleBarHeight, kTitleBarHeight);
-    FBtnPrev->hide();
-    connect(FBtnPrev, &TFendixControl::Clicked, this, [this] { GoBack(); });
-    titleRow->addWidget(FBtnPrev);
-    FPanelTitleBarArea = new QWidget(FPanelTitleBar);
-    FPanelTitleBarArea->setObjectName(QStringLiteral("panelTitleBarArea"));
-    auto *titleArea = new QHBoxLayout(FPanelTitleBarArea);
-    titleArea->setContentsMargins(kTitleBarInset, 0, kTitleBarInset, 0);
-    FStatusLabel = new TFendixLabel(FPanelTitleBarArea);
-    FStatusLabel->setObjectName(QStringLiteral("lblStore"));
-    FStatusLabel->SetStyleId(QStringLiteral("labels-body2-medium-black"));
-    FStatusLabel->SetEllipsis(true);
-    FStatusLabel->SetVerticalAlignment(TVerticalAlignment::tlCenter);
-    titleArea->addWidget(FStatusLabel, 1);
-    titleRow->addWidget(FPanelTitleBarArea, 1);
-    BuildTitleBarButtons(titleRow);
+    FTitleBar = new TMainTitleBar(
+        content, TMainTitleBar::THost{.GoBack = [this] { GoBack(); },
+                                      .UnfoldAlarms = [this] { FAlarmMessages->Unfold(); },
+                                      .ShowNotices =
+                                          [this] {
+                                              WindowMessages::Send(UmRefreshBannerNotices());
+                                              FMainNotices->Show(nullptr);
+                                          },
+                                      .Close = [this] { actCloseExecute(); }});
+    FAlarmMessages->OnFoldChanged = [this](bool AFolded, int ACount) {
+        FTitleBar->ShowFoldedAlarms(AFolded, ACount);
+    };
     // A press on the title bar's free room, or on the store's name that fills the pages' area
     // when a page brings no title bar of its own, moves the window as a system caption would.
-    EnableDragBy(FPanelTitleBar);
-    EnableDragBy(FPanelTitleBarArea);
-    EnableDragBy(FStatusLabel);
-    column->addWidget(FPanelTitleBar);
+    EnableDragBy(FTitleBar);
+    EnableDragBy(FTitleBar->PagesTitleArea());
+    EnableDragBy(FTitleBar->StoreLabel());
+    column->addWidget(FTitleBar);
     FContents = new QScrollArea(content);
     FContents->setObjectName(QStringLiteral("sbContents"));
     FContents->setWidgetResizable(true);
@@ -538,8 +522,8 @@ void TFrmMain::RegisterMessages()
     FReceiver.On<UmRefreshNotices>([this](UmRefreshNotices &AMsg) { FMainNotices->Refresh(AMsg); });
     FReceiver.On<UmShowNotice>([this](UmShowNotice &AMsg) { FMainNotices->Show(&AMsg); });
     FReceiver.On<UmRefreshBannerNotices>([this](UmRefreshBannerNotices &) {
-        if (!FTerminating && FFrameTitleBarBannerNotices && CurrentUser()->CurrentStore())
-            FFrameTitleBarBannerNotices->RefreshInfo(CurrentStoreId());
+        if (!FTerminating && FTitleBar && CurrentUser()->CurrentStore())
+            FTitleBar->BannerNotices()->RefreshInfo(CurrentStoreId());
     });
     FReceiver.On<UmSetNotificationIcon>(
         [this](UmSetNotificationIcon &AMsg) { FMainNotices->SetImageFromOutside(AMsg.Index); });
@@ -607,8 +591,8 @@ void TFrmMain::changeEvent(QEvent *AEvent)
     TFendixVirtualKeyboardContainerForm::changeEvent(AEvent);
     if (AEvent->type() == QEvent::ActivationChange && isActiveWindow() && FAttention)
         FAttention->WindowActivated();
-    if (AEvent->type() == QEvent::WindowStateChange)
-        WindowStateShown();
+    if (AEvent->type() == QEvent::WindowStateChange && FTitleBar)
+        FTitleBar->WindowStateShown(isMaximized());
 }
 
 void TFrmMain::showEvent(QShowEvent *AEvent)
@@ -696,9 +680,44 @@ int TFrmMain::NotificationImage() const
     return FMainNotices->Image();
 }
 
+TFendixButton *TFrmMain::NotificationsButton() const
+{
+    return FTitleBar->NotificationsButton();
+}
+
+TFendixButton *TFrmMain::FoldedAlarmsButton() const
+{
+    return FTitleBar->FoldedAlarmsButton();
+}
+
+TFrameTitleBarBannerNotices *TFrmMain::BannerNotices() const
+{
+    return FTitleBar->BannerNotices();
+}
+
+TFendixGlyphButton *TFrmMain::MinimizeButton() const
+{
+    return FTitleBar->MinimizeButton();
+}
+
+TFendixGlyphButton *TFrmMain::MaximizeButton() const
+{
+    return FTitleBar->MaximizeButton();
+}
+
+TFendixGlyphButton *TFrmMain::CloseButton() const
+{
+    return FTitleBar->CloseButton();
+}
+
+TFendixButton *TFrmMain::BackButton() const
+{
+    return FTitleBar->BackButton();
+}
+
 QString TFrmMain::StoreLabelText() const
 {
-    return FStatusLabel->Text();
+    return FTitleBar->StoreLabel()->Text();
 }
 
 int TFrmMain::CurrentStoreId() const
@@ -1240,26 +1259,10 @@ void TFrmMain::ShowStoreLabel()
     // rejected when its time ran out, is not counted.
     if (FFullReads->BoardCounted())
         text += QStringLiteral(" · ") + QString::number(FOrderCounts->CountedCount());
-    FStatusLabel->SetText(text);
-    FitStoreLabel();
-}
-
-void TFrmMain::FitStoreLabel()
-{
-    // The banner strip beside the name takes the title bar's free room first: the name keeps
-    // the room it reads in whole and the strip gets what is left. The title bar is laid out
-    // again at once, as the rest of the window is when its scale changes.
-    const QString text = FStatusLabel->Text();
-    const int room =
-        text.isEmpty() ? 0 : int(std::ceil(MeasureText(FStatusLabel->GpFont(), text).width()));
-    if (room != FStatusLabel->minimumWidth()) {
-        FStatusLabel->setMinimumWidth(room);
-        FPanelTitleBarArea->layout()->activate();
-        FPanelTitleBar->layout()->activate();
-    }
+    FTitleBar->SetStoreText(text);
 }
 
 void TFrmMain::ScaleArranged()
 {
-    FitStoreLabel();
+    FTitleBar->FitStoreLabel();
 }

@@ -34,11 +34,9 @@ class QWidget;
 class TFendixButton;
 class TFendixContentFrame;
 class TFrameSet;
-class TFendixLabel;
 class TFendixGlyphButton;
 class TFendixPanel;
 class TFrameTitleBarBannerNotices;
-class QHBoxLayout;
 class TOrder;
 struct TGqlErrors;
 class TAlarmMessages;
@@ -52,6 +50,7 @@ class TMainDeliveryQuotes;
 class TMainRelayLink;
 class TMainReplyRescans;
 class TMainSalesDownloads;
+class TMainTitleBar;
 class TMainTokenRenewal;
 class TSleepWatch;
 
@@ -113,17 +112,14 @@ public:
     }
     // The title bar's bell (its picture 1: new notices wait, 0: nothing new), its banner strip
     // and the window buttons.
-    [[nodiscard]] TFendixButton *NotificationsButton() const { return FBtnNotifications; }
+    [[nodiscard]] TFendixButton *NotificationsButton() const;
     // The title bar's button of the alarms folded out of the page's way.
-    [[nodiscard]] TFendixButton *FoldedAlarmsButton() const { return FBtnFoldedAlarms; }
+    [[nodiscard]] TFendixButton *FoldedAlarmsButton() const;
     [[nodiscard]] int NotificationImage() const;
-    [[nodiscard]] TFrameTitleBarBannerNotices *BannerNotices() const
-    {
-        return FFrameTitleBarBannerNotices;
-    }
-    [[nodiscard]] TFendixGlyphButton *MinimizeButton() const { return FBtnMinimize; }
-    [[nodiscard]] TFendixGlyphButton *MaximizeButton() const { return FBtnMaximize; }
-    [[nodiscard]] TFendixGlyphButton *CloseButton() const { return FBtnClose; }
+    [[nodiscard]] TFrameTitleBarBannerNotices *BannerNotices() const;
+    [[nodiscard]] TFendixGlyphButton *MinimizeButton() const;
+    [[nodiscard]] TFendixGlyphButton *MaximizeButton() const;
+    [[nodiscard]] TFendixGlyphButton *CloseButton() const;
 
     // Ends the program: the window hides, the server operations still running are waited for
     // (without holding up the event loop, at most kCloseWaitMs), then the message loop ends.
@@ -192,7 +188,7 @@ public:
     [[nodiscard]] int FootKeptFree(int ALeft, int ARight) const;
     // The buttons at the foot of the page shown (none for a page without), shown or not.
     [[nodiscard]] std::vector<QWidget *> FootButtons() const;
-    [[nodiscard]] TFendixButton *BackButton() const { return FBtnPrev; }
+    [[nodiscard]] TFendixButton *BackButton() const;
     // The settings page, made on its first opening (UmShowSettingsMenu).
     [[nodiscard]] TFrameSettingsMain *SettingsPage() const { return FPages.SettingsMain; }
     // The store-management page, made on its first opening (UmShowManageStores).
@@ -276,11 +272,6 @@ private:
     void RegisterMessages();
     // The messages of the live events' notices: alarms and rider messages.
     void RegisterNoticeMessages();
-    // The title bar's buttons (UFrmMain.TitleBar.cpp): the banner strip, the folded alarms, the
-    // bell, the window buttons.
-    void BuildTitleBarButtons(QHBoxLayout *ATitleRow);
-    // The maximize button shows what it would do next.
-    void WindowStateShown();
     // Handlers that only log that AWhere is not built yet.
 
     // Store choice and switch. Nothing here waits for the server: the agency lists and the
@@ -317,8 +308,6 @@ private:
     // read has brought the store's orders (before it, a count of what single reads brought would
     // be wrong).
     void ShowStoreLabel();
-    // The store label keeps the room its text reads in whole, in the label's current font.
-    void FitStoreLabel();
     [[nodiscard]] bool IsStoreApproved() const;
     [[nodiscard]] int CurrentStoreId() const;
 
@@ -468,22 +457,12 @@ private:
     std::unique_ptr<TMainReplyRescans> FReplyRescans;
 
     TFendixPanel *FPanelLeftMenu = nullptr;
-    TFendixPanel *FPanelTitleBar = nullptr;
+    TMainTitleBar *FTitleBar = nullptr;
     // The room the alarms stand in, between the title bar and the page (empty without alarms).
     QScrollArea *FContents = nullptr;
-    TFendixLabel *FStatusLabel = nullptr;
     TFrameCurrentOrders *FCurrentOrdersPage = nullptr;
     TFrameLeftMenu *FFrameLeftMenu = nullptr;
-    QWidget *FPanelTitleBarArea = nullptr;
     QWidget *FPanelContentArea = nullptr;
-    TFendixButton *FBtnPrev = nullptr;
-    QWidget *FPanelBannerNotices = nullptr;
-    TFrameTitleBarBannerNotices *FFrameTitleBarBannerNotices = nullptr;
-    TFendixButton *FBtnNotifications = nullptr;
-    TFendixButton *FBtnFoldedAlarms = nullptr;
-    TFendixGlyphButton *FBtnMinimize = nullptr;
-    TFendixGlyphButton *FBtnMaximize = nullptr;
-    TFendixGlyphButton *FBtnClose = nullptr;
     // The notices, the bell's picture and the rider's messages not read yet.
     std::unique_ptr<TMainNotices> FMainNotices;
     // The pages made on their first opening.
