@@ -44,7 +44,7 @@ TAdvertisementReminder &ReminderOf(TAdvertisementReminders &AReminders,
 
 void TFrmMain::ShowAdvertisements()
 {
-    if (FTerminating)
+    if (IsTerminating())
         return;
     FFrameLeftMenu->RefreshAdvertisement(CurrentAdvertisementOf(9000));
     if (FCurrentOrdersPage != nullptr)
@@ -59,7 +59,7 @@ void TFrmMain::ShowAdvertisements()
     // Each popup runs modally: a logout, a close or another sign-in meanwhile ends the round.
     const quint64 signIn = FSignInSerial;
     const auto stillHere = [this, signIn] {
-        return !FTerminating && FSignInSerial == signIn && CurrentUser()->LoggedIn()
+        return !IsTerminating() && FSignInSerial == signIn && CurrentUser()->LoggedIn()
                && CurrentUser()->CurrentStore();
     };
     ShowStoreProgramNotice();

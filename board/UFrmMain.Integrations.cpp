@@ -62,7 +62,7 @@ void TFrmMain::RegisterIntegrationMessages()
 void TFrmMain::AgencyMappingChanged(const TUpdateOrderAgencyMappingStatusParams &AParams)
 {
     const TStore *store = CurrentUser()->CurrentStore();
-    if (FTerminating || store == nullptr)
+    if (IsTerminating() || store == nullptr)
         return;
     const QString orderAgencyId = AParams.OrderAgencyId;
     const bool isCouplingPlatform = (orderAgencyId == kHalvoV2 || orderAgencyId == kAngelsoft)
@@ -74,7 +74,7 @@ void TFrmMain::AgencyMappingChanged(const TUpdateOrderAgencyMappingStatusParams 
     refresh.KeepsStoreOnFailure = true;
     const TLifetimeToken alive = TLifetimeToken::Of(this);
     FStoreChanges->Enter(refresh, [this, alive, orderAgencyId, isCouplingPlatform](bool) {
-        if (!alive.IsAlive() || FTerminating || !isCouplingPlatform
+        if (!alive.IsAlive() || IsTerminating() || !isCouplingPlatform
             || FPages.ManageStores == nullptr || !IsTopPage(FPages.ManageStores))
             return;
         if (orderAgencyId == kHalvoV2)
@@ -96,6 +96,6 @@ void TFrmMain::AgencyMappingChanged(const TUpdateOrderAgencyMappingStatusParams 
 
 void TFrmMain::RefreshRelayState()
 {
-    if (!FTerminating && FPages.ManageStores != nullptr && IsTopPage(FPages.ManageStores))
+    if (!IsTerminating() && FPages.ManageStores != nullptr && IsTopPage(FPages.ManageStores))
         FPages.ManageStores->RefreshHalvoDllConnectionStatus();
 }

@@ -21,7 +21,7 @@ void TFrmMain::RegisterModifyMessages()
 
 void TFrmMain::ModifyOrderDetails(const UmModifyOrderDetails &AMsg)
 {
-    if (FTerminating || CurrentUser()->CurrentStore() == nullptr)
+    if (IsTerminating() || CurrentUser()->CurrentStore() == nullptr)
         return;
     const TOrder *current = nullptr;
     for (int i = 0; i < FCurrentOrders->Count() && current == nullptr; ++i)

@@ -138,7 +138,7 @@ int TFrmMain::PageCount() const
 
 TLResult TFrmMain::ShowMainPage(TFendixContentFrame *AMainPage, bool AAskWhenOnTop)
 {
-    if (FTerminating || AMainPage == nullptr)
+    if (IsTerminating() || AMainPage == nullptr)
         return 0;
     // Every page on top is asked before it goes, a page met for the first time too: nothing
     // typed on it is lost.
@@ -242,7 +242,7 @@ void TFrmMain::MakeCurrentOrderDetailPage()
 
 void TFrmMain::ShowCurrentOrderDetail(const TRefreshOrderParams &AParams)
 {
-    if (FTerminating || !CurrentUser()->CurrentStore())
+    if (IsTerminating() || !CurrentUser()->CurrentStore())
         return;
     // The detail always lies over the board. The board replaces another page only once that
     // page lets itself be left, as for any main page: an alarm's click never costs staff what
@@ -263,7 +263,7 @@ void TFrmMain::ShowCurrentOrderDetail(const TRefreshOrderParams &AParams)
 
 void TFrmMain::RefreshCurrentOrderDetail(double AOrderId)
 {
-    if (FTerminating || !IsTopPage(FPages.CurrentOrderDetailMain))
+    if (IsTerminating() || !IsTopPage(FPages.CurrentOrderDetailMain))
         return;
     const double shown = FPages.CurrentOrderDetailMain->OrderId();
     const double id = AOrderId == 0 ? shown : AOrderId;
@@ -273,7 +273,7 @@ void TFrmMain::RefreshCurrentOrderDetail(double AOrderId)
 
 void TFrmMain::ShowCompletedOrderDetail(double AOrderId, bool AReadOnly)
 {
-    if (FTerminating || AOrderId <= 0 || !CurrentUser()->CurrentStore())
+    if (IsTerminating() || AOrderId <= 0 || !CurrentUser()->CurrentStore())
         return;
     // The detail lies over the completed-orders page that opened it, else over the board; a
     // read-only detail lies over whatever page opened it.
@@ -339,7 +339,7 @@ TLResult TFrmMain::ShowCreateOrderMenu()
 
 TLResult TFrmMain::ShowCreateOrderPageWith(TOrder *ASheet)
 {
-    if (FTerminating)
+    if (IsTerminating())
         return 0;
     // Chosen even where the page cannot come on top now: it opens on the sheet later.
     if (ASheet != nullptr && FSheets->Sheets().Contains(ASheet))
@@ -370,7 +370,7 @@ TLResult TFrmMain::ShowCreateOrderPageWith(TOrder *ASheet)
 
 void TFrmMain::ShowCreateOrders(TOrder *ASheet, bool AMoveToSelectedPage)
 {
-    if (FTerminating)
+    if (IsTerminating())
         return;
     if (ASheet != nullptr && FSheets->Sheets().Contains(ASheet))
         FSheets->Select(ASheet);
@@ -389,7 +389,7 @@ void TFrmMain::ShowCreateOrders(TOrder *ASheet, bool AMoveToSelectedPage)
 
 TLResult TFrmMain::ShowCompletedOrderMenu(int APageIndex)
 {
-    if (FTerminating || !CurrentUser()->CurrentStore())
+    if (IsTerminating() || !CurrentUser()->CurrentStore())
         return 0;
     if (FPages.CompletedOrdersMain == nullptr) {
         FPages.CompletedOrdersMain = TFrameCompletedOrdersMain::Attach(
@@ -406,7 +406,7 @@ TLResult TFrmMain::ShowCompletedOrderMenu(int APageIndex)
 
 void TFrmMain::ShowDetailSales(const TDetailSalesParams &AParams)
 {
-    if (FTerminating || !CurrentUser()->CurrentStore())
+    if (IsTerminating() || !CurrentUser()->CurrentStore())
         return;
     if (FPages.DetailSalesMain == nullptr) {
         FPages.TitleBarFinishedOrderStat = TFrameTitleBarFinishedOrderStat::Attach(
@@ -421,7 +421,7 @@ void TFrmMain::ShowDetailSales(const TDetailSalesParams &AParams)
 
 TLResult TFrmMain::ShowStoreDepositMenu(TDateTime ADay)
 {
-    if (FTerminating || !CurrentUser()->CurrentStore())
+    if (IsTerminating() || !CurrentUser()->CurrentStore())
         return 0;
     if (FPages.ContentDepositHistories == nullptr) {
         FPages.ContentDepositHistories = TFrameContentDepositHistories::Attach(FPanelContentArea);

@@ -50,7 +50,7 @@ void TFrmMain::WatchScreensAndPower()
 
 void TFrmMain::ScreensChanged()
 {
-    if (FTerminating)
+    if (IsTerminating())
         return;
     UmMonitorChanged moved;
     moved.Index = AppSettings().Default().MonitorIndex();
@@ -72,7 +72,7 @@ void TFrmMain::WatchSleep(std::unique_ptr<TSleepWatch> AWatch)
 
 void TFrmMain::SystemResumed()
 {
-    if (FTerminating || !CurrentUser()->LoggedIn() || !CurrentUser()->CurrentStore())
+    if (IsTerminating() || !CurrentUser()->LoggedIn() || !CurrentUser()->CurrentStore())
         return;
     LoggerHandler().Info(QStringLiteral("SYSTEM_POWER_RESUMED"),
                          QStringLiteral("local system power is resuming..."),

@@ -34,7 +34,7 @@ void TFrmMain::RegisterProductPickerMessages()
 
 bool TFrmMain::OrderProductsPickerOnTop() const
 {
-    return !FTerminating && CurrentUser()->CurrentStore() != nullptr
+    return !IsTerminating() && CurrentUser()->CurrentStore() != nullptr
            && FPages.ContentOrderProducts != nullptr && IsTopPage(FPages.ContentOrderProducts);
 }
 
@@ -56,7 +56,7 @@ void TFrmMain::ShowOrderProductsPicker(const TOrderProductsPickerParams &AParams
 {
     TOrder *order =
         AParams.OrderRef != nullptr ? dynamic_cast<TOrder *>(*AParams.OrderRef) : nullptr;
-    if (FTerminating || order == nullptr || CurrentUser()->CurrentStore() == nullptr)
+    if (IsTerminating() || order == nullptr || CurrentUser()->CurrentStore() == nullptr)
         return;
     MakeOrderProductsPicker();
     FSheets->Select(order);

@@ -25,7 +25,7 @@ void TFrmMain::RegisterSettingsMessages()
 
 TLResult TFrmMain::ShowSettingsMenu(int ATabIndex)
 {
-    if (FTerminating)
+    if (IsTerminating())
         return 0;
     // Made once, on the first opening; it lives with the window.
     if (FPages.SettingsMain == nullptr)
@@ -41,7 +41,7 @@ TLResult TFrmMain::ShowSettingsMenu(int ATabIndex)
 
 void TFrmMain::MonitorChanged(int AMonitorIndex)
 {
-    if (FTerminating)
+    if (IsTerminating())
         return;
     IFendixScreens &screens = KitScreens();
     if (screens.Count() == 0)

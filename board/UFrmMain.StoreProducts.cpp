@@ -55,7 +55,7 @@ void TFrmMain::RegisterStoreProductMessages()
 
 bool TFrmMain::StoreProductsOnTop() const
 {
-    return !FTerminating && CurrentUser()->CurrentStore() != nullptr
+    return !IsTerminating() && CurrentUser()->CurrentStore() != nullptr
            && FPages.ContentStoreProducts != nullptr && IsTopPage(FPages.ContentStoreProducts);
 }
 
@@ -84,7 +84,7 @@ void TFrmMain::MakeStoreProductsPage()
 
 void TFrmMain::ShowStoreProducts(const TStoreProductGroupParams &AParams)
 {
-    if (FTerminating || CurrentUser()->CurrentStore() == nullptr)
+    if (IsTerminating() || CurrentUser()->CurrentStore() == nullptr)
         return;
     MakeStoreProductsPage();
     if (!IsTopPage(FPages.ContentStoreProducts)) {
@@ -101,7 +101,7 @@ void TFrmMain::ShowStoreProducts(const TStoreProductGroupParams &AParams)
 
 void TFrmMain::ShowOrderAgencyProducts()
 {
-    if (FTerminating || CurrentUser()->CurrentStore() == nullptr)
+    if (IsTerminating() || CurrentUser()->CurrentStore() == nullptr)
         return;
     if (FPages.ContentOrderAgencyStoreProducts == nullptr) {
         const auto owner = static_cast<std::uintptr_t>(winId());
@@ -125,7 +125,7 @@ void TFrmMain::ShowOrderAgencyProducts()
 void TFrmMain::SelectOrderAgencyProductGroup(int AGroup)
 {
     TStore *store = CurrentUser()->CurrentStore();
-    if (FTerminating || store == nullptr || FPages.ContentOrderAgencyStoreProducts == nullptr
+    if (IsTerminating() || store == nullptr || FPages.ContentOrderAgencyStoreProducts == nullptr
         || !IsTopPage(FPages.ContentOrderAgencyStoreProducts))
         return;
     const TOrderAgencyStore *mapping =

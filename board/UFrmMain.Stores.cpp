@@ -20,7 +20,7 @@ void TFrmMain::RegisterStoreMessages()
 
 TLResult TFrmMain::ShowManageStores(int ATabIndex)
 {
-    if (FTerminating)
+    if (IsTerminating())
         return 1;
     // Made once, on the first opening; it lives with the window.
     if (FPages.ManageStores == nullptr)

@@ -144,9 +144,10 @@ bool IsApproved(const TStore *AStore, const TStoreUser *ALink)
 } // namespace
 
 TFrmMain::TFrmMain(QWidget *AParent)
-    : TFendixVirtualKeyboardContainerForm(AParent), FCurrentOrders(std::make_unique<TOrderList>()),
+    : TFendixVirtualKeyboardContainerForm(AParent), FSessionEnd(MakeSessionEnd()),
+      FCurrentOrders(std::make_unique<TOrderList>()),
       FOrderCounts(std::make_unique<TMainOrderCounts>(TMainOrderCounts::THost{
-          .IsTerminating = [this] { return FTerminating; },
+          .IsTerminating = [this] { return IsTerminating(); },
           .Orders = FCurrentOrders.get(),
           .ShowCount = [this] { ShowStoreLabel(); },
           .RefreshBoard =
@@ -166,7 +167,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
               [this](const TWidgetOrderCounts &ACounts) { FAttention->ShowOrderCounts(ACounts); },
           .Rescanned = &OnOrdersRescanned})),
       FRestorationRead(std::make_unique<TMainRestorationRead>(TMainRestorationRead::THost{
-          .IsTerminating = [this] { return FTerminating; },
+          .IsTerminating = [this] { return IsTerminating(); },
           .Orders = FCurrentOrders.get(),
           .StoreGeneration = [this] { return FStoreGeneration; },
           .ConnectionJoined =
@@ -184,7 +185,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
                   SocketIoQueueHandler().Enqueue(SocketNamespaces::OrderInfo, AEvent, APayload);
               }})),
       FDetailPageAhead(std::make_unique<TDueTimer>([this] {
-          if (!FTerminating)
+          if (!IsTerminating())
               MakeCurrentOrderDetailPage();
       }))
 {
@@ -215,7 +216,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
         [this](int ALeft, int ARight) { return FootKeptFree(ALeft, ARight); });
 
     FReplyRescans = std::make_unique<TMainReplyRescans>(TMainReplyRescans::THost{
-        .IsTerminating = [this] { return FTerminating; },
+        .IsTerminating = [this] { return IsTerminating(); },
         .Rescan =
             [this](double ATargetOrderId, const std::vector<double> &AChangedOrderIds) {
                 FOrderCounts->Rescan(ATargetOrderId, AChangedOrderIds);
@@ -229,7 +230,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
                 FCurrentOrdersPage->RefreshOrderGroups(kEveryGroup, AOrderId);
             }});
     FFullReads = std::make_unique<TMainFullReads>(TMainFullReads::THost{
-        .IsTerminating = [this] { return FTerminating; },
+        .IsTerminating = [this] { return IsTerminating(); },
         .Orders = FCurrentOrders.get(),
         .StoreGeneration = [this] { return FStoreGeneration; },
         .SingleReadsRunning = [this] { return RefreshingOneOrder(); },
@@ -267,7 +268,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
                 ShowWarningToast(QStringLiteral("errors.orders.read-error"));
             }});
     FSingleReads = std::make_unique<TMainSingleReads>(TMainSingleReads::THost{
-        .IsTerminating = [this] { return FTerminating; },
+        .IsTerminating = [this] { return IsTerminating(); },
         .Orders = FCurrentOrders.get(),
         .StoreGeneration = [this] { return FStoreGeneration; },
         .Recount = [this] { FOrderCounts->Rescan(0); },
@@ -277,7 +278,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
         .Failed = [this] { ShowWarningToast(QStringLiteral("errors.orders.read-error")); },
         .Ended = [this] { FFullReads->ReadOwed(); }});
     FDeliveryQuotes = std::make_unique<TMainDeliveryQuotes>(
-        TMainDeliveryQuotes::THost{.IsTerminating = [this] { return FTerminating; },
+        TMainDeliveryQuotes::THost{.IsTerminating = [this] { return IsTerminating(); },
                                    .Orders = FCurrentOrders.get(),
                                    .Quoted =
                                        [this](double AOrderId) {
@@ -285,7 +286,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
                                                {TOrderGroupType::ogtWaitingReceipt}, AOrderId);
                                        }});
     FStoreChanges = std::make_unique<TMainStoreChanges>(TMainStoreChanges::THost{
-        .IsTerminating = [this] { return FTerminating; },
+        .IsTerminating = [this] { return IsTerminating(); },
         .CurrentStoreId = [this] { return CurrentStoreId(); },
         .Run = [this](const TCurrentStoreParams &AParams) { RunStoreChange(AParams); },
         .BusyChanged =
@@ -295,12 +296,12 @@ TFrmMain::TFrmMain(QWidget *AParent)
                     FFrameLeftMenu->SetStoreChanging(ABusy);
             }});
     FTokenRenewal = std::make_unique<TMainTokenRenewal>(TMainTokenRenewal::THost{
-        .IsTerminating = [this] { return FTerminating; },
+        .IsTerminating = [this] { return IsTerminating(); },
         .RenewingChanged =
             [this](bool ARenewing) { FLiveEvents->Reconnection().SetTokenRenewing(ARenewing); }});
     FLiveEvents = std::make_unique<TMainLiveEvents>(TMainLiveEvents::THost{
         .Window = this,
-        .IsTerminating = [this] { return FTerminating; },
+        .IsTerminating = [this] { return IsTerminating(); },
         .IsStoreApproved = [this] { return IsStoreApproved(); },
         .OrderRoomJoined =
             [this](bool ARestoring) {
@@ -316,7 +317,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
         .UpdateSettings = &UpdateSettings});
     FAttention = std::make_unique<TMainAttention>(
         TMainAttention::THost{.Window = this,
-                              .IsTerminating = [this] { return FTerminating; },
+                              .IsTerminating = [this] { return IsTerminating(); },
                               .FlashTaskbar = &FlashTaskbar,
                               .Orders = FCurrentOrders.get(),
                               .PageOverBoard =
@@ -326,7 +327,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
                                   }});
     FMainNotices = std::make_unique<TMainNotices>(TMainNotices::THost{
         .Window = this,
-        .IsTerminating = [this] { return FTerminating; },
+        .IsTerminating = [this] { return IsTerminating(); },
         .SignInSerial = [this] { return FSignInSerial; },
         .ImageChanged =
             [this](int AImage) {
@@ -336,7 +337,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
             }});
     FSheets = std::make_unique<TMainOrderSheets>(TMainOrderSheets::THost{
         .Window = this,
-        .IsTerminating = [this] { return FTerminating; },
+        .IsTerminating = [this] { return IsTerminating(); },
         .CurrentStoreId = [this] { return CurrentStoreId(); },
         .MakePage = [this] { MakeCreateOrdersPage(); },
         .PageOnTop = [this] { return IsTopPage(FPages.CreateOrdersMain); },
@@ -350,7 +351,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
             [this](std::function<void()> AThen) { CloseAllPopups(std::move(AThen)); }});
     FCallerIdCalls = std::make_unique<TMainCallerIdCalls>(TMainCallerIdCalls::THost{
         .Window = this,
-        .IsTerminating = [this] { return FTerminating; },
+        .IsTerminating = [this] { return IsTerminating(); },
         .HasStore = [] { return CurrentUser()->CurrentStore() != nullptr; },
         .BoxesChanged =
             [this] {
@@ -359,13 +360,13 @@ TFrmMain::TFrmMain(QWidget *AParent)
             }});
     FRelayLink = std::make_unique<TMainRelayLink>(TMainRelayLink::THost{
         .Window = this,
-        .IsTerminating = [this] { return FTerminating; },
-        .SessionsEnded = [this] { return FLogoutsDone; },
+        .IsTerminating = [this] { return IsTerminating(); },
+        .SessionsEnded = [this] { return LogoutsDone(); },
         .StateChanged = [this] { RefreshRelayState(); },
         .OpenOrderSheet =
             [this](const THalvoNewOrder &AOrder) { FSheets->OpenRelayOrder(AOrder); }});
     FSalesDownloads = std::make_unique<TMainSalesDownloads>(TMainSalesDownloads::THost{
-        .Window = this, .IsTerminating = [this] { return FTerminating; }});
+        .Window = this, .IsTerminating = [this] { return IsTerminating(); }});
     RegisterMessages();
     WatchScreensAndPower();
 }
@@ -522,7 +523,7 @@ void TFrmMain::RegisterMessages()
     FReceiver.On<UmRefreshNotices>([this](UmRefreshNotices &AMsg) { FMainNotices->Refresh(AMsg); });
     FReceiver.On<UmShowNotice>([this](UmShowNotice &AMsg) { FMainNotices->Show(&AMsg); });
     FReceiver.On<UmRefreshBannerNotices>([this](UmRefreshBannerNotices &) {
-        if (!FTerminating && FTitleBar && CurrentUser()->CurrentStore())
+        if (!IsTerminating() && FTitleBar && CurrentUser()->CurrentStore())
             FTitleBar->BannerNotices()->RefreshInfo(CurrentStoreId());
     });
     FReceiver.On<UmSetNotificationIcon>(
@@ -555,16 +556,16 @@ void TFrmMain::RegisterMessages()
 void TFrmMain::RegisterLeftMenuMessages()
 {
     FReceiver.On<UmRefreshLeftMenu>([this](UmRefreshLeftMenu &AMsg) {
-        if (!FTerminating)
+        if (!IsTerminating())
             FFrameLeftMenu->RefreshMenu(FOrderCounts->BadgeCount(), FSheets->BeingWrittenCount(),
                                         AMsg.RefreshDeliveryCondition, AMsg.RefreshStoreDeposit);
     });
     FReceiver.On<UmShowDeliveryAgency>([this](UmShowDeliveryAgency &AMsg) {
-        if (!FTerminating)
+        if (!IsTerminating())
             FFrameLeftMenu->ShowDeliveryAgency(AMsg.AgencyId);
     });
     FReceiver.On<UmRefreshDeliveryAgencyInfo>([this](UmRefreshDeliveryAgencyInfo &AMsg) {
-        if (!FTerminating)
+        if (!IsTerminating())
             FFrameLeftMenu->RefreshDeliveryAgencyInfo(AMsg.AgencyId, true, true);
     });
     FReceiver.On<UmShowAdvertisements>([this](UmShowAdvertisements &) { ShowAdvertisements(); });
@@ -575,7 +576,7 @@ void TFrmMain::RegisterLeftMenuMessages()
 void TFrmMain::RegisterNoticeMessages()
 {
     FReceiver.On<UmAddAlarm>([this](UmAddAlarm &AMsg) {
-        if (!FTerminating)
+        if (!IsTerminating())
             FAlarmMessages->AddAlarm(AMsg);
     });
     FReceiver.On<UmRemoveAlarm>([this](UmRemoveAlarm &AMsg) {
@@ -648,7 +649,7 @@ TLResult TFrmMain::ShowCurrentOrderMenu()
 {
     // "Done" (1) only when the board is shown: while the program ends, or without a store, it
     // is not.
-    if (FTerminating)
+    if (IsTerminating())
         return 0;
     // The board replaces every page once the page on top lets itself be left.
     if (ShowMainPage(FCurrentOrdersPage) == 0)
@@ -763,7 +764,7 @@ void TFrmMain::ChooseCurrentStore()
     }
     // A new signed-in period: no loss, no reconnection counted, no forced logout asked yet.
     FLiveEvents->Reconnection().Reset();
-    FForcedLogoutAsked = false;
+    FSessionEnd->NewSignIn();
     FRestorationRead->NewSignIn();
     // A new sign-in period: nothing queued in the last one is dispatched.
     FlushEventQueues();
@@ -798,7 +799,7 @@ void TFrmMain::ChooseCurrentStore()
     FStoreChanges->SetBusy(true);
     const quint64 signIn = FSignInSerial;
     ReadAgencyListsAsync([this, signIn, storeId](bool ALoaded) {
-        if (signIn != FSignInSerial || FTerminating)
+        if (signIn != FSignInSerial || IsTerminating())
             return;
         if (ALoaded) {
             EnterFirstStore(storeId);
@@ -808,17 +809,17 @@ void TFrmMain::ChooseCurrentStore()
                              QStringLiteral("the agency lists could not be read from the server"));
         // After the reply's delivery has returned: the popup runs modally.
         CallLater(this, [this, signIn, storeId] {
-            if (signIn != FSignInSerial || FTerminating)
+            if (signIn != FSignInSerial || IsTerminating())
                 return;
             const bool loaded =
                 TFrmRefreshAgenciesInfo::Execute([this](std::function<void(bool)> ADone) {
                     ReadAgencyListsAsync(std::move(ADone));
                 });
-            if (signIn != FSignInSerial || FTerminating)
+            if (signIn != FSignInSerial || IsTerminating())
                 return;
             if (!loaded) {
                 FStoreChanges->SetBusy(false);
-                EndProgram();
+                FSessionEnd->EndProgram();
                 return;
             }
             EnterFirstStore(storeId);
@@ -893,7 +894,7 @@ void TFrmMain::EnterFirstStore(int AStoreId)
 
 TLResult TFrmMain::ChangeCurrentStore(const TCurrentStoreParams &AParams)
 {
-    if (FTerminating)
+    if (IsTerminating())
         return 0;
     // Taken up: the store is entered once the server has answered (StoreEntered), without
     // holding up the window meanwhile. A switch asked on the store-management page hears how it
@@ -929,7 +930,7 @@ void TFrmMain::RunStoreChange(const TCurrentStoreParams &AParams)
                 return;
             const bool keepsStore =
                 AParams.KeepsStoreOnFailure && CurrentUser()->CurrentStore() != nullptr;
-            const bool entered = !FTerminating
+            const bool entered = !IsTerminating()
                                  && TFrmFailRefreshStore::Execute(
                                      this, AParams.StoreId,
                                      [this](int AStoreId, std::function<void(bool)> ADone) {
@@ -938,13 +939,13 @@ void TFrmMain::RunStoreChange(const TCurrentStoreParams &AParams)
                                      keepsStore);
             if (signIn != FSignInSerial)
                 return;
-            if (!entered && keepsStore && !FTerminating) {
+            if (!entered && keepsStore && !IsTerminating()) {
                 StoreKeptAfterFailedSwitch(AParams.StoreId);
                 FStoreChanges->Finish(false);
                 return;
             }
             if (!entered) {
-                EndProgram();
+                FSessionEnd->EndProgram();
                 FStoreChanges->Finish(false);
                 return;
             }
@@ -990,7 +991,7 @@ void TFrmMain::ShowStoreNotices()
 void TFrmMain::RefreshCurrentStoreAsync(const TCurrentStoreParams &AParams,
                                         std::function<void(TLResult AResult)> ADone)
 {
-    if (FTerminating) {
+    if (IsTerminating()) {
         ADone(0);
         return;
     }
@@ -1068,7 +1069,7 @@ void TFrmMain::StoreUsersNotRead(const TGqlErrors &AErrors, std::function<void(T
 
 TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
 {
-    if (FTerminating)
+    if (IsTerminating())
         return 0;
     TUser *user = CurrentUser();
     const int previousStoreId = CurrentStoreId();
@@ -1203,7 +1204,7 @@ void TFrmMain::ClearStoreData(bool AKeepOrderList, bool AKeepSheets)
 
 void TFrmMain::RefreshOrders(const TRefreshOrderParams *AParams)
 {
-    if (FTerminating || !CurrentUser()->LoggedIn() || !CurrentUser()->CurrentStore())
+    if (IsTerminating() || !CurrentUser()->LoggedIn() || !CurrentUser()->CurrentStore())
         return;
     // The board page comes with the current-orders page; until then the main window keeps the
     // list current for whatever shows it.
@@ -1234,7 +1235,7 @@ void TFrmMain::RefreshOrders(const TRefreshOrderParams *AParams)
 
 void TFrmMain::ShowAutoCompletedOrders(double AOrderId)
 {
-    if (FTerminating)
+    if (IsTerminating())
         return;
     // The board reads them again (one order, or all of them when the server named several),
     // and the detail page the order it shows.

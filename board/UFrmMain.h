@@ -11,6 +11,7 @@
 #include "UMainOrderSheets.h"
 #include "UMainPageFrames.h"
 #include "UMainRestorationReads.h"
+#include "UMainSessionEnds.h"
 #include "UMainSingleReads.h"
 #include "UMainStoreChanges.h"
 #include "UMainWindowReceivers.h"
@@ -19,7 +20,6 @@
 #include "UWindowMessageQueue.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <QString>
 #include <QWindow>
@@ -29,7 +29,6 @@
 #include <vector>
 
 class QScrollArea;
-class QTimer;
 class QWidget;
 class TFendixButton;
 class TFendixContentFrame;
@@ -86,7 +85,7 @@ public:
     [[nodiscard]] QString StoreLabelText() const;
     [[nodiscard]] bool RefreshingOneOrder() const { return FSingleReads->Running(); }
     [[nodiscard]] bool FullReadRunning() const { return FFullReads->Running(); }
-    [[nodiscard]] bool IsTerminating() const { return FTerminating; }
+    [[nodiscard]] bool IsTerminating() const { return FSessionEnd->IsTerminating(); }
     [[nodiscard]] int AcceptableOrderCount() const { return FOrderCounts->AcceptableCount(); }
     // The reminder that repeats the new-order sound while orders await acceptance.
     [[nodiscard]] TNewOrderTimer &NewOrderTimer() { return FOrderCounts->Reminder(); }
@@ -123,15 +122,15 @@ public:
 
     // Ends the program: the window hides, the server operations still running are waited for
     // (without holding up the event loop, at most kCloseWaitMs), then the message loop ends.
-    void Terminate();
-    static constexpr int kCloseWaitMs = 10000;
+    void Terminate() { FSessionEnd->Terminate(); }
+    static constexpr int kCloseWaitMs = TMainSessionEnd::kCloseWaitMs;
 
     // The close button: the close question, then logout and close (settings saved, rooms left,
     // the relay link ended). Every other close of the window asks the same way.
-    void actCloseExecute();
+    void actCloseExecute() { FSessionEnd->CloseWithQuestion(); }
     // The same close without the question: the system ends the program (SIGTERM, the end of
     // the session).
-    void CloseWithoutQuestion();
+    void CloseWithoutQuestion() { FSessionEnd->CloseWithoutQuestion(); }
     // Closes every popup of the window that lets itself be closed. AOnAllModalClosed runs once
     // no modal run is left, at once when none was open; what an earlier call waits to run
     // still runs, before it.
@@ -139,7 +138,7 @@ public:
     // The restoration of the live-event connection after a loss.
     [[nodiscard]] TSocketReconnection &Reconnection() { return FLiveEvents->Reconnection(); }
     // Logouts and closes asked for so far (each counted once it has done its work).
-    [[nodiscard]] int LogoutsDone() const { return FLogoutsDone; }
+    [[nodiscard]] int LogoutsDone() const { return FSessionEnd->LogoutsDone(); }
     // A store is being entered (a switch, a re-entry), or one is waiting to be.
     [[nodiscard]] bool StoreChangeRunning() const { return FStoreChanges->Running(); }
 
@@ -151,7 +150,7 @@ public:
     static inline bool AdvertisementPopupsAllowed = true;
     // A restart was asked for: the program's main block starts the program again once the
     // message loop has ended.
-    [[nodiscard]] bool RestartRequested() const { return FRestartRequested; }
+    [[nodiscard]] bool RestartRequested() const { return FSessionEnd->RestartRequested(); }
 
     // Ends the message loop for Terminate (tests replace it: the real one would end every event
     // loop of the test's process).
@@ -401,30 +400,17 @@ private:
     // The open popups of the named classes (or the one of that window) take new data.
     void RefreshPopups(const TRefreshContentsParams &AParams);
 
-    // Logout, close and restart (UFrmMain.Session.cpp).
+    // Logout, close and restart (UFrmMain.Session.cpp): the session's end with what of the
+    // window it ends, and the pages a logout frees.
     void RegisterSessionMessages();
-    [[nodiscard]] TLogOutParams CloseParams() const;
-    void RestartApplication();
-    void LogOut(const TLogOutParams &AParams);
-    // The steps of a logout once the server (or nobody) has let the user go.
-    void LoggedOut(const TLogOutParams &AParams);
-    void ShowLoginAfterLogout(const TLogOutParams &AParams);
-    void CloseApplication(const TLogOutParams &AParams);
-    // The program cannot go on: it closes (UmCloseApplication) without a logout.
-    void EndProgram();
-    void PrepareClose(int AStoreId);
-    void StopSessionServices();
+    [[nodiscard]] std::unique_ptr<TMainSessionEnd> MakeSessionEnd();
     void ClearPopupsAndPages();
     void FreePageFrames();
-    // The end of Terminate: once nothing runs on the server's behalf any more, or the wait is
-    // over, the message loop ends.
-    void WaitForServerOperations(QDeadlineTimer ADeadline);
-    void WhenNoModalRuns();
-    // The server's refusals: the session cannot be renewed, too many server errors.
-    void RefreshTokenExpired();
-    void ServerErrorLimitExceeded();
 
     TMainWindowReceiver FReceiver;
+    // Logout, close, restart and the program's end; made first and destroyed last of the parts,
+    // which ask it whether the program ends.
+    std::unique_ptr<TMainSessionEnd> FSessionEnd;
     // The attention signals (see MainFormActivated and FlashOrders).
     std::unique_ptr<TMainAttention> FAttention;
     // Made before the content and destroyed first: its alarms are children of this window.
@@ -476,19 +462,8 @@ private:
     std::unique_ptr<TSleepWatch> FSleepWatch;
     int FOrgContentAreaHeight = 0;
     int FScrollSize = 0;
-    bool FTerminating = false;
-    bool FCloseQuestionOpen = false;
-    bool FLoggingOut = false;
-    bool FForcedLogoutAsked = false;
-    int FLogoutsDone = 0;
-    // The store logged out of while the login window after a logout shows (0 otherwise): a
-    // close meanwhile keeps it as the next start's store.
-    int FLoggedOutStoreId = 0;
-    std::function<void()> FOnAllModalClosed;
-    QTimer *FModalWatch = nullptr;
     // Makes the detail page a moment after the board's first read, when the window is idle.
     std::unique_ptr<TDueTimer> FDetailPageAhead;
-    bool FRestartRequested = false;
     bool FStoreChosen = false;
     // The guide's popups are running (modally).
     bool FShowingAdvertisementPopups = false;
