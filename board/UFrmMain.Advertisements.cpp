@@ -57,10 +57,10 @@ void TFrmMain::ShowAdvertisements()
         return;
     FShowingAdvertisementPopups = true;
     // Each popup runs modally: a logout, a close or another sign-in meanwhile ends the round.
-    const quint64 signIn = FSignInSerial;
+    const quint64 signIn = FStoreEntry->SignInSerial();
     const auto stillHere = [this, signIn] {
-        return !IsTerminating() && FSignInSerial == signIn && CurrentUser()->LoggedIn()
-               && CurrentUser()->CurrentStore();
+        return !IsTerminating() && FStoreEntry->SignInSerial() == signIn
+               && CurrentUser()->LoggedIn() && CurrentUser()->CurrentStore();
     };
     ShowStoreProgramNotice();
     if (stillHere())

@@ -73,7 +73,7 @@ void TFrmMain::AgencyMappingChanged(const TUpdateOrderAgencyMappingStatusParams 
     refresh.StoreId = store->GetStoreId();
     refresh.KeepsStoreOnFailure = true;
     const TLifetimeToken alive = TLifetimeToken::Of(this);
-    FStoreChanges->Enter(refresh, [this, alive, orderAgencyId, isCouplingPlatform](bool) {
+    FStoreEntry->Changes().Enter(refresh, [this, alive, orderAgencyId, isCouplingPlatform](bool) {
         if (!alive.IsAlive() || IsTerminating() || !isCouplingPlatform
             || FPages.ManageStores == nullptr || !IsTopPage(FPages.ManageStores))
             return;

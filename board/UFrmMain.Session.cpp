@@ -49,12 +49,7 @@ std::unique_ptr<TMainSessionEnd> TFrmMain::MakeSessionEnd()
     return std::make_unique<TMainSessionEnd>(TMainSessionEnd::THost{
         .Window = this,
         .CurrentStoreId = [this] { return CurrentStoreId(); },
-        .ForgetStore =
-            [this] {
-                ++FSignInSerial;
-                FStoreChanges->Forget();
-                ClearStoreData();
-            },
+        .ForgetStore = [this] { FStoreEntry->SignedOut(); },
         .EndSessionParts =
             [this] {
                 FMainNotices->ForgetRiderMessages();

@@ -1,15 +1,9 @@
-// The main window's store administration: the store-management page with its tabs, and the end
-// of a store switch asked on it.
+// The main window's store administration: the store-management page with its tabs.
 
 #include "UFrmMain.h"
 
 #include "UFrameLeftMenu.h"
 #include "UFrameManageStores.h"
-#include "UFrmPopupMessage.h"
-#include "ULocaleFormats.h"
-#include "ULocales.h"
-#include "ULoggers.h"
-#include "UStores.h"
 #include "UUsers.h"
 
 void TFrmMain::RegisterStoreMessages()
@@ -32,25 +26,4 @@ TLResult TFrmMain::ShowManageStores(int ATabIndex)
     FFrameLeftMenu->SelectMenu(TLeftMenuType::lmtNone);
     FPages.ManageStores->RefreshStore(CurrentUser()->CurrentStore(), ATabIndex);
     return 1;
-}
-
-void TFrmMain::StoreSwitchEnded(bool AEntered)
-{
-    if (FPages.ManageStores != nullptr)
-        FPages.ManageStores->StoreSwitchEnded(AEntered);
-}
-
-void TFrmMain::StoreKeptAfterFailedSwitch(int AStoreId)
-{
-    const TStore *current = CurrentUser()->CurrentStore();
-    const QString name = current ? current->GetName() : QString();
-    LoggerHandler().Warn(QStringLiteral("MAINWINDOW_STORE_SWITCH_ABANDONED"),
-                         QStringLiteral("the switch to the store %1 failed; the store %2 stays")
-                             .arg(AStoreId)
-                             .arg(current ? current->GetStoreId() : 0));
-    TFrmPopupMessage::ShowPopup(
-        this, nullptr, LocaleText(QStringLiteral("text.Stores.Commons.TitleStoreSwitchFailed")),
-        FormatLocaleTexts(LocaleText(QStringLiteral("text.Stores.Commons.DescStoreSwitchFailed")),
-                          {name}),
-        TPopupMsgType::pmtInfo);
 }

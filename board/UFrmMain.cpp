@@ -1,12 +1,9 @@
 #include "UFrmMain.h"
 
-#include "UAddressSimpleSearches.h"
 #include "UAdvertisementHandler.h"
 #include "UAppSettings.h"
 #include "UDataAccess.Endpoints.h"
 #include "UDataAccess.SocketIOClients.h"
-#include "UDeliveryAgencies.h"
-#include "UDeliveryAgencyStores.h"
 #include "UDueTimers.h"
 #include "UEnvironments.h"
 #include "UEventQueues.h"
@@ -35,7 +32,6 @@
 #include "UFrmToastMessage.h"
 #include "UFrmWidget.h"
 #include "UGuiThreadCalls.h"
-#include "ULifetimes.h"
 #include "ULocales.h"
 #include "ULoggers.h"
 #include "UMainAttention.h"
@@ -51,25 +47,17 @@
 #include "UMainTokenRenewals.h"
 #include "UNoticePictures.h"
 #include "UNotices.h"
-#include "UOrderAgencies.h"
 #include "UOrderDeliveryPopups.h"
 #include "UOrderLists.h"
 #include "UOrderNotificationHandlers.h"
 #include "UOrderOperations.h"
 #include "UOrderReadWaits.h"
 #include "UOrders.h"
-#include "UProgramInitializers.h"
 #include "USleepWatches.h"
 #include "USocketEvents.h"
 #include "USocketReconnections.h"
-#include "UStartupReports.h"
-#include "UStoreClientInfoHistories.h"
 #include "UStoreCustomerAddresses.h"
-#include "UStoreDeposits.h"
-#include "UStoreUsers.h"
 #include "UStores.h"
-#include "USurtaxes.h"
-#include "USystemTimes.h"
 #include "UTypes.Windows.h"
 #include "UUsers.h"
 
@@ -87,40 +75,8 @@
 
 namespace {
 
-// The deposit alarms the left menu raised for one agency's contract.
-struct TDepositAlarmMarks
-{
-    QString AgencyId;
-    bool DefaultAmount = false;
-    bool UserSettingAmount = false;
-};
-
-std::vector<TDepositAlarmMarks> DepositAlarmMarksOf(const TStore *AStore)
-{
-    std::vector<TDepositAlarmMarks> marks;
-    if (AStore != nullptr)
-        for (const TDeliveryAgencyStore *contract : AStore->DeliveryAgencyStores())
-            marks.push_back({contract->GetDeliveryAgencyId(),
-                             contract->StoreDeposit().AlarmedDefaultAmount(),
-                             contract->StoreDeposit().AlarmedUserSettingAmount()});
-    return marks;
-}
-
-void RestoreDepositAlarmMarks(TStore *AStore, const std::vector<TDepositAlarmMarks> &AMarks)
-{
-    if (AStore == nullptr)
-        return;
-    for (TDeliveryAgencyStore *contract : AStore->DeliveryAgencyStores())
-        for (const TDepositAlarmMarks &marks : AMarks)
-            if (marks.AgencyId == contract->GetDeliveryAgencyId()) {
-                contract->StoreDeposit().SetAlarmedDefaultAmount(marks.DefaultAmount);
-                contract->StoreDeposit().SetAlarmedUserSettingAmount(marks.UserSettingAmount);
-            }
-}
-
 using json = nlohmann::ordered_json;
 
-constexpr int kMaxAuthorizationDeny = 3;
 // Design pixels (the window's scale applies).
 constexpr int kLeftMenuWidth = 200;
 // The board's tab row (six tabs of 104 and the sort button 120 from the right edge) beside the
@@ -133,13 +89,6 @@ constexpr int kPageRoomUnderAlarms = 200;
 // After the board's first read: long enough for the board to be painted and the start's other
 // replies taken, short enough that staff rarely open an order before.
 constexpr int kDetailPageAheadDelayMs = 500;
-
-// A store shows orders only while both the store and the user's link to it are approved.
-bool IsApproved(const TStore *AStore, const TStoreUser *ALink)
-{
-    return AStore && ALink && AStore->GetStatus() == TStoresStatus::ssApproved
-           && ALink->GetStatus() == TStoreUsersStatus::susApproved;
-}
 
 } // namespace
 
@@ -169,7 +118,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
       FRestorationRead(std::make_unique<TMainRestorationRead>(TMainRestorationRead::THost{
           .IsTerminating = [this] { return IsTerminating(); },
           .Orders = FCurrentOrders.get(),
-          .StoreGeneration = [this] { return FStoreGeneration; },
+          .StoreGeneration = [this] { return FStoreEntry->StoreGeneration(); },
           .ConnectionJoined =
               [this] { return FLiveEvents->Connected() && FLiveEvents->AllNamespacesJoined(); },
           .Reconnecting = [this] { return FLiveEvents->Reconnection().IsReconnecting(); },
@@ -232,7 +181,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
     FFullReads = std::make_unique<TMainFullReads>(TMainFullReads::THost{
         .IsTerminating = [this] { return IsTerminating(); },
         .Orders = FCurrentOrders.get(),
-        .StoreGeneration = [this] { return FStoreGeneration; },
+        .StoreGeneration = [this] { return FStoreEntry->StoreGeneration(); },
         .SingleReadsRunning = [this] { return RefreshingOneOrder(); },
         .Started =
             [this](bool ABoardStays) {
@@ -270,7 +219,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
     FSingleReads = std::make_unique<TMainSingleReads>(TMainSingleReads::THost{
         .IsTerminating = [this] { return IsTerminating(); },
         .Orders = FCurrentOrders.get(),
-        .StoreGeneration = [this] { return FStoreGeneration; },
+        .StoreGeneration = [this] { return FStoreEntry->StoreGeneration(); },
         .Recount = [this] { FOrderCounts->Rescan(0); },
         .Replied = [this](double AOrderId) { FReplyRescans->Replied(AOrderId); },
         .OrderAdded = [this](const TOrder &AOrder) { FDeliveryQuotes->OrderAdded(AOrder); },
@@ -285,15 +234,99 @@ TFrmMain::TFrmMain(QWidget *AParent)
                                            FCurrentOrdersPage->RefreshOrderGroups(
                                                {TOrderGroupType::ogtWaitingReceipt}, AOrderId);
                                        }});
-    FStoreChanges = std::make_unique<TMainStoreChanges>(TMainStoreChanges::THost{
+    FStoreEntry = std::make_unique<TMainStoreEntry>(TMainStoreEntry::THost{
+        .Window = this,
         .IsTerminating = [this] { return IsTerminating(); },
-        .CurrentStoreId = [this] { return CurrentStoreId(); },
-        .Run = [this](const TCurrentStoreParams &AParams) { RunStoreChange(AParams); },
+        .NewSignIn =
+            [this] {
+                FLiveEvents->Reconnection().Reset();
+                FSessionEnd->NewSignIn();
+                FRestorationRead->NewSignIn();
+            },
+        .ForgetStoreEvents =
+            [this] {
+                FlushEventQueues();
+                FAlarmMessages->ClearAlarm();
+                FMainNotices->ForgetRiderMessages();
+            },
+        .ClearStore =
+            [this](bool AKeepOrderList, bool AKeepSheets) {
+                FRestorationRead->Forget();
+                FSingleReads->Clear();
+                FDeliveryQuotes->Clear();
+                FFullReads->Forget();
+                FCurrentOrdersPage->ClearOrders();
+                FCurrentOrders->DropPendingReads();
+                if (!AKeepOrderList)
+                    FCurrentOrders->ClearList();
+                // The store's sheets stay in their cache files; the next store restores its own.
+                if (!AKeepSheets) {
+                    FSheets->Clear();
+                    FCallerIdCalls->Calls().ClearList();
+                    // The file asked for by the store left (or by the user who left) is not fetched
+                    // for the next one; re-entering the same store keeps it.
+                    FSalesDownloads->GiveUp();
+                }
+                FOrderCounts->Clear();
+                // The old store's order notifications never fall due on the new store's board.
+                OrderNotificationHandler().StopNotification();
+            },
+        .ShowStoreLabel = [this] { ShowStoreLabel(); },
+        .Connected = [this] { return FLiveEvents->Connected(); },
+        .Connect = [this] { return FLiveEvents->Connect(); },
+        .JoinRooms = [this](int AStoreId,
+                            bool AApproved) { FLiveEvents->JoinStoreRooms(AStoreId, AApproved); },
+        .LeaveRooms = [this](int AStoreId) { FLiveEvents->LeaveStoreRooms(AStoreId); },
+        .BoardInView =
+            [this] {
+                return IsTopPage(FCurrentOrdersPage)
+                       || (FPages.CurrentOrderDetailMain != nullptr
+                           && IsTopPage(FPages.CurrentOrderDetailMain));
+            },
+        .Recount = [this] { FOrderCounts->Rescan(0); },
+        .RestoreSheets =
+            [this] {
+                FSheets->Restore();
+                if (IsTopPage(FPages.CreateOrdersMain))
+                    WindowMessages::Send(UmShowCreateOrders());
+            },
+        .StoreListRead =
+            [this] {
+                if (FPages.ManageStores != nullptr)
+                    FPages.ManageStores->StoreListRead();
+            },
+        .SurtaxPeriodsRead = [this] { FFrameLeftMenu->RefreshDownloadSurtaxButton(); },
+        .SwitchEnded =
+            [this](bool AEntered) {
+                if (FPages.ManageStores != nullptr)
+                    FPages.ManageStores->StoreSwitchEnded(AEntered);
+            },
+        .FirstStoreEntered = [this] { FAttention->ActivateWidgetAfterStart(); },
         .BusyChanged =
             [this](bool ABusy) {
                 // The store button and the agency cards' refresh send nothing more meanwhile.
                 if (FFrameLeftMenu != nullptr)
                     FFrameLeftMenu->SetStoreChanging(ABusy);
+            },
+        .Warn = [this](const QString &AKey) { ShowWarningToast(AKey); },
+        .EndWithError =
+            [this](const QString &ACode, const QString &ATitleKey, const QString &ATextKey) {
+                // Staff are told why the program ends before it does; the log keeps it too.
+                LoggerHandler().Error(ACode, LocaleText(ATextKey));
+                TFrmPopupMessage::ShowPopup(this, nullptr, LocaleText(ATitleKey),
+                                            LocaleText(ATextKey), TPopupMsgType::pmtError);
+                Terminate();
+            },
+        .EndProgram = [this] { FSessionEnd->EndProgram(); },
+        .Terminate = [this] { Terminate(); },
+        .AskAgencyRetry =
+            [](TMainStoreEntry::TAgencyRead ARead) {
+                return TFrmRefreshAgenciesInfo::Execute(std::move(ARead));
+            },
+        .AskStoreRetry =
+            [this](int AStoreId, TMainStoreEntry::TStoreRetry ARetry, bool AKeepsStore) {
+                return TFrmFailRefreshStore::Execute(this, AStoreId, std::move(ARetry),
+                                                     AKeepsStore);
             }});
     FTokenRenewal = std::make_unique<TMainTokenRenewal>(TMainTokenRenewal::THost{
         .IsTerminating = [this] { return IsTerminating(); },
@@ -302,7 +335,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
     FLiveEvents = std::make_unique<TMainLiveEvents>(TMainLiveEvents::THost{
         .Window = this,
         .IsTerminating = [this] { return IsTerminating(); },
-        .IsStoreApproved = [this] { return IsStoreApproved(); },
+        .IsStoreApproved = [] { return TMainStoreEntry::IsCurrentStoreApproved(); },
         .OrderRoomJoined =
             [this](bool ARestoring) {
                 FFullReads->OrderRoomJoined(ARestoring || FRestorationRead->IsOwed());
@@ -328,7 +361,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
     FMainNotices = std::make_unique<TMainNotices>(TMainNotices::THost{
         .Window = this,
         .IsTerminating = [this] { return IsTerminating(); },
-        .SignInSerial = [this] { return FSignInSerial; },
+        .SignInSerial = [this] { return FStoreEntry->SignInSerial(); },
         .ImageChanged =
             [this](int AImage) {
                 if (FTitleBar)
@@ -473,10 +506,10 @@ void TFrmMain::RegisterMessages()
                      AIsPosted ? QStringLiteral("posted") : QStringLiteral("sent")));
     });
     FReceiver.On<UmChangeCurrentStore>(
-        [this](UmChangeCurrentStore &AMsg) { return ChangeCurrentStore(AMsg); });
+        [this](UmChangeCurrentStore &AMsg) { return FStoreEntry->Change(AMsg); });
     // The same store entry: one at a time, answered once the server has.
     FReceiver.On<UmRefreshCurrentStore>(
-        [this](UmRefreshCurrentStore &AMsg) { return ChangeCurrentStore(AMsg); });
+        [this](UmRefreshCurrentStore &AMsg) { return FStoreEntry->Change(AMsg); });
     FReceiver.On<UmRefreshOrders>([this](UmRefreshOrders &AMsg) { RefreshOrders(&AMsg); });
     FReceiver.On<UmSocketEvent>([](UmSocketEvent &AMsg) {
         SocketEvent().HandleSocketEvent(AMsg.Namespace, AMsg.EventName, AMsg.Message);
@@ -726,478 +759,10 @@ int TFrmMain::CurrentStoreId() const
     return CurrentUser()->CurrentStoreId();
 }
 
-bool TFrmMain::IsStoreApproved() const
-{
-    return IsApproved(CurrentUser()->CurrentStore(), CurrentUser()->CurrentStoreUser());
-}
-
 void TFrmMain::ShowWarningToast(const QString &AKey)
 {
     LoggerHandler().Warn(QStringLiteral("MAINWINDOW_TOAST"), LocaleText(AKey));
     TFrmToastMessage::ShowToast(this, LocaleText(AKey), TToastType::totWarning);
-}
-
-void TFrmMain::EndWithError(const QString &ACode, const QString &ATitleKey, const QString &ATextKey)
-{
-    // Staff are told why the program ends before it does; the log keeps it too.
-    LoggerHandler().Error(ACode, LocaleText(ATextKey));
-    TFrmPopupMessage::ShowPopup(this, nullptr, LocaleText(ATitleKey), LocaleText(ATextKey),
-                                TPopupMsgType::pmtError);
-    Terminate();
-}
-
-// ---- Store choice and switch ---------------------------------------------------------------
-
-void TFrmMain::ChooseCurrentStore()
-{
-    StartupReport::Mark("window-shown");
-    // A new sign-in: what a store change of the last one still awaits is dropped.
-    ++FSignInSerial;
-    FStoreChanges->Forget();
-    FAuthorizationDeny = 0;
-    TUser *user = CurrentUser();
-    if (!user->LoggedIn()) {
-        EndWithError(QStringLiteral("MAINWINDOW_NOT_SIGNED_IN"),
-                     QStringLiteral("errors.account.FailLogin"),
-                     QStringLiteral("text.Commons.InvalidAppRunning"));
-        return;
-    }
-    // A new signed-in period: no loss, no reconnection counted, no forced logout asked yet.
-    FLiveEvents->Reconnection().Reset();
-    FSessionEnd->NewSignIn();
-    FRestorationRead->NewSignIn();
-    // A new sign-in period: nothing queued in the last one is dispatched.
-    FlushEventQueues();
-    FAlarmMessages->ClearAlarm();
-    FMainNotices->ForgetRiderMessages();
-    ClearStoreData();
-    user->SetCurrentStore(nullptr);
-    if (user->StoreUserList().Count() == 0) {
-        EndWithError(QStringLiteral("MAINWINDOW_NO_STORE"), QStringLiteral("text.Commons.Error"),
-                     QStringLiteral("text.Commons.ErrorNoConnectedStore"));
-        return;
-    }
-
-    int storeId = 0;
-    const int used = AppSettings().Default().UsedStoreId();
-    if (used > 0 && user->StoreUserList().Exists(used))
-        storeId = used;
-    if (storeId == 0) {
-        for (TStoreUser *link : user->StoreUserList()) {
-            if (link->GetStatus() == TStoreUsersStatus::susApproved
-                && link->Store()->GetStatus() == TStoresStatus::ssApproved) {
-                storeId = link->GetStoreId();
-                break;
-            }
-        }
-    }
-    if (storeId == 0)
-        storeId = user->StoreUserList().First()->GetStoreId();
-
-    // The agency tables, read without holding up the window: without them the program cannot
-    // work, so the retry popup reads them again or ends the program.
-    FStoreChanges->SetBusy(true);
-    const quint64 signIn = FSignInSerial;
-    ReadAgencyListsAsync([this, signIn, storeId](bool ALoaded) {
-        if (signIn != FSignInSerial || IsTerminating())
-            return;
-        if (ALoaded) {
-            EnterFirstStore(storeId);
-            return;
-        }
-        LoggerHandler().Warn(QStringLiteral("MAINWINDOW_AGENCIES_NOT_READ"),
-                             QStringLiteral("the agency lists could not be read from the server"));
-        // After the reply's delivery has returned: the popup runs modally.
-        CallLater(this, [this, signIn, storeId] {
-            if (signIn != FSignInSerial || IsTerminating())
-                return;
-            const bool loaded =
-                TFrmRefreshAgenciesInfo::Execute([this](std::function<void(bool)> ADone) {
-                    ReadAgencyListsAsync(std::move(ADone));
-                });
-            if (signIn != FSignInSerial || IsTerminating())
-                return;
-            if (!loaded) {
-                FStoreChanges->SetBusy(false);
-                FSessionEnd->EndProgram();
-                return;
-            }
-            EnterFirstStore(storeId);
-        });
-    });
-}
-
-void TFrmMain::ReadAgencyListsAsync(std::function<void(bool ALoaded)> ADone)
-{
-    // Both are read, whichever fails; the answer comes once both have answered.
-    struct TBoth
-    {
-        int Left = 2;
-        bool Loaded = true;
-    };
-    auto both = std::make_shared<TBoth>();
-    const TLifetimeToken alive = TLifetimeToken::Of(this);
-    const auto answered = [both, alive, ADone](bool ALoaded) {
-        both->Loaded = both->Loaded && ALoaded;
-        if (--both->Left == 0 && alive.IsAlive() && ADone)
-            ADone(both->Loaded);
-    };
-    OrderAgencies().InitializeAsync(answered);
-    DeliveryAgencies().InitializeAsync(answered);
-}
-
-void TFrmMain::EnterFirstStore(int AStoreId)
-{
-    StartupReport::Mark("agencies-read");
-    // The notices are asked once the board's read has gone out (below): that read is the
-    // start's longest wait, and asked first it takes a connection already open instead of
-    // queueing behind the others' new ones.
-    TCurrentStoreParams entry = StoreEntryParams(AStoreId);
-    entry.ShowNotices = false;
-    FStoreChanges->Enter(entry, [this](bool AEntered) {
-        if (!AEntered) {
-            Terminate();
-            return;
-        }
-        StartupReport::Mark("store-entered");
-        TUser *user = CurrentUser();
-        const TStore *store = user->CurrentStore();
-        const TStoreUser *link = user->CurrentStoreUser();
-        const bool storeOpen = store
-                               && (store->GetStatus() == TStoresStatus::ssNone
-                                   || store->GetStatus() == TStoresStatus::ssApproved);
-        const bool linkOpen = link && link->GetStatus() != TStoreUsersStatus::susCreated
-                              && link->GetStatus() != TStoreUsersStatus::susRejected;
-        if (storeOpen && linkOpen) {
-            // Read whatever page is on top: the board takes its place next, and until the
-            // read has answered it shows its skeleton.
-            UmRefreshOrders orders;
-            orders.ForceRefresh = true;
-            WindowMessages::Send(orders);
-            WindowMessages::Send(UmShowCurrentOrderMenu());
-        } else {
-            UmShowManageStores manage;
-            manage.MainContentIdentifier = 0;
-            WindowMessages::Send(manage);
-        }
-        ShowStoreNotices();
-        // The caller-ID boxes start (again) with the store.
-        WindowMessages::Send(UmReinitializeCid());
-        // The relay link to the order platform's app, when the user uses it.
-        if (AppSettings().Default().UseHalvo())
-            WindowMessages::Send(UmConnectRelayService());
-        ProgramInitializer().InitializeAccountData(CurrentStoreId(), SystemNow());
-        TStoreClientInfoHistory().CreateStoreClientInfoHistoryAtLoggedInAsync(CurrentStoreId());
-        FAttention->ActivateWidgetAfterStart();
-    });
-}
-
-TLResult TFrmMain::ChangeCurrentStore(const TCurrentStoreParams &AParams)
-{
-    if (IsTerminating())
-        return 0;
-    // Taken up: the store is entered once the server has answered (StoreEntered), without
-    // holding up the window meanwhile. A switch asked on the store-management page hears how it
-    // ended.
-    if (AParams.KeepsStoreOnFailure)
-        FStoreChanges->Enter(AParams, [this](bool AEntered) { StoreSwitchEnded(AEntered); });
-    else
-        FStoreChanges->Enter(AParams, {});
-    return 1;
-}
-
-void TFrmMain::RunStoreChange(const TCurrentStoreParams &AParams)
-{
-    RefreshCurrentStoreAsync(AParams, [this, AParams](TLResult AResult) {
-        if (AResult == 2) {
-            // Signed in again after the server denied the read: once more.
-            RunStoreChange(AParams);
-            return;
-        }
-        if (AResult == 1) {
-            StoreEntered(AParams);
-            return;
-        }
-        LoggerHandler().Warn(
-            QStringLiteral("MAINWINDOW_STORE_SWITCH_FAILED"),
-            QStringLiteral("the store %1 could not be made current").arg(AParams.StoreId));
-        // Its retry enters the store with every step; refused, the program ends, unless staff
-        // were switching away from a store that is still current: that store stays. After the
-        // reply's delivery has returned: the popup runs modally.
-        const quint64 signIn = FSignInSerial;
-        CallLater(this, [this, signIn, AParams] {
-            if (signIn != FSignInSerial)
-                return;
-            const bool keepsStore =
-                AParams.KeepsStoreOnFailure && CurrentUser()->CurrentStore() != nullptr;
-            const bool entered = !IsTerminating()
-                                 && TFrmFailRefreshStore::Execute(
-                                     this, AParams.StoreId,
-                                     [this](int AStoreId, std::function<void(bool)> ADone) {
-                                         RetryStoreEntry(AStoreId, std::move(ADone));
-                                     },
-                                     keepsStore);
-            if (signIn != FSignInSerial)
-                return;
-            if (!entered && keepsStore && !IsTerminating()) {
-                StoreKeptAfterFailedSwitch(AParams.StoreId);
-                FStoreChanges->Finish(false);
-                return;
-            }
-            if (!entered) {
-                FSessionEnd->EndProgram();
-                FStoreChanges->Finish(false);
-                return;
-            }
-            StoreEntered(AParams);
-        });
-    });
-}
-
-void TFrmMain::RetryStoreEntry(int AStoreId, std::function<void(bool AEntered)> ADone, int ATry)
-{
-    RefreshCurrentStoreAsync(
-        StoreReentryParams(AStoreId), [this, AStoreId, ADone, ATry](TLResult AResult) {
-            // 2: signed in again but not entered yet; the store must really be current before the
-            // caller goes on.
-            if (AResult == 2 && ATry + 1 < TFrmFailRefreshStore::kMaxSwitches) {
-                RetryStoreEntry(AStoreId, ADone, ATry + 1);
-                return;
-            }
-            if (ADone)
-                ADone(AResult == 1);
-        });
-}
-
-void TFrmMain::StoreEntered(const TCurrentStoreParams &AParams)
-{
-    // Relay orders are created for the store that is current now.
-    HalvoDllServiceHelper().RefreshOrderContext();
-    AppSettings().Default().SetUsedStoreId(AParams.StoreId);
-    AppSettings().Default().SaveSettingFile();
-    if (AParams.ShowNotices)
-        ShowStoreNotices();
-    FStoreChanges->Finish(true);
-}
-
-void TFrmMain::ShowStoreNotices()
-{
-    UmRefreshNotices notices;
-    notices.ShowAlarm = !AppSettings().Default().IsNewbie();
-    WindowMessages::Send(notices);
-    WindowMessages::Send(UmRefreshBannerNotices());
-}
-
-void TFrmMain::RefreshCurrentStoreAsync(const TCurrentStoreParams &AParams,
-                                        std::function<void(TLResult AResult)> ADone)
-{
-    if (IsTerminating()) {
-        ADone(0);
-        return;
-    }
-    TUser *user = CurrentUser();
-    // The current store's rooms are left only once another store is really entered: a refused
-    // id or a store list that cannot be read again keeps them, so that the board goes on
-    // receiving its orders.
-    if (AParams.StoreId == 0) {
-        LoggerHandler().Fatal(QStringLiteral("FAIL_SET_CURRENTSTORE"),
-                              QStringLiteral("storeId is 0 in TFrmMain.UmRefreshCurrentStore."));
-        ADone(0);
-        return;
-    }
-    if (!user->StoreUserList().Exists(AParams.StoreId)) {
-        ADone(1);
-        return;
-    }
-    // The links are read apart and taken over only while this sign-in lasts and this window
-    // lives: a late answer changes nothing.
-    auto links = std::make_shared<TStoreUserList>();
-    const TLifetimeToken alive = TLifetimeToken::Of(this);
-    const quint64 signIn = FSignInSerial;
-    links->ReadStoreUsersAsync(
-        [this, alive, signIn, links, AParams, ADone](TObject *) {
-            if (!alive.IsAlive() || signIn != FSignInSerial)
-                return;
-            CurrentUser()->StoreUserList().TakeLinksOf(*links);
-            // A store linked meanwhile (on the server, another PC) shows in the store
-            // drop-down at once.
-            if (FPages.ManageStores != nullptr)
-                FPages.ManageStores->StoreListRead();
-            FAuthorizationDeny = 0;
-            ADone(ApplyStoreUsers(AParams));
-        },
-        [this, alive, signIn, ADone](TObject *, int, const TGqlErrors &AErrors, const QString &) {
-            if (!alive.IsAlive() || signIn != FSignInSerial)
-                return;
-            StoreUsersNotRead(AErrors, ADone);
-        });
-}
-
-void TFrmMain::StoreUsersNotRead(const TGqlErrors &AErrors, std::function<void(TLResult)> ADone)
-{
-    TUser *user = CurrentUser();
-    const auto notRead = [this, ADone] {
-        if (const int current = CurrentStoreId(); current != 0) {
-            LoggerHandler().Warn(
-                QStringLiteral("MAINWINDOW_STORE_NOT_REREAD"),
-                QStringLiteral("the stores could not be read again; store %1 stays current and "
-                               "keeps its live-event rooms")
-                    .arg(current));
-        }
-        ShowWarningToast(QStringLiteral("errors.stores.read-error"));
-        ADone(0);
-    };
-    if (!AErrors.HasCode(QStringLiteral("AUTHORIZATION_DENY"))
-        || ++FAuthorizationDeny >= kMaxAuthorizationDeny || user->GetPassword().isEmpty()) {
-        notRead();
-        return;
-    }
-    // Denied: signed in again (without waiting), then the caller enters the store once more.
-    const TLifetimeToken alive = TLifetimeToken::Of(this);
-    const quint64 signIn = FSignInSerial;
-    user->LogInAsync(
-        user->GetLoginId(), user->GetPassword(),
-        [this, alive, signIn, ADone](TObject *) {
-            if (alive.IsAlive() && signIn == FSignInSerial)
-                ADone(2);
-        },
-        [this, alive, signIn, notRead](TObject *, int, const TGqlErrors &, const QString &) {
-            if (alive.IsAlive() && signIn == FSignInSerial)
-                notRead();
-        });
-}
-
-TLResult TFrmMain::ApplyStoreUsers(const TCurrentStoreParams &AParams)
-{
-    if (IsTerminating())
-        return 0;
-    TUser *user = CurrentUser();
-    const int previousStoreId = CurrentStoreId();
-    bool boardCleared = false;
-    bool ordersKept = false;
-    if (TStore *store = user->StoreUserList().GetStore(AParams.StoreId)) {
-        if (previousStoreId != AParams.StoreId) {
-            // The old store's queued events never reach the new store's board (nor raise its
-            // popups or sounds); re-entering the same store keeps them.
-            FlushEventQueues();
-            FAlarmMessages->ClearAlarm();
-            FMainNotices->ForgetRiderMessages();
-            if (previousStoreId != 0 && FLiveEvents->Connected() && AParams.RejoinSocketRooms)
-                FLiveEvents->LeaveStoreRooms(previousStoreId);
-        }
-        // What was alarmed of the deposits stays with the store entered again (its records are
-        // made anew): a short deposit is alarmed once until it recovers, not at each entry.
-        const std::vector<TDepositAlarmMarks> depositMarks =
-            previousStoreId == AParams.StoreId ? DepositAlarmMarksOf(user->CurrentStore())
-                                               : std::vector<TDepositAlarmMarks>();
-        if (user->CurrentStore()) {
-            // The same store entered again keeps its orders: a page that leaves them unread (the
-            // store administration under the store button) must not leave the orders arriving
-            // meanwhile counted alone, nor the others without their reminders. A store that lost
-            // its approval shows none.
-            ordersKept = previousStoreId == AParams.StoreId
-                         && IsApproved(store, user->StoreUserList().GetStoreUser(AParams.StoreId));
-            user->SetCurrentStore(nullptr);
-            // A store entered again (a server event, a link changed) keeps what staff are
-            // writing: a sheet not in a cache file yet would be lost, and the one shown would be
-            // taken from under their hands.
-            ClearStoreData(ordersKept, previousStoreId == AParams.StoreId);
-            boardCleared = true;
-        }
-        user->SetCurrentStore(store);
-        RestoreDepositAlarmMarks(user->CurrentStore(), depositMarks);
-        ShowStoreLabel();
-    }
-    if (!user->CurrentStore())
-        return 0;
-    if (!OrderNotificationHandler().Running())
-        OrderNotificationHandler().StartNotification();
-
-    const bool approved = IsStoreApproved();
-    // The rooms before the board's read: the read asked after the join misses no order made
-    // meanwhile (none is owed to the join then). Without a connection the rooms are joined once
-    // its namespaces are, and the board is read again then (TMainFullReads::OrderRoomJoined).
-    const bool rejoinNow = AParams.RejoinSocketRooms && FLiveEvents->Connected();
-    if (rejoinNow)
-        FLiveEvents->JoinStoreRooms(CurrentStoreId(), approved);
-    // A caller that leaves the orders to another page still gets them read while the board, or
-    // an order's detail over it, stays in view: its cleared list is never left on screen.
-    const bool boardInView =
-        IsTopPage(FCurrentOrdersPage)
-        || (FPages.CurrentOrderDetailMain != nullptr && IsTopPage(FPages.CurrentOrderDetailMain));
-    if ((AParams.RefreshOrders || (boardCleared && boardInView)) && approved) {
-        UmRefreshOrders orders;
-        // Another store's orders, or a list emptied for the store entered again, are read
-        // whatever page is on top.
-        orders.ForceRefresh = previousStoreId != CurrentStoreId() || boardCleared;
-        WindowMessages::Send(orders);
-    } else if (ordersKept && approved) {
-        // Not read now: the kept orders are counted again at once (the badge, the reminders, the
-        // board's tabs), as after a read.
-        FOrderCounts->Rescan(0);
-    }
-    FSheets->Restore();
-    if (IsTopPage(FPages.CreateOrdersMain))
-        WindowMessages::Send(UmShowCreateOrders());
-    if (AParams.RefreshLeftMenu) {
-        UmRefreshLeftMenu menu;
-        menu.RefreshDeliveryCondition = true;
-        menu.RefreshStoreDeposit = true;
-        WindowMessages::Send(menu);
-    }
-    if (AParams.ReadAvailableDongs) {
-        // The simple address search lists the areas the store's own-brand agency delivers to.
-        TAddressSimpleSearchList &areas = AddressSimpleSearches();
-        if (approved
-            && user->CurrentStore()->DeliveryAgencyStores().GetDeliveryAgencyStore(
-                QStringLiteral("marvento")))
-            areas.ReadAvailableDongAsync(
-                CurrentStoreId(), QStringLiteral("marvento"), [](TObject *) {},
-                [](TObject *, int, const TGqlErrors &, const QString &) {});
-        else
-            areas.ClearList();
-    }
-    if (AParams.ReadSurtaxPeriods && approved
-        && user->CurrentStore()->DeliveryAgencyStores().GetDeliveryAgencyStore(
-            QStringLiteral("marvento"))) {
-        // The VAT-report button shows inside the periods read; a failed read hides it.
-        const TLifetimeToken alive = TLifetimeToken::Of(this);
-        auto refresh = [this, alive] {
-            if (alive.IsAlive())
-                FFrameLeftMenu->RefreshDownloadSurtaxButton();
-        };
-        Surtaxes()->ReadSurtaxAsync(
-            CurrentStoreId(), [refresh](TObject *) { refresh(); },
-            [refresh](TObject *, int, const TGqlErrors &, const QString &) { refresh(); });
-    }
-    if (AParams.RejoinSocketRooms && !rejoinNow && !FLiveEvents->Connect())
-        return 0;
-    return 1;
-}
-
-void TFrmMain::ClearStoreData(bool AKeepOrderList, bool AKeepSheets)
-{
-    // Replies of the old store's reads are dropped from here on.
-    ++FStoreGeneration;
-    FRestorationRead->Forget();
-    FSingleReads->Clear();
-    FDeliveryQuotes->Clear();
-    FFullReads->Forget();
-    FCurrentOrdersPage->ClearOrders();
-    FCurrentOrders->DropPendingReads();
-    if (!AKeepOrderList)
-        FCurrentOrders->ClearList();
-    // The store's sheets stay in their cache files; the next store restores its own.
-    if (!AKeepSheets) {
-        FSheets->Clear();
-        FCallerIdCalls->Calls().ClearList();
-        // The file asked for by the store left (or by the user who left) is not fetched for
-        // the next one; re-entering the same store keeps it.
-        FSalesDownloads->GiveUp();
-    }
-    FOrderCounts->Clear();
-    // The old store's order notifications never fall due on the new store's board.
-    OrderNotificationHandler().StopNotification();
 }
 
 // ---- Current orders ------------------------------------------------------------------------

@@ -13,7 +13,7 @@
 #include "UMainRestorationReads.h"
 #include "UMainSessionEnds.h"
 #include "UMainSingleReads.h"
-#include "UMainStoreChanges.h"
+#include "UMainStoreEntries.h"
 #include "UMainWindowReceivers.h"
 #include "UTypes.Messages.h"
 #include "UUpdateHandlers.h"
@@ -65,7 +65,7 @@ public:
 
     // The store choice of a fresh sign-in: resets the per-login state, picks the store, switches
     // to it (socket connect and rooms included) and reads its orders. Runs on every show.
-    void ChooseCurrentStore();
+    void ChooseCurrentStore() { FStoreEntry->Choose(); }
 
     [[nodiscard]] TOrderList &CurrentOrders() { return *FCurrentOrders; }
     // The new-order sheets in writing, the one selected (null for none) and the create-orders
@@ -140,7 +140,7 @@ public:
     // Logouts and closes asked for so far (each counted once it has done its work).
     [[nodiscard]] int LogoutsDone() const { return FSessionEnd->LogoutsDone(); }
     // A store is being entered (a switch, a re-entry), or one is waiting to be.
-    [[nodiscard]] bool StoreChangeRunning() const { return FStoreChanges->Running(); }
+    [[nodiscard]] bool StoreChangeRunning() const { return FStoreEntry->Changes().Running(); }
 
     // The login window after a logout (tests replace it): true when a user signed in.
     std::function<bool()> RunLoginWindow;
@@ -273,41 +273,10 @@ private:
     void RegisterNoticeMessages();
     // Handlers that only log that AWhere is not built yet.
 
-    // Store choice and switch. Nothing here waits for the server: the agency lists and the
-    // store links are read asynchronously while the window goes on answering (busy: the store
-    // button and the agency cards' refresh send nothing more), and what follows runs once they
-    // have answered, only while this window and this sign-in last.
-    // Both lists read, with the local agency table merged in: ADone(both came from the server).
-    void ReadAgencyListsAsync(std::function<void(bool ALoaded)> ADone);
-    // The first store of a sign-in: entered, then its first page and the start-up steps.
-    void EnterFirstStore(int AStoreId);
-    // UmChangeCurrentStore: the entry taken up (1), or refused while the program ends (0).
-    TLResult ChangeCurrentStore(const TCurrentStoreParams &AParams);
-    // One store change of FStoreChanges: a failure asks the store-refresh popup, whose refusal
-    // ends the program; entered once the store is current and saved as the last used.
-    void RunStoreChange(const TCurrentStoreParams &AParams);
-    // The store-refresh popup's retry: every step, signed in again when denied (a few times).
-    void RetryStoreEntry(int AStoreId, std::function<void(bool AEntered)> ADone, int ATry = 0);
-    void StoreEntered(const TCurrentStoreParams &AParams);
-    // The store's notices and banner notices, read and shown.
-    void ShowStoreNotices();
-    // Reads the store links again and makes AParams.StoreId current: ADone(1) entered, (0) not,
-    // (2) signed in again after a denial, to be tried once more.
-    void RefreshCurrentStoreAsync(const TCurrentStoreParams &AParams,
-                                  std::function<void(TLResult AResult)> ADone);
-    void StoreUsersNotRead(const TGqlErrors &AErrors, std::function<void(TLResult)> ADone);
-    // The steps once the links are read: the store current, its orders, menu, rooms.
-    TLResult ApplyStoreUsers(const TCurrentStoreParams &AParams);
-    // What belongs to the current store goes. AKeepOrderList: the same store is entered again,
-    // and its orders stay counted until they are read again (the page on top may not read them).
-    // AKeepSheets: the same store is entered again, and the sheets in writing and the calls
-    // waiting in the caller-ID list are still its own.
-    void ClearStoreData(bool AKeepOrderList = false, bool AKeepSheets = false);
     // The title bar's store label: the current store's name, and the board's count once a full
     // read has brought the store's orders (before it, a count of what single reads brought would
     // be wrong).
     void ShowStoreLabel();
-    [[nodiscard]] bool IsStoreApproved() const;
     [[nodiscard]] int CurrentStoreId() const;
 
     // Current orders.
@@ -381,19 +350,12 @@ private:
     // The integrations tab follows the relay's connection when the store page is on top.
     void RefreshRelayState();
     TLResult ShowManageStores(int ATabIndex);
-    // A switch staff asked for on the store-management page ended (entered, or the current
-    // store kept).
-    void StoreSwitchEnded(bool AEntered);
-    // Says that the switch to AStoreId failed and the current store stays.
-    void StoreKeptAfterFailedSwitch(int AStoreId);
     void MonitorChanged(int AMonitorIndex);
     void AfterRemovePage(TFrameSet *ANewTop);
     // After each change of the page on top: the back button, and the banner strip's room.
     void UpdateTitleBar();
 
     void ShowWarningToast(const QString &AKey);
-    // The error popup with the texts of the two locale keys, then the program's end.
-    void EndWithError(const QString &ACode, const QString &ATitleKey, const QString &ATextKey);
 
     // The order actions' messages (UFrmMain.OrderActions.cpp).
     void RegisterOrderActionMessages();
@@ -432,8 +394,8 @@ private:
     std::unique_ptr<TMainTokenRenewal> FTokenRenewal;
     // The board's read owed by a restored connection, and the orders it missed.
     std::unique_ptr<TMainRestorationRead> FRestorationRead;
-    // The store changes, one at a time.
-    std::unique_ptr<TMainStoreChanges> FStoreChanges;
+    // The store choice of a sign-in and the store entries, one change at a time.
+    std::unique_ptr<TMainStoreEntry> FStoreEntry;
     // The delivery quotes of the orders without a delivery, read one at a time.
     std::unique_ptr<TMainDeliveryQuotes> FDeliveryQuotes;
     // The reads of single orders of the board, and its full reads.
@@ -470,11 +432,4 @@ private:
     bool FFittedToWorkArea = false;
     // The window installed the program's delivery popups (and takes them away at its end).
     bool FInstalledDeliveryPopups = false;
-    int FAuthorizationDeny = 0;
-    // Each store choice (a sign-in) and each logout is a new serial: answers of an older one are
-    // dropped.
-    quint64 FSignInSerial = 0;
-
-    // Each store (and each sign-in) is a generation; replies of an older one are dropped.
-    quint64 FStoreGeneration = 0;
 };
