@@ -1,8 +1,10 @@
-// The main window's store entry on the stand-in, without a main window: a store list the server
-// denies signs in again a few times and then fails, offering the store-refresh popup's retry; a
-// reply of an earlier sign-in changes nothing; the store entered again keeps the board's orders
-// and the sheets in writing, another store does not; and the retry's answer decides whether the
-// store is entered, the program ends or the store left stays.
+// The main window's store entry on the stand-in, without a main window: a sign-in enters its first
+// store once the agency lists are read (by their retry, when they were not), and ends the program
+// when their retry is refused; a store list the server denies signs in again a few times and then
+// fails, offering the store-refresh popup's retry; a reply of an earlier sign-in changes nothing;
+// the store entered again keeps the board's orders and the sheets in writing, another store does
+// not; and the retry's answer decides whether the store is entered, the program ends or the store
+// left stays.
 
 #include "MainWindowDouble.h"
 #include "MainWindowTests.h"
@@ -69,15 +71,22 @@ protected:
         host.StoreListRead = [this] { ++StoreListsRead; };
         host.SurtaxPeriodsRead = [] {};
         host.SwitchEnded = [this](bool AEntered) { SwitchHeard = AEntered; };
-        host.FirstStoreEntered = [] {};
-        host.BusyChanged = [](bool) {};
+        host.FirstStoreEntered = [this] { ++FirstStoresEntered; };
+        host.BusyChanged = [this](bool ABusy) { Busy.push_back(ABusy); };
         host.Warn = [this](const QString &AKey) { Warned.push_back(AKey.toStdString()); };
         host.EndWithError = [this](const QString &ACode, const QString &, const QString &) {
             Steps.push_back("ended: " + ACode.toStdString());
         };
         host.EndProgram = [this] { ++ProgramEnds; };
         host.Terminate = [this] { ++ProgramEnds; };
-        host.AskAgencyRetry = [](const TMainStoreEntry::TAgencyRead &) { return false; };
+        host.AskAgencyRetry = [this](const TMainStoreEntry::TAgencyRead &ARead) {
+            ++AgencyRetriesAsked;
+            if (!PressRetry)
+                return false;
+            std::optional<bool> loaded;
+            ARead([&loaded](bool ALoaded) { loaded = ALoaded; });
+            return ProcessEventsUntil([&] { return loaded.has_value(); }) && *loaded;
+        };
         host.AskStoreRetry = [this](int AStoreId, const TMainStoreEntry::TStoreRetry &ARetry,
                                     bool AKeepsStore) {
             RetryAsked.push_back({AStoreId, AKeepsStore});
@@ -162,8 +171,11 @@ protected:
     std::vector<TRetryAsk> RetryAsked;
     std::vector<bool> Heard;
     std::optional<bool> SwitchHeard;
+    std::vector<bool> Busy;
     int StoreListsRead = 0;
     int ProgramEnds = 0;
+    int FirstStoresEntered = 0;
+    int AgencyRetriesAsked = 0;
 };
 
 // The store list denied that many times in a row, and what the entry of the demo store does.
@@ -224,6 +236,25 @@ void PrintTo(const TRetryCase &ACase, std::ostream *AOut)
 
 class MainStoreEntryRetries : public MainStoreEntry,
                               public ::testing::WithParamInterface<TRetryCase>
+{
+};
+
+// The agency lists of a sign-in's store choice, read at once or not, and the retry's answer.
+struct TChoiceCase
+{
+    const char *Name;
+    bool ListsFail;
+    bool PressRetry;
+    bool Entered;
+};
+
+void PrintTo(const TChoiceCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class MainStoreEntryChoices : public MainStoreEntry,
+                              public ::testing::WithParamInterface<TChoiceCase>
 {
 };
 
@@ -350,5 +381,42 @@ INSTANTIATE_TEST_SUITE_P(Answers, MainStoreEntryRetries,
                                            TRetryCase{"RefusedSwitchKeepsTheStore", true, false,
                                                       kEntryFirstStoreId, 0, true}),
                          [](const ::testing::TestParamInfo<TRetryCase> &AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
+
+TEST_P(MainStoreEntryChoices, ASignInEntersItsFirstStoreOnceTheAgencyListsAreRead)
+{
+    const TChoiceCase &choice = GetParam();
+    PressRetry = choice.PressRetry;
+    if (choice.ListsFail)
+        Server->Control("fail", {{"operationName", "orderAgencies"}, {"status", 500}});
+    const quint64 signIn = Entry->SignInSerial();
+    Entry->Choose();
+    // A new sign-in: nothing of the last one's store stays.
+    EXPECT_EQ(Entry->SignInSerial(), signIn + 1);
+    ASSERT_FALSE(Steps.empty());
+    EXPECT_EQ(Steps.front(), "new sign-in");
+    ASSERT_FALSE(Cleared.empty());
+    EXPECT_EQ(Cleared.front(), std::make_pair(false, false));
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return (FirstStoresEntered > 0 || ProgramEnds > 0) && !Entry->Changes().Running();
+    })) << DumpLogs();
+    EXPECT_EQ(AgencyRetriesAsked, choice.ListsFail ? 1 : 0);
+    // The first approved store of the user (none was used last), its board asked for.
+    EXPECT_EQ(CurrentUser()->CurrentStoreId(), choice.Entered ? kEntryFirstStoreId : 0);
+    EXPECT_EQ(FirstStoresEntered, choice.Entered ? 1 : 0);
+    EXPECT_EQ(Main.Count(UmShowCurrentOrderMenu::Id), choice.Entered ? 1 : 0);
+    // The lists not read and their retry refused, the program ends.
+    EXPECT_EQ(ProgramEnds, choice.Entered ? 0 : 1);
+    ASSERT_FALSE(Busy.empty());
+    EXPECT_FALSE(Busy.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, MainStoreEntryChoices,
+                         ::testing::Values(TChoiceCase{"Read", false, false, true},
+                                           TChoiceCase{"ReadByTheRetry", true, true, true},
+                                           TChoiceCase{"NotReadAndTheRetryRefused", true, false,
+                                                       false}),
+                         [](const ::testing::TestParamInfo<TChoiceCase> &AInfo) {
                              return std::string(AInfo.param.Name);
                          });
