@@ -38,6 +38,7 @@
 #include "UMainDeliveryQuotes.h"
 #include "UMainFullReads.h"
 #include "UMainNotices.h"
+#include "UMainOrderModifications.h"
 #include "UMainRelayLinks.h"
 #include "UMainReplyRescans.h"
 #include "UMainSalesDownloads.h"

@@ -46,6 +46,7 @@ class TSocketIoClient;
 class TSocketReconnection;
 class TDueTimer;
 class TMainDeliveryQuotes;
+class TMainOrderModification;
 class TMainRelayLink;
 class TMainReplyRescans;
 class TMainSalesDownloads;
@@ -318,10 +319,6 @@ private:
     void SelectOrderAgencyProductGroup(int AGroup);
     // The modify-order page (UFrmMain.Modify.cpp).
     void RegisterModifyMessages();
-    void ModifyOrderDetails(const UmModifyOrderDetails &AMsg);
-    void ShowModifyOrder(std::unique_ptr<TOrder> AOrder, bool AOverwriteOrgOrder,
-                         TOrderModifyType AModifyType);
-    void RefreshModifyOrder();
     // Makes the detail page and its title bar, hidden, unless they are made: ahead, a moment
     // after the board's first read, so that the first opening costs what a later one does.
     void MakeCurrentOrderDetailPage();
@@ -415,11 +412,8 @@ private:
     std::unique_ptr<TMainNotices> FMainNotices;
     // The pages made on their first opening.
     TMainPageFrames FPages;
-    // The order the modify page edits (the picker and the price popup edit it too); a copy of
-    // the board's, so that a read of the board never replaces it under the store's hands.
-    std::unique_ptr<TOrder> FModifyOrder;
-    // Counts the modify page's openings: a read asked for an earlier one shows nothing.
-    quint64 FModifyOpenSerial = 0;
+    // The order the modify page edits, and its openings.
+    std::unique_ptr<TMainOrderModification> FOrderModification;
 
     std::unique_ptr<TSleepWatch> FSleepWatch;
     int FOrgContentAreaHeight = 0;
