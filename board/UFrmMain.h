@@ -1,7 +1,6 @@
 #pragma once
 
 #include "UFendixFormBases.h"
-#include "ULifetimes.h"
 #include "UMainAttention.h"
 #include "UMainCallerIdCalls.h"
 #include "UMainFullReads.h"
@@ -20,9 +19,7 @@
 #include "UWindowMessageQueue.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QString>
-#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -37,7 +34,6 @@ class TFendixGlyphButton;
 class TFendixPanel;
 class TFrameTitleBarBannerNotices;
 class TOrder;
-struct TGqlErrors;
 class TAlarmMessages;
 class TFrameCurrentOrders;
 class TFrameLeftMenu;
@@ -272,8 +268,6 @@ private:
     void RegisterMessages();
     // The messages of the live events' notices: alarms and rider messages.
     void RegisterNoticeMessages();
-    // Handlers that only log that AWhere is not built yet.
-
     // The title bar's store label: the current store's name, and the board's count once a full
     // read has brought the store's orders (before it, a count of what single reads brought would
     // be wrong).
