@@ -79,11 +79,11 @@ protected:
         };
         host.RunLoginWindow = &RunLoginWindow;
         host.EndMessageLoop = &EndMessageLoop;
-        SessionEnd = std::make_unique<TMainSessionEnd>(std::move(host));
         RunLoginWindow = [] {
             ADD_FAILURE() << "the login window given before the session end was made ran";
             return false;
         };
+        SessionEnd = std::make_unique<TMainSessionEnd>(std::move(host));
         EndMessageLoop = [this] { ++Ended; };
         Main.On<UmLogOut>(
             [this](UmLogOut &AMsg) { Sent.push_back(DescribedSessionEnd("logout", AMsg)); });
@@ -280,7 +280,8 @@ TEST_F(MainSessionEnd, TheEndWaitsForTheServerOperationsThenEndsTheMessageLoopOn
     ASSERT_TRUE(ProcessEventsUntil([this] { return Polls >= 3; }));
     EXPECT_EQ(Ended, 0);
     Busy = false;
-    ASSERT_TRUE(ProcessEventsUntil([this] { return Ended == 1; }));
+    ASSERT_TRUE(ProcessEventsUntil([this] { return Ended > 0; }));
+    EXPECT_EQ(Ended, 1);
     EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_CLOSE_WAIT_OVER")), 0);
     EXPECT_EQ(Steps, (std::vector<std::string>{"finish reconnection", "give up renewal"}));
     // Nothing is asked of an ending program any more.
