@@ -34,6 +34,7 @@
 #include "UGuiThreadCalls.h"
 #include "ULocales.h"
 #include "ULoggers.h"
+#include "UMainAdvertisements.h"
 #include "UMainAttention.h"
 #include "UMainDeliveryQuotes.h"
 #include "UMainFullReads.h"
@@ -359,6 +360,17 @@ TFrmMain::TFrmMain(QWidget *AParent)
                                       return FCurrentOrdersPage != nullptr && PageCount() > 0
                                              && !IsTopPage(FCurrentOrdersPage);
                                   }});
+    FAdvertisements = std::make_unique<TMainAdvertisements>(TMainAdvertisements::THost{
+        .Window = this,
+        .IsTerminating = [this] { return IsTerminating(); },
+        .SignInSerial = [this] { return FStoreEntry->SignInSerial(); },
+        .PopupsAllowed = [] { return AdvertisementPopupsAllowed; },
+        .ShowSlots =
+            [this](const TAdvertisement *ALeftMenu, const TAdvertisement *ABoard) {
+                FFrameLeftMenu->RefreshAdvertisement(ALeftMenu);
+                if (FCurrentOrdersPage != nullptr)
+                    FCurrentOrdersPage->RefreshAdvertisement(ABoard);
+            }});
     FMainNotices = std::make_unique<TMainNotices>(TMainNotices::THost{
         .Window = this,
         .IsTerminating = [this] { return IsTerminating(); },
@@ -602,7 +614,7 @@ void TFrmMain::RegisterLeftMenuMessages()
         if (!IsTerminating())
             FFrameLeftMenu->RefreshDeliveryAgencyInfo(AMsg.AgencyId, true, true);
     });
-    FReceiver.On<UmShowAdvertisements>([this](UmShowAdvertisements &) { ShowAdvertisements(); });
+    FReceiver.On<UmShowAdvertisements>([this](UmShowAdvertisements &) { FAdvertisements->Show(); });
 }
 
 // ---- The live events' notices ---------------------------------------------------------------

@@ -41,6 +41,7 @@ class TOrderList;
 class TSocketIoClient;
 class TSocketReconnection;
 class TDueTimer;
+class TMainAdvertisements;
 class TMainDeliveryQuotes;
 class TMainOrderModification;
 class TMainRelayLink;
@@ -281,13 +282,6 @@ private:
 
     // The left menu's messages: its refresh, the agency reads and windows, the banner slot.
     void RegisterLeftMenuMessages();
-    // After each read of the advertisement guide (UFrmMain.Advertisements.cpp): the slots, then
-    // the store-program notice, the popup advertisement and the invitation to agree to
-    // advertising, each when due.
-    void ShowAdvertisements();
-    void ShowStoreProgramNotice();
-    void ShowPopupAdvertisement();
-    void InviteToAgreeToAdvertising();
     // The create-orders page (UFrmMain.Pages.cpp), made on first use.
     void MakeCreateOrdersPage();
     TLResult ShowCreateOrderMenu();
@@ -394,6 +388,8 @@ private:
     std::unique_ptr<TMainFullReads> FFullReads;
     // The board redrawn once for the replies delivered together.
     std::unique_ptr<TMainReplyRescans> FReplyRescans;
+    // The advertisements after each read of the advertisement guide.
+    std::unique_ptr<TMainAdvertisements> FAdvertisements;
 
     TFendixPanel *FPanelLeftMenu = nullptr;
     TMainTitleBar *FTitleBar = nullptr;
@@ -415,8 +411,6 @@ private:
     // Makes the detail page a moment after the board's first read, when the window is idle.
     std::unique_ptr<TDueTimer> FDetailPageAhead;
     bool FStoreChosen = false;
-    // The guide's popups are running (modally).
-    bool FShowingAdvertisementPopups = false;
     bool FFittedToWorkArea = false;
     // The window installed the program's delivery popups (and takes them away at its end).
     bool FInstalledDeliveryPopups = false;

@@ -1,15 +1,9 @@
-// The main window's advertisements after each read of the advertisement guide: the left menu's
-// and the board's slots, the store-program notice, the popup advertisement on its schedule and
-// the weekly invitation to agree to advertising.
-
-#include "UFrmMain.h"
+#include "UMainAdvertisements.h"
 
 #include "UAdvertisementHandler.h"
 #include "UAdvertisementReminders.h"
 #include "UAdvertisementSchedules.h"
 #include "UAppSettings.h"
-#include "UFrameCurrentOrders.h"
-#include "UFrameLeftMenu.h"
 #include "UFrameNoOrder.h"
 #include "UFrmAdvertisement.h"
 #include "UFrmChangeStoreProgram.h"
@@ -19,8 +13,12 @@
 #include "UUsers.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
+
+// The left menu's slot.
+constexpr int kLeftMenuSlotId = 9000;
 
 const TAdvertisement *CurrentAdvertisementOf(int ASlotId)
 {
@@ -42,42 +40,44 @@ TAdvertisementReminder &ReminderOf(TAdvertisementReminders &AReminders,
 
 } // namespace
 
-void TFrmMain::ShowAdvertisements()
+TMainAdvertisements::TMainAdvertisements(THost AHost) : FHost(std::move(AHost)) {}
+
+void TMainAdvertisements::Show()
 {
-    if (IsTerminating())
+    if (FHost.IsTerminating())
         return;
-    FFrameLeftMenu->RefreshAdvertisement(CurrentAdvertisementOf(9000));
-    if (FCurrentOrdersPage != nullptr)
-        FCurrentOrdersPage->RefreshAdvertisement(
-            CurrentAdvertisementOf(TFrameNoOrder::kAdvertisementSlotId));
+    FHost.ShowSlots(CurrentAdvertisementOf(kLeftMenuSlotId),
+                    CurrentAdvertisementOf(TFrameNoOrder::kAdvertisementSlotId));
     // The popups run modally: a guide read again meanwhile (the board opened once more) places
     // its slots but opens no second round of popups.
-    if (!AdvertisementPopupsAllowed || FShowingAdvertisementPopups || !CurrentUser()->LoggedIn()
+    if (!FHost.PopupsAllowed() || FShowingPopups || !CurrentUser()->LoggedIn()
         || !CurrentUser()->CurrentStore())
         return;
-    FShowingAdvertisementPopups = true;
+    FShowingPopups = true;
     // Each popup runs modally: a logout, a close or another sign-in meanwhile ends the round.
-    const quint64 signIn = FStoreEntry->SignInSerial();
-    const auto stillHere = [this, signIn] {
-        return !IsTerminating() && FStoreEntry->SignInSerial() == signIn
-               && CurrentUser()->LoggedIn() && CurrentUser()->CurrentStore();
-    };
+    const quint64 signIn = FHost.SignInSerial();
     ShowStoreProgramNotice();
-    if (stillHere())
+    if (RoundGoesOn(signIn))
         ShowPopupAdvertisement();
-    if (stillHere())
+    if (RoundGoesOn(signIn))
         InviteToAgreeToAdvertising();
-    FShowingAdvertisementPopups = false;
+    FShowingPopups = false;
 }
 
-void TFrmMain::ShowStoreProgramNotice()
+bool TMainAdvertisements::RoundGoesOn(quint64 ASignInSerial) const
+{
+    return !FHost.IsTerminating() && FHost.SignInSerial() == ASignInSerial
+           && CurrentUser()->LoggedIn() && CurrentUser()->CurrentStore();
+}
+
+void TMainAdvertisements::ShowStoreProgramNotice()
 {
     TDefaultAppSetting &settings = AppSettings().Default();
     const TStoreProgramNotice due = DueStoreProgramNotice(
         settings.ShowChangeStoreProgramAt16(), settings.ShowChangeStoreProgramAt24(), SystemNow(),
         StoreProgramNoticeDates(settings.StoreProgramNoticeFirstAt(),
                                 settings.StoreProgramNoticeSecondAt()));
-    if (due == TStoreProgramNotice::spnNone || !TFrmChangeStoreProgram::Execute(this))
+    if (due == TStoreProgramNotice::spnNone || !TFrmChangeStoreProgram::Execute(FHost.Window))
         return;
     // Confirming the second notice stands for the first too.
     settings.SetShowChangeStoreProgramAt16(true);
@@ -86,7 +86,7 @@ void TFrmMain::ShowStoreProgramNotice()
     settings.SaveSettingFile();
 }
 
-void TFrmMain::ShowPopupAdvertisement()
+void TMainAdvertisements::ShowPopupAdvertisement()
 {
     const TAdvertisementSlot *slot =
         AdvertisementSlots().GetAdvertisementSlot(TFrmAdvertisement::kSlotId);
@@ -101,7 +101,7 @@ void TFrmMain::ShowPopupAdvertisement()
     reminders.ReadFromLocal();
     if (SystemNow() <= ReminderOf(reminders, kAdvertisementIdPopupAdvertisement, loginId).RemindAt)
         return;
-    TFrmAdvertisement::Execute(this, *advertisement);
+    TFrmAdvertisement::Execute(FHost.Window, *advertisement);
     // Whatever the popup ended with; the file is read again, as the popup's own steps may have
     // written it meanwhile.
     reminders.ReadFromLocal();
@@ -110,7 +110,7 @@ void TFrmMain::ShowPopupAdvertisement()
     reminders.SaveToLocal();
 }
 
-void TFrmMain::InviteToAgreeToAdvertising()
+void TMainAdvertisements::InviteToAgreeToAdvertising()
 {
     TUser *user = CurrentUser();
     if (HasMarketingAndAdvertisement(user->userTermsAgreements()))
@@ -123,7 +123,8 @@ void TFrmMain::InviteToAgreeToAdvertising()
     if (reminder != nullptr && SystemNow() <= reminder->RemindAt)
         return;
     const TModalResult result =
-        TFendixPopupForm::ExecuteWith<TFrmRecommendAgreeAdvertisementContentWeekly>(this, nullptr);
+        TFendixPopupForm::ExecuteWith<TFrmRecommendAgreeAdvertisementContentWeekly>(FHost.Window,
+                                                                                    nullptr);
     if (result != ModalResults::mrCancel)
         return;
     // Asked again a week later, from 07:00; the popup's own agreement keeps the file itself.
