@@ -1,18 +1,13 @@
 // The main window's screens and power: the move to the monitor left when the chosen one is
-// removed, the computer's suspend and resume (a quiet reconnection after it), and the room the
-// content makes for the on-screen keyboard.
+// removed, the computer's suspend and resume watched (the live events reconnect quietly after
+// it), and the room the content makes for the on-screen keyboard.
 
 #include "UFrmMain.h"
 
 #include "UAppSettings.h"
-#include "UDataAccess.SocketIOClients.h"
 #include "UGuiThreadCalls.h"
 #include "UKeyboardRooms.h"
-#include "ULoggers.CommonMetadatas.h"
-#include "ULoggers.h"
 #include "USleepWatches.h"
-#include "USocketReconnections.h"
-#include "UUsers.h"
 
 #include <QGuiApplication>
 #include <QLayout>
@@ -59,25 +54,7 @@ void TFrmMain::ScreensChanged()
 
 void TFrmMain::WatchSleep(std::unique_ptr<TSleepWatch> AWatch)
 {
-    FSleepWatch = std::move(AWatch);
-    connect(FSleepWatch.get(), &TSleepWatch::Suspending, this, [] {
-        if (CurrentUser()->CurrentStore())
-            LoggerHandler().Info(
-                QStringLiteral("SYSTEM_POWER_SUSPENDED"),
-                QStringLiteral("local system power is suspending..."),
-                CommonMetaData().MakeMetaData({CommonMetaData().GetSystemInformation()}));
-    });
-    connect(FSleepWatch.get(), &TSleepWatch::Resumed, this, [this] { SystemResumed(); });
-}
-
-void TFrmMain::SystemResumed()
-{
-    if (IsTerminating() || !CurrentUser()->LoggedIn() || !CurrentUser()->CurrentStore())
-        return;
-    LoggerHandler().Info(QStringLiteral("SYSTEM_POWER_RESUMED"),
-                         QStringLiteral("local system power is resuming..."),
-                         CommonMetaData().MakeMetaData({CommonMetaData().GetSystemInformation()}));
-    FLiveEvents->ReconnectQuietly();
+    FLiveEvents->WatchSleep(std::move(AWatch));
 }
 
 bool TFrmMain::MakeKeyboardRoom(QWidget *ATarget, const QRect &AKeyboard)

@@ -224,11 +224,9 @@ public:
     // The screens changed (one was removed): the window goes to the monitor of the setting, or
     // to the primary one when that is gone.
     void ScreensChanged();
-    // Listens to AWatch for the computer's suspend and resume (the system bus's by default).
+    // Listens to AWatch for the computer's suspend and resume (the system bus's by default): the
+    // live events reconnect quietly after a resume.
     void WatchSleep(std::unique_ptr<TSleepWatch> AWatch);
-    // The computer is back from sleep: a quiet reconnection (no loss counted, no popup), the
-    // rooms joined again and the board read again once they are.
-    void SystemResumed();
     // Quiet reconnections begun since the window was made.
     [[nodiscard]] int QuietReconnects() const { return FLiveEvents->QuietReconnects(); }
     // The content's room for the on-screen keyboard: its full height while the keyboard is out
@@ -405,7 +403,6 @@ private:
     // The order the modify page edits, and its openings.
     std::unique_ptr<TMainOrderModification> FOrderModification;
 
-    std::unique_ptr<TSleepWatch> FSleepWatch;
     int FOrgContentAreaHeight = 0;
     int FScrollSize = 0;
     // Makes the detail page a moment after the board's first read, when the window is idle.

@@ -8,6 +8,7 @@
 #include "UGuiThreadCalls.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
+#include "USleepWatches.h"
 #include "USocketEvents.h"
 #include "USocketReconnections.h"
 #include "UStores.h"
@@ -380,4 +381,28 @@ void TMainLiveEvents::ReconnectQuietly()
     FQuietReconnect = true;
     FSocket->Disconnect();
     Connect();
+}
+
+void TMainLiveEvents::WatchSleep(std::unique_ptr<TSleepWatch> AWatch)
+{
+    FSleepWatch = std::move(AWatch);
+    QObject::connect(FSleepWatch.get(), &TSleepWatch::Suspending, FSleepWatch.get(), [] {
+        if (CurrentUser()->CurrentStore())
+            LoggerHandler().Info(
+                QStringLiteral("SYSTEM_POWER_SUSPENDED"),
+                QStringLiteral("local system power is suspending..."),
+                CommonMetaData().MakeMetaData({CommonMetaData().GetSystemInformation()}));
+    });
+    QObject::connect(FSleepWatch.get(), &TSleepWatch::Resumed, FSleepWatch.get(),
+                     [this] { SystemResumed(); });
+}
+
+void TMainLiveEvents::SystemResumed()
+{
+    if (IsTerminating() || !CurrentUser()->LoggedIn() || !CurrentUser()->CurrentStore())
+        return;
+    LoggerHandler().Info(QStringLiteral("SYSTEM_POWER_RESUMED"),
+                         QStringLiteral("local system power is resuming..."),
+                         CommonMetaData().MakeMetaData({CommonMetaData().GetSystemInformation()}));
+    ReconnectQuietly();
 }

@@ -21,6 +21,7 @@
 class QWidget;
 class TJsonPayload;
 class TSocketIoClient;
+class TSleepWatch;
 class TSocketReconnection;
 
 class TMainLiveEvents final
@@ -86,6 +87,9 @@ public:
     // The computer is back from sleep: the connection is made afresh, quietly (no loss counted,
     // no popup) unless a restoration runs; the board is read again once it is joined.
     void ReconnectQuietly();
+    // Listens to AWatch for the computer's suspend and resume: each is logged while a store is
+    // current, and a resume then reconnects quietly.
+    void WatchSleep(std::unique_ptr<TSleepWatch> AWatch);
     // The window goes: nothing the connection still delivers reaches it.
     void DropConnection();
 
@@ -105,6 +109,7 @@ private:
     // The update check of a restored connection: one at a time; an update that is needed shows
     // the mandatory-update notice.
     void CheckUpdates();
+    void SystemResumed();
 
     THost FHost;
     std::unique_ptr<TSocketIoClient> FSocket;
@@ -126,6 +131,7 @@ private:
     bool FQuietReconnect = false;
     int FQuietReconnects = 0;
     bool FUpdateCheckRunning = false;
+    std::unique_ptr<TSleepWatch> FSleepWatch;
     // Last: its tokens expire first when the connection goes.
     TLifetime FLifetime;
 };

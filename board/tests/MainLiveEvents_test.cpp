@@ -1,8 +1,9 @@
 // The main window's live-event connection on the stand-in, without a main window: the current
 // store's rooms joined as the namespaces are (the order and sync rooms an approved store's only)
 // and left again; an emit held while the connection is not joined going out once it is, only
-// for the store it was told in; and a loss noting the board once per restoration, its popup
-// never reaching a connection that went.
+// for the store it was told in; a loss noting the board once per restoration, its popup
+// never reaching a connection that went; and the computer's resume reconnecting quietly only
+// while a store is current.
 
 #include "MainWindowDouble.h"
 #include "MainWindowTests.h"
@@ -12,6 +13,7 @@
 #include "UDataAccess.SocketIOClients.h"
 #include "UFrmReconnectSocket.h"
 #include "UMainLiveEvents.h"
+#include "USleepWatches.h"
 #include "USocketReconnections.h"
 #include "UStoreUsers.h"
 #include "UTypes.Messages.h"
@@ -194,4 +196,32 @@ TEST_F(MainLiveEvents, ALossNotesTheBoardOncePerRestorationAndAskedForByAGoneCon
     Events.reset();
     ProcessEventsFor(100);
     EXPECT_FALSE(asked);
+}
+
+// The computer sleeps and wakes: with a store current both are logged and the connection is made
+// afresh and joined again, quietly; signed in without a store, nothing happens.
+TEST_F(MainLiveEvents, AResumeReconnectsQuietlyOnlyWhileAStoreIsCurrent)
+{
+    ASSERT_TRUE(Events->Connect());
+    ASSERT_TRUE(Joined());
+    // A watch that hears no bus: the test announces the sleep itself.
+    auto watch = std::make_unique<TSleepWatch>(QStringLiteral("unix:path=/nonexistent"), nullptr);
+    TSleepWatch *sleep = watch.get();
+    Events->WatchSleep(std::move(watch));
+
+    CurrentUser()->SetCurrentStore(nullptr);
+    emit sleep->Suspending();
+    emit sleep->Resumed();
+    EXPECT_EQ(Events->QuietReconnects(), 0);
+    EXPECT_EQ(LogCount(QStringLiteral("SYSTEM_POWER_SUSPENDED")), 0);
+    EXPECT_EQ(LogCount(QStringLiteral("SYSTEM_POWER_RESUMED")), 0);
+
+    EnterStore(kBoardStoreId);
+    emit sleep->Suspending();
+    emit sleep->Resumed();
+    EXPECT_EQ(Events->QuietReconnects(), 1);
+    EXPECT_EQ(LogCount(QStringLiteral("SYSTEM_POWER_SUSPENDED")), 1);
+    EXPECT_EQ(LogCount(QStringLiteral("SYSTEM_POWER_RESUMED")), 1);
+    EXPECT_TRUE(Joined());
+    EXPECT_TRUE(Losses.empty());
 }
