@@ -235,7 +235,7 @@ public:
     [[nodiscard]] int KeyboardScrollSize() const { return FScrollSize; }
     [[nodiscard]] QScrollArea *ContentsScrollArea() const { return FContents; }
 
-    // The attention signals (UFrmMain.Attention.cpp).
+    // The attention signals (their part: TMainAttention).
     // The main window is the active window (set when it is activated from outside the program,
     // by a click or from the widget; cleared when the program loses the activation).
     [[nodiscard]] bool MainFormActivated() const { return FAttention->Activated(); }
