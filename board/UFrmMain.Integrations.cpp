@@ -93,9 +93,3 @@ void TFrmMain::AgencyMappingChanged(const TUpdateOrderAgencyMappingStatusParams 
     static_cast<TAlarmParams &>(alarm) = MappingAlarm(orderAgencyId, AParams.MappingStatus);
     WindowMessages::Send(alarm);
 }
-
-void TFrmMain::RefreshRelayState()
-{
-    if (!IsTerminating() && FPages.ManageStores != nullptr && IsTopPage(FPages.ManageStores))
-        FPages.ManageStores->RefreshHalvoDllConnectionStatus();
-}

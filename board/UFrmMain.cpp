@@ -408,7 +408,12 @@ TFrmMain::TFrmMain(QWidget *AParent)
         .Window = this,
         .IsTerminating = [this] { return IsTerminating(); },
         .SessionsEnded = [this] { return LogoutsDone(); },
-        .StateChanged = [this] { RefreshRelayState(); },
+        // The integrations tab follows the relay's connection when the store page is on top.
+        .StateChanged =
+            [this] {
+                if (!IsTerminating() && IsTopPage(FPages.ManageStores))
+                    FPages.ManageStores->RefreshHalvoDllConnectionStatus();
+            },
         .OpenOrderSheet =
             [this](const THalvoNewOrder &AOrder) { FSheets->OpenRelayOrder(AOrder); }});
     FSalesDownloads = std::make_unique<TMainSalesDownloads>(TMainSalesDownloads::THost{

@@ -330,8 +330,6 @@ private:
     // UFrmMain.Integrations.cpp: the store's links to order platforms.
     void RegisterIntegrationMessages();
     void AgencyMappingChanged(const TUpdateOrderAgencyMappingStatusParams &AParams);
-    // The integrations tab follows the relay's connection when the store page is on top.
-    void RefreshRelayState();
     TLResult ShowManageStores(int ATabIndex);
     void MonitorChanged(int AMonitorIndex);
     void AfterRemovePage(TFrameSet *ANewTop);
