@@ -520,15 +520,39 @@ constexpr int kPollIntervalMs = 5;
 
 namespace {
 
+// Each test's end is a new generation of polls: a step that never found its window ends with
+// the test that asked for it, and never runs in a later one (its captures went with that test's
+// frame, and it would take the later test's window).
+quint64 &PollGeneration()
+{
+    static quint64 generation = 0;
+    return generation;
+}
+
+class TPollsEndWithTheirTest final : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo &) override { ++PollGeneration(); }
+};
+
+void EndPollsWithTheirTest()
+{
+    static const bool listening = [] {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new TPollsEndWithTheirTest);
+        return true;
+    }();
+    (void)listening;
+}
+
 struct TPoll
 {
     std::function<bool()> Try;
     QDeadlineTimer Deadline;
+    quint64 Generation = PollGeneration();
 };
 
 void Attempt(const std::shared_ptr<TPoll> &APoll)
 {
-    if (APoll->Try() || APoll->Deadline.hasExpired())
+    if (APoll->Generation != PollGeneration() || APoll->Try() || APoll->Deadline.hasExpired())
         return;
     QTimer::singleShot(kPollIntervalMs, qApp, [APoll] { Attempt(APoll); });
 }
@@ -540,6 +564,7 @@ void PollUntil(std::function<bool()> ATry, int ATimeoutMs)
     // The first try comes after what is queued now (a modal run started right after this call
     // has shown its window by then); the next ones come every few milliseconds. The calls belong
     // to the application, so they run in any loop and outlive the caller's frame.
+    EndPollsWithTheirTest();
     auto poll = std::make_shared<TPoll>(TPoll{std::move(ATry), QDeadlineTimer(ATimeoutMs)});
     CallLater(qApp, [poll] { Attempt(poll); });
 }

@@ -310,7 +310,7 @@ template <class T> T *VisibleTopLevel()
 }
 
 // Calls ATry at the event loop's next turn and then every few milliseconds, whichever loop runs
-// (a modal run's too), until it answers true or ATimeoutMs passed.
+// (a modal run's too), until it answers true, ATimeoutMs passed or the test that asked ended.
 void PollUntil(std::function<bool()> ATry, int ATimeoutMs);
 
 // Runs AStep once on the first visible top-level window of type T, as soon as one shows: inside
