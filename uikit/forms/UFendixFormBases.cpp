@@ -627,6 +627,11 @@ constexpr int kDefaultPopupDurationMs = 100;
 
 QRect GlobalRectOf(const QWidget *AWidget)
 {
+    // A window's own place is the one it was given: the window system's answer lags behind
+    // while a window manager has yet to carry out a move (the main window centred at its first
+    // show answered the screen's left edge).
+    if (AWidget->isWindow())
+        return AWidget->geometry();
     return QRect(AWidget->mapToGlobal(QPoint(0, 0)), AWidget->size());
 }
 
@@ -737,6 +742,22 @@ void TFendixPopupForm::StandAt(const QPoint &ARest)
 void TFendixPopupForm::StandAsShownAt(const QPoint &AShownAt)
 {
     StandAt(RestAfterShowingAt(AShownAt));
+}
+
+void TFendixPopupForm::CentredOverMoved()
+{
+    if (!isWindow() || !isVisible() || !FCentredOver)
+        return;
+    QPoint rest = pos();
+    if (FTransition.IsRunning())
+        rest.setY(FTop);
+    // Dragged by the user or placed by itself: it stays where it is.
+    if (FRestAt != rest)
+        return;
+    const int lift = KitRound(kPopupSlidePx * ScaleFactorOf(this));
+    rest = RestAfterShowingAt(RestCentredOver(FCentredOver, lift) + QPoint(0, lift));
+    FRestAt = rest;
+    StandAt(rest);
 }
 
 void TFendixPopupForm::PlaceAfterRescale(const QRect &APrevGeometry)
@@ -890,6 +911,14 @@ void TPopupBackForm::TakeBeneath()
 
 bool TPopupBackForm::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
+    // The parent moved: a window manager places a window once it is mapped, which may come
+    // after a popup showed over it at once (the first start's notices). The dimming covers the
+    // parent where it stands, and the popup is centred over it again.
+    if (AWatched == parentWidget() && AEvent->type() == QEvent::Move && isVisible()) {
+        setGeometry(GlobalRectOf(parentWidget()));
+        if (FPopupForm)
+            FPopupForm->CentredOverMoved();
+    }
     // The parent painted itself anew (a new order on the board behind the popup).
     if (AWatched == parentWidget() && AEvent->type() == QEvent::UpdateRequest && isVisible()
         && !FRefresh.isActive())

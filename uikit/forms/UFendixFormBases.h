@@ -312,6 +312,9 @@ public:
 
     explicit TFendixPopupForm(const TCreateArgs &AArgs);
     ~TFendixPopupForm() override;
+    // The window it was centred over moved (placed by the window manager after the popup showed
+    // over it): a popup still where its centring put it is centred over that window again.
+    void CentredOverMoved();
 
     template <class T>
     static TModalResult

@@ -466,3 +466,43 @@ TEST_F(Popups, APopupPlacedByItselfGrowsAboutItsCentreWhenRescaled)
 }
 
 } // namespace
+
+// The parent moved while its popup shows (a window manager places the main window once it is
+// mapped, after the first start's notices showed over it): the dimming covers the parent where it
+// stands, and a popup still where its centring put it stands where a fresh one over the parent
+// stands; one the user dragged stays where it was dragged.
+TEST_F(Popups, TheDimmingAndACentredPopupFollowTheParentWhenItMoves)
+{
+    Screens.Screens.FScreens = {TScreenInfo{QRect(0, 0, 1024, 728), 96}};
+    const struct
+    {
+        const char *Name;
+        bool Dragged;
+    } cases[] = {{"centred", false}, {"dragged", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Parent.move(100, 100);
+        QTest::qWait(0);
+        QRect dimming;
+        QRect after;
+        WhileRunning([&](TAskPopup *APopup) {
+            Step(10, 10);
+            if (c.Dragged)
+                APopup->move(600, 300);
+            Parent.move(300, 200);
+            dimming = APopup->BackForm()->geometry();
+            after = APopup->geometry();
+            APopup->SetModalResult(ModalResults::mrOk);
+        });
+        EXPECT_TRUE(TFendixPopupForm::Execute<TAskPopup>(&Parent, &Parent));
+        EXPECT_EQ(dimming, QRect(Parent.mapToGlobal(QPoint(0, 0)), Parent.size()));
+        QRect fresh;
+        WhileRunning([&](TAskPopup *APopup) {
+            Step(10, 10);
+            fresh = APopup->geometry();
+            APopup->SetModalResult(ModalResults::mrOk);
+        });
+        EXPECT_TRUE(TFendixPopupForm::Execute<TAskPopup>(&Parent, &Parent));
+        EXPECT_EQ(after, c.Dragged ? QRect(QPoint(600, 300), fresh.size()) : fresh);
+    }
+}
