@@ -98,6 +98,18 @@ protected:
     }
     void Step(int AMs, int ATimes = 1) { Clock.Step(AMs, ATimes); }
     // Runs AStep inside the popup's modal run.
+    // Where a popup opened over the parent now comes to rest.
+    QRect FreshPopupGeometry()
+    {
+        QRect fresh;
+        WhileRunning([&](TAskPopup *APopup) {
+            Step(10, 10);
+            fresh = APopup->geometry();
+            APopup->SetModalResult(ModalResults::mrOk);
+        });
+        EXPECT_TRUE(TFendixPopupForm::Execute<TAskPopup>(&Parent, &Parent));
+        return fresh;
+    }
     static void WhileRunning(std::function<void(TAskPopup *)> AStep)
     {
         WhenShown<TAskPopup>([AStep = std::move(AStep)](TAskPopup *APopup) {
@@ -381,13 +393,7 @@ TEST_F(Popups, RescaledWhileOpenStandsWhereAFreshPopupStands)
         EXPECT_TRUE(TFendixPopupForm::Execute<TAskPopup>(&Parent, &Parent));
         const QRect parentNow(Parent.mapToGlobal(QPoint(0, 0)), Parent.size());
         EXPECT_EQ(dimming, parentNow);
-        QRect fresh;
-        WhileRunning([&](TAskPopup *APopup) {
-            Step(10, 10);
-            fresh = APopup->geometry();
-            APopup->SetModalResult(ModalResults::mrOk);
-        });
-        EXPECT_TRUE(TFendixPopupForm::Execute<TAskPopup>(&Parent, &Parent));
+        const QRect fresh = FreshPopupGeometry();
         EXPECT_EQ(fresh.size(), QSize(250, 150));
         EXPECT_EQ(rescaled, fresh);
         EXPECT_TRUE(area.contains(rescaled));
@@ -496,13 +502,7 @@ TEST_F(Popups, TheDimmingAndACentredPopupFollowTheParentWhenItMoves)
         });
         EXPECT_TRUE(TFendixPopupForm::Execute<TAskPopup>(&Parent, &Parent));
         EXPECT_EQ(dimming, QRect(Parent.mapToGlobal(QPoint(0, 0)), Parent.size()));
-        QRect fresh;
-        WhileRunning([&](TAskPopup *APopup) {
-            Step(10, 10);
-            fresh = APopup->geometry();
-            APopup->SetModalResult(ModalResults::mrOk);
-        });
-        EXPECT_TRUE(TFendixPopupForm::Execute<TAskPopup>(&Parent, &Parent));
+        const QRect fresh = FreshPopupGeometry();
         EXPECT_EQ(after, c.Dragged ? QRect(QPoint(600, 300), fresh.size()) : fresh);
     }
 }
