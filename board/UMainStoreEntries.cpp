@@ -8,6 +8,7 @@
 #include "UFrmPopupMessage.h"
 #include "UGuiThreadCalls.h"
 #include "UHalvoDllServices.h"
+#include "ULeftMenuPresentations.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
 #include "ULoggers.h"
@@ -29,6 +30,13 @@
 #include <vector>
 
 namespace {
+
+// The store and the user's link to it are both approved.
+bool IsApprovedLink(const TStore *AStore, const TStoreUser *ALink)
+{
+    return AStore && ALink && AStore->GetStatus() == TStoresStatus::ssApproved
+           && ALink->GetStatus() == TStoreUsersStatus::susApproved;
+}
 
 constexpr int kMaxAuthorizationDeny = 3;
 
@@ -82,17 +90,6 @@ TMainStoreEntry::TMainStoreEntry(THost AHost)
 bool TMainStoreEntry::IsTerminating() const
 {
     return FHost.IsTerminating && FHost.IsTerminating();
-}
-
-bool TMainStoreEntry::IsApproved(const TStore *AStore, const TStoreUser *ALink)
-{
-    return AStore && ALink && AStore->GetStatus() == TStoresStatus::ssApproved
-           && ALink->GetStatus() == TStoreUsersStatus::susApproved;
-}
-
-bool TMainStoreEntry::IsCurrentStoreApproved()
-{
-    return IsApproved(CurrentUser()->CurrentStore(), CurrentUser()->CurrentStoreUser());
 }
 
 void TMainStoreEntry::Choose()
@@ -236,7 +233,9 @@ void TMainStoreEntry::EnterFirstStore(int AStoreId)
             WindowMessages::Send(UmConnectRelayService());
         const int storeId = CurrentUser()->CurrentStoreId();
         ProgramInitializer().InitializeAccountData(storeId, SystemNow());
-        TStoreClientInfoHistory().CreateStoreClientInfoHistoryAtLoggedInAsync(storeId);
+        // On the program's one history record: a temporary one would be gone before the answer,
+        // and with it the log of a failure and the sending again after a renewed sign-in.
+        StoreClientInfoHistory()->CreateStoreClientInfoHistoryAtLoggedInAsync(storeId);
         FHost.FirstStoreEntered();
     });
 }
@@ -290,7 +289,10 @@ void TMainStoreEntry::Run(const TCurrentStoreParams &AParams)
                 return;
             if (!entered && keepsStore && !IsTerminating()) {
                 KeptAfterFailedSwitch(AParams.StoreId);
-                FChanges.Finish(false);
+                // The popup's run may have seen a logout and another sign-in: this change is
+                // over then, and the new sign-in's first change is not.
+                if (alive.IsAlive() && signIn == FSignInSerial)
+                    FChanges.Finish(false);
                 return;
             }
             if (!entered) {
@@ -321,8 +323,12 @@ void TMainStoreEntry::Entered(const TCurrentStoreParams &AParams)
 {
     // Relay orders are created for the store that is current now.
     HalvoDllServiceHelper().RefreshOrderContext();
-    AppSettings().Default().SetUsedStoreId(AParams.StoreId);
-    AppSettings().Default().SaveSettingFile();
+    // The settings file is written when the store differs: the same store is entered again on
+    // many server events.
+    if (AppSettings().Default().UsedStoreId() != AParams.StoreId) {
+        AppSettings().Default().SetUsedStoreId(AParams.StoreId);
+        AppSettings().Default().SaveSettingFile();
+    }
     if (AParams.ShowNotices)
         ShowNotices();
     FChanges.Finish(true);
@@ -457,8 +463,9 @@ TLResult TMainStoreEntry::ApplyStoreUsers(const TCurrentStoreParams &AParams)
             // store administration under the store button) must not leave the orders arriving
             // meanwhile counted alone, nor the others without their reminders. A store that lost
             // its approval shows none.
-            ordersKept = previousStoreId == AParams.StoreId
-                         && IsApproved(store, user->StoreUserList().GetStoreUser(AParams.StoreId));
+            ordersKept =
+                previousStoreId == AParams.StoreId
+                && IsApprovedLink(store, user->StoreUserList().GetStoreUser(AParams.StoreId));
             user->SetCurrentStore(nullptr);
             // A store entered again (a server event, a link changed) keeps what staff are
             // writing: a sheet not in a cache file yet would be lost, and the one shown would be
@@ -476,7 +483,7 @@ TLResult TMainStoreEntry::ApplyStoreUsers(const TCurrentStoreParams &AParams)
         OrderNotificationHandler().StartNotification();
 
     const int storeId = user->CurrentStoreId();
-    const bool approved = IsCurrentStoreApproved();
+    const bool approved = ::IsCurrentStoreApproved();
     // The rooms before the board's read: the read asked after the join misses no order made
     // meanwhile (none is owed to the join then). Without a connection the rooms are joined once
     // its namespaces are, and the board is read again then (TMainFullReads::OrderRoomJoined).

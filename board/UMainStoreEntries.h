@@ -99,9 +99,6 @@ public:
     [[nodiscard]] quint64 SignInSerial() const { return FSignInSerial; }
     // Each store (and each sign-in) is a generation; replies of an older one are dropped.
     [[nodiscard]] quint64 StoreGeneration() const { return FStoreGeneration; }
-    // A store shows orders only while both the store and the user's link to it are approved.
-    [[nodiscard]] static bool IsApproved(const TStore *AStore, const TStoreUser *ALink);
-    [[nodiscard]] static bool IsCurrentStoreApproved();
 
     // The store choice of a fresh sign-in: resets the per-login state, picks the store, reads the
     // agency lists, switches to the store (socket connect and rooms included) and asks its first
@@ -112,14 +109,14 @@ public:
     TLResult Change(const TCurrentStoreParams &AParams);
     // A logout: what a store change still awaits is dropped, and so is what belonged to the store.
     void SignedOut();
+
+private:
     // What belongs to the current store goes, and replies of its reads are dropped from here on.
     // AKeepOrderList: the same store is entered again, and its orders stay counted until they are
     // read again (the page on top may not read them). AKeepSheets: the same store is entered
     // again, and the sheets in writing and the calls waiting in the caller-ID list are still its
     // own.
     void ClearStore(bool AKeepOrderList = false, bool AKeepSheets = false);
-
-private:
     // Both lists read, with the local agency table merged in: ADone(both came from the server).
     void ReadAgencyListsAsync(std::function<void(bool ALoaded)> ADone);
     // The first store of a sign-in: entered, then its first page and the start-up steps.

@@ -420,3 +420,18 @@ INSTANTIATE_TEST_SUITE_P(Lists, MainStoreEntryChoices,
                          [](const ::testing::TestParamInfo<TChoiceCase> &AInfo) {
                              return std::string(AInfo.param.Name);
                          });
+
+// The sign-in's login record goes out on the program's one history record: its failure is
+// answered and logged (a record made for the call alone was gone before the answer came, and a
+// failure left no trace).
+TEST_F(MainStoreEntry, AFailedLoginRecordOfTheFirstStoreIsLogged)
+{
+    Server->Control("fail", {{"operationName", "createStoreClientInfoHistory"}, {"status", 500}});
+    Entry->Choose();
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return FirstStoresEntered > 0 && !Entry->Changes().Running();
+    })) << DumpLogs();
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return DumpLogs().find("error occured from GraphQL query") != std::string::npos;
+    })) << DumpLogs();
+}
