@@ -9,7 +9,6 @@
 #include "UEventQueues.h"
 #include "UFendixGlyphButtons.h"
 #include "UFendixLabels.h"
-#include "UFendixPaint.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFendixScreens.h"
@@ -44,7 +43,6 @@
 #include "UMainReplyRescans.h"
 #include "UMainSalesDownloads.h"
 #include "UMainSingleReads.h"
-#include "UMainStoreChanges.h"
 #include "UMainTitleBars.h"
 #include "UMainTokenRenewals.h"
 #include "UNoticePictures.h"
@@ -52,10 +50,8 @@
 #include "UOrderDeliveryPopups.h"
 #include "UOrderLists.h"
 #include "UOrderNotificationHandlers.h"
-#include "UOrderOperations.h"
 #include "UOrderReadWaits.h"
 #include "UOrders.h"
-#include "USleepWatches.h"
 #include "USocketEvents.h"
 #include "USocketReconnections.h"
 #include "UStoreCustomerAddresses.h"
@@ -63,21 +59,15 @@
 #include "UTypes.Windows.h"
 #include "UUsers.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace {
-
-using json = nlohmann::ordered_json;
 
 // Design pixels (the window's scale applies).
 constexpr int kLeftMenuWidth = 200;
@@ -337,7 +327,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
     FLiveEvents = std::make_unique<TMainLiveEvents>(TMainLiveEvents::THost{
         .Window = this,
         .IsTerminating = [this] { return IsTerminating(); },
-        .IsStoreApproved = [] { return TMainStoreEntry::IsCurrentStoreApproved(); },
+        .IsStoreApproved = [] { return IsCurrentStoreApproved(); },
         .OrderRoomJoined =
             [this](bool ARestoring) {
                 FFullReads->OrderRoomJoined(ARestoring || FRestorationRead->IsOwed());

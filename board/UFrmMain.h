@@ -119,9 +119,9 @@ public:
     [[nodiscard]] TFendixGlyphButton *CloseButton() const;
 
     // Ends the program: the window hides, the server operations still running are waited for
-    // (without holding up the event loop, at most kCloseWaitMs), then the message loop ends.
+    // (without holding up the event loop, at most TMainSessionEnd::kCloseWaitMs), then the message
+    // loop ends.
     void Terminate() { FSessionEnd->Terminate(); }
-    static constexpr int kCloseWaitMs = TMainSessionEnd::kCloseWaitMs;
 
     // The close button: the close question, then logout and close (settings saved, rooms left,
     // the relay link ended). Every other close of the window asks the same way.

@@ -4,6 +4,7 @@
 #include "UAdvertisementReminders.h"
 #include "UAdvertisementSchedules.h"
 #include "UAppSettings.h"
+#include "UFrameLeftMenu.h"
 #include "UFrameNoOrder.h"
 #include "UFrmAdvertisement.h"
 #include "UFrmChangeStoreProgram.h"
@@ -16,9 +17,6 @@
 #include <utility>
 
 namespace {
-
-// The left menu's slot.
-constexpr int kLeftMenuSlotId = 9000;
 
 const TAdvertisement *CurrentAdvertisementOf(int ASlotId)
 {
@@ -46,7 +44,7 @@ void TMainAdvertisements::Show()
 {
     if (FHost.IsTerminating())
         return;
-    FHost.ShowSlots(CurrentAdvertisementOf(kLeftMenuSlotId),
+    FHost.ShowSlots(CurrentAdvertisementOf(TFrameLeftMenu::kAdvertisementSlotId),
                     CurrentAdvertisementOf(TFrameNoOrder::kAdvertisementSlotId));
     // The popups run modally: a guide read again meanwhile (the board opened once more) places
     // its slots but opens no second round of popups.

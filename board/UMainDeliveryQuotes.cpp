@@ -9,13 +9,18 @@
 
 #include <utility>
 
-TMainDeliveryQuotes::TMainDeliveryQuotes(THost AHost) : FHost(std::move(AHost)) {}
+namespace {
 
-bool TMainDeliveryQuotes::NeedsQuote(const TOrder &AOrder)
+// An order without a delivery whose quote is not known yet.
+bool NeedsQuote(const TOrder &AOrder)
 {
     return AOrder.Deliveries().Count() == 0
            && AOrder.PreDeliveryPossible().GetDeliveryAgencyId().isEmpty();
 }
+
+} // namespace
+
+TMainDeliveryQuotes::TMainDeliveryQuotes(THost AHost) : FHost(std::move(AHost)) {}
 
 void TMainDeliveryQuotes::Clear()
 {

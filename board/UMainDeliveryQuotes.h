@@ -35,9 +35,6 @@ public:
     TMainDeliveryQuotes(const TMainDeliveryQuotes &) = delete;
     TMainDeliveryQuotes &operator=(const TMainDeliveryQuotes &) = delete;
 
-    // An order without a delivery whose quote is not known yet.
-    [[nodiscard]] static bool NeedsQuote(const TOrder &AOrder);
-
     // A new round: nothing queued is read, and the answers of the reads running start nothing.
     void Clear();
     // Queues every order of the board that needs its quote and starts the first read.

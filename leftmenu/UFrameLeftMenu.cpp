@@ -47,7 +47,6 @@ constexpr int kInsetPx = 12;
 constexpr int kSurtaxButtonHeightPx = 32;
 constexpr int kCustomerServiceHeightPx = 36;
 constexpr int kCustomerServiceMarginPx = 8;
-constexpr int kAdvertisementSlotId = 9000;
 constexpr int kDefaultAdvertisementHeightPx = 120;
 // The slot's height is the server's word: a taller picture would push the tabs, the agency card
 // and the buttons out of a small window (and a height near the integer limit overflows the

@@ -35,6 +35,9 @@ class TFrameLeftMenu final : public TFendixContentFrame
 {
     Q_OBJECT
 public:
+    // The advertisement slot of the left menu.
+    static constexpr int kAdvertisementSlotId = 9000;
+
     explicit TFrameLeftMenu(QWidget *AParent);
     ~TFrameLeftMenu() override;
     // Creates the menu, fills AParent with it and shows it.
