@@ -11,7 +11,8 @@
 // processes it waits for.
 bool ProcessEventsUntil(const std::function<bool()> &APredicate, int ATimeoutMs = 60000);
 
-// The GUI thread's event loop has run a turn: it is not held by anything it waits on.
+// The GUI thread's event loop has run a turn: what was queued before the call has run, and the
+// thread is not held by anything it waits on.
 bool GuiThreadAnswers();
 
 // Runs the GUI thread's event loop for AMs milliseconds: what is posted meanwhile is delivered.

@@ -56,7 +56,6 @@ void TMainWindowTest::UseProcessHome()
 
 void TMainWindowTest::SetUpTestSuite()
 {
-    UseProcessHome();
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     Logs = std::make_unique<TScopedCapturingLogger>();
     Server = TTestServer::Shared();

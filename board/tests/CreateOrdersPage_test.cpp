@@ -45,7 +45,6 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -448,12 +447,10 @@ TEST_P(ArrivalsWhileTyping, TheBoxKeepsTheFocusAndTheKeys)
             << DumpLogs();
     // What the arrival read or asked for (the board, the store, a quote) comes back: what it
     // queued runs first, then its reads end.
-    bool queued = false;
-    QTimer::singleShot(0, [&queued] { queued = true; });
+    ASSERT_TRUE(GuiThreadAnswers());
     ASSERT_TRUE(ProcessEventsUntil([&] {
-        return queued && GraphQLModule().RunningThreadCount() == 0
-               && !main.CreateOrdersPage()->DataUpdating() && !main.FullReadRunning()
-               && !main.RefreshingOneOrder();
+        return GraphQLModule().RunningThreadCount() == 0 && !main.CreateOrdersPage()->DataUpdating()
+               && !main.FullReadRunning() && !main.RefreshingOneOrder();
     })) << DumpLogs();
 
     // A window of its own that came (a toast, the widget) asks the window system never to be

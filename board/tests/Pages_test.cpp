@@ -61,7 +61,6 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -939,9 +938,7 @@ TEST_P(MainWindowTitleBars, AHeldDragOnTheTitleBarsFreeRoomMovesTheMainWindow)
     ShowDemoWindow(main);
     ASSERT_TRUE(GetParam().Open(main)) << DumpLogs();
     // What the page's opening and its read queued (its layout) runs before the presses.
-    bool queued = false;
-    QTimer::singleShot(0, [&queued] { queued = true; });
-    ASSERT_TRUE(ProcessEventsUntil([&queued] { return queued; }));
+    ASSERT_TRUE(GuiThreadAnswers());
     QWidget *bar = main.findChild<QWidget *>(QStringLiteral("panelTitleBar"));
     QWidget *area = main.findChild<QWidget *>(QStringLiteral("panelTitleBarArea"));
     ASSERT_TRUE(bar && area);

@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -451,22 +450,17 @@ TEST_F(NotificationWindows, NothingOfTheAlarmsStandsOutsideTheMainWindow)
     alarms.Fold();
     // Once the window system's answer came, what it queued (the move's and the state's
     // handlers) runs as well.
-    const auto queuedRun = [] {
-        bool queued = false;
-        QTimer::singleShot(0, [&queued] { queued = true; });
-        return ProcessEventsUntil([&queued] { return queued; });
-    };
     const QPoint moved = Main.pos() + QPoint(30, 20);
     Main.move(moved);
     ASSERT_TRUE(ProcessEventsUntil([this, moved] { return Main.pos() == moved; }));
-    ASSERT_TRUE(queuedRun());
+    ASSERT_TRUE(GuiThreadAnswers());
     EXPECT_FALSE(counter->isVisible());
     alarms.Unfold();
     EXPECT_TRUE(counter->isVisible());
 
     Main.showMinimized();
     ASSERT_TRUE(ProcessEventsUntil([this] { return Main.isMinimized(); }));
-    ASSERT_TRUE(queuedRun());
+    ASSERT_TRUE(GuiThreadAnswers());
     EXPECT_EQ(shownOutside(), std::vector<std::string>{});
     alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED", "7", "열림"));
     Kit.Clock.Step(20, 30);

@@ -744,6 +744,12 @@ void TFendixPopupForm::StandAsShownAt(const QPoint &AShownAt)
     StandAt(RestAfterShowingAt(AShownAt));
 }
 
+QPoint TFendixPopupForm::CentredRestOver(const QWidget *AOver) const
+{
+    const int lift = KitRound(kPopupSlidePx * ScaleFactorOf(this));
+    return RestAfterShowingAt(RestCentredOver(AOver, lift) + QPoint(0, lift));
+}
+
 void TFendixPopupForm::CentredOverMoved()
 {
     if (!isWindow() || !isVisible() || !FCentredOver)
@@ -754,8 +760,7 @@ void TFendixPopupForm::CentredOverMoved()
     // Dragged by the user or placed by itself: it stays where it is.
     if (FRestAt != rest)
         return;
-    const int lift = KitRound(kPopupSlidePx * ScaleFactorOf(this));
-    rest = RestAfterShowingAt(RestCentredOver(FCentredOver, lift) + QPoint(0, lift));
+    rest = CentredRestOver(FCentredOver);
     FRestAt = rest;
     StandAt(rest);
 }
@@ -772,8 +777,7 @@ void TFendixPopupForm::PlaceAfterRescale(const QRect &APrevGeometry)
     QPoint rest;
     if (FCentredOver && FRestAt == prevRest && size() != APrevGeometry.size()) {
         // Still where its run put it: centred again, where a popup shown now stands.
-        const int lift = KitRound(kPopupSlidePx * ScaleFactorOf(this));
-        rest = RestAfterShowingAt(RestCentredOver(FCentredOver, lift) + QPoint(0, lift));
+        rest = CentredRestOver(FCentredOver);
         FRestAt = rest;
     } else {
         // Dragged by the user or placed by itself: about its centre, so that a rescale never

@@ -413,6 +413,8 @@ private:
     [[nodiscard]] QPoint RestCentredOver(const QWidget *AOver, int ALiftPx) const;
     // Where the popup comes to rest when its showing placed it at AShownAt.
     [[nodiscard]] QPoint RestAfterShowingAt(const QPoint &AShownAt) const;
+    // Where the popup comes to rest centred over AOver, once its showing and slide have ended.
+    [[nodiscard]] QPoint CentredRestOver(const QWidget *AOver) const;
     // Moves a shown popup to rest at ARest; a slide under way ends there.
     void StandAt(const QPoint &ARest);
 

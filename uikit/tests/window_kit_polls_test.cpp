@@ -1,6 +1,7 @@
 // The window kit's steps that wait for a window end with the test that asked for them: a step
 // whose window never showed does not run in a later test (its captures went with the test that
-// asked, and it would take the later test's window). The two tests run in the order written.
+// asked, and it would take the later test's window). The two tests run in the order written; the
+// second alone (a filter, a shuffle) checks nothing.
 
 #include "EventWaits.h"
 #include "WindowTests.h"
@@ -31,6 +32,8 @@ TEST(WindowKitPolls, ALaterTestsWindowTakesNoStepOfAnEarlierTest)
     TProbeWindow window;
     window.show();
     ASSERT_TRUE(ProcessEventsUntil([&own] { return own; }));
-    ProcessEventsFor(50);
+    // A step left waiting polls every few milliseconds: given a tenth of a second, it would have
+    // run. A busy machine can only make this pass where it should fail, never the other way.
+    EXPECT_FALSE(ProcessEventsUntil([] { return StaleSteps > 0; }, 100));
     EXPECT_EQ(StaleSteps, 0);
 }
