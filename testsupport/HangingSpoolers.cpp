@@ -8,9 +8,9 @@
 
 THangingSpooler::THangingSpooler(TReceiptPrintResultType AStatus, int AHeldAsks)
 {
+    const std::shared_future<void> held = FRelease.get_future().share();
     TSpoolReceiptPrinter::TSpoolerAnswers answers;
-    answers.PrinterStatus = [this, AStatus, AHeldAsks,
-                             held = FRelease.get_future().share()](const QString &) {
+    answers.PrinterStatus = [this, AStatus, AHeldAsks, held](const QString &) {
         ++FAsked;
         if (TGuiCallGate::IsGuiThread()) {
             ++FAskedOnGuiThread;
@@ -25,7 +25,22 @@ THangingSpooler::THangingSpooler(TReceiptPrintResultType AStatus, int AHeldAsks)
         --FInFlight;
         return AStatus;
     };
+    answers.JobTaken = [this, held](const QString &AName) {
+        {
+            std::lock_guard lock(FHeldPrintersLock);
+            if (!FHeldPrinters.contains(AName))
+                return;
+        }
+        ++FJobsHeld;
+        held.wait();
+    };
     TSpoolReceiptPrinter::SetSpoolerAnswers(answers);
+}
+
+void THangingSpooler::HoldJobsOf(const QString &APrinterName)
+{
+    std::lock_guard lock(FHeldPrintersLock);
+    FHeldPrinters << APrinterName;
 }
 
 THangingSpooler::~THangingSpooler()

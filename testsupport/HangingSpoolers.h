@@ -2,14 +2,19 @@
 
 #include "USpoolReceiptPrinters.h"
 
+#include <QString>
+#include <QStringList>
+
 #include <atomic>
 #include <climits>
 #include <future>
+#include <mutex>
 
 // A spooler that hangs: the first AHeldAsks status asks made off the GUI thread wait until
 // Release, then every printer answers AStatus. An ask on the GUI thread is counted and answered
-// at once, so that a test never hangs on it. The spooler's own answers come back when it goes,
-// once what waited on the spooler's pool has been answered.
+// at once, so that a test never hangs on it. Print jobs of the printers named to HoldJobsOf wait
+// in the spooler until Release too (a job stuck there). The spooler's own answers come back when
+// it goes, once what waited on the printers' pools has been answered.
 class THangingSpooler final
 {
 public:
@@ -17,6 +22,11 @@ public:
     ~THangingSpooler();
     THangingSpooler(const THangingSpooler &) = delete;
     THangingSpooler &operator=(const THangingSpooler &) = delete;
+
+    // The print jobs of APrinterName opened from now on wait until Release. GUI thread.
+    void HoldJobsOf(const QString &APrinterName);
+    // Jobs that waited in the spooler (they still wait until Release).
+    [[nodiscard]] int JobsHeld() const { return FJobsHeld.load(); }
 
     void Release();
     [[nodiscard]] int Asked() const { return FAsked.load(); }
@@ -33,4 +43,7 @@ private:
     std::atomic<int> FAskedOffGuiThread{0};
     std::atomic<int> FInFlight{0};
     std::atomic<int> FMostInFlight{0};
+    std::mutex FHeldPrintersLock;
+    QStringList FHeldPrinters;
+    std::atomic<int> FJobsHeld{0};
 };

@@ -2,6 +2,7 @@
 
 #include "UAppSettings.h"
 #include "UComPortLists.h"
+#include "UDueTimers.h"
 #include "UHandOvers.h"
 #include "ULocales.h"
 #include "ULoggers.h"
@@ -17,6 +18,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -93,19 +96,108 @@ AllActiveUnasked(const std::vector<TPrinterDeviceSetting> &APrinters)
     return std::all_of(APrinters.begin(), APrinters.end(), IsUsable);
 }
 
+void LogPrintFailed(const QString &AMessage)
+{
+    LoggerHandler().Warn(QStringLiteral("RECEIPT_PRINT_FAILED"), AMessage);
+}
+
 // What a print job that threw answers.
 [[nodiscard]] std::function<void(const TWorkError &)>
 PrintFailed(TOnReceiptPrintCompleted AOnCompleted)
 {
     return [AOnCompleted](const TWorkError &AError) {
-        LoggerHandler().Warn(QStringLiteral("RECEIPT_PRINT_FAILED"),
-                             QStringLiteral("print request failed : ") + AError.Message);
+        LogPrintFailed(QStringLiteral("print request failed : ") + AError.Message);
         if (AOnCompleted)
             AOnCompleted(TReceiptPrintResultType::rprtPrintError);
     };
 }
 
+// The queue of a configured printer: its port, or its name for a system printer (the names its
+// family locks its device by), so that two entries of one device share one queue.
+[[nodiscard]] QString PrinterQueueName(const TPrinterDeviceSetting &APrinter)
+{
+    switch (APrinter.PrinterType()) {
+    case TReceiptPrinterType::rptSerial:
+        return QStringLiteral("serial:") + APrinter.Port();
+    case TReceiptPrinterType::rptSpool:
+        return QStringLiteral("spool:") + APrinter.PrinterName();
+    case TReceiptPrinterType::rptParallel:
+        return QStringLiteral("parallel:") + APrinter.Port();
+    case TReceiptPrinterType::rptNone:
+        break;
+    }
+    return {};
+}
+
+// The receipts waiting for each printer, for the whole program (a printer's device is the
+// program's, whichever dispatcher asked): a printer prints its jobs one after another, in the
+// order queued, on one worker of ReceiptPool at a time, so a job that never ends holds that
+// printer's queue and one worker only. Jobs catch what they throw. Any thread.
+class TPrinterQueues final
+{
+public:
+    // Created on first use, never destroyed: a worker may still drain a queue at exit.
+    [[nodiscard]] static TPrinterQueues &Instance()
+    {
+        static auto *queues = new TPrinterQueues;
+        return *queues;
+    }
+
+    void Add(const QString &APrinter, std::function<void()> AJob)
+    {
+        {
+            std::lock_guard lock(FLock);
+            TQueue &queue = FQueues[APrinter];
+            queue.Jobs.push_back(std::move(AJob));
+            if (std::exchange(queue.IsDraining, true))
+                return;
+        }
+        ReceiptPool().Run(
+            TLifetimeToken(), [this, APrinter] { Drain(APrinter); }, [] {},
+            [](const TWorkError &) {});
+    }
+
+private:
+    struct TQueue
+    {
+        std::deque<std::function<void()>> Jobs;
+        bool IsDraining = false; // a worker takes the jobs
+    };
+
+    // On a worker: the printer's jobs until none is left (or the program ends).
+    void Drain(const QString &APrinter)
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::lock_guard lock(FLock);
+                TQueue &queue = FQueues[APrinter];
+                if (queue.Jobs.empty() || ReceiptPool().IsShutDown()) {
+                    queue.IsDraining = false;
+                    return;
+                }
+                job = std::move(queue.Jobs.front());
+                queue.Jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex FLock;
+    std::map<QString, TQueue> FQueues;
+};
+
 } // namespace
+
+// A printer printing a part of the dispatcher's requests: the wait for its answer runs while it
+// prints one of them. GUI thread.
+struct TReceiptPrinterHelper::TPrinterWatch
+{
+    explicit TPrinterWatch(std::function<void()> AOnNoAnswer) : Timer(std::move(AOnNoAnswer)) {}
+
+    TDueTimer Timer;
+    bool IsAnswering = true;
+};
 
 int TReceiptPrinterDeviceList::GetSelectedCount() const
 {
@@ -269,24 +361,32 @@ TReceiptPrintResultType TReceiptPrintJobs::PrintOne(const TReceiptOrder &AOrder,
     return TReceiptPrintResultType::rprtSuccess;
 }
 
+TReceiptPrintResultType TReceiptPrintJobs::PrintOnPrinter(const TReceiptOrder &AOrder,
+                                                          bool ACanceled,
+                                                          const TPrinterDeviceSetting &APrinter,
+                                                          int APauseMs) const
+{
+    TReceiptPrintResultType result = TReceiptPrintResultType::rprtSuccess;
+    for (const TReceiptType type : {TReceiptType::rctDelivery, TReceiptType::rctKitchen}) {
+        if (APrinter.ReceiptTypes().Contains(type))
+            result = LastFailure(result, PrintOne(AOrder, type, ACanceled, APrinter));
+    }
+    Pause(APauseMs);
+    return result;
+}
+
 TReceiptPrintResultType
 TReceiptPrintJobs::PrintOrder(const TReceiptOrder &AOrder, bool ACanceled,
                               const std::vector<TPrinterDeviceSetting> &APrinters,
                               int APauseMs) const
 {
     TReceiptPrintResultType result = TReceiptPrintResultType::rprtSuccess;
-    for (const TPrinterDeviceSetting &printer : APrinters) {
-        for (const TReceiptType type : {TReceiptType::rctDelivery, TReceiptType::rctKitchen}) {
-            if (printer.ReceiptTypes().Contains(type))
-                result = LastFailure(result, PrintOne(AOrder, type, ACanceled, printer));
-        }
-        Pause(APauseMs);
-    }
+    for (const TPrinterDeviceSetting &printer : APrinters)
+        result = LastFailure(result, PrintOnPrinter(AOrder, ACanceled, printer, APauseMs));
     if (result != TReceiptPrintResultType::rprtSuccess)
-        LoggerHandler().Warn(QStringLiteral("RECEIPT_PRINT_FAILED"),
-                             QStringLiteral("receipt of order %1 not printed (result %2)")
-                                 .arg(QString::number(AOrder.OrderId, 'f', 0))
-                                 .arg(static_cast<int>(result)));
+        LogPrintFailed(QStringLiteral("receipt of order %1 not printed (result %2)")
+                           .arg(QString::number(AOrder.OrderId, 'f', 0))
+                           .arg(static_cast<int>(result)));
     return result;
 }
 
@@ -421,16 +521,6 @@ void TReceiptPrinterHelper::Run(std::function<TReceiptPrintResultType()> AJob,
         PrintFailed(AOnCompleted));
 }
 
-void TReceiptPrinterHelper::Queue(std::function<TRequestEnd()> AWork,
-                                  std::function<void(TRequestEnd)> AOnEnd,
-                                  TOnReceiptPrintCompleted AOnFailed)
-{
-    // The receipt pool's one worker takes the requests in the order asked, and their answers
-    // come in that order too.
-    ReceiptPool().Run(FLifetime.Token(), std::move(AWork), std::move(AOnEnd),
-                      PrintFailed(std::move(AOnFailed)));
-}
-
 void TReceiptPrinterHelper::PrintReceiptsAsync(const TReceiptOrder &AOrder, bool ACanceled,
                                                bool AForcePrintReceipt,
                                                TOnReceiptPrintCompleted AOnCompleted,
@@ -446,7 +536,7 @@ void TReceiptPrinterHelper::PrintReceiptsAsync(const TReceiptOrder &AOrder, bool
     }
     const bool printable =
         AForcePrintReceipt || FSettings.IsPrintableOrderAgencyId(AOrder.OrderAgencyId);
-    std::vector<TPrinterDeviceSetting> printers = PrinterSnapshot();
+    const std::vector<TPrinterDeviceSetting> printers = PrinterSnapshot();
     // Decided at once when the spooler need not be asked.
     const std::optional<bool> known = AnyAvailableUnasked(printers);
     if (known == false)
@@ -455,29 +545,149 @@ void TReceiptPrinterHelper::PrintReceiptsAsync(const TReceiptOrder &AOrder, bool
         cancel();
         return;
     }
-    // Else the system printers are asked about on the request's worker, right before it prints.
+    // Else the system printers are asked about, each on its own queue right before it prints.
     const bool ask = !known.has_value();
-    Queue(
-        [jobs = Jobs(), order = AOrder, ACanceled, printers = std::move(printers),
-         pause = FTimings.PauseAfterPrinterMs, ask, printable]() -> TRequestEnd {
-            if (ask && !AnyAvailable(printers))
-                return {false, std::nullopt};
-            if (!printable)
-                return {true, std::nullopt};
-            return {true, jobs.PrintOrder(order, ACanceled, printers, pause)};
-        },
-        // Runs only while the dispatcher lives (the hand-over drops it after).
-        [this, AOnCompleted, cancel](const TRequestEnd &AEnd) {
-            if (!AEnd.IsAvailable)
-                RaisePrinterOfflineAlarm();
-            if (!AEnd.Result) {
-                cancel();
-                return;
+    const std::uint64_t id = ++FLastRequest;
+    TRequest &request = FRequests[id];
+    request.Id = id;
+    request.Asks = ask;
+    request.IsPrinted = printable;
+    request.OrderId = AOrder.OrderId;
+    request.OnCompleted = std::move(AOnCompleted);
+    request.OnCanceled = std::move(AOnCanceled);
+    bool isHeld = false;
+    for (const TPrinterDeviceSetting &printer : printers) {
+        const QString name = PrinterQueueName(printer);
+        if (name.isEmpty())
+            continue; // a printer of no family prints nothing
+        const std::size_t part = request.Printers.size();
+        request.Printers.push_back(name);
+        request.Ends.emplace_back();
+        // A printer that does not answer: its part counts as such now; the receipts still wait
+        // in its queue and print if it comes back.
+        if (const auto watch = FWatches.find(name);
+            watch != FWatches.end() && !watch->second->IsAnswering) {
+            request.Ends[part] = TPartEnd{false, std::nullopt};
+            isHeld = true;
+        }
+        TPrinterQueues::Instance().Add(name, [this, receiver = FLifetime.Token(), name, id, part,
+                                              jobs = Jobs(), order = AOrder, ACanceled, printer,
+                                              pause = FTimings.PauseAfterPrinterMs, ask,
+                                              printable] {
+            // The answers run on the GUI thread only while the dispatcher lives.
+            ReceiptPool().Deliver(receiver, [this, name] { PartStarted(name); });
+            TPartEnd end;
+            try {
+                if (ask && !IsReadySpoolPrinter(printer))
+                    end.IsAvailable = false;
+                else if (printable)
+                    end.Result = jobs.PrintOnPrinter(order, ACanceled, printer, pause);
+            } catch (...) {
+                LogPrintFailed(QStringLiteral("print request failed : ")
+                               + THandOverPool::CurrentError().Message);
+                end.Result = TReceiptPrintResultType::rprtPrintError;
             }
-            if (AOnCompleted)
-                AOnCompleted(*AEnd.Result);
-        },
-        AOnCompleted);
+            if (end.Result.value_or(TReceiptPrintResultType::rprtSuccess)
+                != TReceiptPrintResultType::rprtSuccess)
+                LogPrintFailed(QStringLiteral("receipt of order %1 not printed on %2 (result %3)")
+                                   .arg(QString::number(order.OrderId, 'f', 0), name)
+                                   .arg(static_cast<int>(*end.Result)));
+            ReceiptPool().Deliver(receiver,
+                                  [this, name, id, part, end] { PartEnded(name, id, part, end); });
+        });
+    }
+    if (isHeld) {
+        request.IsAlarmed = true;
+        RaisePrinterOfflineAlarm();
+    }
+    // Answered from the event loop, as every print answers, when nothing is left to wait for.
+    if (std::all_of(request.Ends.begin(), request.Ends.end(),
+                    [](const std::optional<TPartEnd> &AEnd) { return AEnd.has_value(); }))
+        ReceiptPool().Deliver(FLifetime.Token(), [this, id] { AnswerWhenEnded(id); });
+}
+
+void TReceiptPrinterHelper::PartStarted(const QString &APrinter)
+{
+    std::unique_ptr<TPrinterWatch> &watch = FWatches[APrinter];
+    if (!watch)
+        watch =
+            std::make_unique<TPrinterWatch>([this, APrinter] { PrinterNotAnswering(APrinter); });
+    watch->Timer.Start(FTimings.PrinterAnswerMs);
+}
+
+void TReceiptPrinterHelper::PartEnded(const QString &APrinter, std::uint64_t ARequest,
+                                      std::size_t APart, TPartEnd AEnd)
+{
+    if (const auto watch = FWatches.find(APrinter); watch != FWatches.end()) {
+        watch->second->Timer.Stop();
+        watch->second->IsAnswering = true;
+    }
+    const auto request = FRequests.find(ARequest);
+    // A part answered already counted as not answering; its request may have been answered.
+    if (request == FRequests.end() || request->second.Ends[APart].has_value())
+        return;
+    request->second.Ends[APart] = AEnd;
+    AnswerWhenEnded(ARequest);
+}
+
+void TReceiptPrinterHelper::PrinterNotAnswering(const QString &APrinter)
+{
+    FWatches.at(APrinter)->IsAnswering = false;
+    LogPrintFailed(QStringLiteral("printer %1 has not answered for %2 s")
+                       .arg(APrinter)
+                       .arg(FTimings.PrinterAnswerMs / 1000));
+    // Every request waiting for the printer counts its part as not answering, under one alarm.
+    std::vector<std::uint64_t> held;
+    for (auto &[id, request] : FRequests) {
+        for (std::size_t i = 0; i < request.Printers.size(); ++i) {
+            if (request.Printers[i] == APrinter && !request.Ends[i].has_value()) {
+                request.Ends[i] = TPartEnd{false, std::nullopt};
+                request.IsAlarmed = true;
+                if (held.empty() || held.back() != id)
+                    held.push_back(id);
+            }
+        }
+    }
+    RaisePrinterOfflineAlarm();
+    for (const std::uint64_t id : held)
+        AnswerWhenEnded(id);
+}
+
+void TReceiptPrinterHelper::AnswerWhenEnded(std::uint64_t ARequest)
+{
+    const auto found = FRequests.find(ARequest);
+    if (found == FRequests.end()
+        || !std::all_of(found->second.Ends.begin(), found->second.Ends.end(),
+                        [](const std::optional<TPartEnd> &AEnd) { return AEnd.has_value(); }))
+        return;
+    const TRequest request = std::move(found->second);
+    FRequests.erase(found);
+    const auto cancel = [&request] {
+        if (request.OnCanceled)
+            request.OnCanceled();
+    };
+    const bool anyAvailable =
+        request.Ends.empty()
+        || std::any_of(request.Ends.begin(), request.Ends.end(),
+                       [](const std::optional<TPartEnd> &AEnd) { return AEnd->IsAvailable; });
+    if (request.Asks && !anyAvailable) {
+        if (!request.IsAlarmed)
+            RaisePrinterOfflineAlarm();
+        cancel();
+        return;
+    }
+    if (!request.IsPrinted) {
+        cancel();
+        return;
+    }
+    // In list order, the last failure counts; a printer that could not be used is offline.
+    TReceiptPrintResultType result = TReceiptPrintResultType::rprtSuccess;
+    for (const std::optional<TPartEnd> &end : request.Ends)
+        result = LastFailure(
+            result, end->IsAvailable ? end->Result.value_or(TReceiptPrintResultType::rprtSuccess)
+                                     : TReceiptPrintResultType::rprtPrinterOffline);
+    if (request.OnCompleted)
+        request.OnCompleted(result);
 }
 
 void TReceiptPrinterHelper::PrintTestReceiptAsync(const TPrinterDeviceSetting &ASetting,

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -69,6 +70,11 @@ public:
     [[nodiscard]] TReceiptPrintResultType
     PrintOrder(const TReceiptOrder &AOrder, bool ACanceled,
                const std::vector<TPrinterDeviceSetting> &APrinters, int APauseMs) const;
+    // The same on one printer.
+    [[nodiscard]] TReceiptPrintResultType PrintOnPrinter(const TReceiptOrder &AOrder,
+                                                         bool ACanceled,
+                                                         const TPrinterDeviceSetting &APrinter,
+                                                         int APauseMs) const;
     [[nodiscard]] TReceiptPrintResultType PrintTest(const TPrinterDeviceSetting &ASetting) const;
     [[nodiscard]] TReceiptPrintResultType
     PrintOriginTest(const QString &ACountryOfOrigin,
@@ -93,10 +99,13 @@ private:
 // printers' pools (an order's receipts on ReceiptPool, tests and the rest on SpoolerPool) and
 // answers one result on the GUI thread. The waits of the asynchronous calls for a printer or the
 // spooler (a system printer's status, a print job) are made there: the spooler may hang, and then
-// holds neither the GUI thread nor the workers that read the server's replies. Receipt requests
-// print one after another, in the order asked. The order and the
-// printer list are copied on the GUI thread when a request starts, so a running request never
-// reads a record or setting that changes under it. Each printer prints one job at a time.
+// holds neither the GUI thread nor the workers that read the server's replies. An order's
+// receipts go to each printer's own queue: a printer prints its receipts one after another, in
+// the order asked, and a printer that does not answer (a job stuck in the spooler) holds only its
+// own: once it has not answered for PrinterAnswerMs the printer alarm comes, and the requests
+// that wait for it answer at once as offline (their receipts stay queued and print if it comes
+// back). The order and the printer list are copied on the GUI thread when a request starts, so a
+// running request never reads a record or setting that changes under it.
 //
 // GUI thread, except the job functions, which run anywhere.
 class TReceiptPrinterHelper final
@@ -135,9 +144,10 @@ public:
     TReceiptPrintResultType PrintReceipts(const TOrder &AOrder, bool ACanceled);
     void PrintReceiptsAsync(const TOrder &AOrder, bool ACanceled, bool AForcePrintReceipt,
                             TOnReceiptPrintCompleted AOnCompleted, TOnCanceled AOnCanceled);
-    // Prints on the receipt pool, after the requests asked before it, when printing is on, a
-    // printer is available and (unless forced) the order's platform is printed; AOnCompleted then
-    // gets the result on the GUI thread. In every other case AOnCanceled runs and nothing prints:
+    // Prints on the receipt pool, each printer after the receipts asked of it before, when
+    // printing is on, a printer is available and (unless forced) the order's platform is
+    // printed; AOnCompleted then gets the result on the GUI thread once every printer printed or
+    // counts as not answering (offline). In every other case AOnCanceled runs and nothing prints:
     // at once when that is known without the spooler (printing off, no printer configured, a
     // printer that is no system printer while the platform is not printed), else once the
     // spooler answered about the system printers, after the alarm when none can be used. An
@@ -177,27 +187,48 @@ public:
     [[nodiscard]] static bool IsExcludedSpoolPrinter(const QString &AName);
 
 private:
-    // What a receipt request came to on its worker: no printer could be used, or printed (with
-    // its result) or not.
-    struct TRequestEnd
+    // What one printer's part of a receipt request came to: the printer could not be used (not
+    // ready when asked, or not answering), or it printed (with its result) or not.
+    struct TPartEnd
     {
         bool IsAvailable = true;
         std::optional<TReceiptPrintResultType> Result;
     };
+    // A receipt request waiting for its printers' parts (GUI thread).
+    struct TRequest
+    {
+        std::uint64_t Id = 0;
+        std::vector<QString> Printers; // each part's printer queue, in list order
+        std::vector<std::optional<TPartEnd>> Ends;
+        bool Asks = false;     // the system printers were asked whether they are ready
+        bool IsPrinted = true; // the order's platform is printed (or the print was forced)
+        bool IsAlarmed = false;
+        double OrderId = 0;
+        TOnReceiptPrintCompleted OnCompleted;
+        TOnCanceled OnCanceled;
+    };
+    // A printer printing a part of this dispatcher's requests: how long it has been at it.
+    struct TPrinterWatch;
 
     [[nodiscard]] TReceiptOrder Snapshot(const TOrder &AOrder) const;
     // A job on the spooler's pool; its answer is dropped once the dispatcher is gone.
     void Run(std::function<TReceiptPrintResultType()> AJob, TOnReceiptPrintCompleted AOnCompleted);
-    // AWork on the receipt pool once every request queued before it has ended; AOnEnd gets what
-    // it came to on the GUI thread (AOnFailed a print error when it threw) unless the dispatcher
-    // is gone.
-    void Queue(std::function<TRequestEnd()> AWork, std::function<void(TRequestEnd)> AOnEnd,
-               TOnReceiptPrintCompleted AOnFailed);
+    // GUI thread: a part of a request began to print on its printer, or ended.
+    void PartStarted(const QString &APrinter);
+    void PartEnded(const QString &APrinter, std::uint64_t ARequest, std::size_t APart,
+                   TPartEnd AEnd);
+    // GUI thread: APrinter has not answered for PrinterAnswerMs.
+    void PrinterNotAnswering(const QString &APrinter);
+    // GUI thread: answers ARequest once every part has ended.
+    void AnswerWhenEnded(std::uint64_t ARequest);
 
     TDefaultAppSetting &FSettings;
     TPrinterTimings FTimings;
     TReceiptPrinterTargets FTargets;
     std::function<void(const TAlarmParams &)> FAlarmSink;
+    std::uint64_t FLastRequest = 0;
+    std::map<std::uint64_t, TRequest> FRequests;
+    std::map<QString, std::unique_ptr<TPrinterWatch>> FWatches;
     TLifetime FLifetime;
 };
 

@@ -23,6 +23,10 @@ struct TPrinterTimings
     // Opening attempts of the set-up's speed test and the pause between them.
     int TestValueMaxRetry = 5;
     int TestValueRetryIntervalMs = 500;
+    // How long one printer may take over an order's receipts before it counts as not answering
+    // (a job stuck in the system spooler): well beyond what the other waits allow a printer
+    // that answers (two serial receipts take at most some 24 s).
+    int PrinterAnswerMs = 60000;
 };
 
 // One print job at a time on a port or system printer: every family takes the lock of its

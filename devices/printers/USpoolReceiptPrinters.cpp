@@ -97,7 +97,7 @@ THandOverPool &SpoolerPool()
 
 THandOverPool &ReceiptPool()
 {
-    static auto *pool = new THandOverPool(1);
+    static auto *pool = new THandOverPool(kReceiptThreads);
     return *pool;
 }
 
@@ -148,6 +148,8 @@ TReceiptPrintResultType TSpoolReceiptPrinter::InitializePrint(const QString &APr
 {
     Release();
     FPrinterName = APrinterName;
+    if (const auto taken = SpoolerAnswers().JobTaken)
+        taken(APrinterName);
     QString error;
     TReceiptPrintResultType result = TReceiptPrintResultType::rprtSuccess;
     if (FPdfFileName.isEmpty()) {

@@ -99,12 +99,14 @@ public:
     static void GetPrinterStatusAsync(TLifetimeToken AReceiver, const QString &APrinterName,
                                       std::function<void(TReceiptPrintResultType)> AOnStatus);
     // What the spooler answers DetectAvailablePrinters and GetPrinterStatus (with every status
-    // ask made of it); an empty function asks the system's spooler (tests give their own). Any
-    // thread.
+    // ask made of it); an empty function asks the system's spooler (tests give their own).
+    // JobTaken runs as a job is opened (InitializePrint), on the job's thread: a test holds it
+    // there, as a job stuck in the spooler is held. Any thread.
     struct TSpoolerAnswers
     {
         std::function<QStringList()> PrinterNames;
         std::function<TReceiptPrintResultType(const QString &APrinterName)> PrinterStatus;
+        std::function<void(const QString &APrinterName)> JobTaken;
     };
     static void SetSpoolerAnswers(TSpoolerAnswers AAnswers);
 
@@ -194,7 +196,10 @@ class THandOverPool;
 // when the program ends.
 inline constexpr int kSpoolerThreads = 4;
 [[nodiscard]] THandOverPool &SpoolerPool();
-// The pool the receipts of orders print on: one worker, so that they print, and answer, in the
-// order asked, and never wait behind the spooler's status asks on SpoolerPool. Created, never
-// destroyed and shut down as SpoolerPool.
+// The pool the receipts of orders print on, apart from SpoolerPool so that they never wait behind
+// the spooler's status asks there. Each printer prints its receipts one after another, in the
+// order asked, on one worker at a time (TReceiptPrinterHelper), so a printer that does not answer
+// holds one worker and its own receipts only; the others print beside it while fewer than
+// kReceiptThreads printers hang. Created, never destroyed and shut down as SpoolerPool.
+inline constexpr int kReceiptThreads = 4;
 [[nodiscard]] THandOverPool &ReceiptPool();

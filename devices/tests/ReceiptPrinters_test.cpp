@@ -11,6 +11,7 @@
 #include "CapturingLogger.h"
 #include "EventWaits.h"
 #include "HangingSpoolers.h"
+#include "ManualDueClock.h"
 #include "PseudoTerminals.h"
 #include "support/DeviceTestSettings.h"
 #include "support/ReceiptFixtures.h"
@@ -621,6 +622,64 @@ TEST_F(ReceiptsWithAHangingSpooler, PrintInTheOrderAsked)
     // Each receipt asked right before it printed, never beside the other.
     EXPECT_EQ(spooler.AskedOffGuiThread(), 2);
     EXPECT_EQ(spooler.MostInFlight(), 1);
+}
+
+// A print job stuck in the spooler holds its own printer's receipts only: the receipts of a serial
+// printer beside it print, in the order asked. Once the stuck printer has not answered for its
+// time the printer alarm comes and every request waiting for it answers as offline; the receipts
+// queued for it print once the spooler lets the job go, and answer nothing more.
+TEST_F(ReceiptsWithAHangingSpooler, AJobStuckInTheSpoolerHoldsOnlyItsOwnPrintersReceipts)
+{
+    TManualDueClock clock;
+    FSettings->SetUsePrinter(true);
+    AddSpoolPrinter(QStringLiteral("주방 프린터"));
+    TPseudoTerminal line;
+    AddPrinter(TReceiptPrinterType::rptSerial, line.SlavePath(), {TReceiptType::rctDelivery});
+    THangingSpooler spooler(TReceiptPrintResultType::rprtSuccess);
+    spooler.HoldJobsOf(QStringLiteral("주방 프린터"));
+    const std::vector<TReceiptOrder> orders = {DeliveryOrder(), PackingOrder(), DeliveryOrder()};
+    std::vector<TReceiptPrintResultType> answered;
+    for (const TReceiptOrder &order : orders)
+        FHelper->PrintReceiptsAsync(
+            order, false, true,
+            [&answered](TReceiptPrintResultType AResult) { answered.push_back(AResult); },
+            [] { ADD_FAILURE() << "a forced receipt beside a serial printer must print"; });
+
+    const TRawByteReceiptPrinterHelper layouts;
+    QByteArray expected;
+    for (const TReceiptOrder &order : orders)
+        expected +=
+            TRawByteReceiptPrinterHelper::ToPrinterBytes(layouts.MakeCustomerReceipt(order, false));
+    QByteArray received;
+    // Until the serial receipts have printed and answered: only the stuck job is left.
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        received += line.Read(5, 5);
+        return received.size() >= expected.size() && spooler.JobsHeld() == 1
+               && ReceiptPool().Pending() == 1;
+    })) << received.size()
+        << " of " << expected.size() << " bytes";
+    EXPECT_EQ(received, expected);
+    EXPECT_TRUE(answered.empty());
+    EXPECT_TRUE(FAlarms.empty());
+
+    clock.Advance(FHelper->Timings().PrinterAnswerMs);
+    ASSERT_EQ(FAlarms.size(), 1u);
+    EXPECT_EQ(FAlarms[0].AlarmId, QStringLiteral("ALARMID_PRINTER_NOT_CONNECTED"));
+    EXPECT_EQ(answered, std::vector<TReceiptPrintResultType>(
+                            orders.size(), TReceiptPrintResultType::rprtPrinterOffline));
+    // A receipt asked while the printer does not answer: the serial one prints, the answer and
+    // the alarm come without waiting.
+    FHelper->PrintReceiptsAsync(
+        PackingOrder(), false, true,
+        [&answered](TReceiptPrintResultType AResult) { answered.push_back(AResult); }, {});
+    ASSERT_TRUE(ProcessEventsUntil([&answered] { return answered.size() == 4; }));
+    EXPECT_EQ(answered.back(), TReceiptPrintResultType::rprtPrinterOffline);
+    EXPECT_EQ(FAlarms.size(), 2u);
+
+    spooler.Release();
+    ASSERT_TRUE(ProcessEventsUntil([] { return ReceiptPool().Pending() == 0; }));
+    EXPECT_EQ(answered.size(), 4u);
+    EXPECT_TRUE(QFile::exists(FDir.filePath(QStringLiteral("receipt.pdf"))));
 }
 
 // Status asks about a system printer whose spooler hangs hold every worker of the spooler's pool

@@ -128,9 +128,16 @@ QString GqlVariablesText(const nlohmann::ordered_json &AVariables)
 bool CheckGqlIsSuccess(const TGqlOperation &AOperation, const nlohmann::ordered_json &AResult,
                        const QString &AContent, TGqlErrors &AErrors)
 {
+    // A value's text: a string's content, a number as the reply wrote it (the result's literals
+    // are open, ReadResultValue), anything else as JSON.
     const auto text = [](const nlohmann::ordered_json &AValue) {
-        return AValue.is_string() ? QString::fromStdString(AValue.get<std::string>())
-                                  : QString::fromStdString(AValue.dump());
+        if (AValue.is_string())
+            return QString::fromStdString(AValue.get<std::string>());
+        if (const std::string_view literal =
+                AValue.is_number() ? JsonLiteralOf(AValue) : std::string_view();
+            !literal.empty())
+            return QString::fromUtf8(literal.data(), static_cast<qsizetype>(literal.size()));
+        return QString::fromStdString(AValue.dump());
     };
     if (AResult.is_object()) {
         const auto isSuccess = AResult.find("isSuccess");

@@ -11,6 +11,7 @@
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
 #include "URecordOperations.h"
+#include "UReplyValues.h"
 #include "UStoreCustomerAddresses.h"
 #include "UVariantUtils.h"
 
@@ -132,8 +133,7 @@ bool TAddressSimpleSearch::FromJson(const json &AJson)
     FBuildingTypes.clear();
     for (const json &element : *it) {
         // The element's JSON text without its quotes, so "APARTMENT" and APARTMENT read alike.
-        QString text =
-            QString::fromStdString(element.dump(-1, ' ', false, json::error_handler_t::replace));
+        QString text = ReplyValues::JsonText(element);
         text.remove(QLatin1Char('"'));
         FBuildingTypes.append(BuildingTypeOf(text));
     }
@@ -419,9 +419,9 @@ void TAddressSimpleSearchList::HandleDetailReply(int AStatus, const QString &ARe
         if (reply.is_object() && reply.contains("data")) {
             const json &data = reply.at("data");
             FromJson(data);
+            // Handed on as the server wrote it: its numbers as written.
             if (AOnCompleted)
-                AOnCompleted(this, QString::fromStdString(
-                                       data.dump(-1, ' ', false, json::error_handler_t::replace)));
+                AOnCompleted(this, ReplyValues::JsonText(data));
             return;
         }
         LoggerHandler().Error(kRestError,

@@ -2,38 +2,80 @@
 
 #include "UConvertUtils.h"
 #include "UDataAccess.GqlOperations.h"
+#include "UFendixModel.JsonStream.h"
 #include "UJsonUtils.h"
 #include "UReplyValues.h"
 #include "UUsers.h"
 
+#include <algorithm>
+#include <string>
+
 namespace {
+
+using json = nlohmann::ordered_json;
+
+bool IsIdMember(const std::string &AKey)
+{
+    return AKey == "orderId" || AKey == "deliveryId";
+}
+
+// Whether the reply wrote a number below 0, read from its literal ("-1", "-1.5", "-1e-400"; no
+// form of -0), not from the double it rounds to.
+bool IsWrittenBelowZero(const json &AValue)
+{
+    if (!AValue.is_number())
+        return false;
+    const QString text = ReplyValues::Text(AValue).trimmed();
+    if (!text.startsWith(QLatin1Char('-')))
+        return false;
+    const qsizetype exponent = text.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    const QStringView digits = QStringView(text).left(exponent < 0 ? text.size() : exponent);
+    return std::any_of(digits.begin(), digits.end(), [](QChar AChar) {
+        return AChar >= QLatin1Char('1') && AChar <= QLatin1Char('9');
+    });
+}
+
+// Whether ARow gives an order or delivery id below 0.
+bool HasIdBelowZero(const json &ARow)
+{
+    if (!ARow.is_object())
+        return false;
+    for (auto member = ARow.begin(); member != ARow.end(); ++member)
+        if (IsIdMember(member.key()) && IsWrittenBelowZero(member.value()))
+            return true;
+    return false;
+}
 
 // A transaction of no order or delivery carries 0 or less there. The id fields take only ids
 // (0 up, so that no other order's id is ever taken), so a number below 0 is read as 0, which
-// says the same. ARows itself when no row needs that, else AChanged holding the changed rows.
-const nlohmann::ordered_json &RowsWithNoneIds(const nlohmann::ordered_json &ARows,
-                                              nlohmann::ordered_json &AChanged)
+// says the same. The rows' JSON text with each such id written as 0 and every other number as
+// the reply wrote it; empty when no row has such an id (the rows are then read where they are).
+std::string RowsWithNoneIds(const json &ARows)
 {
-    static constexpr const char *kIdMembers[] = {"orderId", "deliveryId"};
-    const auto isBelowZero = [](const nlohmann::ordered_json &AValue) {
-        return AValue.is_number() && AValue.get<double>() < 0;
-    };
-    const nlohmann::ordered_json *rows = &ARows;
-    for (std::size_t i = 0; i < ARows.size(); ++i) {
-        if (!ARows[i].is_object())
+    if (std::none_of(ARows.begin(), ARows.end(), HasIdBelowZero))
+        return {};
+    std::string text = "[";
+    for (const json &row : ARows) {
+        if (text.size() > 1)
+            text += ',';
+        if (!HasIdBelowZero(row)) {
+            ReplyValues::AppendJsonText(text, row);
             continue;
-        for (const char *member : kIdMembers) {
-            const nlohmann::ordered_json *value = ReplyValues::Member(ARows[i], member);
-            if (value == nullptr || !isBelowZero(*value))
-                continue;
-            if (rows == &ARows) {
-                AChanged = ARows;
-                rows = &AChanged;
-            }
-            AChanged[i][member] = 0;
         }
+        text += '{';
+        for (auto member = row.begin(); member != row.end(); ++member) {
+            if (member != row.begin())
+                text += ',';
+            text += json(member.key()).dump(-1, ' ', false, json::error_handler_t::replace);
+            text += ':';
+            if (IsIdMember(member.key()) && IsWrittenBelowZero(member.value()))
+                text += '0';
+            else
+                ReplyValues::AppendJsonText(text, member.value());
+        }
+        text += '}';
     }
-    return *rows;
+    return text + ']';
 }
 
 } // namespace
@@ -81,8 +123,13 @@ bool TDeliveryAgencyDepositHistory::FromJson(const json &AJson)
         return fields;
     if (!fields)
         return false;
-    json changed;
-    return FListInfo.FromJson(RowsWithNoneIds(*rows, changed));
+    const std::string changed = RowsWithNoneIds(*rows);
+    if (changed.empty())
+        return FListInfo.FromJson(*rows);
+    // Read as the reply is: its numbers as written.
+    const TLiteralJson parsed(changed);
+    const TJsonLiteralScope literals(parsed);
+    return FListInfo.FromJson(parsed.Value());
 }
 
 bool TDeliveryAgencyDepositHistory::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)

@@ -2,35 +2,35 @@
 
 #include "UJsonUtils.h"
 #include "URecordOperations.h"
+#include "UReplyValues.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace {
 
 using json = nlohmann::ordered_json;
 
-// A JSON integer (or an integral number, or a text holding one) within int's range.
-bool JsonInt(const json &AValue, int &AResult)
+// A 32-bit integer as the reply wrote it: a number's literal ("1e2", "12.0" and a fraction too
+// small for a double are no integers, whatever double they round to) or, where AAllowsText, a
+// text holding one.
+bool ReplyInt(const json &AValue, bool AAllowsText, int &AResult)
+{
+    if (!AValue.is_number() && !(AAllowsText && AValue.is_string()))
+        return false;
+    bool ok = false;
+    const int value = ReplyValues::Text(AValue).trimmed().toInt(&ok);
+    if (ok)
+        AResult = value;
+    return ok;
+}
+
+// A number as the reply wrote it; 0 when it is none (a text, or a literal no double holds).
+double ReplyNumber(const json &AValue)
 {
     double value = 0;
-    if (AValue.is_number_integer() || AValue.is_number_unsigned() || AValue.is_number_float())
-        value = AValue.get<double>();
-    else if (AValue.is_string()) {
-        bool ok = false;
-        const qlonglong parsed =
-            QString::fromStdString(AValue.get<std::string>()).trimmed().toLongLong(&ok);
-        if (!ok)
-            return false;
-        value = static_cast<double>(parsed);
-    } else
-        return false;
-    if (!std::isfinite(value) || std::floor(value) != value
-        || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        return false;
-    AResult = static_cast<int>(value);
-    return true;
+    if (!AValue.is_number() || !TryStrToFloatC(ReplyValues::Text(AValue), value))
+        return 0;
+    return value;
 }
 
 const json &RequiredMember(const json &AObject, const char *AName)
@@ -152,7 +152,7 @@ void TNoticeList::ReadNewNoticeCountAsync(int AStoreId, TOnQueryCompletedRef AOn
         this, op,
         [this](const json &AResult) {
             int count = 0;
-            if (!JsonInt(AResult, count))
+            if (!ReplyInt(AResult, true, count))
                 throw EConvertError(QStringLiteral("the new notice count is not an integer"));
             FNewNoticeCount = count;
         },
@@ -181,7 +181,7 @@ void TNoticeList::ReadPage(const json &APage)
         FromJson(*rows);
     if (const auto last = APage.find("lastNoticeId"); last != APage.end() && !last->is_null()) {
         int value = 0;
-        if (!last->is_number() || !JsonInt(*last, value))
+        if (!ReplyInt(*last, false, value))
             throw EConvertError(QStringLiteral("lastNoticeId is not an integer"));
         FLastNoticeId = value;
     }
@@ -193,11 +193,11 @@ void TNoticeList::ReadPage(const json &APage)
         const json &cursorId = RequiredMember(*meta, "cursorId");
         const json &isLastRows = RequiredMember(*meta, "isLastRows");
         TMeta read;
-        if (!count.is_number() || !JsonInt(count, read.count))
+        if (!ReplyInt(count, false, read.count))
             read.count = 0;
-        if (!limit.is_number() || !JsonInt(limit, read.limit))
+        if (!ReplyInt(limit, false, read.limit))
             read.limit = 0;
-        read.cursorId = cursorId.is_number() ? cursorId.get<double>() : 0;
+        read.cursorId = ReplyNumber(cursorId);
         read.isLastRows = isLastRows.is_boolean() && isLastRows.get<bool>();
         FMeta = read;
     }

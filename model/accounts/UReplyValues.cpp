@@ -2,18 +2,66 @@
 
 #include "UFendixModel.JsonStream.h"
 
+#include <string>
+#include <utility>
+
 namespace ReplyValues {
+
+// The recursion is bounded by the nesting the reply's reading accepted (kMaxJsonDepth).
+void AppendJsonText(std::string &AOut, const json &AValue)
+{
+    switch (AValue.type()) {
+    case json::value_t::object: {
+        AOut += '{';
+        bool first = true;
+        for (auto member = AValue.begin(); member != AValue.end(); ++member) {
+            if (!std::exchange(first, false))
+                AOut += ',';
+            AOut += json(member.key()).dump(-1, ' ', false, json::error_handler_t::replace);
+            AOut += ':';
+            AppendJsonText(AOut, member.value());
+        }
+        AOut += '}';
+        return;
+    }
+    case json::value_t::array: {
+        AOut += '[';
+        bool first = true;
+        for (const json &element : AValue) {
+            if (!std::exchange(first, false))
+                AOut += ',';
+            AppendJsonText(AOut, element);
+        }
+        AOut += ']';
+        return;
+    }
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float:
+        // A number of a reply as it was written (TJsonLiteralScope).
+        if (const std::string_view literal = JsonLiteralOf(AValue); !literal.empty()) {
+            AOut += literal;
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    AOut += AValue.dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 QString Text(const json &AValue)
 {
     if (AValue.is_string())
         return QString::fromStdString(AValue.get_ref<const std::string &>());
-    // A number of a reply as it was written (TJsonLiteralScope).
-    if (const std::string_view literal =
-            AValue.is_number() ? JsonLiteralOf(AValue) : std::string_view();
-        !literal.empty())
-        return QString::fromUtf8(literal.data(), static_cast<qsizetype>(literal.size()));
-    return QString::fromStdString(AValue.dump(-1, ' ', false, json::error_handler_t::replace));
+    return JsonText(AValue);
+}
+
+QString JsonText(const json &AValue)
+{
+    std::string text;
+    AppendJsonText(text, AValue);
+    return QString::fromStdString(text);
 }
 
 const json *Member(const json &AObject, const char *AKey)

@@ -10,14 +10,21 @@
 #include <nlohmann/json.hpp>
 
 #include <exception>
+#include <string>
 
 namespace ReplyValues {
 
 using json = nlohmann::ordered_json;
 
 // The text of a JSON value: a string's content, a number of a reply as it was written (an open
-// TJsonLiteralScope), anything else as compact JSON ("true", "12").
+// TJsonLiteralScope), anything else as its JsonText ("true", "[12]").
 [[nodiscard]] QString Text(const json &AValue);
+// The compact JSON text of a value, its numbers (those inside it too) as a reply wrote them where
+// an open TJsonLiteralScope knows them: a reply's part handed on as text is the server's, never
+// a printed double ("1e2", "1.50" and a 20-digit id stay as they came).
+[[nodiscard]] QString JsonText(const json &AValue);
+// JsonText appended to AOut as UTF-8.
+void AppendJsonText(std::string &AOut, const json &AValue);
 // The member, or nullptr when AObject is not an object or lacks it.
 [[nodiscard]] const json *Member(const json &AObject, const char *AKey);
 // The member when present and not JSON null, else nullptr.

@@ -4,11 +4,12 @@
 #include "UDataAccess.GqlOperations.h"
 #include "UDataAccess.RestApiModules.h"
 #include "UEnvironments.h"
-#include "UJsonLimits.h"
+#include "UFendixModel.JsonStream.h"
 #include "UJsonUtils.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.Secrets.h"
 #include "ULoggers.h"
+#include "UReplyValues.h"
 #include "UUsers.h"
 
 #include <QUrl>
@@ -33,11 +34,15 @@ TGqlOperation StoreOperation(TGqlOperationKind AKind, const QString &AQueryId,
     return op;
 }
 
-// The JSON text of a pair's value: a string as its text, anything else as JSON.
-QString ValueText(const nlohmann::ordered_json &AValue)
+// A REST reply read as a server's reply is read: its numbers as written. Null when the body is
+// no JSON the program reads (not JSON, too deep, too large).
+std::unique_ptr<const TLiteralJson> ReadReply(const QString &ABody)
 {
-    return AValue.is_string() ? QString::fromStdString(AValue.get<std::string>())
-                              : QString::fromStdString(AValue.dump());
+    try {
+        return std::make_unique<const TLiteralJson>(ABody.toStdString());
+    } catch (const std::exception &) {
+        return nullptr;
+    }
 }
 
 // A REST reply of the agency account service: a status of 300 or more goes to AOnError as it is
@@ -54,12 +59,16 @@ void HandleAccountReply(TObject *ASender, int AStatus, const QString &ABody, con
                 AOnError(ASender, AStatus, ABody);
             return;
         }
-        const auto json = ParseBoundedJson(ABody.toStdString());
-        if (json.is_object() && json.contains(AKey)) {
-            const auto &value = json.at(AKey);
+        const std::unique_ptr<const TLiteralJson> reply = ReadReply(ABody);
+        if (reply != nullptr && reply->Value().is_object() && reply->Value().contains(AKey)) {
+            // The value handed on as the server wrote it: a text's content, or its JSON text
+            // with every number as written, never as a double prints it again.
+            const TJsonLiteralScope literals(*reply);
+            const nlohmann::ordered_json &value = reply->Value().at(AKey);
+            const QString text =
+                AValueAsText ? ReplyValues::Text(value) : ReplyValues::JsonText(value);
             if (AOnCompleted)
-                AOnCompleted(ASender, AValueAsText ? ValueText(value)
-                                                   : QString::fromStdString(value.dump()));
+                AOnCompleted(ASender, text);
             return;
         }
         LoggerHandler().Error(kRestError, AParseFailure + TLogSecrets::RedactText(ABody));

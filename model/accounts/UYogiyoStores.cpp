@@ -2,6 +2,7 @@
 
 #include "UDataAccess.GqlOperations.h"
 #include "UEnumWire.h"
+#include "UFendixModel.JsonStream.h"
 #include "UJsonUtils.h"
 #include "URecordOperations.h"
 #include "UReplyValues.h"
@@ -21,20 +22,26 @@ const TModelClass &TYogiyoStore::ModelClass()
     return modelClass;
 }
 
+bool TYogiyoStore::FinishJsonRead(TJsonReadOutcome &AOutcome)
+{
+    // A store linked nowhere carries null there (or nothing), which reads as the text "null".
+    if (AOutcome.HeaderRead) {
+        TField *mapped = FieldAt(kOrderAgencyMappedStoreId);
+        if (mapped != nullptr && !mapped->Value.isValid())
+            mapped->AssignValue(TFieldValue(QStringLiteral("null")));
+    }
+    return TFendixModelBase::FinishJsonRead(AOutcome);
+}
+
 namespace {
 
 using json = nlohmann::ordered_json;
 
-QString ReplyText(const json &AValue)
-{
-    return AValue.is_string() ? QString::fromStdString(AValue.get<std::string>())
-                              : QString::fromStdString(AValue.dump());
-}
-
 bool IsSuccess(const json &AResult)
 {
     const json *isSuccess = ReplyValues::NonNullMember(AResult, "isSuccess");
-    return isSuccess != nullptr && ReplyText(*isSuccess).toLower() == QStringLiteral("true");
+    return isSuccess != nullptr
+           && ReplyValues::Text(*isSuccess).toLower() == QStringLiteral("true");
 }
 
 // A refusal: the reply's message logged, and one error of its code and message.
@@ -43,13 +50,13 @@ bool Refused(const TGqlOperation &AOperation, const QString &ASeparator, const j
 {
     const json *msg = ReplyValues::NonNullMember(AResult, "msg");
     const json *code = ReplyValues::NonNullMember(AResult, "code");
-    const QString message = msg ? ReplyText(*msg) : QString();
+    const QString message = msg ? ReplyValues::Text(*msg) : QString();
     if (msg != nullptr)
         LogGqlRequestError(
             AOperation, QStringLiteral("error occured from GraphQL query") + ASeparator + message,
             AContent);
     AErrors.Clear();
-    AErrors.AddError({}, code ? ReplyText(*code) : QString(), message, AContent);
+    AErrors.AddError({}, code ? ReplyValues::Text(*code) : QString(), message, AContent);
     return false;
 }
 
@@ -128,14 +135,8 @@ void TYogiyoStoreList::RequestYogiyoDeliveryStoresAsync(
             if (!IsSuccess(AResult) || data == nullptr || !data->is_array())
                 return Refused(op, QStringLiteral("requestYogiyoDeliveryStores.gql : "), AResult,
                                AErrors, AContent);
-            // A store linked nowhere carries null, which reads as the text "null".
-            json stores = *data;
-            for (json &store : stores)
-                if (store.is_object()
-                    && (!store.contains("orderAgencyMappedStoreId")
-                        || store["orderAgencyMappedStoreId"].is_null()))
-                    store["orderAgencyMappedStoreId"] = "null";
-            FromJson(stores);
+            // Read where the reply holds it (a copy would lose the numbers as written).
+            FromJson(*data);
             return true;
         }),
         std::move(AOnCompleted), std::move(AOnError));

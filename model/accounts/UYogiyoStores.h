@@ -55,6 +55,9 @@ public:
                                                            TAgencyMappingStatus AStatus,
                                                            TOnQueryCompletedRef AOnCompleted,
                                                            TOnQueryErrorRef AOnError);
+
+protected:
+    bool FinishJsonRead(TJsonReadOutcome &AOutcome) override;
 };
 
 class TYogiyoStoreList : public TFendixModelList<TYogiyoStore>

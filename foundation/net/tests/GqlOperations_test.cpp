@@ -137,6 +137,8 @@ TEST_F(GqlOperationsTest, IsSuccessDecidesAMutationAndTheReasonBecomesTheCode)
         {R"({"isSuccess":true,"store":{"storeId":5}})", true, ""},
         {R"({"isSuccess":"True"})", true, ""},
         {R"({"isSuccess":false,"reason":"STORE_CLOSED"})", false, "STORE_CLOSED"},
+        // A reason the server wrote as a number is its code as written.
+        {R"({"isSuccess":false,"reason":1.50})", false, "1.50"},
         {R"({"isSuccess":null})", false, ""},
         {R"({"store":{"storeId":5}})", false, ""},
     };
@@ -154,7 +156,7 @@ TEST_F(GqlOperationsTest, IsSuccessDecidesAMutationAndTheReasonBecomesTheCode)
             EXPECT_TRUE(outcome->Errors.HasCode(QString::fromLatin1(c.Code))) << c.Result;
         }
     }
-    EXPECT_EQ(Logs.Logger().Count(QStringLiteral("GQL_REQUEST_ERROR")), 3);
+    EXPECT_EQ(Logs.Logger().Count(QStringLiteral("GQL_REQUEST_ERROR")), 4);
     EXPECT_TRUE(Logs.Logger().AllText().contains(
         QStringLiteral("error occured from GraphQL query(updateStore). Message = STORE_CLOSED")));
 }

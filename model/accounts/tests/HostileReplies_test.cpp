@@ -129,11 +129,18 @@ TEST(OutsideReplies, NumbersAreReadAsWritten)
     TAddressSimpleSearchList list;
     std::string record = kAddressRecord;
     record.replace(record.find(R"("강남구")"), std::string(R"("강남구")").size(), "1.50");
+    record.replace(record.find(R"("1168010100")"), 12, "98765432109876543210");
+    QString handedOn;
     list.HandleDetailReply(
         200, QString::fromStdString(R"({"data":[)" + record + "]}"),
-        [](TObject *, const QString &) {}, [](TObject *, int, const QString &) {});
+        [&handedOn](TObject *, const QString &AData) { handedOn = AData; },
+        [](TObject *, int, const QString &) {});
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.First()->GetSiGunGu(), QStringLiteral("1.50"));
+    // The data handed on to the caller is the server's too, not a double printed again.
+    EXPECT_TRUE(handedOn.contains(QStringLiteral(R"("siGunGu":1.50,)"))) << handedOn.toStdString();
+    EXPECT_TRUE(handedOn.contains(QStringLiteral(R"("areaCode":98765432109876543210,)")))
+        << handedOn.toStdString();
 
     TAdvertisementSlotList guide;
     ASSERT_TRUE(guide.ReadGuideReply(200, QString::fromStdString(kGuide)));

@@ -147,6 +147,8 @@ protected:
         OverrideServerEndpoint(QStringLiteral("host-cloudfront"),
                                ABaseUrl.isEmpty() ? QString()
                                                   : ABaseUrl + QStringLiteral("/static"));
+        OverrideServerEndpoint(QStringLiteral("marvento-oauth-host"), ABaseUrl);
+        OverrideServerEndpoint(QStringLiteral("marvento-client-host"), ABaseUrl);
     }
 
     // A loopback port nobody listens on: requests fail before any reply.
@@ -175,10 +177,16 @@ protected:
     // result.
     void AnswerNext(const std::string &AOperation, const json &AResult)
     {
+        AnswerNextText(AOperation, json{{"data", json{{AOperation, AResult}}}}.dump());
+    }
+    // The same with the whole reply's text as written (numbers a parsed value would print
+    // otherwise: "1e2", "1.50", integers beyond 64 bits).
+    void AnswerNextText(const std::string &AOperation, const std::string &AReply)
+    {
         Server->Control("fail", {{"operationName", AOperation},
                                  {"status", 200},
                                  {"contentType", "application/json"},
-                                 {"body", json{{"data", json{{AOperation, AResult}}}}.dump()}});
+                                 {"body", AReply}});
     }
 
     inline static std::shared_ptr<TTestServer> Server;
