@@ -110,6 +110,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
       FRestorationRead(std::make_unique<TMainRestorationRead>(TMainRestorationRead::THost{
           .IsTerminating = [this] { return IsTerminating(); },
           .Orders = FCurrentOrders.get(),
+          .BoardCounted = [this] { return FFullReads->BoardCounted(); },
           .StoreGeneration = [this] { return FStoreEntry->StoreGeneration(); },
           .ConnectionJoined =
               [this] { return FLiveEvents->Connected() && FLiveEvents->AllNamespacesJoined(); },

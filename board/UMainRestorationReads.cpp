@@ -100,8 +100,10 @@ void TMainRestorationRead::NoteBoard()
     // the measure, with the orders made since the read was owed (they came with their own
     // events); an order missed then that an event put on the board since has not been announced
     // yet.
-    if (!FOwed)
+    if (!FOwed) {
         FOrdersBeforeLoss.clear();
+        FBoardNoted = FHost.BoardCounted();
+    }
     for (const TOrder *order : *FHost.Orders)
         if (!FOwed || order->GetCreatedAt() >= FRestoredAt)
             FOrdersBeforeLoss.insert(order->GetOrderId());
@@ -243,6 +245,12 @@ void TMainRestorationRead::NewSignIn()
 void TMainRestorationRead::AnnounceMissedOrders()
 {
     FOwed = false;
+    // A board noted before its first read lacked every order: none is announced (each would
+    // sound, show its popup and print its receipts again).
+    if (!FBoardNoted) {
+        FOrdersBeforeLoss.clear();
+        return;
+    }
     int announced = 0;
     for (TOrder *order : *FHost.Orders) {
         const double id = order->GetOrderId();

@@ -34,6 +34,9 @@ public:
         std::function<bool()> IsTerminating;
         // The board's current orders.
         TOrderList *Orders = nullptr;
+        // A read has brought the current store's orders: before it, the board is no measure of
+        // what came without its event, and nothing is announced.
+        std::function<bool()> BoardCounted;
         // The current store's generation: a read begun for another store is not waited for.
         std::function<quint64()> StoreGeneration;
         // The connection is up with every namespace joined.
@@ -101,6 +104,8 @@ private:
     // The orders on the board when the connection was lost, and those whose missed events were
     // announced after a restoration (this store only).
     std::set<double> FOrdersBeforeLoss;
+    // The board had been read when it was noted: the orders it lacked may be announced.
+    bool FBoardNoted = false;
     std::set<double> FAnnounced;
     // The orders the latest live events named, the oldest forgotten first.
     std::set<double> FTold;

@@ -36,6 +36,7 @@ protected:
         TMainRestorationRead::THost host;
         host.IsTerminating = [] { return false; };
         host.Orders = &Orders;
+        host.BoardCounted = [this] { return Counted; };
         host.StoreGeneration = [] { return quint64{1}; };
         host.ConnectionJoined = [this] { return Joined; };
         host.Reconnecting = [this] { return Reconnecting; };
@@ -72,6 +73,7 @@ protected:
 
     TManualDueClock Clock;
     TOrderList Orders;
+    bool Counted = true;
     bool Joined = true;
     bool Reconnecting = false;
     bool SingleReads = false;
@@ -130,6 +132,24 @@ TEST_F(MainRestorationRead, ALossBeforeTheReadAnsweredLeavesTheAnnouncementToThe
     ASSERT_EQ(Reads.size(), 2U);
     Answer(true);
     EXPECT_EQ(Announced, std::vector<double>{2});
+}
+
+// The connection is lost before the board's first read has brought the store's orders: the read
+// after its return brings them all, and none is announced (each would sound, show its popup and
+// print its receipts).
+TEST_F(MainRestorationRead, ALossBeforeTheBoardsFirstReadAnnouncesNothing)
+{
+    Counted = false;
+    Read->Lost(true);
+    Counted = true;
+    AddOrder(1, SystemNow() - 60 * kOneMinute);
+    AddOrder(2, SystemNow() - kOneMinute);
+    Read->Restored();
+    Read->Read();
+    ASSERT_EQ(Reads.size(), 1U);
+    Answer(true);
+    EXPECT_TRUE(Announced.empty());
+    EXPECT_FALSE(Read->IsOwed());
 }
 
 TEST_F(MainRestorationRead, AFailedReadIsTriedAgainAfterWaitsThatDoubleUpToTheLongest)
