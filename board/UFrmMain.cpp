@@ -110,6 +110,7 @@ TFrmMain::TFrmMain(QWidget *AParent)
       FRestorationRead(std::make_unique<TMainRestorationRead>(TMainRestorationRead::THost{
           .IsTerminating = [this] { return IsTerminating(); },
           .Orders = FCurrentOrders.get(),
+          .BoardCounted = [this] { return FFullReads->BoardCounted(); },
           .StoreGeneration = [this] { return FStoreEntry->StoreGeneration(); },
           .ConnectionJoined =
               [this] { return FLiveEvents->Connected() && FLiveEvents->AllNamespacesJoined(); },
@@ -243,7 +244,12 @@ TFrmMain::TFrmMain(QWidget *AParent)
             },
         .ClearStore =
             [this](bool AKeepOrderList, bool AKeepSheets) {
-                FRestorationRead->Forget();
+                // The same store entered again keeps its orders, and the read it owes: the
+                // orders that came without their events are still announced after it.
+                if (AKeepOrderList)
+                    FRestorationRead->StoreEnteredAgain();
+                else
+                    FRestorationRead->Forget();
                 FSingleReads->Clear();
                 FDeliveryQuotes->Clear();
                 FFullReads->Forget();
@@ -339,6 +345,13 @@ TFrmMain::TFrmMain(QWidget *AParent)
         .RenewToken = [this] { FTokenRenewal->RenewAsync(); },
         .Lost = [this](bool AStartsRestoration) { FRestorationRead->Lost(AStartsRestoration); },
         .Restored = [this] { FRestorationRead->Restored(); },
+        .ReconnectingQuietly = [this] { FRestorationRead->Lost(true); },
+        // A read owed meanwhile (a live event left out while the namespaces were joined) goes
+        // now: no restoration reads the board for it.
+        .Joined = [this] { FRestorationRead->Read(); },
+        .EventReceived =
+            [this](const TJsonPayload &APayload) { FRestorationRead->EventReceived(APayload); },
+        .EventLeftOut = [this] { FRestorationRead->EventLeftOut(); },
         .UpdateSettings = &UpdateSettings});
     FAttention = std::make_unique<TMainAttention>(
         TMainAttention::THost{.Window = this,

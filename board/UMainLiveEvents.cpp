@@ -50,6 +50,10 @@ TMainLiveEvents::TMainLiveEvents(THost AHost)
     FSocket->OnSocketIoError = [this](TSocketIoClient *, const QString &, const QString &AMessage) {
         ErrorReceived(AMessage);
     };
+    FSocket->OnSocketIoEventLeftOut = [this](TSocketIoClient *, const QString &ANamespace,
+                                             const QString &AMessage) {
+        EventLeftOut(ANamespace, AMessage);
+    };
     FReconnection->Connect = [this] { return StartConnection(); };
     // A try with a token the server refused would be refused again: renewed first.
     FReconnection->TokenRefused = [this] { return FHost.TokenRefused(); };
@@ -69,6 +73,7 @@ void TMainLiveEvents::DropConnection()
     FSocket->OnSocketIoNamespaceJoined = nullptr;
     FSocket->OnSocketIoEvent = nullptr;
     FSocket->OnSocketIoError = nullptr;
+    FSocket->OnSocketIoEventLeftOut = nullptr;
 }
 
 bool TMainLiveEvents::IsTerminating() const
@@ -174,9 +179,22 @@ void TMainLiveEvents::EventReceived(const QString &ANamespace, const QString &AE
                                                      {{"namespace", ANamespace.toStdString()},
                                                       {"eventName", AEventName.toStdString()}}}});
     }
+    // Heard now, whenever it is handled: what it names came while connected.
+    if (FHost.EventReceived)
+        FHost.EventReceived(AMessage);
     // The queue hands the events back one at a time (UmSocketEvent), held while the board is
     // read in full.
     SocketIoQueueHandler().Enqueue(ANamespace, AEventName, AMessage);
+}
+
+void TMainLiveEvents::EventLeftOut(const QString &ANamespace, const QString &AMessage)
+{
+    LoggerHandler().Warn(QStringLiteral("MAINWINDOW_EVENT_LEFT_OUT"),
+                         QStringLiteral("a live event of %1 was left out (%2); the board is read "
+                                        "again")
+                             .arg(ANamespace, AMessage));
+    if (FHost.EventLeftOut && !IsTerminating())
+        FHost.EventLeftOut();
 }
 
 void TMainLiveEvents::Emit(const TSocketEmitParams &AParams)
@@ -249,12 +267,16 @@ void TMainLiveEvents::NamespaceJoinAnswered(const QString &ANamespace)
     if (FReconnection->IsReconnecting()) {
         JoinedAgain();
     } else if (FQuietReconnect) {
-        // The board is read again: what the connection missed while the computer slept.
+        // The board is read again: what the connection missed while the computer slept, whose
+        // orders are announced after the read as after a restoration.
         FQuietReconnect = false;
+        FHost.Restored();
         UmRefreshOrders orders;
         orders.OrderId = 0;
         orders.ForceRefresh = true;
         WindowMessages::Send(orders);
+    } else if (FHost.Joined) {
+        FHost.Joined();
     }
 }
 
@@ -379,6 +401,8 @@ void TMainLiveEvents::ReconnectQuietly()
     // they are; only a connection that cannot be made is a loss (ConnectionLost).
     ++FQuietReconnects;
     FQuietReconnect = true;
+    if (FHost.ReconnectingQuietly && CurrentUser()->LoggedIn() && CurrentUser()->CurrentStore())
+        FHost.ReconnectingQuietly();
     FSocket->Disconnect();
     Connect();
 }

@@ -46,8 +46,20 @@ public:
         // The connection was lost. AStartsRestoration: the first loss of a restoration, signed in
         // with a store (the board's orders are noted then).
         std::function<void(bool AStartsRestoration)> Lost;
-        // Every namespace was joined again after a loss.
+        // Every namespace was joined again after a loss, or after a quiet reconnection.
         std::function<void()> Restored;
+        // The connection is made afresh after the computer slept, with a store current: the
+        // board's orders are noted (what came meanwhile is announced once the board is read
+        // again). None: nothing to do.
+        std::function<void()> ReconnectingQuietly;
+        // Every namespace was joined on a connection that is neither a restoration nor a quiet
+        // reconnection (none: nothing to do).
+        std::function<void()> Joined;
+        // A live event arrived, before it waits in the queue (none: nothing to do).
+        std::function<void(const TJsonPayload &APayload)> EventReceived;
+        // A live event was left out: what it told is missing until the board is read again
+        // (none: nothing to do).
+        std::function<void()> EventLeftOut;
         // Where the update check of a restored connection looks (the owner's, which may change;
         // none or empty: no check).
         const std::function<TUpdateHandler::TSettings()> *UpdateSettings = nullptr;
@@ -85,7 +97,8 @@ public:
     // UmSocketDisconnected (a lost connection, one that could not be made, a resume).
     void ConnectionLost(const TSocketErrorParams *AParams);
     // The computer is back from sleep: the connection is made afresh, quietly (no loss counted,
-    // no popup) unless a restoration runs; the board is read again once it is joined.
+    // no popup) unless a restoration runs; the board is read again once it is joined, as after a
+    // restoration (the orders that came while the computer slept are announced).
     void ReconnectQuietly();
     // Listens to AWatch for the computer's suspend and resume: each is logged while a store is
     // current, and a resume then reconnects quietly.
@@ -102,6 +115,7 @@ private:
     void NamespaceJoinAnswered(const QString &ANamespace);
     void EventReceived(const QString &ANamespace, const QString &AEventName,
                        const TJsonPayload &AMessage);
+    void EventLeftOut(const QString &ANamespace, const QString &AMessage);
     void ErrorReceived(const QString &AMessage);
     void SendHeldEmits();
     void JoinedAgain();

@@ -4,8 +4,10 @@
 #include "UJsonPayloads.h"
 #include "UJsonUtils.h"
 #include "ULoggers.h"
+#include "UMonotonicClocks.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
+#include "USocketEvents.h"
 #include "USystemTimes.h"
 #include "UTypes.Orders.h"
 #include "UUsers.h"
@@ -13,8 +15,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <exception>
+#include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,6 +28,38 @@ namespace {
 constexpr int kRestorationReadFirstWaitMs = 1000;
 constexpr int kRestorationReadMaxWaitMs = 30000;
 constexpr int kRestorationReadPauseMs = 200;
+// The wait before the read owed to a live event left out: the rest of a burst is left out before
+// it, and one read answers them all.
+constexpr qint64 kLeftOutGatherMs = 200;
+// The orders named by live events that are kept: far more than a store gets between a loss and
+// the read after it.
+constexpr std::size_t kMaxToldOrders = 4096;
+
+// The orders a live event names: its "orderId", or each of its "orderIds" (reservations that
+// open); none when the payload names none readably.
+std::vector<double> OrdersNamed(const TJsonPayload &APayload)
+{
+    std::vector<double> ids;
+    if (!APayload.IsObject())
+        return ids;
+    try {
+        TEventPayload payload(APayload);
+        if (const double id = payload.Id("orderId"); id > 0)
+            ids.push_back(id);
+        const std::optional<TJsonPayload> list = payload.Value("orderIds");
+        if (list && list->IsArray()) {
+            for (const TJsonPayload &element : list->Elements()) {
+                bool isNumber = false;
+                const double id = element.GetText().trimmed().toDouble(&isNumber);
+                if (isNumber && id > 0)
+                    ids.push_back(id);
+            }
+        }
+    } catch (const std::exception &) {
+        // An id that is none names no order.
+    }
+    return ids;
+}
 
 // The live event that announces an order of this kind.
 QString CreateEventOf(const TOrder &AOrder)
@@ -53,14 +90,20 @@ void TMainRestorationRead::Lost(bool AStartsRestoration)
 {
     // A read owed by a restoration waits for the next one.
     FRetry->Stop();
-    if (!AStartsRestoration)
-        return;
-    // Lost again before the board was read after the last loss: what the board had before
-    // that loss stays the measure, with the orders made since the connection came back (they
-    // came with their own events); an order of that outage that an event put on the board since
-    // has not been announced yet.
-    if (!FOwed)
+    if (AStartsRestoration)
+        NoteBoard();
+}
+
+void TMainRestorationRead::NoteBoard()
+{
+    // Noted again before the board was read after the last time: what the board had then stays
+    // the measure, with the orders made since the read was owed (they came with their own
+    // events); an order missed then that an event put on the board since has not been announced
+    // yet.
+    if (!FOwed) {
         FOrdersBeforeLoss.clear();
+        FBoardNoted = FHost.BoardCounted();
+    }
     for (const TOrder *order : *FHost.Orders)
         if (!FOwed || order->GetCreatedAt() >= FRestoredAt)
             FOrdersBeforeLoss.insert(order->GetOrderId());
@@ -69,13 +112,53 @@ void TMainRestorationRead::Lost(bool AStartsRestoration)
 void TMainRestorationRead::Restored()
 {
     // The board is read again in full by the resynchronisation; the orders that arrived while
-    // the connection was down are announced after that read. A read owed by an earlier
-    // restoration is this one's now, with its waits begun afresh.
+    // the connection was down are announced after that read.
+    Owe();
+}
+
+void TMainRestorationRead::Owe()
+{
+    // A read owed already is this one's now, with its waits begun afresh; one running now was
+    // asked before and is followed by this one's.
     FOwed = true;
     FRestoredAt = SystemNow();
     ++FRound;
     FFailures = 0;
     FRetry->Stop();
+}
+
+void TMainRestorationRead::EventReceived(const TJsonPayload &APayload)
+{
+    for (const double id : OrdersNamed(APayload)) {
+        if (!FTold.insert(id).second)
+            continue;
+        FToldInOrder.push_back(id);
+        if (FToldInOrder.size() > kMaxToldOrders) {
+            FTold.erase(FToldInOrder.front());
+            FToldInOrder.pop_front();
+        }
+    }
+}
+
+void TMainRestorationRead::EventLeftOut()
+{
+    if (IsTerminating() || !CurrentUser()->LoggedIn() || !CurrentUser()->CurrentStore())
+        return;
+    // The connection is being restored: its read follows its return, and the board was noted
+    // at the loss.
+    if (FHost.Reconnecting())
+        return;
+    // A wait under way (a burst's, or a failed read's longer one) ends a moment from now at the
+    // latest.
+    const qint64 waitMs = FOwed && FRetry->IsActive()
+                              ? std::min(FRetry->DueAtMs() - MonotonicNowMs(), kLeftOutGatherMs)
+                              : kLeftOutGatherMs;
+    const bool reading = FReadRound != 0 && FReadStore == FHost.StoreGeneration();
+    NoteBoard();
+    Owe();
+    // A read under way may have been answered before the event: its end asks the next one.
+    if (!reading)
+        FRetry->Start(waitMs);
 }
 
 void TMainRestorationRead::Read()
@@ -141,22 +224,41 @@ void TMainRestorationRead::Forget()
     FRetry->Stop();
 }
 
+void TMainRestorationRead::StoreEnteredAgain()
+{
+    // The read that ran was dropped with the store's reads (neither of its ends comes); the read
+    // owed goes once the store is current again.
+    FReadRound = 0;
+    if (FOwed)
+        FRetry->Start(0);
+}
+
 void TMainRestorationRead::NewSignIn()
 {
     FOrdersBeforeLoss.clear();
     FAnnounced.clear();
+    FTold.clear();
+    FToldInOrder.clear();
     FOwed = false;
 }
 
 void TMainRestorationRead::AnnounceMissedOrders()
 {
     FOwed = false;
+    // A board noted before its first read lacked every order: none is announced (each would
+    // sound, show its popup and print its receipts again).
+    if (!FBoardNoted) {
+        FOrdersBeforeLoss.clear();
+        return;
+    }
     int announced = 0;
     for (TOrder *order : *FHost.Orders) {
         const double id = order->GetOrderId();
         // Orders the board had before the loss, or announced after an earlier loss, had their
-        // events; an order created since the connection is back has its own.
-        if (FOrdersBeforeLoss.contains(id) || FAnnounced.contains(id)
+        // events; so had an order a live event named (it came while connected, and may wait
+        // for this read to be handled); an order created since the connection is back has its
+        // own.
+        if (FOrdersBeforeLoss.contains(id) || FAnnounced.contains(id) || FTold.contains(id)
             || order->GetCreatedAt() >= FRestoredAt)
             continue;
         FAnnounced.insert(id);
@@ -172,5 +274,5 @@ void TMainRestorationRead::AnnounceMissedOrders()
     if (announced > 0)
         LoggerHandler().Info(
             QStringLiteral("MAINWINDOW_MISSED_ORDERS"),
-            QStringLiteral("%1 orders arrived while the connection was down").arg(announced));
+            QStringLiteral("%1 orders arrived without their live events").arg(announced));
 }

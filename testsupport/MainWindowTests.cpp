@@ -229,9 +229,9 @@ void TMainWindowTest::StartWindow(TFrmMain &AMain)
     ASSERT_TRUE(ProcessEventsUntil([&] { return BoardSettled(AMain); }));
 }
 
-double TMainWindowTest::PushOrder()
+double TMainWindowTest::PushOrder(bool AAnnounced)
 {
-    const json pushed = Server->Control("demo.pushOrder");
+    const json pushed = Server->Control("demo.pushOrder", {{"announce", AAnnounced}});
     return pushed["orderIds"].at(0).get<double>();
 }
 

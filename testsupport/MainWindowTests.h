@@ -103,8 +103,9 @@ protected:
     // Another program's window AOther takes the activation: the program is in the background
     // (the widget takes over where the settings use it).
     static bool ToBackground(TFrmMain &AMain, QWidget &AOther);
-    // A new order of the demo store: added on the stand-in and announced on its order room.
-    double PushOrder();
+    // A new order of the demo store: added on the stand-in and announced on its order room
+    // (unless AAnnounced is false: the test tells of it its own way).
+    double PushOrder(bool AAnnounced = true);
     static bool OnBoard(TFrmMain &AMain, double AOrderId);
     // The first full read has been shown and every card it places is placed.
     static bool BoardComplete(TFrmMain &AMain);

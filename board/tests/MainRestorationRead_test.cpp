@@ -1,7 +1,8 @@
 // The board's read owed by a restored live-event connection, without a main window: after the
-// read only the orders that arrived while the connection was down are announced, once each; a
-// read that fails is tried again after waits that double up to the longest; one read runs at a
-// time, and single reads hold it back.
+// read only the orders that arrived while the connection was down are announced, once each (never
+// one a live event named); a read that fails is tried again after waits that double up to the
+// longest; one read runs at a time, and single reads hold it back; a live event left out owes the
+// same read, once for a burst.
 
 #include "MainWindowTests.h"
 #include "ManualDueClock.h"
@@ -35,6 +36,7 @@ protected:
         TMainRestorationRead::THost host;
         host.IsTerminating = [] { return false; };
         host.Orders = &Orders;
+        host.BoardCounted = [this] { return Counted; };
         host.StoreGeneration = [] { return quint64{1}; };
         host.ConnectionJoined = [this] { return Joined; };
         host.Reconnecting = [this] { return Reconnecting; };
@@ -71,6 +73,7 @@ protected:
 
     TManualDueClock Clock;
     TOrderList Orders;
+    bool Counted = true;
     bool Joined = true;
     bool Reconnecting = false;
     bool SingleReads = false;
@@ -131,6 +134,24 @@ TEST_F(MainRestorationRead, ALossBeforeTheReadAnsweredLeavesTheAnnouncementToThe
     EXPECT_EQ(Announced, std::vector<double>{2});
 }
 
+// The connection is lost before the board's first read has brought the store's orders: the read
+// after its return brings them all, and none is announced (each would sound, show its popup and
+// print its receipts).
+TEST_F(MainRestorationRead, ALossBeforeTheBoardsFirstReadAnnouncesNothing)
+{
+    Counted = false;
+    Read->Lost(true);
+    Counted = true;
+    AddOrder(1, SystemNow() - 60 * kOneMinute);
+    AddOrder(2, SystemNow() - kOneMinute);
+    Read->Restored();
+    Read->Read();
+    ASSERT_EQ(Reads.size(), 1U);
+    Answer(true);
+    EXPECT_TRUE(Announced.empty());
+    EXPECT_FALSE(Read->IsOwed());
+}
+
 TEST_F(MainRestorationRead, AFailedReadIsTriedAgainAfterWaitsThatDoubleUpToTheLongest)
 {
     Read->Restored();
@@ -174,5 +195,66 @@ TEST_F(MainRestorationRead, OneReadRunsAtATimeAndSingleReadsHoldItBack)
     EXPECT_EQ(Reads.size(), 1U);
     Answer(true);
     EXPECT_EQ(Reads.size(), 2U);
+    EXPECT_TRUE(Read->IsOwed());
+}
+
+// An order a live event named came while connected, whether the event names it by number, by
+// text or in a list, and whether or not the event is handled before the read ends: it is never
+// announced as missed. An order no event named is.
+TEST_F(MainRestorationRead, AnOrderALiveEventNamedIsNeverAnnounced)
+{
+    Read->Lost(true);
+    const TDateTime before = SystemNow() - kOneMinute;
+    for (double id = 1; id <= 4; ++id)
+        AddOrder(id, before);
+    Read->EventReceived(TJsonPayload::FromJson({{"orderId", 1}}));
+    Read->EventReceived(TJsonPayload::FromJson({{"orderId", "2"}, {"storeId", 101}}));
+    Read->EventReceived(TJsonPayload::FromJson({{"orderIds", {3, "9"}}}));
+    // Names no order readably.
+    Read->EventReceived(TJsonPayload::FromJson({{"orderId", "4.5"}}));
+    Read->EventReceived(TJsonPayload::FromJson(nlohmann::ordered_json::array({4})));
+    Read->Restored();
+    Read->Read();
+    ASSERT_EQ(Reads.size(), 1U);
+    Answer(true);
+    EXPECT_EQ(Announced, std::vector<double>{4});
+}
+
+// A live event left out: the board is noted and read after a short wait, in which the rest of a
+// burst is left out too (one read for all); one left out while that read runs is read once more
+// after it; the order it told of is announced. While the connection is being restored, its own
+// read answers for it. A store entered again asks a read that was dropped with its reads again.
+TEST_F(MainRestorationRead, AnEventLeftOutReadsTheBoardAgainOnceForABurst)
+{
+    AddOrder(1, SystemNow() - 60 * kOneMinute);
+    Read->EventLeftOut();
+    Read->EventLeftOut();
+    EXPECT_TRUE(Read->IsOwed());
+    EXPECT_TRUE(Reads.empty());
+    ASSERT_TRUE(Read->Retry().IsActive());
+    Clock.Advance(Read->Retry().DueAtMs() - Clock.NowMs());
+    ASSERT_EQ(Reads.size(), 1U);
+    Read->EventLeftOut();
+    AddOrder(2, SystemNow() - kOneMinute); // the order the event told of
+    Answer(true);
+    ASSERT_EQ(Reads.size(), 2U);
+    EXPECT_TRUE(Announced.empty());
+    Answer(true);
+    EXPECT_EQ(Announced, std::vector<double>{2});
+    EXPECT_FALSE(Read->IsOwed());
+
+    Reconnecting = true;
+    Read->EventLeftOut();
+    EXPECT_FALSE(Read->IsOwed());
+    EXPECT_FALSE(Read->Retry().IsActive());
+
+    Reconnecting = false;
+    Read->EventLeftOut();
+    Clock.Advance(Read->Retry().DueAtMs() - Clock.NowMs());
+    ASSERT_EQ(Reads.size(), 3U);
+    // The read is dropped with the store's reads (neither of its ends comes).
+    Read->StoreEnteredAgain();
+    Clock.Advance(0);
+    EXPECT_EQ(Reads.size(), 4U);
     EXPECT_TRUE(Read->IsOwed());
 }

@@ -16,6 +16,7 @@
 #include "UDataAccess.SocketIOClients.h"
 #include "UDeliveryStatusModalQueues.h"
 #include "UDueTimers.h"
+#include "UEventQueues.h"
 #include "UFendixButtons.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrmAlarmMessages.h"
@@ -31,6 +32,7 @@
 #include "UOrders.h"
 #include "UProgramMain.h"
 #include "USingleInstances.h"
+#include "USleepWatches.h"
 #include "USocketReconnections.h"
 #include "UTerminationSignals.h"
 #include "UTypes.Messages.h"
@@ -476,6 +478,240 @@ TEST_F(SessionTest, ALossDuringTheRestorationsReadAnnouncesOnlyTheOrdersMissed)
     std::ranges::sort(readAlone);
     EXPECT_EQ(readAlone, (std::vector<double>{std::min(first, second), std::max(first, second)}));
 }
+
+// An order announced while the board's read after a restored connection waits on the server
+// came while connected: it is on the board right after that read, with no further read, and it
+// is never announced again as an order that arrived while the connection was down. The server's
+// clock runs a minute ahead of the time written on its orders (the platform stamped the order
+// before the server told of it), so that the order looks older than the connection's return.
+TEST_F(SessionTest, AnOrderToldWhileTheRestorationsReadWaitsShowsAfterItAndIsNeverMissed)
+{
+    TManualDueClock clock;
+    TFrmMain main;
+    ShowCounted(main);
+    main.Reconnection().SetRandom([](int) { return 0; });
+    Server->Control("clock", {{"offsetMs", kMinute}});
+    TWindowWatch drive([&] { DriveRestoration(main, clock); });
+
+    Server->Control("delay", {{"operationName", "orders"}, {"hold", true}, {"count", 1}});
+    Server->Control("socketio.outage", {{"refuseMs", 0}});
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return LogCount(QStringLiteral("MAINWINDOW_SOCKET_RESTORED")) == 1
+                   && Server->Control("held")["held"] == 1;
+        },
+        30000))
+        << DumpLogs();
+    ASSERT_TRUE(main.FullReadRunning());
+    const int reads = main.FullReadsDone();
+    const std::size_t asked = Variables("orders").size();
+    const int queued = SocketIoQueueHandler().Count();
+    const double told = PushOrder();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return SocketIoQueueHandler().Count() > queued; }))
+        << DumpLogs();
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return main.FullReadsDone() > reads; })) << DumpLogs();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return OnBoard(main, told); })) << DumpLogs();
+    EXPECT_EQ(main.FullReadsDone(), reads + 1);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return !main.IsBoardReadOwed() && !main.RefreshingOneOrder()
+                   && SocketIoQueueHandler().Count() == 0
+                   && VisibleTopLevel<TFrmResynchronizeInformation>() == nullptr;
+        },
+        30000))
+        << DumpLogs();
+    ProcessEventsFor(200);
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_MISSED_ORDERS")), 0) << DumpLogs();
+    EXPECT_EQ(Variables("orders").size(), asked);
+    // Read once, for its own event.
+    EXPECT_EQ(SingleReadsOf(told), 1);
+}
+
+// The computer sleeps and wakes: the connection made afresh quietly reads the board again, and
+// an order made while the computer slept (its live event went to the connection that died) is
+// announced once, as after a lost connection, without the reconnect popup.
+TEST_F(SessionTest, AnOrderMadeWhileTheComputerSleptIsAnnouncedAfterTheQuietReconnection)
+{
+    TFrmMain main;
+    ShowCounted(main);
+    // A watch that hears no bus: the test announces the sleep itself.
+    auto watch = std::make_unique<TSleepWatch>(QStringLiteral("unix:path=/nonexistent"), nullptr);
+    TSleepWatch *sleep = watch.get();
+    main.WatchSleep(std::move(watch));
+    int popups = 0;
+    TWindowWatch popupWatch([&popups] {
+        if (VisibleTopLevel<TFrmReconnectSocket>() != nullptr)
+            ++popups;
+    });
+    emit sleep->Suspending();
+    const double missed = PushOrder(false);
+    emit sleep->Resumed();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return main.QuietReconnects() == 1 && main.AllNamespacesJoined()
+                   && OnBoard(main, missed) && !main.IsBoardReadOwed() && !main.FullReadRunning()
+                   && SingleReadsOf(missed) >= 1 && !main.RefreshingOneOrder();
+        },
+        30000))
+        << DumpLogs();
+    ProcessEventsFor(200);
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_MISSED_ORDERS")), 1) << DumpLogs();
+    EXPECT_EQ(SingleReadsOf(missed), 1);
+    EXPECT_EQ(popups, 0);
+    EXPECT_EQ(LogCount(QStringLiteral("SOCKETIO_DISCONNECTED")), 0);
+}
+
+// The store is entered again (a server event asks for it) while the board's read after a
+// restored connection waits on the server: that read is owed all the same, and the order made
+// while the connection was down is announced after it, once.
+TEST_F(SessionTest, AStoreEnteredAgainDuringTheRestorationsReadStillAnnouncesTheOrderMissed)
+{
+    TManualDueClock clock;
+    TFrmMain main;
+    ShowCounted(main);
+    main.Reconnection().SetRandom([](int) { return 0; });
+    TWindowWatch drive([&] { DriveRestoration(main, clock); });
+    const double missed = PushOrder(false);
+    Server->Control("delay", {{"operationName", "orders"}, {"hold", true}, {"count", 1}});
+    Server->Control("socketio.outage", {{"refuseMs", 0}});
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return LogCount(QStringLiteral("MAINWINDOW_SOCKET_RESTORED")) == 1
+                   && Server->Control("held")["held"] == 1;
+        },
+        30000))
+        << DumpLogs();
+    UmChangeCurrentStore again;
+    static_cast<TCurrentStoreParams &>(again) = StoreReentryParams(kBoardStoreId);
+    ASSERT_EQ(WindowMessages::Send(again), 1);
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return OnBoard(main, missed) && !main.IsBoardReadOwed() && !main.FullReadRunning()
+                   && VisibleTopLevel<TFrmResynchronizeInformation>() == nullptr
+                   && SingleReadsOf(missed) >= 1 && !main.RefreshingOneOrder();
+        },
+        30000))
+        << DumpLogs();
+    ProcessEventsFor(200);
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_MISSED_ORDERS")), 1) << DumpLogs();
+    EXPECT_EQ(SingleReadsOf(missed), 1);
+}
+
+// A new order whose live event the program leaves out: the board is read again as after a lost
+// connection, the order is on it and is announced once, as its event would have had it. A burst
+// of events left out costs one read. Each way an event may be left out is a case.
+struct TLeftOutCase
+{
+    const char *Name;
+    // The events the server sends in one go for the order AOrderId, on the store's order room.
+    json (*Events)(double AOrderId);
+    // The connection stays (else it ends and is restored, which reads the board), and so many
+    // events are left out.
+    bool ConnectionKept;
+    int LeftOut;
+};
+
+void PrintTo(const TLeftOutCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+// The order's creation event as the server sends it, with AExtra's keys added.
+json OrderCreated(double AOrderId, const json &AExtra)
+{
+    json data = {{"orderId", AOrderId},
+                 {"storeId", 101},
+                 {"orderAgencyId", "marvento"},
+                 {"orderChannel", "ETC"},
+                 {"dropRoadAddress", "서울 강남구 테헤란로 1"}};
+    data.update(AExtra);
+    return {{"event", "ORDER_CREATE_FOR_ORDER"}, {"data", data}};
+}
+
+// Over 64 KB of tiny values, whose reading would take over three times their text.
+json TinyValues()
+{
+    return json::array_t(40000, json(0));
+}
+
+// Values nested deeper than the client reads.
+json TooDeep()
+{
+    json value = json::array();
+    for (int depth = 0; depth < 200; ++depth)
+        value = json::array({value});
+    return value;
+}
+
+class SessionLeftOutTest : public SessionTest, public ::testing::WithParamInterface<TLeftOutCase>
+{
+};
+
+TEST_P(SessionLeftOutTest, TheBoardIsReadAgainAndTheOrderShows)
+{
+    const TLeftOutCase &c = GetParam();
+    TManualDueClock clock;
+    TFrmMain main;
+    ShowCounted(main);
+    main.Reconnection().SetRandom([](int) { return 0; });
+    // Staff wait; the clock moves once every event of the burst has arrived.
+    TWindowWatch drive([&] {
+        if (LogCount(QStringLiteral("MAINWINDOW_EVENT_LEFT_OUT")) >= c.LeftOut)
+            DriveRestoration(main, clock);
+    });
+    const int reads = main.FullReadsDone();
+    const double order = PushOrder(false);
+    Server->Control(
+        "socketio.emitList",
+        {{"namespace", "ORDER_INFO"}, {"room", kBoardStoreId}, {"events", c.Events(order)}});
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return OnBoard(main, order) && !main.IsBoardReadOwed() && !main.FullReadRunning()
+                   && !main.Reconnection().IsReconnecting()
+                   && VisibleTopLevel<TFrmResynchronizeInformation>() == nullptr
+                   && LogCount(QStringLiteral("MAINWINDOW_MISSED_ORDERS")) == 1;
+        },
+        30000))
+        << DumpLogs();
+    // The announcement reads the order, as its own event would have.
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return SingleReadsOf(order) == 1 && !main.RefreshingOneOrder();
+    })) << DumpLogs();
+    if (c.ConnectionKept) {
+        EXPECT_EQ(main.FullReadsDone(), reads + 1);
+        EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_EVENT_LEFT_OUT")), c.LeftOut);
+        EXPECT_EQ(LogCount(QStringLiteral("SOCKETIO_DISCONNECTED")), 0) << DumpLogs();
+    }
+    ProcessEventsFor(200);
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_MISSED_ORDERS")), 1) << DumpLogs();
+    EXPECT_EQ(SingleReadsOf(order), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SessionLeftOutTest,
+    ::testing::Values(
+        TLeftOutCase{"TooCostlyToRead",
+                     [](double AOrderId) {
+                         return json::array({OrderCreated(AOrderId, {{"extra", TinyValues()}})});
+                     },
+                     true, 1},
+        TLeftOutCase{"ABurstTooCostlyToRead",
+                     [](double AOrderId) {
+                         json events = json::array();
+                         for (int i = 0; i < 3; ++i)
+                             events.push_back(
+                                 OrderCreated(i == 1 ? AOrderId : 0, {{"extra", TinyValues()}}));
+                         return events;
+                     },
+                     true, 3},
+        TLeftOutCase{"TooDeep",
+                     [](double AOrderId) {
+                         return json::array({OrderCreated(AOrderId, {{"extra", TooDeep()}})});
+                     },
+                     false, 0}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 // The connection comes back and is lost again before the reconnect popup has gone (the server
 // ends it right after the joins, in the same turn): the popup shows again and tries until the

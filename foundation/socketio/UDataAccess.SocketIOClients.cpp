@@ -241,9 +241,10 @@ void TSocketIoClient::DeliverPending()
 
 void TSocketIoClient::Deliver(TSocketIoInbound &AItem)
 {
-    // Events already received are delivered even after Disconnect; everything else of an older
-    // connection is stale.
-    if (AItem.Generation != FGeneration && AItem.Kind != TSocketIoInbound::ikEvent)
+    // Events already received (and those left out) are delivered even after Disconnect;
+    // everything else of an older connection is stale.
+    if (AItem.Generation != FGeneration && AItem.Kind != TSocketIoInbound::ikEvent
+        && AItem.Kind != TSocketIoInbound::ikEventLeftOut)
         return;
     switch (AItem.Kind) {
     case TSocketIoInbound::ikUpgraded:
@@ -264,6 +265,10 @@ void TSocketIoClient::Deliver(TSocketIoInbound &AItem)
     case TSocketIoInbound::ikEvent:
         if (OnSocketIoEvent)
             OnSocketIoEvent(this, AItem.Namespace, AItem.EventName, AItem.Data);
+        break;
+    case TSocketIoInbound::ikEventLeftOut:
+        if (OnSocketIoEventLeftOut)
+            OnSocketIoEventLeftOut(this, AItem.Namespace, AItem.Message);
         break;
     case TSocketIoInbound::ikError:
         if (OnSocketIoError)

@@ -19,7 +19,9 @@
 // are still answered and watched: beyond a bounded backlog of parsed events it keeps the next
 // ones as text, and when even those reach their bound the program cannot keep up: the client
 // ends the connection itself (logged as "SOCKETIO_EVENTS_OVERFLOW") and reports it like any
-// other end, and the owner connects again and reads the server's state afresh.
+// other end, and the owner connects again and reads the server's state afresh. An event read
+// but left out (too costly to read) is told in its place among the events
+// (OnSocketIoEventLeftOut): what it told is missing until the owner reads the server's state.
 //
 // The end of a connection that the owner did not ask for (a drop, a close by the server, the ping
 // watchdog, a refused namespace, a failed connect) is reported to the main window as
@@ -54,6 +56,10 @@ using TOnSocketIoEvent = std::function<void(TSocketIoClient *ASender, const QStr
                                             const QString &AEventName, const TJsonPayload &AData)>;
 using TOnSocketIoError = std::function<void(TSocketIoClient *ASender, const QString &ANamespace,
                                             const QString &AMessage)>;
+// An event of ANamespace was received but left out (AMessage says why, e.g. too costly to read):
+// it is not delivered, and what it told is missing until the server's state is read again.
+using TOnSocketIoEventLeftOut = std::function<void(
+    TSocketIoClient *ASender, const QString &ANamespace, const QString &AMessage)>;
 // The upgrade was refused or its answer could not be read.
 using TOnWebSocketError = std::function<void(TSocketIoClient *ASender, const QString &AMessage)>;
 
@@ -95,6 +101,7 @@ public:
     TOnSocketIoNamespaceJoined OnSocketIoNamespaceJoined;
     TOnSocketIoEvent OnSocketIoEvent;
     TOnSocketIoError OnSocketIoError;
+    TOnSocketIoEventLeftOut OnSocketIoEventLeftOut;
     TOnWebSocketError OnWebSocketError;
 
     // Starts connecting to AHost ("https://..." or "http://..."), the path prefix APath and

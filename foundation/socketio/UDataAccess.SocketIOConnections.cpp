@@ -1014,12 +1014,18 @@ void TSocketIoSession::HandlePacket(QByteArrayView text, TSocketIoPacket &packet
         Add(std::move(item));
         return;
     }
-    case TSocketIoPacketKind::spkRefused:
-        // Only this event is lost; the connection and the events after it go on.
+    case TSocketIoPacketKind::spkRefused: {
+        // Only this event is lost; the connection and the events after it go on. The owner
+        // hears of it in its place among the events, and reads the server's state again.
         LogSocketToFile(TLogLevel::llWarn, QStringLiteral("SOCKETIO_EVENT_REFUSED"),
                         FConfig.Name + QStringLiteral(" : ") + packet.Namespace
                             + QStringLiteral(" : ") + packet.Message);
+        TSocketIoInbound item = MakeInbound(TSocketIoInbound::ikEventLeftOut, FConfig.Generation,
+                                            std::move(packet.Message));
+        item.Namespace = std::move(packet.Namespace);
+        Add(std::move(item));
         return;
+    }
     case TSocketIoPacketKind::spkInvalid:
         Fail(packet.Message);
         return;

@@ -42,6 +42,7 @@ struct TSocketIoInbound
         ikConnected,       // the Engine.IO open packet was handled (Open)
         ikNamespaceJoined, // Namespace
         ikEvent,           // Namespace, EventName, Data
+        ikEventLeftOut,    // an event read but not delivered; Namespace, Message = why
         ikError,           // Namespace, Message
         ikWebSocketError,  // the upgrade failed; Message
         ikEnded,           // the connection ended by itself; Message = what ended it

@@ -6,8 +6,8 @@
 //   --demo-interval <ms>    pushes one new order every <ms> (0: only on request)
 // Controls:
 //   demo.seed {count?}      replaces the orders with a generated board of <count> orders
-//   demo.pushOrder {count?} adds new orders awaiting acceptance and announces each on the
-//                           store's "ORDER_INFO" room
+//   demo.pushOrder {count?, announce?} adds new orders awaiting acceptance and announces each
+//                           on the store's "ORDER_INFO" room (not with announce false)
 //   demo.linkBrisdeck {}    links the demo user to the Brisdeck store 104 (approved), whose
 //                           imtsoft menu the platform menu import compares with its own; the
 //                           store drop-down's "add store" links it too
@@ -289,14 +289,14 @@ function attachDemo(state, registerControl, options) {
         if (state.setFinishedOrders) state.setFinishedOrders(pastStatistics(past, Date.now()));
         return count;
     };
-    const push = (count) => {
+    const push = (count, announce) => {
         const ids = [];
         for (let i = 0; i < count; i++) {
             const order = demoOrder(100000 + pushed++, 'new', 0);
             const [orderId] = state.addOrders([order]);
             ids.push(orderId);
             // Announced as the server does: with the address parts the status popup shows.
-            if (registerControl.emitEvent) {
+            if (announce && registerControl.emitEvent) {
                 registerControl.emitEvent('ORDER_INFO', kStoreId, 'ORDER_CREATE_FOR_ORDER', {
                     orderId, storeId: kStoreId, orderAgencyId: 'marvento', orderChannel: 'ETC',
                     dropRoadAddress: order.dropRoadAddress, dropJibunAddress: order.dropJibunAddress,
@@ -321,7 +321,9 @@ function attachDemo(state, registerControl, options) {
         }
     };
     registerControl('demo.seed', (b) => ({ count: seedBoard(Number(b.count) > 0 ? Number(b.count) : options.demoOrders) }));
-    registerControl('demo.pushOrder', (b) => ({ orderIds: push(Number(b.count) > 0 ? Number(b.count) : 1) }));
+    registerControl('demo.pushOrder', (b) => ({
+        orderIds: push(Number(b.count) > 0 ? Number(b.count) : 1, b.announce !== false),
+    }));
 
     // The demo store's active agency takes orders with a delay and an extra charge, and its
     // deposit is below the default alarm amount, so that the left menu's card shows it all.
@@ -403,7 +405,7 @@ function attachDemo(state, registerControl, options) {
         });
         if (options.demoInterval > 0) {
             setInterval(() => {
-                push(1);
+                push(1, true);
                 state.changed();
             }, options.demoInterval).unref();
         }

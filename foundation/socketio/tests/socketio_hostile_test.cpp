@@ -325,8 +325,9 @@ TEST_F(SocketIoHostileTest, PingsAreAnsweredWithTheirPayload)
 }
 
 // Events of tiny values at the largest size the client takes, each too costly to read: left out
-// with a log entry, the connection kept, the event after each delivered. While such an event is
-// read and left out, the client's memory rises by a small multiple of its size at most.
+// with a log entry and told to the owner in its place among the events (it reads the server's
+// state again), the connection kept, the event after each delivered. While such an event is read
+// and left out, the client's memory rises by a small multiple of its size at most.
 TEST_F(SocketIoHostileTest, ALargeEventOfTinyValuesIsLeftOutAndTheConnectionStays)
 {
     ConnectAndOpen();
@@ -363,6 +364,12 @@ TEST_F(SocketIoHostileTest, ALargeEventOfTinyValuesIsLeftOutAndTheConnectionStay
             [&] { return Harness->Count(TSocketRecord::rkEvent) == delivered + 1; }));
         ++delivered;
         EXPECT_EQ(Harness->Of(TSocketRecord::rkEvent).back().EventName, "AFTER");
+        ASSERT_GE(Harness->Records.size(), 2U);
+        const TSocketRecord &leftOut = Harness->Records[Harness->Records.size() - 2];
+        EXPECT_EQ(leftOut.Kind, TSocketRecord::rkLeftOut);
+        EXPECT_EQ(leftOut.Namespace, "ORDER_INFO");
+        EXPECT_TRUE(leftOut.Data.contains(QStringLiteral("left out")))
+            << leftOut.Data.toStdString();
         if (TAllocationWatch::IsAvailable()) {
             std::cout << "[ figures  ] " << shape.Name << ": " << frame.size() << " bytes, peak +"
                       << memory.PeakBytes() << " ("

@@ -92,6 +92,10 @@ TSocketIoHarness::TSocketIoHarness(TTestServer *AServer, bool AIsPlain, int APor
         const QString text = QString::fromStdString(data.Dump());
         Records.push_back({TSocketRecord::rkEvent, ns, name, text, IsGuiThread(), data.ToJson()});
     };
+    Client->OnSocketIoEventLeftOut = [this](TSocketIoClient *, const QString &ns,
+                                            const QString &text) {
+        Records.push_back({TSocketRecord::rkLeftOut, ns, {}, text, IsGuiThread(), {}});
+    };
     Client->OnSocketIoError = [this](TSocketIoClient *, const QString &ns, const QString &text) {
         Records.push_back({TSocketRecord::rkError, ns, {}, text, IsGuiThread(), {}});
     };

@@ -15,11 +15,11 @@
 // What a client raised on the GUI thread, in order.
 struct TSocketRecord
 {
-    enum TKind { rkConnected, rkJoined, rkEvent, rkError, rkWebSocketError };
+    enum TKind { rkConnected, rkJoined, rkEvent, rkLeftOut, rkError, rkWebSocketError };
     TKind Kind = rkEvent;
     QString Namespace;
     QString EventName;
-    QString Data; // an event's data as compact JSON text, an error's message
+    QString Data; // an event's data as compact JSON text, an error's or a left-out's message
     bool IsOnGuiThread = false;
     nlohmann::ordered_json Json; // an event's data
 };
