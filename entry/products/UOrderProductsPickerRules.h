@@ -58,8 +58,8 @@ void FinishSheet(TOrder &ASheet, const TOrderProductList &ALines);
 // at the door by card or by cash keeps that kind, the new total on it (the popup opens with it
 // ticked); a prepaid or split order gets prepaid, card and cash 0, its payment to be chosen again
 // in the popup. A packing order, whose kinds cannot be chosen there, is split as the popup splits
-// its amount (PackingSplit): what it had paid ahead stays, the rest is paid at the counter (the
-// popup opens on that split).
+// its amount (PackingSplit): what it had paid ahead stays, the rest is paid at the counter (with
+// both parts the popup opens on that split).
 void PrepareChangedOrderCopy(TOrder &ACopy, const TOrder &AOrder, const TOrderProductList &ALines);
 
 } // namespace OrderProductsPicker
