@@ -323,12 +323,11 @@ void TMainStoreEntry::Entered(const TCurrentStoreParams &AParams)
 {
     // Relay orders are created for the store that is current now.
     HalvoDllServiceHelper().RefreshOrderContext();
-    // The settings file is written when the store differs: the same store is entered again on
-    // many server events.
-    if (AppSettings().Default().UsedStoreId() != AParams.StoreId) {
-        AppSettings().Default().SetUsedStoreId(AParams.StoreId);
-        AppSettings().Default().SaveSettingFile();
-    }
+    // The settings file is written at every entry, the same store's too: settings changed in
+    // memory only since the last save (the widget's place taken at a click on it, a save that
+    // failed) reach the file here, and the program may end without its own close.
+    AppSettings().Default().SetUsedStoreId(AParams.StoreId);
+    AppSettings().Default().SaveSettingFile();
     if (AParams.ShowNotices)
         ShowNotices();
     FChanges.Finish(true);

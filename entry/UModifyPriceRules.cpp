@@ -13,19 +13,19 @@ int KindIndex(TPriceKind AKind)
     return static_cast<int>(AKind);
 }
 
-TPriceKind PackingKindOf(const TOrder &AOrder)
-{
-    switch (AOrder.PaymentType()) {
-    case TPaymentType::pytPrePaid:
-        return TPriceKind::pkPrepaid;
-    case TPaymentType::pytCash:
-        return TPriceKind::pkCash;
-    default:
-        return TPriceKind::pkCard;
-    }
-}
-
 } // namespace
+
+TComplexSplit PackingSplit(std::int64_t AAmount, const TComplexSplit &APaid)
+{
+    TComplexSplit split;
+    split.Prepaid = std::clamp<std::int64_t>(APaid.Prepaid, 0, std::max<std::int64_t>(AAmount, 0));
+    const std::int64_t rest = AAmount - split.Prepaid;
+    if (APaid.Cash > 0 && APaid.Card == 0)
+        split.Cash = rest;
+    else
+        split.Card = rest;
+    return split;
+}
 
 TPriceNotes ModifyPriceNotes(const TOrder &AOrder, std::int64_t AAmount, bool AOnShow)
 {
@@ -39,7 +39,9 @@ void TModifyPriceState::Start(const TOrder &AOrder, bool AStoreChargesCups)
     *this = TModifyPriceState();
     FStoreChargesCups = AStoreChargesCups;
     FIsPacking = AOrder.IsPackingOrder();
-    FPackingKind = PackingKindOf(AOrder);
+    if (FIsPacking)
+        FPackingPaid = {AOrder.GetPrepaidPrice(), AOrder.GetPaymentCardPrice(),
+                        AOrder.GetPaymentCashPrice()};
     FAmount = AOrder.GetActualPayPrice();
     FDeposit = AOrder.GetTaxFreePayPrice();
     if (AOrder.PaymentType() == TPaymentType::pytComplex) {
@@ -184,37 +186,30 @@ QString TModifyPriceState::Modify(TOrder &AOrder, const QString &APseudoName,
         return AmountText(QStringLiteral("text.Orders.CreateOrders.errorNotMatchComplexPayment02"),
                           {FAmount});
     }
-    // A packing order keeps the kind it was paid by: its buttons are off.
-    const TPriceKind singleKind = FIsPacking                   ? FPackingKind
-                                  : Ticked(TPriceKind::pkCard) ? TPriceKind::pkCard
-                                  : Ticked(TPriceKind::pkCash) ? TPriceKind::pkCash
-                                                               : TPriceKind::pkPrepaid;
-    const bool singleTicked =
-        FIsPacking || std::any_of(std::begin(FTicked), std::end(FTicked), std::identity());
-    const bool prepaid = FIsSplit ? FSplit.Card == 0 && FSplit.Cash == 0
-                                  : singleTicked && singleKind == TPriceKind::pkPrepaid;
-    if (FDeposit > 0 && prepaid)
-        return LocaleText(
-            QStringLiteral("text.Orders.CreateOrders.ToastMessageSingleCupDepositNotAblePrepaid"));
-
+    const bool singleTicked = std::any_of(std::begin(FTicked), std::end(FTicked), std::identity());
     TComplexSplit split;
     if (FAmount != 0) {
         if (FIsSplit) {
             split = FSplit;
+        } else if (FIsPacking) {
+            // Its buttons are off: the kinds it was paid by.
+            split = PackingSplit(FAmount, FPackingPaid);
+        } else if (Ticked(TPriceKind::pkCard)) {
+            split.Card = FAmount;
+        } else if (Ticked(TPriceKind::pkCash)) {
+            split.Cash = FAmount;
         } else if (singleTicked) {
-            switch (singleKind) {
-            case TPriceKind::pkCard:
-                split.Card = FAmount;
-                break;
-            case TPriceKind::pkCash:
-                split.Cash = FAmount;
-                break;
-            case TPriceKind::pkPrepaid:
-                split.Prepaid = FAmount;
-                break;
-            }
+            split.Prepaid = FAmount;
         }
     }
+    const bool prepaid =
+        FIsSplit     ? FSplit.Card == 0 && FSplit.Cash == 0
+        : FIsPacking ? split.Prepaid > 0 && split.Card == 0 && split.Cash == 0
+                     : singleTicked && !Ticked(TPriceKind::pkCard) && !Ticked(TPriceKind::pkCash);
+    if (FDeposit > 0 && prepaid)
+        return LocaleText(
+            QStringLiteral("text.Orders.CreateOrders.ToastMessageSingleCupDepositNotAblePrepaid"));
+
     AOrder.SetTaxFreePayPrice(FDeposit);
     ApplyComplexPayment(AOrder, split, FAmount, APseudoName);
     return {};

@@ -18,6 +18,12 @@ class TOrder;
 [[nodiscard]] TPriceNotes ModifyPriceNotes(const TOrder &AOrder, std::int64_t AAmount,
                                            bool AOnShow);
 
+// A packing order's amount AAmount over the kinds, which the popup cannot choose for it: what the
+// order was paid ahead (APaid.Prepaid) stays, at most the amount, since it is money already
+// received; the rest is paid at the counter, in cash when the order's part there was cash alone,
+// else by card.
+[[nodiscard]] TComplexSplit PackingSplit(std::int64_t AAmount, const TComplexSplit &APaid);
+
 // The one-choice payment buttons.
 enum class TPriceKind : int { pkCard, pkCash, pkPrepaid };
 
@@ -75,8 +81,8 @@ private:
     bool FIsPacking = false;
     bool FStoreChargesCups = false;
     bool FTicked[3] = {false, false, false};
-    // The kind a packing order was paid by when the popup opened: a changed amount stays that
-    // kind (card when it had none).
-    TPriceKind FPackingKind = TPriceKind::pkCard;
+    // What a packing order was paid by when the popup opened: a changed amount keeps its kind
+    // (card when it had none), its prepaid never grown.
+    TComplexSplit FPackingPaid;
     QString FSplitError;
 };

@@ -8,6 +8,7 @@
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.h"
 #include "USystemTimes.h"
+#include "UTasquinBuildFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -179,9 +180,7 @@ const THalvoDllService::TExports *THalvoDllService::Exports()
             files << LibraryFile();
         } else {
             files << QCoreApplication::applicationDirPath() + QStringLiteral("/libtasquin.so");
-#ifdef DALVENOR_TASQUIN_BUILD_FILE
-            files << QStringLiteral(DALVENOR_TASQUIN_BUILD_FILE);
-#endif
+            files << QString::fromUtf8(TasquinBuildFile());
             files << QStringLiteral("libtasquin.so");
         }
         void *handle = nullptr;

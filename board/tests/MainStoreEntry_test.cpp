@@ -328,6 +328,25 @@ TEST_P(MainStoreEntryReentries, TheStoreEnteredAgainKeepsTheBoardsOrdersAndTheSh
     EXPECT_EQ(AppSettings().Default().UsedStoreId(), reentry.StoreId);
 }
 
+// Every entry writes the settings file, the same store's too: what was changed in memory only
+// since the last save (the widget's place taken at a click on it, a save that failed) is on the
+// file then, and a program that ends without its own close keeps it.
+TEST_P(MainStoreEntryReentries, AnEntryWritesTheSettingsFileEvenForTheSameStore)
+{
+    const TReentryCase &reentry = GetParam();
+    TDefaultAppSetting &settings = AppSettings().Default();
+    settings.SetUsedStoreId(kEntryFirstStoreId);
+    settings.SaveSettingFile();
+    settings.SetWidgetTop(321);
+    Enter(StoreEntryParams(reentry.StoreId));
+    ASSERT_TRUE(ChangeEnded()) << DumpLogs();
+    ASSERT_EQ(Heard, std::vector<bool>{true});
+    // The file as the next start reads it after a hard end.
+    TAppSettings onFile(settings.SettingPath());
+    EXPECT_EQ(onFile.Default().UsedStoreId(), reentry.StoreId);
+    EXPECT_EQ(onFile.Default().WidgetTop(), 321);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Stores, MainStoreEntryReentries,
     ::testing::Values(TReentryCase{"TheSameStore", kEntryFirstStoreId, true, true, {}},

@@ -2,6 +2,7 @@
 
 #include "ULocaleFormats.h"
 #include "ULocales.h"
+#include "UModifyPriceRules.h"
 #include "UOrders.h"
 #include "UStoreProducts.h"
 
@@ -71,15 +72,26 @@ void FinishSheet(TOrder &ASheet, const TOrderProductList &ALines)
 void PrepareChangedOrderCopy(TOrder &ACopy, const TOrder &AOrder, const TOrderProductList &ALines)
 {
     const TPaymentType kind = AOrder.PaymentType();
+    const TComplexSplit paid{AOrder.GetPrepaidPrice(), AOrder.GetPaymentCardPrice(),
+                             AOrder.GetPaymentCashPrice()};
     ACopy.FromModel(AOrder, TAssignOp::aoCopy);
     TOrderProductList &lines = ACopy.OrderProducts();
     lines.FromModel(ALines, TAssignOp::aoCopy);
     const std::int64_t total = lines.TotalPrice();
     ACopy.SetActualPayPrice(total);
     ACopy.SetTotalPayPrice(total);
-    ACopy.SetPrepaidPrice(kind == TPaymentType::pytPrePaid ? total : 0);
-    ACopy.SetPaymentCardPrice(kind == TPaymentType::pytCard ? total : 0);
-    ACopy.SetPaymentCashPrice(kind == TPaymentType::pytCash ? total : 0);
+    // Prepaid is money already received: it never grows with the lines. The popup lets the
+    // payment of any other order be chosen again; a packing order's cannot be chosen there.
+    TComplexSplit split;
+    if (AOrder.IsPackingOrder()) {
+        split = PackingSplit(total, paid);
+    } else {
+        split.Card = kind == TPaymentType::pytCard ? total : 0;
+        split.Cash = kind == TPaymentType::pytCash ? total : 0;
+    }
+    ACopy.SetPrepaidPrice(split.Prepaid);
+    ACopy.SetPaymentCardPrice(split.Card);
+    ACopy.SetPaymentCashPrice(split.Cash);
 }
 
 } // namespace OrderProductsPicker

@@ -54,9 +54,12 @@ using ProductPages::PageCount;
 // prepaid or split sheet gets prepaid, card and cash 0, its payment to be chosen again.
 void FinishSheet(TOrder &ASheet, const TOrderProductList &ALines);
 // The copy a changed order's price popup opens on: AOrder with the lines ALines and both pay
-// prices the lines' total. An order paid by one kind keeps it, the new total on that kind (the
-// popup opens with it ticked, and a packing order, whose kind cannot be chosen there, stays
-// prepaid, card or cash); a split order gets prepaid, card and cash 0, to be split again.
+// prices the lines' total. Its prepaid never grows: it is money already received. An order paid
+// at the door by card or by cash keeps that kind, the new total on it (the popup opens with it
+// ticked); a prepaid or split order gets prepaid, card and cash 0, its payment to be chosen again
+// in the popup. A packing order, whose kinds cannot be chosen there, is split as the popup splits
+// its amount (PackingSplit): what it had paid ahead stays, the rest is paid at the counter (with
+// both parts the popup opens on that split).
 void PrepareChangedOrderCopy(TOrder &ACopy, const TOrder &AOrder, const TOrderProductList &ALines);
 
 } // namespace OrderProductsPicker

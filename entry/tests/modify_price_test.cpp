@@ -13,8 +13,9 @@
 #include <gtest/gtest.h>
 
 // The price popup of an order being changed: the amounts a change writes (one kind, a split, a
-// packing order that keeps the kind it was paid by), the temporary line that balances the lines,
-// the cup deposit's limits and refusals; then the popup driven with real keys and clicks.
+// packing order that keeps the kind it was paid by, its prepaid never grown), the temporary line
+// that balances the lines, the cup deposit's limits and refusals; then the popup driven with real
+// keys and clicks.
 
 using namespace entry_test;
 
@@ -58,6 +59,9 @@ std::unique_ptr<TOrder> CurrentOrder(const char *AServeType, const json &ALines,
 
 } // namespace
 
+// A packing order's kind cannot be chosen in the popup: it keeps the kind it was paid by, but
+// what it had paid ahead never grows (money never received): a raised amount is paid at the
+// counter for the rest.
 TEST_F(ModifyPrice, AChangedAmountGoesToTheKindChosenAndAPackingOrderKeepsItsKind)
 {
     struct TCase
@@ -72,7 +76,9 @@ TEST_F(ModifyPrice, AChangedAmountGoesToTheKindChosenAndAPackingOrderKeepsItsKin
     const TCase cases[] = {
         {"DeliveryToCash", "DELIVERY", 0, 18000, 0, 20000, 1, 0, 0, 20000},
         {"DeliveryToPrepaid", "DELIVERY", 0, 18000, 0, 20000, 2, 20000, 0, 0},
-        {"PackingPrepaidStaysPrepaid", "PACKING", 18000, 0, 0, 20000, -1, 20000, 0, 0},
+        {"PackingPrepaidRaisedPaysTheRestByCard", "PACKING", 18000, 0, 0, 20000, -1, 18000, 2000,
+         0},
+        {"PackingPrepaidLoweredStaysPrepaid", "PACKING", 18000, 0, 0, 15000, -1, 15000, 0, 0},
         {"PackingCashStaysCash", "PACKING", 0, 0, 18000, 15000, -1, 0, 0, 15000},
         {"PackingCardStaysCard", "PACKING", 0, 18000, 0, 16000, -1, 0, 16000, 0},
         {"PackingUnpaidGoesToCard", "PACKING", 0, 0, 0, 16000, -1, 0, 16000, 0},
@@ -229,6 +235,19 @@ TEST_F(ModifyPrice, CupsStayBelowTheAmountAndNinetyNineAndAreNeverPaidAhead)
     EXPECT_TRUE(split.SplitError().isEmpty());
     EXPECT_TRUE(split.IsValid());
     EXPECT_TRUE(split.CanModify());
+
+    // A packing order paid ahead: its amount as it was is paid ahead alone and refused; raised,
+    // the rest is paid by card, which pays the deposit.
+    const auto packing = CurrentOrder("PACKING", json::array({MenuLine(18000)}), 18000, 0, 0, 600);
+    TModifyPriceState paidAhead;
+    paidAhead.Start(*packing, true);
+    EXPECT_EQ(paidAhead.Modify(*packing, QStringLiteral("메뉴 금액"), splitError),
+              T("text.Orders.CreateOrders.ToastMessageSingleCupDepositNotAblePrepaid"));
+    paidAhead.SetAmount(20000);
+    ASSERT_EQ(paidAhead.Modify(*packing, QStringLiteral("메뉴 금액"), splitError), QString());
+    EXPECT_EQ(packing->GetPrepaidPrice(), 18000);
+    EXPECT_EQ(packing->GetPaymentCardPrice(), 2000);
+    EXPECT_EQ(packing->GetTaxFreePayPrice(), 600);
 }
 
 TEST_F(ModifyPrice, TheModifyButtonNeedsAKindUnlessTheAmountIsZeroOrTheOrderIsPacking)

@@ -1,6 +1,6 @@
 // The picker's decisions without widgets: group pages, product pages and the keyword, the
 // quantity buttons, and what finishing writes into a sheet or into the copy a changed order's
-// price popup opens on (its payment kind kept); the page of the menu pages' left menu that
+// price popup opens on (its prepaid never grown); the page of the menu pages' left menu that
 // holds a group.
 
 #include "support/OrderWindowTestSupport.h"
@@ -188,7 +188,13 @@ TEST_F(PickerRules, FinishingASheetKeepsCardOrCashButNeverPrepaid)
     }
 }
 
-TEST_F(PickerRules, AChangedOrdersCopyKeepsItsPaymentKind)
+// The copy a changed order's price popup opens on. A prepaid amount is money already received:
+// it never grows with the lines. A delivery order paid at the door by card or cash keeps that
+// kind, the new total on it; a prepaid or split one gets prepaid, card and cash 0, its payment to
+// be chosen again. A packing order's kind cannot be chosen in the popup: what it had paid ahead
+// stays (at most the new total) and the rest is paid at the counter, in cash when the order was
+// paid there in cash alone, else by card.
+TEST_F(PickerRules, AChangedOrdersCopyNeverGrowsItsPrepaid)
 {
     struct TCase
     {
@@ -197,38 +203,52 @@ TEST_F(PickerRules, AChangedOrdersCopyKeepsItsPaymentKind)
         std::int64_t Prepaid, Card, Cash;
         std::int64_t PrepaidAfter, CardAfter, CashAfter;
     };
-    // New lines of 23,000 for an order of 8,000.
+    // New lines of 23,000.
     const TCase cases[] = {
-        {"PackingPrepaid", "PACKING", 8000, 0, 0, 23000, 0, 0},
-        {"PackingCash", "PACKING", 0, 0, 8000, 0, 0, 23000},
+        {"DeliveryPrepaid", "DELIVERY", 8000, 0, 0, 0, 0, 0},
         {"DeliveryCard", "DELIVERY", 0, 8000, 0, 0, 23000, 0},
-        {"SplitStartsOver", "DELIVERY", 3000, 5000, 0, 0, 0, 0},
+        {"DeliveryCash", "DELIVERY", 0, 0, 8000, 0, 0, 23000},
+        {"DeliveryPrepaidAndCard", "DELIVERY", 3000, 5000, 0, 0, 0, 0},
+        {"DeliveryPrepaidAndCash", "DELIVERY", 3000, 0, 5000, 0, 0, 0},
+        {"DeliveryUnpaid", "DELIVERY", 0, 0, 0, 0, 0, 0},
+        {"PackingPrepaid", "PACKING", 8000, 0, 0, 8000, 15000, 0},
+        {"PackingPrepaidAboveTheNewTotal", "PACKING", 30000, 0, 0, 23000, 0, 0},
+        {"PackingPrepaidAndCash", "PACKING", 3000, 0, 5000, 3000, 0, 20000},
+        {"PackingPrepaidAndCard", "PACKING", 3000, 5000, 0, 3000, 20000, 0},
+        {"PackingCardAndCash", "PACKING", 0, 3000, 5000, 0, 23000, 0},
+        {"PackingCard", "PACKING", 0, 8000, 0, 0, 23000, 0},
+        {"PackingCash", "PACKING", 0, 0, 8000, 0, 0, 23000},
+        {"PackingUnpaid", "PACKING", 0, 0, 0, 0, 23000, 0},
     };
     TOrderProductList lines;
     ASSERT_TRUE(lines.FromJsonString(
         QString::fromStdString(json::array({Line(11, 8000, 2), Line(12, 7000, 1)}).dump())));
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
+        const std::int64_t paid = c.Prepaid + c.Card + c.Cash;
         const auto order = MakeOrder({{"orderId", 5001},
                                       {"orderType", "STORE_ORDER"},
                                       {"status", "ACCEPTED"},
                                       {"serveType", c.ServeType},
-                                      {"orderProducts", json::array({Line(11, 8000, 1)})},
-                                      {"actualPayPrice", c.Prepaid + c.Card + c.Cash},
-                                      {"totalPayPrice", 8000},
+                                      {"orderProducts", json::array({Line(11, paid, 1)})},
+                                      {"actualPayPrice", paid},
+                                      {"totalPayPrice", paid},
                                       {"prepaidPrice", c.Prepaid},
                                       {"paymentCardPrice", c.Card},
                                       {"paymentCashPrice", c.Cash}});
+        ASSERT_EQ(order->IsPackingOrder(), std::string(c.ServeType) == "PACKING");
         TOrder copy;
         PrepareChangedOrderCopy(copy, *order, lines);
         EXPECT_EQ(copy.GetOrderId(), 5001);
         EXPECT_EQ(copy.OrderProducts().Count(), 2);
         EXPECT_EQ(copy.GetActualPayPrice(), 23000);
         EXPECT_EQ(copy.GetTotalPayPrice(), 23000);
+        EXPECT_LE(copy.GetPrepaidPrice(), c.Prepaid);
         EXPECT_EQ(copy.GetPrepaidPrice(), c.PrepaidAfter);
         EXPECT_EQ(copy.GetPaymentCardPrice(), c.CardAfter);
         EXPECT_EQ(copy.GetPaymentCashPrice(), c.CashAfter);
-        EXPECT_EQ(order->GetActualPayPrice(), c.Prepaid + c.Card + c.Cash) << "the order waits";
+        EXPECT_EQ(order->GetActualPayPrice(), paid) << "the order waits";
+        EXPECT_EQ(order->GetPrepaidPrice(), c.Prepaid) << "the order waits";
     }
 }
 

@@ -1,7 +1,8 @@
 // The order products picker against the stand-in, offscreen with real clicks and keys: the
 // group menu's pages, the grid's pages and keyword, the empty store and a failed read, a line's
 // options chosen in the chooser, the question before changed lines are dropped, and finishing a
-// sheet. A main-window double routes the picker's messages as the main window does.
+// sheet or a changed order (its price popup). A main-window double routes the picker's messages as
+// the main window does.
 
 #include "support/OrderWindowTestSupport.h"
 
@@ -13,6 +14,7 @@
 #include "UFendixCheckBoxes.h"
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
+#include "UFendixLinkLabels.h"
 #include "UFendixPaginations.h"
 #include "UFendixPanels.h"
 #include "UFendixTableViews.h"
@@ -21,6 +23,7 @@
 #include "UFrameOrderProductItem.h"
 #include "UFrameOrderProductsPicker.h"
 #include "UFrmConfirmChangedProducts.h"
+#include "UFrmModifyPrice.h"
 #include "UFrmSelectOrderProductOptions.h"
 #include "UFrmToastMessage.h"
 #include "ULocaleFormats.h"
@@ -399,6 +402,91 @@ TEST_F(PickerServer, FinishingASheetHandsTheLinesBackAndGoesBack)
     EXPECT_EQ(Sheet->GetActualPayPrice(), total);
     EXPECT_EQ(Sheet->GetTotalPayPrice(), total);
     EXPECT_TRUE(Content->CanRemoveFrame());
+}
+
+// A changed order finished in the picker: the price popup opens on the new lines' total, and its
+// modify writes the order. Prepaid is money already received and never grows: a delivery order
+// paid ahead opens without a kind and waits until staff say how the rest is paid (here prepaid
+// as before and the rest at the door); an order paid at the door keeps its kind; a packing order,
+// whose kinds cannot be chosen, opens on its prepaid and the rest by card.
+TEST_F(PickerServer, FinishingAChangedOrderNeverGrowsItsPrepaid)
+{
+    struct TCase
+    {
+        const char *Name;
+        const char *ServeType;
+        std::int64_t Prepaid, Card, Cash;
+        bool ModifiesAtOnce; // the popup's modify may be pressed as it opens
+        bool RestByCash;     // else by card, where staff split it or the popup does
+    };
+    const TCase cases[] = {
+        {"DeliveryPrepaid", "DELIVERY", 8000, 0, 0, false, false},
+        {"DeliveryPrepaidAndCash", "DELIVERY", 3000, 0, 5000, false, true},
+        {"DeliveryCard", "DELIVERY", 0, 8000, 0, true, false},
+        {"DeliveryCash", "DELIVERY", 0, 0, 8000, true, true},
+        {"PackingPrepaid", "PACKING", 8000, 0, 0, true, false},
+    };
+    Main.On<UmModifyOrderDetails>([this](UmModifyOrderDetails &) { Went.push_back("modify"); });
+    Open();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Went.clear();
+        const std::int64_t paid = c.Prepaid + c.Card + c.Cash;
+        const auto order = MakeOrder({{"orderId", 5001},
+                                      {"orderType", "STORE_ORDER"},
+                                      {"orderAgencyId", "self"},
+                                      {"status", "ACCEPTED"},
+                                      {"serveType", c.ServeType},
+                                      {"orderProducts", json::array({{{"orderProductId", 9},
+                                                                      {"storeProductId", 9001},
+                                                                      {"name", "기존 메뉴"},
+                                                                      {"type", "FOOD"},
+                                                                      {"unitPrice", paid},
+                                                                      {"quantity", 1},
+                                                                      {"totalPrice", paid}}})},
+                                      {"actualPayPrice", paid},
+                                      {"totalPayPrice", paid},
+                                      {"prepaidPrice", c.Prepaid},
+                                      {"paymentCardPrice", c.Card},
+                                      {"paymentCashPrice", c.Cash}});
+        Content->SetOrder(order.get(), TEditType::edtModify, TOrderModifyType::omtNormal);
+        Grid()->ClickRow(0);
+        const std::int64_t total = Editor()->WorkingLines().TotalPrice();
+        ASSERT_GT(total, paid);
+        const std::int64_t rest = total - c.Prepaid;
+        bool shown = false;
+        WhenReady<TFrmModifyPrice>(PopupSettled<TFrmModifyPrice>, [&](TFrmModifyPrice *APopup) {
+            shown = true;
+            EXPECT_EQ(APopup->PayPriceEdit()->Text(), CurrencyText(total));
+            // What it opens with as paid ahead: a split's part, else the whole amount when the
+            // prepaid kind is ticked.
+            const TModifyPriceState &state = APopup->State();
+            EXPECT_LE(state.IsSplit()                       ? state.Split().Prepaid
+                      : state.Ticked(TPriceKind::pkPrepaid) ? total
+                                                            : 0,
+                      c.Prepaid);
+            EXPECT_EQ(APopup->ModifyButton()->isEnabled(), c.ModifiesAtOnce);
+            // Pressed as it opens: a modify that may not be pressed leaves the popup open.
+            ClickOn(APopup->ModifyButton());
+            if (c.ModifiesAtOnce)
+                return;
+            ASSERT_TRUE(APopup->isVisible());
+            ClickOn(APopup->SplitLink());
+            TypeInto(APopup->PrepaidEdit(), QString::number(c.Prepaid));
+            TypeInto(c.RestByCash ? APopup->CashEdit() : APopup->CardEdit(), QString::number(rest));
+            ASSERT_TRUE(APopup->ModifyButton()->isEnabled());
+            ClickOn(APopup->ModifyButton());
+        });
+        ClickOn(Editor()->FinishButton());
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(Went, (std::vector<std::string>{"back", "modify"}));
+        EXPECT_EQ(order->GetActualPayPrice(), total);
+        EXPECT_LE(order->GetPrepaidPrice(), c.Prepaid);
+        EXPECT_EQ(order->GetPrepaidPrice(), c.Prepaid);
+        EXPECT_EQ(order->GetPaymentCardPrice(), c.RestByCash ? 0 : rest);
+        EXPECT_EQ(order->GetPaymentCashPrice(), c.RestByCash ? rest : 0);
+        EXPECT_EQ(order->OrderProducts().Count(), 2);
+    }
 }
 
 TEST_F(PickerServer, TheChooserMakesOnlyTheRowsThatFitAndShowsEveryOptionWhileScrolling)

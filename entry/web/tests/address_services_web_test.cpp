@@ -2,6 +2,7 @@
 
 #include "EventWaits.h"
 #include "StandInSessions.h"
+#include "TestPaths.h"
 #include "UAddressServicesWebEngine.h"
 #include "UAddressServicesWebViews.h"
 #include "UDataAccess.CurlClients.h"
@@ -14,6 +15,7 @@
 #include "UTlsChainChecks.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QScreen>
@@ -91,8 +93,8 @@ protected:
         Clock.reset();
         ASSERT_TRUE(Session.Start());
         ASSERT_FALSE(TCurlClient::ExtraCaFile().isEmpty());
-        ShowHost(Session.Server().BaseUrl(), AddressServicesWebViewFactory(QStringLiteral(
-                                                 DALVENOR_ADDRESS_SERVICES_WEB_MODULE_DIR)));
+        ShowHost(Session.Server().BaseUrl(),
+                 AddressServicesWebViewFactory(QFileInfo(TestProgramFile()).absolutePath()));
     }
 
     TStandInSession Session;

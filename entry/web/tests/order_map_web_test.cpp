@@ -2,6 +2,7 @@
 
 #include "EventWaits.h"
 #include "StandInSessions.h"
+#include "TestPaths.h"
 #include "UAddressServicesWebEngine.h"
 #include "UAddressServicesWebViews.h"
 #include "UDataAccess.Endpoints.h"
@@ -13,6 +14,7 @@
 #include "UOrderMapPages.h"
 #include "UWebAddresses.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -119,7 +121,7 @@ protected:
         Clock.reset();
         ASSERT_TRUE(Session.Start());
         Prepare(Session.Server().BaseUrl() + QStringLiteral("/static"),
-                OrderMapWebViewFactory(QStringLiteral(DALVENOR_ADDRESS_SERVICES_WEB_MODULE_DIR)));
+                OrderMapWebViewFactory(QFileInfo(TestProgramFile()).absolutePath()));
     }
 
     TStandInSession Session;
