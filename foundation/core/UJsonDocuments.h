@@ -3,8 +3,10 @@
 // JSON text read with simdjson's document parser and handed on as the events of nlohmann's SAX
 // interface (null, boolean, number_*, string, key, start_/end_object, start_/end_array), so
 // that one event handler reads a text from either parser. simdjson is several times faster;
-// nlohmann's parser streams in little memory and reads what simdjson refuses (integers beyond
-// 64 bits, a byte order mark), so callers fall back to it when a text is refused.
+// nlohmann's parser streams in little memory and reads what simdjson refuses (a byte order mark),
+// so callers fall back to it when a text is refused. A text refused whole for one bad value (a
+// lone half of a surrogate pair, bytes that are no UTF-8, a number beyond 64 bits or beyond the
+// doubles) is read mended instead (WithMendedJsonDocument, UJsonTextMends.h).
 //
 // Numbers come as nlohmann gives them: integers from 0 up as number_unsigned, negative ones as
 // number_integer, the others as number_float (without their literal).

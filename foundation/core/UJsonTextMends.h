@@ -82,8 +82,7 @@ template <class TInner> class TMendedNumberEvents final
 public:
     using TJson = nlohmann::ordered_json;
 
-    TMendedNumberEvents(TInner &AInner, const TJsonTextMend &AMend)
-        : FInner(AInner), FMend(AMend)
+    TMendedNumberEvents(TInner &AInner, const TJsonTextMend &AMend) : FInner(AInner), FMend(AMend)
     {
     }
 
@@ -109,8 +108,7 @@ public:
     bool start_array(std::size_t AElements) { return FInner.start_array(AElements); }
     bool end_array() { return FInner.end_array(); }
     template <class TException>
-    bool parse_error(std::size_t APosition, const std::string &AToken,
-                     const TException &AException)
+    bool parse_error(std::size_t APosition, const std::string &AToken, const TException &AException)
     {
         return FInner.parse_error(APosition, AToken, AException);
     }

@@ -188,14 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
                       kReplacement + "A"},
         TBadValueCase{"a high half before a whole pair", R"("\ud83d\ud83d\ude00")", "2",
                       kReplacement + "\xF0\x9F\x98\x80"},
-        TBadValueCase{"a byte that is no UTF-8", "\"a\xC3(b\"", "2",
-                      "a" + kReplacement + "(b"},
+        TBadValueCase{"a byte that is no UTF-8", "\"a\xC3(b\"", "2", "a" + kReplacement + "(b"},
         TBadValueCase{"a surrogate written in UTF-8", "\"\xED\xA0\x80.\"", "2",
                       kReplacement + kReplacement + kReplacement + "."},
         TBadValueCase{"a character cut at the text's end", "\"\xEA\xB0\"", "2", kReplacement},
         TBadValueCase{"a number beyond the doubles in a text field", "1e400", "2", "1e400"},
-        TBadValueCase{"a number beyond the doubles in an amount", R"("b")", "1e400",
-                      std::nullopt},
+        TBadValueCase{"a number beyond the doubles in an amount", R"("b")", "1e400", std::nullopt},
         TBadValueCase{"a negative one", R"("b")", "-1.5E+309", std::nullopt},
         TBadValueCase{"an amount of 400 digits", R"("b")", std::string(400, '9'), std::nullopt},
         TBadValueCase{"an amount of a huge exponent", R"("b")", "1e99999999999999999999",
@@ -208,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
 // as for any other value that is no number, and the record is read.
 TEST(BadValueReaders, ADoubleFieldKeepsItsValueForANumberBeyondTheDoubles)
 {
-    for (const std::string &number : {std::string("1e400"), std::string("-1e400"), std::string(400, '9')}) {
+    for (const std::string &number :
+         {std::string("1e400"), std::string("-1e400"), std::string(400, '9')}) {
         SCOPED_TRACE(number);
         const std::string text = R"({"storeId": 1, "orderId": )" + number + R"(, "name": "a"})";
         const auto expectKept = [&](TTestRecord &ARecord, bool AIsRead, double AHeld) {
@@ -236,7 +235,7 @@ TEST(BadValueReaders, ADoubleFieldKeepsItsValueForANumberBeyondTheDoubles)
 TEST(BadValueReaders, ATextThatIsNoJsonStaysRefusedWhateverItHolds)
 {
     for (const std::string &text : {
-             std::string(R"([{"name": "\ud83d}])"),     // the string never ends
+             std::string(R"([{"name": "\ud83d}])"),        // the string never ends
              std::string(R"([{"name": "\ud83d"}, 1e400)"), // nor the array
              std::string(R"([{"name": "\ud83d"} 1e400])"),
              std::string("[1e400 \xC3]"),

@@ -453,8 +453,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TBoardEnd::Read, true, "\"ordererName\":\"\xEF\xBF\xBD\""},
         TParserCase{"ALowSurrogateFirst", R"({"orderId":1,"ordererName":"\ude00\ud83d"})",
                     TBoardEnd::Read, true, "\"ordererName\":\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
-        TParserCase{"InvalidUtf8", "{\"orderId\":1,\"ordererName\":\"\xff\xfe\"}",
-                    TBoardEnd::Read, true, "\"ordererName\":\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        TParserCase{"InvalidUtf8", "{\"orderId\":1,\"ordererName\":\"\xff\xfe\"}", TBoardEnd::Read,
+                    true, "\"ordererName\":\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
         TParserCase{
             "IntegersUpTo64Bits",
             R"({"orderId":9007199254740994,"actualPayPrice":9223372036854775807,"totalPayPrice":-9223372036854775808,"storeId":2147483647,"deliveries":[{"deliveryId":9223372036854775808,"delayTime":2147483647,"totalPayPrice":18000000000}]})",
