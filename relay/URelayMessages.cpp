@@ -121,6 +121,125 @@ public:
     }
 };
 
+// The UTF-16 code unit four hexadecimal digits at AAt of AText write; -1 when they are none.
+int EscapedUnitAt(std::string_view AText, size_t AAt)
+{
+    if (AAt + 4 > AText.size())
+        return -1;
+    unsigned int unit = 0;
+    const auto result = std::from_chars(AText.data() + AAt, AText.data() + AAt + 4, unit, 16);
+    return result.ec == std::errc() && result.ptr == AText.data() + AAt + 4 ? int(unit) : -1;
+}
+
+bool IsNumberByte(char AChar)
+{
+    return (AChar >= '0' && AChar <= '9') || AChar == '-' || AChar == '+' || AChar == '.'
+           || AChar == 'e' || AChar == 'E';
+}
+
+// Whether ALiteral is a JSON number literal that no double holds (std::from_chars finds it out
+// of range): the JSON reader refuses one beyond the doubles.
+bool IsOutOfRangeNumber(std::string_view ALiteral)
+{
+    size_t at = ALiteral.starts_with('-') ? 1 : 0;
+    // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+    const auto digits = [&] {
+        const size_t from = at;
+        while (at < ALiteral.size() && ALiteral[at] >= '0' && ALiteral[at] <= '9')
+            ++at;
+        return at - from;
+    };
+    if (at < ALiteral.size() && ALiteral[at] == '0')
+        ++at;
+    else if (digits() == 0)
+        return false;
+    if (at < ALiteral.size() && ALiteral[at] == '.' && (++at, digits() == 0))
+        return false;
+    if (at < ALiteral.size() && (ALiteral[at] == 'e' || ALiteral[at] == 'E')) {
+        ++at;
+        if (at < ALiteral.size() && (ALiteral[at] == '+' || ALiteral[at] == '-'))
+            ++at;
+        if (digits() == 0)
+            return false;
+    }
+    double value = 0;
+    return at == ALiteral.size()
+           && std::from_chars(ALiteral.data(), ALiteral.data() + ALiteral.size(), value).ec
+                  == std::errc::result_out_of_range;
+}
+
+// AText as a browser reads a text the JSON reader refuses whole for one bad value: a lone half
+// of a UTF-16 surrogate pair written as an escape (a text cut between the two halves of an
+// emoji) and each maximal ill-formed subsequence of UTF-8 read as U+FFFD, a number beyond the
+// doubles kept as the text of its literal, as the reader keeps every number that is no integer.
+// Nothing when it holds none of them.
+std::optional<std::string> MendedJsonText(std::string_view AText)
+{
+    std::string out;
+    size_t copied = 0;
+    bool isChanged = false;
+    const auto replace = [&](size_t AFrom, size_t ATo, std::string_view AWith) {
+        out.append(AText.substr(copied, AFrom - copied));
+        out.append(AWith);
+        copied = ATo;
+        isChanged = true;
+    };
+    bool inString = false;
+    size_t at = 0;
+    while (at < AText.size()) {
+        const auto byte = static_cast<unsigned char>(AText[at]);
+        if (byte >= 0x80) {
+            size_t illFormed = 0;
+            const size_t length = Utf8CharacterAt(AText, at, illFormed);
+            if (length == 0)
+                replace(at, at + illFormed, "\xEF\xBF\xBD");
+            at += length > 0 ? length : illFormed;
+        } else if (inString && byte == '\\' && at + 1 < AText.size() && AText[at + 1] == 'u') {
+            const int unit = EscapedUnitAt(AText, at + 2);
+            const bool isHigh = unit >= 0xD800 && unit <= 0xDBFF;
+            if (isHigh && AText.substr(at + 6, 2) == "\\u") {
+                const int low = EscapedUnitAt(AText, at + 8);
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    at += 12; // a whole pair
+                    continue;
+                }
+            }
+            if (isHigh || (unit >= 0xDC00 && unit <= 0xDFFF))
+                replace(at, at + 6, "\\ufffd");
+            at += unit >= 0 ? 6 : 2;
+        } else if (inString && byte == '\\') {
+            at += at + 1 < AText.size() && static_cast<unsigned char>(AText[at + 1]) < 0x80 ? 2 : 1;
+        } else if (byte == '"') {
+            inString = !inString;
+            ++at;
+        } else if (!inString && (byte == '-' || (byte >= '0' && byte <= '9'))) {
+            size_t end = at + 1;
+            while (end < AText.size() && IsNumberByte(AText[end]))
+                ++end;
+            const std::string_view literal = AText.substr(at, end - at);
+            if (IsOutOfRangeNumber(literal))
+                replace(at, end, '"' + std::string(literal) + '"');
+            at = end;
+        } else {
+            ++at;
+        }
+    }
+    if (!isChanged)
+        return std::nullopt;
+    out.append(AText.substr(copied));
+    return out;
+}
+
+// The object of AText as TNumberTextDomParser builds it; nothing when AText is none.
+std::optional<json> ReadJsonObject(std::string_view AText)
+{
+    json value;
+    TNumberTextDomParser reader(value, false);
+    if (!json::sax_parse(AText, &reader) || reader.is_errored() || !value.is_object())
+        return std::nullopt;
+    return value;
+}
+
 size_t Utf16Length(std::string_view AText)
 {
     return Utf8ToUtf16(AText).size();
@@ -280,11 +399,11 @@ std::optional<json> ParseJsonObject(std::string_view AText)
 {
     if (!NestingWithin(AText, kMaxJsonDepth))
         return std::nullopt;
-    json value;
-    TNumberTextDomParser reader(value, false);
-    if (!json::sax_parse(AText, &reader) || reader.is_errored() || !value.is_object())
-        return std::nullopt;
-    return value;
+    if (std::optional<json> value = ReadJsonObject(AText))
+        return value;
+    // One bad value costs only itself, not the line.
+    const std::optional<std::string> mended = MendedJsonText(AText);
+    return mended ? ReadJsonObject(*mended) : std::nullopt;
 }
 
 TIncomingMessage ReadIncomingMessage(std::string_view AText)

@@ -64,44 +64,69 @@ std::string Utf16ToUtf8(std::u16string_view AText)
     return out;
 }
 
+size_t Utf8CharacterAt(std::string_view AText, size_t AAt, size_t &AIllFormedBytes)
+{
+    const auto lead = static_cast<unsigned char>(AText[AAt]);
+    if (lead < 0x80)
+        return 1;
+    // The range of the byte after the lead; every later one is a plain continuation byte.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    size_t continuations = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        continuations = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        continuations = 2;
+        if (lead == 0xE0)
+            low = 0xA0; // no overlong form
+        else if (lead == 0xED)
+            high = 0x9F; // no surrogate
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        continuations = 3;
+        if (lead == 0xF0)
+            low = 0x90; // no overlong form
+        else if (lead == 0xF4)
+            high = 0x8F; // nothing beyond U+10FFFF
+    } else {
+        AIllFormedBytes = 1;
+        return 0;
+    }
+    for (size_t taken = 1; taken <= continuations; ++taken) {
+        if (AAt + taken >= AText.size()) {
+            AIllFormedBytes = taken;
+            return 0;
+        }
+        const auto next = static_cast<unsigned char>(AText[AAt + taken]);
+        if (next < low || next > high) {
+            AIllFormedBytes = taken;
+            return 0;
+        }
+        low = 0x80;
+        high = 0xBF;
+    }
+    return continuations + 1;
+}
+
 std::u16string Utf8ToUtf16(std::string_view AText)
 {
     std::u16string out;
     out.reserve(AText.size());
     size_t i = 0;
     while (i < AText.size()) {
+        size_t illFormed = 0;
+        const size_t length = Utf8CharacterAt(AText, i, illFormed);
+        if (length == 0) {
+            out += static_cast<char16_t>(kReplacement);
+            i += illFormed;
+            continue;
+        }
         const auto lead = static_cast<unsigned char>(AText[i]);
-        int length = 0;
-        char32_t code = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            out += static_cast<char16_t>(lead);
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2, code = lead & 0x1F, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, code = lead & 0x0F, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, code = lead & 0x07, minimum = 0x10000;
-        } else {
-            out += static_cast<char16_t>(kReplacement);
-            ++i;
-            continue;
-        }
-        int taken = 1;
-        for (; taken < length && i + taken < AText.size(); ++taken) {
-            const auto next = static_cast<unsigned char>(AText[i + taken]);
-            if ((next & 0xC0) != 0x80)
-                break;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (taken < length || code < minimum || code > 0x10FFFF
-            || (code >= 0xD800 && code <= 0xDFFF)) {
-            out += static_cast<char16_t>(kReplacement);
-            i += taken;
-            continue;
-        }
+        char32_t code = length == 1   ? lead
+                        : length == 2 ? lead & 0x1F
+                        : length == 3 ? lead & 0x0F
+                                      : lead & 0x07;
+        for (size_t k = 1; k < length; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(AText[i + k]) & 0x3F);
         AppendUtf16(out, code);
         i += length;
     }

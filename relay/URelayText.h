@@ -10,7 +10,11 @@ namespace Tasquin {
 // becomes U+FFFD.
 [[nodiscard]] std::string Utf16ToUtf8(const char16_t *AText);
 [[nodiscard]] std::string Utf16ToUtf8(std::u16string_view AText);
-// The UTF-16 form of UTF-8 text; every ill-formed byte becomes U+FFFD.
+// The UTF-16 form of UTF-8 text; each maximal ill-formed subsequence becomes one U+FFFD, as a
+// browser's decoder reads it.
 [[nodiscard]] std::u16string Utf8ToUtf16(std::string_view AText);
+// The UTF-8 character that starts at AText[AAt]: its length in bytes when it is whole and well
+// formed, else 0 with AIllFormedBytes the length of its maximal ill-formed subsequence.
+[[nodiscard]] size_t Utf8CharacterAt(std::string_view AText, size_t AAt, size_t &AIllFormedBytes);
 
 } // namespace Tasquin

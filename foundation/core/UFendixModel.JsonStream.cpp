@@ -6,6 +6,7 @@
 #include "UJsonDocuments.h"
 #include "UJsonLimits.h"
 #include "UJsonNumberTexts.h"
+#include "UJsonTextMends.h"
 
 #include <algorithm>
 #include <charconv>
@@ -360,8 +361,8 @@ bool ReadScalar(const TFieldWrite &AField, const TJsonScalar &AValue)
             AField.Put(TFieldValue(static_cast<double>(AValue.Integer)));
         else if (AValue.Kind == TKind::Unsigned)
             AField.Put(TFieldValue(static_cast<double>(AValue.Unsigned)));
-        else if (AValue.Kind == TKind::Float)
-            AField.Put(TFieldValue(AValue.Float));
+        else if (AValue.Kind == TKind::Float && std::isfinite(AValue.Float))
+            AField.Put(TFieldValue(AValue.Float)); // one beyond the doubles is no double
         else if (AValue.Kind == TKind::String && TryStrToFloatC(ScalarText(AValue), value))
             AField.Put(TFieldValue(value));
         return true;
@@ -1231,6 +1232,10 @@ private:
     case element_type::DOUBLE:
         AScalar.Kind = TKind::Float;
         AScalar.Float = AElement.get_double().value_unsafe();
+        // A number the parser could not hold stands in a mended text as a zero: its value is
+        // its literal's.
+        if (AScalar.Float == 0 && AScalar.Tokens->HasMendedNumbers())
+            AScalar.Float = JsonNumberValue(AScalar.Tokens->NumberLiteral(AToken));
         break;
     case element_type::STRING:
         AScalar.Kind = TKind::String;
@@ -1396,32 +1401,42 @@ bool SplitArrayElements(std::string_view AText, std::vector<std::string_view> &A
     return false;
 }
 
-// One parse with simdjson into the reader; nlohmann's parser decides a text simdjson refuses
-// before any event (it also reads integers beyond 64 bits and a byte order mark).
+// One parse with simdjson into the reader. A text simdjson refuses before any event is mended
+// (UJsonTextMends.h: a lone half of a surrogate pair, bytes that are no UTF-8, a number it
+// cannot hold) and parsed again; nlohmann's parser decides a text still refused (it also reads
+// a byte order mark).
 bool ParseValue(std::string_view AUtf8, TJsonRecordReader &AReader)
 {
     // The reader refuses what nests beyond kMaxJsonDepth itself, at the same event as with
     // nlohmann's parser; simdjson's limit only has to let every such text through.
     bool isParsed = false;
-    const simdjson::error_code error =
-        WithJsonDocument(AUtf8, false, kMaxJsonDepth + 1,
-                         [&](simdjson::dom::element ARoot, const TJsonTokens &ATokens) {
-                             isParsed = true;
-                             return SendDocument(ARoot, AReader, ATokens, 0) == kReaderStopped
-                                        ? simdjson::TAPE_ERROR
-                                        : simdjson::SUCCESS;
-                         });
+    const auto send = [&](simdjson::dom::element ARoot, const TJsonTokens &ATokens) {
+        isParsed = true;
+        return SendDocument(ARoot, AReader, ATokens, 0) == kReaderStopped ? simdjson::TAPE_ERROR
+                                                                          : simdjson::SUCCESS;
+    };
+    simdjson::error_code error = WithJsonDocument(AUtf8, false, kMaxJsonDepth + 1, send);
     if (isParsed)
         return error == simdjson::SUCCESS;
     TSaxEvents events(AReader);
-    return json::sax_parse(AUtf8.data(), AUtf8.data() + AUtf8.size(), &events);
+    const std::optional<TJsonTextMend> mend = TJsonTextMend::Of(AUtf8);
+    if (!mend)
+        return json::sax_parse(AUtf8.data(), AUtf8.data() + AUtf8.size(), &events);
+    error = WithMendedJsonDocument(*mend, kMaxJsonDepth + 1, send);
+    if (isParsed)
+        return error == simdjson::SUCCESS;
+    return mend->SaxParse(events);
 }
 
 bool ParseText(std::string_view AUtf8, TJsonRecordReader &AReader, TJsonTextParser AParser,
                bool AIsList)
 {
     if (AParser == TJsonTextParser::Nlohmann) {
+        // The stream cannot be read again once its events went to the records: the text is
+        // mended before, where it needs it.
         TSaxEvents events(AReader);
+        if (const std::optional<TJsonTextMend> mend = TJsonTextMend::Of(AUtf8))
+            return mend->SaxParse(events) && AReader.Done();
         return json::sax_parse(AUtf8.data(), AUtf8.data() + AUtf8.size(), &events)
                && AReader.Done();
     }
@@ -1586,10 +1601,17 @@ private:
     std::string FKey;
 };
 
-TLiteralJson::TLiteralJson(std::string_view AUtf8) : FValue(ReadBoundedJson(AUtf8))
+TLiteralJson::TLiteralJson(std::string_view AUtf8)
 {
+    // The literals are found in the text the value was read from: the mended one, when the
+    // text needed it.
+    std::optional<TJsonTextMend> mend;
+    FValue = ReadBoundedJson(AUtf8, mend);
     TFinder finder(*this);
-    (void)json::sax_parse(AUtf8.data(), AUtf8.data() + AUtf8.size(), &finder);
+    if (mend)
+        (void)mend->SaxParse(finder);
+    else
+        (void)json::sax_parse(AUtf8.data(), AUtf8.data() + AUtf8.size(), &finder);
     // By value, the last noted for each first; a value without a literal has none.
     std::stable_sort(FLiterals.begin(), FLiterals.end(),
                      [](const TLiteral &A, const TLiteral &B) { return A.Number < B.Number; });

@@ -4,11 +4,14 @@
 // the same records, or the same refusal, for any text: the reader's own rules (depth, kinds,
 // children) decide, never the parser.
 // - Simdjson, the default: parses the whole text first (several times faster), then hands its
-//   document on as events. A text it refuses goes to nlohmann's parser, which decides: integers
-//   beyond 64 bits and a byte order mark are JSON to both readers, anything else is refused.
+//   document on as events. A text it refuses for one bad value (a lone half of a surrogate
+//   pair, bytes that are no UTF-8, a number beyond 64 bits or beyond the doubles) is mended and
+//   parsed again (UJsonTextMends.h); a text still refused goes to nlohmann's parser, which
+//   decides: a byte order mark is JSON to both readers, anything else is refused.
 //   A list's text larger than kReusedJsonParserBytes is parsed element by element with the
 //   thread's reused parsers (a record's text gets a parser of its own).
-// - Nlohmann: streams the text as it parses it, in little memory.
+// - Nlohmann: streams the text as it parses it, in little memory (mended before, where it
+//   needs it: records read from a stream cannot read it again).
 // - SimdjsonByElement: Simdjson, a list's text element by element whatever its size (so that
 //   the tests and fuzz targets compare that road on small texts too).
 

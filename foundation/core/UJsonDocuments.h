@@ -3,13 +3,17 @@
 // JSON text read with simdjson's document parser and handed on as the events of nlohmann's SAX
 // interface (null, boolean, number_*, string, key, start_/end_object, start_/end_array), so
 // that one event handler reads a text from either parser. simdjson is several times faster;
-// nlohmann's parser streams in little memory and reads what simdjson refuses (integers beyond
-// 64 bits, a byte order mark), so callers fall back to it when a text is refused.
+// nlohmann's parser streams in little memory and reads what simdjson refuses (a byte order mark),
+// so callers fall back to it when a text is refused. A text refused whole for one bad value (a
+// lone half of a surrogate pair, bytes that are no UTF-8, a number beyond 64 bits or beyond the
+// doubles) is read mended instead (WithMendedJsonDocument, UJsonTextMends.h).
 //
 // Numbers come as nlohmann gives them: integers from 0 up as number_unsigned, negative ones as
 // number_integer, the others as number_float (without their literal).
 //
 // Any thread: each thread reuses parsers of its own for texts up to kReusedJsonParserBytes.
+
+#include "UJsonTextMends.h"
 
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
@@ -59,10 +63,18 @@ class TJsonTokens
 {
 public:
     TJsonTokens() = default;
-    TJsonTokens(const char *AText, const std::uint32_t *AStarts, std::uint32_t ACount)
-        : FText(AText), FStarts(AStarts), FCount(ACount)
+    // AHasMendedNumbers: the parsed text was a mended one's (TJsonTextMend), AText its Text, in
+    // which the numbers that the parsed text writes as zeros stand as they were written.
+    TJsonTokens(const char *AText, const std::uint32_t *AStarts, std::uint32_t ACount,
+                bool AHasMendedNumbers = false)
+        : FText(AText), FStarts(AStarts), FCount(ACount), FHasMendedNumbers(AHasMendedNumbers)
     {
     }
+
+    // Whether a number of the document whose value is 0 may stand for another number, which
+    // its literal writes (JsonNumberValue): one beyond the doubles or beyond 64 bits, which the
+    // parser could not hold.
+    [[nodiscard]] bool HasMendedNumbers() const { return FHasMendedNumbers; }
 
     // The literal of the number whose token is AToken (JSON blanks after it left out); empty
     // when that token is no number's or the tokens are not known.
@@ -99,16 +111,18 @@ private:
     const char *FText = nullptr;
     const std::uint32_t *FStarts = nullptr;
     std::uint32_t FCount = 0;
+    bool FHasMendedNumbers = false;
 };
 
-// The tokens of the text AParser parsed last, whose first byte is at AText.
+// The tokens of the text AParser parsed last, whose first byte is at AText (or, for a mended
+// text, whose literals stand at AText: see TJsonTokens).
 [[nodiscard]] inline TJsonTokens ParsedJsonTokens(const simdjson::dom::parser &AParser,
-                                                  const char *AText)
+                                                  const char *AText, bool AHasMendedNumbers = false)
 {
     // The first stage's tokens stay with the parser for its second stage and after it; the
     // library keeps them public for such uses, and ends them with the text's end.
     const auto &stages = *AParser.implementation;
-    return {AText, stages.structural_indexes.get(), stages.n_structural_indexes};
+    return {AText, stages.structural_indexes.get(), stages.n_structural_indexes, AHasMendedNumbers};
 }
 
 // The tokens of a value: 1 for a value that is no container, else its brackets, its elements'
@@ -116,15 +130,11 @@ private:
 // limit.
 [[nodiscard]] std::uint32_t JsonTokenCount(simdjson::dom::element AValue);
 
-// Parses AText (AIsPadded: simdjson::SIMDJSON_PADDING readable bytes follow it, so it is not
-// copied) and hands the root element to AUse, which returns an error code of its own; an AUse
-// that takes a second argument gets the text's tokens (TJsonTokens) with it. The parse's error
-// when the text is refused (EMPTY for an empty text). The document's strings live until AUse
-// returns. simdjson's depth limit AMaxDepth refuses a container at that depth unless it is
-// empty: a reader that counts its own depth and accepts N levels passes N + 1.
+// WithJsonDocument, its tokens reading literals at ALiterals (AText itself, or a mended text's
+// Text).
 template <class TUse>
-simdjson::error_code WithJsonDocument(std::string_view AText, bool AIsPadded, int AMaxDepth,
-                                      TUse &&AUse)
+simdjson::error_code WithJsonDocumentOf(std::string_view AText, bool AIsPadded, int AMaxDepth,
+                                        const char *ALiterals, bool AHasMendedNumbers, TUse &&AUse)
 {
     // An empty view may have no data pointer at all, which the parser must not copy from.
     if (AText.empty())
@@ -136,7 +146,7 @@ simdjson::error_code WithJsonDocument(std::string_view AText, bool AIsPadded, in
         if (error)
             return error;
         if constexpr (std::is_invocable_v<TUse, simdjson::dom::element, const TJsonTokens &>)
-            return AUse(root, ParsedJsonTokens(AParser, AText.data()));
+            return AUse(root, ParsedJsonTokens(AParser, ALiterals, AHasMendedNumbers));
         else
             return AUse(root);
     };
@@ -151,6 +161,32 @@ simdjson::error_code WithJsonDocument(std::string_view AText, bool AIsPadded, in
             parser.allocate(AText.size(), static_cast<std::size_t>(AMaxDepth)))
         return error;
     return parseAndUse(parser);
+}
+
+// Parses AText (AIsPadded: simdjson::SIMDJSON_PADDING readable bytes follow it, so it is not
+// copied) and hands the root element to AUse, which returns an error code of its own; an AUse
+// that takes a second argument gets the text's tokens (TJsonTokens) with it. The parse's error
+// when the text is refused (EMPTY for an empty text). The document's strings live until AUse
+// returns. simdjson's depth limit AMaxDepth refuses a container at that depth unless it is
+// empty: a reader that counts its own depth and accepts N levels passes N + 1.
+template <class TUse>
+simdjson::error_code WithJsonDocument(std::string_view AText, bool AIsPadded, int AMaxDepth,
+                                      TUse &&AUse)
+{
+    return WithJsonDocumentOf(AText, AIsPadded, AMaxDepth, AText.data(), false,
+                              std::forward<TUse>(AUse));
+}
+
+// WithJsonDocument of a text that was refused and mended (TJsonTextMend): the document of
+// AMend's Parsed, whose tokens find the literals of its numbers in AMend's Text (so a number
+// written as a zero there has its own literal, and its value is that literal's). Readers of
+// such a document take numbers through the tokens: SendJsonDocumentEvents and JsonDocumentValue,
+// which know none, would hand such a number on as the zero.
+template <class TUse>
+simdjson::error_code WithMendedJsonDocument(const TJsonTextMend &AMend, int AMaxDepth, TUse &&AUse)
+{
+    return WithJsonDocumentOf(AMend.Parsed(), true, AMaxDepth, AMend.Text().data(),
+                              !AMend.Numbers().empty(), std::forward<TUse>(AUse));
 }
 
 // AElement as nlohmann's value: what nlohmann's parser gives for the same text (numbers as

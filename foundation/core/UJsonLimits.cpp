@@ -1,5 +1,6 @@
 #include "UJsonLimits.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -115,22 +116,27 @@ private:
 // Reads AText into AValue with the bounds of ParseBoundedJson; false when it is no JSON (or,
 // with AThrows, the JSON library's parse error). A text too short to take kMaxJsonFormBytes is
 // built at once; a longer one is counted first, and refused (AIsOverBudget) or built into exactly
-// the room it was counted to take.
-bool ReadBounded(std::string_view AText, int AMaxDepth, bool AThrows, TJson &AValue,
-                 bool &AIsOverBudget)
+// the room it was counted to take. AMend, when given, is AText mended: its Parsed is read.
+bool ReadBounded(std::string_view AText, const TJsonTextMend *AMend, int AMaxDepth, bool AThrows,
+                 TJson &AValue, bool &AIsOverBudget)
 {
+    const auto parse = [&](auto &AEvents) {
+        return AMend != nullptr ? AMend->SaxParse(AEvents)
+                                : TJson::sax_parse(AText.begin(), AText.end(), &AEvents);
+    };
     AIsOverBudget = false;
+    AValue = TJson();
     if (AText.size() <= kMaxJsonFormBytes / kMaxFormBytesPerChar) {
         TJsonValueBuilder builder(AValue, AMaxDepth + 1, AThrows);
-        return TJson::sax_parse(AText.begin(), AText.end(), &builder);
+        return parse(builder);
     }
     TJsonFormCount count(kMaxJsonFormBytes, AThrows);
-    if (!TJson::sax_parse(AText.begin(), AText.end(), &count)) {
+    if (!parse(count)) {
         AIsOverBudget = count.IsOverBudget();
         return false;
     }
     TJsonValueBuilder builder(AValue, AMaxDepth + 1, AThrows, &count.ElementCounts());
-    return TJson::sax_parse(AText.begin(), AText.end(), &builder);
+    return parse(builder);
 }
 
 } // namespace
@@ -340,9 +346,15 @@ nlohmann::ordered_json ParseBoundedJson(std::string_view AText, int AMaxDepth) n
             return nlohmann::ordered_json::value_t::discarded;
         nlohmann::ordered_json value;
         bool isOverBudget = false;
-        if (!ReadBounded(AText, AMaxDepth, false, value, isOverBudget))
-            return nlohmann::ordered_json::value_t::discarded;
-        return value;
+        if (ReadBounded(AText, nullptr, AMaxDepth, false, value, isOverBudget))
+            return value;
+        // A lone half of a surrogate pair, bytes that are no UTF-8 or a number beyond the
+        // doubles cost only themselves.
+        const std::optional<TJsonTextMend> mend =
+            isOverBudget ? std::nullopt : TJsonTextMend::Of(AText);
+        if (mend && ReadBounded(mend->Text(), &*mend, AMaxDepth, false, value, isOverBudget))
+            return value;
+        return nlohmann::ordered_json::value_t::discarded;
     } catch (...) {
         return nlohmann::ordered_json::value_t::discarded;
     }
@@ -350,13 +362,32 @@ nlohmann::ordered_json ParseBoundedJson(std::string_view AText, int AMaxDepth) n
 
 nlohmann::ordered_json ReadBoundedJson(std::string_view AText, int AMaxDepth)
 {
+    std::optional<TJsonTextMend> mend;
+    return ReadBoundedJson(AText, mend, AMaxDepth);
+}
+
+nlohmann::ordered_json ReadBoundedJson(std::string_view AText, std::optional<TJsonTextMend> &AMend,
+                                       int AMaxDepth)
+{
+    AMend.reset();
     if (JsonNestsDeeperThan(AText, AMaxDepth))
         throw std::runtime_error("the JSON text nests deeper than " + std::to_string(AMaxDepth)
                                  + " levels");
     nlohmann::ordered_json value;
     bool isOverBudget = false;
-    if (!ReadBounded(AText, AMaxDepth, true, value, isOverBudget) && isOverBudget)
-        throw std::runtime_error("the JSON text's parsed form would take more than "
-                                 + std::to_string(kMaxJsonFormBytes / (1024 * 1024)) + " MB");
-    return value;
+    try {
+        if (ReadBounded(AText, nullptr, AMaxDepth, true, value, isOverBudget) || !isOverBudget)
+            return value;
+    } catch (const nlohmann::ordered_json::exception &) {
+        // A lone half of a surrogate pair, bytes that are no UTF-8 or a number beyond the
+        // doubles cost only themselves; any other fault is the text's.
+        AMend = TJsonTextMend::Of(AText);
+        if (!AMend)
+            throw;
+        if (ReadBounded(AMend->Text(), &*AMend, AMaxDepth, true, value, isOverBudget)
+            || !isOverBudget)
+            return value;
+    }
+    throw std::runtime_error("the JSON text's parsed form would take more than "
+                             + std::to_string(kMaxJsonFormBytes / (1024 * 1024)) + " MB");
 }

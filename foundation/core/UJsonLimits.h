@@ -11,11 +11,14 @@
 // so the parsed form of a long text is counted before it is built, and a text whose form would
 // take more than kMaxJsonFormBytes is refused unbuilt. Any thread.
 
+#include "UJsonTextMends.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,14 +40,20 @@ inline constexpr std::size_t kMaxJsonFormBytes = 64 * 1024 * 1024;
 
 // Parses outside input. A discarded value (is_discarded()) when the text is not JSON, nests
 // deeper than AMaxDepth, its parsed form would take more than kMaxJsonFormBytes, or memory runs
-// out. Never throws.
+// out. Never throws. A lone half of a surrogate pair, bytes that are no UTF-8 and a number
+// beyond the doubles cost only themselves (UJsonTextMends.h): U+FFFD, and an infinite double.
 [[nodiscard]] nlohmann::ordered_json ParseBoundedJson(std::string_view AText,
                                                       int AMaxDepth = kMaxJsonDepth) noexcept;
 
 // Parses outside input for a reader that reports failures by exception: throws
 // std::runtime_error when the text nests deeper than AMaxDepth or its parsed form would take more
-// than kMaxJsonFormBytes, and the JSON library's parse error when it is not JSON.
+// than kMaxJsonFormBytes, and the JSON library's parse error when it is not JSON. Mends as
+// ParseBoundedJson does.
 [[nodiscard]] nlohmann::ordered_json ReadBoundedJson(std::string_view AText,
+                                                     int AMaxDepth = kMaxJsonDepth);
+// The same; AMend holds the mended text when the text was read mended (nothing otherwise).
+[[nodiscard]] nlohmann::ordered_json ReadBoundedJson(std::string_view AText,
+                                                     std::optional<TJsonTextMend> &AMend,
                                                      int AMaxDepth = kMaxJsonDepth);
 
 // The names of an ordered JSON object being filled, by their place among its members.

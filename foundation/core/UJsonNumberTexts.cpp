@@ -1,8 +1,10 @@
 #include "UJsonNumberTexts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 std::optional<bool> IsWholeNumberLiteral(std::string_view ALiteral)
 {
@@ -69,4 +71,67 @@ std::optional<bool> IsWholeNumberLiteral(std::string_view ALiteral)
     else
         lowest = static_cast<std::int64_t>(wholeEnd - 1 - wholeLastNonZero);
     return lowest + exponent >= 0;
+}
+
+bool IsBeyondTheDoubles(std::string_view ALiteral)
+{
+    const auto isDigit = [](char AChar) { return AChar >= '0' && AChar <= '9'; };
+    // The power of ten of the first digit that is not 0, with the exponent: 0 or more is at
+    // least 1, so beyond the doubles whenever the double is out of range.
+    std::size_t at = ALiteral.starts_with('-') ? 1 : 0;
+    bool isSignificant = false;
+    std::int64_t power = 0;
+    for (; at < ALiteral.size() && isDigit(ALiteral[at]); ++at) {
+        if (isSignificant)
+            ++power;
+        else
+            isSignificant = ALiteral[at] != '0';
+    }
+    if (at < ALiteral.size() && ALiteral[at] == '.') {
+        std::int64_t zeros = 0;
+        for (++at; at < ALiteral.size() && isDigit(ALiteral[at]); ++at) {
+            if (isSignificant)
+                continue;
+            if (ALiteral[at] == '0') {
+                ++zeros;
+            } else {
+                isSignificant = true;
+                power = -(zeros + 1);
+            }
+        }
+    }
+    if (!isSignificant)
+        return false;
+    std::int64_t exponent = 0;
+    if (at < ALiteral.size() && (ALiteral[at] == 'e' || ALiteral[at] == 'E')) {
+        ++at;
+        const bool isNegative = at < ALiteral.size() && ALiteral[at] == '-';
+        if (at < ALiteral.size() && (ALiteral[at] == '-' || ALiteral[at] == '+'))
+            ++at;
+        // Far beyond any double either way; no overflow however many digits.
+        constexpr std::int64_t kFar = std::int64_t(1) << 40;
+        for (; at < ALiteral.size() && isDigit(ALiteral[at]); ++at)
+            exponent = std::min(kFar, exponent * 10 + (ALiteral[at] - '0'));
+        if (isNegative)
+            exponent = -exponent;
+    }
+    if (power + exponent < std::numeric_limits<double>::max_exponent10)
+        return false;
+    // Near the largest double only the conversion knows.
+    double value = 0;
+    const auto result = std::from_chars(ALiteral.data(), ALiteral.data() + ALiteral.size(), value);
+    return result.ec == std::errc::result_out_of_range;
+}
+
+double JsonNumberValue(std::string_view ALiteral)
+{
+    double value = 0;
+    const auto result = std::from_chars(ALiteral.data(), ALiteral.data() + ALiteral.size(), value);
+    if (result.ec == std::errc())
+        return value;
+    if (result.ec != std::errc::result_out_of_range)
+        return 0;
+    const double magnitude =
+        IsBeyondTheDoubles(ALiteral) ? std::numeric_limits<double>::infinity() : 0.0;
+    return ALiteral.starts_with('-') ? -magnitude : magnitude;
 }

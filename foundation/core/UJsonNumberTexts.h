@@ -13,3 +13,13 @@
 // "5005.0000000000000001" and "1e-400" do not, whatever double they round to. Nothing for a
 // text that is no number literal ("x", "5005.", "1,5").
 [[nodiscard]] std::optional<bool> IsWholeNumberLiteral(std::string_view ALiteral);
+
+// Whether the number a JSON number literal writes lies beyond the doubles: its nearest double
+// would be infinite ("1e400", "-1e309", 400 digits). False for one too small for them
+// ("1e-400", which is 0) and for a text that is no number literal.
+[[nodiscard]] bool IsBeyondTheDoubles(std::string_view ALiteral);
+
+// The value of a JSON number literal as a browser reads it: the nearest double, infinite (with
+// the literal's sign) beyond the doubles, 0 (with its sign) below them. 0 for a text that is no
+// number literal. Any locale.
+[[nodiscard]] double JsonNumberValue(std::string_view ALiteral);

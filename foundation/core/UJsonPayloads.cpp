@@ -1,9 +1,9 @@
 #include "UJsonPayloads.h"
 
 #include "UJsonDocuments.h"
+#include "UJsonNumberTexts.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -107,23 +107,6 @@ bool IsInPlaceWhole(std::int64_t AValue, TKind AKind)
 std::size_t TextBytesOf(std::string_view AText)
 {
     return AText.size() <= kInPlaceBytes ? 0 : AText.size();
-}
-
-// The value of a number literal (as JSON writes it; nlohmann's and simdjson's readers round it
-// the same way). One beyond the doubles is infinite, or 0 for a negative exponent.
-double LiteralValue(std::string_view ALiteral)
-{
-    double value = 0;
-    const char *end = ALiteral.data() + ALiteral.size();
-    const auto result = std::from_chars(ALiteral.data(), end, value);
-    if (result.ec == std::errc())
-        return value;
-    const bool isNegative = !ALiteral.empty() && ALiteral.front() == '-';
-    const std::size_t exponent = ALiteral.find_first_of("eE");
-    const bool isTiny = exponent != std::string_view::npos && exponent + 1 < ALiteral.size()
-                        && ALiteral[exponent + 1] == '-';
-    const double magnitude = isTiny ? 0.0 : std::numeric_limits<double>::infinity();
-    return isNegative ? -magnitude : magnitude;
 }
 
 // Index after the node at AIndex and everything in it.
@@ -291,25 +274,28 @@ std::optional<TJsonPayload> TJsonPayload::Parse(std::string_view AText, int AMax
     auto block = std::make_shared<TJsonPayloadBlock>();
     TJsonPayloadBuilder builder(block, AMaxDepth);
     // simdjson refuses a container at its limit; the builder counts the levels itself.
-    const simdjson::error_code error = WithJsonDocument(
-        AText, false, AMaxDepth + 1, [&](simdjson::dom::element ARoot, const TJsonTokens &ATokens) {
-            return builder.Add(ARoot, AText, ATokens, 0) ? simdjson::SUCCESS
-                                                         : simdjson::DEPTH_ERROR;
-        });
+    bool isParsed = false;
+    std::string_view text = AText;
+    const auto add = [&](simdjson::dom::element ARoot, const TJsonTokens &ATokens) {
+        isParsed = true;
+        return builder.Add(ARoot, text, ATokens, 0) ? simdjson::SUCCESS : simdjson::DEPTH_ERROR;
+    };
+    simdjson::error_code error = WithJsonDocument(AText, false, AMaxDepth + 1, add);
     if (error == simdjson::SUCCESS && builder.IsComplete())
         return builder.Take();
-    if (error != simdjson::NUMBER_ERROR)
+    if (isParsed)
         return std::nullopt;
-    // Whole numbers beyond 64 bits: nlohmann's reader takes them as floating-point numbers.
+    // A lone half of a surrogate pair, bytes that are no UTF-8 and numbers the parser cannot
+    // hold (beyond 64 bits, beyond the doubles) cost only themselves: the text is read mended,
+    // the numbers' literals kept.
+    const std::optional<TJsonTextMend> mend = TJsonTextMend::Of(AText);
+    if (!mend)
+        return std::nullopt;
     builder.Abandon();
-    try {
-        // The builder refuses the levels beyond the limit, and nlohmann's reader keeps its own
-        // stack, so no depth reaches the call stack.
-        if (nlohmann::ordered_json::sax_parse(AText.begin(), AText.end(), &builder)
-            && builder.IsComplete())
-            return builder.Take();
-    } catch (const std::exception &) {
-    }
+    text = mend->Text();
+    error = WithMendedJsonDocument(*mend, AMaxDepth + 1, add);
+    if (error == simdjson::SUCCESS && builder.IsComplete())
+        return builder.Take();
     return std::nullopt;
 }
 
@@ -351,7 +337,7 @@ double TJsonPayload::GetDouble() const
     case TKind::jpkUnsigned:
         return static_cast<double>(WholeOf(node, FBlock->Texts()));
     case TKind::jpkFloat:
-        return LiteralValue(TextOf(node, FBlock->Texts()));
+        return JsonNumberValue(TextOf(node, FBlock->Texts()));
     default:
         return 0;
     }

@@ -57,7 +57,9 @@ public:
     TJsonPayload() = default;
 
     // Reads AText (UTF-8, one JSON value) into a block of its own. Nothing when the text is no
-    // JSON value or nests deeper than AMaxDepth. Any thread.
+    // JSON value or nests deeper than AMaxDepth. A lone half of a surrogate pair and bytes that
+    // are no UTF-8 read as U+FFFD, a number beyond the doubles keeps its literal
+    // (UJsonTextMends.h). Any thread.
     [[nodiscard]] static std::optional<TJsonPayload> Parse(std::string_view AText,
                                                            int AMaxDepth = kMaxJsonDepth);
     // The same value as AValue, in a block of its own (tests, and values the program makes).

@@ -758,37 +758,54 @@ private:
 
 // Reads the reply with TReplyEvents; on success the result's text, as it stands in the reply,
 // goes to AResult (numbers as they were written: an integer beyond 64 bits, which simdjson
-// refuses, is not printed again as a double). Throws Exception for a reply nesting deeper than
-// kMaxJsonDepth and for a 2xx reply that is not JSON.
+// refuses, is not printed again as a double). A reply nlohmann's parser refuses for a lone half
+// of a surrogate pair, bytes that are no UTF-8 or a number beyond the doubles is read mended
+// (UJsonTextMends.h; AMend keeps the mended text, in which AResult then stands). Throws
+// Exception for a reply nesting deeper than kMaxJsonDepth and for a 2xx reply that is not JSON.
 void ReadParsedReply(simdjson::padded_string_view APadded, bool AIsSuccessStatus,
                      std::string_view AResultKey, TGqlReplyReading &AReading,
-                     std::string_view &AResult)
+                     std::string_view &AResult, std::optional<TJsonTextMend> &AMend)
 {
     const std::string_view text(APadded.data(), APadded.size());
     if (JsonNestsDeeperThan(text))
         throw Exception(
             QStringLiteral("the reply nests deeper than %1 levels => ").arg(kMaxJsonDepth)
             + Excerpt(text));
-    TReplyEvents events(AResultKey, AIsSuccessStatus);
-    bool isParsed = false;
-    try {
-        isParsed = nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &events);
-    } catch (const std::bad_alloc &) {
-        throw;
-    } catch (const std::exception &) {
-        isParsed = false;
+    const auto parse = [&](TReplyEvents &AEvents) {
+        try {
+            return AMend ? AMend->SaxParse(AEvents)
+                         : nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &AEvents);
+        } catch (const std::bad_alloc &) {
+            throw;
+        } catch (const std::exception &) {
+            return false;
+        }
+    };
+    AMend.reset();
+    std::optional<TReplyEvents> events(std::in_place, AResultKey, AIsSuccessStatus);
+    bool isParsed = parse(*events);
+    if (!isParsed) {
+        AMend = TJsonTextMend::Of(text);
+        if (AMend) {
+            events.emplace(AResultKey, AIsSuccessStatus);
+            isParsed = parse(*events);
+        }
     }
     if (!isParsed) {
         if (AIsSuccessStatus)
             throw Exception(QStringLiteral("cannot parse json string => ") + Excerpt(text));
         return;
     }
-    events.Into(AReading);
+    events->Into(AReading);
     if (!AReading.Succeed)
         return;
     // Found as nlohmann's reading found it: the on-demand parser checks no number it passes.
+    const simdjson::padded_string_view found =
+        AMend ? simdjson::padded_string_view(AMend->Text().data(), AMend->Text().size(),
+                                             AMend->Text().size() + kJsonTextMendPaddingBytes)
+              : APadded;
     bool isFound = false;
-    if (FindResultText(APadded, AResultKey, isFound, AResult) != simdjson::SUCCESS || !isFound)
+    if (FindResultText(found, AResultKey, isFound, AResult) != simdjson::SUCCESS || !isFound)
         throw Exception(QStringLiteral("cannot find the result in => ") + Excerpt(text));
 }
 
@@ -852,10 +869,12 @@ TGqlReplyReading ReadReply(std::string_view AUtf8, int AStatusCode, const QStrin
     const bool isRead =
         (AReadResult == nullptr && ReadReplyOnce(padded, isSuccessStatus, resultKey, reading))
         || ReadReplyDocument(padded, isSuccessStatus, resultKey, reading, AReadResult);
+    // The mended reply, when it needed one: the result's text stands in it.
+    std::optional<TJsonTextMend> mend;
     if (!isRead) {
         reading = TGqlReplyReading();
         std::string_view result;
-        ReadParsedReply(padded, isSuccessStatus, resultKey, reading, result);
+        ReadParsedReply(padded, isSuccessStatus, resultKey, reading, result, mend);
         if (reading.Succeed && AReadResult != nullptr)
             (*AReadResult)(reading, TJsonValueText(result));
         else if (reading.Succeed)

@@ -1,6 +1,8 @@
 #include "UDataAccess.SocketIOJsonStreams.h"
 
 #include "UDataAccess.SocketIOFrames.h"
+#include "UJsonNumberTexts.h"
+#include "UJsonTextMends.h"
 
 #include <QByteArrayView>
 
@@ -59,57 +61,15 @@ void AppendUtf8(std::string &AOut, std::uint32_t ACodePoint)
     }
 }
 
-// Whether the literal of a number that is no double (std::from_chars found it out of range) is
-// too large rather than too small: the power of ten of its first significant digit, with its
-// exponent, is 0 or more.
-bool IsBeyondTheDoubles(std::string_view ALiteral)
-{
-    std::size_t at = ALiteral.starts_with('-') ? 1 : 0;
-    bool isSignificant = false;
-    std::int64_t power = 0;
-    for (; at < ALiteral.size() && IsDigit(ALiteral[at]); ++at) {
-        if (isSignificant)
-            ++power;
-        else
-            isSignificant = ALiteral[at] != '0';
-    }
-    if (at < ALiteral.size() && ALiteral[at] == '.') {
-        std::int64_t zeros = 0;
-        for (++at; at < ALiteral.size() && IsDigit(ALiteral[at]); ++at) {
-            if (isSignificant)
-                continue;
-            if (ALiteral[at] == '0') {
-                ++zeros;
-            } else {
-                isSignificant = true;
-                power = -(zeros + 1);
-            }
-        }
-    }
-    if (!isSignificant)
-        return false;
-    std::int64_t exponent = 0;
-    if (at < ALiteral.size() && (ALiteral[at] == 'e' || ALiteral[at] == 'E')) {
-        ++at;
-        const bool isNegative = at < ALiteral.size() && ALiteral[at] == '-';
-        if (at < ALiteral.size() && (ALiteral[at] == '-' || ALiteral[at] == '+'))
-            ++at;
-        // Far beyond any double either way; no overflow however many digits.
-        constexpr std::int64_t kFar = std::int64_t(1) << 40;
-        for (; at < ALiteral.size() && IsDigit(ALiteral[at]); ++at)
-            exponent = std::min(kFar, exponent * 10 + (ALiteral[at] - '0'));
-        if (isNegative)
-            exponent = -exponent;
-    }
-    return power + exponent >= 0;
-}
-
 } // namespace
 
 bool TJsonStreamReader::Start()
 {
     FAt = 0;
-    return IsValidUtf8(QByteArrayView(FText.data(), qsizetype(FText.size())));
+    // Most texts are UTF-8 whole (a WebSocket text message always is): then no string's byte
+    // needs a closer look.
+    FIsUtf8 = IsValidUtf8(QByteArrayView(FText.data(), qsizetype(FText.size())));
+    return true;
 }
 
 void TJsonStreamReader::SkipSpace()
@@ -133,11 +93,14 @@ bool TJsonStreamReader::ReadWord(std::string_view AWord)
 bool TJsonStreamReader::ReadString()
 {
     // To the closing quote: its end, the bytes the text takes decoded, and no control character.
+    // A lone half of a surrogate pair and each maximal ill-formed subsequence of UTF-8 read as
+    // U+FFFD (three bytes), as a browser reads them (UJsonTextMends.h).
+    constexpr std::size_t kReplacementBytes = 3;
     const std::size_t begin = FAt + 1;
     std::size_t end = begin;
     std::size_t decodedBytes = 0;
-    bool hasEscapes = false;
-    for (;; ++end, ++decodedBytes) {
+    bool isPlain = true; // the string is its bytes: no escape, nothing ill-formed
+    for (;;) {
         if (end >= FText.size())
             return false;
         const auto c = static_cast<unsigned char>(FText[end]);
@@ -145,18 +108,46 @@ bool TJsonStreamReader::ReadString()
             break;
         if (c < 0x20)
             return false;
-        if (c != '\\')
+        if (c >= 0x80 && !FIsUtf8) {
+            int illFormed = 0;
+            const int length = Utf8CharacterAt(FText, end, illFormed);
+            if (length > 0) {
+                end += std::size_t(length);
+                decodedBytes += std::size_t(length);
+            } else {
+                isPlain = false;
+                end += std::size_t(illFormed);
+                decodedBytes += kReplacementBytes;
+            }
             continue;
-        hasEscapes = true;
+        }
+        if (c != '\\') {
+            ++end;
+            ++decodedBytes;
+            continue;
+        }
+        isPlain = false;
         if (++end >= FText.size())
             return false;
-        if (FText[end] != 'u')
+        if (FText[end] != 'u') {
+            ++end;
+            ++decodedBytes;
             continue;
-        // A code unit takes up to three bytes, a surrogate pair's four (two each); one that is
-        // no hexadecimal number fails below.
+        }
+        // A code unit takes up to three bytes, a surrogate pair four, a lone half U+FFFD's
+        // three; one that is no hexadecimal number fails below.
         const int unit = CodeUnitAt(FText, end + 1);
-        decodedBytes += unit < 0x80 ? 0 : unit < 0x800 ? 1 : unit < 0xD800 || unit > 0xDFFF ? 2 : 1;
-        end += std::min<std::size_t>(4, FText.size() - end - 1);
+        end += 1 + std::min<std::size_t>(4, FText.size() - end - 1);
+        if (unit >= 0xD800 && unit <= 0xDBFF && end + 1 < FText.size() && FText[end] == '\\'
+            && FText[end + 1] == 'u') {
+            const int low = CodeUnitAt(FText, end + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                end += 6;
+                decodedBytes += 4;
+                continue;
+            }
+        }
+        decodedBytes += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
     }
     const std::string_view raw = FText.substr(begin, end - begin);
     FAt = end + 1;
@@ -165,11 +156,21 @@ bool TJsonStreamReader::ReadString()
         std::string().swap(FString);
     FString.clear();
     FString.reserve(decodedBytes);
-    if (!hasEscapes) {
+    if (isPlain) {
         FString.assign(raw);
         return true;
     }
     for (std::size_t at = 0; at < raw.size(); ++at) {
+        if (static_cast<unsigned char>(raw[at]) >= 0x80 && !FIsUtf8) {
+            int illFormed = 0;
+            const int length = Utf8CharacterAt(raw, at, illFormed);
+            if (length > 0)
+                FString.append(raw.substr(at, std::size_t(length)));
+            else
+                AppendUtf8(FString, 0xFFFD);
+            at += std::size_t(length > 0 ? length : illFormed) - 1;
+            continue;
+        }
         if (raw[at] != '\\') {
             FString += raw[at];
             continue;
@@ -202,17 +203,16 @@ bool TJsonStreamReader::ReadString()
                 return false;
             at += 4;
             std::uint32_t codePoint = std::uint32_t(unit);
-            // A high surrogate needs the low one after it; a low one alone is no character.
-            if (unit >= 0xDC00 && unit <= 0xDFFF)
-                return false;
-            if (unit >= 0xD800 && unit <= 0xDBFF) {
-                if (at + 2 >= raw.size() || raw[at + 1] != '\\' || raw[at + 2] != 'u')
-                    return false;
+            if (unit >= 0xD800 && unit <= 0xDFFF)
+                codePoint = 0xFFFD; // a half without its other half
+            if (unit >= 0xD800 && unit <= 0xDBFF && at + 2 < raw.size() && raw[at + 1] == '\\'
+                && raw[at + 2] == 'u') {
                 const int low = CodeUnitAt(raw, at + 3);
-                if (low < 0xDC00 || low > 0xDFFF)
-                    return false;
-                at += 6;
-                codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + std::uint32_t(low - 0xDC00);
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    at += 6;
+                    codePoint = 0x10000 + ((std::uint32_t(unit) - 0xD800) << 10)
+                                + std::uint32_t(low - 0xDC00);
+                }
             }
             AppendUtf8(FString, codePoint);
             break;
@@ -266,15 +266,13 @@ TJsonStreamReader::ReadNumber(std::int64_t &AInteger, std::uint64_t &AUnsigned, 
         if (!isNegative && std::from_chars(first, last, AUnsigned).ec == std::errc())
             return TNumberKind::nkUnsigned;
     }
-    // A fraction, an exponent, or a whole number beyond 64 bits.
+    // A fraction, an exponent, or a whole number beyond 64 bits; beyond the doubles, infinite
+    // (its literal kept, as a browser reads it).
     const std::from_chars_result result = std::from_chars(first, last, AFloat);
-    if (result.ec == std::errc::result_out_of_range) {
-        if (IsBeyondTheDoubles(literal))
-            return TNumberKind::nkInvalid;
-        AFloat = isNegative ? -0.0 : 0.0;
-    } else if (result.ec != std::errc()) {
+    if (result.ec == std::errc::result_out_of_range)
+        AFloat = JsonNumberValue(literal);
+    else if (result.ec != std::errc())
         return TNumberKind::nkInvalid;
-    }
     FLiteral.assign(literal);
     return TNumberKind::nkFloat;
 }

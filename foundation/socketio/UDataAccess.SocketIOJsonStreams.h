@@ -6,12 +6,14 @@
 // or number at hand: nlohmann's own reader keeps every character since the last string or number
 // for its error messages, so a run of brackets or literals cost as much again as the text.
 //
-// It reads what simdjson's document reader reads (strict JSON in UTF-8, no byte order mark), and
-// also whole numbers beyond 64 bits, which simdjson refuses: as numbers of the floating kind with
-// their literal, as nlohmann's reader hands them on. Numbers come as nlohmann gives them: integers
-// from 0 up as number_unsigned, negative ones (and -0) as number_integer, the others as
-// number_float with their literal; a number beyond the doubles is refused. Nesting is bounded by
-// the events, which refuse what is too deep. Any thread; one reader per text.
+// It reads what simdjson's document reader reads of a mended text (UJsonTextMends.h: strict JSON,
+// no byte order mark; a lone half of a surrogate pair and bytes that are no UTF-8 read as U+FFFD,
+// as a browser reads them): whole numbers beyond 64 bits and numbers beyond the doubles as numbers
+// of the floating kind with their literal, as nlohmann's reader hands them on (infinite beyond
+// the doubles). Numbers come as nlohmann gives them: integers from 0 up as number_unsigned,
+// negative ones (and -0) as number_integer, the others as number_float with their literal.
+// Nesting is bounded by the events, which refuse what is too deep. Any thread; one reader per
+// text.
 
 #include <nlohmann/json.hpp>
 
@@ -35,7 +37,7 @@ public:
 private:
     enum class TNumberKind { nkInvalid, nkInteger, nkUnsigned, nkFloat };
 
-    // Back to the text's start; false when the text is no UTF-8 (no JSON text, whatever it holds).
+    // Back to the text's start.
     bool Start();
     void SkipSpace();
     // The string whose opening quote stands at FAt, decoded into FString, which takes no more
@@ -49,6 +51,7 @@ private:
     bool ReadWord(std::string_view AWord);
 
     std::string_view FText;
+    bool FIsUtf8 = true; // the whole text is UTF-8
     std::size_t FAt = 0;
     std::string FString;
     std::string FLiteral;

@@ -26,6 +26,15 @@ bool Walk(simdjson::dom::element element, TJsonValueBuilder &builder)
     return SendJsonDocumentEvents(element, builder, scratch);
 }
 
+// Whether simdjson's document reader refused a text for what a browser reads and the stream
+// reader reads too (UJsonTextMends.h): a lone half of a surrogate pair, bytes that are no UTF-8,
+// a number beyond the doubles or beyond 64 bits. Such a text is read as a stream.
+bool IsReadAsStream(simdjson::error_code error)
+{
+    return error == simdjson::STRING_ERROR || error == simdjson::UTF8_ERROR
+           || error == simdjson::NUMBER_ERROR;
+}
+
 // Parses ATEXT with simdjson and hands the document to AUse. The parser's depth limit is
 // kMaxPacketJsonDepth.
 template <class TUse>
@@ -308,8 +317,10 @@ bool ParseEvent(QByteArrayView body, bool isPadded, const TSocketIoParseTarget &
         target.Block ? target.Block : std::make_shared<TJsonPayloadBlock>();
     if (json.size() > target.MaxDocumentBytes)
         return ReadEventStream(json, block, nameOf, packet);
+    bool isParsed = false;
     const simdjson::error_code error =
         WithDocument(json, isPadded, [&](simdjson::dom::element root, const TJsonTokens &tokens) {
+            isParsed = true;
             simdjson::dom::array array;
             std::string_view name;
             if (root.get_array().get(array) || array.size() == 0
@@ -338,9 +349,9 @@ bool ParseEvent(QByteArrayView body, bool isPadded, const TSocketIoParseTarget &
             packet.Data = builder.Take();
             return simdjson::SUCCESS;
         });
-    if (error != simdjson::NUMBER_ERROR)
+    if (isParsed || !IsReadAsStream(error))
         return error == simdjson::SUCCESS;
-    // The slow way for integers beyond 64 bits, which the document reader refuses.
+    // The slow way for what the document reader refuses whole where one value is odd.
     return ReadEventStream(json, block, nameOf, packet);
 }
 
@@ -422,8 +433,10 @@ bool ParsePacketJson(QByteArrayView text, TJson &value, bool isPadded)
             TJsonValueBuilder builder(value, kMaxPacketJsonDepth);
             return Walk(root, builder) ? simdjson::SUCCESS : simdjson::DEPTH_ERROR;
         });
-    if (error == simdjson::NUMBER_ERROR)
+    if (IsReadAsStream(error)) {
+        value = TJson();
         return ParseAsStream(text, value);
+    }
     return error == simdjson::SUCCESS;
 }
 
@@ -431,7 +444,7 @@ bool IsPacketJson(QByteArrayView text, QString *errorText)
 {
     simdjson::error_code error =
         WithDocument(text, false, [](simdjson::dom::element) { return simdjson::SUCCESS; });
-    if (error == simdjson::NUMBER_ERROR) {
+    if (IsReadAsStream(error)) {
         TJson value;
         if (ParseAsStream(text, value))
             return true;

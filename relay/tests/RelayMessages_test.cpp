@@ -1,5 +1,6 @@
 #include "Tasquin.h"
 #include "URelayMessages.h"
+#include "URelayText.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,62 @@ TEST(RelayMessages, NumbersAreReadAsTheTextTheyCameAs)
         // A whole number written with a fraction is still no integer: the default.
         EXPECT_EQ(delivery.Quantity, 1) << text;
     }
+}
+
+// A line from the app with one bad value is the message, read with the rest of its values, as
+// a browser reads it: a text cut between the two halves of an emoji (a lone half) and bytes that
+// are no UTF-8 read as U+FFFD, a number beyond the doubles as the text it came as (an amount
+// that is no decimal integer is then handed on as 0). Before, the whole line was no message.
+TEST(RelayMessages, ALineWithOneBadValueIsReadWithTheRest)
+{
+    const std::string replacement = "\xEF\xBF\xBD";
+    struct
+    {
+        const char *Name;
+        std::string Memo;   // as written
+        std::string Amount; // as written
+        std::string ExpectedMemo;
+        int32_t ExpectedAmount;
+    } const cases[] = {
+        {"a text cut after the high half of an emoji", R"("문 앞 \ud83d")", "18000",
+         "문 앞 " + replacement, 18000},
+        {"a low half alone", R"("\udc00!")", "18000", replacement + "!", 18000},
+        {"a high half before another escape", R"("\ud83d\u0041")", "18000", replacement + "A",
+         18000},
+        {"bytes that are no UTF-8", "\"a\xC3(\xED\xA0\x80\"", "18000",
+         "a" + replacement + "(" + replacement + replacement + replacement, 18000},
+        {"an amount beyond the doubles", R"("m")", "1e400", "m", 0},
+        {"both", R"("\ud83d")", "-1.5E+309", replacement, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string text =
+            std::string(R"({"rspCode":"200","data":{"code":"CT_NEW_DELIVERY","orderNo":"B-1",)")
+            + R"("phoneNo":"050-1234-5678","memo":)" + c.Memo + R"(,"amount":)" + c.Amount
+            + R"(,"quantity":2}})";
+        const auto message = ReadIncomingMessage(text);
+        ASSERT_EQ(message.Kind, TIncomingMessage::TKind::imData);
+        // The work is handed on as text and read again there.
+        const auto data = ParseJsonObject(message.Data.dump());
+        ASSERT_TRUE(data);
+        const auto read = ReadNewDelivery(*data);
+        ASSERT_TRUE(std::holds_alternative<TNewDelivery>(read));
+        const auto &delivery = std::get<TNewDelivery>(read);
+        EXPECT_EQ(delivery.OrderNo, "B-1");
+        EXPECT_EQ(delivery.Memo, c.ExpectedMemo);
+        EXPECT_EQ(delivery.Amount, c.ExpectedAmount);
+        EXPECT_EQ(delivery.Quantity, 2);
+        if (c.ExpectedAmount == 0)
+            EXPECT_EQ(JsonPairText(*data, "amount"), c.Amount);
+    }
+    // The texts handed to the host decode by the same rule: each maximal ill-formed subsequence
+    // is one U+FFFD.
+    EXPECT_EQ(Utf8ToUtf16("\xE0\x80\x80|\xF0\x9F|\xC3"), u"\uFFFD\uFFFD\uFFFD|\uFFFD|\uFFFD");
+    // Mending never makes a line that is no JSON a message.
+    for (const std::string &text : {std::string(R"({"rspCode":"200","data":{"memo":"\ud83d}})"),
+                                    std::string(R"({"rspCode":"200","data":{"a":1e400 1}})"),
+                                    std::string("{\"rspCode\":\"200\",\xC3\"data\":{}}")})
+        EXPECT_EQ(ReadIncomingMessage(text).Kind, TIncomingMessage::TKind::imNotObject) << text;
 }
 
 TEST(RelayMessages, MissingOrUnreadableNumbersTakeTheirDefaults)

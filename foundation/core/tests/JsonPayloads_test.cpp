@@ -241,7 +241,6 @@ TEST(JsonPayloads, RefusedTexts)
              std::string(),
              std::string("{not json"),
              std::string(R"({"a":1} trailing)"),
-             std::string("\"\xC3\x28\""),
              // Faults a reader that reads values only as they are asked for could miss.
              std::string("[1,2"),
              std::string("[[1]"),

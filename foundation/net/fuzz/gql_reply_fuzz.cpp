@@ -4,7 +4,9 @@
 // succeeds, a failed reply always carries an error, a 2xx reply nlohmann's parser refuses is
 // refused (an exception), and whenever nlohmann's parser reads the
 // reply, the reading says what nlohmann's reading of it says (the same result value, the same
-// errors as far as it keeps them, and the start of their text).
+// errors as far as it keeps them, and the start of their text). Both read a reply refused whole
+// for one bad value (a lone half of a surrogate pair, bytes that are no UTF-8, a number beyond
+// the doubles) mended, as a browser reads it (ParseBoundedJson).
 
 #include "UDataAccess.GraphQLModules.h"
 #include "UJsonDocuments.h"

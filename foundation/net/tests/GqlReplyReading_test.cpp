@@ -182,6 +182,24 @@ INSTANTIATE_TEST_SUITE_P(
                           R"({"data":{"menu":[1.50, -0,1e2 ]},"extensions":{"cost":)"
                           R"(123456789012345678901234567890}})",
                           true, "[1.50, -0,1e2 ]", "", false},
+        // One bad value costs only itself: a text cut between the halves of an emoji reads
+        // with U+FFFD, bytes that are no UTF-8 too, a number beyond the doubles as written.
+        TReplyReadingCase{"ALoneHalfInTheResult", 200,
+                          R"({"data":{"menu":[{"memo":"치킨 \ud83d"},{"memo":"\udc00b"}]}})", true,
+                          R"([{"memo":"치킨 \ufffd"},{"memo":"\ufffdb"}])", "", false},
+        TReplyReadingCase{"ALoneHalfPassedOver", 200,
+                          R"({"errors":[{"message":"\ud83d","extensions":{"code":"E"}}],)"
+                          R"("data":{"menu":1,"x\udc00":2}})",
+                          true, "1", "E", true},
+        TReplyReadingCase{"BytesThatAreNoUtf8InTheResult", 200, "{\"data\":{\"menu\":\"a\xC3(b\"}}",
+                          true, "\"a\xEF\xBF\xBD(b\"", "", false},
+        TReplyReadingCase{
+            "ANumberBeyondTheDoublesInTheResult", 200,
+            R"({"data":{"menu":[{"amount":1e400},{"amount":-1E309, "memo":"\ud83d"}]}})", true,
+            R"([{"amount":1e400},{"amount":-1E309, "memo":"\ufffd"}])", "", false},
+        TReplyReadingCase{"ANumberBeyondTheDoublesInAnError", 200,
+                          R"({"errors":[{"n":1e400,"extensions":{"code":"E"}}],"data":{"menu":2}})",
+                          true, "2", "E", true},
         TReplyReadingCase{"AByteOrderMark", 200,
                           "\xEF\xBB\xBF"
                           R"({"data":{"menu":1}})",

@@ -408,6 +408,27 @@ TEST_F(SettingsFileTest, LoadReportsTrueForAnUnparsableFileAndFalseForAMissingOn
     EXPECT_EQ(settings.ReadInteger(QStringLiteral("a.b"), 0), 1);
 }
 
+// One bad value of the file costs only itself: a text cut between the two halves of an emoji
+// reads with U+FFFD, a number beyond the doubles as no number (its reader's default); the rest
+// of the file is read, nothing is logged as unreadable or kept aside.
+TEST_F(SettingsFileTest, AFileWithOneBadValueReadsWithTheRest)
+{
+    WriteFile(SettingsPath(),
+              R"({"general": {"styleName": "dark", "memo": "치킨 \ud83d", "tip": "\udc00a"},)"
+              R"( "devices": {"printer": {"copies": 1e400, "port": 3}}})");
+    TAppSettingBase settings(QStringLiteral("default"), SettingsPath());
+    EXPECT_FALSE(FLog->Has(QStringLiteral("APPSETTINGS_FILE_READ_ERROR")));
+    EXPECT_TRUE(KeptAside(SettingsPath(), QStringLiteral(".unreadable-")).isEmpty());
+    EXPECT_EQ(settings.ReadString(QStringLiteral("general.styleName"), QStringLiteral("default")),
+              QStringLiteral("dark"));
+    EXPECT_EQ(settings.ReadString(QStringLiteral("general.memo"), QString()),
+              QStringLiteral("치킨 \uFFFD"));
+    EXPECT_EQ(settings.ReadString(QStringLiteral("general.tip"), QString()), QStringLiteral("\uFFFD"
+                                                                                            "a"));
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("devices.printer.copies"), 1), 1);
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("devices.printer.port"), 0), 3);
+}
+
 TEST_F(SettingsFileTest, ReadsTextWithUtf8OrUtf16SignaturesOrNone)
 {
     const QString text = QStringLiteral("{\"general\": {\"styleName\": \"다크\"}}");

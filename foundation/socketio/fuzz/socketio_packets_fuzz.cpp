@@ -5,7 +5,8 @@
 // same text; the stream reader of long events, held to the document reader of the same text, as
 // an event and on any text by itself; and the payload readers, held to simdjson's document
 // reader of the same text (an event's body to the packet JSON reader, a payload to the document
-// reader with the same depth limits).
+// reader with the same depth limits). Each reads a text refused whole for one bad value as a
+// browser reads it (UJsonTextMends.h).
 
 #include "UDataAccess.SocketIOFrames.h"
 #include "UDataAccess.SocketIOJsonStreams.h"
@@ -15,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -63,26 +65,47 @@ bool IsSame(const TJson &a, const TJson &b)
     return a == b;
 }
 
-// AText as simdjson's document reader reads it into a payload of at most AMaxDepth levels
-// (nlohmann's reader for whole numbers beyond 64 bits); discarded when it is refused.
+// AValue as nlohmann's writer prints it: a number beyond the doubles (read as a browser reads
+// it, infinite) as null.
+TJson AsPrinted(const TJson &value)
+{
+    if (value.is_number_float() && !std::isfinite(value.get<double>()))
+        return nullptr;
+    if (!value.is_structured())
+        return value;
+    TJson printed = value;
+    for (auto it = printed.begin(); it != printed.end(); ++it)
+        *it = AsPrinted(*it);
+    return printed;
+}
+
+// AText as simdjson's document reader reads it into a payload of at most AMaxDepth levels;
+// discarded when it is refused. A text refused whole for one value (a lone half of a surrogate
+// pair, bytes that are no UTF-8, a number beyond 64 bits or beyond the doubles) is read as a
+// browser reads it: mended, where the document reader reads the mended text, its values as
+// nlohmann's reader reads them there (numbers from their literals).
 TJson ReadAsDocument(std::string_view text, int maxDepth)
 {
     TJson value;
     TJsonValueBuilder builder(value, maxDepth);
     std::string scratch;
+    bool isParsed = false;
     const simdjson::error_code error =
         WithJsonDocument(text, false, maxDepth + 1, [&](simdjson::dom::element root) {
+            isParsed = true;
             return SendJsonDocumentEvents(root, builder, scratch) ? simdjson::SUCCESS
                                                                   : simdjson::DEPTH_ERROR;
         });
     if (error == simdjson::SUCCESS)
         return value;
-    if (error == simdjson::NUMBER_ERROR) {
+    const std::optional<TJsonTextMend> mend = isParsed ? std::nullopt : TJsonTextMend::Of(text);
+    if (mend && WithMendedJsonDocument(*mend, maxDepth + 1, [](simdjson::dom::element) {
+                    return simdjson::SUCCESS;
+                }) == simdjson::SUCCESS) {
         TJson slow;
         TJsonValueBuilder slowBuilder(slow, maxDepth);
         try {
-            if (TJson::sax_parse(text.begin(), text.end(), &slowBuilder)
-                && slowBuilder.Depth() == 0)
+            if (mend->SaxParse(slowBuilder) && slowBuilder.Depth() == 0)
                 return slow;
         } catch (const std::exception &) {
         }
@@ -103,9 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             ParseSocketIoText(QByteArrayView(padded.data(), qsizetype(size)), true);
         Check(packet.Message.size() <= kNamespaceParseErrorPrefix.size() + kMaxPacketTextChars + 3);
         if (packet.Kind == TSocketIoPacketKind::spkEvent) {
-            // The payload read in place is the value its own text reads back to.
+            // The payload read in place is the value its own text reads back to (a number
+            // beyond the doubles as a browser reads it).
             const std::string printed = packet.Data.Dump();
-            Check(TJson::parse(printed) == packet.Data.ToJson());
+            Check(ParseBoundedJson(printed, 100000) == packet.Data.ToJson());
             const std::optional<TJsonPayload> again = TJsonPayload::Parse(printed, 100000);
             Check(again && again->ToJson() == packet.Data.ToJson());
         }
@@ -204,7 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string printed = value.dump();
     TJson again;
     Check(ParsePacketJson(QByteArrayView(printed.data(), qsizetype(printed.size())), again));
-    Check(again == value);
+    Check(again == AsPrinted(value));
     // nlohmann's own reader agrees wherever it reads the text too.
     try {
         const TJson reference = TJson::parse(text.begin(), text.end());

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -527,6 +528,34 @@ TEST_F(SocketIoHostileTest, ReadingGoesOnAfterAnEventOfSeveralMegabytes)
         // The same client connects again (the second round).
         Harness->Client->Disconnect();
     }
+}
+
+// A live event with one bad value, short (read whole) or long (read as a stream), is delivered
+// with the rest of its values: a text cut between the two halves of an emoji reads with U+FFFD,
+// a number beyond the doubles as written. The connection stays and the event after them is
+// delivered too.
+TEST_F(SocketIoHostileTest, AnEventWithABadValueIsDeliveredAndTheConnectionStays)
+{
+    ConnectAndOpen();
+    const QByteArray longMemo(kMaxDocumentEventBytes, 'm');
+    Peer->SendText(R"(42/ORDER_INFO,["CUT",{"orderId":1,"memo":"치킨 \ud83d"}])");
+    Peer->SendText(R"(42/ORDER_INFO,["AMOUNT",{"orderId":2,"amount":1e400}])");
+    Peer->SendText(R"(42/ORDER_INFO,["LONG",{"orderId":3,"memo":"\udc00)" + longMemo
+                   + R"(","amount":-1e400}])");
+    Peer->SendText(R"(42/ORDER_INFO,["AFTER",{"orderId":4}])");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Harness->Count(TSocketRecord::rkEvent) == 4; }));
+    const auto events = Harness->Of(TSocketRecord::rkEvent);
+    EXPECT_EQ(events[0].EventName, "CUT");
+    EXPECT_EQ(events[0].Json["memo"], "치킨 \xEF\xBF\xBD");
+    EXPECT_EQ(events[1].EventName, "AMOUNT");
+    EXPECT_EQ(events[1].Data, R"({"orderId":2,"amount":1e400})");
+    EXPECT_EQ(events[2].EventName, "LONG");
+    EXPECT_EQ(events[2].Json["memo"], "\xEF\xBF\xBD" + longMemo.toStdString());
+    EXPECT_EQ(events[2].Json["amount"], -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(events[3].EventName, "AFTER");
+    EXPECT_EQ(events[3].Json["orderId"], 4);
+    EXPECT_TRUE(Harness->Ends.empty());
+    EXPECT_TRUE(Harness->Client->Connected());
 }
 
 // A burst of events far beyond what the GUI thread takes at once, with pings between and behind

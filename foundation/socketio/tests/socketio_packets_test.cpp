@@ -253,8 +253,7 @@ TEST(SocketIoPackets, MalformedEventsAreInvalidNotEmptyEvents)
     for (const char *text :
          {R"(42/NOTICE,["E",{"a":])", R"(42/NOTICE,[1,{}])", R"(42/NOTICE,["E",{"a":1]])",
           R"(42/NOTICE,{"a":1})", "42/NOTICE", "42/NOTICE,", "42", R"(42/NOTICE,[])",
-          R"(42/NOTICE,["E",1]x)", R"(42/NOTICE,12)", R"(42/NOTICE,["E",1e400])",
-          R"(42/NOTICE,["E","\ud800"])", R"(42/NOTICE,["E",NaN])",
+          R"(42/NOTICE,["E",1]x)", R"(42/NOTICE,12)", R"(42/NOTICE,["E",NaN])",
           // A fault in an argument after the data, or after the array, spoils the event.
           R"(42/NOTICE,["E",1,tru])", R"(42/NOTICE,["E",1,[1,]])", R"(42/NOTICE,["E",1,"\x"])",
           R"(42/NOTICE,["E",{"a" 1}])", R"(42/NOTICE,["E",[1 2]])", R"(42/NOTICE,["E"] ["F"])",
@@ -262,11 +261,12 @@ TEST(SocketIoPackets, MalformedEventsAreInvalidNotEmptyEvents)
           R"(42/NOTICE,["E",{"a":1,}])", R"(42/NOTICE,["E",1,123456789012345678901234567890,x])",
           R"(42/NOTICE,[{"E":1}])", R"(42/NOTICE,[["E"]])",
           // Strings and numbers that are no JSON, and what is no JSON text at all.
-          R"(42/NOTICE,["E","\u12"])", R"(42/NOTICE,["E","\ud800\u0041"])",
-          R"(42/NOTICE,["E","\udc00"])", "42/NOTICE,[\"E\",\"a\tb\"]", R"(42/NOTICE,["E",1.])",
+          R"(42/NOTICE,["E","\u12"])", "42/NOTICE,[\"E\",\"a\tb\"]", R"(42/NOTICE,["E",1.])",
           R"(42/NOTICE,["E",1e])", R"(42/NOTICE,["E",+1])", R"(42/NOTICE,["E",.5])",
-          R"(42/NOTICE,["E",-])", R"(42/NOTICE,["E",1e400])", "42/NOTICE,\xEF\xBB\xBF[\"E\",1]",
-          "42/NOTICE,[\"E\",\"\xC3\x28\"]"}) {
+          R"(42/NOTICE,["E",-])", "42/NOTICE,\xEF\xBB\xBF[\"E\",1]",
+          // A bad value in a text that is no JSON anyway.
+          R"(42/NOTICE,["E","\ud800",])", R"(42/NOTICE,["E",1e400 1])",
+          "42/NOTICE,[\"E\",\"\xC3\x28\"}"}) {
         for (const QByteArray &bytes : BothReaders(QByteArray(text))) {
             SCOPED_TRACE(std::string(text)
                          + (bytes.size() > kMaxDocumentEventBytes ? " (long)" : ""));
@@ -280,6 +280,57 @@ TEST(SocketIoPackets, MalformedEventsAreInvalidNotEmptyEvents)
         EXPECT_EQ(ParseSocketIoText(bytes).Kind, spkInvalid);
     const QByteArray deep = "42/N,[\"E\"," + QByteArray(100000, '[') + "]";
     EXPECT_EQ(ParseSocketIoText(deep).Kind, spkInvalid);
+}
+
+// A live event with one bad value is the event, read with the rest of its values, by either
+// reader: a text cut between the two halves of an emoji (a lone half) and bytes that are no UTF-8
+// read as U+FFFD, a number beyond the doubles keeps its literal (its value infinite). Before, the
+// event was no packet at all, and the connection ended with it.
+TEST(BadValueEvents, AnEventWithOneBadValueIsReadWithTheRest)
+{
+    struct TCase
+    {
+        const char *Name;
+        QByteArray Data;    // the event's data
+        const char *Memo;   // what its "memo" reads as (UTF-8)
+        const char *Amount; // its "amount" as written
+        double AmountValue;
+    };
+    const double infinity = std::numeric_limits<double>::infinity();
+    const TCase cases[] = {
+        {"a text cut after the high half of an emoji",
+         R"({"orderId":5,"memo":"치킨 \ud83d","amount":1.50})", "치킨 \xEF\xBF\xBD", "1.50", 1.5},
+        {"a low half alone", R"({"orderId":5,"memo":"\udc00!","amount":2})", "\xEF\xBF\xBD!", "2",
+         2},
+        {"a high half before another escape", R"({"orderId":5,"memo":"\ud800\u0041","amount":2})",
+         "\xEF\xBF\xBD"
+         "A",
+         "2", 2},
+        {"bytes that are no UTF-8", "{\"orderId\":5,\"memo\":\"\xC3\x28\",\"amount\":2}",
+         "\xEF\xBF\xBD(", "2", 2},
+        {"a number beyond the doubles", R"({"orderId":5,"memo":"m","amount":1e400})", "m", "1e400",
+         infinity},
+        {"a negative one beside a lone half and a long integer",
+         R"({"orderId":5,"memo":"\ud83d","amount":-1E+309,"more":[123456789012345678901234567890,2.50]})",
+         "\xEF\xBF\xBD", "-1E+309", -infinity},
+    };
+    for (const TCase &c : cases) {
+        for (const QByteArray &text : BothReaders(R"(42/ORDER_INFO,["E",)" + c.Data + "]")) {
+            SCOPED_TRACE(std::string(c.Name)
+                         + (text.size() > kMaxDocumentEventBytes ? " (long)" : ""));
+            const TSocketIoPacket packet = ParseSocketIoText(text);
+            ASSERT_EQ(packet.Kind, spkEvent);
+            EXPECT_EQ(packet.EventName, QStringLiteral("E"));
+            EXPECT_EQ(packet.Data.Find("orderId")->GetText(), QStringLiteral("5"));
+            EXPECT_EQ(packet.Data.Find("memo")->GetString(), c.Memo);
+            EXPECT_EQ(packet.Data.Find("amount")->GetNumberText(), c.Amount);
+            EXPECT_EQ(packet.Data.Find("amount")->GetDouble(), c.AmountValue);
+            if (const auto more = packet.Data.Find("more")) {
+                EXPECT_EQ(more->At(0)->GetText(), QStringLiteral("123456789012345678901234567890"));
+                EXPECT_EQ(more->At(1)->GetText(), QStringLiteral("2.50"));
+            }
+        }
+    }
 }
 
 TEST(SocketIoPackets, EventDepthLimit)

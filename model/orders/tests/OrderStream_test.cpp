@@ -448,12 +448,13 @@ INSTANTIATE_TEST_SUITE_P(
                     TBoardEnd::Read, true, "😀 😀 𝄞 문 앞"},
         TParserCase{"AnEscapedKey", R"({"order\u0049d":7,"\u0073tatus":"ACCEPTED"})",
                     TBoardEnd::Read, true, R"("orderId":7,)"},
+        // A lone half of a surrogate pair, and bytes that are no UTF-8, read as U+FFFD.
         TParserCase{"ALoneHighSurrogate", R"({"orderId":1,"ordererName":"\ud83d"})",
-                    TBoardEnd::Refused, false},
+                    TBoardEnd::Read, true, "\"ordererName\":\"\xEF\xBF\xBD\""},
         TParserCase{"ALowSurrogateFirst", R"({"orderId":1,"ordererName":"\ude00\ud83d"})",
-                    TBoardEnd::Refused, false},
-        TParserCase{"InvalidUtf8", "{\"orderId\":1,\"ordererName\":\"\xff\xfe\"}",
-                    TBoardEnd::Refused, false},
+                    TBoardEnd::Read, true, "\"ordererName\":\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        TParserCase{"InvalidUtf8", "{\"orderId\":1,\"ordererName\":\"\xff\xfe\"}", TBoardEnd::Read,
+                    true, "\"ordererName\":\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
         TParserCase{
             "IntegersUpTo64Bits",
             R"({"orderId":9007199254740994,"actualPayPrice":9223372036854775807,"totalPayPrice":-9223372036854775808,"storeId":2147483647,"deliveries":[{"deliveryId":9223372036854775808,"delayTime":2147483647,"totalPayPrice":18000000000}]})",
@@ -489,7 +490,7 @@ INSTANTIATE_TEST_SUITE_P(
         TParserCase{"ATinyFractionalAmount", R"({"orderId":1,"prepaidPrice":4.9e-324})",
                     TBoardEnd::ElementLeftOut, false},
         TParserCase{"ANumberBeyondDouble", R"({"orderId":1,"actualPayPrice":1e400})",
-                    TBoardEnd::Refused, false},
+                    TBoardEnd::ElementLeftOut, false},
         TParserCase{
             "Nulls",
             R"({"orderId":null,"status":null,"ordererName":null,"createdAt":null,"isReservation":null,"pickupLocation":null,"deliveries":null,"orderProducts":null,"preDeliveryPossible":null,"orderDropAddress":null,"reorderRelation":null})",
