@@ -482,8 +482,10 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"orderId":5,"actualPayPrice":-23000,"paymentCardPrice":-0,"taxFreePayPrice":-0.0,"totalPayPrice":1.5e3,"createdAt":1717210800000.0,"updatedAt":-1,"pickupLocation":{"latitude":37.4980950000001,"longitude":-127.5e-3}})",
             // A coordinate's part is its number's text as written.
             TBoardEnd::Read, true, R"("longitude":"-127.5e-3")"},
-        TParserCase{"TinyNumbers", R"({"orderId":0e-400,"prepaidPrice":0e-324})", TBoardEnd::Read,
-                    true, R"("orderId":0,)"},
+        TParserCase{"TinyNumbers", R"({"orderId":5,"prepaidPrice":0e-324})", TBoardEnd::Read, true,
+                    R"("prepaidPrice":0,)"},
+        // An order without its id would stand under the id 0 beside every other such order.
+        TParserCase{"AnIdOfTinyZero", R"({"orderId":0e-400})", TBoardEnd::ElementLeftOut, true},
         // A number no double holds apart from 0 is still no whole number: no id.
         TParserCase{"ATinyId", R"({"orderId":1e-400})", TBoardEnd::ElementLeftOut, false},
         TParserCase{"ATinyFractionalAmount", R"({"orderId":1,"prepaidPrice":4.9e-324})",
@@ -492,15 +494,17 @@ INSTANTIATE_TEST_SUITE_P(
                     TBoardEnd::Refused, false},
         TParserCase{
             "Nulls",
-            R"({"orderId":null,"status":null,"ordererName":null,"createdAt":null,"isReservation":null,"pickupLocation":null,"deliveries":null,"orderProducts":null,"preDeliveryPossible":null,"orderDropAddress":null,"reorderRelation":null})",
-            TBoardEnd::Read, true},
+            R"({"orderId":6,"status":null,"ordererName":null,"createdAt":null,"isReservation":null,"pickupLocation":null,"deliveries":null,"orderProducts":null,"preDeliveryPossible":null,"orderDropAddress":null,"reorderRelation":null})",
+            TBoardEnd::Read, true, R"("orderId":6,"orderAgencyId":null,)"},
+        TParserCase{"ANullId", R"({"orderId":null,"status":"CREATED"})", TBoardEnd::ElementLeftOut,
+                    true},
         // Each value right after one of another kind: nothing of the value before (its text,
         // number or truth) reaches the field of the next.
         TParserCase{
             "EachKindAfterAnother",
             R"({"orderId":1,"ordererName":"a","ordererPhone":null,"storeId":7,"receiverPhone":null,"isReservation":true,"isUntact":null,"isMasked":"x","totalPayPrice":1.5e3,"actualPayPrice":null,"deliveries":[{"deliveryId":9223372036854775808,"delayTime":null}],"orderAgencyDailyOrderId":12,"createdAt":1717210800000,"updatedAt":null,"prepaidPrice":"7","paymentCardPrice":null,"cancelReason":false,"cancelType":null})",
             TBoardEnd::Read, true, R"("ordererName":"a")"},
-        TParserCase{"NoMembers", "{}", TBoardEnd::Read, true},
+        TParserCase{"NoMembers", "{}", TBoardEnd::ElementLeftOut, true},
         TParserCase{
             "CoordinateParts",
             R"({"orderId":1,"pickupLocation":{"latitude":1,"x":{"latitude":3},"latitude":null,"longitude":"127.5"},"dropLocation":{"longitude":[1,{"a":null}],"latitude":-0.5}})",

@@ -1,5 +1,7 @@
 #include "OrderSnapshots.h"
 
+#include <cstdio>
+
 namespace orders_test {
 
 namespace {
@@ -46,6 +48,92 @@ nlohmann::ordered_json OrderSnapshot(const TOrder &AOrder)
     AddEditedFields("reorder", AOrder.ReorderRelation(), edited);
     entry["editedFields"] = edited;
     return entry;
+}
+
+namespace {
+
+std::string ValueText(const TFieldValue &AValue)
+{
+    std::string text = std::to_string(static_cast<int>(AValue.Kind())) + ":";
+    switch (AValue.Kind()) {
+    case TFieldValue::TKind::Unassigned:
+    case TFieldValue::TKind::Null:
+        return text;
+    case TFieldValue::TKind::Double: {
+        char number[32];
+        std::snprintf(number, sizeof(number), "%.17g", AValue.ToDouble());
+        return text + number;
+    }
+    default:
+        return text + AValue.ToString().toStdString();
+    }
+}
+
+template <typename TList> std::string RawRecordsSnapshot(const TList &AList)
+{
+    std::string text =
+        "[" + std::to_string(AList.Count()) + " of " + std::to_string(AList.RawCount()) + ":";
+    for (int i = 0; i < AList.RawCount(); ++i)
+        text += "{" + RecordSnapshot(*AList.GetRawItem(i)) + "}";
+    return text + "]";
+}
+
+} // namespace
+
+std::string RecordSnapshot(const TFendixModelBase &ARecord)
+{
+    std::string text = ARecord.Namespace().toStdString() + " flags "
+                       + std::to_string(ARecord.Added()) + std::to_string(ARecord.Edited())
+                       + std::to_string(ARecord.Deleted()) + ";";
+    for (const TField &field : ARecord.Fields())
+        text += " " + field.FieldName().toStdString() + "=" + ValueText(field.Value) + "/"
+                + ValueText(field.OrgValue);
+    return text;
+}
+
+std::string WholeDeliverySnapshot(const TDelivery &ADelivery)
+{
+    std::string text = RecordSnapshot(ADelivery);
+    text += " statuses " + RawRecordsSnapshot(ADelivery.DeliveryStatuses());
+    text += " messages " + RawRecordsSnapshot(ADelivery.DeliveryMessages());
+    text += " charges [";
+    for (const TExtraCharge &charge : ADelivery.ExtraCharges())
+        text += charge.ChargeType.toStdString() + " " + std::to_string(charge.Charge) + ";";
+    text += "] last message {" + RecordSnapshot(ADelivery.LastMessage()) + "}";
+    return text;
+}
+
+std::string WholeOrderSnapshot(const TOrder &AOrder)
+{
+    std::string text = RecordSnapshot(AOrder);
+    text += "\ndeliveries [" + std::to_string(AOrder.Deliveries().Count()) + " of "
+            + std::to_string(AOrder.Deliveries().RawCount()) + ":";
+    for (int i = 0; i < AOrder.Deliveries().RawCount(); ++i)
+        text += "{" + WholeDeliverySnapshot(*AOrder.Deliveries().GetRawItem(i)) + "}";
+    text += "]\nproducts [" + std::to_string(AOrder.OrderProducts().Count()) + " of "
+            + std::to_string(AOrder.OrderProducts().RawCount()) + ":";
+    for (int i = 0; i < AOrder.OrderProducts().RawCount(); ++i) {
+        const TOrderProduct &product = *AOrder.OrderProducts().GetRawItem(i);
+        text += "{" + RecordSnapshot(product) + " options "
+                + RawRecordsSnapshot(product.OrderProductOptions()) + "}";
+    }
+    text += "]\nstatuses " + RawRecordsSnapshot(AOrder.OrderStatuses());
+    text += "\npayments " + RawRecordsSnapshot(AOrder.Payments());
+    text += "\nnotifications " + RawRecordsSnapshot(AOrder.OrderPreparedNotificationHistories());
+    text += "\ntimelines " + RawRecordsSnapshot(AOrder.OrderTimelines());
+    text += "\nquote {" + RecordSnapshot(AOrder.PreDeliveryPossible()) + " charges "
+            + RawRecordsSnapshot(AOrder.PreDeliveryPossible().ExtraCharges()) + " error "
+            + std::to_string(AOrder.PreDeliveryPossible().IsError()) + "}";
+    text += "\ndrop address {" + RecordSnapshot(AOrder.GetOrderDropAddress()) + "}";
+    text += "\nreorder {" + RecordSnapshot(AOrder.ReorderRelation()) + "}";
+    text += "\nlocal " + AOrder.CacheFileName().toStdString() + "|"
+            + std::to_string(AOrder.IsCidOrder()) + "|" + AOrder.CidRoadAddress().toStdString()
+            + "|" + AOrder.CidJibunAddress().toStdString() + "|"
+            + AOrder.CidAddressDetail().toStdString() + "|"
+            + std::to_string(static_cast<int>(AOrder.AddressSearchType())) + "|"
+            + std::to_string(AOrder.IsPreOrder()) + "|" + std::to_string(AOrder.IsProcessing());
+    text += "\ncurrent delivery {" + WholeDeliverySnapshot(AOrder.CurrentDelivery()) + "}";
+    return text;
 }
 
 std::string BoardSnapshot(const TOrderList &AList)

@@ -18,6 +18,17 @@ namespace orders_test {
 // The snapshots of a list's orders, in order, as text.
 [[nodiscard]] std::string BoardSnapshot(const TOrderList &AList);
 
+// Everything a record holds, as text: each field's value and baseline (kind and value), its
+// Added, Edited and Deleted flags. Two records of the same class give the same text only when
+// every field and flag is the same.
+[[nodiscard]] std::string RecordSnapshot(const TFendixModelBase &ARecord);
+// Everything an order holds, as text: its RecordSnapshot, every raw record of every child list
+// (deleted ones too) and every child record with their own children, the local values, the
+// proceed time and the whole current delivery. Equal texts: nothing of the order differs.
+[[nodiscard]] std::string WholeOrderSnapshot(const TOrder &AOrder);
+// The same for a delivery: fields, statuses, messages, charges and the last message.
+[[nodiscard]] std::string WholeDeliverySnapshot(const TDelivery &ADelivery);
+
 // How a read ended: "read" when ARead returned normally, else the class and text of what it
 // threw.
 template <typename TRead> [[nodiscard]] std::string ReadOutcome(TRead &&ARead)
