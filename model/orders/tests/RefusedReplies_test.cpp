@@ -48,19 +48,18 @@ protected:
              {"deliveryType", "AGENCY"},
              {"extraCharges", json::array({{{"type", "AREA"}, {"charge", 500}}})},
              {"deliveryStatuses",
-              json::array({{{"deliveryStatusId", 1}, {"deliveryId", 7101}, {"status", "ALLOCATED"}}})},
+              json::array(
+                  {{{"deliveryStatusId", 1}, {"deliveryId", 7101}, {"status", "ALLOCATED"}}})},
              {"deliveryMessages", json::array({{{"deliveryMessageId", 9},
                                                 {"deliveryId", 7101},
                                                 {"riderId", "r1"},
                                                 {"sender", "RIDER"},
                                                 {"message", "곧 도착"},
                                                 {"riderName", "박라이더"}}})}})});
-        order["payments"] = json::array({{{"paymentId", 31},
-                                          {"orderId", 5001},
-                                          {"paymentMethod", "CARD"},
-                                          {"charge", 18000}}});
-        order["orderStatuses"] = json::array(
-            {{{"orderStatusId", 41}, {"orderId", 5001}, {"status", "CREATED"}}});
+        order["payments"] = json::array(
+            {{{"paymentId", 31}, {"orderId", 5001}, {"paymentMethod", "CARD"}, {"charge", 18000}}});
+        order["orderStatuses"] =
+            json::array({{{"orderStatusId", 41}, {"orderId", 5001}, {"status", "CREATED"}}});
         order.erase("orderId");
         std::string text = order.dump();
         if (!AId.empty())
@@ -144,12 +143,12 @@ TEST_F(RefusedRepliesTest, AnIdNullMissingZeroOrWrittenTwiceCostsOnlyItsOrderOnE
                                                  "prepare reply", "accept reply"};
     for (const TIdCase &c : kIdCases) {
         SCOPED_TRACE(c.Name);
-        const TListed expected =
-            c.IsRead ? TListed{"5001 first", "5002 later", "5003 last"}
-                     : TListed{"5001 first", "5002 earlier", "5003 last"};
+        const TListed expected = c.IsRead ? TListed{"5001 first", "5002 later", "5003 last"}
+                                          : TListed{"5001 first", "5002 earlier", "5003 last"};
         for (const std::string &reader : listReaders) {
             SCOPED_TRACE(reader);
-            const std::size_t logsBefore = LogsOf(QStringLiteral("MODEL_GQL_RECORD_REFUSED")).size();
+            const std::size_t logsBefore =
+                LogsOf(QStringLiteral("MODEL_GQL_RECORD_REFUSED")).size();
             TOrderList list;
             TProbe probe;
             if (reader == "board") {
@@ -234,15 +233,17 @@ TEST_F(RefusedRepliesTest, AReplyRefusedPartWayLeavesTheWholeOrderAsItWas)
         {"a delivery's charges that are no list",
          [](json &AOrder) { AOrder["deliveries"][0]["extraCharges"] = "AREA"; }},
         {"payments that are no list",
-         [](json &AOrder) { AOrder["payments"] = {{"paymentId", 1}}; }},
+         [](json &AOrder) {
+             AOrder["payments"] = {{"paymentId", 1}};
+         }},
         {"the store's id beyond 32 bits, last",
          [](json &AOrder) {
              AOrder.erase("storeId");
              AOrder["storeId"] = 4294967296LL;
          }},
     };
-    const std::vector<std::string> readers = {"one order",    "live event's re-read",
-                                              "prepare reply", "accept reply",
+    const std::vector<std::string> readers = {"one order",      "live event's re-read",
+                                              "prepare reply",  "accept reply",
                                               "cancel refused", "memo update reply"};
     for (const TBadValue &bad : badValues) {
         SCOPED_TRACE(bad.Name);
