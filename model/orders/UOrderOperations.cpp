@@ -70,16 +70,19 @@ void ReadOnSuccess(const TOutcomeRule &ARule, const json &AResult, const TReplyR
 
 } // namespace
 
-bool TReplySequence::Admit(std::uint64_t ATicket, std::int64_t AVersion)
+bool TReplySequence::Admits(std::uint64_t ATicket, std::int64_t AVersion) const
 {
     if (ATicket < FFloor)
         return false;
-    if (StampsDiffer(AVersion)) {
-        if (AVersion < FVersion)
-            return false;
-    } else if (ATicket < FApplied) {
+    if (StampsDiffer(AVersion))
+        return AVersion >= FVersion;
+    return ATicket >= FApplied;
+}
+
+bool TReplySequence::Admit(std::uint64_t ATicket, std::int64_t AVersion)
+{
+    if (!Admits(ATicket, AVersion))
         return false;
-    }
     FApplied = std::max(FApplied, ATicket);
     Applied(AVersion);
     return true;

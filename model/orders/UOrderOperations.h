@@ -39,7 +39,8 @@
 // read answered late is refused when the record holds a later one. Replies without a stamp, and
 // replies of the same stamp, are ordered by when their request was sent: one sent before the
 // reply last applied is stale. A refused reply is not read into the record (its callbacks still
-// run, on the record as the server last described it). GUI thread only, like the record.
+// run, on the record as the server last described it). A reply is admitted once it was read: one
+// whose read was refused changes nothing here either. GUI thread only, like the record.
 class TReplySequence final
 {
 public:
@@ -47,6 +48,9 @@ public:
     // True when the reply to ATicket, describing the state of AVersion (0: no stamp), may be
     // applied; it then counts as the newest applied.
     bool Admit(std::uint64_t ATicket, std::int64_t AVersion = 0);
+    // Whether Admit would admit it now, counting nothing: asked before the reply is read, which
+    // is admitted (Admit) only once its read succeeded.
+    [[nodiscard]] bool Admits(std::uint64_t ATicket, std::int64_t AVersion = 0) const;
     // A state of AVersion that reached the record another way (the list holding it was read):
     // true when it is not older than what the record holds. It then counts as applied after
     // every request sent so far.
@@ -121,9 +125,10 @@ template <typename TList>
 [[nodiscard]] TReplyReader ListReader(TList &AList, TReplySequence &ASequence)
 {
     return [&AList, &ASequence, ticket = ASequence.Issue()](const nlohmann::ordered_json &AValue) {
-        if (!ASequence.Admit(ticket))
+        if (!ASequence.Admits(ticket))
             return false;
         AList.FromReplyJson(AValue);
+        (void)ASequence.Admit(ticket);
         return true;
     };
 }
@@ -244,9 +249,11 @@ TReplyReader RecordReader(TRecord &ARecord, TReplySequence &ASequence, bool AMer
     return [&ARecord, &ASequence, AMerge, ASubject,
             ticket = ASequence.Issue()](const nlohmann::ordered_json &AValue) {
         CheckReplySubject(AValue, ASubject);
-        if (!ASequence.Admit(ticket, ReplyVersion(AValue)))
+        const std::int64_t version = ReplyVersion(AValue);
+        if (!ASequence.Admits(ticket, version))
             return false;
         ReadReplyInto(ARecord, AValue, AMerge);
+        (void)ASequence.Admit(ticket, version);
         return true;
     };
 }
@@ -265,10 +272,11 @@ TGqlReadText RecordTextReader(TRecord &ARecord, TReplySequence &ASequence, bool 
         }
         const std::int64_t version = ReplyVersion(value->Value());
         return std::function<void()>([&ARecord, &ASequence, AMerge, ticket, version, value] {
-            if (!ASequence.Admit(ticket, version))
+            if (!ASequence.Admits(ticket, version))
                 return;
             const TJsonLiteralScope literals(*value);
             ReadReplyInto(ARecord, value->Value(), AMerge);
+            (void)ASequence.Admit(ticket, version);
         });
     };
     read.KeepsText = true;

@@ -293,6 +293,43 @@ TEST_F(RefusedRepliesTest, AReplyRefusedPartWayLeavesTheWholeOrderAsItWas)
     }
 }
 
+// A refused reply's stamp counts for nothing: a re-read describing a state later than the one
+// the order holds, though earlier than the refused reply's, is read (the order is not left
+// waiting for a state it never took).
+TEST_F(RefusedRepliesTest, ARefusedReplysStampDoesNotHoldBackALaterRead)
+{
+    constexpr std::int64_t kStamp = 1893456000000; // 2030-01-01 UTC
+    const auto orderAt = [this](const char *AStatus, std::int64_t AStamp) {
+        json order = json::parse(OrderText(R"("orderId":5001)", "김민수", AStatus));
+        order["updatedAt"] = AStamp;
+        return order;
+    };
+    auto order = std::make_unique<TOrder>();
+    AnswerNext("order", orderAt("CREATED", kStamp));
+    TProbe first;
+    order->ReadOrderAsync(kStoreId, 5001, false, first.OnCompleted(), first.OnError());
+    ASSERT_TRUE(first.Wait());
+    ASSERT_EQ(first.Completions, 1);
+
+    json refused = orderAt("ACCEPTED", kStamp + 120000);
+    refused.erase("taxFreePayPrice");
+    refused["taxFreePayPrice"] = 1.5;
+    AnswerNext("acceptOrder", {{"isSuccess", true}, {"order", refused}});
+    TProbe accept;
+    order->AcceptOrderAsync(kStoreId, 5001, At(2030, 1, 1, 0, 0), accept.OnCompleted(),
+                            accept.OnError());
+    ASSERT_TRUE(accept.Wait());
+    ASSERT_EQ(accept.FirstCode(), QStringLiteral("CLIENT_EXCEPTION"));
+    ASSERT_EQ(order->GetStatus(), TOrdersStatus::osCreated);
+
+    AnswerNext("order", orderAt("PREPARED", kStamp + 60000));
+    TProbe again;
+    order->ReadOrderAsync(kStoreId, 5001, false, again.OnCompleted(), again.OnError());
+    ASSERT_TRUE(again.Wait());
+    EXPECT_EQ(again.Completions, 1);
+    EXPECT_EQ(order->GetStatus(), TOrdersStatus::osPrepared);
+}
+
 // The same for a delivery: a reply to its status update refused for an amount it cannot hold,
 // after its other values, leaves it exactly as it was.
 TEST_F(RefusedRepliesTest, ARefusedDeliveryReplyLeavesTheWholeDeliveryAsItWas)

@@ -1,7 +1,5 @@
 #include "OrderSnapshots.h"
 
-#include <cstdio>
-
 namespace orders_test {
 
 namespace {
@@ -48,47 +46,6 @@ nlohmann::ordered_json OrderSnapshot(const TOrder &AOrder)
     AddEditedFields("reorder", AOrder.ReorderRelation(), edited);
     entry["editedFields"] = edited;
     return entry;
-}
-
-namespace {
-
-std::string ValueText(const TFieldValue &AValue)
-{
-    std::string text = std::to_string(static_cast<int>(AValue.Kind())) + ":";
-    switch (AValue.Kind()) {
-    case TFieldValue::TKind::Unassigned:
-    case TFieldValue::TKind::Null:
-        return text;
-    case TFieldValue::TKind::Double: {
-        char number[32];
-        std::snprintf(number, sizeof(number), "%.17g", AValue.ToDouble());
-        return text + number;
-    }
-    default:
-        return text + AValue.ToString().toStdString();
-    }
-}
-
-template <typename TList> std::string RawRecordsSnapshot(const TList &AList)
-{
-    std::string text =
-        "[" + std::to_string(AList.Count()) + " of " + std::to_string(AList.RawCount()) + ":";
-    for (int i = 0; i < AList.RawCount(); ++i)
-        text += "{" + RecordSnapshot(*AList.GetRawItem(i)) + "}";
-    return text + "]";
-}
-
-} // namespace
-
-std::string RecordSnapshot(const TFendixModelBase &ARecord)
-{
-    std::string text = ARecord.Namespace().toStdString() + " flags "
-                       + std::to_string(ARecord.Added()) + std::to_string(ARecord.Edited())
-                       + std::to_string(ARecord.Deleted()) + ";";
-    for (const TField &field : ARecord.Fields())
-        text += " " + field.FieldName().toStdString() + "=" + ValueText(field.Value) + "/"
-                + ValueText(field.OrgValue);
-    return text;
 }
 
 std::string WholeDeliverySnapshot(const TDelivery &ADelivery)

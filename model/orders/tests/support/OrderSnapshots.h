@@ -3,6 +3,7 @@
 // Everything a read left in orders, as one text: two reads of the same reply compare equal only
 // when they left the same records. Shared by the tests and the order reply fuzz target.
 
+#include "RecordSnapshots.h"
 #include "UOrderLists.h"
 
 #include <nlohmann/json.hpp>
@@ -18,10 +19,6 @@ namespace orders_test {
 // The snapshots of a list's orders, in order, as text.
 [[nodiscard]] std::string BoardSnapshot(const TOrderList &AList);
 
-// Everything a record holds, as text: each field's value and baseline (kind and value), its
-// Added, Edited and Deleted flags. Two records of the same class give the same text only when
-// every field and flag is the same.
-[[nodiscard]] std::string RecordSnapshot(const TFendixModelBase &ARecord);
 // Everything an order holds, as text: its RecordSnapshot, every raw record of every child list
 // (deleted ones too) and every child record with their own children, the local values, the
 // proceed time and the whole current delivery. Equal texts: nothing of the order differs.
