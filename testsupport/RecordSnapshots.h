@@ -14,8 +14,8 @@
 // counts.
 template <typename TList> [[nodiscard]] std::string RawRecordsSnapshot(const TList &AList)
 {
-    std::string text = "[" + std::to_string(AList.Count()) + " of "
-                       + std::to_string(AList.RawCount()) + ":";
+    std::string text =
+        "[" + std::to_string(AList.Count()) + " of " + std::to_string(AList.RawCount()) + ":";
     for (int i = 0; i < AList.RawCount(); ++i)
         text += "{" + RecordSnapshot(*AList.GetRawItem(i)) + "}";
     return text + "]";

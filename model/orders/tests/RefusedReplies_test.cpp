@@ -331,23 +331,33 @@ TEST_F(RefusedRepliesTest, ARefusedReplysStampDoesNotHoldBackALaterRead)
 }
 
 // The same for a delivery: a reply to its status update refused for an amount it cannot hold,
-// after its other values, leaves it exactly as it was.
+// after its other values, or naming no delivery (its id null), leaves it exactly as it was.
 TEST_F(RefusedRepliesTest, ARefusedDeliveryReplyLeavesTheWholeDeliveryAsItWas)
 {
-    auto delivery = ReadDelivery(7005);
-    const std::string before = WholeDeliverySnapshot(*delivery);
-    json reply = delivery->ToJson();
-    reply["status"] = "DROP_FINISHED";
-    reply["driverName"] = "다른 이름";
-    reply.erase("totalPayPrice");
-    reply["totalPayPrice"] = 1.5;
-    AnswerNext("updateDeliveryStatus", reply);
-    TProbe probe;
-    delivery->UpdateDeliveryStatusAsync(kStoreId, TDeliveriesStatus::dsDropFinished,
-                                        probe.OnCompleted(), probe.OnError());
-    ASSERT_TRUE(probe.Wait());
-    EXPECT_EQ(probe.FirstCode(), QStringLiteral("CLIENT_EXCEPTION"));
-    EXPECT_EQ(WholeDeliverySnapshot(*delivery), before);
+    const std::vector<std::pair<const char *, std::function<void(json &)>>> badValues = {
+        {"an amount with a fraction, last",
+         [](json &ADelivery) {
+             ADelivery.erase("totalPayPrice");
+             ADelivery["totalPayPrice"] = 1.5;
+         }},
+        {"its id null", [](json &ADelivery) { ADelivery["deliveryId"] = nullptr; }},
+    };
+    for (const auto &[name, spoil] : badValues) {
+        SCOPED_TRACE(name);
+        auto delivery = ReadDelivery(7005);
+        const std::string before = WholeDeliverySnapshot(*delivery);
+        json reply = delivery->ToJson();
+        reply["status"] = "DROP_FINISHED";
+        reply["driverName"] = "다른 이름";
+        spoil(reply);
+        AnswerNext("updateDeliveryStatus", reply);
+        TProbe probe;
+        delivery->UpdateDeliveryStatusAsync(kStoreId, TDeliveriesStatus::dsDropFinished,
+                                            probe.OnCompleted(), probe.OnError());
+        ASSERT_TRUE(probe.Wait());
+        EXPECT_EQ(probe.FirstCode(), QStringLiteral("CLIENT_EXCEPTION"));
+        EXPECT_EQ(WholeDeliverySnapshot(*delivery), before);
+    }
 }
 
 } // namespace
