@@ -464,6 +464,11 @@ void TFendixModelBase::Clear()
     FDeleted = false;
 }
 
+void TFendixModelBase::TakeContent(TFendixModelBase &ARead)
+{
+    FromModel(ARead, TAssignOp::aoCopy);
+}
+
 void TFendixModelBase::AcceptChanges()
 {
     for (TField &field : FFields)

@@ -39,6 +39,7 @@
 // them (ReadChildList / ReadChildRecord help); it binds a child list's OnListItemValueChanged to
 // ChildListHandler() so that the child's changes mark it edited.
 
+#include "UChecks.h"
 #include "UFendixModel.Fields.h"
 #include "UJsonLimits.h"
 #include "UVariantUtils.h"
@@ -53,6 +54,7 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -133,6 +135,11 @@ public:
     virtual void Clear();
     virtual void AcceptChanges();
     virtual void DiscardChanges();
+    // A whole read of this record, accepted, was made in ARead (a record of this record's class
+    // that began as its copy, ReadRecordWhole): this record takes what ARead holds (values,
+    // baselines, flags, children, local values) and ARead is left with anything. No event is
+    // raised; the hooks and events stay this record's. The base: FromModel with aoCopy.
+    virtual void TakeContent(TFendixModelBase &ARead);
 
     // The end of the record's life while its memory is kept for reuse (the holding list has
     // let it go): the before-destroy event runs, every lifetime token expires, the events are
@@ -314,6 +321,22 @@ private:
     bool FIsRenewingForRead = false; // Clear keeps the values (RenewForRead)
 };
 
+// Whether ARecord holds the ids a record read from a server's reply must hold: every field that
+// is its identity and an id (fdIdentity and fdId) a whole number from 1 up. A record without one
+// would stand under the id 0, beside every other such record. False notes the field as the
+// problem of the read (JsonReadProblem). UFendixModel.JsonStream.h.
+[[nodiscard]] bool HoldsItsIds(const TFendixModelBase &ARecord);
+
+// Reads AJson into ARecord as a whole: into a copy of ARecord first (its FromJson, or
+// MergeFromJson when AMerge), which ARecord takes (TakeContent) only when the read succeeded and
+// AAccept, when given, accepts the copy. Otherwise false, and ARecord stays exactly as it was;
+// what the read throws passes on, ARecord untouched as well. TRecord is ARecord's own class. A
+// record with fields of its own beyond its class table (which a copy would not have) is read in
+// place, as its FromJson reads it.
+template <typename TRecord>
+bool ReadRecordWhole(TRecord &ARecord, const nlohmann::ordered_json &AJson, bool AMerge = false,
+                     const std::function<bool(const TRecord &)> &AAccept = {});
+
 // ---------------------------------------------------------------------------------------------
 
 // What every record list shares, whatever its record class: the item-changed event and the two
@@ -418,8 +441,10 @@ public:
     // cannot be read, EInvalidOperation is raised and the list keeps what it had.
     virtual bool FromJson(const json &AList);
     // The same for a list a server's reply holds: an element whose record holds a value a field
-    // cannot take (JsonReadProblem) is left out (NoteJsonReadRefusal names it), and the others
-    // are read; any other element that cannot be read fails the whole read as in FromJson.
+    // cannot take (JsonReadProblem), or lacks its id (HoldsItsIds), is left out
+    // (NoteJsonReadRefusal names it), and the others are read; any other element that cannot be
+    // read fails the whole read as in FromJson. The records read are taken as a streamed read's
+    // (CommitRead).
     bool FromReplyJson(const json &AList);
     bool FromJsonString(const QString &AStr);
     // UTF-8 JSON text, read as a stream straight into new records (no parsed copy of the text);
@@ -531,6 +556,29 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 // Template implementation
+
+template <typename TRecord>
+bool ReadRecordWhole(TRecord &ARecord, const nlohmann::ordered_json &AJson, bool AMerge,
+                     const std::function<bool(const TRecord &)> &AAccept)
+{
+    static_assert(std::is_base_of_v<TFendixModelBase, TRecord>, "TRecord must be a record class");
+    const auto readInPlace = [&] {
+        const bool read = AMerge ? ARecord.MergeFromJson(AJson) : ARecord.FromJson(AJson);
+        return read && (!AAccept || AAccept(ARecord));
+    };
+    // A copy of another class than the record's would lose what the record's own class adds.
+    DALVENOR_CHECK(typeid(ARecord) == typeid(TRecord), return readInPlace());
+    if (!ARecord.FieldsMatchClass())
+        return readInPlace();
+    auto copy = std::make_unique<TRecord>();
+    copy->FromModel(ARecord, TAssignOp::aoCopy);
+    if (!(AMerge ? copy->MergeFromJson(AJson) : copy->FromJson(AJson)))
+        return false;
+    if (AAccept && !AAccept(*copy))
+        return false;
+    ARecord.TakeContent(*copy);
+    return true;
+}
 
 template <typename TList>
 bool TFendixModelBase::ReadChildList(const json &AJson, const char *AKey, TList &AList)
@@ -700,12 +748,19 @@ bool TFendixModelList<T>::ReadElements(const json &AList, bool ALeavesOutUnreadR
                 if (!ALeavesOutUnreadRecords || JsonReadProblem().isEmpty())
                     throw EInvalidOperation(RegistrationErrorText(record->Namespace()));
                 NoteJsonReadRefusal(JsonReadProblem(), index);
+            } else if (ALeavesOutUnreadRecords && !HoldsItsIds(*record)) {
+                NoteJsonReadRefusal(JsonReadProblem(), index);
             } else {
                 records.push_back(std::move(record));
             }
             ++index;
         }
-        TakeRecords(records);
+        // A reply's records go where a streamed read's go (a list whose records have an identity
+        // keeps one record for each).
+        if (ALeavesOutUnreadRecords)
+            CommitRead(records);
+        else
+            TakeRecords(records);
         return true;
     }
 }

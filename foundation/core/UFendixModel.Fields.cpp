@@ -133,6 +133,9 @@ void TModelClass::BuildIndex()
         }
         if (!FNameIndex.contains(FFields[static_cast<std::size_t>(i)].FieldName()))
             FNameIndex.insert(FFields[static_cast<std::size_t>(i)].FieldName(), i);
+        if (FFields[static_cast<std::size_t>(i)].IsIdentity()
+            && FFields[static_cast<std::size_t>(i)].IsId())
+            FOwnIds.push_back(i);
     }
     TRegistry &registry = Registry();
     std::lock_guard guard(registry.Lock);

@@ -125,6 +125,9 @@ public:
         return FKeys[static_cast<std::size_t>(AIndex)] == AKey;
     }
     [[nodiscard]] int IndexOf(const QString &AFieldName) const;
+    // The positions of the fields that are the record's own id: its identity and an id
+    // (fdIdentity and fdId), which a record read from a server's reply must hold.
+    [[nodiscard]] const std::vector<int> &OwnIds() const { return FOwnIds; }
 
     // The registered table of that qualified name; nullptr when none is registered.
     [[nodiscard]] static const TModelClass *Find(const QString &ANamespace);
@@ -152,6 +155,7 @@ private:
     // twice the fields, a power of two.
     std::vector<int> FKeySlots;
     QHash<QString, int> FNameIndex;
+    std::vector<int> FOwnIds;
 };
 
 // One field of one record: its descriptor (the record class's, or for a field made at run time

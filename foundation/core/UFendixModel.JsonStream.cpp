@@ -449,6 +449,55 @@ QString JsonReadProblem()
     return tJsonReadProblem;
 }
 
+bool HoldsItsIds(const TFendixModelBase &ARecord)
+{
+    // An id field holds nothing but a whole number from 0 up (ReadId): 0 and nothing are the
+    // ids it may lack.
+    const auto lacks = [](const TField &AField) {
+        return !AField.Value.isValid() || AField.Value.ToDouble() <= 0;
+    };
+    const TField *lacking = nullptr;
+    if (ARecord.FieldsMatchClass()) {
+        for (const int index : ARecord.ModelClassOf()->OwnIds()) {
+            if (lacks(ARecord.Fields()[index])) {
+                lacking = &ARecord.Fields()[index];
+                break;
+            }
+        }
+    } else {
+        for (const TField &field : ARecord.Fields()) {
+            if (field.IsIdentity() && field.IsId() && lacks(field)) {
+                lacking = &field;
+                break;
+            }
+        }
+    }
+    if (lacking == nullptr)
+        return true;
+    // The read's problem now: whatever a read noted before, this one refuses the record.
+    tJsonReadProblem = ARecord.Namespace() + QStringLiteral(": \"") + lacking->FieldName()
+                       + (lacking->Value.isValid() ? QStringLiteral("\" cannot hold 0")
+                                                   : QStringLiteral("\" is missing or null"));
+    return false;
+}
+
+bool GivesItsIds(const TFendixModelBase &ARecord, const json &AObject)
+{
+    if (!AObject.is_object())
+        return false;
+    for (const TField &field : ARecord.Fields()) {
+        if (!field.IsIdentity() || !field.IsId())
+            continue;
+        const auto given = AObject.find(field.JsonName());
+        if (given == AObject.end() || given->is_null()) {
+            tJsonReadProblem = ARecord.Namespace() + QStringLiteral(": \"") + field.FieldName()
+                               + QStringLiteral("\" is missing or null");
+            return false;
+        }
+    }
+    return HoldsItsIds(ARecord);
+}
+
 void ResetJsonReadProblem()
 {
     tJsonReadProblem.clear();
@@ -518,6 +567,12 @@ private:
         int FieldIndex = 0; // Field's position in the record
         TJsonChild Child;
         std::string Key; // a captured key
+        // The fields given so far in the record's object (bit i: the field at position i, the
+        // first 64) and, of those, the ones whose value given last they cannot hold, with that
+        // value's text: a name given twice counts with its last value (GivenAgain).
+        std::uint64_t Given = 0;
+        std::uint64_t Unfit = 0;
+        std::vector<std::pair<int, std::string>> UnfitTexts;
         // List
         std::unique_ptr<TJsonListTarget> OwnedList;
         TJsonListTarget *List = nullptr;
@@ -557,6 +612,9 @@ private:
             Child.Record = nullptr;
             Child.List = nullptr;
             Key.clear();
+            Given = 0;
+            Unfit = 0;
+            UnfitTexts.clear();
             OwnedList.reset();
             List = nullptr;
             ListRead = true;
@@ -614,6 +672,13 @@ private:
     void Deliver(bool ARead, json *ACaptured, const std::string *AText = nullptr);
     bool FinishRecord(TFrame &AFrame, bool AIsRoot);
     static void ResetPending(TFrame &AFrame);
+    // A field of the record's object takes a value now: notes it given, and when the object gave
+    // it before, takes the field back to what it held before the object (GivenAgain).
+    void BeginField(TFrame &AFrame, TField &AField, int AIndex);
+    void GivenAgain(TFrame &AFrame, TField &AField, int AIndex);
+    // The field at AIndex cannot hold the value given (AText): the record fails, unless the
+    // object gives the field again with a value it holds.
+    static void MarkUnfit(TFrame &AFrame, int AIndex, std::string AText);
     // The pending field of a record frame as the place its value goes.
     static TFieldWrite PendingWrite(TFrame &AFrame);
     static void MarkChild(TFrame &AFrame, bool APresent, bool AFailed);
@@ -622,6 +687,9 @@ private:
 
     TFendixModelBase *FRootRecord;
     bool FRootMerge;
+    // The root record's fields' values and baselines before the read: what a field given twice
+    // goes back to first (a record that is read new, or renewed for the read, has none).
+    std::vector<std::pair<TFieldValue, TFieldValue>> FRootPrior;
     TJsonListTarget *FRootList;
     int FRootElements = 0; // the root list's elements begun so far
     TFrameStack FFrames;
@@ -697,6 +765,54 @@ TFieldWrite TJsonRecordReader::PendingWrite(TFrame &AFrame)
                        AFrame.FieldIndex};
 }
 
+inline void TJsonRecordReader::BeginField(TFrame &AFrame, TField &AField, int AIndex)
+{
+    if (AIndex < 0 || AIndex >= 64)
+        return; // beyond the fields followed: each value given is applied in turn
+    const std::uint64_t bit = std::uint64_t{1} << AIndex;
+    if ((AFrame.Given & bit) != 0)
+        GivenAgain(AFrame, AField, AIndex);
+    AFrame.Given |= bit;
+}
+
+void TJsonRecordReader::GivenAgain(TFrame &AFrame, TField &AField, int AIndex)
+{
+    // A name an object gives twice counts with its last value, as if that one alone had come: as
+    // a parsed value of the text holds it, so that every reader reads the object alike.
+    const std::uint64_t bit = std::uint64_t{1} << AIndex;
+    if ((AFrame.Unfit & bit) != 0) {
+        AFrame.Unfit &= ~bit;
+        std::erase_if(AFrame.UnfitTexts, [AIndex](const std::pair<int, std::string> &AEntry) {
+            return AEntry.first == AIndex;
+        });
+    }
+    // Every later value replaces the earlier one's, except one a number field keeps its value
+    // for (a word, true: nothing stored): a number field goes back to what it held before the
+    // object. That is the root record's value before the read, or nothing: a record that is
+    // read new, cleared or renewed for the read holds nothing in a number field (no record gives
+    // one a default).
+    if (AFrame.Record == FRootRecord && static_cast<std::size_t>(AIndex) < FRootPrior.size()) {
+        AField.Value = FRootPrior[static_cast<std::size_t>(AIndex)].first;
+        AField.OrgValue = FRootPrior[static_cast<std::size_t>(AIndex)].second;
+    } else if (AField.FieldType() == TFieldType::ftInteger
+               || AField.FieldType() == TFieldType::ftDouble) {
+        AField.Clear();
+    }
+}
+
+void TJsonRecordReader::MarkUnfit(TFrame &AFrame, int AIndex, std::string AText)
+{
+    if (AIndex < 0 || AIndex >= 64) {
+        // Beyond the fields followed: the record fails at once.
+        if (AFrame.Outcome.HeaderRead)
+            NoteUnfitValue(*AFrame.Record, AFrame.Record->FFields[AIndex], std::move(AText));
+        AFrame.Outcome.HeaderRead = false;
+        return;
+    }
+    AFrame.Unfit |= std::uint64_t{1} << AIndex;
+    AFrame.UnfitTexts.emplace_back(AIndex, std::move(AText));
+}
+
 void TJsonRecordReader::MarkChild(TFrame &AFrame, bool APresent, bool AFailed)
 {
     const std::uint32_t bit = 1U << AFrame.Child.Slot;
@@ -743,6 +859,7 @@ bool TJsonRecordReader::Key(std::string_view AKey)
         frame.Field = field;
         // Only a record whose fields are its class table's keeps values (RenewForRead).
         frame.FieldIndex = static_cast<int>(field - &frame.Record->FFields[0]);
+        BeginField(frame, *field, frame.FieldIndex);
         return true;
     }
     frame.Child = frame.Record->JsonChild(AKey);
@@ -765,13 +882,12 @@ bool TJsonRecordReader::Member(std::string_view AKey, const TJsonScalar &AValue)
             TField *field = record.FindByJsonName(TJsonKey(AKey), frame.MatchesClass, frame.Hint);
             if (field != nullptr) {
                 // Straight into the field (RecordScalar's first step): nothing is left pending.
-                const TFieldWrite write{*field,
-                                        record.FKeptValues != 0 ? &record.FKeptValues : nullptr,
-                                        static_cast<int>(field - &record.FFields[0])};
-                if (!ReadScalar(write, AValue)) {
-                    frame.Outcome.HeaderRead = false;
-                    NoteUnfitValue(record, *field, ScalarUtf8Text(AValue));
-                }
+                const int index = static_cast<int>(field - &record.FFields[0]);
+                BeginField(frame, *field, index);
+                const TFieldWrite write{
+                    *field, record.FKeptValues != 0 ? &record.FKeptValues : nullptr, index};
+                if (!ReadScalar(write, AValue))
+                    MarkUnfit(frame, index, ScalarUtf8Text(AValue));
                 return true;
             }
         }
@@ -783,9 +899,8 @@ void TJsonRecordReader::RecordScalar(TFrame &AFrame, const TJsonScalar &AValue)
 {
     const bool isNull = AValue.Kind == TJsonScalar::TKind::Null;
     if (AFrame.Pending == TPending::Field) {
-        AFrame.Outcome.HeaderRead = ReadScalar(PendingWrite(AFrame), AValue);
-        if (!AFrame.Outcome.HeaderRead)
-            NoteUnfitValue(*AFrame.Record, *AFrame.Field, ScalarUtf8Text(AValue));
+        if (!ReadScalar(PendingWrite(AFrame), AValue))
+            MarkUnfit(AFrame, AFrame.FieldIndex, ScalarUtf8Text(AValue));
     } else if (AFrame.Pending == TPending::Child) {
         switch (AFrame.Child.Kind) {
         case TJsonChild::TKind::Record:
@@ -915,6 +1030,11 @@ bool TJsonRecordReader::Start(bool AObject)
             return false;
         if (FRootRecord != nullptr) {
             if (AObject) {
+                if (FRootRecord->FKeptValues == 0) {
+                    FRootPrior.reserve(static_cast<std::size_t>(FRootRecord->FFields.Count()));
+                    for (const TField &field : FRootRecord->FFields)
+                        FRootPrior.emplace_back(field.Value, field.OrgValue);
+                }
                 PushRecord(*FRootRecord, FRootMerge);
             } else {
                 FRootRecord->Clear();
@@ -998,6 +1118,12 @@ bool TJsonRecordReader::End()
 bool TJsonRecordReader::FinishRecord(TFrame &AFrame, bool AIsRoot)
 {
     TFendixModelBase &record = *AFrame.Record;
+    if (AFrame.Unfit != 0) {
+        // A value given last for a field that the field cannot hold: the first such one named.
+        AFrame.Outcome.HeaderRead = false;
+        const auto &[index, text] = AFrame.UnfitTexts.front();
+        NoteUnfitValue(record, record.FFields[index], text);
+    }
     if (!AFrame.Outcome.HeaderRead) {
         record.Clear();
     } else {
@@ -1022,12 +1148,15 @@ void TJsonRecordReader::CompleteTop()
     FFrames.pop_back();
     switch (done.Kind) {
     case TFrameKind::Record: {
-        const bool isRead = FinishRecord(done, FFrames.empty());
-        if (!isRead && FFrames.size() == 1 && FFrames.back().Kind == TFrameKind::List
-            && FFrames.back().List == FRootList && !JsonReadProblem().isEmpty()) {
+        const bool isElement = FFrames.size() == 1 && FFrames.back().Kind == TFrameKind::List
+                               && FFrames.back().List == FRootList;
+        bool isRead = FinishRecord(done, FFrames.empty());
+        if (isRead && isElement && !HoldsItsIds(*done.Record))
+            isRead = false; // the problem is noted
+        if (!isRead && isElement && !JsonReadProblem().isEmpty()) {
             // A record of a reply's list holding a value it cannot take (an amount with a
-            // fraction, an id that is no id) is left out, noted; the list's other records are
-            // read. A record of the wrong shape still fails the whole list.
+            // fraction, an id that is no id) or lacking its id is left out, noted; the list's
+            // other records are read. A record of the wrong shape still fails the whole list.
             NoteJsonReadRefusal(JsonReadProblem(), FRootElements - 1);
             FRootList->LeaveOutLast();
             return;
@@ -1087,13 +1216,12 @@ void TJsonRecordReader::Deliver(bool ARead, json *ACaptured, const std::string *
     if (parent.Pending == TPending::Field && AText != nullptr) {
         PendingWrite(parent).PutUtf8(*AText);
     } else if (parent.Pending == TPending::Field && ACaptured != nullptr) {
-        parent.Outcome.HeaderRead = ReadCompound(PendingWrite(parent), *ACaptured);
-        if (!parent.Outcome.HeaderRead)
+        if (!ReadCompound(PendingWrite(parent), *ACaptured))
             // An object or an array is named by its kind: its content may be a customer's.
-            NoteUnfitValue(*parent.Record, *parent.Field,
-                           ACaptured->is_object()  ? std::string("an object")
-                           : ACaptured->is_array() ? std::string("an array")
-                                                   : ACaptured->dump());
+            MarkUnfit(parent, parent.FieldIndex,
+                      ACaptured->is_object()  ? std::string("an object")
+                      : ACaptured->is_array() ? std::string("an array")
+                                              : ACaptured->dump());
     } else if (parent.Pending == TPending::Child) {
         switch (parent.Child.Kind) {
         case TJsonChild::TKind::Record:

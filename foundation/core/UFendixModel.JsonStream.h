@@ -175,6 +175,12 @@ void ReadListJsonText(TJsonListTarget &ATarget, std::string_view AUtf8);
 // text is not parsed again), else from its text.
 void ReadListJsonValue(TJsonListTarget &ATarget, const TJsonValueText &AValue);
 
+// Whether the reply object AObject read into ARecord gave the record's own ids: each key of a
+// field that is its identity and an id present and not null, and the record holding a whole
+// number from 1 up there (HoldsItsIds). False notes the field as the read's problem.
+[[nodiscard]] bool GivesItsIds(const TFendixModelBase &ARecord,
+                               const nlohmann::ordered_json &AObject);
+
 // Why a read on this thread failed on a value that a field cannot hold, since the last
 // ResetJsonReadProblem: the first such value ("UOrders.TOrder: \"storeId\" cannot hold
 // 4294967296"); empty when there was none. A failed list read (ReadListJsonText) adds it to its

@@ -173,7 +173,10 @@ void TAuthVerificationHandler::CheckIdentityVerificationAsync(
         [this](const json &AResult, TGqlErrors &AErrors, QString &) {
             if (!AResult.is_object())
                 throw EConvertError(QStringLiteral("identity verification reply is not an object"));
-            TFendixModelBase::FromJson(AResult);
+            // A reply that cannot be read says nothing of the verification: no earlier answer is
+            // taken for it.
+            if (!ReadRecordWhole(*this, AResult))
+                throw EConvertError(QStringLiteral("cannot read the identity verification reply"));
             if (isSuccess())
                 return true;
             AErrors.Clear();

@@ -36,7 +36,7 @@ void TContactChatLink::ReadContactChatLinkAsync(int AStoreId, TOnQueryCompletedR
     RunGqlOperationAsync(
         this, op,
         [this](const json &AResult) {
-            if (!FromJson(AResult))
+            if (!ReadRecordWhole(*this, AResult))
                 throw EConvertError(QStringLiteral("contact chat link expected"));
         },
         std::move(AOnCompleted), std::move(AOnError));

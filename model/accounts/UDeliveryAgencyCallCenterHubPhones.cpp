@@ -37,7 +37,7 @@ void TDeliveryAgencyCallCenterHubPhone::ReadDeliveryAgencyCallCenterHubPhoneAsyn
     RunGqlOperationAsync(
         this, op,
         [this](const json &AResult) {
-            if (!FromJson(AResult))
+            if (!ReadRecordWhole(*this, AResult))
                 throw EConvertError(QStringLiteral("call centre hub phone expected"));
         },
         std::move(AOnCompleted), std::move(AOnError));

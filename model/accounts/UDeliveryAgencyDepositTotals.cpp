@@ -42,7 +42,7 @@ void TDeliveryAgencyDepositTotal::DeliveryAgencyDepositTotalTransactionAsync(
     RunGqlOperationAsync(
         this, op,
         [this](const json &AResult) {
-            if (!FromJson(AResult))
+            if (!ReadRecordWhole(*this, AResult))
                 throw EConvertError(QStringLiteral("deposit total reply is not an object"));
         },
         std::move(AOnCompleted), std::move(AOnError));

@@ -40,13 +40,13 @@ QString RecordExceptionText(const std::exception &AException)
     return QString::fromUtf8(AException.what());
 }
 
-void ReadReplyInto(TFendixModelBase &ARecord, const nlohmann::ordered_json &AValue, bool AMerge)
+void ThrowNoReplyObject(const TFendixModelBase &ARecord)
 {
-    if (!AValue.is_object())
-        throw EConvertError(QStringLiteral("a JSON object expected for ") + ARecord.Namespace());
-    ResetJsonReadProblem();
-    if (AMerge ? ARecord.MergeFromJson(AValue) : ARecord.FromJson(AValue))
-        return;
+    throw EConvertError(QStringLiteral("a JSON object expected for ") + ARecord.Namespace());
+}
+
+void ThrowUnreadReply(const TFendixModelBase &ARecord)
+{
     const QString problem = JsonReadProblem();
     throw EConvertError(
         QStringLiteral("cannot read the reply into ") + ARecord.Namespace()

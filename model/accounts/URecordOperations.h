@@ -7,6 +7,7 @@
 
 #include "UDataAccess.GqlOperations.h"
 #include "UFendixModel.Bases.h"
+#include "UFendixModel.JsonStream.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,11 +32,13 @@
 // An exception's message (the program's own exceptions carry it in UTF-16).
 [[nodiscard]] QString RecordExceptionText(const std::exception &AException);
 
-// Reads the reply object AValue into ARecord (FromJson, or MergeFromJson when AMerge). Throws
-// EConvertError when it is not an object or the record cannot read it, naming the value a field
-// could not hold.
-void ReadReplyInto(TFendixModelBase &ARecord, const nlohmann::ordered_json &AValue,
-                   bool AMerge = false);
+// Reads the reply object AValue into ARecord as a whole (ReadRecordWhole: FromJson, or
+// MergeFromJson when AMerge): a reply that is refused leaves ARecord exactly as it was. Throws
+// EConvertError when it is not an object, when the record cannot read it (naming the value a
+// field could not hold), and when it does not give the record's own id as a whole number from 1
+// up (GivesItsIds). TRecord is ARecord's own class.
+template <typename TRecord>
+void ReadReplyInto(TRecord &ARecord, const nlohmann::ordered_json &AValue, bool AMerge = false);
 
 // The whole file as UTF-8 text with a leading BOM removed. Throws Exception when it cannot be
 // opened or read, or is larger than kMaxLocalFileBytes.
@@ -46,3 +49,21 @@ inline constexpr qint64 kMaxLocalFileBytes = 16 * 1024 * 1024;
 void WriteLocalFileAtomically(const QString &APath, const QByteArray &AUtf8);
 // JSON text indented by 4, as the local files are written.
 [[nodiscard]] QByteArray IndentedJsonText(const nlohmann::ordered_json &AValue);
+
+// ---------------------------------------------------------------------------------------------
+
+// ReadReplyInto's refusals.
+[[noreturn]] void ThrowNoReplyObject(const TFendixModelBase &ARecord);
+[[noreturn]] void ThrowUnreadReply(const TFendixModelBase &ARecord);
+
+template <typename TRecord>
+void ReadReplyInto(TRecord &ARecord, const nlohmann::ordered_json &AValue, bool AMerge)
+{
+    if (!AValue.is_object())
+        ThrowNoReplyObject(ARecord);
+    ResetJsonReadProblem();
+    if (!ReadRecordWhole<TRecord>(ARecord, AValue, AMerge, [&AValue](const TRecord &ARead) {
+            return GivesItsIds(ARead, AValue);
+        }))
+        ThrowUnreadReply(ARecord);
+}

@@ -9,6 +9,7 @@
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.Secrets.h"
 #include "ULoggers.h"
+#include "URecordOperations.h"
 #include "UReplyValues.h"
 #include "UUsers.h"
 
@@ -216,8 +217,8 @@ void TStore::ReadStoreAsync(int AStoreId, TOnQueryCompletedRef AOnCompleted,
     op.Variables = json::object();
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
-        std::move(AOnError));
+        this, op, [this](const json &AResult) { ReadReplyInto(*this, AResult); },
+        std::move(AOnCompleted), std::move(AOnError));
 }
 
 bool TStore::ReadStore(int AStoreId, QString &AContent)
@@ -229,7 +230,10 @@ bool TStore::ReadStore(int AStoreId, QString &AContent)
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.storeId"), AStoreId);
     TGqlErrors errors;
     return RunGqlOperation(
-        op, [this](const json &AResult, TGqlErrors &, QString &) { return FromJson(AResult); },
+        op,
+        [this](const json &AResult, TGqlErrors &, QString &) {
+            return ReadRecordWhole(*this, AResult);
+        },
         AContent, errors);
 }
 
@@ -288,8 +292,8 @@ void TStore::UpdateStoreAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRe
         return;
     }
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
-        std::move(AOnError));
+        this, op, [this](const json &AResult) { ReadReplyInto(*this, AResult); },
+        std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TStore::TransferMarventoStoreAsync(const QString &ADistributorId, const QString &AStoreCode,
@@ -304,8 +308,8 @@ void TStore::TransferMarventoStoreAsync(const QString &ADistributorId, const QSt
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.marventoDistributorCode"),
                      ADistributorId);
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
-        std::move(AOnError));
+        this, op, [this](const json &AResult) { ReadReplyInto(*this, AResult); },
+        std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TStore::ReadMarventoAccessTokenAsync(const QString &ALoginId, const QString &APassword,

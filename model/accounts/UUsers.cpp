@@ -5,6 +5,7 @@
 #include "UJsonUtils.h"
 #include "ULoggers.CommonMetadatas.h"
 #include "ULoggers.Secrets.h"
+#include "URecordOperations.h"
 
 #include <mutex>
 #include <optional>
@@ -148,6 +149,15 @@ bool TUser::FromJson(const json &AJson)
     return result && agreements;
 }
 
+void TUser::TakeContent(TFendixModelBase &ARead)
+{
+    const QString refreshTokenBefore = GetRefreshToken();
+    TFendixModelBase::TakeContent(ARead);
+    const QString refreshToken = GetRefreshToken();
+    if (FOnNewRefreshToken && !refreshToken.isEmpty() && refreshToken != refreshTokenBefore)
+        FOnNewRefreshToken(*this);
+}
+
 bool TUser::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)
 {
     const bool result = TFendixModelBase::FromModel(AModel, AAssignOp);
@@ -216,7 +226,7 @@ bool TUser::ReadRenewal(const json &AResult)
         || token->get_ref<const std::string &>().empty())
         return false;
     const QString newToken = QString::fromStdString(token->get<std::string>());
-    const bool renewed = FromJson(AResult) && GetAccessToken() == newToken;
+    const bool renewed = ReadRecordWhole(*this, AResult) && GetAccessToken() == newToken;
     PublishLogInfo();
     return renewed;
 }
@@ -224,7 +234,7 @@ bool TUser::ReadRenewal(const json &AResult)
 bool TUser::CompleteSignIn(const json &AResult, const QString &ALoginId, const QString &APassword,
                            TGqlErrors &AErrors, QString &AContent)
 {
-    if (!FromJson(AResult))
+    if (!ReadRecordWhole(*this, AResult))
         return false;
     // The links are read with the token just received; their errors and reply replace the
     // sign-in's when the read fails.
@@ -269,7 +279,9 @@ void TUser::LogInAsync(const QString &ALoginId, const QString &APassword,
     // waiting for them: only once they are in does the user count as signed in.
     RunGqlOperationAsync(
         this, op,
-        [this](const json &AResult, TGqlErrors &, QString &) { return FromJson(AResult); },
+        [this](const json &AResult, TGqlErrors &, QString &) {
+            return ReadRecordWhole(*this, AResult);
+        },
         [this, ALoginId, APassword, onCompleted = std::move(AOnCompleted),
          onError = AOnError](TObject *) {
             FStoreUserList->ReadStoreUsersAsync(
@@ -399,8 +411,8 @@ void TUser::UpdateAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorRef AOnE
                       QStringLiteral("TUser.UpdateAsync"), GetAccessToken());
     op.Variables = json::object();
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
-        std::move(AOnError));
+        this, op, [this](const json &AResult) { ReadReplyInto(*this, AResult); },
+        std::move(AOnCompleted), std::move(AOnError));
 }
 
 void TUser::UpdateUserAgreementsAsync(const TUserTermsAgreements &AAgreements,
@@ -429,7 +441,7 @@ void TUser::ChangePasswordAsync(const QString &ALoginId, const QString &APasswor
     RunGqlOperationAsync(
         this, op,
         [this, ALoginId, APassword](const json &AResult, TGqlErrors &, QString &) {
-            if (!FromJson(AResult))
+            if (!ReadRecordWhole(*this, AResult))
                 return false;
             SetLoginId(ALoginId);
             SetPassword(APassword);
@@ -452,7 +464,7 @@ void TUser::SkipChangePasswordAsync(const QString &ALoginId, TOnQueryCompletedRe
     RunGqlOperationAsync(
         this, op,
         [this](const json &AResult) {
-            FromJson(AResult);
+            ReadReplyInto(*this, AResult);
             FLoggedIn = false;
             FRefreshTokenExpired = false;
             PublishLogInfo();

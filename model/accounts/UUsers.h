@@ -91,6 +91,9 @@ public:
     void Clear() override;
     bool FromJson(const json &AJson) override;
     bool FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp) override;
+    // A whole read, accepted (ReadRecordWhole): a refresh token it brings is announced as a read
+    // in place announces it.
+    void TakeContent(TFendixModelBase &ARead) override;
     [[nodiscard]] json ToJson() const override;
     // ToJson with "userId" (a number) last.
     [[nodiscard]] json ToFullJson() const;

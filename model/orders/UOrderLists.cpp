@@ -148,11 +148,48 @@ void PrefetchOrder(const TOrder *AOrder)
 
 } // namespace
 
+void TOrderList::LeaveOutRepeatedIds(std::vector<std::unique_ptr<TOrder>> &ARecords)
+{
+    // The positions by id, each id's last first.
+    std::vector<std::pair<double, std::size_t>> ids;
+    ids.reserve(ARecords.size());
+    for (std::size_t i = 0; i < ARecords.size(); ++i)
+        ids.emplace_back(ARecords[i]->GetOrderId(), i);
+    std::sort(ids.begin(), ids.end(), [](const auto &A, const auto &B) {
+        return A.first != B.first ? A.first < B.first : A.second > B.second;
+    });
+    std::vector<bool> isLeftOut(ARecords.size(), false);
+    bool anyLeftOut = false;
+    for (std::size_t i = 1; i < ids.size(); ++i) {
+        if (ids[i].first == ids[i - 1].first) {
+            isLeftOut[ids[i].second] = true;
+            anyLeftOut = true;
+        }
+    }
+    if (!anyLeftOut)
+        return;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < ARecords.size(); ++i) {
+        if (!isLeftOut[i]) {
+            ARecords[kept++] = std::move(ARecords[i]);
+            continue;
+        }
+        NoteJsonReadRefusal(ARecords[i]->Namespace()
+                                + QStringLiteral(": order %1 is given again "
+                                                 "later in the reply")
+                                      .arg(ARecords[i]->GetOrderId(), 0, 'f', 0),
+                            static_cast<int>(i));
+        EndRecord(std::move(ARecords[i]));
+    }
+    ARecords.resize(kept);
+}
+
 void TOrderList::CommitRead(std::vector<std::unique_ptr<TOrder>> &ARecords)
 {
     // Back on the main thread the records follow the live channel times again.
     for (const std::unique_ptr<TOrder> &read : ARecords)
         read->SetChannelTimes(nullptr);
+    LeaveOutRepeatedIds(ARecords);
     // The held orders by id, the first of an id first (as GetOrder finds it).
     std::vector<std::pair<double, TOrder *>> held;
     held.reserve(static_cast<std::size_t>(Count()));

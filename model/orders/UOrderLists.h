@@ -48,13 +48,18 @@ public:
     // run): at a store switch, the old store's orders never land in the new store's list.
     void DropPendingReads() { FReplies.DropPending(); }
 
-    // A streamed read's orders replace the list's; an order the list holds already that the read
-    // brings again (the first of its id) stays the same object and takes the read's state
-    // (TOrder::TakeRead), unless it holds a later one: a board read keeps every order that stays
-    // on the board, with the replies it awaits.
+    // A read's orders replace the list's (a streamed read's, and a reply's read through
+    // FromReplyJson); an order the list holds already that the read brings again (the first of
+    // its id) stays the same object and takes the read's state (TOrder::TakeRead), unless it
+    // holds a later one: a board read keeps every order that stays on the board, with the replies
+    // it awaits. One id is one order: of the orders a read gives the same id (however it was
+    // written), the last one is read, as a name an object gives twice counts with its last value;
+    // the earlier ones are left out, each noted (NoteJsonReadRefusal).
     void CommitRead(std::vector<std::unique_ptr<TOrder>> &ARecords) override;
 
 private:
+    void LeaveOutRepeatedIds(std::vector<std::unique_ptr<TOrder>> &ARecords);
+
     TOrderStatusesCountList FStatusesCountList;
     TReplySequence FReplies;
 };

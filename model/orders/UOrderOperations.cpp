@@ -70,16 +70,19 @@ void ReadOnSuccess(const TOutcomeRule &ARule, const json &AResult, const TReplyR
 
 } // namespace
 
-bool TReplySequence::Admit(std::uint64_t ATicket, std::int64_t AVersion)
+bool TReplySequence::Admits(std::uint64_t ATicket, std::int64_t AVersion) const
 {
     if (ATicket < FFloor)
         return false;
-    if (StampsDiffer(AVersion)) {
-        if (AVersion < FVersion)
-            return false;
-    } else if (ATicket < FApplied) {
+    if (StampsDiffer(AVersion))
+        return AVersion >= FVersion;
+    return ATicket >= FApplied;
+}
+
+bool TReplySequence::Admit(std::uint64_t ATicket, std::int64_t AVersion)
+{
+    if (!Admits(ATicket, AVersion))
         return false;
-    }
     FApplied = std::max(FApplied, ATicket);
     Applied(AVersion);
     return true;
@@ -119,9 +122,14 @@ void CheckReplySubject(const json &AValue, const TReplySubject &ASubject)
 {
     if (ASubject.Key == nullptr || ASubject.Id == 0)
         return;
-    const json *given = NonNullMember(AValue, ASubject.Key);
+    // Without the key the record keeps the id it has; a null there would take it to none (0).
+    const json *given = Member(AValue, ASubject.Key);
     if (given == nullptr)
         return;
+    if (given->is_null())
+        throw EConvertError(
+            QStringLiteral("the reply is about %1 null, not %2")
+                .arg(QLatin1String(ASubject.Key), QString::number(ASubject.Id, 'f', 0)));
     double id = 0;
     bool isId = false;
     if (given->is_number()) {
@@ -135,42 +143,6 @@ void CheckReplySubject(const json &AValue, const TReplySubject &ASubject)
     throw EConvertError(QStringLiteral("the reply is about %1 %2, not %3")
                             .arg(QLatin1String(ASubject.Key), Text(*given).left(40),
                                  QString::number(ASubject.Id, 'f', 0)));
-}
-
-TReplyReader RecordReader(TFendixModelBase &ARecord, TReplySequence &ASequence, bool AMerge,
-                          TReplySubject ASubject)
-{
-    return
-        [&ARecord, &ASequence, AMerge, ASubject, ticket = ASequence.Issue()](const json &AValue) {
-            CheckReplySubject(AValue, ASubject);
-            if (!ASequence.Admit(ticket, ReplyVersion(AValue)))
-                return false;
-            ReadReplyInto(ARecord, AValue, AMerge);
-            return true;
-        };
-}
-
-TGqlReadText RecordTextReader(TFendixModelBase &ARecord, TReplySequence &ASequence, bool AMerge,
-                              TReplySubject ASubject)
-{
-    TGqlReadText read;
-    read.Prepare = [&ARecord, &ASequence, AMerge, ASubject,
-                    ticket = ASequence.Issue()](const TJsonValueText &AResult) {
-        auto value = std::make_shared<const TLiteralJson>(AResult.Text());
-        {
-            const TJsonLiteralScope literals(*value);
-            CheckReplySubject(value->Value(), ASubject);
-        }
-        const std::int64_t version = ReplyVersion(value->Value());
-        return std::function<void()>([&ARecord, &ASequence, AMerge, ticket, version, value] {
-            if (!ASequence.Admit(ticket, version))
-                return;
-            const TJsonLiteralScope literals(*value);
-            ReadReplyInto(ARecord, value->Value(), AMerge);
-        });
-    };
-    read.KeepsText = true;
-    return read;
 }
 
 TOutcomeRule TOutcomeRule::Accept(const QString &AToken)

@@ -19,6 +19,7 @@
 #include "UDataAccess.GqlOperations.h"
 #include "UEnumWire.h"
 #include "UFendixModel.Bases.h"
+#include "UJsonDocuments.h"
 #include "URecordOperations.h"
 
 #include <QString>
@@ -38,7 +39,8 @@
 // read answered late is refused when the record holds a later one. Replies without a stamp, and
 // replies of the same stamp, are ordered by when their request was sent: one sent before the
 // reply last applied is stale. A refused reply is not read into the record (its callbacks still
-// run, on the record as the server last described it). GUI thread only, like the record.
+// run, on the record as the server last described it). A reply is admitted once it was read: one
+// whose read was refused changes nothing here either. GUI thread only, like the record.
 class TReplySequence final
 {
 public:
@@ -46,6 +48,9 @@ public:
     // True when the reply to ATicket, describing the state of AVersion (0: no stamp), may be
     // applied; it then counts as the newest applied.
     bool Admit(std::uint64_t ATicket, std::int64_t AVersion = 0);
+    // Whether Admit would admit it now, counting nothing: asked before the reply is read, which
+    // is admitted (Admit) only once its read succeeded.
+    [[nodiscard]] bool Admits(std::uint64_t ATicket, std::int64_t AVersion = 0) const;
     // A state of AVersion that reached the record another way (the list holding it was read):
     // true when it is not older than what the record holds. It then counts as applied after
     // every request sent so far.
@@ -86,28 +91,32 @@ private:
 using TReplyReader = std::function<bool(const nlohmann::ordered_json &AValue)>;
 
 // The record an operation asks about, by the id its reply object gives under Key: a reply that
-// gives another id is about another record and no answer (Key null, or Id 0: any reply).
+// gives another id (or null) is about another record and no answer (Key null, or Id 0: any
+// reply).
 struct TReplySubject
 {
     const char *Key = nullptr;
     double Id = 0;
 };
 
-// Throws EConvertError when the reply object AValue gives, under ASubject's key and not null, an
-// id that is not ASubject's (another number, or no number at all).
+// Throws EConvertError when the reply object AValue gives, under ASubject's key, an id that is
+// not ASubject's (another number, no number at all, or null).
 void CheckReplySubject(const nlohmann::ordered_json &AValue, const TReplySubject &ASubject);
 
-// A reader into ARecord (FromJson, or MergeFromJson when AMerge), ticketed now on ASequence:
-// nothing is read when the record holds a newer state. Throws EConvertError, the record left as it
-// was, when the value is about another record than ASubject; and when it is not an object or the
-// record cannot read it (naming the value a field could not hold).
-[[nodiscard]] TReplyReader RecordReader(TFendixModelBase &ARecord, TReplySequence &ASequence,
+// A reader into ARecord (ReadReplyInto: FromJson, or MergeFromJson when AMerge), ticketed now on
+// ASequence: nothing is read when the record holds a newer state. Throws EConvertError, the
+// record left exactly as it was, when the value is about another record than ASubject; and when
+// it is not an object, the record cannot read it (naming the value a field could not hold) or it
+// does not give the record's own id. TRecord is ARecord's own class.
+template <typename TRecord>
+[[nodiscard]] TReplyReader RecordReader(TRecord &ARecord, TReplySequence &ASequence,
                                         bool AMerge = false, TReplySubject ASubject = {});
 
 // The same over the result's JSON text: the reply is parsed, and its stamp taken, where it is
 // read, off the main thread; the main thread only checks the stamp and reads the parsed value
 // into ARecord. ARecord must outlive the operation's answer (the operation's record).
-[[nodiscard]] TGqlReadText RecordTextReader(TFendixModelBase &ARecord, TReplySequence &ASequence,
+template <typename TRecord>
+[[nodiscard]] TGqlReadText RecordTextReader(TRecord &ARecord, TReplySequence &ASequence,
                                             bool AMerge = false, TReplySubject ASubject = {});
 
 // The same for a record list (FromReplyJson of an array, which replaces the content; a record
@@ -116,9 +125,10 @@ template <typename TList>
 [[nodiscard]] TReplyReader ListReader(TList &AList, TReplySequence &ASequence)
 {
     return [&AList, &ASequence, ticket = ASequence.Issue()](const nlohmann::ordered_json &AValue) {
-        if (!ASequence.Admit(ticket))
+        if (!ASequence.Admits(ticket))
             return false;
         AList.FromReplyJson(AValue);
+        (void)ASequence.Admit(ticket);
         return true;
     };
 }
@@ -230,6 +240,47 @@ requires std::same_as<T, std::int64_t>
 void SetPath(nlohmann::ordered_json &AVariables, const char *APath, T AAmount)
 {
     SetPath(AVariables, APath, QVariant(static_cast<qlonglong>(AAmount)));
+}
+
+template <typename TRecord>
+TReplyReader RecordReader(TRecord &ARecord, TReplySequence &ASequence, bool AMerge,
+                          TReplySubject ASubject)
+{
+    return [&ARecord, &ASequence, AMerge, ASubject,
+            ticket = ASequence.Issue()](const nlohmann::ordered_json &AValue) {
+        CheckReplySubject(AValue, ASubject);
+        const std::int64_t version = ReplyVersion(AValue);
+        if (!ASequence.Admits(ticket, version))
+            return false;
+        ReadReplyInto(ARecord, AValue, AMerge);
+        (void)ASequence.Admit(ticket, version);
+        return true;
+    };
+}
+
+template <typename TRecord>
+TGqlReadText RecordTextReader(TRecord &ARecord, TReplySequence &ASequence, bool AMerge,
+                              TReplySubject ASubject)
+{
+    TGqlReadText read;
+    read.Prepare = [&ARecord, &ASequence, AMerge, ASubject,
+                    ticket = ASequence.Issue()](const TJsonValueText &AResult) {
+        auto value = std::make_shared<const TLiteralJson>(AResult.Text());
+        {
+            const TJsonLiteralScope literals(*value);
+            CheckReplySubject(value->Value(), ASubject);
+        }
+        const std::int64_t version = ReplyVersion(value->Value());
+        return std::function<void()>([&ARecord, &ASequence, AMerge, ticket, version, value] {
+            if (!ASequence.Admits(ticket, version))
+                return;
+            const TJsonLiteralScope literals(*value);
+            ReadReplyInto(ARecord, value->Value(), AMerge);
+            (void)ASequence.Admit(ticket, version);
+        });
+    };
+    read.KeepsText = true;
+    return read;
 }
 
 // ---------------------------------------------------------------------------------------------

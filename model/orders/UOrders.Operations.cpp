@@ -297,7 +297,8 @@ bool TOrder::CreateHalvoOrder(int AStoreId, const QString &AOrderNo,
             if (!AResult.is_object())
                 throw EConvertError(QStringLiteral("the reply holds no created order"));
             readFailed = true;
-            if (!FromJson(AResult))
+            // An order without its id would stand as the order 0.
+            if (!FromJson(AResult) || !GivesItsIds(*this, AResult))
                 throw EConvertError(QStringLiteral("cannot read the created order"));
             readFailed = false;
         }),
@@ -323,6 +324,9 @@ bool TOrder::CreateHalvoOrder(int AStoreId, const QString &AOrderNo,
                     *this,
                     R"({"orderId":)" + (literal.empty() ? id->dump() : std::string(literal)) + "}",
                     true);
+                // 0 is no order's id either.
+                if (!HoldsItsIds(*this))
+                    FieldAt(kOrderId)->Clear();
             }
         } catch (const std::exception &) {
             // No JSON: no id to keep.

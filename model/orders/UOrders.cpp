@@ -98,7 +98,8 @@ const TModelClass &TOrder::ModelClass()
     static const TModelClass modelClass(
         QStringLiteral("UOrders.TOrder"),
         {
-            {kOrderId, "orderId", TFieldType::ftDouble, TFieldFlag::fdNotNull | TFieldFlag::fdId},
+            {kOrderId, "orderId", TFieldType::ftDouble,
+             TFieldFlag::fdIdentity | TFieldFlag::fdNotNull | TFieldFlag::fdId},
             {kOrderAgencyId, "orderAgencyId", TFieldType::ftString, TFieldFlag::fdNotNull},
             {kOrderAgencyOrderId, "orderAgencyOrderId", TFieldType::ftString},
             {kOrderAgencyDailyOrderId, "orderAgencyDailyOrderId", TFieldType::ftString},
@@ -259,6 +260,11 @@ TJsonChild TOrder::JsonChild(std::string_view AKey)
 
 bool TOrder::FinishJsonRead(TJsonReadOutcome &AOutcome)
 {
+    FReadChildren = 0;
+    for (int slot = csDeliveries; slot <= csReorderRelation; ++slot) {
+        if (!AOutcome.Merge || AOutcome.IsPresent(slot))
+            FReadChildren |= 1U << slot;
+    }
     bool result = AOutcome.HeaderRead;
     SettleChild(AOutcome, csDeliveries, FDeliveries, result);
     UpdateCurrentDelivery();
@@ -357,16 +363,46 @@ bool TOrder::TakeRead(TOrder &ARead)
             : 0;
     if (!FieldsMatchClass() || !ARead.FieldsMatchClass() || !FReplies.AdmitOutside(version))
         return false;
+    ExchangeContent(ARead);
+    return true;
+}
+
+void TOrder::TakeContent(TFendixModelBase &ARead)
+{
+    auto *read = dynamic_cast<TOrder *>(&ARead);
+    if (read == nullptr || !FieldsMatchClass() || !read->FieldsMatchClass()) {
+        TFendixModelBase::TakeContent(ARead);
+        return;
+    }
+    ExchangeContent(*read);
+}
+
+void TOrder::ExchangeContent(TOrder &ARead)
+{
+    const auto replaced = [&ARead](TChildSlot ASlot) {
+        return ((ARead.FReadChildren >> ASlot) & 1U) != 0;
+    };
+    // A child the read did not replace is the same in both (the read began as this order's
+    // copy): this order keeps its own objects, which others may hold.
     SwapFields(ARead);
-    FDeliveries.SwapRecords(ARead.FDeliveries);
-    FOrderStatuses.SwapRecords(ARead.FOrderStatuses);
-    FPayments.SwapRecords(ARead.FPayments);
-    FOrderProducts.SwapRecords(ARead.FOrderProducts);
-    FOrderPreparedNotificationHistories.SwapRecords(ARead.FOrderPreparedNotificationHistories);
-    FOrderTimelines.SwapRecords(ARead.FOrderTimelines);
-    FPreDeliveryPossible.SwapContent(ARead.FPreDeliveryPossible);
-    FOrderDropAddress.SwapFields(ARead.FOrderDropAddress);
-    FReorderRelation.SwapContent(ARead.FReorderRelation);
+    if (replaced(csDeliveries))
+        FDeliveries.SwapRecords(ARead.FDeliveries);
+    if (replaced(csOrderStatuses))
+        FOrderStatuses.SwapRecords(ARead.FOrderStatuses);
+    if (replaced(csPayments))
+        FPayments.SwapRecords(ARead.FPayments);
+    if (replaced(csOrderProducts))
+        FOrderProducts.SwapRecords(ARead.FOrderProducts);
+    if (replaced(csOrderPreparedNotificationHistories))
+        FOrderPreparedNotificationHistories.SwapRecords(ARead.FOrderPreparedNotificationHistories);
+    if (replaced(csOrderTimelines))
+        FOrderTimelines.SwapRecords(ARead.FOrderTimelines);
+    if (replaced(csPreDeliveryPossible))
+        FPreDeliveryPossible.SwapContent(ARead.FPreDeliveryPossible);
+    if (replaced(csOrderDropAddress))
+        FOrderDropAddress.SwapFields(ARead.FOrderDropAddress);
+    if (replaced(csReorderRelation))
+        FReorderRelation.SwapContent(ARead.FReorderRelation);
     std::swap(FCacheFileName, ARead.FCacheFileName);
     std::swap(FIsCidOrder, ARead.FIsCidOrder);
     std::swap(FCidRoadAddress, ARead.FCidRoadAddress);
@@ -378,7 +414,6 @@ bool TOrder::TakeRead(TOrder &ARead)
     // The deliveries came sorted by the read; the copy callers may hold stays the same object.
     ARead.FCurrentSource = nullptr;
     ChooseCurrentDelivery();
-    return true;
 }
 
 bool TOrder::MergeFromJson(const json &AJson)

@@ -267,6 +267,10 @@ public:
     // stamp says otherwise). False, and nothing changes, when the order holds a later state
     // (its "updatedAt" against ARead's) or either has fields of its own.
     bool TakeRead(TOrder &ARead);
+    // A whole read of this order, accepted, made in ARead (ReadRecordWhole): the order takes its
+    // values, local values and the children the read replaced (those a merge did not bring stay
+    // the same objects), and its current delivery is refreshed in the same object.
+    void TakeContent(TFendixModelBase &ARead) override;
     // Sets the proceed time from the creation or the reservation (with the live channel times on
     // the GUI thread: a record read on another thread had the defaults).
     void UpdateOrderProceedAt();
@@ -413,6 +417,9 @@ private:
     [[nodiscard]] TDelivery &CurrentCopy() const;
     // Makes the copy of the delivery it stands for while FDeliveries still holds that delivery.
     void KeepCurrentDelivery() const;
+    // The exchange of TakeRead and TakeContent: the fields, the local values and the children
+    // of ARead.FReadChildren.
+    void ExchangeContent(TOrder &ARead);
     // The defaults of a cleared order on its own fields.
     void AssignDefaults();
     void ClearLocalValues();
@@ -456,6 +463,9 @@ private:
     TAddressSearchType FAddressSearchType = TAddressSearchType::astNone;
     bool FIsPreOrder = false;
     bool FIsProcessing = false;
+    // The children (bit: TChildSlot) the last read of this record replaced or emptied: all but
+    // those a merge did not bring.
+    std::uint32_t FReadChildren = 0;
 
     std::shared_ptr<const TOrderChannelTimesSnapshot> FChannelTimes;
     QString FCapturedAccessToken;

@@ -418,7 +418,9 @@ TEST(ModelBase, AParsedValueKnowsTheLiteralsOfItsOwnNumbers)
 
 // An id is a whole number however it is written: one whose written number has a fraction fails
 // the read even where its double is whole; one written with a fraction of zeros or an exponent
-// is the whole number. Read from text, where the number's literal is at hand.
+// is the whole number. Read from text, where the number's literal is at hand. The id is given a
+// second time: the later value counts as if it alone had come (a word: no id, for an id that may
+// be missing).
 TEST(ModelBase, AnIdWithAWrittenFractionIsRefusedEvenWhereItsDoubleIsWhole)
 {
     struct TCase
@@ -437,7 +439,7 @@ TEST(ModelBase, AnIdWithAWrittenFractionIsRefusedEvenWhereItsDoubleIsWhole)
         {"500500e-2", true, 5005},
         {"\" 5005.000 \"", true, 5005},
         {"-0", true, 0},
-        {"\"x\"", true, 7},
+        {"\"x\"", true, 0},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Value);

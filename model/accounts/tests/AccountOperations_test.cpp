@@ -81,8 +81,10 @@ TEST_F(AccountsTest, AChangedPasswordWhoseReplyCannotBeReadGoesToTheErrorCallbac
     EXPECT_EQ(outcome->Sender, user);
     EXPECT_TRUE(outcome->Content.contains(QStringLiteral("done")))
         << outcome->Content.toStdString();
-    // The failed read cleared the user; the new password was not taken over.
-    EXPECT_FALSE(user->LoggedIn());
+    // The refused reply left the user as it was (still signed in, its tokens kept); the new
+    // password was not taken over.
+    EXPECT_TRUE(user->LoggedIn());
+    EXPECT_FALSE(user->GetAccessToken().isEmpty());
     EXPECT_NE(user->GetPassword(), QStringLiteral("ab12"));
 }
 

@@ -1,5 +1,6 @@
 #include "support/AccountsTestSupport.h"
 
+#include "RecordSnapshots.h"
 #include "UUsers.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,50 @@ TEST_F(AccountsTest, UpdateStoreSendsTheEditsAndReadsTheReply)
         Server->Control("requests", {{"path", "/graphql"}}).back()["body"].get<std::string>());
     EXPECT_EQ(sent["variables"].dump(),
               R"({"conditions":{"storeId":101},"data":{"detailAddress":"3층"}})");
+}
+
+// A store's reply refused for a value the store cannot hold, found after the rest of the store
+// was read (its name and its platform and agency links among them), leaves the store exactly as
+// it was, its edit included; the operation fails with the client's exception. The same for the
+// store's read and for the reply to its update.
+TEST_F(AccountsTest, ARefusedStoreReplyLeavesTheStoreAsItWas)
+{
+    SignIn();
+    for (const std::string operation : {"store", "updateStore"}) {
+        SCOPED_TRACE(operation);
+        auto read = Start();
+        TStore store;
+        store.ReadStoreAsync(101, read->OnCompleted(), read->OnError());
+        ASSERT_TRUE(Wait(read));
+        ASSERT_TRUE(read->Completed);
+        ASSERT_GT(store.OrderAgencyStores().Count() + store.DeliveryAgencyStores().Count(), 0);
+        store.SetDetailAddress(QStringLiteral("3층"));
+        const auto snapshot = [&store] {
+            return RecordSnapshot(store) + RawRecordsSnapshot(store.OrderAgencyStores())
+                   + RawRecordsSnapshot(store.DeliveryAgencyStores());
+        };
+        const std::string before = snapshot();
+
+        json reply = json::parse(store.ToJsonString().toStdString());
+        reply["storeId"] = 101;
+        reply["name"] = "다른 가게";
+        reply["orderAgencyStores"] = json::array();
+        reply["deliveryAgencyStores"] = json::array();
+        reply["productPrepareTime"] = 1.5;
+        Server->Control("fail", {{"operationName", operation},
+                                 {"status", 200},
+                                 {"contentType", "application/json"},
+                                 {"body", json{{"data", {{operation, reply}}}}.dump()}});
+        auto refused = Start();
+        if (operation == "store")
+            store.ReadStoreAsync(101, refused->OnCompleted(), refused->OnError());
+        else
+            store.UpdateStoreAsync(refused->OnCompleted(), refused->OnError());
+        ASSERT_TRUE(Wait(refused));
+        EXPECT_TRUE(refused->Failed);
+        EXPECT_TRUE(refused->Errors.HasCode(QStringLiteral("CLIENT_EXCEPTION")));
+        EXPECT_EQ(snapshot(), before);
+    }
 }
 
 TEST_F(AccountsTest, StoresAreFoundByBusinessNumber)

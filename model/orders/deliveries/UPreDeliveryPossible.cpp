@@ -120,11 +120,15 @@ void TPreDeliveryPossible::ReadPreDeliveryPossibleAsync(int AStoreId, double AOr
             const json *isPossible = ReplyValues::Member(AResult, "isPossible");
             if (isPossible == nullptr)
                 throw EConvertError(QStringLiteral("the reply holds no isPossible"));
-            const bool current = FReplies.Admit(ticket, ReplyVersion(AResult));
-            if (ReplyValues::Text(*isPossible).toLower() != QLatin1String("true"))
+            const std::int64_t version = ReplyVersion(AResult);
+            if (ReplyValues::Text(*isPossible).toLower() != QLatin1String("true")) {
+                (void)FReplies.Admit(ticket, version);
                 return false;
-            if (current) {
+            }
+            // Admitted once read: a quote whose read is refused changes nothing.
+            if (FReplies.Admits(ticket, version)) {
                 ReadReplyInto(*this, AResult, false);
+                (void)FReplies.Admit(ticket, version);
                 FIsError = false;
             }
             return true;

@@ -28,7 +28,8 @@ std::vector<TOutcomeRule> Rules()
             TOutcomeRule::Request(token)};
 }
 
-void Judge(const TOutcomeRule &ARule, const json &AResult, TFendixModelBase &ARecord,
+template <typename TRecord>
+void Judge(const TOutcomeRule &ARule, const json &AResult, TRecord &ARecord,
            TReplySequence &ASequence, bool AMerge, TReplySubject ASubject)
 {
     TGqlOperation op =

@@ -111,8 +111,8 @@ void ReadBoardsAgain(std::string_view AText)
 
 // The board read from the text's parsed value, as the operations that judge a reply before they
 // read it read it: its numbers as written (TJsonLiteralScope), so where both roads read the
-// board they read the same orders (unless a name is given twice: the value holds only its last
-// value).
+// board they read the same orders. A name an object gives twice counts with its last value on
+// both (a parsed value holds only that one).
 void ReadParsedBoard(std::string_view AText, const TLiteralJson &AParsed)
 {
     TOrderList byText;
@@ -122,7 +122,7 @@ void ReadParsedBoard(std::string_view AText, const TLiteralJson &AParsed)
     TOrderList byValue;
     const std::string valueOutcome =
         orders_test::ReadOutcome([&] { byValue.FromReplyJson(AParsed.Value()); });
-    if (textOutcome == "read" && valueOutcome == "read" && !AParsed.GivesANameTwice())
+    if (textOutcome == "read" && valueOutcome == "read")
         ExpectSame(orders_test::BoardSnapshot(byText), orders_test::BoardSnapshot(byValue),
                    "a board read from its parsed value");
 }

@@ -380,19 +380,23 @@ TEST_F(HalvoOrderTest, AnUnreadableSuccessKeepsTheOrderIdAndNeverAsksForAnotherO
 }
 
 // The created order's reply holds an id the record refuses (a fraction, a negative number, one
-// far beyond what a double holds exactly): the order exists, but its id stays unknown rather than
-// become another order's.
+// far beyond what a double holds exactly, 0, null, none at all): the order exists, but its id
+// stays unknown rather than become another order's (or the order 0).
 TEST_F(HalvoOrderTest, AnIdThatIsNoIdIsNeverKeptForTheCreatedOrder)
 {
-    const std::vector<std::pair<const char *, nlohmann::ordered_json>> cases = {
-        {"a fraction", 5005.5},
-        {"negative", -5005},
-        {"beyond a double's whole numbers", 1e300},
+    using json = nlohmann::ordered_json;
+    const std::vector<std::pair<const char *, json>> cases = {
+        {"a fraction", {{"orderId", 5005.5}}},
+        {"negative", {{"orderId", -5005}}},
+        {"beyond a double's whole numbers", {{"orderId", 1e300}}},
+        {"zero", {{"orderId", 0}, {"status", "CREATED"}}},
+        {"null", {{"orderId", nullptr}, {"status", "CREATED"}}},
+        {"missing", {{"status", "CREATED"}}},
     };
     int number = 9010;
-    for (const auto &[name, id] : cases) {
+    for (const auto &[name, reply] : cases) {
         SCOPED_TRACE(name);
-        AnswerNext("createHalvoOrder", {{"orderId", id}});
+        AnswerNext("createHalvoOrder", reply);
         TOrder order;
         const TResult result = Create(order, QStringLiteral("H-%1").arg(number++));
         EXPECT_TRUE(result.Exists);

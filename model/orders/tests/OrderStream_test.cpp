@@ -385,6 +385,96 @@ TEST(OrderTextArrays, EveryParserReadsTheSameBoard)
     }
 }
 
+// A name an object gives twice counts with its last value, as if that one alone had come, on
+// every reader: the board's text by each parser, a page's parsed reply, one order read from text
+// or from a parsed value (into an order that holds values already). A value a field cannot hold
+// costs nothing when a value it holds follows; a number given twice with a word last holds what
+// it held before the object; a field's last value it cannot hold refuses the order.
+TEST(OrderTextArrays, ANameGivenTwiceCountsWithItsLastValueOnEveryReader)
+{
+    UseOrderChannels();
+    TScopedLocalClock clock(At(2024, 6, 1, 12, 0));
+    struct TCase
+    {
+        const char *Name;
+        const char *Members; // after "orderId":5 in the order's object
+        bool IsRead;
+        const char *Key;   // the field the order read holds ...
+        json Expected;     // ... this JSON value in (read from nothing)
+        json ExpectedHeld; // ... and this one, read into an order that held RichOrderText
+    };
+    const std::vector<TCase> cases = {
+        {"an amount with a fraction, then a whole one",
+         R"("totalPayPrice":1.5,"totalPayPrice":100)", true, "totalPayPrice", 100, 100},
+        {"a whole amount, then one with a fraction", R"("totalPayPrice":100,"totalPayPrice":1.5)",
+         false, "totalPayPrice", nullptr, nullptr},
+        {"a whole amount, then a word", R"("totalPayPrice":100,"totalPayPrice":"abc")", true,
+         "totalPayPrice", nullptr, 23000},
+        {"a word, then the id", R"("orderId":"x","orderId":6)", true, "orderId", 6, 6},
+        {"the id, then null", R"("orderId":null)", false, "orderId", nullptr, nullptr},
+        {"a coordinate's text, then the coordinate",
+         R"("dropLocation":"x","dropLocation":{"latitude":1,"longitude":2})",
+         true,
+         "dropLocation",
+         {{"latitude", "1"}, {"longitude", "2"}},
+         {{"latitude", "1"}, {"longitude", "2"}}},
+        {"a text, then a number", R"("ordererName":"a","ordererName":7)", true, "ordererName", "7",
+         "7"},
+        {"a line list that fails, then one that does not",
+         R"("orderProducts":[{"totalPrice":1.5}],"orderProducts":[])", true, "orderProducts",
+         json::array(), json::array()},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string order = std::string(R"({"orderId":5,)") + c.Members + "}";
+        const std::string board = "[" + order + "," + kOtherOrder + "]";
+        // The board's text by every parser, and the parsed reply as a page reads it.
+        std::vector<std::string> boards;
+        for (const TJsonTextParser parser : {TJsonTextParser::Simdjson, TJsonTextParser::Nlohmann,
+                                             TJsonTextParser::SimdjsonByElement}) {
+            TOrderList list;
+            EXPECT_EQ(ReadOutcome([&] { ReadListJsonText(*list.JsonTarget(), board, parser); }),
+                      "read");
+            boards.push_back(BoardSnapshot(list));
+        }
+        const TLiteralJson parsed(board);
+        const TJsonLiteralScope literals(parsed);
+        TOrderList page;
+        page.FromReplyJson(parsed.Value());
+        boards.push_back(BoardSnapshot(page));
+        for (const std::string &read : boards)
+            EXPECT_EQ(read, boards.front());
+        const json boardRead = json::parse(boards.front());
+        ASSERT_EQ(boardRead.size(), c.IsRead ? 2U : 1U);
+        if (c.IsRead)
+            EXPECT_EQ(boardRead[0][c.Key], c.Expected) << boardRead[0].dump();
+        // One order, read from text by each parser and from the parsed value, fresh and held.
+        for (const bool isHeld : {false, true}) {
+            SCOPED_TRACE(isHeld ? "held" : "fresh");
+            std::vector<std::string> reads;
+            for (int road = 0; road < 3; ++road) {
+                TOrder one;
+                if (isHeld)
+                    EXPECT_TRUE(
+                        ReadRecordJsonText(one, RichOrderText(), false, TJsonTextParser::Simdjson));
+                const TLiteralJson value(order);
+                const TJsonLiteralScope scope(value);
+                const bool read = road == 2
+                                      ? one.FromJson(value.Value())
+                                      : ReadRecordJsonText(one, order, false,
+                                                           road == 0 ? TJsonTextParser::Simdjson
+                                                                     : TJsonTextParser::Nlohmann);
+                reads.push_back(std::string(read ? "read " : "refused ")
+                                + OrderSnapshot(one).dump());
+                if (read && c.IsRead)
+                    EXPECT_EQ(OrderSnapshot(one)[c.Key], isHeld ? c.ExpectedHeld : c.Expected);
+            }
+            EXPECT_EQ(reads[0], reads[1]);
+            EXPECT_EQ(reads[0], reads[2]);
+        }
+    }
+}
+
 class OrderTextParsers : public ::testing::TestWithParam<TParserCase>
 {
 protected:
@@ -483,8 +573,10 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"orderId":5,"actualPayPrice":-23000,"paymentCardPrice":-0,"taxFreePayPrice":-0.0,"totalPayPrice":1.5e3,"createdAt":1717210800000.0,"updatedAt":-1,"pickupLocation":{"latitude":37.4980950000001,"longitude":-127.5e-3}})",
             // A coordinate's part is its number's text as written.
             TBoardEnd::Read, true, R"("longitude":"-127.5e-3")"},
-        TParserCase{"TinyNumbers", R"({"orderId":0e-400,"prepaidPrice":0e-324})", TBoardEnd::Read,
-                    true, R"("orderId":0,)"},
+        TParserCase{"TinyNumbers", R"({"orderId":5,"prepaidPrice":0e-324})", TBoardEnd::Read, true,
+                    R"("prepaidPrice":0,)"},
+        // An order without its id would stand under the id 0 beside every other such order.
+        TParserCase{"AnIdOfTinyZero", R"({"orderId":0e-400})", TBoardEnd::ElementLeftOut, true},
         // A number no double holds apart from 0 is still no whole number: no id.
         TParserCase{"ATinyId", R"({"orderId":1e-400})", TBoardEnd::ElementLeftOut, false},
         TParserCase{"ATinyFractionalAmount", R"({"orderId":1,"prepaidPrice":4.9e-324})",
@@ -493,15 +585,17 @@ INSTANTIATE_TEST_SUITE_P(
                     TBoardEnd::ElementLeftOut, false},
         TParserCase{
             "Nulls",
-            R"({"orderId":null,"status":null,"ordererName":null,"createdAt":null,"isReservation":null,"pickupLocation":null,"deliveries":null,"orderProducts":null,"preDeliveryPossible":null,"orderDropAddress":null,"reorderRelation":null})",
-            TBoardEnd::Read, true},
+            R"({"orderId":6,"status":null,"ordererName":null,"createdAt":null,"isReservation":null,"pickupLocation":null,"deliveries":null,"orderProducts":null,"preDeliveryPossible":null,"orderDropAddress":null,"reorderRelation":null})",
+            TBoardEnd::Read, true, R"("orderId":6,"orderAgencyId":null,)"},
+        TParserCase{"ANullId", R"({"orderId":null,"status":"CREATED"})", TBoardEnd::ElementLeftOut,
+                    true},
         // Each value right after one of another kind: nothing of the value before (its text,
         // number or truth) reaches the field of the next.
         TParserCase{
             "EachKindAfterAnother",
             R"({"orderId":1,"ordererName":"a","ordererPhone":null,"storeId":7,"receiverPhone":null,"isReservation":true,"isUntact":null,"isMasked":"x","totalPayPrice":1.5e3,"actualPayPrice":null,"deliveries":[{"deliveryId":9223372036854775808,"delayTime":null}],"orderAgencyDailyOrderId":12,"createdAt":1717210800000,"updatedAt":null,"prepaidPrice":"7","paymentCardPrice":null,"cancelReason":false,"cancelType":null})",
             TBoardEnd::Read, true, R"("ordererName":"a")"},
-        TParserCase{"NoMembers", "{}", TBoardEnd::Read, true},
+        TParserCase{"NoMembers", "{}", TBoardEnd::ElementLeftOut, true},
         TParserCase{
             "CoordinateParts",
             R"({"orderId":1,"pickupLocation":{"latitude":1,"x":{"latitude":3},"latitude":null,"longitude":"127.5"},"dropLocation":{"longitude":[1,{"a":null}],"latitude":-0.5}})",

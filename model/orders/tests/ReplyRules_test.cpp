@@ -500,7 +500,7 @@ TEST_F(ReplyRulesTest, AnAnswerDescribingAnEarlierStateIsNotRead)
 }
 
 // Amounts beyond 32 bits are read whole; a value no field can hold fails the read of its
-// record, with the value named in the log, and leaves no earlier amount behind.
+// record, with the value named in the log, and leaves the record as it was.
 TEST_F(ReplyRulesTest, AmountsAre64BitsAndAnUnfitValueFailsTheRead)
 {
     auto order = ReadOrder(5001);
@@ -517,14 +517,16 @@ TEST_F(ReplyRulesTest, AmountsAre64BitsAndAnUnfitValueFailsTheRead)
     EXPECT_EQ(order->ToJson()["totalPayPrice"], 5000000000LL);
 
     served["storeId"] = 4294967296LL;
+    served["totalPayPrice"] = 7000;
     AnswerNext("order", served);
     TProbe unfit;
     order->ReadOrderAsync(kStoreId, 5001, false, unfit.OnCompleted(), unfit.OnError());
     ASSERT_TRUE(unfit.Wait());
     ASSERT_EQ(unfit.Errors, 1);
     EXPECT_EQ(unfit.FirstCode(), QStringLiteral("CLIENT_EXCEPTION"));
-    EXPECT_EQ(order->GetTotalPayPrice(), 0);
-    EXPECT_EQ(order->GetActualPayPrice(), 0);
+    EXPECT_EQ(order->GetTotalPayPrice(), 5000000000LL);
+    EXPECT_EQ(order->GetActualPayPrice(), 4294967296LL);
+    EXPECT_EQ(order->GetStoreId(), kStoreId);
     const auto logs = LogsOf(QStringLiteral("MODEL_GQL_ERROR"));
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_TRUE(logs[0].Message.contains(

@@ -48,6 +48,51 @@ nlohmann::ordered_json OrderSnapshot(const TOrder &AOrder)
     return entry;
 }
 
+std::string WholeDeliverySnapshot(const TDelivery &ADelivery)
+{
+    std::string text = RecordSnapshot(ADelivery);
+    text += " statuses " + RawRecordsSnapshot(ADelivery.DeliveryStatuses());
+    text += " messages " + RawRecordsSnapshot(ADelivery.DeliveryMessages());
+    text += " charges [";
+    for (const TExtraCharge &charge : ADelivery.ExtraCharges())
+        text += charge.ChargeType.toStdString() + " " + std::to_string(charge.Charge) + ";";
+    text += "] last message {" + RecordSnapshot(ADelivery.LastMessage()) + "}";
+    return text;
+}
+
+std::string WholeOrderSnapshot(const TOrder &AOrder)
+{
+    std::string text = RecordSnapshot(AOrder);
+    text += "\ndeliveries [" + std::to_string(AOrder.Deliveries().Count()) + " of "
+            + std::to_string(AOrder.Deliveries().RawCount()) + ":";
+    for (int i = 0; i < AOrder.Deliveries().RawCount(); ++i)
+        text += "{" + WholeDeliverySnapshot(*AOrder.Deliveries().GetRawItem(i)) + "}";
+    text += "]\nproducts [" + std::to_string(AOrder.OrderProducts().Count()) + " of "
+            + std::to_string(AOrder.OrderProducts().RawCount()) + ":";
+    for (int i = 0; i < AOrder.OrderProducts().RawCount(); ++i) {
+        const TOrderProduct &product = *AOrder.OrderProducts().GetRawItem(i);
+        text += "{" + RecordSnapshot(product) + " options "
+                + RawRecordsSnapshot(product.OrderProductOptions()) + "}";
+    }
+    text += "]\nstatuses " + RawRecordsSnapshot(AOrder.OrderStatuses());
+    text += "\npayments " + RawRecordsSnapshot(AOrder.Payments());
+    text += "\nnotifications " + RawRecordsSnapshot(AOrder.OrderPreparedNotificationHistories());
+    text += "\ntimelines " + RawRecordsSnapshot(AOrder.OrderTimelines());
+    text += "\nquote {" + RecordSnapshot(AOrder.PreDeliveryPossible()) + " charges "
+            + RawRecordsSnapshot(AOrder.PreDeliveryPossible().ExtraCharges()) + " error "
+            + std::to_string(AOrder.PreDeliveryPossible().IsError()) + "}";
+    text += "\ndrop address {" + RecordSnapshot(AOrder.GetOrderDropAddress()) + "}";
+    text += "\nreorder {" + RecordSnapshot(AOrder.ReorderRelation()) + "}";
+    text += "\nlocal " + AOrder.CacheFileName().toStdString() + "|"
+            + std::to_string(AOrder.IsCidOrder()) + "|" + AOrder.CidRoadAddress().toStdString()
+            + "|" + AOrder.CidJibunAddress().toStdString() + "|"
+            + AOrder.CidAddressDetail().toStdString() + "|"
+            + std::to_string(static_cast<int>(AOrder.AddressSearchType())) + "|"
+            + std::to_string(AOrder.IsPreOrder()) + "|" + std::to_string(AOrder.IsProcessing());
+    text += "\ncurrent delivery {" + WholeDeliverySnapshot(AOrder.CurrentDelivery()) + "}";
+    return text;
+}
+
 std::string BoardSnapshot(const TOrderList &AList)
 {
     nlohmann::ordered_json all = nlohmann::ordered_json::array();
