@@ -14,8 +14,10 @@
 #include "TestPaths.h"
 #include "TestServer.h"
 
+#include "UAgenciesDataHandlers.h"
 #include "UAppSettings.h"
 #include "UDataAccess.SocketIOClients.h"
+#include "UDeliveryAgencies.h"
 #include "UDeliveryAgencyStores.h"
 #include "UDeliveryStatusModalQueues.h"
 #include "UEventQueues.h"
@@ -28,6 +30,7 @@
 #include "UTypes.Messages.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -802,6 +805,32 @@ TEST_F(EventCatalogue, AWithdrawalTellsTheAmountSentOrFails)
             EXPECT_TRUE(Alarms.empty());
             EXPECT_EQ(Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR")), failures + 1);
         }
+    }
+}
+
+// An agency's news names it as the program does everywhere (its display name), never by the
+// name the server's catalogue gives it in Latin letters.
+TEST_F(EventCatalogue, AnAgencysNewsNamesItByItsDisplayName)
+{
+    DeliveryAgencies().FromJson(json::array({{{"deliveryAgencyId", "qorvan"},
+                                              {"deliveryAgencyName", "Qorvan Delivery"},
+                                              {"createdAt", 0}}}));
+    if (!AgenciesDataHandler().Initialized())
+        AgenciesDataHandler().InitializeHandler();
+    AgenciesDataHandler().InitializeAgencies(&DeliveryAgencies());
+    const auto forget = qScopeGuard([] { DeliveryAgencies().ClearList(); });
+    const QString shown = LocaleText(QStringLiteral("agencies.deliveryAgencies.qorvan"));
+    ASSERT_FALSE(shown.isEmpty());
+    for (const char *event : {"STORE_DEPOSIT_UPDATE", "DELIVERY_AGENCY_DELIVERY_DISABLE",
+                              "DELIVERY_AGENCY_DELIVERY_ENABLE", "WITHDRAWAL_STATUS_CHANGED",
+                              "DELAY_TIME_CHANGED", "EXTRA_CHARGE_CHANGED"}) {
+        SCOPED_TRACE(event);
+        Alarms.clear();
+        Emit(event);
+        ASSERT_EQ(Alarms.size(), 1u);
+        const QString told = Alarms.front().Title + u'|' + Alarms.front().Text;
+        EXPECT_TRUE(told.contains(shown)) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("Qorvan"))) << told.toStdString();
     }
 }
 
