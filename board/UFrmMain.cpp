@@ -838,5 +838,5 @@ void TFrmMain::ShowStoreLabel()
 
 void TFrmMain::ScaleArranged()
 {
-    FTitleBar->FitStoreLabel();
+    FTitleBar->TextsRescaled();
 }
