@@ -264,6 +264,30 @@ TEST_F(EventCatalogue, TheStandInHasAPayloadForEveryEvent)
     EXPECT_EQ(EventFixtures().size(), 48u);
 }
 
+// The stand-in's cancellations name reasons the program has a text for: the demo's toast and
+// popup tell the reason, not the fallback of an unknown one ("기타 사유로").
+TEST_F(EventCatalogue, TheStandInsCancellationsNameReasonsTheProgramTells)
+{
+    const struct
+    {
+        const char *Event;
+        const char *Key;
+        const char *Prefix;
+    } reasons[] = {
+        {"ORDER_STATUS_CANCELED_UPDATE", "orderCancelType", "messages.order-canceled."},
+        {"DELIVERY_STATUS_CANCELED_UPDATE", "deliveryCancelType", "messages.deliveryCanceled."},
+    };
+    for (const auto &reason : reasons) {
+        SCOPED_TRACE(reason.Event);
+        const json &data = EventFixtures().at(reason.Event).at("data");
+        ASSERT_TRUE(data.contains(reason.Key));
+        const QString type = QString::fromStdString(data.at(reason.Key).get<std::string>());
+        EXPECT_NE(type, QStringLiteral("ETC"));
+        EXPECT_FALSE(LocaleText(QLatin1String(reason.Prefix) + type).isEmpty())
+            << type.toStdString();
+    }
+}
+
 TEST_P(EventCatalogueTable, RaisesWhatTheStoreMustSeeAndHear)
 {
     const TCatalogueCase &c = GetParam();
