@@ -851,5 +851,5 @@ void TFrmMain::ShowStoreLabel()
 
 void TFrmMain::ScaleArranged()
 {
-    FTitleBar->FitStoreLabel();
+    FTitleBar->TextsRescaled();
 }

@@ -3,11 +3,21 @@
 #include "UAppSettings.h"
 #include "UEventSounds.h"
 #include "UOrderLists.h"
+#include "USystemTimes.h"
 #include "UTypes.Messages.h"
 #include "UWidgetLayouts.h"
 #include "UWindowMessageQueue.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
+
+namespace {
+
+// The longest wait for a deadline at once (a day): a wait for a later one is made again then.
+constexpr double kMaxWaitMs = 86400000.0;
+
+} // namespace
 
 TMainOrderCounts::TMainOrderCounts(THost AHost) : FHost(std::move(AHost)) {}
 
@@ -22,6 +32,7 @@ bool TMainOrderCounts::Recount(const std::vector<double> &AChangedOrderIds)
     else
         isWhole = !FTally.Update(*FHost.Orders, AChangedOrderIds);
     FReminder.Recount(previousAcceptableCount, FTally.AcceptableCount());
+    WatchAcceptDeadline();
     // After replies about some orders the left menu has news only when its badge changed: the
     // menu's refresh repaints it whole, which cost more than the rest of the rescan.
     if (isWhole || FTally.BadgeCount() != previousBadgeCount) {
@@ -49,6 +60,30 @@ void TMainOrderCounts::Clear()
     // left takes its counts along, whether or not the next store's orders are read.
     ShowWidgetCounts();
     FReminder.Stop();
+    FAcceptDeadline.Stop();
+}
+
+void TMainOrderCounts::WatchAcceptDeadline()
+{
+    const TDateTime deadline = FTally.EarliestAcceptDeadline();
+    if (!(deadline > 0)) {
+        FAcceptDeadline.Stop();
+        return;
+    }
+    // Due once the server-synchronised clock stands at the deadline, counted in whole
+    // milliseconds as the orders compare their times; at least a millisecond ahead, so that an
+    // order still counted at its deadline (its share read earlier) is counted again after the
+    // clock moved, never in a loop at one moment.
+    const double inMs =
+        std::round(deadline * kMSecsPerDay) - std::round(SystemNow() * kMSecsPerDay);
+    FAcceptDeadline.Start(static_cast<qint64>(std::clamp(inMs, 1.0, kMaxWaitMs)));
+}
+
+void TMainOrderCounts::AcceptDeadlineDue()
+{
+    if (FHost.IsTerminating())
+        return;
+    Rescan(0);
 }
 
 void TMainOrderCounts::ReminderDue()

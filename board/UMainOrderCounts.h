@@ -3,12 +3,15 @@
 // The board's counts and the new-order reminder: the figures of the current orders (those
 // awaiting acceptance, the left menu's badge, the title's count, the widget's groups), counted
 // again after each change of the orders, and the reminder that repeats the new-order sound while
-// orders await acceptance.
+// orders await acceptance. An order awaiting acceptance leaves the figures at its deadline:
+// the counts are made again when the earliest deadline among the orders counted passes (the
+// cards count down only the orders shown; the reminder recounts only once a minute).
 //
 // The main window owns it; the board, the store label, the order notifications and the widget
 // stay the window's and are told through THost only. GUI thread only.
 
 #include "UCurrentOrderTallies.h"
+#include "UDueTimers.h"
 #include "UNewOrderTimers.h"
 
 #include <functional>
@@ -66,9 +69,14 @@ public:
 private:
     // The reminder fell due: recount, and sound it while orders still await acceptance.
     void ReminderDue();
+    // Waits for the earliest acceptance deadline among the orders counted (none: no wait).
+    void WatchAcceptDeadline();
+    // That deadline passed: everything is counted again.
+    void AcceptDeadlineDue();
     void ShowWidgetCounts();
 
     THost FHost;
     TCurrentOrderTally FTally;
     TNewOrderTimer FReminder{[this] { ReminderDue(); }};
+    TDueTimer FAcceptDeadline{[this] { AcceptDeadlineDue(); }};
 };

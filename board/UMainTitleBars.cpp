@@ -19,10 +19,6 @@ namespace {
 constexpr int kTitleBarHeight = 56;
 constexpr int kTitleBarInset = 24;
 constexpr int kBannerStripMinWidth = 200;
-constexpr int kBannerStripMaxWidth = 400;
-// Against the page's title area beside it (1): the strip takes its whole width first, so that
-// its notice reads whole while the room allows.
-constexpr int kBannerStripStretch = 100;
 constexpr int kBellButtonSide = 56;
 // The button of the folded alarms: as high as the alarms' counter, wide enough for its text.
 constexpr int kFoldedAlarmsHeight = 32;
@@ -62,15 +58,18 @@ TMainTitleBar::TMainTitleBar(QWidget *AParent, THost AHost)
     titleArea->addWidget(FStoreLabel, 1);
     titleRow->addWidget(FPagesTitleArea, 1);
 
+    // The banner strip takes the room its notices read whole in (the strip's size hint) while
+    // the title bar has it, never less than its least width: the pages' title area beside it
+    // gets what is left, the store's name reading whole in it.
     FBannerStrip = new QWidget(this);
     FBannerStrip->setObjectName(QStringLiteral("panelBannerNotices"));
     FBannerStrip->setMinimumWidth(kBannerStripMinWidth);
-    FBannerStrip->setMaximumWidth(kBannerStripMaxWidth);
+    FBannerStrip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     auto *bannerLayout = new QHBoxLayout(FBannerStrip);
     bannerLayout->setContentsMargins(0, 0, 0, 0);
     FBannerNotices = TFrameTitleBarBannerNotices::Attach(FBannerStrip);
     bannerLayout->addWidget(FBannerNotices);
-    titleRow->addWidget(FBannerStrip, kBannerStripStretch);
+    titleRow->addWidget(FBannerStrip);
 
     // The alarms folded out of the page's way: how many, and a click shows them again.
     FBtnFoldedAlarms = new TFendixButton(this);
@@ -133,9 +132,9 @@ void TMainTitleBar::SetStoreText(const QString &AText)
 
 void TMainTitleBar::FitStoreLabel()
 {
-    // The banner strip beside the name takes the title bar's free room first: the name keeps
-    // the room it reads in whole and the strip gets what is left. The title bar is laid out
-    // again at once, as the rest of the window is when its scale changes.
+    // The name keeps the room it reads in whole and the banner strip beside it takes what its
+    // notices need of the rest. The title bar is laid out again at once, as the rest of the
+    // window is when its scale changes.
     const QString text = FStoreLabel->Text();
     const int room =
         text.isEmpty() ? 0 : int(std::ceil(MeasureText(FStoreLabel->GpFont(), text).width()));
@@ -144,6 +143,13 @@ void TMainTitleBar::FitStoreLabel()
         FPagesTitleArea->layout()->activate();
         layout()->activate();
     }
+}
+
+void TMainTitleBar::TextsRescaled()
+{
+    FBannerNotices->TextsRescaled();
+    FitStoreLabel();
+    layout()->activate();
 }
 
 void TMainTitleBar::ShowFoldedAlarms(bool AFolded, int ACount)

@@ -47,15 +47,18 @@ public:
 
     // The store's name (and the board's count), the label keeping the room it reads in whole.
     void SetStoreText(const QString &AText);
-    // The store label keeps the room its text reads in whole, in the label's current font (after
-    // a change of the window's scale too).
-    void FitStoreLabel();
+    // After a change of the window's scale: the store label and the banner strip keep the room
+    // their texts read whole in (the strip as far as the title bar has it), in their new fonts.
+    void TextsRescaled();
     // The folded alarms' button: shown with their count while they are folded.
     void ShowFoldedAlarms(bool AFolded, int ACount);
     // The maximize button shows what it would do next.
     void WindowStateShown(bool AMaximized);
 
 private:
+    // The store label keeps the room its text reads in whole, in the label's current font.
+    void FitStoreLabel();
+
     THost FHost;
     TFendixGlyphButton *FBtnPrev = nullptr;
     QWidget *FPagesTitleArea = nullptr;

@@ -8,6 +8,7 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFrameParts.h"
 #include "ULocales.h"
 #include "UNoticePictures.h"
 #include "UNoticePresentations.h"
@@ -16,6 +17,9 @@
 #include "UWindowMessageQueue.h"
 
 #include <QResizeEvent>
+#include <QScopeGuard>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,9 +29,13 @@ constexpr int kBannerItemSidePx = 12;
 constexpr int kBannerBadgeWidthPx = 48;
 constexpr int kBannerBadgeHeightPx = 22;
 constexpr int kBannerItemGapPx = 8;
-constexpr int kBannerDateWidthPx = 64;
 constexpr int kBannerRetryWidthPx = 88;
 constexpr int kBannerRetryHeightPx = 28;
+
+QString BannerDateText(const TNotice &ANotice)
+{
+    return DateTimeToQDateTime(ANotice.GetCreatedAt()).toString(QStringLiteral("yy.MM.dd"));
+}
 
 } // namespace
 
@@ -73,27 +81,54 @@ void TFrameBannerNoticesItem::RefreshItem(const TNotice *ANotice)
     }
     lblType->SetText(LocaleText(BannerBadgeKey(ANotice->GetNoticeType())));
     lblTitle->SetText(ANotice->GetTitle());
-    lblDate->SetText(
-        DateTimeToQDateTime(ANotice->GetCreatedAt()).toString(QStringLiteral("yy.MM.dd")));
+    lblDate->SetText(BannerDateText(*ANotice));
+    LayoutLine();
+}
+
+int TFrameBannerNoticesItem::WholeWidth(const TNotice &ANotice) const
+{
+    const auto px = [this](int AValue) { return ScaledPixels(this, AValue); };
+    return TitleLeft() + FrameParts::TextWidth(lblTitle, ANotice.GetTitle()) + px(kBannerItemGapPx)
+           + FrameParts::TextWidth(lblDate, BannerDateText(ANotice)) + px(kBannerItemSidePx);
+}
+
+int TFrameBannerNoticesItem::TitleLeft() const
+{
+    const auto px = [this](int AValue) { return ScaledPixels(this, AValue); };
+    return px(kBannerBadgeWidthPx + kBannerItemGapPx) + px(NoticePictures::kSmallIconPx)
+           + px(kBannerItemGapPx);
 }
 
 void TFrameBannerNoticesItem::resizeEvent(QResizeEvent *AEvent)
 {
     TFendixFormBase::resizeEvent(AEvent);
+    LayoutLine();
+}
+
+void TFrameBannerNoticesItem::LayoutLine()
+{
     const int w = width();
     const int h = height();
     const auto px = [this](int AValue) { return ScaledPixels(this, AValue); };
     panelItem->setGeometry(0, 0, w, h);
-    panelType->setGeometry(px(kBannerItemSidePx), (h - px(kBannerBadgeHeightPx)) / 2,
-                           px(kBannerBadgeWidthPx), px(kBannerBadgeHeightPx));
+    // The line starts at the strip's left edge: the room beside it keeps it apart.
+    panelType->setGeometry(0, (h - px(kBannerBadgeHeightPx)) / 2, px(kBannerBadgeWidthPx),
+                           px(kBannerBadgeHeightPx));
     lblType->setGeometry(0, 0, panelType->width(), panelType->height());
-    int x = px(kBannerItemSidePx + kBannerBadgeWidthPx + kBannerItemGapPx);
     const int icon = px(NoticePictures::kSmallIconPx);
-    imgIcon->setGeometry(x, (h - icon) / 2, icon, icon);
-    x += icon + px(kBannerItemGapPx);
-    const int dateLeft = w - px(kBannerItemSidePx + kBannerDateWidthPx);
-    lblDate->setGeometry(dateLeft, 0, px(kBannerDateWidthPx), h);
-    lblTitle->setGeometry(x, 0, std::max(0, dateLeft - px(kBannerItemGapPx) - x), h);
+    imgIcon->setGeometry(px(kBannerBadgeWidthPx + kBannerItemGapPx), (h - icon) / 2, icon, icon);
+    const int left = TitleLeft();
+    const int right = w - px(kBannerItemSidePx);
+    // The date as wide as its text, the title taking the rest; the date yields its room to a
+    // title that would not read whole beside it.
+    const int dateWidth = FrameParts::TextWidth(lblDate);
+    const bool dateShown =
+        !lblDate->Text().isEmpty()
+        && left + FrameParts::TextWidth(lblTitle) + px(kBannerItemGapPx) + dateWidth <= right;
+    lblDate->setVisible(dateShown);
+    lblDate->setGeometry(right - dateWidth, 0, dateWidth, h);
+    const int titleRight = dateShown ? right - dateWidth - px(kBannerItemGapPx) : right;
+    lblTitle->setGeometry(left, 0, std::max(0, titleRight - left), h);
 }
 
 // ---- The failure line -------------------------------------------------------------------------
@@ -120,6 +155,13 @@ TFrameReadFailBannerNotice::TFrameReadFailBannerNotice(QWidget *AParent) : TFend
     // The main window reads the notices again (RefreshInfo).
     connect(btnTryAgain, &TFendixButton::Clicked, this,
             [] { WindowMessages::Send(UmRefreshBannerNotices()); });
+}
+
+int TFrameReadFailBannerNotice::WholeWidth() const
+{
+    const auto px = [this](int AValue) { return ScaledPixels(this, AValue); };
+    return px(kBannerItemSidePx + kBannerItemGapPx) + px(NoticePictures::kSmallIconPx)
+           + FrameParts::TextWidth(lblText) + px(kBannerItemGapPx) + px(kBannerRetryWidthPx);
 }
 
 void TFrameReadFailBannerNotice::resizeEvent(QResizeEvent *AEvent)
@@ -208,6 +250,33 @@ bool TFrameTitleBarBannerNotices::IsFailureShown() const
     return !FFrameReadFailBannerNotice->isHidden();
 }
 
+QSize TFrameTitleBarBannerNotices::sizeHint() const
+{
+    return {FWantedWidth, TFendixContentFrame::sizeHint().height()};
+}
+
+void TFrameTitleBarBannerNotices::TextsRescaled()
+{
+    WorkOutWantedWidth();
+}
+
+void TFrameTitleBarBannerNotices::WorkOutWantedWidth()
+{
+    // While a read runs, the notices read last keep their room: the title bar stays as it is
+    // until the read ends.
+    int wanted = 0;
+    if (IsFailureShown()) {
+        wanted = FFrameReadFailBannerNotice->WholeWidth();
+    } else {
+        for (const TNotice *notice : *FBannerNoticeList)
+            wanted = std::max(wanted, FFrameInfoTop->WholeWidth(*notice));
+    }
+    if (wanted == FWantedWidth)
+        return;
+    FWantedWidth = wanted;
+    updateGeometry();
+}
+
 void TFrameTitleBarBannerNotices::StopTimers()
 {
     tmrShowInfo.Stop();
@@ -239,6 +308,7 @@ void TFrameTitleBarBannerNotices::RefreshInfo(int AStoreId)
             FFrameReadFailBannerNotice->setGeometry(panelMain->rect());
             FFrameReadFailBannerNotice->show();
             FFrameReadFailBannerNotice->raise();
+            WorkOutWantedWidth();
         });
 }
 
@@ -246,6 +316,8 @@ void TFrameTitleBarBannerNotices::StartInfoTimer()
 {
     StopTimers();
     FShowingIdx = 0;
+    // The room the strip wants follows its notices.
+    const auto wantedRoom = qScopeGuard([this] { WorkOutWantedWidth(); });
     if (FBannerNoticeList->Count() == 0) {
         panelBannerNotice->hide();
         return;

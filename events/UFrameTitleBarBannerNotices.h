@@ -22,7 +22,9 @@ class TFendixPanel;
 class TNotice;
 class TNoticeList;
 
-// One banner line: the type badge, the banner's mark, the title and the date ("yy.MM.dd").
+// One banner line: the type badge, the banner's mark, the title and the date ("yy.MM.dd"), the
+// date as wide as its text and the title taking the rest; in a line too narrow for both the date
+// gives its room to the title.
 class TFrameBannerNoticesItem final : public TFendixFormBase
 {
     Q_OBJECT
@@ -31,6 +33,8 @@ public:
 
     // Fills the line from ANotice (empty for none).
     void RefreshItem(const TNotice *ANotice);
+    // The width in which the line shows ANotice whole, in the line's fonts and scale.
+    [[nodiscard]] int WholeWidth(const TNotice &ANotice) const;
 
     [[nodiscard]] TFendixLabel *TypeLabel() const { return lblType; }
     [[nodiscard]] TFendixLabel *TitleLabel() const { return lblTitle; }
@@ -44,6 +48,10 @@ protected:
     void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
+    void LayoutLine();
+    // Where the title starts, after the badge and the mark.
+    [[nodiscard]] int TitleLeft() const;
+
     TFendixPanel *panelItem;
     TFendixPanel *panelType;
     TFendixLabel *lblType;
@@ -59,6 +67,8 @@ class TFrameReadFailBannerNotice final : public TFendixFormBase
 public:
     explicit TFrameReadFailBannerNotice(QWidget *AParent);
 
+    // The width in which the line shows whole, in its fonts and scale.
+    [[nodiscard]] int WholeWidth() const;
     [[nodiscard]] TFendixLabel *TextLabel() const { return lblText; }
     [[nodiscard]] TFendixButton *RetryButton() const { return btnTryAgain; }
 
@@ -91,6 +101,13 @@ public:
     void ShowNotice(int ANoticeId);
     // The strip's click: the notice shown, when the banner shows one.
     void StripClicked();
+    // The width in which the strip shows whole whichever of its notices it shows (the failure
+    // line when it shows, none without notices); its owner gives it that room when it has it.
+    // Worked out again (and told, updateGeometry) when a read of the notices ends and when
+    // TextsRescaled says so.
+    [[nodiscard]] QSize sizeHint() const override;
+    // The texts' widths changed with the window's scale.
+    void TextsRescaled();
 
     [[nodiscard]] const TNoticeList &Notices() const { return *FBannerNoticeList; }
     [[nodiscard]] int ShowingIdx() const { return FShowingIdx; }
@@ -118,6 +135,7 @@ private:
     void EndRoll();
     void StopTimers();
     void PlaceItems();
+    void WorkOutWantedWidth();
 
     TFendixPanel *panelMain;
     TFendixPanel *panelBannerNotice;
@@ -130,6 +148,8 @@ private:
     std::unique_ptr<TNoticeList> FReadingList;
     bool FReading = false;
     int FShowingIdx = 0;
+    // What sizeHint answers (the texts are measured once for each change, not at each layout).
+    int FWantedWidth = 0;
     TDueTimer tmrShowInfo;
     TDueTimer tmrLowPerformance;
     struct TRoll;

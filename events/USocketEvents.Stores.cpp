@@ -256,15 +256,13 @@ void TSocketEvent::StoreDepositUpdate(TEventPayload &APayload)
     if (!IsAgencyOfStore(agencyId))
         return;
     if (added > 0 && !agencyId.isEmpty()) {
-        const TDeliveryAgency *agency = DeliveryAgencies().GetDeliveryAgency(agencyId);
         TAlarmParams alarm = AgencyAlarm(
             "ALARMID_DELIVERY_AGENCY_MADE_DEPOSIT", TAlarmType::atInfo,
             StoreFormat(
                 "text.Commons.TitleStoreDepositAdded",
                 {LocaleText(QStringLiteral("agencies.deliveryAgencies.depositNames.") + agencyId)}),
-            FormatLocaleTexts(
-                StoreText("text.Commons.DescStoreDepositAdded"),
-                {agency ? agency->GetDeliveryAgencyName() : QString(), GroupedDigits(added)}),
+            FormatLocaleTexts(StoreText("text.Commons.DescStoreDepositAdded"),
+                              {AgencyNameOf(agencyId), GroupedDigits(added)}),
             agencyId, TSoundEffectType::sftAlarm);
         Alarm(std::move(alarm));
     }

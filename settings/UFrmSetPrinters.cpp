@@ -21,6 +21,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -78,6 +79,16 @@ void ShowSpoolStatus(TFendixLabel *ALabel, const QString &APrinterName, const ch
             ALabel->SetText(offline ? Text("text.Settings.SettingsReceipts.NotConnected")
                                     : Text(AOkKey));
         });
+}
+
+// Whether the wizard printed ADevice's receipts in this run.
+bool PrintedInRun(const TPrinterSetupState &AState, const TReceiptPrinterDeviceInfo &ADevice)
+{
+    return std::any_of(AState.Printed.begin(), AState.Printed.end(),
+                       [&ADevice](const TReceiptPrinterDeviceInfo &APrinted) {
+                           return APrinted.FType == ADevice.FType
+                                  && APrinted.FPort == ADevice.FPort;
+                       });
 }
 
 // The records of the selected devices, in list order, first those AFirst accepts.
@@ -543,10 +554,14 @@ void TFrmSetPrinterWizard02::TestPrint(TFramePrinterTestItem *ARow)
     SetPrinting(true);
     TFrmPrinting::Execute(this);
     ReceiptPrinterHelper().PrintTestValueReceiptAsync(
-        ARow->Device(), [this, alive = TLifetimeToken::Of(this)](TReceiptPrintResultType) {
+        ARow->Device(), [this, alive = TLifetimeToken::Of(this),
+                         device = ARow->Device()](TReceiptPrintResultType AResult) {
             TFrmPrinting::CloseForm();
-            if (alive.IsAlive())
-                SetPrinting(false);
+            if (!alive.IsAlive())
+                return;
+            if (AResult == TReceiptPrintResultType::rprtSuccess && !PrintedInRun(FState, device))
+                FState.Printed.push_back(device);
+            SetPrinting(false);
         });
 }
 
@@ -568,6 +583,9 @@ TFrmSetPrinterWizard03::TFrmSetPrinterWizard03(const TCreateArgs &AArgs, TPrinte
         for (int i = 0; i < FState.Devices.Count(); ++i) {
             TReceiptPrinterDeviceInfo &device = FState.Devices.Item(i);
             if ((device.FType == TReceiptPrinterType::rptSpool) != ASpool)
+                continue;
+            // Only the serial and parallel printers whose receipts the wizard printed.
+            if (!ASpool && !PrintedInRun(FState, device))
                 continue;
             auto *row = new TFrameSelectPrinterDeviceItem(rows.Body(), device);
             rows.Add(row, TFrameSelectPrinterDeviceItem::kHeight);

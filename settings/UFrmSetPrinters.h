@@ -31,6 +31,9 @@ struct TPrinterSetupState
     PrinterSettings::TPrinterRoad Road = PrinterSettings::TPrinterRoad::prNone;
     // The record the detail page opens at.
     int Index = 0;
+    // The devices whose setting-value receipts the wizard printed in this run: the wizard's
+    // last step offers these among the serial and parallel printers, as the printed ones.
+    std::vector<TReceiptPrinterDeviceInfo> Printed;
 };
 
 class TPrinterSetup final

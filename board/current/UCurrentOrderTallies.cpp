@@ -11,6 +11,8 @@ TCurrentOrderTally::TShare TCurrentOrderTally::ShareOf(const TOrder &AOrder)
 {
     TShare share;
     share.NeedAccept = AOrder.IsNeedAccept();
+    if (share.NeedAccept)
+        share.AcceptDeadline = AOrder.AcceptDeadline();
     share.Badge = share.NeedAccept || AOrder.IsCanRequestDelivery()
                   || (AOrder.Deliveries().ActiveCount() <= 1
                       && (AOrder.IsDeliveryRequestFailed() || AOrder.IsDeliveryCanceled()));
@@ -24,6 +26,14 @@ void TCurrentOrderTally::Apply(const TShare &AShare, int ASign)
     FBadge += AShare.Badge ? ASign : 0;
     FCounted += AShare.CountedTab != 0 ? ASign : 0;
     FTabCounts[static_cast<std::size_t>(AShare.CountedTab)] += ASign;
+    if (!AShare.NeedAccept)
+        return;
+    if (ASign > 0) {
+        FAcceptDeadlines.insert(AShare.AcceptDeadline);
+    } else if (const auto counted = FAcceptDeadlines.find(AShare.AcceptDeadline);
+               counted != FAcceptDeadlines.end()) {
+        FAcceptDeadlines.erase(counted);
+    }
 }
 
 int TCurrentOrderTally::TabCount(int ATab) const
@@ -33,9 +43,15 @@ int TCurrentOrderTally::TabCount(int ATab) const
                : 0;
 }
 
+TDateTime TCurrentOrderTally::EarliestAcceptDeadline() const
+{
+    return FAcceptDeadlines.empty() ? 0 : *FAcceptDeadlines.begin();
+}
+
 void TCurrentOrderTally::Clear()
 {
     FShares.clear();
+    FAcceptDeadlines.clear();
     FCountedOrders.clear();
     FAcceptable = 0;
     FBadge = 0;

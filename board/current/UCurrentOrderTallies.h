@@ -1,6 +1,9 @@
 #pragma once
 
+#include "UTypes.Base.h"
+
 #include <array>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -16,7 +19,10 @@ class TOrderList;
 // counted, in their places (an order came or went, named or not), recounts, as the board counts
 // its tabs again then: what changed with time alone (an order whose acceptance time ran out and
 // that its platform took back) leaves the badge, the title and the tabs at once, so they never
-// tell different figures. Otherwise it waits for the next recount. GUI thread only.
+// tell different figures. Otherwise it waits for the next recount. It keeps the acceptance
+// deadlines of the orders it counts as awaiting acceptance, so that its owner recounts when the
+// first of them passes: an order leaves the figures at its deadline, whether or not its card
+// counts it down on screen. GUI thread only.
 class TCurrentOrderTally final
 {
 public:
@@ -32,11 +38,16 @@ public:
     [[nodiscard]] int CountedCount() const { return FCounted; }
     // ATab from 1 to 5, as the board's tabs.
     [[nodiscard]] int TabCount(int ATab) const;
+    // The earliest acceptance deadline of the orders counted as awaiting acceptance (the
+    // server-synchronised clock's time); 0 when none is counted so.
+    [[nodiscard]] TDateTime EarliestAcceptDeadline() const;
 
 private:
     struct TShare
     {
         bool NeedAccept = false;
+        // The order's acceptance deadline, while it awaits acceptance.
+        TDateTime AcceptDeadline = 0;
         bool Badge = false;
         // The board's tab that counts the order, 0 for none.
         int CountedTab = 0;
@@ -51,4 +62,6 @@ private:
     int FBadge = 0;
     int FCounted = 0;
     std::array<int, 6> FTabCounts{};
+    // The deadlines of the orders counted as awaiting acceptance, one for each.
+    std::multiset<TDateTime> FAcceptDeadlines;
 };

@@ -1,5 +1,6 @@
 // The board's counts and the new-order reminder without a main window: the reminder sounds only
-// while orders await acceptance and stops when none does or the store's orders go; after replies
+// while orders await acceptance and stops when none does or the store's orders go; an order
+// leaves the counts at its acceptance deadline, not at the reminder's next recount; after replies
 // about named orders the figures are those of a full recount, the left menu is told only when
 // its badge changed, and the notifications follow only the orders named unless orders came or
 // went.
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -51,15 +53,16 @@ protected:
     }
     void TearDown() override { AppSettings().Default().SetEnableSoundOrderCreated(SoundSetting); }
 
-    // An order of the platform, come just now and awaiting acceptance.
-    TOrder *AddWaitingOrder(double AOrderId)
+    // An order of the platform, come AAgeSeconds ago (just now by default) and awaiting
+    // acceptance.
+    TOrder *AddWaitingOrder(double AOrderId, double AAgeSeconds = 0)
     {
         auto *order = new TOrder();
         order->SetOrderId(AOrderId);
         order->SetOrderType(TOrdersOrderType::ootForOrder);
         order->SetOrderAgencyId(QStringLiteral("marvento"));
         order->SetStatus(TOrdersStatus::osCreated);
-        order->SetCreatedAt(SystemNow());
+        order->SetCreatedAt(SystemNow() - AAgeSeconds / kSecsPerDay);
         order->UpdateOrderProceedAt();
         Orders.AddItem(order);
         return order;
@@ -111,6 +114,44 @@ TEST_F(MainOrderCounts, TheReminderSoundsOnlyWhileOrdersAwaitAcceptance)
     EXPECT_EQ(WidgetWaiting, 0);
     Clock.Advance(3 * TNewOrderTimer::kIntervalMs);
     EXPECT_EQ(Reminders(), 1);
+}
+
+// Nothing arrives after two orders (no reply, no card counting down on screen): each leaves the
+// figures, the board and the widget at its own deadline, between two of the reminder's recounts.
+TEST_F(MainOrderCounts, AnOrderLeavesTheCountsAtItsAcceptanceDeadline)
+{
+    // The server's clock on a whole millisecond, moved with the program's clock.
+    TScopedLocalClock wall(std::floor(LocalNow() * kMSecsPerDay) / kMSecsPerDay);
+    const auto advanceMs = [&](qint64 AMs) {
+        wall.AdvanceSeconds(static_cast<double>(AMs) / 1000.0);
+        Clock.Advance(AMs);
+    };
+    const auto msUntil = [](TDateTime ATime) {
+        return std::llround((ATime - SystemNow()) * kMSecsPerDay);
+    };
+    // Come 30 s and 10 s ago: their deadlines fall 30 s and 50 s after a reminder's recount.
+    const TOrder *first = AddWaitingOrder(7001, 30);
+    const TOrder *second = AddWaitingOrder(7002, 10);
+    Counts->Rescan(0);
+    ASSERT_EQ(Counts->AcceptableCount(), 2);
+
+    advanceMs(msUntil(first->AcceptDeadline()) - 1000);
+    EXPECT_EQ(Counts->AcceptableCount(), 2);
+    const std::size_t boardsBefore = Boards.size();
+    advanceMs(1000);
+    EXPECT_EQ(Counts->AcceptableCount(), 1);
+    EXPECT_EQ(Counts->BadgeCount(), 1);
+    EXPECT_EQ(Counts->CountedCount(), 1);
+    EXPECT_EQ(WidgetWaiting, 1);
+    // The board is drawn again from every order, as the figures are.
+    ASSERT_GT(Boards.size(), boardsBefore);
+    EXPECT_EQ(Boards.back(), std::vector<double>());
+
+    advanceMs(msUntil(second->AcceptDeadline()));
+    EXPECT_EQ(Counts->AcceptableCount(), 0);
+    EXPECT_EQ(Counts->CountedCount(), 0);
+    EXPECT_EQ(WidgetWaiting, 0);
+    EXPECT_FALSE(Counts->Reminder().IsActive());
 }
 
 // Replies about named orders, one after the other: what is counted, told and synchronised.

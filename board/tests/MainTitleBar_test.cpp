@@ -117,7 +117,9 @@ TEST_F(MainTitleBar, TheStoresNameReadsWholeAndTheBannerStripTakesWhatIsLeft)
     LaidOut();
     const TFendixLabel *label = Bar->StoreLabel();
     EXPECT_GE(label->width(), int(std::ceil(MeasureText(label->GpFont(), longName).width())));
-    EXPECT_LT(Bar->BannerStrip()->width(), stripBefore);
+    // The strip holds no notice here and wants no more than its least width: the name's room
+    // comes out of what the strip would leave to the pages' title area.
+    EXPECT_LE(Bar->BannerStrip()->width(), stripBefore);
     Bar->SetStoreText(QStringLiteral("달베노 치킨 본점"));
     LaidOut();
     EXPECT_EQ(Bar->BannerStrip()->width(), stripBefore);

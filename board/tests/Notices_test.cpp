@@ -13,10 +13,12 @@
 #include "UFendixEdits.h"
 #include "UFendixGlyphButtons.h"
 #include "UFendixLabels.h"
+#include "UFendixScaling.h"
 #include "UFendixTabControls.h"
 #include "UFrameCreateOrder.h"
 #include "UFrameCreateOrdersMain.h"
 #include "UFrameLeftMenu.h"
+#include "UFrameModifyOrder.h"
 #include "UFrameShowNotices.h"
 #include "UFrameTitleBarBannerNotices.h"
 #include "UFrmAlarmMessages.h"
@@ -426,5 +428,101 @@ TEST_P(MainWindowArrivalShots, AlarmsAndTheStripOnTheBoardTheSheetAndTheStorePag
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, MainWindowArrivalShots, StyleSets(), StyleSetName);
+
+// The banner strip takes the room its notices read whole in, as far as the title bar has it:
+// beside the store's name on the board, and on the modify page, whose back button narrows the
+// bar; what the strip cannot have, the name keeps (it reads whole, and nothing is left beside
+// it). Pictures: "board_shot_banner_<page>_<size>_<set>.png".
+class MainWindowBannerRoom : public MainWindowNotices,
+                             public ::testing::WithParamInterface<TMainWindowShot>
+{
+protected:
+    // The strip's notice with ATitle (none: null); the strip's list is replaced at each read.
+    static const TNotice *Held(TFrmMain &AMain, const QString &ATitle)
+    {
+        for (const TNotice *notice : AMain.BannerNotices()->Notices())
+            if (notice->GetTitle() == ATitle)
+                return notice;
+        return nullptr;
+    }
+    // The strip shows the notice with ATitle: whether its title reads whole, or else the store's
+    // name left the strip no room to spare.
+    static ::testing::AssertionResult ReadsWholeOrNoRoomLeft(TFrmMain &AMain, const QString &ATitle)
+    {
+        const TNotice *notice = Held(AMain, ATitle);
+        if (notice == nullptr)
+            return ::testing::AssertionFailure() << "the strip holds no such notice";
+        AMain.BannerNotices()->TopItem()->RefreshItem(notice);
+        ProcessEventsFor(20);
+        const TFendixLabel *title = AMain.BannerNotices()->TopItem()->TitleLabel();
+        if (!title->isVisible())
+            return ::testing::AssertionFailure() << "the banner's title is hidden";
+        const int needed = title->fontMetrics().horizontalAdvance(title->Text());
+        if (needed <= title->width())
+            return ::testing::AssertionSuccess();
+        const QWidget *name = AMain.findChild<QWidget *>(QStringLiteral("lblStore"));
+        const int spare = name->width() - name->minimumWidth();
+        if (spare <= 1)
+            return ::testing::AssertionSuccess() << "no room left beside the name";
+        return ::testing::AssertionFailure()
+               << title->Text().toStdString() << " needs " << needed << " px in " << title->width()
+               << " px, while the name has " << spare << " px to spare";
+    }
+    // The title of the notice shown reads whole.
+    static bool ShownWhole(TFrmMain &AMain)
+    {
+        const TFendixLabel *title = AMain.BannerNotices()->TopItem()->TitleLabel();
+        return title->fontMetrics().horizontalAdvance(title->Text()) <= title->width();
+    }
+};
+
+TEST_P(MainWindowBannerRoom, TheStripTakesTheRoomItsNoticesReadWholeIn)
+{
+    Server->Control("demo.seed", {{"count", 12}});
+    const std::unique_ptr<TFrmMain> window = ShowShotWindow(GetParam());
+    TFrmMain &main = *window;
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return main.BannerNotices()->Notices().Count() == 3; }, 10000));
+    const QString shortTitle = QStringLiteral("긴급: 폭설로 배달 지연");
+    const QString longTitle =
+        QStringLiteral("긴급: 폭설로 배달 지연, 강남 전 지역 배달이 30분 늦어집니다");
+    for (const QString &title : {shortTitle, longTitle}) {
+        Server->Control("notices.publish", {{"title", title.toStdString()}});
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Held(main, title) != nullptr; }, 10000))
+            << DumpLogs();
+    }
+    const bool large = QLatin1String(GetParam().Size) == QLatin1String("large");
+
+    EXPECT_TRUE(ReadsWholeOrNoRoomLeft(main, shortTitle));
+    EXPECT_TRUE(ReadsWholeOrNoRoomLeft(main, longTitle));
+    if (large) {
+        EXPECT_TRUE(ShownWhole(main)) << "a large window's board cuts the long notice";
+        // At a new scale the texts take other widths: the strip takes the room they need now.
+        const double scale = ScaleFactorOf(&main);
+        main.RearrangeScale(scale, scale * 1.25);
+        ProcessEventsFor(20);
+        EXPECT_TRUE(ReadsWholeOrNoRoomLeft(main, longTitle));
+        main.RearrangeScale(scale * 1.25, scale);
+        ProcessEventsFor(20);
+    }
+    ShootShot(QStringLiteral("board"), QStringLiteral("banner_board"), GetParam(), &main);
+
+    UmModifyOrderDetails modify;
+    modify.OrderId = DemoOrderId(main, QStringLiteral("DEMO-2"));
+    modify.ModifyType = TOrderModifyType::omtNormal;
+    modify.ReadOrderFirst = true;
+    WindowMessages::Send(modify);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return main.ModifyOrderPage() != nullptr && main.IsTopPage(main.ModifyOrderPage())
+               && !main.ModifyOrderPage()->DataUpdating();
+    }));
+    ASSERT_TRUE(main.BannerNotices()->IsBannerShown());
+    EXPECT_TRUE(ReadsWholeOrNoRoomLeft(main, longTitle));
+    EXPECT_TRUE(ReadsWholeOrNoRoomLeft(main, shortTitle));
+    EXPECT_TRUE(ShownWhole(main)) << "the modify page cuts a short notice";
+    ShootShot(QStringLiteral("board"), QStringLiteral("banner_modify"), GetParam(), &main);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MainWindowBannerRoom, MainWindowShots(), MainWindowShotName);
 
 } // namespace

@@ -14,8 +14,10 @@
 #include "TestPaths.h"
 #include "TestServer.h"
 
+#include "UAgenciesDataHandlers.h"
 #include "UAppSettings.h"
 #include "UDataAccess.SocketIOClients.h"
+#include "UDeliveryAgencies.h"
 #include "UDeliveryAgencyStores.h"
 #include "UDeliveryStatusModalQueues.h"
 #include "UEventQueues.h"
@@ -28,6 +30,7 @@
 #include "UTypes.Messages.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -259,6 +262,30 @@ TEST_F(EventCatalogue, TheStandInHasAPayloadForEveryEvent)
 {
     ASSERT_TRUE(EventFixtures().is_object()) << "testserver/fixtures/events.json";
     EXPECT_EQ(EventFixtures().size(), 48u);
+}
+
+// The stand-in's cancellations name reasons the program has a text for: the demo's toast and
+// popup tell the reason, not the fallback of an unknown one ("기타 사유로").
+TEST_F(EventCatalogue, TheStandInsCancellationsNameReasonsTheProgramTells)
+{
+    const struct
+    {
+        const char *Event;
+        const char *Key;
+        const char *Prefix;
+    } reasons[] = {
+        {"ORDER_STATUS_CANCELED_UPDATE", "orderCancelType", "messages.order-canceled."},
+        {"DELIVERY_STATUS_CANCELED_UPDATE", "deliveryCancelType", "messages.deliveryCanceled."},
+    };
+    for (const auto &reason : reasons) {
+        SCOPED_TRACE(reason.Event);
+        const json &data = EventFixtures().at(reason.Event).at("data");
+        ASSERT_TRUE(data.contains(reason.Key));
+        const QString type = QString::fromStdString(data.at(reason.Key).get<std::string>());
+        EXPECT_NE(type, QStringLiteral("ETC"));
+        EXPECT_FALSE(LocaleText(QLatin1String(reason.Prefix) + type).isEmpty())
+            << type.toStdString();
+    }
 }
 
 TEST_P(EventCatalogueTable, RaisesWhatTheStoreMustSeeAndHear)
@@ -802,6 +829,32 @@ TEST_F(EventCatalogue, AWithdrawalTellsTheAmountSentOrFails)
             EXPECT_TRUE(Alarms.empty());
             EXPECT_EQ(Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR")), failures + 1);
         }
+    }
+}
+
+// An agency's news names it as the program does everywhere (its display name), never by the
+// name the server's catalogue gives it in Latin letters.
+TEST_F(EventCatalogue, AnAgencysNewsNamesItByItsDisplayName)
+{
+    DeliveryAgencies().FromJson(json::array({{{"deliveryAgencyId", "qorvan"},
+                                              {"deliveryAgencyName", "Qorvan Delivery"},
+                                              {"createdAt", 0}}}));
+    if (!AgenciesDataHandler().Initialized())
+        AgenciesDataHandler().InitializeHandler();
+    AgenciesDataHandler().InitializeAgencies(&DeliveryAgencies());
+    const auto forget = qScopeGuard([] { DeliveryAgencies().ClearList(); });
+    const QString shown = LocaleText(QStringLiteral("agencies.deliveryAgencies.qorvan"));
+    ASSERT_FALSE(shown.isEmpty());
+    for (const char *event : {"STORE_DEPOSIT_UPDATE", "DELIVERY_AGENCY_DELIVERY_DISABLE",
+                              "DELIVERY_AGENCY_DELIVERY_ENABLE", "WITHDRAWAL_STATUS_CHANGED",
+                              "DELAY_TIME_CHANGED", "EXTRA_CHARGE_CHANGED"}) {
+        SCOPED_TRACE(event);
+        Alarms.clear();
+        Emit(event);
+        ASSERT_EQ(Alarms.size(), 1u);
+        const QString told = Alarms.front().Title + u'|' + Alarms.front().Text;
+        EXPECT_TRUE(told.contains(shown)) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("Qorvan"))) << told.toStdString();
     }
 }
 

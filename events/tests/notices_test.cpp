@@ -818,11 +818,12 @@ TEST_P(NoticeShots, TheNotificationsWindowAndTheBanner)
     Kit.Clock.Step(40, 10);
     const QImage banner =
         ShootWindow(QStringLiteral("events"), QStringLiteral("banner_notice"), set, bar);
-    // The banner lies on the title bar's ground: left of its badge it shows no colour of its own.
+    // The banner lies on the title bar's ground: beside its badge it shows no colour of its own.
     const auto *framed = strip->findChild<QWidget *>(QStringLiteral("panelBannerNotice"));
     ASSERT_NE(framed, nullptr);
     ASSERT_TRUE(framed->isVisible());
-    EXPECT_EQ(banner.pixelColor(framed->mapTo(bar, QPoint(2, framed->height() / 2))),
+    const QWidget *badge = strip->TopItem()->TypeLabel()->parentWidget();
+    EXPECT_EQ(banner.pixelColor(badge->mapTo(bar, QPoint(badge->width() + 2, badge->height() / 2))),
               banner.pixelColor(2, 2));
     Session.Server().Control("fail", {{"status", 500}, {"operationName", "bannerNotices"}});
     strip->RefreshInfo(TStandInSession::kStoreId);

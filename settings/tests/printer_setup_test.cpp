@@ -529,6 +529,13 @@ TEST_F(PrinterSetup, TheWizardRoadPrintsEverySpeedThenSavesThePrinterPicked)
                     TRawByteReceiptPrinterHelper::ToPrinterBytes(item + QStringLiteral(" : "))))
                     << item.toStdString();
                 EXPECT_FALSE(APage->ContinueButton()->isEnabled());
+                // Among the serial printers only the one printed on is offered as printed.
+                EXPECT_EQ(RowOf(APage->Rows(), PrinterB.SlavePath()), nullptr);
+                for (const TFrameSelectPrinterDeviceItem *row : APage->Rows()) {
+                    if (row->Device().FType != TReceiptPrinterType::rptSpool) {
+                        EXPECT_EQ(row->Device().FPort, PrinterA.SlavePath());
+                    }
+                }
                 ClickOn(RowOf(APage->Rows(), PrinterA.SlavePath()));
                 ClickOn(APage->ContinueButton());
             })

@@ -157,7 +157,8 @@ TEST_P(SettingsShots, ReceiptTabAndThePrinterSetUp)
 {
     TPseudoTerminal first;
     TPseudoTerminal second;
-    TComPortList::SetAdditionalPorts({first.SlavePath(), second.SlavePath()});
+    TPseudoTerminal third;
+    TComPortList::SetAdditionalPorts({first.SlavePath(), second.SlavePath(), third.SlavePath()});
     TDefaultAppSetting &settings = AppSettings().Default();
     settings.SetUsePrinter(true);
     settings.SaveSettingFile();
@@ -221,18 +222,30 @@ TEST_P(SettingsShots, ReceiptTabAndThePrinterSetUp)
                                           })
         .OnWindow<TFrmSetPrinterWizard02>(
             QStringLiteral("621"), found,
-            [this, next, &first, &second](TFrmSetPrinterWizard02 *APage) {
+            [this, next, &first, &second, &third](TFrmSetPrinterWizard02 *APage) {
                 ShootPopup(QStringLiteral("printer_621_tests"), APage);
-                // The busy popup over the page while it prints.
-                ClickOn(APage->Rows().front()->TestButton());
-                if (TFrmPrinting *busy = TFrmPrinting::Current())
-                    ShootPopup(QStringLiteral("printer_printing"), busy);
-                // The printers take what is printed.
-                ProcessEventsUntil([&first, &second, APage] {
-                    (void)first.Read(20, 5);
-                    (void)second.Read(20, 5);
-                    return !APage->Printing();
-                });
+                // Each of the test's printers prints (the next page offers the printed ones, as
+                // many as make its list scroll); the busy popup over the page while the first
+                // prints.
+                bool shot = false;
+                for (TFramePrinterTestItem *row : APage->Rows()) {
+                    const QString port = row->Device().FPort;
+                    if (port != first.SlavePath() && port != second.SlavePath()
+                        && port != third.SlavePath())
+                        continue;
+                    ClickOn(row->TestButton());
+                    if (TFrmPrinting *busy = TFrmPrinting::Current(); busy != nullptr && !shot) {
+                        ShootPopup(QStringLiteral("printer_printing"), busy);
+                        shot = true;
+                    }
+                    // The printers take what is printed.
+                    ProcessEventsUntil([&first, &second, &third, APage] {
+                        (void)first.Read(20, 5);
+                        (void)second.Read(20, 5);
+                        (void)third.Read(20, 5);
+                        return !APage->Printing();
+                    });
+                }
                 next(APage);
             })
         .OnWindow<TFrmSetPrinterWizard03>(QStringLiteral("622"),

@@ -62,12 +62,16 @@ int StatePicture(TOrderAgencyStoreProductStatus AStatus)
     return StoreProductPicture::kUnchanged;
 }
 
+// The name the program shows for the platform everywhere (the catalogue's own name is the
+// server's, which may be in Latin letters).
 QString AgencyDisplayName(const QString &AOrderAgencyId)
 {
     const TOrderAgency *agency = OrderAgencies().GetOrderAgency(AOrderAgencyId);
-    return agency != nullptr && !agency->GetOrderAgencyName().isEmpty()
-               ? agency->GetOrderAgencyName()
-               : AOrderAgencyId;
+    if (agency == nullptr)
+        return AOrderAgencyId;
+    if (!agency->AgencyName().isEmpty())
+        return agency->AgencyName();
+    return !agency->GetOrderAgencyName().isEmpty() ? agency->GetOrderAgencyName() : AOrderAgencyId;
 }
 
 void SelectImportGroup(int AIndex)

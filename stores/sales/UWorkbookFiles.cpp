@@ -1,6 +1,7 @@
 #include "UWorkbookFiles.h"
 
 #include "ULocales.h"
+#include "UStyleSetPalettes.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -17,6 +18,8 @@ QString AskWorkbookPath(QWidget *AParent, const char *AObjectName, const QString
     dialog.setNameFilters(
         {QStringLiteral("Excel Files (*.xlsx)"), QStringLiteral("All Files (*.*)")});
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    // Drawn in the program's style set (the platform's colours are light in the dark set).
+    SetStyleSetColours(&dialog);
     // The program's own dialog speaks the program's texts for its title, labels and buttons
     // (Qt's translations, installed at start, give the rest), and opens in the downloads folder
     // rather than wherever the program was started.

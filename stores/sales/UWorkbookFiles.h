@@ -1,7 +1,8 @@
 #pragma once
 
 // Saving a downloaded workbook where staff say: the save dialog (the program's own, so tests can
-// drive it) with the offered name and the Excel filter, and the atomic write. GUI thread only.
+// drive it, in the program's style set) with the offered name and the Excel filter, and the atomic
+// write. GUI thread only.
 
 #include <QByteArray>
 #include <QString>

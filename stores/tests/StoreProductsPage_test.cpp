@@ -28,6 +28,7 @@
 #include "UFrmMain.h"
 #include "UFrmStoreProductGroups.h"
 #include "UFrmStoreProductQuestions.h"
+#include "UOrderAgencies.h"
 #include "UOrderAgencyStoreProducts.h"
 #include "UStoreProductGroups.h"
 #include "UStoreProductOptions.h"
@@ -36,6 +37,8 @@
 #include "UStores.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -912,6 +915,16 @@ TEST_F(OrderAgencyMenuImport, ThePlatformsMenuIsReviewedAndSynchronisedOnce)
          {"products",
           json::array({product(501, "브리스덱 버거", 6500), product(502, "감자튀김", 2000),
                        product(503, "콜라", 2000), product(504, "단종 버거", 5000)})}});
+    // The server's catalogue may name the platform in Latin letters: the page names it as the
+    // program does everywhere.
+    TOrderAgency *platform = OrderAgencies().GetOrderAgency(QStringLiteral("imtsoft"));
+    ASSERT_NE(platform, nullptr);
+    const QString catalogueName = platform->GetOrderAgencyName();
+    platform->SetOrderAgencyName(QStringLiteral("IMT Soft"));
+    const auto restore = qScopeGuard([&catalogueName] {
+        if (TOrderAgency *again = OrderAgencies().GetOrderAgency(QStringLiteral("imtsoft")))
+            again->SetOrderAgencyName(catalogueName);
+    });
     UmShowStoreProducts open;
     WindowMessages::Send(open);
     ASSERT_TRUE(WaitShown(main)) << DumpLogs();
@@ -945,6 +958,9 @@ TEST_F(OrderAgencyMenuImport, ThePlatformsMenuIsReviewedAndSynchronisedOnce)
     }
     EXPECT_EQ(review->CountLabel()->Text(), QStringLiteral("14개"));
     EXPECT_TRUE(review->ConfirmButton()->isEnabled());
+    EXPECT_EQ(review->TitleLabel()->Text(), QStringLiteral("아이엠티소프트에서 가져올 메뉴는 "));
+    EXPECT_TRUE(review->NameLineLabel()->Text().contains(QStringLiteral("아이엠티소프트")))
+        << review->NameLineLabel()->Text().toStdString();
 
     // The options: three new ones on one page.
     ClickOn(main.OrderAgencyProductsLeftMenu()->OptionsButton());

@@ -6,9 +6,11 @@
 #include "UFendixPaint.h"
 #include "UGuiThreadCalls.h"
 #include "ULifetimes.h"
+#include "UStyleSetPalettes.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -114,6 +116,7 @@ void TFendixBaseEdit::contextMenuEvent(QContextMenuEvent *AEvent)
         disconnect(paste, &QAction::triggered, this, nullptr);
         connect(paste, &QAction::triggered, this, [this] { PasteFrom(QClipboard::Clipboard); });
     }
+    SetStyleSetColours(menu);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(AEvent->globalPos());
 }

@@ -33,6 +33,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *AEvent) override;
+    // The standard menu, its paste through the box's rules, in the style set's colours.
     void contextMenuEvent(QContextMenuEvent *AEvent) override;
     void focusInEvent(QFocusEvent *AEvent) override;
     void focusOutEvent(QFocusEvent *AEvent) override;

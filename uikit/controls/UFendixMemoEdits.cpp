@@ -2,9 +2,12 @@
 
 #include "UFendixLabels.h"
 #include "ULifetimes.h"
+#include "UStyleSetPalettes.h"
 
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,6 +63,14 @@ void TFendixBaseMemoEdit::keyPressEvent(QKeyEvent *AEvent)
 }
 
 // Pastes and drops: only the plain text, as the rules admit it; the clipboard is only read.
+void TFendixBaseMemoEdit::contextMenuEvent(QContextMenuEvent *AEvent)
+{
+    QMenu *menu = createStandardContextMenu(AEvent->pos());
+    SetStyleSetColours(menu);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(AEvent->globalPos());
+}
+
 void TFendixBaseMemoEdit::insertFromMimeData(const QMimeData *ASource)
 {
     if (!ASource || isReadOnly())

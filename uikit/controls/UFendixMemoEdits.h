@@ -24,6 +24,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *AEvent) override;
     void insertFromMimeData(const QMimeData *ASource) override;
+    // The standard menu, in the style set's colours.
+    void contextMenuEvent(QContextMenuEvent *AEvent) override;
 
 private:
     friend class TFendixMemoEdit;

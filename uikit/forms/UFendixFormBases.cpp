@@ -24,6 +24,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -85,7 +86,8 @@ QWidget *ModalAncestor(const QWidget *AWidget)
     return nullptr;
 }
 
-// Watches one drag handle (its parent) and moves the handle's window.
+// Watches one drag handle (its parent) and moves the handle's window once the pointer moved by
+// the drag distance with the left button held since the press.
 class TWindowDragFilter final : public QObject
 {
 public:
@@ -100,20 +102,31 @@ protected:
             const auto *mouse = static_cast<QMouseEvent *>(AEvent);
             if (mouse->button() != Qt::LeftButton)
                 break;
-            QWindow *handle = window->windowHandle();
-            FFollowing = !(handle && handle->startSystemMove());
-            FOffset = mouse->globalPosition().toPoint() - window->frameGeometry().topLeft();
+            FState = TState::Pressed;
+            FPressAt = mouse->globalPosition().toPoint();
+            FOffset = FPressAt - window->frameGeometry().topLeft();
             break;
         }
         case QEvent::MouseMove: {
             const auto *mouse = static_cast<QMouseEvent *>(AEvent);
-            if (FFollowing && (mouse->buttons() & Qt::LeftButton))
-                window->move(mouse->globalPosition().toPoint() - FOffset);
+            if (!(mouse->buttons() & Qt::LeftButton)) {
+                FState = TState::Idle;
+                break;
+            }
+            const QPoint at = mouse->globalPosition().toPoint();
+            if (FState == TState::Pressed
+                && (at - FPressAt).manhattanLength() >= QApplication::startDragDistance()) {
+                // The window system's move takes the pointer from here to the release.
+                FState =
+                    WindowSystemMove(window->windowHandle()) ? TState::Idle : TState::Following;
+            }
+            if (FState == TState::Following)
+                window->move(at - FOffset);
             break;
         }
         case QEvent::MouseButtonRelease:
             if (static_cast<QMouseEvent *>(AEvent)->button() == Qt::LeftButton)
-                FFollowing = false;
+                FState = TState::Idle;
             break;
         default:
             break;
@@ -122,11 +135,35 @@ protected:
     }
 
 private:
-    QPoint FOffset; // the press's place from the window's top left corner, global
-    bool FFollowing = false;
+    enum class TState {
+        Idle,     // no press of the handle's, or the window system moves the window
+        Pressed,  // pressed, not yet moved by the drag distance
+        Following // the window follows the pointer
+    };
+    TState FState = TState::Idle;
+    QPoint FPressAt; // global
+    QPoint FOffset;  // the press's place from the window's top left corner, global
 };
 
+TWindowSystemMove &InstalledWindowSystemMove()
+{
+    static TWindowSystemMove move;
+    return move;
+}
+
 } // namespace
+
+bool WindowSystemMove(QWindow *AWindow)
+{
+    if (const TWindowSystemMove &installed = InstalledWindowSystemMove())
+        return installed(AWindow);
+    return AWindow != nullptr && AWindow->startSystemMove();
+}
+
+TWindowSystemMove SetWindowSystemMove(TWindowSystemMove AMove)
+{
+    return std::exchange(InstalledWindowSystemMove(), std::move(AMove));
+}
 
 IFendixVirtualKeyboard *KitVirtualKeyboard()
 {

@@ -20,6 +20,8 @@
 #include <optional>
 #include <utility>
 
+class QWindow;
+
 // The bases of every window and embedded page. At creation a form is styled with the current
 // style set, its controls get their locale texts, and it is scaled from the design size
 // 1024 x 728 to the screen (on top of Qt's device-independent pixels, never twice). Enter and
@@ -44,6 +46,16 @@ public:
 // The installed keyboard window, or nullptr. Not owned.
 [[nodiscard]] IFendixVirtualKeyboard *KitVirtualKeyboard();
 IFendixVirtualKeyboard *InstallKitVirtualKeyboard(IFendixVirtualKeyboard *AKeyboard);
+
+// The window system's own move of AWindow with the pointer, asked while the left button is held;
+// false when the window system has none (the kit then moves the window itself). A window
+// manager takes the pointer for such a move until the button is released: asked once the
+// button is up (a click), it keeps the window following the pointer until the next click, so
+// the kit asks only after the pointer moved with the button held. Tests put a recorder in its
+// place (SetWindowSystemMove returns the one replaced; empty restores the platform's).
+using TWindowSystemMove = std::function<bool(QWindow *AWindow)>;
+[[nodiscard]] bool WindowSystemMove(QWindow *AWindow);
+TWindowSystemMove SetWindowSystemMove(TWindowSystemMove AMove);
 
 // The design size of every form and the reference of its scale.
 inline constexpr int kDesignWidth = 1024;
@@ -110,9 +122,11 @@ public:
     // Reacts to a change of the monitors' work areas.
     void DisplayChanged();
 
-    // A left press on AHandle (this form or a widget on it) moves the form's window: the
-    // platform's own window move where it offers one, otherwise the window follows the mouse
-    // until the button is released. The handle's other handling of the press is kept.
+    // A left press on AHandle (this form or a widget on it) that then moves by the drag distance
+    // with the button held moves the form's window: the platform's own window move where it
+    // offers one (WindowSystemMove), otherwise the window follows the mouse until the button is
+    // released. A press released without such a move moves nothing. The handle's other handling
+    // of the press is kept.
     void EnableDragBy(QWidget *AHandle);
 
     // The modal run. ShowModal shows the form modally and returns once ModalResult is set to a

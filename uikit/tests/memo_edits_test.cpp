@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -228,5 +230,44 @@ TEST_F(MemoEdits, TheCloseMessageClosesTheListUnlessTheMemoWasPressed)
     FlushPosted();
     EXPECT_FALSE(Memo->DropDownPanel()->isVisible());
 }
+
+// The menu of an edit box and of a memo (a right click) is drawn in the style set's colours, not
+// in the platform's light ones, in the dark set too ("uikit_shot_<edit|memo>_menu_<set>.png").
+class EditMenus : public ::testing::TestWithParam<const char *>
+{
+protected:
+    TWindowKit Kit{QString::fromLatin1(GetParam())};
+};
+
+TEST_P(EditMenus, AreDrawnInTheStyleSetsColours)
+{
+    const bool dark = Kit.Set() == QLatin1String("dark");
+    TEditTestForm form;
+    auto *edit = new TFendixEdit(&form);
+    edit->setGeometry(20, 40, 240, 44);
+    auto *memo = new TFendixMemoEdit(&form);
+    memo->setGeometry(20, 120, 300, 120);
+    form.show();
+    for (QWidget *box : {static_cast<QWidget *>(edit->InnerEdit()),
+                         static_cast<QWidget *>(memo->InnerMemo()->viewport())}) {
+        SCOPED_TRACE(box->metaObject()->className());
+        const QPoint at = box->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+        QApplication::sendEvent(box, &click);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const QImage picture = ShootWindow(QStringLiteral("uikit"),
+                                           box == edit->InnerEdit() ? QStringLiteral("edit_menu")
+                                                                    : QStringLiteral("memo_menu"),
+                                           Kit.Set(), menu);
+        const QColor ground = picture.pixelColor(menu->width() / 2, 2);
+        EXPECT_EQ(ground.lightness() < 128, dark) << ground.name().toStdString();
+        EXPECT_EQ(menu->palette().color(QPalette::WindowText).lightness() < 128, !dark);
+        menu->close();
+        QApplication::processEvents();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, EditMenus, StyleSets(), StyleSetName);
 
 } // namespace

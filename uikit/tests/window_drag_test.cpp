@@ -5,8 +5,12 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScopeGuard>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace window_drag_test {
 
@@ -91,6 +95,31 @@ TEST_F(WindowDrag, OtherWidgetsAndOtherButtonsMoveNothing)
 
     // A move with the left button held that began elsewhere is no drag either.
     Move(Form.Strip, QPoint(160, 130));
+    EXPECT_EQ(Form.pos(), QPoint(100, 100));
+}
+
+// A window manager that moves the window takes the pointer until the button is released: asked
+// once a click was already released, it keeps the window following the pointer until the next
+// click. A click, also one that trembles by less than the drag distance, asks for no move; a
+// held drag asks once, as its pointer leaves the drag distance, and the kit then moves nothing
+// itself.
+TEST_F(WindowDrag, AClickAsksTheWindowSystemForNoMoveAHeldDragOnce)
+{
+    std::vector<QWindow *> asked;
+    const TWindowSystemMove platform = SetWindowSystemMove([&asked](QWindow *AWindow) {
+        asked.push_back(AWindow);
+        return true;
+    });
+    const auto restore = qScopeGuard([&platform] { SetWindowSystemMove(platform); });
+
+    ClickOn(Form.Strip, QPoint(20, 20));
+    DragOn(Form.Strip, QPoint(20, 20), QPoint(22, 21), 1);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(Form.pos(), QPoint(100, 100));
+
+    DragOn(Form.Strip, QPoint(20, 20), QPoint(80, 50), 3);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.front(), Form.windowHandle());
     EXPECT_EQ(Form.pos(), QPoint(100, 100));
 }
 

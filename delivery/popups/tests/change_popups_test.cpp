@@ -70,7 +70,20 @@ TEST_F(ChangePopups, ToTheStoresOwnRiderCancelsTheAgencysDeliveryUnderWayFirst)
     ASSERT_TRUE(order);
     WhenReady<TFrmChangeToSelfDelivery>(
         [](TFrmChangeToSelfDelivery *APopup) { return PopupReady(APopup); },
-        [](TFrmChangeToSelfDelivery *APopup) { ClickOn(APopup->ConfirmButton()); });
+        [](TFrmChangeToSelfDelivery *APopup) {
+            // Its lines name its two buttons as they read.
+            const auto quoted = [](const TFendixButton *AButton) {
+                return QLatin1Char('\'') + AButton->Text() + QLatin1Char('\'');
+            };
+            const auto *lines = APopup->findChild<TFendixLabel *>(QStringLiteral("lblDesc01"));
+            const auto *more = APopup->findChild<TFendixLabel *>(QStringLiteral("lblDesc02"));
+            ASSERT_TRUE(lines != nullptr && more != nullptr);
+            EXPECT_TRUE(lines->Text().contains(quoted(APopup->ConfirmButton())))
+                << lines->Text().toStdString();
+            EXPECT_TRUE(more->Text().contains(quoted(APopup->CancelButton())))
+                << more->Text().toStdString();
+            ClickOn(APopup->ConfirmButton());
+        });
     const TFlowCalls calls = CancelThroughHandler(*order, kPopupDeliveryId);
     TStandInSession::WaitForIdle();
     EXPECT_EQ(calls.Completed, 1);

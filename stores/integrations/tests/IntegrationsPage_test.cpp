@@ -32,6 +32,7 @@
 #include "UFrmYogiyoIntegration.h"
 #include "UIntegrationControls.h"
 #include "UIntegrationRules.h"
+#include "ULocales.h"
 #include "UManageStoreRules.h"
 #include "UOrderAgencyStores.h"
 #include "UStores.h"
@@ -655,6 +656,10 @@ TEST_F(IntegrationsPage, TheYogiyoLinkTakesTheTermsAndTheAreaCodeAndResumesItsPa
             [&](TFrmShowYogiyoEula *ATerms) {
                 termsShown =
                     ATerms->TextLabel()->Text().startsWith(QStringLiteral("[자리표시 문서]"));
+                // The terms name the program as it is named everywhere.
+                EXPECT_TRUE(ATerms->TextLabel()->Text().contains(
+                    LocaleText(QStringLiteral("applicationName")) + QStringLiteral(" 프로그램")));
+                EXPECT_FALSE(ATerms->TextLabel()->Text().contains(QStringLiteral("달베노 ")));
                 // The text scrolls by the kit's bar in the style set's colours, never by the
                 // box's own platform bar (light in the dark set).
                 EXPECT_FALSE(ATerms->ScrollBox()->verticalScrollBar()->isVisible());

@@ -1,0 +1,9 @@
+#pragma once
+
+class QWidget;
+
+// A window of Qt's own widgets (the save dialog, an edit box's menu) in the colours of the style
+// set the program's windows are drawn in, rather than the platform's, which are light in the dark
+// set: its ground as the set's pages, its texts as their texts, its lists and boxes as the set's
+// edit boxes, its selection as the set's main buttons. GUI thread only.
+void SetStyleSetColours(QWidget *AWindow);
