@@ -1789,6 +1789,38 @@ std::string_view JsonLiteralOf(const json &ANumber)
     return {};
 }
 
+std::string JsonNumberText(const json &ANumber)
+{
+    if (const std::string_view literal = JsonLiteralOf(ANumber); !literal.empty())
+        return std::string(literal);
+    return ANumber.dump();
+}
+
+std::optional<std::int64_t> JsonWrittenInteger(const json &AValue, bool AAllowsText)
+{
+    if (AValue.is_number())
+        return IntegerOfNumberLiteral(JsonNumberText(AValue));
+    if (AAllowsText && AValue.is_string())
+        return IntegerOfNumberLiteral(AValue.get_ref<const std::string &>());
+    return std::nullopt;
+}
+
+std::optional<double> JsonWrittenNumber(const json &AValue)
+{
+    if (!AValue.is_number() || !std::isfinite(AValue.get<double>()))
+        return std::nullopt;
+    return AValue.get<double>();
+}
+
+std::optional<double> JsonWrittenId(const json &AValue)
+{
+    if (AValue.is_number())
+        return IdOfNumberLiteral(JsonNumberText(AValue));
+    if (AValue.is_string())
+        return IdOfNumberLiteral(AValue.get_ref<const std::string &>());
+    return std::nullopt;
+}
+
 bool ReadRecordJson(TFendixModelBase &ARecord, const json &AValue, bool AMerge)
 {
     TJsonRecordReader reader(&ARecord, AMerge, nullptr);

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -156,6 +157,23 @@ private:
 
 // The literal of ANumber where a scope open on this thread knows it; empty otherwise.
 [[nodiscard]] std::string_view JsonLiteralOf(const nlohmann::ordered_json &ANumber);
+
+// The readers of a reply's single values by the number as written, for the values a reader
+// judges itself rather than reading them into a record (stamps, ids a reply names, counts). They
+// take a number's literal where an open TJsonLiteralScope knows it, else its value's JSON text.
+//
+// A number's text as the reply wrote it ("1e2", "1.50", "5005.0000000000000001" as sent).
+[[nodiscard]] std::string JsonNumberText(const nlohmann::ordered_json &ANumber);
+// A whole number written in decimal digits alone (IntegerOfNumberLiteral): a number, or, where
+// AAllowsText, a text holding one. "1e2", "12.0", "7.0000000000000001" and a number beyond 64
+// bits are none, whatever double they round to.
+[[nodiscard]] std::optional<std::int64_t> JsonWrittenInteger(const nlohmann::ordered_json &AValue,
+                                                             bool AAllowsText = false);
+// A number's value; nothing for what is no number, and for a number beyond the doubles ("1e400",
+// which a reader hands on as infinite).
+[[nodiscard]] std::optional<double> JsonWrittenNumber(const nlohmann::ordered_json &AValue);
+// The id a number or a text writes (IdOfNumberLiteral); nothing for anything else.
+[[nodiscard]] std::optional<double> JsonWrittenId(const nlohmann::ordered_json &AValue);
 
 // Reads AValue into ARecord (replayed as a stream; the literals of an open TJsonLiteralScope
 // taken). The record's result.
