@@ -23,16 +23,6 @@ using namespace orders_test;
 class RefusedRepliesTest : public OrdersServerTest
 {
 protected:
-    // The next request of AOperation is answered with the result text AResult, as written.
-    void AnswerNextText(const std::string &AOperation, const std::string &AResultKey,
-                        const std::string &AResult)
-    {
-        Server->Control("fail", {{"operationName", AOperation},
-                                 {"status", 200},
-                                 {"contentType", "application/json"},
-                                 {"body", R"({"data":{")" + AResultKey + "\":" + AResult + "}}"}});
-    }
-
     // Order 5001 as the stand-in holds it, with a delivery (its statuses and messages), a
     // payment and a status, as text whose "orderId" member is AId (the member left out when
     // empty) and whose orderer is AOrderer.
