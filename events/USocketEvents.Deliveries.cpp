@@ -1,6 +1,10 @@
 // The delivery events of the "ORDER_INFO" namespace: the rider's progress, the delivery's
 // cancellation, changes of its charge, times and payment, the switch to self delivery, the
 // rider's messages and the store's branded-balance payments.
+//
+// An event about a delivery names its order and the delivery (RequiredId): one that names none
+// is refused, never taken as the order or delivery 0 (a read of the whole board, a popup or a
+// rider's message that opens nothing, a status the relay cannot place).
 
 #include "USocketEvents.h"
 
@@ -63,7 +67,7 @@ struct TDropAddress
 // The rider's statuses and the changes that raise one popup and re-read the deliveries.
 void TSocketEvent::DeliveryStatus(TEventPayload &APayload, TDeliveriesStatus AStatus)
 {
-    const double orderId = APayload.Id("orderId");
+    const double orderId = APayload.RequiredId("orderId");
     TDropAddress drop;
     double deliveryId = 0;
     QString deliveryAgencyId;
@@ -74,7 +78,7 @@ void TSocketEvent::DeliveryStatus(TEventPayload &APayload, TDeliveriesStatus ASt
     const bool pickupOrDrop = AStatus == TDeliveriesStatus::dsPickupFinished
                               || AStatus == TDeliveriesStatus::dsDropFinished;
     if (pickupOrDrop) {
-        deliveryId = APayload.Id("deliveryId");
+        deliveryId = APayload.RequiredId("deliveryId");
         if (AStatus == TDeliveriesStatus::dsDropFinished)
             deliveryAgencyId = APayload.Text("deliveryAgencyId");
         orderAgencyId = APayload.Text("orderAgencyId");
@@ -96,7 +100,7 @@ void TSocketEvent::DeliveryStatus(TEventPayload &APayload, TDeliveriesStatus ASt
     TDeliveriesStatus popupStatus = AStatus;
     switch (AStatus) {
     case TDeliveriesStatus::dsCreated:
-        deliveryId = APayload.Id("deliveryId");
+        deliveryId = APayload.RequiredId("deliveryId");
         deliveryAgencyId = APayload.Text("deliveryAgencyId");
         title = DeliveryText("text.Commons.DeliveryAdded");
         message = FormatLocaleTexts(DeliveryText("text.Commons.deliveryAddedFromAdmin"),
@@ -104,7 +108,7 @@ void TSocketEvent::DeliveryStatus(TEventPayload &APayload, TDeliveriesStatus ASt
                                                 + APayload.Text("deliveryAdditionType"))});
         break;
     case TDeliveriesStatus::dsAllocated:
-        deliveryId = APayload.Id("deliveryId");
+        deliveryId = APayload.RequiredId("deliveryId");
         deliveryAgencyId = APayload.Text("deliveryAgencyId");
         orderAgencyId = APayload.Text("orderAgencyId");
         orderAgencyOrderId = APayload.Text("orderAgencyOrderId");
@@ -113,14 +117,14 @@ void TSocketEvent::DeliveryStatus(TEventPayload &APayload, TDeliveriesStatus ASt
         sound = TSoundEffectType::sftDeliveryAllocated;
         break;
     case TDeliveriesStatus::dsAllocationCanceled:
-        deliveryId = APayload.Id("deliveryId");
+        deliveryId = APayload.RequiredId("deliveryId");
         deliveryAgencyId = APayload.Text("deliveryAgencyId");
         title = DeliveryText("text.Commons.AllocationCanceled");
         color = kStatusRed;
         sound = TSoundEffectType::sftDeliveryAllocationCanceled;
         break;
     case TDeliveriesStatus::dsAllocationChanged:
-        deliveryId = APayload.Id("deliveryId");
+        deliveryId = APayload.RequiredId("deliveryId");
         deliveryAgencyId = APayload.Text("deliveryAgencyId");
         title = DeliveryText("text.Commons.ChangeRider");
         message = FormatLocaleTexts(DeliveryText("formats.ChangeRiderDesc"),
@@ -190,13 +194,13 @@ void TSocketEvent::DeliveryStatusDropFinishedUpdate(TEventPayload &APayload)
 
 void TSocketEvent::DeliveryStatusCanceledUpdate(TEventPayload &APayload)
 {
-    const double orderId = APayload.Id("orderId");
+    const double orderId = APayload.RequiredId("orderId");
     TDropAddress drop;
     drop.Road = APayload.Text("dropRoadAddress");
     drop.Jibun = APayload.Text("dropJibunAddress");
     drop.Detail = APayload.Text("dropAddressDetail");
     const TOrdersOrderType orderType = WireToEnum<TOrdersOrderType>(APayload.Text("orderType"));
-    const double deliveryId = APayload.Id("deliveryId");
+    const double deliveryId = APayload.RequiredId("deliveryId");
     const QString deliveryAgencyId = APayload.Text("deliveryAgencyId");
     const QString cancelType = APayload.Text("deliveryCancelType");
     drop.Building = APayload.Text("dropBuildingName");
@@ -222,14 +226,14 @@ void TSocketEvent::DeliveryStatusCanceledUpdate(TEventPayload &APayload)
 
 void TSocketEvent::DeliveryChargeUpdate(TEventPayload &APayload)
 {
-    const double orderId = APayload.Id("orderId");
+    const double orderId = APayload.RequiredId("orderId");
     TDropAddress drop;
     drop.Road = APayload.Text("dropRoadAddress");
     drop.Jibun = APayload.Text("dropJibunAddress");
     drop.Detail = APayload.Text("dropAddressDetail");
     const double total = APayload.Amount("totalDeliveryPrice");
     const double vat = APayload.Double("VATPrice");
-    const double deliveryId = APayload.Id("deliveryId");
+    const double deliveryId = APayload.RequiredId("deliveryId");
     const QString deliveryAgencyId = APayload.Text("deliveryAgencyId");
     drop.Building = APayload.Text("dropBuildingName");
     const QString format = vat > 0 ? QStringLiteral("formats.delivery-charge-changed-without-vat")
@@ -244,12 +248,12 @@ void TSocketEvent::DeliveryChargeUpdate(TEventPayload &APayload)
 
 void TSocketEvent::DeliveryPickupExpectedAtUpdate(TEventPayload &APayload)
 {
-    const double orderId = APayload.Id("orderId");
+    const double orderId = APayload.RequiredId("orderId");
     TDropAddress drop;
     drop.Road = APayload.Text("dropRoadAddress");
     drop.Jibun = APayload.Text("dropJibunAddress");
     drop.Detail = APayload.Text("dropAddressDetail");
-    const double deliveryId = APayload.Id("deliveryId");
+    const double deliveryId = APayload.RequiredId("deliveryId");
     const QString deliveryAgencyId = APayload.Text("deliveryAgencyId");
     (void)APayload.Text("pickupExpectedAtChangeReason");
     const std::optional<TDateTime> pickupAt = APayload.Time("pickupExpectedAt");
@@ -268,12 +272,12 @@ void TSocketEvent::DeliveryPickupExpectedAtUpdate(TEventPayload &APayload)
 
 void TSocketEvent::DeliveryPaymentUpdate(TEventPayload &APayload)
 {
-    const double orderId = APayload.Id("orderId");
+    const double orderId = APayload.RequiredId("orderId");
     TDropAddress drop;
     drop.Road = APayload.Text("dropRoadAddress");
     drop.Jibun = APayload.Text("dropJibunAddress");
     drop.Detail = APayload.Text("dropAddressDetail");
-    const double deliveryId = APayload.Id("deliveryId");
+    const double deliveryId = APayload.RequiredId("deliveryId");
     const QString deliveryAgencyId = APayload.Text("deliveryAgencyId");
     drop.Building = APayload.Text("dropBuildingName");
     PaymentChangePopups(APayload, UmShowCurrentOrderDetail::Id, orderId, deliveryId, QString(),
@@ -284,8 +288,8 @@ void TSocketEvent::DeliveryPaymentUpdate(TEventPayload &APayload)
 
 void TSocketEvent::DeliveryDropWishAtUpdate(TEventPayload &APayload)
 {
-    const double orderId = APayload.Id("orderId");
-    const double deliveryId = APayload.Id("deliveryId");
+    const double orderId = APayload.RequiredId("orderId");
+    const double deliveryId = APayload.RequiredId("deliveryId");
     TDropAddress drop;
     drop.Road = APayload.Text("dropRoadAddress");
     drop.Jibun = APayload.Text("dropJibunAddress");
@@ -350,8 +354,8 @@ void TSocketEvent::DeliveryMarvomoneyUpdate(TEventPayload &APayload)
 
 void TSocketEvent::DeliverySwitchSelf(TEventPayload &APayload)
 {
-    const double orderId = APayload.Id("orderId");
-    const double deliveryId = APayload.Id("deliveryId");
+    const double orderId = APayload.RequiredId("orderId");
+    const double deliveryId = APayload.RequiredId("deliveryId");
     TDropAddress drop;
     drop.Road = APayload.Text("dropRoadAddress");
     drop.Jibun = APayload.Text("dropJibunAddress");
@@ -368,8 +372,8 @@ void TSocketEvent::DeliverySwitchSelf(TEventPayload &APayload)
 
 void TSocketEvent::DeliveryMessageCreated(TEventPayload &APayload)
 {
-    const double orderId = APayload.Id("orderId");
-    const double deliveryId = APayload.Id("deliveryId");
+    const double orderId = APayload.RequiredId("orderId");
+    const double deliveryId = APayload.RequiredId("deliveryId");
     TDropAddress drop;
     drop.Road = APayload.Text("dropRoadAddress");
     drop.Jibun = APayload.Text("dropJibunAddress");
