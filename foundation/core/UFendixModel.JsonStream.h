@@ -182,12 +182,13 @@ bool ReadRecordJson(TFendixModelBase &ARecord, const nlohmann::ordered_json &AVa
 // the record and gives false.
 bool ReadRecordJsonText(TFendixModelBase &ARecord, std::string_view AUtf8, bool AMerge);
 // Reads a JSON array of UTF-8 text into a list. An element whose record holds a value a field
-// cannot take (JsonReadProblem: an amount with a fraction, an id that is no id) is left out and
-// noted (NoteJsonReadRefusal); the others are read, so one bad record of a reply costs only
-// itself. Throws EConvertError when the text is not a JSON array or nests deeper than
-// kMaxJsonDepth, EInvalidOperation (the target's FailureText) when an element is no object or a
-// record of the wrong shape (a child list that is no array), and passes on what a record's
-// reader throws; the list keeps its content then.
+// cannot take (JsonReadProblem: an amount with a fraction, an id that is no id), or one a child
+// record's own rules refuse (its FinishJsonRead throws), is left out and noted
+// (NoteJsonReadRefusal); the others are read, so one bad record of a reply costs only itself.
+// Throws EConvertError when the text is not a JSON array or nests deeper than kMaxJsonDepth,
+// EInvalidOperation (the target's FailureText) when an element is no object or a record of the
+// wrong shape (a child list that is no array), and passes on what a record's reader throws; the
+// list keeps its content then.
 void ReadListJsonText(TJsonListTarget &ATarget, std::string_view AUtf8);
 // The same for an array handed on as a value: read from its parsed element when it has one (the
 // text is not parsed again), else from its text.
