@@ -1,10 +1,6 @@
 // The delivery events of the "ORDER_INFO" namespace: the rider's progress, the delivery's
 // cancellation, changes of its charge, times and payment, the switch to self delivery, the
 // rider's messages and the store's branded-balance payments.
-//
-// An event about a delivery names its order and the delivery (RequiredId): one that names none
-// is refused, never taken as the order or delivery 0 (a read of the whole board, a popup or a
-// rider's message that opens nothing, a status the relay cannot place).
 
 #include "USocketEvents.h"
 
@@ -67,7 +63,7 @@ struct TDropAddress
 // The rider's statuses and the changes that raise one popup and re-read the deliveries.
 void TSocketEvent::DeliveryStatus(TEventPayload &APayload, TDeliveriesStatus AStatus)
 {
-    const double orderId = APayload.RequiredId("orderId");
+    const double orderId = APayload.Id("orderId");
     TDropAddress drop;
     double deliveryId = 0;
     QString deliveryAgencyId;
@@ -78,7 +74,7 @@ void TSocketEvent::DeliveryStatus(TEventPayload &APayload, TDeliveriesStatus ASt
     const bool pickupOrDrop = AStatus == TDeliveriesStatus::dsPickupFinished
                               || AStatus == TDeliveriesStatus::dsDropFinished;
     if (pickupOrDrop) {
-        deliveryId = APayload.RequiredId("deliveryId");
+        deliveryId = APayload.Id("deliveryId");
         if (AStatus == TDeliveriesStatus::dsDropFinished)
             deliveryAgencyId = APayload.Text("deliveryAgencyId");
         orderAgencyId = APayload.Text("orderAgencyId");
@@ -100,7 +96,7 @@ void TSocketEvent::DeliveryStatus(TEventPayload &APayload, TDeliveriesStatus ASt
     TDeliveriesStatus popupStatus = AStatus;
     switch (AStatus) {
     case TDeliveriesStatus::dsCreated:
-        deliveryId = APayload.RequiredId("deliveryId");
+        deliveryId = APayload.Id("deliveryId");
         deliveryAgencyId = APayload.Text("deliveryAgencyId");
         title = DeliveryText("text.Commons.DeliveryAdded");
         message = FormatLocaleTexts(DeliveryText("text.Commons.deliveryAddedFromAdmin"),
@@ -108,7 +104,7 @@ void TSocketEvent::DeliveryStatus(TEventPayload &APayload, TDeliveriesStatus ASt
                                                 + APayload.Text("deliveryAdditionType"))});
         break;
     case TDeliveriesStatus::dsAllocated:
-        deliveryId = APayload.RequiredId("deliveryId");
+        deliveryId = APayload.Id("deliveryId");
         deliveryAgencyId = APayload.Text("deliveryAgencyId");
         orderAgencyId = APayload.Text("orderAgencyId");
         orderAgencyOrderId = APayload.Text("orderAgencyOrderId");
@@ -117,14 +113,14 @@ void TSocketEvent::DeliveryStatus(TEventPayload &APayload, TDeliveriesStatus ASt
         sound = TSoundEffectType::sftDeliveryAllocated;
         break;
     case TDeliveriesStatus::dsAllocationCanceled:
-        deliveryId = APayload.RequiredId("deliveryId");
+        deliveryId = APayload.Id("deliveryId");
         deliveryAgencyId = APayload.Text("deliveryAgencyId");
         title = DeliveryText("text.Commons.AllocationCanceled");
         color = kStatusRed;
         sound = TSoundEffectType::sftDeliveryAllocationCanceled;
         break;
     case TDeliveriesStatus::dsAllocationChanged:
-        deliveryId = APayload.RequiredId("deliveryId");
+        deliveryId = APayload.Id("deliveryId");
         deliveryAgencyId = APayload.Text("deliveryAgencyId");
         title = DeliveryText("text.Commons.ChangeRider");
         message = FormatLocaleTexts(DeliveryText("formats.ChangeRiderDesc"),
@@ -194,13 +190,13 @@ void TSocketEvent::DeliveryStatusDropFinishedUpdate(TEventPayload &APayload)
 
 void TSocketEvent::DeliveryStatusCanceledUpdate(TEventPayload &APayload)
 {
-    const double orderId = APayload.RequiredId("orderId");
+    const double orderId = APayload.Id("orderId");
     TDropAddress drop;
     drop.Road = APayload.Text("dropRoadAddress");
     drop.Jibun = APayload.Text("dropJibunAddress");
     drop.Detail = APayload.Text("dropAddressDetail");
     const TOrdersOrderType orderType = WireToEnum<TOrdersOrderType>(APayload.Text("orderType"));
-    const double deliveryId = APayload.RequiredId("deliveryId");
+    const double deliveryId = APayload.Id("deliveryId");
     const QString deliveryAgencyId = APayload.Text("deliveryAgencyId");
     const QString cancelType = APayload.Text("deliveryCancelType");
     drop.Building = APayload.Text("dropBuildingName");
@@ -226,14 +222,14 @@ void TSocketEvent::DeliveryStatusCanceledUpdate(TEventPayload &APayload)
 
 void TSocketEvent::DeliveryChargeUpdate(TEventPayload &APayload)
 {
-    const double orderId = APayload.RequiredId("orderId");
+    const double orderId = APayload.Id("orderId");
     TDropAddress drop;
     drop.Road = APayload.Text("dropRoadAddress");
     drop.Jibun = APayload.Text("dropJibunAddress");
     drop.Detail = APayload.Text("dropAddressDetail");
     const double total = APayload.Amount("totalDeliveryPrice");
     const double vat = APayload.Double("VATPrice");
-    const double deliveryId = APayload.RequiredId("deliveryId");
+    const double deliveryId = APayload.Id("deliveryId");
     const QString deliveryAgencyId = APayload.Text("deliveryAgencyId");
     drop.Building = APayload.Text("dropBuildingName");
     const QString format = vat > 0 ? QStringLiteral("formats.delivery-charge-changed-without-vat")
@@ -248,12 +244,12 @@ void TSocketEvent::DeliveryChargeUpdate(TEventPayload &APayload)
 
 void TSocketEvent::DeliveryPickupExpectedAtUpdate(TEventPayload &APayload)
 {
-    const double orderId = APayload.RequiredId("orderId");
+    const double orderId = APayload.Id("orderId");
     TDropAddress drop;
     drop.Road = APayload.Text("dropRoadAddress");
     drop.Jibun = APayload.Text("dropJibunAddress");
     drop.Detail = APayload.Text("dropAddressDetail");
-    const double deliveryId = APayload.RequiredId("deliveryId");
+    const double deliveryId = APayload.Id("deliveryId");
     const QString deliveryAgencyId = APayload.Text("deliveryAgencyId");
     (void)APayload.Text("pickupExpectedAtChangeReason");
     const std::optional<TDateTime> pickupAt = APayload.Time("pickupExpectedAt");
@@ -272,12 +268,12 @@ void TSocketEvent::DeliveryPickupExpectedAtUpdate(TEventPayload &APayload)
 
 void TSocketEvent::DeliveryPaymentUpdate(TEventPayload &APayload)
 {
-    const double orderId = APayload.RequiredId("orderId");
+    const double orderId = APayload.Id("orderId");
     TDropAddress drop;
     drop.Road = APayload.Text("dropRoadAddress");
     drop.Jibun = APayload.Text("dropJibunAddress");
     drop.Detail = APayload.Text("dropAddressDetail");
-    const double deliveryId = APayload.RequiredId("deliveryId");
+    const double deliveryId = APayload.Id("deliveryId");
     const QString deliveryAgencyId = APayload.Text("deliveryAgencyId");
     drop.Building = APayload.Text("dropBuildingName");
     PaymentChangePopups(APayload, UmShowCurrentOrderDetail::Id, orderId, deliveryId, QString(),
@@ -288,8 +284,8 @@ void TSocketEvent::DeliveryPaymentUpdate(TEventPayload &APayload)
 
 void TSocketEvent::DeliveryDropWishAtUpdate(TEventPayload &APayload)
 {
-    const double orderId = APayload.RequiredId("orderId");
-    const double deliveryId = APayload.RequiredId("deliveryId");
+    const double orderId = APayload.Id("orderId");
+    const double deliveryId = APayload.Id("deliveryId");
     TDropAddress drop;
     drop.Road = APayload.Text("dropRoadAddress");
     drop.Jibun = APayload.Text("dropJibunAddress");
@@ -354,8 +350,8 @@ void TSocketEvent::DeliveryMarvomoneyUpdate(TEventPayload &APayload)
 
 void TSocketEvent::DeliverySwitchSelf(TEventPayload &APayload)
 {
-    const double orderId = APayload.RequiredId("orderId");
-    const double deliveryId = APayload.RequiredId("deliveryId");
+    const double orderId = APayload.Id("orderId");
+    const double deliveryId = APayload.Id("deliveryId");
     TDropAddress drop;
     drop.Road = APayload.Text("dropRoadAddress");
     drop.Jibun = APayload.Text("dropJibunAddress");
@@ -372,8 +368,8 @@ void TSocketEvent::DeliverySwitchSelf(TEventPayload &APayload)
 
 void TSocketEvent::DeliveryMessageCreated(TEventPayload &APayload)
 {
-    const double orderId = APayload.RequiredId("orderId");
-    const double deliveryId = APayload.RequiredId("deliveryId");
+    const double orderId = APayload.Id("orderId");
+    const double deliveryId = APayload.Id("deliveryId");
     TDropAddress drop;
     drop.Road = APayload.Text("dropRoadAddress");
     drop.Jibun = APayload.Text("dropJibunAddress");

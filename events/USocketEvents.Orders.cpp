@@ -1,10 +1,6 @@
 // The order events of the "ORDER_INFO" namespace: new orders, reservations opening, status
 // changes made elsewhere, edits by an order platform, an agency or an administrator, and the
 // Excel export prepared. The payment-change popups are shared with the delivery events.
-//
-// An event about one order names it (RequiredId): one that names none is refused, never taken
-// as the order 0 (a read of the whole board, a popup that opens nothing). The delivery a new
-// order or a phone change names may be none (an order served in the hall has no delivery).
 
 #include "USocketEvents.h"
 
@@ -81,7 +77,7 @@ void TSocketEvent::NewOrder(TEventPayload &APayload, bool AReadsDelivery, bool A
 {
     if (!IsRecentOrderEvent(APayload))
         return;
-    const double orderId = APayload.RequiredId("orderId");
+    const double orderId = APayload.Id("orderId");
     QString orderAgencyId;
     QString orderChannel;
     double deliveryId = 0;
@@ -168,12 +164,12 @@ void TSocketEvent::ReserveOrderOpen(TEventPayload &APayload)
 
 void TSocketEvent::OrderStatusFinishedUpdate(TEventPayload &APayload)
 {
-    Refresh(APayload.RequiredId("orderId"), 0, kOrderDeliveriesGql, true, true, false);
+    Refresh(APayload.Id("orderId"), 0, kOrderDeliveriesGql, true, true, false);
 }
 
 void TSocketEvent::OrderStatusCanceledUpdate(TEventPayload &APayload)
 {
-    const double orderId = APayload.RequiredId("orderId");
+    const double orderId = APayload.Id("orderId");
     const QString road = APayload.Text("dropRoadAddress");
     const QString jibun = APayload.Text("dropJibunAddress");
     QString detail = APayload.Text("dropAddressDetail");
@@ -311,7 +307,7 @@ void TSocketEvent::PaymentChangePopups(TEventPayload &APayload, TMessageId AActi
 
 void TSocketEvent::OrderProductPaymentUpdate(TEventPayload &APayload)
 {
-    const double orderId = APayload.RequiredId("orderId");
+    const double orderId = APayload.Id("orderId");
     const QString road = APayload.Text("dropRoadAddress");
     const QString jibun = APayload.Text("dropJibunAddress");
     const QString detail = APayload.Text("dropAddressDetail");
@@ -331,7 +327,7 @@ void TSocketEvent::OrderEdit(TEventPayload &APayload, const char *AMessageKey,
                              bool AReadsDeliveryAgency, bool AReadsDeliveryId, bool AAllEditorCases,
                              const char *AQueryId)
 {
-    const double orderId = APayload.RequiredId("orderId");
+    const double orderId = APayload.Id("orderId");
     const QString road = APayload.Text("dropRoadAddress");
     const QString jibun = APayload.Text("dropJibunAddress");
     const QString detail = APayload.Text("dropAddressDetail");
@@ -394,7 +390,7 @@ void TSocketEvent::OrderMemoUpdate(TEventPayload &APayload)
 
 void TSocketEvent::OrderSwitchReservation(TEventPayload &APayload)
 {
-    const double orderId = APayload.RequiredId("orderId");
+    const double orderId = APayload.Id("orderId");
     const QString road = APayload.Text("dropRoadAddress");
     const QString jibun = APayload.Text("dropJibunAddress");
     const QString detail = APayload.Text("dropAddressDetail");
@@ -419,7 +415,7 @@ void TSocketEvent::OrderStatusFinishedUntouchedUpdate(TEventPayload &APayload)
         // The one id, read as every order id is.
         const nlohmann::ordered_json one = {{"orderId", ids->At(0)->ToJson()}};
         TEventPayload single(TJsonPayload::FromJson(one));
-        completed.OrderId = single.RequiredId("orderId");
+        completed.OrderId = single.Id("orderId");
     }
     if (FRepeated)
         return;

@@ -522,22 +522,17 @@ void TSocketEvent::SyncData(TEventPayload &APayload)
     if (!name)
         return;
     const QString eventName = name->GetText();
-    // Every message but the store's names its order, and a rider message its delivery too: one
-    // naming none is dropped (it would read the whole board, or reach no rider window).
-    const bool isStoreMessage = eventName == QLatin1String("STORE_UPDATE_SUCCEED");
-    const bool isRiderMessage = eventName == QLatin1String("SEND_RIDER_MESSAGE_SUCCEED");
-    const double orderId = isStoreMessage ? APayload.Id("orderId") : APayload.RequiredId("orderId");
-    const double deliveryId =
-        isRiderMessage ? APayload.RequiredId("deliveryId") : APayload.Id("deliveryId");
+    const double orderId = APayload.Id("orderId");
+    const double deliveryId = APayload.Id("deliveryId");
     const int storeId = APayload.Integer("storeId");
-    if (isStoreMessage) {
+    if (eventName == QLatin1String("STORE_UPDATE_SUCCEED")) {
         (void)SwitchStore(storeId, QStringLiteral("a sync message"));
         return;
     }
     // Another store's PC never changes this board.
     if (FContext.CurrentStoreId() == 0 || (storeId != 0 && storeId != FContext.CurrentStoreId()))
         return;
-    if (isRiderMessage) {
+    if (eventName == QLatin1String("SEND_RIDER_MESSAGE_SUCCEED")) {
         const std::optional<TJsonPayload> message = APayload.Value("message");
         const std::optional<TDateTime> createdAt = APayload.Time("createdAt");
         if (!message || !createdAt)

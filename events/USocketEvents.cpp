@@ -230,14 +230,6 @@ double TEventPayload::Id(const char *AKey)
     return id;
 }
 
-double TEventPayload::RequiredId(const char *AKey)
-{
-    const double id = Id(AKey);
-    if (id == 0)
-        throw std::runtime_error(std::string(AKey) + " names nothing");
-    return id;
-}
-
 int TEventPayload::Integer(const char *AKey)
 {
     const std::optional<TJsonPayload> value = Value(AKey);

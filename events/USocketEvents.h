@@ -29,12 +29,11 @@ struct TDeliveryStatusModalQueueEvent;
 
 // The payload of one event, read in place by the conventions every handler shares: a key counts
 // only when present and not null; texts are the value's text form; amounts convert to a Double
-// when the text is a number (0 when it is not); order and delivery ids are read as written, and
-// an id the event cannot do without must name something; store and user ids and small counts
-// convert strictly (anything else is a failure). A payload that is not one JSON
-// object fails at its first key. The keys read so far make the fields text of the error log,
-// which names each key with the kind of its value, never the value itself (addresses, phones and
-// memos stay out of the log), except ids and codes.
+// when the text is a number (0 when it is not); order and delivery ids are read as written (0
+// when absent); store and user ids and small counts convert strictly (anything else is a
+// failure). A payload that is not one JSON object fails at its first key. The keys read so far make
+// the fields text of the error log, which names each key with the kind of its value, never the
+// value itself (addresses, phones and memos stay out of the log), except ids and codes.
 class TEventPayload final
 {
 public:
@@ -53,10 +52,6 @@ public:
     // An order or delivery id as written: a whole number from 0 up that a double holds exactly
     // (12, 12.0 or "12"); 0 when absent, null or empty; anything else throws.
     double Id(const char *AKey);
-    // An id the event cannot do without: as Id, and absent, null, empty or 0 throws too (the
-    // event names no order, which would be read as the order 0: a full board read, a popup
-    // that opens nothing).
-    double RequiredId(const char *AKey);
     // An id or count: a whole number (12, 12.0 or "12"); 0 when absent or empty; anything else
     // throws.
     int Integer(const char *AKey);

@@ -159,16 +159,14 @@ protected:
             QString::fromLatin1(AEvent), TJsonPayload::FromJson(data));
     }
 
-    // The fixture's payload of AEvent with APatch's keys replaced (a key patched to kLeftOut is
-    // taken out) and the value patched to "@" written as AWritten (as the server writes it: a
-    // number a parsed value would round), read as the live connection reads it, dispatched.
+    // The fixture's payload of AEvent with APatch's keys replaced and the value patched to "@"
+    // written as AWritten (as the server writes it: a number a parsed value would round), read
+    // as the live connection reads it, dispatched.
     void EmitWritten(const char *AEvent, const json &APatch, const char *AWritten = nullptr)
     {
         const json &fixture = EventFixtures().at(AEvent);
         json data = fixture.at("data");
         data.update(APatch);
-        for (auto it = data.begin(); it != data.end();)
-            it = it.value() == kLeftOut ? data.erase(it) : std::next(it);
         std::string text = data.dump();
         if (AWritten != nullptr)
             text.replace(text.find("\"@\""), 3, AWritten);
@@ -179,7 +177,6 @@ protected:
             QString::fromStdString(fixture.at("namespace").get<std::string>()),
             QString::fromLatin1(AEvent), *payload);
     }
-    inline static const json kLeftOut = "(left out)";
 
     // The stand-in shared by the suites, a Socket.IO client of the program joined to the store's
     // room in the four namespaces, and the live-event queue that hands what it receives to the
@@ -548,19 +545,6 @@ TEST_F(EventCatalogue, MalformedPayloadsTakeTheErrorPathOnce)
         {"DELIVERY_STATUS_ALLOCATED_UPDATE", {{"deliveryId", {{"id", 1}}}}},
         {"DELIVERY_MESSAGE_CREATED", {{"deliveryMessage", "건물 입구"}}},
         {"STORE_DEPOSIT_UPDATE", {{"addedDeposit", "많이"}}},
-        // An id the event cannot do without, null, left out, 0 or empty: the event names no
-        // order (it would read the whole board) or no delivery (a popup, a rider's message or a
-        // relay status that reaches none).
-        {"ORDER_CREATE_FOR_ORDER", {{"orderId", nullptr}}},
-        {"ORDER_STATUS_FINISHED_UPDATE", {{"orderId", kLeftOut}}},
-        {"ORDER_SWITCH_RESERVATION", {{"orderId", 0}}},
-        {"ORDER_PRODUCT_PAYMENT_UPDATE", {{"orderId", "@"}}, "0.0"},
-        {"ORDER_STATUS_CANCELED_UPDATE", {{"orderId", ""}}},
-        {"ORDER_STATUS_FINISHED_UNTOUCHED_UPDATE", {{"orderIds", json::array({nullptr})}}},
-        {"DELIVERY_STATUS_ALLOCATED_UPDATE", {{"deliveryId", kLeftOut}}},
-        {"DELIVERY_MESSAGE_CREATED", {{"deliveryId", nullptr}}},
-        {"DELIVERY_STATUS_CANCELED_UPDATE", {{"deliveryId", "0"}}},
-        {"DELIVERY_SWITCH_SELF", {{"orderId", nullptr}, {"deliveryId", nullptr}}},
         // An id that is no whole number.
         {"ORDER_STATUS_CANCELED_UPDATE", {{"orderId", 12.5}}},
         // Ids a double cannot hold, which would read as another order's (2^53), and a negative

@@ -143,10 +143,8 @@ const TDispatchCase kDispatchCases[] = {
     {"DeliveryPaymentReadsOnlyTheDetail", "ORDER_INFO", "DELIVERY_PAYMENT_UPDATE",
      R"({"orderId":506,"deliveryId":8,"before":{"paymentCardPrice":9000},"after":{"paymentCardPrice":9000}})",
      0, 1, 506, 8, "order_payments.gql"},
-    // An order event that names no order is refused (EventCatalogue's malformed payloads).
-    {"NullKeysReadAsNothing", "ORDER_INFO", "ORDER_PHONE_UPDATE",
-     R"({"orderId":504,"deliveryId":null,"storeId":null,"editorType":null})", 1, 1, 504, 0,
-     "order_drop_address.gql"},
+    {"NullKeysReadAsNothing", "ORDER_INFO", "ORDER_STATUS_FINISHED_UPDATE",
+     R"({"orderId":null,"storeId":null})", 1, 1, 0, 0, "order_deliveries.gql"},
     {"DropTimeMovedAwayFromToday", "ORDER_INFO", "DELIVERY_DROP_WISH_AT_UPDATE",
      QStringLiteral(
          R"({"orderId":507,"deliveryId":3,"beforeDropWishAt":"%1","afterDropWishAt":"%2"})")
@@ -177,18 +175,9 @@ const TDispatchCase kDispatchCases[] = {
      R"({"eventName":"PACKING_ORDER_CREATE_SUCCEED","orderId":509})", 1, 0, 509, 0, ""},
     {"SyncWithoutAnEventNameDoesNothing", "CLIENT_MESSAGE", "SYNC_DATA", R"({"orderId":510})", 0,
      0},
-    // A message about an order naming none (it would read the whole board), a rider's message
-    // naming no delivery: dropped quietly.
-    {"SyncNamingNoOrderIsDroppedQuietly", "CLIENT_MESSAGE", "SYNC_DATA",
-     R"({"eventName":"ORDER_UPDATE_SUCCEED","orderId":null})", 0, 0},
-    {"SyncOfAPackingOrderNamingNoneIsDroppedQuietly", "CLIENT_MESSAGE", "SYNC_DATA",
-     R"({"eventName":"PACKING_ORDER_CREATE_SUCCEED","orderId":0})", 0, 0},
     {"SyncOfARiderMessageReachesItsWindow", "CLIENT_MESSAGE", "SYNC_DATA",
      R"({"eventName":"SEND_RIDER_MESSAGE_SUCCEED","orderId":511,"deliveryId":12,"message":"7JWI64WV","createdAt":1772420400000})",
      0, 0, 0, 0, "", false, 0, 0, 1},
-    {"SyncOfARiderMessageNamingNoDeliveryIsDroppedQuietly", "CLIENT_MESSAGE", "SYNC_DATA",
-     R"({"eventName":"SEND_RIDER_MESSAGE_SUCCEED","orderId":511,"message":"7JWI64WV","createdAt":1772420400000})",
-     0, 0},
     {"UnreadableSyncIsDroppedQuietly", "CLIENT_MESSAGE", "SYNC_DATA",
      R"({"eventName":"STORE_UPDATE_SUCCEED","storeId":"one"})", 0, 0},
     {"SyncOfThisStoreReentersIt", "CLIENT_MESSAGE", "SYNC_DATA",
