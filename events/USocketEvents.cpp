@@ -116,11 +116,15 @@ std::optional<TDateTime> EventTimeOf(double AUnixMs)
     return TConvertUtil::UnixToDateTime(static_cast<std::int64_t>(AUnixMs));
 }
 
-// A number, or the number a text holds; nothing for anything else.
+// A number, or the number a text holds; nothing for anything else, and for a number beyond the
+// doubles (1e400, which the payload's reader hands on as infinite, written or as text): no
+// number.
 std::optional<double> NumberOf(const TJsonPayload &AValue)
 {
-    if (AValue.IsNumber())
-        return AValue.GetDouble();
+    if (AValue.IsNumber()) {
+        const double number = AValue.GetDouble();
+        return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+    }
     if (!AValue.IsString())
         return std::nullopt;
     bool ok = false;
@@ -130,13 +134,20 @@ std::optional<double> NumberOf(const TJsonPayload &AValue)
     return number;
 }
 
+// The text of a number as written, or of a text (spaces around it dropped); empty for anything
+// else.
+std::string NumberTextOf(const TJsonPayload &AValue)
+{
+    if (AValue.IsNumber())
+        return AValue.GetNumberText();
+    return AValue.IsString() ? AValue.GetText().trimmed().toStdString() : std::string();
+}
+
 // Whether a number, or a text holding one, is written as a whole number: 5005.0000000000000001
 // is not, although its double is 5005. A text in another form counts as its double says.
 bool IsWrittenWhole(const TJsonPayload &AValue)
 {
-    return IsWholeNumberLiteral(AValue.IsNumber() ? AValue.GetNumberText()
-                                                  : AValue.GetText().trimmed().toStdString())
-        .value_or(true);
+    return IsWholeNumberLiteral(NumberTextOf(AValue)).value_or(true);
 }
 
 void LogEventInfo(const QString &ACode, const QString &AMessage)
@@ -192,7 +203,9 @@ double TEventPayload::Double(const char *AKey)
 double TEventPayload::Amount(const char *AKey)
 {
     const double amount = Double(AKey);
-    if (std::fabs(amount) > kExactLimit)
+    // A number beyond the doubles reads as none (0) above; as an amount it is no sum of money.
+    const std::optional<TJsonPayload> value = Value(AKey);
+    if (std::fabs(amount) > kExactLimit || (value && IsBeyondTheDoubles(NumberTextOf(*value))))
         throw std::runtime_error(std::string(AKey) + " is not an amount");
     return amount;
 }
@@ -203,21 +216,14 @@ double TEventPayload::Id(const char *AKey)
     Note(AKey, value ? value->GetText() : QString());
     double id = 0;
     if (value && !(value->IsString() && value->GetText().trimmed().isEmpty())) {
-        // A whole number written as such (12, "12") must be its double exactly: 2^53 + 1 would
-        // read as 2^53, another order's id. Any other number counts only below 2^53, where its
-        // double cannot be the rounding of another whole number.
-        bool isWhole = false;
-        const qulonglong whole = value->IsString() || value->IsNumber()
-                                     ? value->GetText().trimmed().toULongLong(&isWhole)
-                                     : 0;
-        const std::optional<double> number = NumberOf(*value);
-        const bool isExact =
-            isWhole ? number && *number < 2 * kInt64End && static_cast<qulonglong>(*number) == whole
-                    : number && *number >= 0 && *number < kExactLimit
-                          && *number == std::trunc(*number) && IsWrittenWhole(*value);
-        if (!isExact)
+        // As written: 2^53 + 1 would read as 2^53, 5005.0000000000000001 as 5005, another
+        // order's id.
+        const std::optional<double> written = value->IsNumber() || value->IsString()
+                                                  ? IdOfNumberLiteral(NumberTextOf(*value))
+                                                  : std::nullopt;
+        if (!written)
             throw std::runtime_error(std::string(AKey) + " is not an id");
-        id = *number + 0.0; // -0 is 0
+        id = *written;
     }
     if (std::string_view(AKey) == "orderId")
         FOrderId = id;

@@ -28,12 +28,12 @@ class TReceiptPrinterHelper;
 struct TDeliveryStatusModalQueueEvent;
 
 // The payload of one event, read in place by the conventions every handler shares: a key counts
-// only when present and not null; texts are the value's text form; order and delivery ids and
-// amounts convert to a Double when the text is a number (0 when it is not); store and user ids
-// and small counts convert strictly (anything else is a failure). A payload that is not one JSON
-// object fails at its first key. The keys read so far make the fields text of the error log,
-// which names each key with the kind of its value, never the value itself (addresses, phones and
-// memos stay out of the log), except ids and codes.
+// only when present and not null; texts are the value's text form; amounts convert to a Double
+// when the text is a number (0 when it is not); order and delivery ids are read as written (0
+// when absent); store and user ids and small counts convert strictly (anything else is a
+// failure). A payload that is not one JSON object fails at its first key. The keys read so far make
+// the fields text of the error log, which names each key with the kind of its value, never the
+// value itself (addresses, phones and memos stay out of the log), except ids and codes.
 class TEventPayload final
 {
 public:
@@ -43,13 +43,14 @@ public:
     [[nodiscard]] std::optional<TJsonPayload> Value(const char *AKey);
     // The value's text form.
     QString Text(const char *AKey);
-    // A number or its text; 0 when absent or not a number.
+    // A number or its text; 0 when absent or not a number (a number beyond the doubles, 1e400,
+    // is none).
     double Double(const char *AKey);
-    // A sum of money as Double reads it; one past any whole number a double holds exactly is no
-    // amount and throws.
+    // A sum of money as Double reads it; one past any whole number a double holds exactly, or
+    // beyond the doubles, is no amount and throws.
     double Amount(const char *AKey);
-    // An order or delivery id: a whole number from 0 up (12, 12.0 or "12"); 0 when absent or
-    // empty; anything else throws.
+    // An order or delivery id as written: a whole number from 0 up that a double holds exactly
+    // (12, 12.0 or "12"); 0 when absent, null or empty; anything else throws.
     double Id(const char *AKey);
     // An id or count: a whole number (12, 12.0 or "12"); 0 when absent or empty; anything else
     // throws.

@@ -162,6 +162,25 @@ protected:
             QString::fromLatin1(AEvent), TJsonPayload::FromJson(data));
     }
 
+    // The fixture's payload of AEvent with APatch's keys replaced and the value patched to "@"
+    // written as AWritten (as the server writes it: a number a parsed value would round), read
+    // as the live connection reads it, dispatched.
+    void EmitWritten(const char *AEvent, const json &APatch, const char *AWritten = nullptr)
+    {
+        const json &fixture = EventFixtures().at(AEvent);
+        json data = fixture.at("data");
+        data.update(APatch);
+        std::string text = data.dump();
+        if (AWritten != nullptr)
+            text.replace(text.find("\"@\""), 3, AWritten);
+        // Deeper than live events may nest: the handler meets the nesting itself.
+        const std::optional<TJsonPayload> payload = TJsonPayload::Parse(text, 1000);
+        ASSERT_TRUE(payload.has_value()) << text;
+        Dispatcher.HandleSocketEvent(
+            QString::fromStdString(fixture.at("namespace").get<std::string>()),
+            QString::fromLatin1(AEvent), *payload);
+    }
+
     // The stand-in shared by the suites, a Socket.IO client of the program joined to the store's
     // room in the four namespaces, and the live-event queue that hands what it receives to the
     // dispatcher.
@@ -572,21 +591,18 @@ TEST_F(EventCatalogue, MalformedPayloadsTakeTheErrorPathOnce)
         {"DELIVERY_PAYMENT_UPDATE", {{"before", {{"paymentCashPrice", "-1e19"}}}}},
         {"DELIVERY_CHARGE_UPDATE", {{"orderId", 5110}, {"totalDeliveryPrice", 1e300}}},
         {"PAYMENTS_UPDATED_MARVO_MONEY", {{"charge", 3e19}}},
+        // Amounts beyond the doubles, written or as text.
+        {"DELIVERY_CHARGE_UPDATE", {{"totalDeliveryPrice", "@"}}, "-1e400"},
+        {"DELIVERY_CHARGE_UPDATE", {{"totalDeliveryPrice", "1e400"}}},
+        // Ids beyond the doubles, written or as text.
+        {"ORDER_MEMO_UPDATE", {{"orderId", "@"}}, "1e400"},
+        {"DELIVERY_CREATE", {{"deliveryId", "1e400"}}},
     };
     for (const TMalformed &c : cases) {
-        SCOPED_TRACE(c.Event);
-        const json &fixture = EventFixtures().at(c.Event);
-        json data = fixture.at("data");
-        data.update(c.Patch);
-        std::string text = data.dump();
-        if (c.Written != nullptr)
-            text.replace(text.find("\"@\""), 3, c.Written);
-        // Deeper than live events may nest: the handler meets the nesting itself.
-        const std::optional<TJsonPayload> payload = TJsonPayload::Parse(text, 1000);
-        ASSERT_TRUE(payload.has_value());
-        Dispatcher.HandleSocketEvent(
-            QString::fromStdString(fixture.at("namespace").get<std::string>()),
-            QString::fromLatin1(c.Event), *payload);
+        SCOPED_TRACE(c.Event + (" " + c.Patch.dump()));
+        const int before = Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR"));
+        EmitWritten(c.Event, c.Patch, c.Written);
+        EXPECT_EQ(Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR")), before + 1);
     }
     EXPECT_EQ(Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR")),
               static_cast<int>(cases.size()));
@@ -603,6 +619,39 @@ TEST_F(EventCatalogue, MalformedPayloadsTakeTheErrorPathOnce)
     EXPECT_TRUE(log.contains(QStringLiteral("TSocketEvent.DeliveryMessageCreated")));
     EXPECT_TRUE(log.contains(QStringLiteral("orderId: 5109")));
     EXPECT_LT(log.size(), 64 * 1024) << "the huge value reached the log";
+}
+
+// A number beyond the doubles (1e400, which the payload's reader hands on as infinite) is no
+// number, written or as text: a tax on the delivery charge so written reads as none, as a tax
+// that is no number does, and the charge's popup says the charge without it.
+TEST_F(EventCatalogue, ANumberBeyondTheDoublesIsNoNumber)
+{
+    struct TVatCase
+    {
+        json Vat;
+        const char *Written;
+        bool IsTax; // the popup tells of a tax
+    };
+    const std::vector<TVatCase> cases = {
+        {0, nullptr, false},      {300, nullptr, true},      {"@", "1e400", false},
+        {"@", "-1e400", false},   {"1e400", nullptr, false}, {"@", "1e-400", false},
+        {"세금", nullptr, false},
+    };
+    const QString withTax =
+        LocaleText(QStringLiteral("formats.delivery-charge-changed-without-vat"));
+    ASSERT_FALSE(withTax.isEmpty());
+    for (const TVatCase &c : cases) {
+        SCOPED_TRACE(c.Vat.dump() + (c.Written ? std::string(" ") + c.Written : std::string()));
+        Shown.clear();
+        Queue.ClearQueue();
+        Due.Advance(10 * 60 * 1000); // not a repeat of the last one
+        EmitWritten("DELIVERY_CHARGE_UPDATE", {{"VATPrice", c.Vat}}, c.Written);
+        ASSERT_EQ(Shown.size(), 1u);
+        const QString vatWords = withTax.mid(withTax.indexOf(QLatin1String("%s")) + 2);
+        EXPECT_EQ(Shown.front().Message.contains(vatWords), c.IsTax)
+            << Shown.front().Message.toStdString();
+    }
+    EXPECT_EQ(Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR")), 0);
 }
 
 // An id sent as 12, 12.0 or "12" is the same order.

@@ -74,6 +74,7 @@ struct TDispatchCase
     bool ForceRefresh = false;
     int Switches = 0; // UmChangeCurrentStore for the current store
     int OtherStoreLogs = 0;
+    int Popups = 0; // UmRefreshPopups sent (a rider's message to an open window)
 };
 
 void PrintTo(const TDispatchCase &ACase, std::ostream *AOut)
@@ -108,6 +109,7 @@ TEST_P(SocketEventRouting, SendsTheReadsTheEventAsksFor)
     }
     EXPECT_EQ(Logs.Logger().Count(QStringLiteral("SOCKET_EVENT_OTHER_STORE_IGNORED")),
               c.OtherStoreLogs);
+    EXPECT_EQ(Main.Count(UmRefreshPopups::Id), c.Popups);
     EXPECT_EQ(Logs.Logger().Count(QStringLiteral("MODEL_GQL_ERROR")), 0);
 }
 
@@ -154,7 +156,8 @@ const TDispatchCase kDispatchCases[] = {
          .arg(UnixMsAt(kDispatchNow + 7), UnixMsAt(kDispatchNow + 0.5)),
      1, 0, 507, 3, "order_deliveries.gql"},
     {"DropTimeMovedWithinNextMonth", "ORDER_INFO", "DELIVERY_DROP_WISH_AT_UPDATE",
-     QStringLiteral(R"({"orderId":507,"beforeDropWishAt":"%1","afterDropWishAt":"%2"})")
+     QStringLiteral(
+         R"({"orderId":507,"deliveryId":3,"beforeDropWishAt":"%1","afterDropWishAt":"%2"})")
          .arg(UnixMsAt(kDispatchNow + 30), UnixMsAt(kDispatchNow + 31)),
      0, 0},
     {"OrderEventOfAnotherStoreIsIgnored", "ORDER_INFO", "ORDER_CREATE_FOR_ORDER",
@@ -172,6 +175,9 @@ const TDispatchCase kDispatchCases[] = {
      R"({"eventName":"PACKING_ORDER_CREATE_SUCCEED","orderId":509})", 1, 0, 509, 0, ""},
     {"SyncWithoutAnEventNameDoesNothing", "CLIENT_MESSAGE", "SYNC_DATA", R"({"orderId":510})", 0,
      0},
+    {"SyncOfARiderMessageReachesItsWindow", "CLIENT_MESSAGE", "SYNC_DATA",
+     R"({"eventName":"SEND_RIDER_MESSAGE_SUCCEED","orderId":511,"deliveryId":12,"message":"7JWI64WV","createdAt":1772420400000})",
+     0, 0, 0, 0, "", false, 0, 0, 1},
     {"UnreadableSyncIsDroppedQuietly", "CLIENT_MESSAGE", "SYNC_DATA",
      R"({"eventName":"STORE_UPDATE_SUCCEED","storeId":"one"})", 0, 0},
     {"SyncOfThisStoreReentersIt", "CLIENT_MESSAGE", "SYNC_DATA",

@@ -442,6 +442,17 @@ void NoteUnfitValue(const TFendixModelBase &ARecord, const TField &AField, std::
                        + QStringLiteral("\" cannot hold ") + QString::fromUtf8(AValue);
 }
 
+// A child record's own rules refused a value (its FinishJsonRead threw: a captured value it
+// cannot take), noted as the read's problem when none was noted before.
+void NoteChildRefusal(const TFendixModelBase &ARecord, const std::exception &AError)
+{
+    if (!tJsonReadProblem.isEmpty())
+        return;
+    const auto *own = dynamic_cast<const Exception *>(&AError);
+    tJsonReadProblem = ARecord.Namespace() + QStringLiteral(": ")
+                       + (own != nullptr ? own->Message() : QString::fromUtf8(AError.what()));
+}
+
 } // namespace
 
 QString JsonReadProblem()
@@ -1134,10 +1145,13 @@ bool TJsonRecordReader::FinishRecord(TFrame &AFrame, bool AIsRoot)
     }
     if (AIsRoot)
         return record.FinishJsonRead(AFrame.Outcome);
-    // A child's failure is the child's result; the reply's other parts are still read.
+    // A child's failure is the child's result; the reply's other parts are still read. A value
+    // its own rules refused is the read's problem, as a field's would be: a record of a reply's
+    // list holding it is left out alone, not the whole list.
     try {
         return record.FinishJsonRead(AFrame.Outcome);
-    } catch (const std::exception &) {
+    } catch (const std::exception &E) {
+        NoteChildRefusal(record, E);
         return false;
     }
 }
@@ -1787,6 +1801,38 @@ std::string_view JsonLiteralOf(const json &ANumber)
         if (const std::string_view literal = scope->FValue->LiteralOf(ANumber); !literal.empty())
             return literal;
     return {};
+}
+
+std::string JsonNumberText(const json &ANumber)
+{
+    if (const std::string_view literal = JsonLiteralOf(ANumber); !literal.empty())
+        return std::string(literal);
+    return ANumber.dump();
+}
+
+std::optional<std::int64_t> JsonWrittenInteger(const json &AValue, bool AAllowsText)
+{
+    if (AValue.is_number())
+        return IntegerOfNumberLiteral(JsonNumberText(AValue));
+    if (AAllowsText && AValue.is_string())
+        return IntegerOfNumberLiteral(AValue.get_ref<const std::string &>());
+    return std::nullopt;
+}
+
+std::optional<double> JsonWrittenNumber(const json &AValue)
+{
+    if (!AValue.is_number() || !std::isfinite(AValue.get<double>()))
+        return std::nullopt;
+    return AValue.get<double>();
+}
+
+std::optional<double> JsonWrittenId(const json &AValue)
+{
+    if (AValue.is_number())
+        return IdOfNumberLiteral(JsonNumberText(AValue));
+    if (AValue.is_string())
+        return IdOfNumberLiteral(AValue.get_ref<const std::string &>());
+    return std::nullopt;
 }
 
 bool ReadRecordJson(TFendixModelBase &ARecord, const json &AValue, bool AMerge)

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -157,6 +158,23 @@ private:
 // The literal of ANumber where a scope open on this thread knows it; empty otherwise.
 [[nodiscard]] std::string_view JsonLiteralOf(const nlohmann::ordered_json &ANumber);
 
+// The readers of a reply's single values by the number as written, for the values a reader
+// judges itself rather than reading them into a record (stamps, ids a reply names, counts). They
+// take a number's literal where an open TJsonLiteralScope knows it, else its value's JSON text.
+//
+// A number's text as the reply wrote it ("1e2", "1.50", "5005.0000000000000001" as sent).
+[[nodiscard]] std::string JsonNumberText(const nlohmann::ordered_json &ANumber);
+// A whole number written in decimal digits alone (IntegerOfNumberLiteral): a number, or, where
+// AAllowsText, a text holding one. "1e2", "12.0", "7.0000000000000001" and a number beyond 64
+// bits are none, whatever double they round to.
+[[nodiscard]] std::optional<std::int64_t> JsonWrittenInteger(const nlohmann::ordered_json &AValue,
+                                                             bool AAllowsText = false);
+// A number's value; nothing for what is no number, and for a number beyond the doubles ("1e400",
+// which a reader hands on as infinite).
+[[nodiscard]] std::optional<double> JsonWrittenNumber(const nlohmann::ordered_json &AValue);
+// The id a number or a text writes (IdOfNumberLiteral); nothing for anything else.
+[[nodiscard]] std::optional<double> JsonWrittenId(const nlohmann::ordered_json &AValue);
+
 // Reads AValue into ARecord (replayed as a stream; the literals of an open TJsonLiteralScope
 // taken). The record's result.
 bool ReadRecordJson(TFendixModelBase &ARecord, const nlohmann::ordered_json &AValue, bool AMerge);
@@ -164,12 +182,13 @@ bool ReadRecordJson(TFendixModelBase &ARecord, const nlohmann::ordered_json &AVa
 // the record and gives false.
 bool ReadRecordJsonText(TFendixModelBase &ARecord, std::string_view AUtf8, bool AMerge);
 // Reads a JSON array of UTF-8 text into a list. An element whose record holds a value a field
-// cannot take (JsonReadProblem: an amount with a fraction, an id that is no id) is left out and
-// noted (NoteJsonReadRefusal); the others are read, so one bad record of a reply costs only
-// itself. Throws EConvertError when the text is not a JSON array or nests deeper than
-// kMaxJsonDepth, EInvalidOperation (the target's FailureText) when an element is no object or a
-// record of the wrong shape (a child list that is no array), and passes on what a record's
-// reader throws; the list keeps its content then.
+// cannot take (JsonReadProblem: an amount with a fraction, an id that is no id), or one a child
+// record's own rules refuse (its FinishJsonRead throws), is left out and noted
+// (NoteJsonReadRefusal); the others are read, so one bad record of a reply costs only itself.
+// Throws EConvertError when the text is not a JSON array or nests deeper than kMaxJsonDepth,
+// EInvalidOperation (the target's FailureText) when an element is no object or a record of the
+// wrong shape (a child list that is no array), and passes on what a record's reader throws; the
+// list keeps its content then.
 void ReadListJsonText(TJsonListTarget &ATarget, std::string_view AUtf8);
 // The same for an array handed on as a value: read from its parsed element when it has one (the
 // text is not parsed again), else from its text.

@@ -6,12 +6,29 @@
 #include <cstdint>
 #include <limits>
 
+namespace {
+
+std::string_view TrimmedNumberText(std::string_view AText)
+{
+    while (!AText.empty() && (AText.front() == ' ' || AText.front() == '\t'))
+        AText.remove_prefix(1);
+    while (!AText.empty() && (AText.back() == ' ' || AText.back() == '\t'))
+        AText.remove_suffix(1);
+    return AText;
+}
+
+bool IsDigits(std::string_view AText)
+{
+    return !AText.empty() && std::all_of(AText.begin(), AText.end(), [](char AChar) {
+        return AChar >= '0' && AChar <= '9';
+    });
+}
+
+} // namespace
+
 std::optional<bool> IsWholeNumberLiteral(std::string_view ALiteral)
 {
-    while (!ALiteral.empty() && (ALiteral.front() == ' ' || ALiteral.front() == '\t'))
-        ALiteral.remove_prefix(1);
-    while (!ALiteral.empty() && (ALiteral.back() == ' ' || ALiteral.back() == '\t'))
-        ALiteral.remove_suffix(1);
+    ALiteral = TrimmedNumberText(ALiteral);
     std::size_t at = 0;
     if (at < ALiteral.size() && (ALiteral[at] == '-' || ALiteral[at] == '+'))
         ++at;
@@ -134,4 +151,50 @@ double JsonNumberValue(std::string_view ALiteral)
     const double magnitude =
         IsBeyondTheDoubles(ALiteral) ? std::numeric_limits<double>::infinity() : 0.0;
     return ALiteral.starts_with('-') ? -magnitude : magnitude;
+}
+
+std::optional<double> IdOfNumberLiteral(std::string_view ALiteral)
+{
+    ALiteral = TrimmedNumberText(ALiteral);
+    if (!IsWholeNumberLiteral(ALiteral).value_or(false))
+        return std::nullopt;
+    bool isNegative = false;
+    if (ALiteral.front() == '-' || ALiteral.front() == '+') {
+        isNegative = ALiteral.front() == '-';
+        ALiteral.remove_prefix(1);
+    }
+    constexpr double kExact = 9007199254740992.0; // 2^53
+    constexpr double kUint64End = 18446744073709551616.0;
+    if (IsDigits(ALiteral)) {
+        std::uint64_t whole = 0;
+        const auto result =
+            std::from_chars(ALiteral.data(), ALiteral.data() + ALiteral.size(), whole);
+        if (result.ec == std::errc()) {
+            const double id = static_cast<double>(whole);
+            if ((isNegative && whole != 0) || id >= kUint64End
+                || static_cast<std::uint64_t>(id) != whole)
+                return std::nullopt;
+            return id;
+        }
+        // Beyond 64 bits: no id either way (below).
+    }
+    double value = 0;
+    const auto result = std::from_chars(ALiteral.data(), ALiteral.data() + ALiteral.size(), value);
+    if (result.ec != std::errc() || (isNegative && value != 0) || value >= kExact)
+        return std::nullopt;
+    return value + 0.0; // -0 is 0
+}
+
+std::optional<std::int64_t> IntegerOfNumberLiteral(std::string_view ALiteral)
+{
+    ALiteral = TrimmedNumberText(ALiteral);
+    if (ALiteral.starts_with('+'))
+        ALiteral.remove_prefix(1);
+    if (!IsDigits(ALiteral.starts_with('-') ? ALiteral.substr(1) : ALiteral))
+        return std::nullopt;
+    std::int64_t value = 0;
+    const auto result = std::from_chars(ALiteral.data(), ALiteral.data() + ALiteral.size(), value);
+    if (result.ec != std::errc())
+        return std::nullopt;
+    return value;
 }

@@ -133,11 +133,7 @@ bool CheckGqlIsSuccess(const TGqlOperation &AOperation, const nlohmann::ordered_
     const auto text = [](const nlohmann::ordered_json &AValue) {
         if (AValue.is_string())
             return QString::fromStdString(AValue.get<std::string>());
-        if (const std::string_view literal =
-                AValue.is_number() ? JsonLiteralOf(AValue) : std::string_view();
-            !literal.empty())
-            return QString::fromUtf8(literal.data(), static_cast<qsizetype>(literal.size()));
-        return QString::fromStdString(AValue.dump());
+        return QString::fromStdString(AValue.is_number() ? JsonNumberText(AValue) : AValue.dump());
     };
     if (AResult.is_object()) {
         const auto isSuccess = AResult.find("isSuccess");

@@ -1,36 +1,28 @@
 #include "UNotices.h"
 
+#include "UFendixModel.JsonStream.h"
 #include "UJsonUtils.h"
 #include "URecordOperations.h"
-#include "UReplyValues.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
 
 namespace {
 
 using json = nlohmann::ordered_json;
 
-// A 32-bit integer as the reply wrote it: a number's literal ("1e2", "12.0" and a fraction too
-// small for a double are no integers, whatever double they round to) or, where AAllowsText, a
-// text holding one.
-bool ReplyInt(const json &AValue, bool AAllowsText, int &AResult)
+// A 32-bit integer as the reply wrote it (JsonWrittenInteger: "1e2", "12.0" and a fraction too
+// small for a double are no integers, whatever double they round to); where AAllowsText, a text
+// holding one too.
+std::optional<int> ReplyInt(const json &AValue, bool AAllowsText)
 {
-    if (!AValue.is_number() && !(AAllowsText && AValue.is_string()))
-        return false;
-    bool ok = false;
-    const int value = ReplyValues::Text(AValue).trimmed().toInt(&ok);
-    if (ok)
-        AResult = value;
-    return ok;
-}
-
-// A number as the reply wrote it; 0 when it is none (a text, or a literal no double holds).
-double ReplyNumber(const json &AValue)
-{
-    double value = 0;
-    if (!AValue.is_number() || !TryStrToFloatC(ReplyValues::Text(AValue), value))
-        return 0;
-    return value;
+    const std::optional<std::int64_t> value = JsonWrittenInteger(AValue, AAllowsText);
+    if (!value || *value < std::numeric_limits<int>::min()
+        || *value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(*value);
 }
 
 const json &RequiredMember(const json &AObject, const char *AName)
@@ -151,10 +143,10 @@ void TNoticeList::ReadNewNoticeCountAsync(int AStoreId, TOnQueryCompletedRef AOn
     RunGqlOperationAsync(
         this, op,
         [this](const json &AResult) {
-            int count = 0;
-            if (!ReplyInt(AResult, true, count))
+            const std::optional<int> count = ReplyInt(AResult, true);
+            if (!count)
                 throw EConvertError(QStringLiteral("the new notice count is not an integer"));
-            FNewNoticeCount = count;
+            FNewNoticeCount = *count;
         },
         std::move(AOnCompleted), std::move(AOnError));
 }
@@ -180,10 +172,10 @@ void TNoticeList::ReadPage(const json &APage)
     if (const auto rows = APage.find("rows"); rows != APage.end() && !rows->is_null())
         FromJson(*rows);
     if (const auto last = APage.find("lastNoticeId"); last != APage.end() && !last->is_null()) {
-        int value = 0;
-        if (!ReplyInt(*last, false, value))
+        const std::optional<int> value = ReplyInt(*last, false);
+        if (!value)
             throw EConvertError(QStringLiteral("lastNoticeId is not an integer"));
-        FLastNoticeId = value;
+        FLastNoticeId = *value;
     }
     if (const auto meta = APage.find("meta"); meta != APage.end() && !meta->is_null()) {
         if (!meta->is_object())
@@ -193,11 +185,10 @@ void TNoticeList::ReadPage(const json &APage)
         const json &cursorId = RequiredMember(*meta, "cursorId");
         const json &isLastRows = RequiredMember(*meta, "isLastRows");
         TMeta read;
-        if (!ReplyInt(count, false, read.count))
-            read.count = 0;
-        if (!ReplyInt(limit, false, read.limit))
-            read.limit = 0;
-        read.cursorId = ReplyNumber(cursorId);
+        read.count = ReplyInt(count, false).value_or(0);
+        read.limit = ReplyInt(limit, false).value_or(0);
+        // A number as written; 0 when it is none (a text, or a literal no double holds).
+        read.cursorId = JsonWrittenNumber(cursorId).value_or(0);
         read.isLastRows = isLastRows.is_boolean() && isLastRows.get<bool>();
         FMeta = read;
     }

@@ -39,11 +39,8 @@ void AppendJsonText(std::string &AOut, const json &AValue)
     case json::value_t::number_unsigned:
     case json::value_t::number_float:
         // A number of a reply as it was written (TJsonLiteralScope).
-        if (const std::string_view literal = JsonLiteralOf(AValue); !literal.empty()) {
-            AOut += literal;
-            return;
-        }
-        break;
+        AOut += JsonNumberText(AValue);
+        return;
     default:
         break;
     }

@@ -102,20 +102,12 @@ std::int64_t ReplyVersion(const json &AValue)
     const json *stamp = Member(AValue, "updatedAt");
     if (stamp == nullptr)
         return 0;
-    if (stamp->is_number_unsigned()) {
-        const std::uint64_t value = stamp->get<std::uint64_t>();
-        return static_cast<std::int64_t>(
-            std::min<std::uint64_t>(value, std::numeric_limits<std::int64_t>::max()));
-    }
-    if (stamp->is_number_integer())
-        return std::max<std::int64_t>(stamp->get<std::int64_t>(), 0);
-    if (stamp->is_number_float()) {
-        const double value = stamp->get<double>();
-        // Beyond any time the server can stamp, and never a conversion that overflows.
-        if (value >= 1 && value < 9.0e15 && value == std::trunc(value))
-            return static_cast<std::int64_t>(value);
-    }
-    return 0;
+    // Judged as written, as the record reads its "updatedAt": a time written with a point or an
+    // exponent ("1e2", "7.0000000000000001") is none, whatever double it rounds to; so is one
+    // beyond any time the server stamps (a number of 19 or 20 digits), which would count as
+    // later than every state the record takes after it.
+    const std::optional<std::int64_t> ms = JsonWrittenInteger(*stamp);
+    return ms && *ms >= 1 && *ms < kLatestReplyStampMs ? *ms : 0;
 }
 
 void CheckReplySubject(const json &AValue, const TReplySubject &ASubject)
@@ -130,15 +122,9 @@ void CheckReplySubject(const json &AValue, const TReplySubject &ASubject)
         throw EConvertError(
             QStringLiteral("the reply is about %1 null, not %2")
                 .arg(QLatin1String(ASubject.Key), QString::number(ASubject.Id, 'f', 0)));
-    double id = 0;
-    bool isId = false;
-    if (given->is_number()) {
-        id = given->get<double>();
-        isId = true;
-    } else if (given->is_string()) {
-        isId = TryStrToFloatC(Text(*given), id);
-    }
-    if (isId && id == ASubject.Id)
+    // The id as written, as the record reads its id: 5001.0000000000000001 and 2^53 + 1 are no
+    // id of 5001 or 2^53, whatever double they round to.
+    if (const std::optional<double> id = JsonWrittenId(*given); id && *id == ASubject.Id)
         return;
     throw EConvertError(QStringLiteral("the reply is about %1 %2, not %3")
                             .arg(QLatin1String(ASubject.Key), Text(*given).left(40),

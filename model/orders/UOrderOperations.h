@@ -82,8 +82,12 @@ private:
     std::int64_t FVersion = 0; // stamp of the state applied last; 0: none known
 };
 
+// A stamp from this time on (Unix ms; the 1,000,000th day after 30 December 1899, in the year
+// 4637) is beyond any the server stamps: no stamp.
+constexpr std::int64_t kLatestReplyStampMs = (1'000'000LL - 25'569LL) * 86'400'000LL;
+
 // The server's stamp of the state a reply object describes: its "updatedAt" (Unix ms) when it is
-// a whole number above 0, else 0.
+// written as a whole number, from 1 up to before kLatestReplyStampMs; else 0.
 [[nodiscard]] std::int64_t ReplyVersion(const nlohmann::ordered_json &AValue);
 
 // Reads one value of a reply into a record or list; throws when it cannot. False when the value

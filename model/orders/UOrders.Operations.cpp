@@ -319,11 +319,7 @@ bool TOrder::CreateHalvoOrder(int AStoreId, const QString &AOrderNo,
             const TJsonLiteralScope literals(reply);
             if (const json *id = ReplyValues::NonNullMember(reply.Value(), "orderId");
                 id != nullptr && id->is_number()) {
-                const std::string_view literal = JsonLiteralOf(*id);
-                (void)ReadRecordJsonText(
-                    *this,
-                    R"({"orderId":)" + (literal.empty() ? id->dump() : std::string(literal)) + "}",
-                    true);
+                (void)ReadRecordJsonText(*this, R"({"orderId":)" + JsonNumberText(*id) + "}", true);
                 // 0 is no order's id either.
                 if (!HoldsItsIds(*this))
                     FieldAt(kOrderId)->Clear();

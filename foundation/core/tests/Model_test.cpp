@@ -416,6 +416,64 @@ TEST(ModelBase, AParsedValueKnowsTheLiteralsOfItsOwnNumbers)
     EXPECT_FALSE(TLiteralJson(R"({"a": 1.50, "b": [1.50]})").GivesANameTwice());
 }
 
+// The readers of single values a reply's reader judges itself (a stamp, the id a reply names, a
+// count) take each number as written, as a record's field does: an id or a whole number written
+// with a fraction a double loses, an id 2^53 + 1 that reads as 2^53, a "1e2" where digits alone
+// count, and a number beyond the doubles are none, whatever double they round to.
+TEST(ModelBase, TheReadersOfSingleValuesTakeTheNumberAsWritten)
+{
+    using TInt = std::optional<std::int64_t>;
+    using TNumber = std::optional<double>;
+    constexpr TNumber kNone = std::nullopt;
+    struct TRow
+    {
+        const char *Value; // JSON text
+        TNumber Id;
+        TInt Integer; // a number only
+        TInt IntegerOrText;
+        TNumber Number;
+    };
+    const TRow rows[] = {
+        {"5001", 5001, 5001, 5001, 5001},
+        {"5001.0", 5001, std::nullopt, std::nullopt, 5001},
+        {"5.001e3", 5001, std::nullopt, std::nullopt, 5001},
+        {"1e2", 100, std::nullopt, std::nullopt, 100},
+        {"5001.0000000000000001", kNone, std::nullopt, std::nullopt, 5001},
+        {"7.0000000000000001", kNone, std::nullopt, std::nullopt, 7},
+        {"-0", 0, 0, 0, 0},
+        {"-5", kNone, -5, -5, -5},
+        {"9007199254740992", 9007199254740992.0, 9007199254740992LL, 9007199254740992LL,
+         9007199254740992.0},
+        {"9007199254740993", kNone, 9007199254740993LL, 9007199254740993LL, 9007199254740992.0},
+        {"9223372036854775807", kNone, 9223372036854775807LL, 9223372036854775807LL,
+         9223372036854775807.0},
+        {"12345678901234567890", kNone, std::nullopt, std::nullopt, 12345678901234567890.0},
+        {"18446744073709551615", kNone, std::nullopt, std::nullopt, 18446744073709551616.0},
+        {"18446744073709551616", kNone, std::nullopt, std::nullopt, 18446744073709551616.0},
+        {"1e400", kNone, std::nullopt, std::nullopt, kNone},
+        {"-1e400", kNone, std::nullopt, std::nullopt, kNone},
+        {R"("5001")", 5001, std::nullopt, 5001, kNone},
+        {R"(" 12 ")", 12, std::nullopt, 12, kNone},
+        {R"("5001.0000000000000001")", kNone, std::nullopt, std::nullopt, kNone},
+        {R"("1e2")", 100, std::nullopt, std::nullopt, kNone},
+        {R"("x")", kNone, std::nullopt, std::nullopt, kNone},
+        {"true", kNone, std::nullopt, std::nullopt, kNone},
+        {"null", kNone, std::nullopt, std::nullopt, kNone},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Value);
+        const TLiteralJson parsed(std::string(R"({"v": )") + row.Value + "}");
+        const TJsonLiteralScope literals(parsed);
+        const TLiteralJson::json &value = parsed.Value()["v"];
+        EXPECT_EQ(JsonWrittenId(value), row.Id);
+        EXPECT_EQ(JsonWrittenInteger(value), row.Integer);
+        EXPECT_EQ(JsonWrittenInteger(value, true), row.IntegerOrText);
+        EXPECT_EQ(JsonWrittenNumber(value), row.Number);
+        if (value.is_number())
+            EXPECT_EQ(JsonNumberText(value), row.Value);
+    }
+}
+
 // An id is a whole number however it is written: one whose written number has a fraction fails
 // the read even where its double is whole; one written with a fraction of zeros or an exponent
 // is the whole number. Read from text, where the number's literal is at hand. The id is given a

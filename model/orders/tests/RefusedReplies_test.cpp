@@ -1,8 +1,11 @@
-// One bad value costs only itself: an order's id that is null, missing, 0 or written twice,
-// through every reader of orders (the board, a page, one order, a live event's re-read and a
-// mutation's reply), and a reply refused part-way, against the stand-in. Where a list is read the
-// other orders are; where one order's reply is refused, the order stays exactly as it was.
+// One bad value costs only itself: a text cut between the two halves of an emoji, a number
+// beyond the doubles, an order's id that is null, missing, 0 or written twice, through every
+// reader of orders (the board, a page, one order, a live event's re-read, a mutation's reply and
+// the live event itself), and a reply refused part-way, against the stand-in. Where a list is
+// read the other orders are; where one order's reply is refused, the order stays exactly as it
+// was; a live event is delivered with the rest of its values.
 
+#include "UDataAccess.SocketIOPackets.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "support/OrderSnapshots.h"
@@ -13,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,19 +27,10 @@ using namespace orders_test;
 class RefusedRepliesTest : public OrdersServerTest
 {
 protected:
-    // The next request of AOperation is answered with the result text AResult, as written.
-    void AnswerNextText(const std::string &AOperation, const std::string &AResultKey,
-                        const std::string &AResult)
-    {
-        Server->Control("fail", {{"operationName", AOperation},
-                                 {"status", 200},
-                                 {"contentType", "application/json"},
-                                 {"body", R"({"data":{")" + AResultKey + "\":" + AResult + "}}"}});
-    }
-
     // Order 5001 as the stand-in holds it, with a delivery (its statuses and messages), a
-    // payment and a status, as text whose "orderId" member is AId (the member left out when
-    // empty) and whose orderer is AOrderer.
+    // payment and a status, as text whose first members are AId (its "orderId", and any other
+    // member it gives in place of the order's; the id left out when AId holds none) and whose
+    // orderer is AOrderer.
     std::string OrderText(const std::string &AId, const char *AOrderer, const char *AStatus)
     {
         json order = ServerOrder(5001);
@@ -61,6 +56,9 @@ protected:
         order["orderStatuses"] =
             json::array({{{"orderStatusId", 41}, {"orderId", 5001}, {"status", "CREATED"}}});
         order.erase("orderId");
+        static const std::regex kMemberName(R"re("([A-Za-z]+)":)re");
+        for (std::sregex_iterator it(AId.begin(), AId.end(), kMemberName), end; it != end; ++it)
+            order.erase((*it)[1].str());
         std::string text = order.dump();
         if (!AId.empty())
             text.insert(1, AId + ",");
@@ -87,15 +85,18 @@ protected:
 };
 
 // ---------------------------------------------------------------------------------------------
-// An id null, missing, 0 or written twice, through every reader
+// One bad value, through every reader
 
-struct TIdCase
+struct TBadValueCase
 {
     const char *Name;
-    // The "orderId" member(s) of the order in question, "%ID%" standing for its id; empty: none.
+    // The first members of the order in question: its "orderId" member(s), "%ID%" standing for
+    // its id (none: no id), and the member with the bad value.
     const char *Members;
     // Read as the order of its id (in a list: in place of the earlier order of that id).
     bool IsRead;
+    // What its orderer's memo reads as, where the case writes it (UTF-8).
+    const char *Memo = nullptr;
 };
 
 std::string WithId(std::string AMembers, const std::string &AId)
@@ -106,7 +107,7 @@ std::string WithId(std::string AMembers, const std::string &AId)
     return AMembers;
 }
 
-const std::vector<TIdCase> kIdCases = {
+const std::vector<TBadValueCase> kBadValueCases = {
     {"null", R"("orderId":null)", false},
     {"missing", "", false},
     {"zero", R"("orderId":0)", false},
@@ -116,15 +117,34 @@ const std::vector<TIdCase> kIdCases = {
     {"given twice, a word first", R"("orderId":"x","orderId":%ID%)", true},
     {"written as text", R"("orderId":"%ID%")", true},
     {"written with a fraction of zeros", R"("orderId":%ID%.0)", true},
+    // A text cut between the two halves of an emoji reads as the browser reads it; the number
+    // beyond the doubles keeps its text in a text, and is no amount.
+    {"a lone half of a pair in a text", R"("orderId":%ID%,"ordererOrderMemo":"문 앞 \ud83d")", true,
+     "문 앞 \xEF\xBF\xBD"},
+    {"a low half alone in a text", R"("orderId":%ID%,"ordererOrderMemo":"\udE00!")", true,
+     "\xEF\xBF\xBD!"},
+    {"a number beyond the doubles in a text", R"("orderId":%ID%,"ordererOrderMemo":1e400)", true,
+     "1e400"},
+    {"a number beyond the doubles in an amount", R"("orderId":%ID%,"totalPayPrice":1e400)", false},
+    {"a negative one", R"("orderId":%ID%,"totalPayPrice":-1e400)", false},
+    // A time the reorder's own rules read as whole digits only.
+    {"a reorder's time with a fraction",
+     R"("orderId":%ID%,"reorderRelation":{"orderId":%ID%,"parentOrderId":5000,)"
+     R"("reorderType":"ETC","limitReorderTime":1.5})",
+     false},
+    {"a reorder's time beyond the doubles",
+     R"("orderId":%ID%,"reorderRelation":{"orderId":%ID%,"limitReorderTime":1e400})", false},
 };
 
 // A list holds 5001, then 5002 ("earlier"), the order of the case (its id 5002, "later"), then
 // 5003: a refused order is left out with its log line and the others are read; an order of an
 // id given before is one order with the earlier, the later one read. One order's reply with the
-// case's id is read when it names the order, else refused with the order exactly as it was.
-TEST_F(RefusedRepliesTest, AnIdNullMissingZeroOrWrittenTwiceCostsOnlyItsOrderOnEveryReader)
+// case's values is read when it names the order and can hold them, else refused with the order
+// exactly as it was. A live event carrying the order is an event (the connection stays) with the
+// rest of its values; what it names is judged by the event's handler.
+TEST_F(RefusedRepliesTest, OneBadValueCostsOnlyItsOrderOnEveryReader)
 {
-    const auto listText = [&](const TIdCase &ACase) {
+    const auto listText = [&](const TBadValueCase &ACase) {
         return "[" + OrderText(R"("orderId":5001)", "first", "CREATED") + ","
                + OrderText(R"("orderId":5002)", "earlier", "CREATED") + ","
                + OrderText(WithId(ACase.Members, "5002"), "later", "CREATED") + ","
@@ -141,7 +161,7 @@ TEST_F(RefusedRepliesTest, AnIdNullMissingZeroOrWrittenTwiceCostsOnlyItsOrderOnE
     const std::vector<std::string> listReaders = {"board", "page"};
     const std::vector<std::string> oneReaders = {"one order", "live event's re-read",
                                                  "prepare reply", "accept reply"};
-    for (const TIdCase &c : kIdCases) {
+    for (const TBadValueCase &c : kBadValueCases) {
         SCOPED_TRACE(c.Name);
         const TListed expected = c.IsRead ? TListed{"5001 first", "5002 later", "5003 last"}
                                           : TListed{"5001 first", "5002 earlier", "5003 last"};
@@ -167,6 +187,23 @@ TEST_F(RefusedRepliesTest, AnIdNullMissingZeroOrWrittenTwiceCostsOnlyItsOrderOnE
             EXPECT_EQ(listed(list), expected);
             // The order left out (the refused one, or the earlier of an id given twice) named.
             EXPECT_EQ(LogsOf(QStringLiteral("MODEL_GQL_RECORD_REFUSED")).size(), logsBefore + 1);
+            if (c.Memo != nullptr && list.Count() == 3)
+                EXPECT_EQ(list[1]->GetOrdererOrderMemo(), QString::fromUtf8(c.Memo));
+        }
+        {
+            SCOPED_TRACE("live event");
+            const std::string order = OrderText(WithId(c.Members, "5002"), "later", "CREATED");
+            const TSocketIoPacket packet = ParseSocketIoText(QByteArray::fromStdString(
+                R"(42/ORDER_INFO,["ORDER_CREATE_FOR_ORDER",)" + order + "]"));
+            ASSERT_EQ(packet.Kind, TSocketIoPacketKind::spkEvent) << packet.Message.toStdString();
+            EXPECT_EQ(packet.EventName, QStringLiteral("ORDER_CREATE_FOR_ORDER"));
+            ASSERT_TRUE(packet.Data.IsObject());
+            EXPECT_EQ(packet.Data.Find("ordererName")->GetText(), QStringLiteral("later"));
+            if (c.Memo != nullptr)
+                EXPECT_EQ(packet.Data.Find("ordererOrderMemo")->GetText(),
+                          QString::fromUtf8(c.Memo));
+            if (const std::optional<TJsonPayload> amount = packet.Data.Find("totalPayPrice"))
+                EXPECT_FALSE(amount->GetNumberText().empty());
         }
         for (const std::string &reader : oneReaders) {
             SCOPED_TRACE(reader);
@@ -197,6 +234,8 @@ TEST_F(RefusedRepliesTest, AnIdNullMissingZeroOrWrittenTwiceCostsOnlyItsOrderOnE
                 EXPECT_EQ(order->GetOrderId(), 5001);
                 EXPECT_EQ(order->GetStatus(), TOrdersStatus::osPrepared);
                 EXPECT_EQ(order->GetOrdererName(), QStringLiteral("새 이름"));
+                if (c.Memo != nullptr)
+                    EXPECT_EQ(order->GetOrdererOrderMemo(), QString::fromUtf8(c.Memo));
                 continue;
             }
             EXPECT_EQ(probe.Completions, 0);

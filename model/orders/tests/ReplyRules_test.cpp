@@ -499,6 +499,59 @@ TEST_F(ReplyRulesTest, AnAnswerDescribingAnEarlierStateIsNotRead)
     EXPECT_EQ(order->GetStatus(), TOrdersStatus::osAccepted);
 }
 
+// A reply's stamp is judged as written, as the order reads its "updatedAt": a time written with
+// a point or an exponent is no stamp whatever double it rounds to (1e2 and 7.0000000000000001
+// would count as earlier than the order's state, and the reply as stale), and neither is a time
+// beyond any the server stamps (19 or 20 digits would count as later than every state after it,
+// and hold back every later reply). Such a reply is ordered by when it was asked for: read, and
+// the reply after it, stamped later than the order's state, is read too.
+TEST_F(ReplyRulesTest, AStampIsJudgedAsWritten)
+{
+    constexpr std::int64_t kStamp = 1893456000000; // 2030-01-01 UTC
+    const auto orderText = [this](const char *AStatus, const std::string &AStamp) {
+        json order = ServerOrder(5001);
+        order["status"] = AStatus;
+        order["updatedAt"] = "@";
+        std::string text = order.dump();
+        text.replace(text.find("\"@\""), 3, AStamp);
+        return text;
+    };
+    for (const char *stamp : {"1e2", "7.0000000000000001", "1893456060000.0", "1.89345606e12",
+                              "12345678901234567890", "9000000000000000000"}) {
+        SCOPED_TRACE(stamp);
+        auto order = std::make_unique<TOrder>();
+        AnswerNextText("order", "order", orderText("CREATED", std::to_string(kStamp)));
+        TProbe first;
+        order->ReadOrderAsync(kStoreId, 5001, false, first.OnCompleted(), first.OnError());
+        ASSERT_TRUE(first.Wait());
+        ASSERT_EQ(order->GetStatus(), TOrdersStatus::osCreated);
+
+        // A re-read and a mutation's reply, both judged by one rule.
+        AnswerNextText("order", "order", orderText("PREPARED", stamp));
+        TProbe reread;
+        order->ReadOrderAsync(kStoreId, 5001, false, reread.OnCompleted(), reread.OnError());
+        ASSERT_TRUE(reread.Wait());
+        EXPECT_EQ(reread.Completions, 1);
+        EXPECT_EQ(order->GetStatus(), TOrdersStatus::osPrepared);
+
+        AnswerNextText("acceptOrder", "acceptOrder",
+                       R"({"isSuccess":true,"order":)" + orderText("ACCEPTED", stamp) + "}");
+        TProbe accept;
+        order->AcceptOrderAsync(kStoreId, 5001, At(2030, 1, 1, 0, 0), accept.OnCompleted(),
+                                accept.OnError());
+        ASSERT_TRUE(accept.Wait());
+        EXPECT_EQ(accept.Completions, 1);
+        EXPECT_EQ(order->GetStatus(), TOrdersStatus::osAccepted);
+
+        AnswerNextText("order", "order", orderText("CANCELED", std::to_string(kStamp + 120000)));
+        TProbe later;
+        order->ReadOrderAsync(kStoreId, 5001, false, later.OnCompleted(), later.OnError());
+        ASSERT_TRUE(later.Wait());
+        EXPECT_EQ(later.Completions, 1);
+        EXPECT_EQ(order->GetStatus(), TOrdersStatus::osCanceled);
+    }
+}
+
 // Amounts beyond 32 bits are read whole; a value no field can hold fails the read of its
 // record, with the value named in the log, and leaves the record as it was.
 TEST_F(ReplyRulesTest, AmountsAre64BitsAndAnUnfitValueFailsTheRead)
@@ -868,6 +921,12 @@ TEST_F(ReplyRulesTest, AMutationReplyAboutAnotherRecordIsRefusedAndTheRecordStay
         {"accept", "acceptOrder", "the reply is about orderId 5005, not 5001"},
         {"delivery status", "updateDeliveryStatus", "the reply is about deliveryId x, not 7007"},
     };
+    // The id as written: a fraction a double loses names another id, however near.
+    const std::vector<std::pair<const char *, const char *>> writtenIds = {
+        {"5001.0000000000000001", "the reply is about orderId 5001.0000000000000001, not 5001"},
+        {"\"5001.0000000000000001\"", "the reply is about orderId 5001.0000000000000001, not 5001"},
+        {"50010000000000000001", "the reply is about orderId 50010000000000000001, not 5001"},
+    };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         const std::size_t logsBefore = LogsOf(QStringLiteral("MODEL_GQL_ERROR")).size();
@@ -911,6 +970,35 @@ TEST_F(ReplyRulesTest, AMutationReplyAboutAnotherRecordIsRefusedAndTheRecordStay
         ASSERT_EQ(logs.size(), logsBefore + 1);
         EXPECT_TRUE(logs.back().Message.contains(QString::fromUtf8(c.Logged)))
             << logs.back().Message.toStdString();
+    }
+    for (const auto &[written, logged] : writtenIds) {
+        SCOPED_TRACE(written);
+        const std::size_t logsBefore = LogsOf(QStringLiteral("MODEL_GQL_ERROR")).size();
+        auto order = ReadOrder(5001);
+        const json before = orders_test::OrderSnapshot(*order);
+        json other = ServerOrder(5001);
+        other["orderId"] = "@";
+        other["status"] = "PREPARED";
+        std::string text = other.dump();
+        text.replace(text.find("\"@\""), 3, written);
+        for (const char *operation : {"prepareOrder", "order"}) {
+            SCOPED_TRACE(operation);
+            AnswerNextText(operation, operation, text);
+            TProbe probe;
+            if (std::string(operation) == "order")
+                order->ReadOrderAsync(kStoreId, 5001, false, probe.OnCompleted(), probe.OnError());
+            else
+                order->PrepareOrderAsync(kStoreId, 5001, probe.OnCompleted(), probe.OnError());
+            ASSERT_TRUE(probe.Wait());
+            EXPECT_EQ(probe.Completions, 0);
+            EXPECT_EQ(probe.FirstCode(), QStringLiteral("CLIENT_EXCEPTION"));
+            EXPECT_EQ(orders_test::OrderSnapshot(*order), before);
+        }
+        const auto logs = LogsOf(QStringLiteral("MODEL_GQL_ERROR"));
+        ASSERT_EQ(logs.size(), logsBefore + 2);
+        for (std::size_t i = logsBefore; i < logs.size(); ++i)
+            EXPECT_TRUE(logs[i].Message.contains(QString::fromUtf8(logged)))
+                << logs[i].Message.toStdString();
     }
 }
 

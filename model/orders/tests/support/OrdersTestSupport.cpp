@@ -149,6 +149,15 @@ void OrdersServerTest::AnswerNext(const std::string &AOperation, const json &ARe
                              {"body", json{{"data", json{{AOperation, AResult}}}}.dump()}});
 }
 
+void OrdersServerTest::AnswerNextText(const std::string &AOperation, const std::string &AResultKey,
+                                      const std::string &AResult)
+{
+    Server->Control("fail", {{"operationName", AOperation},
+                             {"status", 200},
+                             {"contentType", "application/json"},
+                             {"body", R"({"data":{")" + AResultKey + "\":" + AResult + "}}"}});
+}
+
 void OrdersServerTest::HoldNext(const std::string &AOperation)
 {
     Server->Control("delay", {{"operationName", AOperation}, {"hold", true}});

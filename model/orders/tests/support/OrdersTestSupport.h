@@ -74,6 +74,10 @@ protected:
     std::string OnlyVariablesText(const std::string &AOperation);
     // The next request of AOperation is answered with a 200 carrying AResult as its result.
     void AnswerNext(const std::string &AOperation, const json &AResult);
+    // The same with the result under AResultKey written as the text AResult, as the server
+    // writes it (numbers a parsed value would round, a name given twice).
+    void AnswerNextText(const std::string &AOperation, const std::string &AResultKey,
+                        const std::string &AResult);
     // The next request of AOperation waits at the stand-in, before it changes anything there,
     // until ReleaseHeld.
     void HoldNext(const std::string &AOperation);
