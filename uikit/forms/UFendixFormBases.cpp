@@ -6,6 +6,8 @@
 
 #include "UFendixButtons.h"
 #include "UFendixControls.h"
+#include "UFendixDropDownBoxes.h"
+#include "UFendixDropDownControls.h"
 #include "UFendixKitHost.h"
 #include "UFendixScaling.h"
 #include "UFendixScreens.h"
@@ -966,6 +968,31 @@ constexpr char kNoticeProperty[] = "fendixNotice";
 void MarkAsNotice(QWidget *AWidget)
 {
     AWidget->setProperty(kNoticeProperty, true);
+}
+
+void RaiseNotice(QWidget *ANotice)
+{
+    ANotice->raise();
+    const QWidget *parent = ANotice->parentWidget();
+    if (parent == nullptr)
+        return;
+    for (QObject *child : parent->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget != nullptr && !widget->isWindow() && widget->isVisible()
+            && (qobject_cast<TFendixDropDownItemsPanel *>(widget) != nullptr
+                || qobject_cast<TDropDownPanel *>(widget) != nullptr))
+            widget->raise();
+    }
+}
+
+void RaiseWithItsWindows(QWidget *AWindow)
+{
+    AWindow->raise();
+    for (QObject *child : AWindow->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget != nullptr && widget->isWindow() && widget->isVisible())
+            RaiseWithItsWindows(widget);
+    }
 }
 
 bool TPopupBackForm::OverNotice(const QPoint &AGlobal) const
