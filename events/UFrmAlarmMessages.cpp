@@ -243,7 +243,7 @@ void TFrmAlarmMessage::AppearAlarm(int ATop)
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     FPressSettle.Start(kPressSettleMs);
     show();
-    raise();
+    RaiseNotice(this);
     if (KitHost().LowPerformanceMode()) {
         PlaceAt(target.x(), target.y());
         return;
@@ -657,7 +657,7 @@ void TAlarmMessages::RearrangeAlarms(int AIndexAfter, double AScale, bool AAtOnc
             const QPoint target = AlarmLayout::Position(i, width, AScale, top);
             if (!alarm->isVisible()) {
                 alarm->show();
-                alarm->raise();
+                RaiseNotice(alarm);
             }
             if (AAtOnce)
                 alarm->PlaceAt(target.x(), target.y());
