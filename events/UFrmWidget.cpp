@@ -603,18 +603,38 @@ TFrmWidget::TFrmWidget()
     // A window of the program came in front (also a popup or a dialog, which the main window is
     // not told of, and after the window system let the program go for a moment): the widget no
     // longer stands above it.
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
-        if (ProgramInFront())
-            StandBeneathProgram();
-    });
+    FollowFocus(QGuiApplication::focusWindow());
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TFrmWidget::FollowFocus);
 }
 
-bool TFrmWidget::ProgramInFront()
+namespace {
+
+// The notification windows (the widget, its messages, toasts) never take the focus where the
+// window system keeps to their flags; where it does not, they change nothing.
+bool IsNotificationWindow(const QWindow *AWindow)
 {
-    // The notification windows (the widget, its messages, toasts) never take the focus where the
-    // window system keeps to their flags; where it does not, they do not count either.
+    return AWindow != nullptr && AWindow->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+} // namespace
+
+void TFrmWidget::FollowFocus(QWindow *AWindow)
+{
+    if (IsNotificationWindow(AWindow))
+        return;
+    FProgramInFront = AWindow != nullptr;
+    if (FProgramInFront)
+        StandBeneathProgram();
+}
+
+bool TFrmWidget::ProgramInFront() const
+{
+    // Asked of the window system now: a window that went with the focus leaves none focused
+    // without a word.
     const QWindow *focus = QGuiApplication::focusWindow();
-    return focus != nullptr && !focus->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+    if (focus == nullptr)
+        return false;
+    return IsNotificationWindow(focus) ? FProgramInFront : true;
 }
 
 TFrmWidget::~TFrmWidget()

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class QWindow;
 class TDeliveryCondition;
 class TFendixBevel;
 class TFendixButton;
@@ -217,7 +218,7 @@ public:
     // It stands above the other windows with its messages (no window of the program is active).
     [[nodiscard]] bool StandsAbove() const { return FStandsAbove; }
     // A window of the program other than the notification windows is the active one.
-    [[nodiscard]] static bool ProgramInFront();
+    [[nodiscard]] bool ProgramInFront() const;
     void ClearAlarmMessages();
 
     [[nodiscard]] TWidgetType CurrentWidgetType() const { return FCurrentWidgetType; }
@@ -240,6 +241,8 @@ protected:
     void moveEvent(QMoveEvent *AEvent) override;
 
 private:
+    // The window system's focus moved to AWindow (none: to another program).
+    void FollowFocus(QWindow *AWindow);
     // A click (a press and release without a move, or a drag back to where it began).
     void WidgetClicked();
     void DragEnded();
@@ -254,6 +257,8 @@ private:
     bool FActivated = false;
     bool FIsMainFormForeground = false;
     bool FStandsAbove = false;
+    // Where the focus last went, a notification window left out.
+    bool FProgramInFront = false;
     TWidgetType FCurrentWidgetType = TWidgetType::wtDetail;
     QString FAppliedStyle;
     TFrameWidgetNormal *FFrameNormal;

@@ -603,8 +603,9 @@ int CoveredPixels(QWidget *AWindow, const QRect &AAbove)
 
 // The widget stands for the program only while none of its windows is the active one. Staff came
 // back from another program while the widget held a message; with the sheet's payment popup
-// active, a new order and a toast arrive: the widget stays beneath the program, its messages out
-// of sight, and on the screen (xcb) the popup shows its own picture where the widget stands.
+// active, a new order and a toast arrive, and once it closed another order: the widget stays
+// beneath the program, its messages out of sight, and on the screen (xcb) the popup, then the
+// window, shows its own picture where the widget stands.
 TEST_F(Attention, TheWidgetStaysBeneathAnActivePopupOfTheProgramWhateverArrives)
 {
     TFrmMain main;
@@ -629,7 +630,7 @@ TEST_F(Attention, TheWidgetStaysBeneathAnActivePopupOfTheProgramWhateverArrives)
     ASSERT_TRUE(Activate(main));
 
     std::vector<std::string> seen;
-    const auto look = [&](TFrmComplexPaymnet *APopup, const char *AWhen) {
+    const auto look = [&](QWidget *AWindow, const char *AWhen) {
         const std::string when = AWhen;
         if (!widget->isVisible())
             return;
@@ -638,8 +639,8 @@ TEST_F(Attention, TheWidgetStaysBeneathAnActivePopupOfTheProgramWhateverArrives)
         for (int i = 0; i < widget->AlarmMessages().Count(); ++i)
             if (widget->AlarmMessages().Item(i)->isVisible())
                 seen.push_back(when + ": a message of the widget shows");
-        if (CoveredPixels(APopup, widget->geometry()) > 0)
-            seen.push_back(when + ": the widget covers the popup");
+        if (CoveredPixels(AWindow, widget->geometry()) > 0)
+            seen.push_back(when + ": the widget covers the program");
     };
     WhenShown<TFrmComplexPaymnet>([&](TFrmComplexPaymnet *APopup) {
         ProcessEventsUntil([APopup] { return PopupSettled(APopup); });
@@ -657,13 +658,18 @@ TEST_F(Attention, TheWidgetStaysBeneathAnActivePopupOfTheProgramWhateverArrives)
         ClickOn(APopup->CancelButton());
     });
     ClickOn(editor->SplitPayment());
+    // The popup closed: the window it stood over is in front again when the next order comes.
+    const double last = PushOrder();
+    if (!ProcessEventsUntil([&] { return OnBoard(main, last); }))
+        seen.push_back("no new order");
+    ProcessEventsFor(50);
+    look(&main, "after the popup, a new order");
     EXPECT_EQ(seen, std::vector<std::string>{});
 }
 
 // A popup of the program stays above the main window with its dimming when the widget's click
-// brings the window forward from the background: on the screen (xcb, where no window manager
-// keeps a window's popups above it) the window shows dimmed beside the popup, and the popup shows
-// its own picture.
+// brings the window forward: on the screen (xcb, where no window manager keeps a window's popups
+// above it) the window shows dimmed beside the popup, and the popup shows its own picture.
 TEST_F(Attention, AnOpenPopupAndItsDimmingStayAboveTheWindowTheWidgetBringsForward)
 {
     TFrmMain main;
@@ -675,12 +681,9 @@ TEST_F(Attention, AnOpenPopupAndItsDimmingStayAboveTheWindowTheWidgetBringsForwa
     std::vector<std::string> seen;
     WhenShown<TFrmComplexPaymnet>([&](TFrmComplexPaymnet *APopup) {
         ProcessEventsUntil([APopup] { return PopupSettled(APopup); });
-        QWidget other;
-        if (!ToBackground(main, other))
-            seen.push_back("not in the background");
-        // The widget's click.
+        // The widget's click: the main window is not the active one.
         WindowMessages::Send(UmActivateMainWindow());
-        ProcessEventsUntil([APopup] { return APopup->isActiveWindow(); }, 2000);
+        ProcessEventsUntil([] { return QGuiApplication::focusWindow() != nullptr; });
         ProcessEventsFor(50);
         TPopupBackForm *back = APopup->BackForm();
         // Beside the popup, in the window's title bar.

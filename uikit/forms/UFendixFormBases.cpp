@@ -26,6 +26,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -173,6 +174,7 @@ TModalResult TFendixFormBase::ShowModal()
     if (!blockedBeneath)
         setWindowModality(Qt::ApplicationModal);
     const TLifetimeToken guard = TLifetimeToken::Of(this);
+    const QPointer<QWidget> activeBefore = QApplication::activeWindow();
     ++GModalRunCount;
     const auto counted = qScopeGuard([] { --GModalRunCount; });
     QEventLoop loop;
@@ -189,9 +191,16 @@ TModalResult TFendixFormBase::ShowModal()
     FModalLoop = nullptr;
     if (FModalResult == ModalResults::mrNone)
         FModalResult = ModalResults::mrCancel;
+    const bool heldTheFocus = std::exchange(FFocusedAtClose, false);
     hide();
     if (!blockedBeneath)
         setWindowModality(Qt::NonModal);
+    // The window active before the run takes the focus back, as a window manager hands it on:
+    // without one the window system gives it to no window once this one went, and the program's
+    // next press and keys found none of its windows active (the widget took it for one in the
+    // background). Not when another program had the focus meanwhile.
+    if (heldTheFocus && activeBefore && activeBefore != this && activeBefore->isVisible())
+        activeBefore->activateWindow();
     const TModalResult result = FModalResult;
     emit ModalRunFinished(result);
     return result;
@@ -213,6 +222,8 @@ void TFendixFormBase::closeEvent(QCloseEvent *AEvent)
     QWidget::closeEvent(AEvent);
     if (!AEvent->isAccepted() || !FModalLoop)
         return;
+    // Still shown: the window system's focus has not moved on yet.
+    FFocusedAtClose = windowHandle() != nullptr && QGuiApplication::focusWindow() == windowHandle();
     if (FModalResult == ModalResults::mrNone)
         FModalResult = ModalResults::mrCancel;
     FModalLoop->exit();

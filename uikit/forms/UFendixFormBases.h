@@ -171,6 +171,7 @@ private:
     int FOriginalDPI = 0;
     TModalResult FModalResult = ModalResults::mrNone;
     QEventLoop *FModalLoop = nullptr; // on ShowModal's stack while the run lasts
+    bool FFocusedAtClose = false;     // the run's window held the focus when it closed
 };
 
 // A form the on-screen keyboard can lift: it tells the form before it shows and hides, and
