@@ -195,12 +195,21 @@ TModalResult TFendixFormBase::ShowModal()
     hide();
     if (!blockedBeneath)
         setWindowModality(Qt::NonModal);
-    // The window active before the run takes the focus back, as a window manager hands it on:
-    // without one the window system gives it to no window once this one went, and the program's
-    // next press and keys found none of its windows active (the widget took it for one in the
-    // background). Not when another program had the focus meanwhile.
-    if (heldTheFocus && activeBefore && activeBefore != this && activeBefore->isVisible())
-        activeBefore->activateWindow();
+    // The window active before the run, or else the shown window it stood over, takes the focus
+    // back, as a window manager hands it on: without one the window system gives it to no window
+    // once this one went, and the program's next press and keys found none of its windows
+    // active (the widget took it for one in the background). Not when another program had the
+    // focus meanwhile.
+    if (heldTheFocus) {
+        QWidget *back = activeBefore && activeBefore != this && activeBefore->isVisible()
+                            ? activeBefore.data()
+                            : nullptr;
+        for (QWidget *p = parentWidget(); back == nullptr && p != nullptr; p = p->parentWidget())
+            if (p->window()->isVisible())
+                back = p->window();
+        if (back != nullptr)
+            back->activateWindow();
+    }
     const TModalResult result = FModalResult;
     emit ModalRunFinished(result);
     return result;
