@@ -612,6 +612,46 @@ TEST_F(NotificationWindows, AnAlarmsClickSendsItsAction)
     EXPECT_EQ(agencies.size(), 1u);
 }
 
+// An alarm that goes by itself (its event removed it) leaves its place taking no press for a
+// moment: a press aimed at it lands on nothing, not on the alarm that slid up into its place; a
+// moment later that alarm takes presses there.
+TEST_F(NotificationWindows, APressOnAnAlarmThatWentByItselfReachesNoOtherAlarm)
+{
+    std::vector<QString> agencies;
+    Receiver.On<UmShowDeliveryAgency>(
+        [&](UmShowDeliveryAgency &AMsg) { agencies.push_back(AMsg.AgencyId); });
+    TAlarmMessages alarms(&Main, [] { return kWindowsStoreId; });
+    alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_CLOSED", "qorvan", "닫힘"));
+    alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_CLOSED", "sennit", "닫힘"));
+    Kit.Clock.Step(20, 30);
+    Due.Advance(TFrmAlarmMessage::kPressSettleMs);
+    ASSERT_EQ(alarms.Count(), 2);
+    // Where staff aim: the newest alarm's body.
+    const QPoint at = alarms.Alarm(0)->Body()->mapToGlobal(QPoint(20, 20));
+    alarms.RemoveAlarm(QStringLiteral("ALARMID_DELIVERY_AGENCY_CLOSED"), QStringLiteral("sennit"));
+    Kit.Clock.Step(20, 30);
+    ASSERT_EQ(alarms.Count(), 1);
+    ASSERT_TRUE(
+        QRect(alarms.Alarm(0)->mapToGlobal(QPoint(0, 0)), alarms.Alarm(0)->size()).contains(at))
+        << "the older alarm did not slide up into the place";
+    const auto press = [&at] {
+        QWindow *pressed = WindowOnTopAt(at);
+        ASSERT_NE(pressed, nullptr);
+        PressWindowAt(pressed, at);
+        ReleaseWindowAt(pressed, at);
+        ProcessEventsFor(20);
+    };
+    press();
+    EXPECT_EQ(agencies, std::vector<QString>{});
+    EXPECT_EQ(alarms.Count(), 1);
+    EXPECT_FALSE(alarms.IsFolded());
+
+    Due.Advance(TFrmAlarmMessage::kPressSettleMs);
+    press();
+    ProcessEventsUntil([&] { return !agencies.empty(); }, 5000);
+    EXPECT_EQ(agencies, std::vector<QString>{QStringLiteral("qorvan")});
+}
+
 // What an alarm says stands whole in its text box, wrapped onto a second line where one is not
 // enough, beside its time, for the longest texts the program raises; at the window's scale and
 // at a counter screen's smaller one.
