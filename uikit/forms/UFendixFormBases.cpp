@@ -996,7 +996,9 @@ void RaiseNotice(QWidget *ANotice)
     const QWidget *parent = ANotice->parentWidget();
     if (parent == nullptr)
         return;
-    for (QObject *child : parent->children()) {
+    // A copy: each raise reorders the parent's children.
+    const QObjectList children = parent->children();
+    for (QObject *child : children) {
         auto *widget = qobject_cast<QWidget *>(child);
         if (widget != nullptr && !widget->isWindow() && widget->isVisible()
             && (qobject_cast<TFendixDropDownItemsPanel *>(widget) != nullptr
@@ -1008,7 +1010,9 @@ void RaiseNotice(QWidget *ANotice)
 void RaiseWithItsWindows(QWidget *AWindow)
 {
     AWindow->raise();
-    for (QObject *child : AWindow->children()) {
+    // A copy: each raise reorders the window's children.
+    const QObjectList children = AWindow->children();
+    for (QObject *child : children) {
         auto *widget = qobject_cast<QWidget *>(child);
         if (widget != nullptr && widget->isWindow() && widget->isVisible())
             RaiseWithItsWindows(widget);
