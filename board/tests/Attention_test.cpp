@@ -577,28 +577,37 @@ TEST_F(Attention, ANewOrderArrivingWhileAPopupIsOpenStandsBeneathItsDimmingAndLe
     EXPECT_EQ(seen, std::vector<std::string>{});
 }
 
-// The part of AAbove's rectangle (screen coordinates) where the screen does not show AWindow's own
-// picture: where another window stands above it. On a real display (xcb) the screen's pixels;
-// elsewhere the window's own picture, which nothing covers.
-int CoveredPixels(QWidget *AWindow, const QRect &AAbove)
+// Whether the screen shows AAbove's picture over ABeneath where the two windows overlap (screen
+// coordinates): of the points where their own pictures differ, most show AAbove's. On a real
+// display (xcb) the screen's pixels; elsewhere each window's own picture, which shows nothing of
+// another window, so never.
+bool ShowsAbove(QWidget *AAbove, QWidget *ABeneath)
 {
-    const QRect part = AAbove.intersected(AWindow->geometry());
-    if (part.isEmpty())
-        return 0;
-    const QImage screen = ScreenPictureOf(AWindow);
-    const QImage own = AWindow->grab().toImage();
-    int covered = 0;
+    const QRect part = AAbove->geometry().intersected(ABeneath->geometry());
+    if (!AAbove->isVisible() || part.isEmpty())
+        return false;
+    const QImage screen = ScreenPictureOf(ABeneath);
+    const QImage above = AAbove->grab().toImage();
+    const QImage beneath = ABeneath->grab().toImage();
+    const auto near = [](const QColor &A, const QColor &B) {
+        return std::abs(A.red() - B.red()) + std::abs(A.green() - B.green())
+                   + std::abs(A.blue() - B.blue())
+               <= 24;
+    };
+    int apart = 0;
+    int showingAbove = 0;
     for (int y = part.top(); y <= part.bottom(); y += 2)
         for (int x = part.left(); x <= part.right(); x += 2) {
-            const QPoint at = AWindow->mapFromGlobal(QPoint(x, y));
-            const QColor a = screen.pixelColor(at);
-            const QColor b = own.pixelColor(at);
-            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
-                    + std::abs(a.blue() - b.blue())
-                > 24)
-                ++covered;
+            const QPoint at(x, y);
+            const QColor a = above.pixelColor(AAbove->mapFromGlobal(at));
+            const QColor b = beneath.pixelColor(ABeneath->mapFromGlobal(at));
+            if (near(a, b))
+                continue;
+            ++apart;
+            if (near(screen.pixelColor(ABeneath->mapFromGlobal(at)), a))
+                ++showingAbove;
         }
-    return covered;
+    return apart > 0 && showingAbove * 2 > apart;
 }
 
 // The widget stands for the program only while none of its windows is the active one. Staff came
@@ -639,7 +648,7 @@ TEST_F(Attention, TheWidgetStaysBeneathAnActivePopupOfTheProgramWhateverArrives)
         for (int i = 0; i < widget->AlarmMessages().Count(); ++i)
             if (widget->AlarmMessages().Item(i)->isVisible())
                 seen.push_back(when + ": a message of the widget shows");
-        if (CoveredPixels(AWindow, widget->geometry()) > 0)
+        if (ShowsAbove(widget, AWindow))
             seen.push_back(when + ": the widget covers the program");
     };
     WhenShown<TFrmComplexPaymnet>([&](TFrmComplexPaymnet *APopup) {
@@ -694,7 +703,7 @@ TEST_F(Attention, AnOpenPopupAndItsDimmingStayAboveTheWindowTheWidgetBringsForwa
         const QColor itself = own.pixelColor(main.mapFromGlobal(beside));
         if (onScreen.lightness() >= itself.lightness() && itself.lightness() > 0)
             seen.push_back("the window shows undimmed");
-        if (CoveredPixels(APopup, APopup->geometry()) > APopup->width() * APopup->height() / 40)
+        if (ShowsAbove(&main, APopup))
             seen.push_back("the popup is covered");
         ClickOn(APopup->CancelButton());
     });
