@@ -152,9 +152,10 @@ void TMainAttention::CountActivation(const QWindow *APrevious)
     if (!(clicked || fromWidget || fromWidgetWindow || noneWithoutMessages)) {
         // Not the store's return (the window system handed the activation back, after a window
         // move begun by a short press, say, while the widget held messages), yet the window is
-        // the active one now: the widget keeps its messages but stands beneath it, never above.
-        if (widget != nullptr && widget->isVisible())
-            widget->StandBeneathMainWindow();
+        // the active one now: the widget keeps its messages but stands beneath the windows,
+        // never above.
+        if (widget != nullptr)
+            widget->StandBeneathProgram();
         return;
     }
     FActivated = true;
@@ -190,7 +191,8 @@ void TMainAttention::ActivateFromOutside(bool APageChosen)
     if (window->isMinimized())
         window->showNormal();
     window->show();
-    window->raise();
+    // With the popups open over it, which stay above it.
+    RaiseWithItsWindows(window);
     window->activateWindow();
     // Already the active window without being counted (the window system handed it the focus
     // while the widget showed messages): the click counts now, no activation will follow.

@@ -243,7 +243,7 @@ void TFrmAlarmMessage::AppearAlarm(int ATop)
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     FPressSettle.Start(kPressSettleMs);
     show();
-    raise();
+    RaiseNotice(this);
     if (KitHost().LowPerformanceMode()) {
         PlaceAt(target.x(), target.y());
         return;
@@ -377,6 +377,7 @@ TAlarmMessages::TAlarmMessages(QWidget *AMainForm, std::function<int()> ACurrent
 TAlarmMessages::~TAlarmMessages()
 {
     ClearAlarm();
+    delete FLastPlace.data();
     // The counter was made for this window (its scale and style set): it goes with it, so that
     // the next main window makes its own.
     TFrmAdditionalAlarmMessages::FreeFrame();
@@ -452,10 +453,11 @@ bool TAlarmMessages::eventFilter(QObject *AWatched, QEvent *AEvent)
     if ((type == QEvent::MouseButtonPress || type == QEvent::Wheel || type == QEvent::FocusIn)
         && !FFolded && !FList.empty() && FMainForm && AWatched->isWidgetType()) {
         const auto *widget = static_cast<const QWidget *>(AWatched);
-        // A press or the wheel: staff work on the page. The focus: only into a box the column
-        // covers.
-        if (type != QEvent::FocusIn ? widget->window() == FMainForm && !IsAlarm(widget)
-                                    : CoversTyping(widget))
+        // A press or the wheel: staff work on the page (a press on the place of an alarm that
+        // went was aimed at the column). The focus: only into a box the column covers.
+        if (type != QEvent::FocusIn
+                ? widget->window() == FMainForm && !IsAlarm(widget) && widget != FLastPlace
+                : CoversTyping(widget))
             Fold();
     }
     if (AWatched == FMainForm && !FList.empty()) {
@@ -602,6 +604,12 @@ void TAlarmMessages::RemoveAlarm(const QString &AAlarmId, const QString &AIdenti
         return;
     const auto index =
         static_cast<int>(std::find(FList.begin(), FList.end(), alarm) - FList.begin());
+    if (alarm->isVisible() && FMainForm) {
+        if (!FLastPlace)
+            FLastPlace = new TNoticeLastPlace(FMainForm);
+        FLastPlace->Hold(alarm->geometry());
+        FLastPlace->Release(TFrmAlarmMessage::kPressSettleMs);
+    }
     Take(alarm);
     alarm->OnAlarmClosed = nullptr;
     alarm->CloseAlarm(false);
@@ -657,7 +665,7 @@ void TAlarmMessages::RearrangeAlarms(int AIndexAfter, double AScale, bool AAtOnc
             const QPoint target = AlarmLayout::Position(i, width, AScale, top);
             if (!alarm->isVisible()) {
                 alarm->show();
-                alarm->raise();
+                RaiseNotice(alarm);
             }
             if (AAtOnce)
                 alarm->PlaceAt(target.x(), target.y());

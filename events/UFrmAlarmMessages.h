@@ -148,7 +148,9 @@ public:
 // a press or a turn of the wheel on the main window outside the alarms, or the keyboard focus
 // coming into a box the column covers, folds it (the alarms stay, hidden: OnFoldChanged tells the
 // main window, which shows their count where a click unfolds them). A new alarm unfolds it, unless
-// the control being typed into lies under the column: it then arrives folded.
+// the control being typed into lies under the column: it then arrives folded. An alarm that goes
+// by itself (removed by its event) leaves its place taking no press for a moment: a press aimed
+// at it never lands on the alarm that slides up into its place.
 class TAlarmMessages final : public QObject
 {
     Q_OBJECT
@@ -213,4 +215,6 @@ private:
     std::function<int()> FColumnRoom;
     int FReportedHeight = 0;
     bool FFolded = false;
+    // Where an alarm that went by itself stood, for its last moments (made at the first).
+    QPointer<TNoticeLastPlace> FLastPlace;
 };

@@ -301,6 +301,7 @@ TFrmStatusMessage::TFrmStatusMessage(QWidget *AMain)
     setObjectName(QStringLiteral("FrmStatusMessage"));
     MarkAsNotice(this);
     FSlide.SetTimes(kTransitionDurationMs, kShowDurationMs);
+    FSlide.OnLeaving = [this] { Leaving(); };
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_NoMousePropagation);
     resize(kWidth, kHeight);
@@ -375,6 +376,7 @@ TFrmStatusMessage::~TFrmStatusMessage()
 {
     FSlide.Stop();
     FPressSettle.Stop();
+    delete FLastPlace.data();
 }
 
 namespace {
@@ -453,7 +455,7 @@ void TFrmStatusMessage::Show(const TDeliveryStatusModalQueueEvent &AEvent, int A
     FillContent(AEvent);
     LetPressesThrough(kPressSettleMs);
     show();
-    raise();
+    RaiseNotice(this);
     FSlide.Start();
     // Without slides the popup stands where it ends: its badge goes there at once.
     if (TNotificationSlide::LowPerformance() && FAfterQueueCnt > 0)
@@ -569,14 +571,27 @@ void TFrmStatusMessage::HideStatus()
         return;
     if (TNotificationSlide::LowPerformance()) {
         popup->FSlide.Stop();
+        popup->Leaving();
         popup->Finish();
         return;
     }
     if (popup->Phase() == TPhase::SlidingOut)
         return;
-    // What it uncovers as it sinks takes the presses again.
-    popup->LetPressesThrough(popup->FSlide.TransitionMs());
     popup->FSlide.SlideOut();
+}
+
+void TFrmStatusMessage::Leaving()
+{
+    QWidget *main = parentWidget();
+    if (main == nullptr)
+        return;
+    // Where it stood shown: a press aimed at it may come a moment after it began to sink.
+    const int top = main->mapFromGlobal(QPoint(0, FSlide.FormBottom() - FSlide.Rise())).y();
+    if (!FLastPlace)
+        FLastPlace = new TNoticeLastPlace(main);
+    FLastPlace->Hold(QRect(QPoint(FLeft, top), size()));
+    FPressSettle.Stop();
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
 }
 
 void TFrmStatusMessage::LetPressesThrough(int AForMs)
@@ -595,6 +610,8 @@ void TFrmStatusMessage::Finish()
     FSlide.SetHidden();
     FPressSettle.Stop();
     hide();
+    if (FLastPlace)
+        FLastPlace->Release(kPressSettleMs);
     TFrmAdditionalStatusMessage::HideFrame();
     if (TDeliveryStatusModalQueueHandler *queue = FQueue)
         queue->Dequeue();
@@ -608,6 +625,8 @@ void TFrmStatusMessage::Discard()
     popup->FSlide.SetHidden();
     popup->FPressSettle.Stop();
     popup->hide();
+    if (popup->FLastPlace)
+        popup->FLastPlace->Clear();
     TFrmAdditionalStatusMessage::HideFrame();
 }
 

@@ -99,7 +99,10 @@ protected:
 // main window (above the page, beneath every popup window of the program, placed by the main
 // window's own geometry whatever the window system does), and while it rises and for
 // kPressSettleMs after, a press on it goes to what lies beneath, where it was aimed. A press
-// that began before it came completes where it began.
+// that began before it came completes where it began. As it goes (its five seconds ended, or it
+// was closed or clicked), a press on the place where it stood does nothing, while it sinks and for
+// kPressSettleMs after it has gone: it was aimed at the strip, not at what its going uncovers.
+// It stands beneath the drop-down lists open in the main window.
 //
 // One strip for the main window, made on its first popup and kept (FreeStatus frees it). Never
 // focused. The slides run on the kit's animation driver, the five seconds and the settle time on
@@ -194,6 +197,8 @@ private:
     void Finish();
     // Presses go to what lies beneath for the next AForMs.
     void LetPressesThrough(int AForMs);
+    // It starts to go: the place where it stands takes the presses on it, and it none.
+    void Leaving();
     void SetOpacity(double AOpacity);
 
     TFendixPanel *panelMain;
@@ -212,6 +217,7 @@ private:
 
     TNotificationSlide FSlide;
     TDueTimer FPressSettle;
+    QPointer<TNoticeLastPlace> FLastPlace; // in the main window, made at the first going
     QGraphicsOpacityEffect *FOpacity = nullptr;
     int FLeft = 0; // in the main window
     TDeliveryStatusModalQueueHandler *FQueue = nullptr;

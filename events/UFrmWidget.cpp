@@ -16,6 +16,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -513,7 +514,9 @@ void TWidgetAlarmMessages::RearrangeMessages()
 {
     if (FList.empty())
         return;
-    if (FMainForm->IsMainFormForeground() || !FMainForm->isVisible()) {
+    // Out of sight while the main window is in front, or while the widget stands beneath a window
+    // of the program: kept until it stands above again.
+    if (FMainForm->IsMainFormForeground() || !FMainForm->isVisible() || !FMainForm->StandsAbove()) {
         for (TFrmWidgetAlarmMessage *message : FList)
             message->hide();
         return;
@@ -565,7 +568,7 @@ void TWidgetAlarmMessages::Closed(TFrmWidgetAlarmMessage *AMessage)
     AMessage->hide();
     AMessage->deleteLater();
     RearrangeMessages();
-    if (FMainForm->isVisible())
+    if (FMainForm->StandsAbove())
         FMainForm->raise();
 }
 
@@ -597,6 +600,41 @@ TFrmWidget::TFrmWidget()
             FAlarmMessages->RearrangeMessages();
         }
     });
+    // A window of the program came in front (also a popup or a dialog, which the main window is
+    // not told of, and after the window system let the program go for a moment): the widget no
+    // longer stands above it.
+    FollowFocus(QGuiApplication::focusWindow());
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TFrmWidget::FollowFocus);
+}
+
+namespace {
+
+// The notification windows (the widget, its messages, toasts) never take the focus where the
+// window system keeps to their flags; where it does not, they change nothing.
+bool IsNotificationWindow(const QWindow *AWindow)
+{
+    return AWindow != nullptr && AWindow->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+} // namespace
+
+void TFrmWidget::FollowFocus(QWindow *AWindow)
+{
+    if (IsNotificationWindow(AWindow))
+        return;
+    FProgramInFront = AWindow != nullptr;
+    if (FProgramInFront)
+        StandBeneathProgram();
+}
+
+bool TFrmWidget::ProgramInFront() const
+{
+    // Asked of the window system now: a window that went with the focus leaves none focused
+    // without a word.
+    const QWindow *focus = QGuiApplication::focusWindow();
+    if (focus == nullptr)
+        return false;
+    return IsNotificationWindow(focus) ? FProgramInFront : true;
 }
 
 TFrmWidget::~TFrmWidget()
@@ -647,6 +685,8 @@ void TFrmWidget::RefreshWidget(bool AIsShowMainApplication)
     if (!settings.UseWidget() || !FActivated)
         return;
     FIsMainFormForeground = AIsShowMainApplication;
+    // Shown now, it stands where a new window stands: above them all.
+    const bool shownNow = !isVisible();
     if (AIsShowMainApplication) {
         if (settings.AlwaysWidget()) {
             FCurrentWidgetType = TWidgetType::wtNormal;
@@ -661,7 +701,7 @@ void TFrmWidget::RefreshWidget(bool AIsShowMainApplication)
     }
     if (!isVisible())
         return;
-    KeepAbove(!AIsShowMainApplication);
+    KeepAbove(!AIsShowMainApplication && !ProgramInFront(), shownNow);
     const QString style = settings.WidgetStyleName();
     const bool normal = FCurrentWidgetType == TWidgetType::wtNormal;
     QWidget *shown = normal ? static_cast<QWidget *>(FFrameNormal) : FFrameDetail;
@@ -729,18 +769,23 @@ void TFrmWidget::ShowWidget()
     show();
 }
 
-void TFrmWidget::KeepAbove(bool AAbove)
+void TFrmWidget::KeepAbove(bool AAbove, bool AShownNow)
 {
-    // In front of the other programs while it stands in for the main window; while the main
-    // window is in front (the small form always shown) beneath it, so that where they overlap
-    // the main window's buttons and toggles take the clicks.
-    QWindow *window = windowHandle();
-    if (window == nullptr || window->flags().testFlag(Qt::WindowStaysOnTopHint) == AAbove)
+    // In front of the other programs while it stands in for the program; while a window of the
+    // program is in front (the small form always shown, or a message arriving meanwhile)
+    // beneath every window, so that where they overlap the program's buttons, boxes and lists
+    // take the clicks. The widget itself goes down: a window raised over it would stand above
+    // the popups open over it too where no window manager keeps them together.
+    if (QWindow *window = windowHandle();
+        window != nullptr && window->flags().testFlag(Qt::WindowStaysOnTopHint) != AAbove)
+        window->setFlag(Qt::WindowStaysOnTopHint, AAbove);
+    if (FStandsAbove == AAbove && !AShownNow)
         return;
-    window->setFlag(Qt::WindowStaysOnTopHint, AAbove);
-    if (!AAbove)
-        if (QWidget *main = TFendixFormBase::MainForm(); main != nullptr && main->isVisible())
-            main->raise();
+    FStandsAbove = AAbove;
+    if (AAbove)
+        raise();
+    else
+        lower();
 }
 
 void TFrmWidget::PlaceAtSaved()
@@ -760,15 +805,18 @@ void TFrmWidget::PlaceAtSaved()
         move(place);
 }
 
-void TFrmWidget::StandBeneathMainWindow()
+void TFrmWidget::StandBeneathProgram()
 {
-    if (isVisible())
-        KeepAbove(false);
+    if (!isVisible() || !FStandsAbove)
+        return;
+    KeepAbove(false, false);
+    FAlarmMessages->RearrangeMessages();
 }
 
 void TFrmWidget::HideWidget()
 {
     hide();
+    FStandsAbove = false;
 }
 
 void TFrmWidget::ClearAlarmMessages()

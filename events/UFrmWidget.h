@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class QWindow;
 class TDeliveryCondition;
 class TFendixBevel;
 class TFendixButton;
@@ -182,6 +183,11 @@ private:
 // also the board's counts, and pops short messages beside itself. A click brings the main window
 // back; a drag moves it, and the place is kept in the settings. One for the program's life
 // (FrmWidget); never activated. GUI thread only.
+//
+// It stands above the other windows only while no window of the program is the active one: while
+// one is (the main window, a popup, a dialog), whatever the main window told it last, it stands
+// beneath every window with its messages kept out of sight, and nothing that arrives (a new
+// order's message, a redraw) lifts it.
 class TFrmWidget final : public TFendixWidgetForm
 {
     Q_OBJECT
@@ -206,8 +212,13 @@ public:
     [[nodiscard]] bool HasFocusedAlarm(const QWidget *AWindow) const;
     void ShowWidget();
     void HideWidget();
-    // Shown, it stands beneath the main window (which is the active one), its messages kept.
-    void StandBeneathMainWindow();
+    // Shown, it stands beneath the windows, its messages kept out of sight (a window of the program
+    // is the active one).
+    void StandBeneathProgram();
+    // It stands above the other windows with its messages (no window of the program is active).
+    [[nodiscard]] bool StandsAbove() const { return FStandsAbove; }
+    // A window of the program other than the notification windows is the active one.
+    [[nodiscard]] bool ProgramInFront() const;
     void ClearAlarmMessages();
 
     [[nodiscard]] TWidgetType CurrentWidgetType() const { return FCurrentWidgetType; }
@@ -230,18 +241,24 @@ protected:
     void moveEvent(QMoveEvent *AEvent) override;
 
 private:
+    // The window system's focus moved to AWindow (none: to another program).
+    void FollowFocus(QWindow *AWindow);
     // A click (a press and release without a move, or a drag back to where it began).
     void WidgetClicked();
     void DragEnded();
     void PullOntoMonitor();
     // At the saved place, the form shown now whole on its monitor.
     void PlaceAtSaved();
-    // Above every window, or beneath the main window (which is in front).
-    void KeepAbove(bool AAbove);
+    // Above every window, or beneath them all (a window of the program is in front); restacked
+    // when that changes or the widget was shown just now (AShownNow).
+    void KeepAbove(bool AAbove, bool AShownNow);
     void WatchMouse(QWidget *AFrame);
 
     bool FActivated = false;
     bool FIsMainFormForeground = false;
+    bool FStandsAbove = false;
+    // Where the focus last went, a notification window left out.
+    bool FProgramInFront = false;
     TWidgetType FCurrentWidgetType = TWidgetType::wtDetail;
     QString FAppliedStyle;
     TFrameWidgetNormal *FFrameNormal;

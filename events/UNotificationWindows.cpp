@@ -6,6 +6,7 @@
 #include "UNotificationIcons.h"
 #include "UNotificationPresentations.h"
 
+#include <QMouseEvent>
 #include <QPainterPath>
 #include <QRegion>
 
@@ -85,6 +86,8 @@ void TNotificationSlide::Start()
 void TNotificationSlide::SlideOut()
 {
     Stop();
+    if (OnLeaving)
+        OnLeaving();
     FPhase = TPhase::SlidingOut;
     // Low-performance mode turns the slide into an immediate end.
     const int duration = LowPerformance() ? 0 : FTransitionMs;
@@ -131,10 +134,57 @@ void TNotificationSlide::Finished()
 
 void TNotificationSlide::StayEnded()
 {
-    if (LowPerformance())
-        FEnded();
-    else
+    if (!LowPerformance()) {
         SlideOut();
+        return;
+    }
+    if (OnLeaving)
+        OnLeaving();
+    FEnded();
+}
+
+TNoticeLastPlace::TNoticeLastPlace(QWidget *AParent)
+    : QWidget(AParent), FRelease([this] { Clear(); })
+{
+    setObjectName(QStringLiteral("NoticeLastPlace"));
+    MarkAsNotice(this);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+}
+
+void TNoticeLastPlace::Hold(const QRect &ARect)
+{
+    FRelease.Stop();
+    setGeometry(ARect);
+    show();
+    RaiseNotice(this);
+}
+
+void TNoticeLastPlace::Release(int AForMs)
+{
+    if (isVisible())
+        FRelease.Start(AForMs);
+}
+
+void TNoticeLastPlace::Clear()
+{
+    FRelease.Stop();
+    hide();
+}
+
+void TNoticeLastPlace::mousePressEvent(QMouseEvent *AEvent)
+{
+    AEvent->accept();
+}
+
+void TNoticeLastPlace::mouseReleaseEvent(QMouseEvent *AEvent)
+{
+    AEvent->accept();
+}
+
+void TNoticeLastPlace::mouseDoubleClickEvent(QMouseEvent *AEvent)
+{
+    AEvent->accept();
 }
 
 TFrmWaitingCount::TFrmWaitingCount(QWidget *AMain) : TFendixFormBase(AMain)
@@ -178,5 +228,5 @@ void TFrmWaitingCount::ShowAt(int ARight, int ATop)
     move(parentWidget() != nullptr ? parentWidget()->mapFromGlobal(at) : at);
     if (!isVisible())
         show();
-    raise();
+    RaiseNotice(this);
 }

@@ -26,6 +26,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <nlohmann/json.hpp>
 
@@ -191,6 +192,17 @@ bool TMainWindowTest::ToBackground(TFrmMain &AMain, QWidget &AOther)
     AOther.resize(200, 100);
     AOther.show();
     if (!Activate(AOther))
+        return false;
+    // Another program's window is no window of the program: while it is the active one, none of
+    // the program's is. A window that takes the activation and goes leaves none active.
+    {
+        QWidget elsewhere;
+        elsewhere.resize(10, 10);
+        elsewhere.show();
+        if (!Activate(elsewhere))
+            return false;
+    }
+    if (!ProcessEventsUntil([] { return QGuiApplication::focusWindow() == nullptr; }))
         return false;
     AMain.ApplicationDeactivated();
     return true;

@@ -100,8 +100,9 @@ protected:
     void StartWindow(TFrmMain &AMain);
     // Waits until AWindow is the active one.
     static bool Activate(QWidget &AWindow);
-    // Another program's window AOther takes the activation: the program is in the background
-    // (the widget takes over where the settings use it).
+    // Another program's window AOther takes the activation: the program is in the background, no
+    // window of it is the active one (the widget takes over where the settings use it). AOther
+    // stays shown, not active.
     static bool ToBackground(TFrmMain &AMain, QWidget &AOther);
     // A new order of the demo store: added on the stand-in and announced on its order room
     // (unless AAnnounced is false: the test tells of it its own way).

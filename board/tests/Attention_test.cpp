@@ -27,6 +27,7 @@
 #include "UFrmComplexPayment.h"
 #include "UFrmMain.h"
 #include "UFrmStatusMessage.h"
+#include "UFrmToastMessage.h"
 #include "UFrmWidget.h"
 #include "ULocaleFormats.h"
 #include "ULocales.h"
@@ -462,9 +463,11 @@ TEST_F(Attention, ANewOrderArrivingDuringAPressOnTheSheetsPaymentButtonLeavesThe
         }
         return popup->Phase() == TFrmStatusMessage::TPhase::Shown;
     };
-    const auto letItGo = [] {
+    // Gone, and a moment later: a press on its place in its last moments was aimed at it.
+    const auto letItGo = [&due] {
         TFrmStatusMessage::HideStatus();
         ASSERT_TRUE(ProcessEventsUntil([] { return !TFrmStatusMessage::Instance()->isVisible(); }));
+        due.Advance(TFrmStatusMessage::kPressSettleMs);
     };
     // Where the popup stands over the card button.
     pushed = PushOrder();
@@ -568,6 +571,140 @@ TEST_F(Attention, ANewOrderArrivingWhileAPopupIsOpenStandsBeneathItsDimmingAndLe
         split.remove(QRegularExpression(QStringLiteral("[^0-9]")));
         if (split != QStringLiteral("8000"))
             seen.push_back("the split was lost");
+        ClickOn(APopup->CancelButton());
+    });
+    ClickOn(editor->SplitPayment());
+    EXPECT_EQ(seen, std::vector<std::string>{});
+}
+
+// Whether the screen shows AAbove's picture over ABeneath where the two windows overlap (screen
+// coordinates): of the points where their own pictures differ, most show AAbove's. On a real
+// display (xcb) the screen's pixels; elsewhere each window's own picture, which shows nothing of
+// another window, so never.
+bool ShowsAbove(QWidget *AAbove, QWidget *ABeneath)
+{
+    const QRect part = AAbove->geometry().intersected(ABeneath->geometry());
+    if (!AAbove->isVisible() || part.isEmpty())
+        return false;
+    const QImage screen = ScreenPictureOf(ABeneath);
+    const QImage above = AAbove->grab().toImage();
+    const QImage beneath = ABeneath->grab().toImage();
+    const auto near = [](const QColor &A, const QColor &B) {
+        return std::abs(A.red() - B.red()) + std::abs(A.green() - B.green())
+                   + std::abs(A.blue() - B.blue())
+               <= 24;
+    };
+    int apart = 0;
+    int showingAbove = 0;
+    for (int y = part.top(); y <= part.bottom(); y += 2)
+        for (int x = part.left(); x <= part.right(); x += 2) {
+            const QPoint at(x, y);
+            const QColor a = above.pixelColor(AAbove->mapFromGlobal(at));
+            const QColor b = beneath.pixelColor(ABeneath->mapFromGlobal(at));
+            if (near(a, b))
+                continue;
+            ++apart;
+            if (near(screen.pixelColor(ABeneath->mapFromGlobal(at)), a))
+                ++showingAbove;
+        }
+    return apart > 0 && showingAbove * 2 > apart;
+}
+
+// The widget stands for the program only while none of its windows is the active one. Staff came
+// back from another program while the widget held a message; with the sheet's payment popup
+// active, a new order and a toast arrive, and once it closed another order: the widget stays
+// beneath the program, its messages out of sight, and on the screen (xcb) the popup, then the
+// window, shows its own picture where the widget stands.
+TEST_F(Attention, TheWidgetStaysBeneathAnActivePopupOfTheProgramWhateverArrives)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    TFrameCreateOrder *editor = OpenASheetWithAnAmount(main);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([editor] { return editor->SplitPayment()->isEnabled(); }));
+    // The widget stands over the window's middle, where the popup comes.
+    const QPoint middle = main.geometry().center();
+    AppSettings().Default().SetWidgetLeft(middle.x() - 135);
+    AppSettings().Default().SetWidgetTop(middle.y() - 64);
+
+    // In the background a new order leaves its message on the widget.
+    QWidget other;
+    ASSERT_TRUE(ToBackground(main, other));
+    TFrmWidget *widget = TFrmWidget::Instance();
+    ASSERT_TRUE(widget != nullptr && widget->isVisible());
+    const double first = PushOrder();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return OnBoard(main, first); }));
+    ASSERT_TRUE(ProcessEventsUntil([widget] { return widget->AlarmMessages().Count() > 0; }));
+    // Back in the program: the window is the active one.
+    ASSERT_TRUE(Activate(main));
+
+    std::vector<std::string> seen;
+    const auto look = [&](QWidget *AWindow, const char *AWhen) {
+        const std::string when = AWhen;
+        if (!widget->isVisible())
+            return;
+        if (widget->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint))
+            seen.push_back(when + ": the widget is kept above the windows");
+        for (int i = 0; i < widget->AlarmMessages().Count(); ++i)
+            if (widget->AlarmMessages().Item(i)->isVisible())
+                seen.push_back(when + ": a message of the widget shows");
+        if (ShowsAbove(widget, AWindow))
+            seen.push_back(when + ": the widget covers the program");
+    };
+    WhenShown<TFrmComplexPaymnet>([&](TFrmComplexPaymnet *APopup) {
+        ProcessEventsUntil([APopup] { return PopupSettled(APopup); });
+        TypeInto(APopup->CardEdit(), QStringLiteral("8000"));
+        look(APopup, "the popup open");
+        const double pushed = PushOrder();
+        if (!ProcessEventsUntil([&] { return OnBoard(main, pushed); }))
+            seen.push_back("no new order");
+        ProcessEventsFor(50);
+        look(APopup, "a new order");
+        TFrmToastMessage::ShowToast(&main, QStringLiteral("주문이 취소되었습니다."),
+                                    TToastType::totWarning);
+        ProcessEventsFor(50);
+        look(APopup, "a toast");
+        ClickOn(APopup->CancelButton());
+    });
+    ClickOn(editor->SplitPayment());
+    // The popup closed: the window it stood over is in front again when the next order comes.
+    const double last = PushOrder();
+    if (!ProcessEventsUntil([&] { return OnBoard(main, last); }))
+        seen.push_back("no new order");
+    ProcessEventsFor(50);
+    look(&main, "after the popup, a new order");
+    EXPECT_EQ(seen, std::vector<std::string>{});
+}
+
+// A popup of the program stays above the main window with its dimming when the widget's click
+// brings the window forward: on the screen (xcb, where no window manager keeps a window's popups
+// above it) the window shows dimmed beside the popup, and the popup shows its own picture.
+TEST_F(Attention, AnOpenPopupAndItsDimmingStayAboveTheWindowTheWidgetBringsForward)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    TFrameCreateOrder *editor = OpenASheetWithAnAmount(main);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([editor] { return editor->SplitPayment()->isEnabled(); }));
+
+    std::vector<std::string> seen;
+    WhenShown<TFrmComplexPaymnet>([&](TFrmComplexPaymnet *APopup) {
+        ProcessEventsUntil([APopup] { return PopupSettled(APopup); });
+        // The widget's click: the main window is not the active one.
+        WindowMessages::Send(UmActivateMainWindow());
+        ProcessEventsUntil([] { return QGuiApplication::focusWindow() != nullptr; });
+        ProcessEventsFor(50);
+        TPopupBackForm *back = APopup->BackForm();
+        // Beside the popup, in the window's title bar.
+        const QPoint beside = main.mapToGlobal(QPoint(main.width() / 2, 10));
+        const QImage screen = ScreenPictureOf(back);
+        const QImage own = main.grab().toImage();
+        const QColor onScreen = screen.pixelColor(back->mapFromGlobal(beside));
+        const QColor itself = own.pixelColor(main.mapFromGlobal(beside));
+        if (onScreen.lightness() >= itself.lightness() && itself.lightness() > 0)
+            seen.push_back("the window shows undimmed");
+        if (ShowsAbove(&main, APopup))
+            seen.push_back("the popup is covered");
         ClickOn(APopup->CancelButton());
     });
     ClickOn(editor->SplitPayment());

@@ -12,6 +12,8 @@
 #include "UAppSettings.h"
 #include "UDeliveryStatusModalQueues.h"
 #include "UFendixButtons.h"
+#include "UFendixDropDownControlBoxes.h"
+#include "UFendixDropDownControls.h"
 #include "UFendixLabels.h"
 #include "UFendixPaint.h"
 #include "UFrmAlarmMessages.h"
@@ -45,6 +47,21 @@ TDeliveryStatusModalQueueEvent PopupFor(double AOrderId, TSoundEffectType ASound
     event.TitleColor = kStatusGreen;
     event.SoundType = ASound;
     return event;
+}
+
+TAlarmParams AlarmOf(const char *AId, const char *AIdentifier, const char *ATitle,
+                     bool AToggle = false)
+{
+    TAlarmParams alarm;
+    alarm.AlarmId = QString::fromLatin1(AId);
+    alarm.Identifier = QString::fromLatin1(AIdentifier);
+    alarm.AlarmType = TAlarmType::atInfo;
+    alarm.Title = QString::fromUtf8(ATitle);
+    alarm.Text = QStringLiteral("내용");
+    alarm.ActionMessage = UmShowDeliveryAgency::Id;
+    alarm.SoundType = TSoundEffectType::sftAlarm;
+    alarm.Toggle = AToggle;
+    return alarm;
 }
 
 class NotificationWindows : public ::testing::Test
@@ -141,13 +158,24 @@ TEST_F(NotificationWindows, AClickOnAStatusPopupOpensItsOrder)
 // A status popup that comes while staff press never turns their press into its own: a press
 // begun before it came completes on the button it began on, a press in its first moments where
 // it now stands goes to the button beneath, and only once it has stood a moment is a press on
-// it its own (it opens the order). The presses go to the window on top at the screen point, as a
-// window system sends them.
+// it its own (it opens the order). As it goes, by itself or closed, a press where it stood was
+// aimed at it and does nothing, also just after it went; a moment later the button beneath takes
+// presses again. The presses go to the window on top at the screen point, as a window system
+// sends them.
+enum class TGoing {
+    Stands,
+    SinksByItself, // its five seconds ended: it sinks
+    SinksClosed,   // its close button was pressed: it sinks
+    JustWent,      // it went by itself a moment ago
+    WentAWhileAgo, // it went by itself the settle time ago
+};
+
 struct TPressCase
 {
     const char *Name;
     bool PressBeforeItComes;
-    int SettledMs; // how long it has stood when the press comes
+    int SettledMs; // how long it has stood when the press comes (or it begins to go)
+    TGoing Going;
     bool ButtonClicked;
     bool OrderOpened;
 };
@@ -187,6 +215,29 @@ TEST_P(StatusPopupPresses, APressGoesWhereItWasAimed)
     // It stands over the button.
     ASSERT_TRUE(popup->ScreenRect().contains(at));
     Due.Advance(c.SettledMs);
+    const auto staysEnd = [&] { Due.Advance(TFrmStatusMessage::kShowDurationMs - c.SettledMs); };
+    switch (c.Going) {
+    case TGoing::Stands:
+        break;
+    case TGoing::SinksByItself:
+        staysEnd();
+        Kit.Clock.Step(20, 3);
+        ASSERT_EQ(popup->Phase(), TFrmStatusMessage::TPhase::SlidingOut);
+        break;
+    case TGoing::SinksClosed:
+        ClickOn(popup->CloseButton());
+        Kit.Clock.Step(20, 3);
+        ASSERT_EQ(popup->Phase(), TFrmStatusMessage::TPhase::SlidingOut);
+        break;
+    case TGoing::JustWent:
+    case TGoing::WentAWhileAgo:
+        staysEnd();
+        Kit.Clock.Step(20, 20);
+        ASSERT_FALSE(popup->isVisible());
+        if (c.Going == TGoing::WentAWhileAgo)
+            Due.Advance(TFrmStatusMessage::kPressSettleMs);
+        break;
+    }
     if (!pressed) {
         pressed = WindowOnTopAt(at);
         ASSERT_NE(pressed, nullptr);
@@ -199,15 +250,98 @@ TEST_P(StatusPopupPresses, APressGoesWhereItWasAimed)
     delete button;
 }
 
+constexpr int kStood = TFrmStatusMessage::kPressSettleMs;
+
 const TPressCase kPressCases[] = {
-    {"BegunBeforeItCame", true, 0, true, false},
-    {"AsItCame", false, 0, true, false},
-    {"AMomentAfterItCame", false, TFrmStatusMessage::kPressSettleMs - 10, true, false},
-    {"OnceItHasStood", false, TFrmStatusMessage::kPressSettleMs, false, true},
+    {"BegunBeforeItCame", true, 0, TGoing::Stands, true, false},
+    {"AsItCame", false, 0, TGoing::Stands, true, false},
+    {"AMomentAfterItCame", false, kStood - 10, TGoing::Stands, true, false},
+    {"OnceItHasStood", false, kStood, TGoing::Stands, false, true},
+    {"AsItSinksByItself", false, kStood, TGoing::SinksByItself, false, false},
+    {"AsItSinksClosed", false, kStood, TGoing::SinksClosed, false, false},
+    {"JustAfterItWent", false, kStood, TGoing::JustWent, false, false},
+    {"AMomentAfterItWent", false, kStood, TGoing::WentAWhileAgo, true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Presses, StatusPopupPresses, ::testing::ValuesIn(kPressCases),
                          NamedCase<TPressCase>);
+
+// What comes by itself stands beneath a drop-down list open in the main window: the list shows
+// whole over a status popup and over an alarm that came while it was open, and once the notice
+// has stood a moment a press where the list shows is the list's (it chooses the row staff see
+// there), not the notice's.
+struct TListCase
+{
+    const char *Name;
+    bool Strip; // a status popup near the bottom edge, else an alarm in the top-right corner
+};
+
+class NoticesOverAnOpenList : public NotificationWindows,
+                              public ::testing::WithParamInterface<TListCase>
+{
+};
+
+TEST_P(NoticesOverAnOpenList, TheListStandsAboveTheNotice)
+{
+    const bool strip = GetParam().Strip;
+    std::vector<double> opened;
+    Receiver.On<UmShowCurrentOrderDetail>(
+        [&](UmShowCurrentOrderDetail &AMsg) { opened.push_back(AMsg.OrderId); });
+    Receiver.On<UmShowDeliveryAgency>([&](UmShowDeliveryAgency &) { opened.push_back(-1); });
+    // A box whose list opens downwards over the place where the notice comes.
+    auto *box = new TFendixDropDownItemBox(Main.Back);
+    box->setGeometry(strip ? QRect(Main.width() / 2 - 120, Main.height() - 200, 240, 44)
+                           : QRect(Main.width() - 300, 0, 240, 30));
+    for (const char *text : {"30분", "40분", "50분"})
+        box->Items().Add(QString::fromUtf8(text));
+    box->show();
+    ClickOn(box);
+    TFendixDropDownItemsPanel *list = box->DropDownPanel();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->parentWidget(), &Main);
+
+    TDeliveryStatusModalQueueHandler queue;
+    TAlarmMessages alarms(&Main, [] { return kWindowsStoreId; });
+    QWidget *notice = nullptr;
+    if (strip) {
+        queue.Enqueue(PopupFor(81, TSoundEffectType::sftOrderCreated));
+        notice = TFrmStatusMessage::Instance();
+    } else {
+        alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED", "1", "열림"));
+        notice = alarms.Alarm(0);
+    }
+    Kit.Clock.Step(20, 30);
+    // Stood past its first moments, it takes the presses on it.
+    Due.Advance(TFrmStatusMessage::kPressSettleMs);
+    ASSERT_TRUE(notice->isVisible());
+    ASSERT_TRUE(list->isVisible());
+    const QRect over = RectIn(&Main, list).intersected(RectIn(&Main, notice));
+    ASSERT_FALSE(over.isEmpty()) << "the notice stands clear of the list";
+    for (const QPoint at : {over.topLeft(), over.center(), over.bottomRight()}) {
+        const QWidget *found = Main.childAt(at);
+        EXPECT_TRUE(found == list || list->isAncestorOf(found))
+            << "at " << at.x() << "," << at.y() << ": "
+            << (found ? found->metaObject()->className() : "nothing");
+    }
+    // A press there chooses the row shown there.
+    TFendixDropDownItemsContainer *rows = list->ItemsContainer();
+    const int row = rows->RowAt(rows->mapFrom(&Main, over.center()));
+    ASSERT_GE(row, 0);
+    const QPoint at = Main.mapToGlobal(over.center());
+    QWindow *pressed = WindowOnTopAt(at);
+    ASSERT_EQ(pressed, Main.windowHandle());
+    PressWindowAt(pressed, at);
+    ReleaseWindowAt(pressed, at);
+    ProcessEventsFor(20);
+    EXPECT_EQ(box->SelectedIndex(), row);
+    EXPECT_EQ(opened, std::vector<double>{});
+    delete box;
+}
+
+const TListCase kListCases[] = {{"StatusPopup", true}, {"Alarm", false}};
+
+INSTANTIATE_TEST_SUITE_P(Notices, NoticesOverAnOpenList, ::testing::ValuesIn(kListCases),
+                         NamedCase<TListCase>);
 
 // The popup stands in the main window, wherever the window stands on the screen: centred on it
 // and inside it, never at the screen's edge.
@@ -243,21 +377,6 @@ TEST_F(NotificationWindows, AFloodOfStatusPopupsIsBounded)
     EXPECT_EQ(queue.Items().back().OrderId, 300);
     EXPECT_EQ(HistoryHandlers().StatusHandler().Count(), historyBefore + 1 + queue.FoldedCount());
     EXPECT_EQ(Sounds.Played.size(), 1u);
-}
-
-TAlarmParams AlarmOf(const char *AId, const char *AIdentifier, const char *ATitle,
-                     bool AToggle = false)
-{
-    TAlarmParams alarm;
-    alarm.AlarmId = QString::fromLatin1(AId);
-    alarm.Identifier = QString::fromLatin1(AIdentifier);
-    alarm.AlarmType = TAlarmType::atInfo;
-    alarm.Title = QString::fromUtf8(ATitle);
-    alarm.Text = QStringLiteral("내용");
-    alarm.ActionMessage = UmShowDeliveryAgency::Id;
-    alarm.SoundType = TSoundEffectType::sftAlarm;
-    alarm.Toggle = AToggle;
-    return alarm;
 }
 
 // Five alarms show, the counter tells how many more wait; an alarm of the same kind about the
@@ -491,6 +610,46 @@ TEST_F(NotificationWindows, AnAlarmsClickSendsItsAction)
     Kit.Clock.Step(20, 30);
     EXPECT_EQ(alarms.Count(), 0);
     EXPECT_EQ(agencies.size(), 1u);
+}
+
+// An alarm that goes by itself (its event removed it) leaves its place taking no press for a
+// moment: a press aimed at it lands on nothing, not on the alarm that slid up into its place; a
+// moment later that alarm takes presses there.
+TEST_F(NotificationWindows, APressOnAnAlarmThatWentByItselfReachesNoOtherAlarm)
+{
+    std::vector<QString> agencies;
+    Receiver.On<UmShowDeliveryAgency>(
+        [&](UmShowDeliveryAgency &AMsg) { agencies.push_back(AMsg.AgencyId); });
+    TAlarmMessages alarms(&Main, [] { return kWindowsStoreId; });
+    alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_CLOSED", "qorvan", "닫힘"));
+    alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_CLOSED", "sennit", "닫힘"));
+    Kit.Clock.Step(20, 30);
+    Due.Advance(TFrmAlarmMessage::kPressSettleMs);
+    ASSERT_EQ(alarms.Count(), 2);
+    // Where staff aim: the newest alarm's body.
+    const QPoint at = alarms.Alarm(0)->Body()->mapToGlobal(QPoint(20, 20));
+    alarms.RemoveAlarm(QStringLiteral("ALARMID_DELIVERY_AGENCY_CLOSED"), QStringLiteral("sennit"));
+    Kit.Clock.Step(20, 30);
+    ASSERT_EQ(alarms.Count(), 1);
+    ASSERT_TRUE(
+        QRect(alarms.Alarm(0)->mapToGlobal(QPoint(0, 0)), alarms.Alarm(0)->size()).contains(at))
+        << "the older alarm did not slide up into the place";
+    const auto press = [&at] {
+        QWindow *pressed = WindowOnTopAt(at);
+        ASSERT_NE(pressed, nullptr);
+        PressWindowAt(pressed, at);
+        ReleaseWindowAt(pressed, at);
+        ProcessEventsFor(20);
+    };
+    press();
+    EXPECT_EQ(agencies, std::vector<QString>{});
+    EXPECT_EQ(alarms.Count(), 1);
+    EXPECT_FALSE(alarms.IsFolded());
+
+    Due.Advance(TFrmAlarmMessage::kPressSettleMs);
+    press();
+    ProcessEventsUntil([&] { return !agencies.empty(); }, 5000);
+    EXPECT_EQ(agencies, std::vector<QString>{QStringLiteral("qorvan")});
 }
 
 // What an alarm says stands whole in its text box, wrapped onto a second line where one is not

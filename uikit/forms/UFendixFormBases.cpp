@@ -6,6 +6,8 @@
 
 #include "UFendixButtons.h"
 #include "UFendixControls.h"
+#include "UFendixDropDownBoxes.h"
+#include "UFendixDropDownControls.h"
 #include "UFendixKitHost.h"
 #include "UFendixScaling.h"
 #include "UFendixScreens.h"
@@ -208,6 +210,7 @@ TModalResult TFendixFormBase::ShowModal()
     if (!blockedBeneath)
         setWindowModality(Qt::ApplicationModal);
     const TLifetimeToken guard = TLifetimeToken::Of(this);
+    const QPointer<QWidget> activeBefore = QApplication::activeWindow();
     ++GModalRunCount;
     const auto counted = qScopeGuard([] { --GModalRunCount; });
     QEventLoop loop;
@@ -224,9 +227,25 @@ TModalResult TFendixFormBase::ShowModal()
     FModalLoop = nullptr;
     if (FModalResult == ModalResults::mrNone)
         FModalResult = ModalResults::mrCancel;
+    const bool heldTheFocus = std::exchange(FFocusedAtClose, false);
     hide();
     if (!blockedBeneath)
         setWindowModality(Qt::NonModal);
+    // The window active before the run, or else the shown window it stood over, takes the focus
+    // back, as a window manager hands it on: without one the window system gives it to no window
+    // once this one went, and the program's next press and keys found none of its windows
+    // active (the widget took it for one in the background). Not when another program had the
+    // focus meanwhile.
+    if (heldTheFocus) {
+        QWidget *back = activeBefore && activeBefore != this && activeBefore->isVisible()
+                            ? activeBefore.data()
+                            : nullptr;
+        for (QWidget *p = parentWidget(); back == nullptr && p != nullptr; p = p->parentWidget())
+            if (p->window()->isVisible())
+                back = p->window();
+        if (back != nullptr)
+            back->activateWindow();
+    }
     const TModalResult result = FModalResult;
     emit ModalRunFinished(result);
     return result;
@@ -248,6 +267,8 @@ void TFendixFormBase::closeEvent(QCloseEvent *AEvent)
     QWidget::closeEvent(AEvent);
     if (!AEvent->isAccepted() || !FModalLoop)
         return;
+    // Still shown: the window system's focus has not moved on yet.
+    FFocusedAtClose = windowHandle() != nullptr && QGuiApplication::focusWindow() == windowHandle();
     if (FModalResult == ModalResults::mrNone)
         FModalResult = ModalResults::mrCancel;
     FModalLoop->exit();
@@ -1003,6 +1024,35 @@ constexpr char kNoticeProperty[] = "fendixNotice";
 void MarkAsNotice(QWidget *AWidget)
 {
     AWidget->setProperty(kNoticeProperty, true);
+}
+
+void RaiseNotice(QWidget *ANotice)
+{
+    ANotice->raise();
+    const QWidget *parent = ANotice->parentWidget();
+    if (parent == nullptr)
+        return;
+    // A copy: each raise reorders the parent's children.
+    const QObjectList children = parent->children();
+    for (QObject *child : children) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget != nullptr && !widget->isWindow() && widget->isVisible()
+            && (qobject_cast<TFendixDropDownItemsPanel *>(widget) != nullptr
+                || qobject_cast<TDropDownPanel *>(widget) != nullptr))
+            widget->raise();
+    }
+}
+
+void RaiseWithItsWindows(QWidget *AWindow)
+{
+    AWindow->raise();
+    // A copy: each raise reorders the window's children.
+    const QObjectList children = AWindow->children();
+    for (QObject *child : children) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget != nullptr && widget->isWindow() && widget->isVisible())
+            RaiseWithItsWindows(widget);
+    }
 }
 
 bool TPopupBackForm::OverNotice(const QPoint &AGlobal) const

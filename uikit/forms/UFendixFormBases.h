@@ -185,6 +185,7 @@ private:
     int FOriginalDPI = 0;
     TModalResult FModalResult = ModalResults::mrNone;
     QEventLoop *FModalLoop = nullptr; // on ShowModal's stack while the run lasts
+    bool FFocusedAtClose = false;     // the run's window held the focus when it closed
 };
 
 // A form the on-screen keyboard can lift: it tells the form before it shows and hides, and
@@ -296,6 +297,14 @@ class TPopupBackForm;
 // an alarm): a press on a popup's dimming where a notice shows was aimed at the notice, and is no
 // request to close the popup.
 void MarkAsNotice(QWidget *AWidget);
+// Raises ANotice, a notice that comes by itself, above the other children of its parent but
+// beneath the drop-down lists open there: staff choosing from a list see it whole, and their press
+// on it chooses what they see.
+void RaiseNotice(QWidget *ANotice);
+// Raises the top-level window AWindow and, above it, the windows that belong over it (a popup's
+// dimming and the popup, each above its own), as a window manager keeps them; without one a raised
+// window would stand above its open popups.
+void RaiseWithItsWindows(QWidget *AWindow);
 
 // The base of every modal dialog. A popup is opened by one call, ExecuteWith<T> (the modal
 // result) or Execute<T> (true for mrOk), with the parent window, the calling page, the data and
