@@ -45,6 +45,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -554,10 +555,8 @@ TEST_F(Attention, ANewOrderArrivingWhileAPopupIsOpenStandsBeneathItsDimmingAndLe
             seen.push_back("the strip shows undimmed");
         // A press on it in the popup's first moments and one once the strip has stood.
         QWindow *pressed = WindowOnTopAt(centre);
-        PressWindowAt(pressed, centre);
-        ReleaseWindowAt(pressed, centre);
+        QTest::mouseClick(pressed, Qt::LeftButton, {}, pressed->mapFromGlobal(centre));
         due.Advance(TFrmStatusMessage::kPressSettleMs);
-        ProcessEventsUntil([APopup] { return APopup->DimmingPressCloses(); }, 5000);
         pressed = WindowOnTopAt(centre);
         PressWindowAt(pressed, centre);
         ReleaseWindowAt(pressed, centre);
