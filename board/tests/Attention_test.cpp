@@ -581,7 +581,9 @@ TEST_F(Attention, APressOnACardJustAfterANewOrderPushedItDownAcceptsNothing)
 {
     TFrmMain main;
     ShowDemoWindow(main);
-    TManualDueClock due(MonotonicNowMs());
+    // The kit's clock stands while the test presses: the press below comes as the order does.
+    TManualAnimationClock kit;
+    kit.Driver.SetJumpToEnd(true);
     TFrameCurrentOrderList *list = main.CurrentOrdersPage()->OrderList();
     TFrameOrderGroup *waiting = list->Group(TOrderGroupType::ogtWaitingReceipt);
     const auto &orders = list->GroupList(TOrderGroupType::ogtWaitingReceipt).Orders();
@@ -610,12 +612,12 @@ TEST_F(Attention, APressOnACardJustAfterANewOrderPushedItDownAcceptsNothing)
         QObject::connect(
             waiting->PoolCard(i), &TFrameOrderDetail::ActionRequested, &main,
             [&requested](double AOrderId, TOrderCardAction) { requested.push_back(AOrderId); });
-    ClickWindowAt(main.windowHandle(), at);
+    QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, at);
     ProcessEventsFor(100);
     EXPECT_EQ(requested, std::vector<double>{});
     EXPECT_EQ(*popups, 0);
 
-    due.Advance(TFrameOrderDetail::kPressSettleMs);
+    // Pressed as staff do, once the card has stood a moment.
     ClickWindowAt(main.windowHandle(), at);
     ProcessEventsUntil([&popups] { return *popups > 0; }, 5000);
     EXPECT_EQ(requested, std::vector<double>{pushed});
