@@ -5,10 +5,13 @@
 
 #include "UAppSettings.h"
 #include "UConstants.h"
+#include "UConvertUtils.h"
 #include "UCredentialStores.h"
 #include "UDataAccess.GraphQLModules.h"
 #include "UEventQueues.h"
 #include "UFendixButtons.h"
+#include "UFrameCreateOrder.h"
+#include "UFrameCreateOrdersMain.h"
 #include "UFrameCurrentOrderList.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrameOrderDetail.h"
@@ -20,6 +23,7 @@
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UProgramMain.h"
+#include "USystemTimes.h"
 #include "UTypes.Messages.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
@@ -259,6 +263,41 @@ double TMainWindowTest::DemoOrderId(TFrmMain &AMain, const QString &AAgencyOrder
             return order->GetOrderId();
     }
     return 0;
+}
+
+nlohmann::ordered_json TMainWindowTest::ServerOrder(double AOrderId)
+{
+    for (const nlohmann::ordered_json &order : Server->Control("orders"))
+        if (order.value("orderId", 0.0) == AOrderId)
+            return order;
+    return nlohmann::ordered_json();
+}
+
+TOrder *TMainWindowTest::OpenReorderSheet(TFrmMain &AMain, std::int64_t *AFinishedAt)
+{
+    const double parentId = DemoOrderId(AMain, QStringLiteral("DEMO-2"));
+    nlohmann::ordered_json parent = ServerOrder(parentId);
+    const std::int64_t finishedAt = TConvertUtil::DateTimeToUnix(SystemNow()) - 3600 * 1000;
+    if (AFinishedAt != nullptr)
+        *AFinishedAt = finishedAt;
+    parent["status"] = "FINISHED";
+    parent["orderStatuses"] = nlohmann::ordered_json::array({{{"orderStatusId", 1},
+                                                              {"orderId", parentId},
+                                                              {"status", "FINISHED"},
+                                                              {"changedAt", finishedAt}}});
+    TOrder order;
+    EXPECT_TRUE(order.FromJson(parent));
+    UmCreateReorder reorder;
+    reorder.ParentOrderInstance = &order;
+    reorder.ReorderType = TOrdersReorderType::ortMissoutProduct;
+    reorder.ReorderReason = QStringLiteral("음료가 빠졌습니다");
+    WindowMessages::Send(reorder);
+    const bool shown = ProcessEventsUntil([&] {
+        return AMain.CreateOrdersPage() != nullptr && AMain.IsTopPage(AMain.CreateOrdersPage())
+               && AMain.CreateOrdersPage()->Editor()->Sheet() != nullptr;
+    });
+    EXPECT_TRUE(shown) << "the reorder sheet did not come";
+    return shown ? AMain.CreateOrdersPage()->Editor()->Sheet() : nullptr;
 }
 
 const TFrameOrderDetail *TMainWindowTest::CardIn(TFrmMain &AMain, TOrderGroupType AGroup,

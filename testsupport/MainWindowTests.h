@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -27,6 +28,7 @@
 
 class TFrameOrderDetail;
 class TFrmMain;
+class TOrder;
 enum class TOrderGroupType : int;
 
 // The main window at a size ("minimum": its smallest; "large": the size given) in a shipped
@@ -115,6 +117,12 @@ protected:
     static bool BoardSettled(TFrmMain &AMain);
     // The id of the demo order with that order-platform number ("DEMO-<index in the seed>").
     static double DemoOrderId(TFrmMain &AMain, const QString &AAgencyOrderId);
+    // The stand-in's copy of order AOrderId (null when it has none).
+    [[nodiscard]] static nlohmann::ordered_json ServerOrder(double AOrderId);
+    // Opens the create page on a reorder sheet of the demo order "DEMO-2", finished an hour
+    // before now (AFinishedAt, in ms since the epoch, when given), for a drink left out. The
+    // sheet; null, and a failure, when the page or its sheet did not come.
+    static TOrder *OpenReorderSheet(TFrmMain &AMain, std::int64_t *AFinishedAt = nullptr);
     // The card that shows AOrderId in AGroup, or in any group; none when no card shows it.
     static const TFrameOrderDetail *CardIn(TFrmMain &AMain, TOrderGroupType AGroup,
                                            double AOrderId);

@@ -99,13 +99,6 @@ void PrintTo(const TCloserCase &ACase, std::ostream *AOut)
 class ClosingDoublePress : public TMainWindowTest, public ::testing::WithParamInterface<TCloserCase>
 {
 protected:
-    static json ServerOrder(double AOrderId)
-    {
-        for (const json &order : Server->Control("orders"))
-            if (order.value("orderId", 0.0) == AOrderId)
-                return order;
-        return json();
-    }
     static void OpenDetail(TFrmMain &AMain, double AOrderId)
     {
         UmShowCurrentOrderDetail open;
@@ -123,24 +116,7 @@ protected:
     // A reorder sheet of a finished demo order, paid by card, ready to be sent.
     static void FillASheet(TFrmMain &AMain)
     {
-        const double parentId = DemoOrderId(AMain, QStringLiteral("DEMO-2"));
-        json parent = ServerOrder(parentId);
-        const std::int64_t finishedAt = TConvertUtil::DateTimeToUnix(SystemNow()) - 3600 * 1000;
-        parent["status"] = "FINISHED";
-        parent["orderStatuses"] = json::array({{{"orderStatusId", 1},
-                                                {"orderId", parentId},
-                                                {"status", "FINISHED"},
-                                                {"changedAt", finishedAt}}});
-        TOrder order;
-        ASSERT_TRUE(order.FromJson(parent));
-        UmCreateReorder reorder;
-        reorder.ParentOrderInstance = &order;
-        reorder.ReorderType = TOrdersReorderType::ortMissoutProduct;
-        reorder.ReorderReason = QStringLiteral("음료가 빠졌습니다");
-        WindowMessages::Send(reorder);
-        ASSERT_TRUE(ProcessEventsUntil([&] {
-            return AMain.CreateOrdersPage() != nullptr && AMain.IsTopPage(AMain.CreateOrdersPage());
-        }));
+        ASSERT_NE(OpenReorderSheet(AMain), nullptr);
         TFrameCreateOrder *editor = AMain.CreateOrdersPage()->Editor();
         ClickOn(editor->Confirm());
         TypeInto(editor->ProductPrice(), QStringLiteral("18000"));

@@ -65,13 +65,6 @@ protected:
                 return true;
         return false;
     }
-    static json ServerOrder(double AOrderId)
-    {
-        for (const json &order : Server->Control("orders"))
-            if (order.value("orderId", 0.0) == AOrderId)
-                return order;
-        return json();
-    }
     // The stores with store 101 made a store of the packing kind.
     static void MakeTheStoreAPackingStore()
     {
@@ -119,24 +112,8 @@ protected:
     static TOrder *ReorderSheet(TFrmMain &AMain)
     {
         const double parentId = DemoOrderId(AMain, QStringLiteral("DEMO-2"));
-        json parent = ServerOrder(parentId);
-        const std::int64_t finishedAt = TConvertUtil::DateTimeToUnix(SystemNow()) - 3600 * 1000;
-        parent["status"] = "FINISHED";
-        parent["orderStatuses"] = json::array({{{"orderStatusId", 1},
-                                                {"orderId", parentId},
-                                                {"status", "FINISHED"},
-                                                {"changedAt", finishedAt}}});
-        TOrder order;
-        EXPECT_TRUE(order.FromJson(parent));
-        UmCreateReorder reorder;
-        reorder.ParentOrderInstance = &order;
-        reorder.ReorderType = TOrdersReorderType::ortMissoutProduct;
-        reorder.ReorderReason = QStringLiteral("음료가 빠졌습니다");
-        WindowMessages::Send(reorder);
-        EXPECT_TRUE(ProcessEventsUntil([&] {
-            return AMain.CreateOrdersPage() != nullptr && AMain.IsTopPage(AMain.CreateOrdersPage());
-        }));
-        TOrder *sheet = AMain.CreateOrdersPage()->Editor()->Sheet();
+        std::int64_t finishedAt = 0;
+        TOrder *sheet = OpenReorderSheet(AMain, &finishedAt);
         if (sheet != nullptr) {
             EXPECT_EQ(sheet->ReorderRelation().GetParentOrderId(), parentId);
             EXPECT_EQ(TConvertUtil::DateTimeToUnix(sheet->ReorderRelation().LimitReorderTime()),

@@ -82,6 +82,41 @@ protected:
         EXPECT_EQ(order->CurrentDelivery().GetDeliveryId(), 7101);
         return order;
     }
+
+    // Reads AReply (an order's text) into AOrder through AReader, one of the paths that read a
+    // reply into an order held by the board: "one order", "live event's re-read", "prepare
+    // reply", "accept reply", "cancel refused" (a refusal that carries the order reads it) or
+    // "memo update reply"; AProbe hears how it ended.
+    void ReadThrough(const std::string &AReader, TOrder &AOrder, const std::string &AReply,
+                     TProbe &AProbe)
+    {
+        if (AReader == "one order") {
+            AnswerNextText("order", "order", AReply);
+            AOrder.ReadOrderAsync(kStoreId, 5001, false, AProbe.OnCompleted(), AProbe.OnError());
+        } else if (AReader == "live event's re-read") {
+            AnswerNextText("orderDeliveries", "order", AReply);
+            AOrder.ReadOrderAsync(QStringLiteral("order_deliveries.gql"), kStoreId, 5001, true,
+                                  AProbe.OnCompleted(), AProbe.OnError());
+        } else if (AReader == "prepare reply") {
+            AnswerNextText("prepareOrder", "prepareOrder", AReply);
+            AOrder.PrepareOrderAsync(kStoreId, 5001, AProbe.OnCompleted(), AProbe.OnError());
+        } else if (AReader == "accept reply") {
+            AnswerNextText("acceptOrder", "acceptOrder",
+                           R"({"isSuccess":true,"order":)" + AReply + "}");
+            AOrder.AcceptOrderAsync(kStoreId, 5001, At(2030, 1, 1, 0, 0), AProbe.OnCompleted(),
+                                    AProbe.OnError());
+        } else if (AReader == "cancel refused") {
+            AnswerNextText("cancelOrder", "cancelOrder",
+                           R"({"isSuccess":false,"reason":"INVALID_STATUS","order":)" + AReply
+                               + "}");
+            AOrder.CancelOrderAsync(kStoreId, 5001, AProbe.OnCompleted(), AProbe.OnError());
+        } else {
+            ASSERT_EQ(AReader, "memo update reply");
+            AnswerNextText("updateOrderStoreOrderMemo", "updateOrderStoreOrderMemo",
+                           R"({"isSuccess":true,"order":)" + AReply + "}");
+            AOrder.UpdateOrderStoreOrderMemoAsync(kStoreId, AProbe.OnCompleted(), AProbe.OnError());
+        }
+    }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -212,22 +247,7 @@ TEST_F(RefusedRepliesTest, OneBadValueCostsOnlyItsOrderOnEveryReader)
             const TDelivery *delivery = order->Deliveries()[0];
             const std::string reply = OrderText(WithId(c.Members, "5001"), "새 이름", "PREPARED");
             TProbe probe;
-            if (reader == "one order") {
-                AnswerNextText("order", "order", reply);
-                order->ReadOrderAsync(kStoreId, 5001, false, probe.OnCompleted(), probe.OnError());
-            } else if (reader == "live event's re-read") {
-                AnswerNextText("orderDeliveries", "order", reply);
-                order->ReadOrderAsync(QStringLiteral("order_deliveries.gql"), kStoreId, 5001, true,
-                                      probe.OnCompleted(), probe.OnError());
-            } else if (reader == "prepare reply") {
-                AnswerNextText("prepareOrder", "prepareOrder", reply);
-                order->PrepareOrderAsync(kStoreId, 5001, probe.OnCompleted(), probe.OnError());
-            } else {
-                AnswerNextText("acceptOrder", "acceptOrder",
-                               R"({"isSuccess":true,"order":)" + reply + "}");
-                order->AcceptOrderAsync(kStoreId, 5001, At(2030, 1, 1, 0, 0), probe.OnCompleted(),
-                                        probe.OnError());
-            }
+            ReadThrough(reader, *order, reply, probe);
             ASSERT_TRUE(probe.Wait());
             if (c.IsRead) {
                 EXPECT_EQ(probe.Completions, 1) << probe.FirstCode().toStdString();
@@ -296,33 +316,7 @@ TEST_F(RefusedRepliesTest, AReplyRefusedPartWayLeavesTheWholeOrderAsItWas)
             const std::string before = WholeOrderSnapshot(*order);
             const TDelivery *delivery = order->Deliveries()[0];
             TProbe probe;
-            if (reader == "one order") {
-                AnswerNextText("order", "order", reply);
-                order->ReadOrderAsync(kStoreId, 5001, false, probe.OnCompleted(), probe.OnError());
-            } else if (reader == "live event's re-read") {
-                AnswerNextText("orderDeliveries", "order", reply);
-                order->ReadOrderAsync(QStringLiteral("order_deliveries.gql"), kStoreId, 5001, true,
-                                      probe.OnCompleted(), probe.OnError());
-            } else if (reader == "prepare reply") {
-                AnswerNextText("prepareOrder", "prepareOrder", reply);
-                order->PrepareOrderAsync(kStoreId, 5001, probe.OnCompleted(), probe.OnError());
-            } else if (reader == "accept reply") {
-                AnswerNextText("acceptOrder", "acceptOrder",
-                               R"({"isSuccess":true,"order":)" + reply + "}");
-                order->AcceptOrderAsync(kStoreId, 5001, At(2030, 1, 1, 0, 0), probe.OnCompleted(),
-                                        probe.OnError());
-            } else if (reader == "cancel refused") {
-                // A refusal that carries the order reads it.
-                AnswerNextText("cancelOrder", "cancelOrder",
-                               R"({"isSuccess":false,"reason":"INVALID_STATUS","order":)" + reply
-                                   + "}");
-                order->CancelOrderAsync(kStoreId, 5001, probe.OnCompleted(), probe.OnError());
-            } else {
-                AnswerNextText("updateOrderStoreOrderMemo", "updateOrderStoreOrderMemo",
-                               R"({"isSuccess":true,"order":)" + reply + "}");
-                order->UpdateOrderStoreOrderMemoAsync(kStoreId, probe.OnCompleted(),
-                                                      probe.OnError());
-            }
+            ReadThrough(reader, *order, reply, probe);
             ASSERT_TRUE(probe.Wait());
             EXPECT_EQ(probe.Completions, 0);
             EXPECT_EQ(probe.FirstCode(), QStringLiteral("CLIENT_EXCEPTION"));
