@@ -84,8 +84,7 @@ TFrmAlarmMessage::TFrmAlarmMessage(QWidget *AParentForm, const TAlarmParams &APa
     : TFendixFormBase(AParentForm), FAlarmId(AParams.AlarmId),
       FActionMessage(AParams.ActionMessage), FIdentifier(AParams.Identifier),
       FDeliveryId(AParams.DeliveryId), FCreatedAt(AParams.CreatedAt),
-      tmrMinute([this] { MinutePassed(); }),
-      FPressSettle([this] { setAttribute(Qt::WA_TransparentForMouseEvents, false); })
+      tmrMinute([this] { MinutePassed(); }), FPresses(this)
 {
     setObjectName(QStringLiteral("FrmAlarmMessage"));
     MarkAsNotice(this);
@@ -137,7 +136,6 @@ TFrmAlarmMessage::~TFrmAlarmMessage()
 {
     FSlideIn.Cancel();
     FMove.Cancel();
-    FPressSettle.Stop();
 }
 
 TFrmAlarmMessage *TFrmAlarmMessage::MakeAlarmForm(QWidget *AParentForm, const TAlarmParams &AParams)
@@ -240,8 +238,7 @@ void TFrmAlarmMessage::AppearAlarm(int ATop)
     const int parentWidth = parentWidget() ? parentWidget()->width() : width();
     const QPoint target(AlarmLayout::Position(0, parentWidth, Scale()).x(), ATop);
     // It may come where staff are about to press: their press goes beneath for a moment.
-    setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    FPressSettle.Start(kPressSettleMs);
+    FPresses.SettleFor(kPressSettleMs);
     show();
     RaiseNotice(this);
     if (KitHost().LowPerformanceMode()) {

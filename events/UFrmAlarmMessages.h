@@ -66,10 +66,7 @@ public:
     [[nodiscard]] bool IsClosing() const { return FClosing; }
     [[nodiscard]] bool IsSliding() const { return FSlideIn.IsRunning() || FMove.IsRunning(); }
     // Presses on it are its own (else they go to what lies beneath).
-    [[nodiscard]] bool TakesPresses() const
-    {
-        return !testAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    [[nodiscard]] bool TakesPresses() const { return FPresses.Taken(); }
     [[nodiscard]] QPoint Target() const { return FTarget; }
     [[nodiscard]] TFendixLabel *Title() const { return lblTitle; }
     [[nodiscard]] TFendixLabel *Address() const { return lblAddress; }
@@ -116,7 +113,7 @@ private:
     TAnimatedValue FSlideIn; // FDelta 0 .. 300 ms
     TAnimatedValue FMove;
     TDueTimer tmrMinute;
-    TDueTimer FPressSettle;
+    TNoticePresses FPresses;
     QPoint FPrev; // where the slide or move started
     QPoint FTarget;
 };

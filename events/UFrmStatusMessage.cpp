@@ -296,7 +296,7 @@ void TFrmAdditionalStatusMessage::FreeFrame()
 TFrmStatusMessage::TFrmStatusMessage(QWidget *AMain)
     : TFendixFormBase(AMain), FSlide(
                                   this, [this](int ATop) { PlaceAt(ATop); }, [this] { Finish(); }),
-      FPressSettle([this] { setAttribute(Qt::WA_TransparentForMouseEvents, false); })
+      FPresses(this)
 {
     setObjectName(QStringLiteral("FrmStatusMessage"));
     MarkAsNotice(this);
@@ -375,7 +375,6 @@ TFrmStatusMessage::TFrmStatusMessage(QWidget *AMain)
 TFrmStatusMessage::~TFrmStatusMessage()
 {
     FSlide.Stop();
-    FPressSettle.Stop();
     delete FLastPlace.data();
 }
 
@@ -453,7 +452,7 @@ void TFrmStatusMessage::Show(const TDeliveryStatusModalQueueEvent &AEvent, int A
     move(left, y());
     PlaceAt(FSlide.StartTop());
     FillContent(AEvent);
-    LetPressesThrough(kPressSettleMs);
+    FPresses.SettleFor(kPressSettleMs);
     show();
     RaiseNotice(this);
     FSlide.Start();
@@ -590,14 +589,7 @@ void TFrmStatusMessage::Leaving()
     if (!FLastPlace)
         FLastPlace = new TNoticeLastPlace(main);
     FLastPlace->Hold(QRect(QPoint(FLeft, top), size()));
-    FPressSettle.Stop();
-    setAttribute(Qt::WA_TransparentForMouseEvents, true);
-}
-
-void TFrmStatusMessage::LetPressesThrough(int AForMs)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    FPressSettle.Start(AForMs);
+    FPresses.LetThrough();
 }
 
 void TFrmStatusMessage::SetOpacity(double AOpacity)
@@ -608,7 +600,7 @@ void TFrmStatusMessage::SetOpacity(double AOpacity)
 void TFrmStatusMessage::Finish()
 {
     FSlide.SetHidden();
-    FPressSettle.Stop();
+    FPresses.LetThrough();
     hide();
     if (FLastPlace)
         FLastPlace->Release(kPressSettleMs);
@@ -623,7 +615,7 @@ void TFrmStatusMessage::Discard()
     if (!popup)
         return;
     popup->FSlide.SetHidden();
-    popup->FPressSettle.Stop();
+    popup->FPresses.LetThrough();
     popup->hide();
     if (popup->FLastPlace)
         popup->FLastPlace->Clear();

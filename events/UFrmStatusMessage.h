@@ -156,10 +156,7 @@ public:
     [[nodiscard]] int FinalTop() const { return FSlide.Rise(); }
     [[nodiscard]] TDeliveryStatusMessageType Kind() const { return FKind; }
     // Presses on it are its own (else they go to what lies beneath).
-    [[nodiscard]] bool TakesPresses() const
-    {
-        return !testAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    [[nodiscard]] bool TakesPresses() const { return FPresses.Taken(); }
     // Where it stands on the screen.
     [[nodiscard]] QRect ScreenRect() const { return {mapToGlobal(QPoint(0, 0)), size()}; }
     [[nodiscard]] TFendixLabel *Title() const { return lblTitle; }
@@ -195,8 +192,6 @@ private:
     void PlaceAt(int ATop);
     void MoveBadge();
     void Finish();
-    // Presses go to what lies beneath for the next AForMs.
-    void LetPressesThrough(int AForMs);
     // It starts to go: the place where it stands takes the presses on it, and it none.
     void Leaving();
     void SetOpacity(double AOpacity);
@@ -216,7 +211,7 @@ private:
     TFrameStatusMessageByBeforeAfter *FFrameStatusMessageByBeforeAfter;
 
     TNotificationSlide FSlide;
-    TDueTimer FPressSettle;
+    TNoticePresses FPresses;
     QPointer<TNoticeLastPlace> FLastPlace; // in the main window, made at the first going
     QGraphicsOpacityEffect *FOpacity = nullptr;
     int FLeft = 0; // in the main window

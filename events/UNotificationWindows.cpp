@@ -143,6 +143,32 @@ void TNotificationSlide::StayEnded()
     FEnded();
 }
 
+TNoticePresses::TNoticePresses(QWidget *ANotice) : FNotice(ANotice), FSettle([this] { Take(true); })
+{
+}
+
+void TNoticePresses::SettleFor(int AForMs)
+{
+    Take(false);
+    FSettle.Start(AForMs);
+}
+
+void TNoticePresses::LetThrough()
+{
+    FSettle.Stop();
+    Take(false);
+}
+
+bool TNoticePresses::Taken() const
+{
+    return !FNotice->testAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TNoticePresses::Take(bool ATaken)
+{
+    FNotice->setAttribute(Qt::WA_TransparentForMouseEvents, !ATaken);
+}
+
 TNoticeLastPlace::TNoticeLastPlace(QWidget *AParent)
     : QWidget(AParent), FRelease([this] { Clear(); })
 {

@@ -88,6 +88,27 @@ private:
     int FMaxAlpha = 255;
 };
 
+// Whether a notice that comes by itself takes the presses on it, or lets them through to what lies
+// beneath it: not in its first moments, when a press there was aimed at what it came over, nor
+// once it goes. The first moments end on a due timer over the one clock. GUI thread only.
+class TNoticePresses final
+{
+public:
+    explicit TNoticePresses(QWidget *ANotice);
+
+    // It came: presses go beneath it for AForMs from now, then they are its own.
+    void SettleFor(int AForMs);
+    // It goes (or went): presses go beneath it from now on, until it comes again.
+    void LetThrough();
+    [[nodiscard]] bool Taken() const;
+
+private:
+    void Take(bool ATaken);
+
+    QWidget *FNotice;
+    TDueTimer FSettle;
+};
+
 // Where a notice stood as it goes: in its last moments a press there was aimed at the notice and
 // does nothing, neither the notice nor what its going uncovers takes it. A see-through child of
 // the notice's window, above the page and the other notices (beneath the drop-down lists open
