@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
+#include <QHideEvent>
 #include <QPainter>
 #include <QPointer>
 
@@ -554,6 +555,9 @@ void TFrmStatusMessage::resizeEvent(QResizeEvent *AEvent)
 void TFrmStatusMessage::hideEvent(QHideEvent *AEvent)
 {
     TFendixFormBase::hideEvent(AEvent);
+    // Hidden with the main window (minimised), it shows again as it was.
+    if (AEvent->spontaneous())
+        return;
     FOrderId = 0;
     lblTitle->SetText(QString());
     lblMessage->SetText(QString());

@@ -362,6 +362,33 @@ TEST_F(NotificationWindows, TheStatusPopupStandsInsideTheMainWindow)
     }
 }
 
+// The main window minimised while a status popup shows and shown again (staff back at the
+// counter): the popup stands as it was, with its texts and its order, and a click on it opens that
+// order.
+TEST_F(NotificationWindows, AStatusPopupStandsAsItWasWhenTheWindowComesBackFromTheTaskbar)
+{
+    std::vector<double> opened;
+    Receiver.On<UmShowCurrentOrderDetail>(
+        [&](UmShowCurrentOrderDetail &AMsg) { opened.push_back(AMsg.OrderId); });
+    TDeliveryStatusModalQueueHandler queue;
+    queue.Enqueue(PopupFor(91, TSoundEffectType::sftOrderCreated));
+    Kit.Clock.Step(20, 20);
+    TFrmStatusMessage *popup = TFrmStatusMessage::Instance();
+    ASSERT_NE(popup, nullptr);
+    Main.showMinimized();
+    QApplication::processEvents();
+    Main.showNormal();
+    QApplication::processEvents();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->OrderId(), 91);
+    EXPECT_EQ(popup->Title()->Text(), QStringLiteral("배차 완료"));
+    EXPECT_EQ(popup->Message()->Text(), QStringLiteral("주문 91"));
+    EXPECT_TRUE(popup->Message()->isVisible());
+    Due.Advance(TFrmStatusMessage::kPressSettleMs);
+    ClickOn(popup->Message());
+    EXPECT_EQ(opened, std::vector<double>{91});
+}
+
 // A flood of events folds into the badge: the queue never holds more than its bound, and every
 // popup folded away unseen still leaves its history entry.
 TEST_F(NotificationWindows, AFloodOfStatusPopupsIsBounded)
