@@ -254,10 +254,16 @@ QImage ScreenPictureOf(QWidget *AWindow)
     QScreen *screen = AWindow->screen();
     if (!screen)
         return {};
-    const QRect frame = AWindow->geometry();
+    // A widget inside a window: its part of what the window shows.
+    QWidget *window = AWindow->window();
+    const QRect frame = AWindow->isWindow()
+                            ? AWindow->geometry()
+                            : QRect(AWindow->mapToGlobal(QPoint(0, 0)), AWindow->size());
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         return screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
-    return screen->grabWindow(AWindow->winId(), 0, 0, frame.width(), frame.height()).toImage();
+    const QPoint in = AWindow->mapTo(window, QPoint(0, 0));
+    return screen->grabWindow(window->winId(), in.x(), in.y(), frame.width(), frame.height())
+        .toImage();
 }
 
 QRect RectIn(const QWidget *AIn, const QWidget *AWidget)

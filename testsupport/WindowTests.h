@@ -245,11 +245,11 @@ QImage ShootWindow(const QString &AFolder, const QString &AName, const QString &
                    QWidget *AWidget);
 // AWidget and its children drawn on ABackground.
 [[nodiscard]] QImage RenderOf(QWidget *AWidget, const QColor &ABackground = Qt::white);
-// What the window system shows of the top-level window AWindow now, not what it would draw: on a
-// real display (xcb) the screen's pixels over its rectangle, what stands above it included;
-// elsewhere the picture its window holds. The paints waiting and what the window system sent
-// first (exposures) are handled before. A window that leaves an old picture up shows it here,
-// where RenderOf and ShootWindow draw it afresh.
+// What the window system shows of the top-level window AWindow now (or of a widget inside one),
+// not what it would draw: on a real display (xcb) the screen's pixels over its rectangle, what
+// stands above it included; elsewhere the picture its window holds. The paints waiting and what the
+// window system sent first (exposures) are handled before. A window that leaves an old picture up
+// shows it here, where RenderOf and ShootWindow draw it afresh.
 [[nodiscard]] QImage ScreenPictureOf(QWidget *AWindow);
 // AWidget's rectangle in the coordinates of AIn, one of its ancestors.
 [[nodiscard]] QRect RectIn(const QWidget *AIn, const QWidget *AWidget);
