@@ -50,6 +50,14 @@ void TNotificationSlide::DockTo(const QWidget *AForm)
     FFormHeight = frame.height();
 }
 
+void TNotificationSlide::DockInside(const QWidget *AForm)
+{
+    FFormLeft = 0;
+    FFormTop = 0;
+    FFormWidth = AForm->width();
+    FFormHeight = AForm->height();
+}
+
 void TNotificationSlide::SetTimes(int ATransitionMs, int AShowMs)
 {
     FTransitionMs = std::max(0, ATransitionMs);
@@ -68,7 +76,9 @@ int TNotificationSlide::StartAlpha() const
 
 void TNotificationSlide::SetOpacity(int AAlpha)
 {
-    FWindow->setWindowOpacity(std::clamp(AAlpha, 0, 255) / 255.0);
+    FAlpha = std::clamp(AAlpha, 0, 255);
+    if (FWindow->isWindow())
+        FWindow->setWindowOpacity(FAlpha / 255.0);
 }
 
 void TNotificationSlide::Start()
