@@ -49,10 +49,11 @@ std::vector<double> OrdersNamed(const TJsonPayload &APayload)
         const std::optional<TJsonPayload> list = payload.Value("orderIds");
         if (list && list->IsArray()) {
             for (const TJsonPayload &element : list->Elements()) {
-                bool isNumber = false;
-                const double id = element.GetText().trimmed().toDouble(&isNumber);
-                if (isNumber && id > 0)
-                    ids.push_back(id);
+                // As written, as the event's own reader takes an id: 5001.0000000000000001 is
+                // no id, though its double is 5001's.
+                const std::optional<double> id = JsonWrittenId(element);
+                if (id && *id > 0)
+                    ids.push_back(*id);
             }
         }
     } catch (const std::exception &) {

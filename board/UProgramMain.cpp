@@ -23,6 +23,7 @@
 #include "ULoggers.h"
 #include "UOrderLists.h"
 #include "UPageFirstStart.h"
+#include "UPressSettles.h"
 #include "UProgramInitializers.h"
 #include "UProgramRestarts.h"
 #include "USingleInstances.h"
@@ -145,6 +146,8 @@ void InstallProgramSources()
     readers.SendPatternData = [] { return AppSettings().Default().SendPatternData(); };
     ProgramKitHost().SetSettingReaders(std::move(readers));
     InstallKitHost(&ProgramKitHost());
+    // Judges every press from the first on, and knows where the pointer stands.
+    TPressSettle::Install();
     InstallOnScreenKeyboard();
 }
 

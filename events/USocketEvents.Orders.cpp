@@ -411,12 +411,10 @@ void TSocketEvent::OrderStatusFinishedUntouchedUpdate(TEventPayload &APayload)
     if (ids->Size() == 0)
         throw std::runtime_error("orderIds is empty");
     UmShowAutoCompletedOrders completed;
-    if (ids->Size() == 1) {
-        // The one id, read as every order id is.
-        const nlohmann::ordered_json one = {{"orderId", ids->At(0)->ToJson()}};
-        TEventPayload single(TJsonPayload::FromJson(one));
-        completed.OrderId = single.Id("orderId");
-    }
+    if (ids->Size() == 1)
+        // The one id, read as every order id is: as written, where it lies (a copy would lose
+        // the number as written).
+        completed.OrderId = TEventPayload::IdOf(*ids->At(0), "orderIds");
     if (FRepeated)
         return;
     WindowMessages::Send(completed);

@@ -214,20 +214,22 @@ double TEventPayload::Id(const char *AKey)
 {
     const std::optional<TJsonPayload> value = Value(AKey);
     Note(AKey, value ? value->GetText() : QString());
-    double id = 0;
-    if (value && !(value->IsString() && value->GetText().trimmed().isEmpty())) {
-        // As written: 2^53 + 1 would read as 2^53, 5005.0000000000000001 as 5005, another
-        // order's id.
-        const std::optional<double> written = value->IsNumber() || value->IsString()
-                                                  ? IdOfNumberLiteral(NumberTextOf(*value))
-                                                  : std::nullopt;
-        if (!written)
-            throw std::runtime_error(std::string(AKey) + " is not an id");
-        id = *written;
-    }
+    const double id = value ? IdOf(*value, AKey) : 0;
     if (std::string_view(AKey) == "orderId")
         FOrderId = id;
     return id;
+}
+
+double TEventPayload::IdOf(const TJsonPayload &AValue, const char *AKey)
+{
+    if (AValue.IsNull() || (AValue.IsString() && AValue.GetText().trimmed().isEmpty()))
+        return 0;
+    // As written: 2^53 + 1 would read as 2^53, 5005.0000000000000001 as 5005, another order's
+    // id.
+    const std::optional<double> id = JsonWrittenId(AValue);
+    if (!id)
+        throw std::runtime_error(std::string(AKey) + " is not an id");
+    return *id;
 }
 
 int TEventPayload::Integer(const char *AKey)

@@ -52,6 +52,9 @@ public:
     // An order or delivery id as written: a whole number from 0 up that a double holds exactly
     // (12, 12.0 or "12"); 0 when absent, null or empty; anything else throws.
     double Id(const char *AKey);
+    // An id as Id reads it, of a value found otherwise (an element of a list); AKey names it in
+    // the error.
+    [[nodiscard]] static double IdOf(const TJsonPayload &AValue, const char *AKey);
     // An id or count: a whole number (12, 12.0 or "12"); 0 when absent or empty; anything else
     // throws.
     int Integer(const char *AKey);

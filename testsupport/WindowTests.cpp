@@ -17,6 +17,7 @@
 #include "UFendixTabControls.h"
 #include "UFendixTableViews.h"
 #include "UGuiThreadCalls.h"
+#include "UPressSettles.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
@@ -602,8 +604,19 @@ void ClickAsPressAndRelease(QWidget *AWidget, QPoint APos)
     deliverPosted();
 }
 
+void LetSettle(QPoint AGlobal)
+{
+    if (TPressSettle::IsSettledAt(AGlobal))
+        return;
+    if (TManualAnimationClock *clock = TManualAnimationClock::Current())
+        clock->Step(TPressSettle::kPressSettleMs);
+    else
+        ProcessEventsUntil([AGlobal] { return TPressSettle::IsSettledAt(AGlobal); }, 5000);
+}
+
 void ClickWindowAt(QWindow *AWindow, QPoint APos)
 {
+    LetSettle(AWindow->mapToGlobal(APos));
     QTest::mouseClick(AWindow, Qt::LeftButton, {}, APos);
 }
 
@@ -623,10 +636,6 @@ void ClickTableRow(TFendixTableView *ATable, int ARow)
 
 void ClickDimming(TFendixPopupForm *APopup)
 {
-    if (TManualAnimationClock *clock = TManualAnimationClock::Current())
-        clock->Step(TFendixPopupForm::kDimmingSettleMs);
-    else
-        ProcessEventsUntil([APopup] { return APopup->DimmingPressCloses(); }, 5000);
     if (TPopupBackForm *back = APopup->BackForm())
         ClickWindowAt(back->windowHandle(), QPoint(5, 5));
 }
@@ -647,6 +656,7 @@ QWindow *WindowOnTopAt(QPoint AGlobal)
 
 void PressWindowAt(QWindow *AWindow, QPoint AGlobal)
 {
+    LetSettle(AGlobal);
     QTest::mousePress(AWindow, Qt::LeftButton, {}, AWindow->mapFromGlobal(AGlobal));
 }
 
@@ -655,12 +665,48 @@ void ReleaseWindowAt(QWindow *AWindow, QPoint AGlobal)
     QTest::mouseRelease(AWindow, Qt::LeftButton, {}, AWindow->mapFromGlobal(AGlobal));
 }
 
+TDoublePress::TDoublePress(QPoint AGlobal) : FAt(AGlobal)
+{
+    // The window system's clock of the presses: far from the stamps QTest gives its own clicks,
+    // so that neither makes a double click with the other.
+    static ulong stamp = 1ul << 30;
+    stamp += 10 * kApartMs;
+    FStamp = stamp;
+}
+
+void TDoublePress::Click(ulong AAt) const
+{
+    const QPointer<QWindow> window = WindowOnTopAt(FAt);
+    if (!window)
+        return;
+    const QPointF at = window->mapFromGlobal(QPointF(FAt));
+    qt_handleMouseEvent(window, at, QPointF(FAt), Qt::LeftButton, Qt::LeftButton,
+                        QEvent::MouseButtonPress, Qt::NoModifier, static_cast<int>(AAt));
+    // The release goes where the press went, as the window system's grab sends it.
+    if (window)
+        qt_handleMouseEvent(window, at, QPointF(FAt), Qt::NoButton, Qt::LeftButton,
+                            QEvent::MouseButtonRelease, Qt::NoModifier, static_cast<int>(AAt + 1));
+    QCoreApplication::processEvents();
+}
+
+void TDoublePress::First()
+{
+    LetSettle(FAt);
+    Click(FStamp);
+}
+
+void TDoublePress::Second()
+{
+    Click(FStamp + kApartMs);
+}
+
 void DragOn(QWidget *AWidget, QPoint AFrom, QPoint ATo, int ASteps)
 {
     QWindow *window = AWidget->window()->windowHandle();
     // The points on the screen, taken before the press: a drag may move the window itself.
     const QPoint from = AWidget->mapToGlobal(AFrom);
     const QPoint to = AWidget->mapToGlobal(ATo);
+    LetSettle(from);
     QTest::mousePress(window, Qt::LeftButton, {}, window->mapFromGlobal(from));
     for (int i = 1; i <= ASteps; ++i)
         QTest::mouseMove(window, window->mapFromGlobal(from + (to - from) * i / ASteps));

@@ -417,6 +417,11 @@ void ClickOn(QWidget *AWidget, QPoint APos = QPoint());
 // A left click on AWidget as a person makes it: what the press posts (the form's close of its
 // drop-down lists and pop-outs) arrives before the release, which ClickOn delivers at once.
 void ClickAsPressAndRelease(QWidget *AWidget, QPoint APos = QPoint());
+// Staff press what they see once it stood a moment (TPressSettle): when what shows at the screen
+// point AGlobal came just now, a hand-stepped kit clock is moved on, the program's clock waited
+// for. The presses through a window below do so first; a test of a press made as something comes
+// sends its own (QTest through the window, or TDoublePress's second).
+void LetSettle(QPoint AGlobal);
 // A left click at APos of a window (a popup's dimmed area, a window without a widget under the
 // point).
 void ClickWindowAt(QWindow *AWindow, QPoint APos);
@@ -425,8 +430,7 @@ class TFendixTableView;
 // make it; a failure of the test when the table shows no such row.
 void ClickTableRow(TFendixTableView *ATable, int ARow);
 // A press on APopup's dimming as staff make one, once the popup has stood past its first moments
-// (a press then belongs to the one that opened it): a hand-stepped kit clock is moved on, the
-// program's clock waited for.
+// (a press then belongs to the one that opened it).
 void ClickDimming(TFendixPopupForm *APopup);
 // The window a window system gives a press at the screen point AGlobal: of the shown windows
 // holding it, one kept above the others first, then the later made; none when none holds it.
@@ -436,6 +440,24 @@ void ClickDimming(TFendixPopupForm *APopup);
 // sends it).
 void PressWindowAt(QWindow *AWindow, QPoint AGlobal);
 void ReleaseWindowAt(QWindow *AWindow, QPoint AGlobal);
+// A fast double press with the left button at the screen point AGlobal, as staff make one: two
+// clicks 70 ms apart on the window system's clock, the second a double click of the first. The
+// test runs what the first click leads to in between (a page that replaced the one pressed, a
+// popup that closed). Each click goes to the window on top at the point then, its release where
+// its press went. The place is let settle before the first.
+class TDoublePress final
+{
+public:
+    static constexpr ulong kApartMs = 70;
+    explicit TDoublePress(QPoint AGlobal);
+    void First();
+    void Second();
+
+private:
+    void Click(ulong AAt) const;
+    QPoint FAt;
+    ulong FStamp = 0;
+};
 // A left-button drag on AWidget as the window system delivers it: a press at AFrom (in
 // AWidget's coordinates as they are before the press), ASteps moves evenly to ATo, the button
 // held, then the release at ATo (points fixed on the screen, also when the drag moves the window).

@@ -8,6 +8,7 @@
 #include "UFrameOrderGroup.h"
 #include "ULocales.h"
 #include "UOrders.h"
+#include "UPressSettles.h"
 #include "USystemTimes.h"
 
 #include <QMouseEvent>
@@ -186,6 +187,9 @@ void TFrameCurrentOrderList::RefreshOrders(bool AOrderAscend, int ATabIndex, dou
         Regroup(allTab, endOfToday);
     // Read for this refresh only: the next one brings its own.
     FFilteredStates.clear();
+    // What the view showed where before this refresh moved or filled anything: another tab or
+    // sense is the store's own doing, and shows what they asked for.
+    const std::vector<TShownCard> shownBefore = sameView ? ShownCards() : std::vector<TShownCard>();
     // Every changed order in its place with a card as tall as before: the groups, the layout and
     // the other cards stand; only the target's card is filled again.
     if (regroup == TRegroupResult::rrInPlace && !isFillingRest && AreTitlesShown(allTab)
@@ -195,24 +199,40 @@ void TFrameCurrentOrderList::RefreshOrders(bool AOrderAscend, int ATabIndex, dou
         FFillVisibleFirst = false;
         for (TFrameOrderGroup *group : FGroups)
             group->RefillCardsOf(ATargetOrderId);
+        NoteCame(shownBefore);
         return;
     }
     SetTitles(allTab);
     const bool refillAll = ATargetOrderId == 0 || !sameView;
     const bool visibleOnly = std::exchange(FFillVisibleFirst, false) && refillAll;
-    // Where the same view now shows another order than before in a place of the list, the
-    // refresh moved it in under the store's pointer (a new order pushed the others down).
-    const std::vector<TShownCard> shownBefore = sameView ? ShownCards() : std::vector<TShownCard>();
     Rearrange(true, refillAll, ATargetOrderId, visibleOnly);
-    for (const TShownCard &now : ShownCards())
-        for (const TShownCard &before : shownBefore)
-            if (now.OrderId != before.OrderId
-                && now.Place.intersected(before.Place).height() * 2 > now.Place.height()) {
-                now.Card->OrderMovedIn();
-                break;
-            }
+    if (sameView)
+        NoteCame(shownBefore);
+    else
+        TPressSettle::PointerStandsStill(this);
     if (visibleOnly)
         FTmrFillRest.start();
+}
+
+void TFrameCurrentOrderList::NoteCame(const std::vector<TShownCard> &ABefore)
+{
+    // A place of the view that shows another order now, or another step of the same, came under
+    // the store's pointer by itself (new orders pushed the others down, an order the server
+    // rejected left its place to the next, a group's title pushed them): a press there now was
+    // aimed at what stood there before. Where the same order stood with the same step, a press
+    // finds what it was aimed at.
+    QRegion came;
+    for (const TShownCard &now : ShownCards()) {
+        QRegion place(now.Place);
+        for (const TShownCard &before : ABefore)
+            if (before.OrderId == now.OrderId && before.Action == now.Action)
+                place -= before.Place;
+        came += place;
+    }
+    came &= QRect(FSbOrderList->mapTo(this, QPoint(0, 0)), FSbOrderList->size());
+    if (!came.isEmpty())
+        TPressSettle::Came(came.translated(mapToGlobal(QPoint(0, 0))), this);
+    TPressSettle::PointerStandsStill(this);
 }
 
 std::vector<TFrameCurrentOrderList::TShownCard> TFrameCurrentOrderList::ShownCards() const
@@ -222,7 +242,7 @@ std::vector<TFrameCurrentOrderList::TShownCard> TFrameCurrentOrderList::ShownCar
         for (int i = 0; i < group->PoolSize(); ++i)
             if (TFrameOrderDetail *card = group->PoolCard(i);
                 card->isVisible() && card->Order() != nullptr)
-                shown.push_back({card, card->Order()->GetOrderId(),
+                shown.push_back({card->Order()->GetOrderId(), card->View().Button.Action,
                                  QRect(card->mapTo(this, QPoint(0, 0)), card->size())});
     return shown;
 }
@@ -471,8 +491,10 @@ void TFrameCurrentOrderList::RefreshOrderGroups(const std::vector<TOrderGroupTyp
     FCardHeights.Forget({AOrderId});
     // The cards stand where the last refresh or scroll placed them: only the order's own are
     // filled again.
+    const std::vector<TShownCard> shownBefore = ShownCards();
     for (TOrderGroupType group : AGroups)
         Group(group)->RefillCardsOf(AOrderId);
+    NoteCame(shownBefore);
 }
 
 void TFrameCurrentOrderList::ClearOrders()
@@ -527,6 +549,9 @@ void TFrameCurrentOrderList::ScrollTo(int APosition)
     for (TFrameOrderGroup *group : FGroups)
         group->move(0, group->y() + delta);
     RearrangeFrames(false, 0);
+    // The store scrolls: what comes under the pointer is theirs to press, and the hover look
+    // goes with it.
+    TPressSettle::PointerStandsStill(this);
 }
 
 int TFrameCurrentOrderList::ClampedMove(int AStep) const
@@ -549,6 +574,9 @@ void TFrameCurrentOrderList::MoveBy(int AMove)
     for (TFrameOrderGroup *group : FGroups)
         group->move(0, group->y() + delta);
     RearrangeFrames(false, 0);
+    // The store scrolls: what comes under the pointer is theirs to press, and the hover look
+    // goes with it.
+    TPressSettle::PointerStandsStill(this);
 }
 
 void TFrameCurrentOrderList::WheelScroll(int AWheelDelta)
@@ -607,6 +635,7 @@ void TFrameCurrentOrderList::resizeEvent(QResizeEvent *AEvent)
     TFendixFormBase::resizeEvent(AEvent);
     // A taller view may need more pooled cards and a new scroll range.
     RearrangeFrames(true, 0);
+    TPressSettle::PointerStandsStill(this);
 }
 
 void TFrameCurrentOrderList::wheelEvent(QWheelEvent *AEvent)

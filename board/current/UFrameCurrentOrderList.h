@@ -122,14 +122,17 @@ protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
-    // A card shown now: its order and its place in the list.
+    // A card shown now: its order, the step its button offers and its place in the list.
     struct TShownCard
     {
-        TFrameOrderDetail *Card;
         double OrderId;
+        TOrderCardAction Action;
         QRect Place;
     };
     [[nodiscard]] std::vector<TShownCard> ShownCards() const;
+    // After the list's orders changed under a still pointer: the places that show another order
+    // or step than ABefore came just now.
+    void NoteCame(const std::vector<TShownCard> &ABefore);
     // ALayout measures the groups again; ARefillAll fills every placed card again; AVisibleOnly
     // places only the cards the view shows.
     void Rearrange(bool ALayout, bool ARefillAll, double ATargetOrderId, bool AVisibleOnly = false);

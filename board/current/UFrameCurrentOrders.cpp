@@ -10,6 +10,7 @@
 #include "ULocales.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
+#include "UPressSettles.h"
 #include "UTypes.Messages.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
@@ -313,6 +314,9 @@ void TFrameCurrentOrders::RefreshAdvertisement(const TAdvertisement *AAdvertisem
 
 void TFrameCurrentOrders::ShowEmptyPane()
 {
+    // In the list's place: a press there now was aimed at the orders it showed.
+    if (FFrameNoOrder->isHidden())
+        TPressSettle::Came(FFrameNoOrder);
     FFrameCurrentOrderList->hide();
     FFrameNoOrder->show();
     FFrameNoOrder->raise();

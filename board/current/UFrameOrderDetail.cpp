@@ -11,7 +11,6 @@
 #include "UFrameParts.h"
 #include "ULocales.h"
 #include "ULoggers.h"
-#include "UMonotonicClocks.h"
 #include "UOrderActionMessages.h"
 #include "UOrderActionRules.h"
 #include "UOrderLists.h"
@@ -166,13 +165,7 @@ bool TFrameOrderDetail::eventFilter(QObject *AWatched, QEvent *AEvent)
             FScrolling = false;
             FButtonPress.reset();
             FPressedOrderId.reset();
-            // Moved in by itself just now: the press was aimed at the order shown there before.
-            const bool movedIn = FMovedInAtMs && MonotonicNowMs() - *FMovedInAtMs < kPressSettleMs;
-            if (FHasOrder && movedIn) {
-                FPressedOrderId = 0;
-                if (AWatched == FBtnAction)
-                    FButtonPress = TButtonPress{0, FView.Button.Action};
-            } else if (FHasOrder) {
+            if (FHasOrder) {
                 FPressedOrderId = FOrder->GetOrderId();
                 if (AWatched == FBtnAction)
                     FButtonPress = TButtonPress{FOrder->GetOrderId(), FView.Button.Action};
@@ -219,11 +212,6 @@ bool TFrameOrderDetail::eventFilter(QObject *AWatched, QEvent *AEvent)
 }
 
 TFrameOrderDetail::~TFrameOrderDetail() = default;
-
-void TFrameOrderDetail::OrderMovedIn()
-{
-    FMovedInAtMs = MonotonicNowMs();
-}
 
 TFrameOrderDetail *TFrameOrderDetail::Attach(QWidget *AParent)
 {

@@ -58,11 +58,6 @@ public:
 
     // One tick of the one-second timer (the timer calls it; tests call it on a pinned clock).
     void Tick();
-    // The board's refresh put another order into the card where it stands (a new order came in
-    // above it): for kPressSettleMs from now a press on it was aimed at the order that stood
-    // there before, and acts on nothing.
-    void OrderMovedIn();
-    static constexpr int kPressSettleMs = 750;
 
     // The card's copy of its order; null once cleared.
     [[nodiscard]] const TOrder *Order() const { return FHasOrder ? FOrder.get() : nullptr; }
@@ -142,8 +137,6 @@ private:
     // The order the card showed when the left button last went down on it: a click opens only
     // that order.
     std::optional<double> FPressedOrderId;
-    // When the board's refresh last moved another order into the card (the monotonic clock).
-    std::optional<qint64> FMovedInAtMs;
     // The drag state: where the left button went down (global) and whether it moved away. A
     // refill keeps it: a drag under way is never taken for a click.
     bool FScrolling = false;

@@ -76,6 +76,9 @@ protected:
         const QDateTime now = QDateTime::currentDateTime();
         Server->Control("clock", {{"offsetMs", now.msecsTo(QDateTime(now.date(), QTime(12, 0)))}});
         ASSERT_NO_FATAL_FAILURE(SignInToTheBoardStore());
+        // A main window of an earlier test in this process hands each guide read on as
+        // UmShowAdvertisements; a read of its that ends only now would be one more round here.
+        AdvertisementSlots().SetOnAfterReadAdvertisement({});
         const int fetched = AdvertisementSlots().FetchesEnded();
         AdvertisementSlots().GetAdvertisementGuide();
         ASSERT_TRUE(

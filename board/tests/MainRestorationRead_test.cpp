@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -200,12 +201,13 @@ TEST_F(MainRestorationRead, OneReadRunsAtATimeAndSingleReadsHoldItBack)
 
 // An order a live event named came while connected, whether the event names it by number, by
 // text or in a list, and whether or not the event is handled before the read ends: it is never
-// announced as missed. An order no event named is.
+// announced as missed. An order no event named is; so is one an event named by an id as the
+// event wrote it that is none (its double is the order's id, the id written is not).
 TEST_F(MainRestorationRead, AnOrderALiveEventNamedIsNeverAnnounced)
 {
     Read->Lost(true);
     const TDateTime before = SystemNow() - kOneMinute;
-    for (double id = 1; id <= 4; ++id)
+    for (double id = 1; id <= 5; ++id)
         AddOrder(id, before);
     Read->EventReceived(TJsonPayload::FromJson({{"orderId", 1}}));
     Read->EventReceived(TJsonPayload::FromJson({{"orderId", "2"}, {"storeId", 101}}));
@@ -213,11 +215,18 @@ TEST_F(MainRestorationRead, AnOrderALiveEventNamedIsNeverAnnounced)
     // Names no order readably.
     Read->EventReceived(TJsonPayload::FromJson({{"orderId", "4.5"}}));
     Read->EventReceived(TJsonPayload::FromJson(nlohmann::ordered_json::array({4})));
+    for (const char *written :
+         {R"({"orderId":5.0000000000000001})", R"({"orderIds":[5.0000000000000001]})",
+          R"({"orderIds":["5.0000000000000001", 5e-400, "x", null]})"}) {
+        const std::optional<TJsonPayload> payload = TJsonPayload::Parse(written);
+        ASSERT_TRUE(payload.has_value()) << written;
+        Read->EventReceived(*payload);
+    }
     Read->Restored();
     Read->Read();
     ASSERT_EQ(Reads.size(), 1U);
     Answer(true);
-    EXPECT_EQ(Announced, std::vector<double>{4});
+    EXPECT_EQ(Announced, (std::vector<double>{4, 5}));
 }
 
 // A live event left out: the board is noted and read after a short wait, in which the rest of a

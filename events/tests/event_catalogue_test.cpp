@@ -582,6 +582,7 @@ TEST_F(EventCatalogue, MalformedPayloadsTakeTheErrorPathOnce)
         // Ids written with a fraction whose double is whole: another order's id.
         {"ORDER_STATUS_CANCELED_UPDATE", {{"orderId", "@"}}, "5005.0000000000000001"},
         {"ORDER_MEMO_UPDATE", {{"orderId", "@"}}, "\"5.0050000000000000001e3\""},
+        {"ORDER_STATUS_FINISHED_UNTOUCHED_UPDATE", {{"orderIds", {"@"}}}, "5005.0000000000000001"},
         // Deep nesting where an id should be.
         {"ORDER_PHONE_UPDATE", {{"deliveryId", json::parse(deep)}}},
         // A huge string where an id should be.

@@ -50,6 +50,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -326,6 +327,8 @@ private:
 // would stand under the id 0, beside every other such record. False notes the field as the
 // problem of the read (JsonReadProblem). UFendixModel.JsonStream.h.
 [[nodiscard]] bool HoldsItsIds(const TFendixModelBase &ARecord);
+// UFendixModel.JsonStream.h: a record's own rules refused a value of the read.
+void NoteJsonRulesRefusal(const TFendixModelBase &ARecord, const std::exception &AError);
 
 // Reads AJson into ARecord as a whole: into a copy of ARecord first (its FromJson, or
 // MergeFromJson when AMerge), which ARecord takes (TakeContent) only when the read succeeded and
@@ -440,11 +443,12 @@ public:
     // Replaces the content with the records of a JSON array. All or nothing: when an element
     // cannot be read, EInvalidOperation is raised and the list keeps what it had.
     virtual bool FromJson(const json &AList);
-    // The same for a list a server's reply holds: an element whose record holds a value a field
-    // cannot take (JsonReadProblem), or lacks its id (HoldsItsIds), is left out
-    // (NoteJsonReadRefusal names it), and the others are read; any other element that cannot be
-    // read fails the whole read as in FromJson. The records read are taken as a streamed read's
-    // (CommitRead).
+    // The same for a list a server's reply holds, as a streamed read leaves it: an element whose
+    // record holds a value a field cannot take (JsonReadProblem), one its record's own rules
+    // refuse (its FromJson throws: NoteJsonRulesRefusal), or one that lacks its id (HoldsItsIds),
+    // is left out (NoteJsonReadRefusal names it), and the others are read; any other element that
+    // cannot be read fails the whole read as in FromJson. The records read are taken as a
+    // streamed read's (CommitRead).
     bool FromReplyJson(const json &AList);
     bool FromJsonString(const QString &AStr);
     // UTF-8 JSON text, read as a stream straight into new records (no parsed copy of the text);
@@ -742,9 +746,18 @@ bool TFendixModelList<T>::ReadElements(const json &AList, bool ALeavesOutUnreadR
             std::unique_ptr<T> record = NewReadRecord();
             // What a field of this element cannot hold is the element's own (a list read for a
             // record's child leaves the record's problem alone).
-            if (ALeavesOutUnreadRecords)
+            bool isRead = false;
+            if (!ALeavesOutUnreadRecords) {
+                isRead = record->FromJson(element);
+            } else {
                 ResetJsonReadProblem();
-            if (!record->FromJson(element)) {
+                try {
+                    isRead = record->FromJson(element);
+                } catch (const std::exception &E) {
+                    NoteJsonRulesRefusal(*record, E);
+                }
+            }
+            if (!isRead) {
                 if (!ALeavesOutUnreadRecords || JsonReadProblem().isEmpty())
                     throw EInvalidOperation(RegistrationErrorText(record->Namespace()));
                 NoteJsonReadRefusal(JsonReadProblem(), index);

@@ -442,9 +442,9 @@ void NoteUnfitValue(const TFendixModelBase &ARecord, const TField &AField, std::
                        + QStringLiteral("\" cannot hold ") + QString::fromUtf8(AValue);
 }
 
-// A child record's own rules refused a value (its FinishJsonRead threw: a captured value it
-// cannot take), noted as the read's problem when none was noted before.
-void NoteChildRefusal(const TFendixModelBase &ARecord, const std::exception &AError)
+} // namespace
+
+void NoteJsonRulesRefusal(const TFendixModelBase &ARecord, const std::exception &AError)
 {
     if (!tJsonReadProblem.isEmpty())
         return;
@@ -452,8 +452,6 @@ void NoteChildRefusal(const TFendixModelBase &ARecord, const std::exception &AEr
     tJsonReadProblem = ARecord.Namespace() + QStringLiteral(": ")
                        + (own != nullptr ? own->Message() : QString::fromUtf8(AError.what()));
 }
-
-} // namespace
 
 QString JsonReadProblem()
 {
@@ -1151,7 +1149,7 @@ bool TJsonRecordReader::FinishRecord(TFrame &AFrame, bool AIsRoot)
     try {
         return record.FinishJsonRead(AFrame.Outcome);
     } catch (const std::exception &E) {
-        NoteChildRefusal(record, E);
+        NoteJsonRulesRefusal(record, E);
         return false;
     }
 }

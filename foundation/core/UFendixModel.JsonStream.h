@@ -206,6 +206,10 @@ void ReadListJsonValue(TJsonListTarget &ATarget, const TJsonValueText &AValue);
 // exception's text; a caller of a record's FromJson resets it before and reads it after.
 [[nodiscard]] QString JsonReadProblem();
 void ResetJsonReadProblem();
+// A record's own rules refused a value of the read (its FinishJsonRead or FromJson threw: a
+// captured value it cannot take): AError's text, after the record's class, is the read's problem
+// unless one was noted before.
+void NoteJsonRulesRefusal(const TFendixModelBase &ARecord, const std::exception &AError);
 
 // The records that list reads of replies left out on this thread since the last take: how many,
 // and the texts of the first kMaxKeptTexts ("#3 UOrders.TOrder: \"orderId\" cannot hold

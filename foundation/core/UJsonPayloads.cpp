@@ -564,6 +564,15 @@ std::int64_t TJsonPayload::BlockBytes() const
     return FBlock ? FBlock->MemoryBytes() : 0;
 }
 
+std::optional<double> JsonWrittenId(const TJsonPayload &AValue)
+{
+    if (AValue.IsNumber())
+        return IdOfNumberLiteral(AValue.GetNumberText());
+    if (AValue.IsString())
+        return IdOfNumberLiteral(AValue.GetString());
+    return std::nullopt;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TJsonPayloadBuilder
 

@@ -118,6 +118,11 @@ private:
     std::uint32_t FIndex = 0;
 };
 
+// The id a number or a text writes, as it was written (IdOfNumberLiteral: 5005.0000000000000001
+// and 2^53 + 1 are none, whatever double they round to); nothing for anything else. The payload's
+// counterpart of a reply's JsonWrittenId (UFendixModel.JsonStream.h).
+[[nodiscard]] std::optional<double> JsonWrittenId(const TJsonPayload &AValue);
+
 // One node of a block: eight bytes, whatever the value. Its head holds the kind (the low three
 // bits) and flags; its body holds the value or where the value stands in the block's texts:
 // - a boolean: true or false in the head;

@@ -227,7 +227,7 @@ void TAddressSimpleSearchList::ReadAvailableDongAsync(int AStoreId,
         if (request != FAreaReadSerial)
             return true;
         try {
-            FromJson(AResult);
+            FromReplyJson(AResult);
         } catch (const std::exception &e) {
             LoggerHandler().Error(
                 kRestError,

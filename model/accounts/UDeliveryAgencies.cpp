@@ -65,7 +65,7 @@ void TDeliveryAgencyList::InitializeAsync(std::function<void(bool ALoaded)> ADon
                             QStringLiteral("TDeliveryAgencyList.InitializeAsync"));
     op.Variables = nullptr;
     InitializeAgencyCatalogueAsync(
-        this, op, [this](const nlohmann::ordered_json &AResult) { return FromJson(AResult); },
+        this, op, [this](const nlohmann::ordered_json &AResult) { return FromReplyJson(AResult); },
         [this](bool ALoaded) { SetLoaded(ALoaded); }, [this] { ClearList(); }, std::move(ADone));
 }
 
@@ -77,7 +77,7 @@ bool TDeliveryAgencyList::Read(const TOnQueryCompletedRef &AOnCompleted,
                             QStringLiteral("TDeliveryAgencyList.Read"));
     op.Variables = nullptr;
     return RunAgencyCatalogueRead(
-        this, op, [this](const nlohmann::ordered_json &AResult) { return FromJson(AResult); },
+        this, op, [this](const nlohmann::ordered_json &AResult) { return FromReplyJson(AResult); },
         [this](bool ALoaded) { SetLoaded(ALoaded); }, AOnCompleted, AOnError);
 }
 
@@ -88,7 +88,7 @@ void TDeliveryAgencyList::ReadAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryE
                             QStringLiteral("TDeliveryAgencyList.ReadAsync"));
     op.Variables = nullptr;
     RunGqlOperationAsync(
-        this, op, [this](const nlohmann::ordered_json &AResult) { FromJson(AResult); },
+        this, op, [this](const nlohmann::ordered_json &AResult) { FromReplyJson(AResult); },
         std::move(AOnCompleted), std::move(AOnError));
 }
 

@@ -125,11 +125,11 @@ bool TDeliveryAgencyDepositHistory::FromJson(const json &AJson)
         return false;
     const std::string changed = RowsWithNoneIds(*rows);
     if (changed.empty())
-        return FListInfo.FromJson(*rows);
+        return FListInfo.FromReplyJson(*rows);
     // Read as the reply is: its numbers as written.
     const TLiteralJson parsed(changed);
     const TJsonLiteralScope literals(parsed);
-    return FListInfo.FromJson(parsed.Value());
+    return FListInfo.FromReplyJson(parsed.Value());
 }
 
 bool TDeliveryAgencyDepositHistory::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)

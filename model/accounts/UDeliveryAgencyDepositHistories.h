@@ -24,7 +24,8 @@ public:
     [[nodiscard]] const TDeliveryAgencyDepositHistoryDetails &listInfo() const { return FListInfo; }
 
     // Reads {"meta": {...}, "rows": [...]} without clearing first: no "meta" empties the record;
-    // no "rows" keeps the previous rows.
+    // no "rows" keeps the previous rows. A row holding a value its fields cannot take (an id
+    // written with a fraction) is left out, noted for the reply's log line (FromReplyJson).
     bool FromJson(const json &AJson) override;
     bool FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp) override;
     void Clear() override;

@@ -55,7 +55,7 @@ void TForgotLoginIdList::FindAsync(const QString &AQueryId, const QString &ALabe
         this, op,
         [this](const nlohmann::ordered_json &AResult) {
             try {
-                FromJson(AResult);
+                FromReplyJson(AResult);
                 SortByLastLogin();
             } catch (...) {
                 ClearList();

@@ -126,7 +126,7 @@ void TNoticeList::ReadBannerNoticesAsync(int AStoreId, TOnQueryCompletedRef AOnC
     RunGqlOperationAsync(
         this, op,
         [this](const json &AResult) {
-            FromJson(AResult);
+            FromReplyJson(AResult);
             Sort(QStringLiteral("createdAt"), false);
         },
         std::move(AOnCompleted), std::move(AOnError));
@@ -170,7 +170,7 @@ void TNoticeList::ReadPage(const json &APage)
     if (!APage.is_object())
         throw EConvertError(QStringLiteral("the notice page is not an object"));
     if (const auto rows = APage.find("rows"); rows != APage.end() && !rows->is_null())
-        FromJson(*rows);
+        FromReplyJson(*rows);
     if (const auto last = APage.find("lastNoticeId"); last != APage.end() && !last->is_null()) {
         const std::optional<int> value = ReplyInt(*last, false);
         if (!value)

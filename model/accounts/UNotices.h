@@ -120,7 +120,8 @@ public:
                                                               const QStringList &ASortFields,
                                                               const std::vector<bool> &AAscends);
     // Reads a page reply ({"rows", "lastNoticeId", "meta"}); throws on a reply it cannot read,
-    // keeping what was read before the fault.
+    // keeping what was read before the fault. A notice holding a value its fields cannot take is
+    // left out, noted for the reply's log line (FromReplyJson).
     void ReadPage(const nlohmann::ordered_json &APage);
 
 private:

@@ -72,7 +72,7 @@ void TOrderAgencyList::InitializeAsync(std::function<void(bool ALoaded)> ADone)
                             QStringLiteral("TOrderAgencyList.InitializeAsync"));
     op.Variables = nullptr;
     InitializeAgencyCatalogueAsync(
-        this, op, [this](const nlohmann::ordered_json &AResult) { return FromJson(AResult); },
+        this, op, [this](const nlohmann::ordered_json &AResult) { return FromReplyJson(AResult); },
         [this](bool ALoaded) { SetLoaded(ALoaded); }, [this] { ClearList(); }, std::move(ADone));
 }
 
@@ -84,7 +84,7 @@ bool TOrderAgencyList::ReadOrderAgencies(const TOnQueryCompletedRef &AOnComplete
                             QStringLiteral("TOrderAgencyList.ReadOrderAgencies"));
     op.Variables = nullptr;
     return RunAgencyCatalogueRead(
-        this, op, [this](const nlohmann::ordered_json &AResult) { return FromJson(AResult); },
+        this, op, [this](const nlohmann::ordered_json &AResult) { return FromReplyJson(AResult); },
         [this](bool ALoaded) { SetLoaded(ALoaded); }, AOnCompleted, AOnError);
 }
 
@@ -96,7 +96,7 @@ void TOrderAgencyList::ReadOrderAgenciesAsync(TOnQueryCompletedRef AOnCompleted,
                             QStringLiteral("TOrderAgencyList.ReadOrderAgenciesAsync"));
     op.Variables = nullptr;
     RunGqlOperationAsync(
-        this, op, [this](const nlohmann::ordered_json &AResult) { FromJson(AResult); },
+        this, op, [this](const nlohmann::ordered_json &AResult) { FromReplyJson(AResult); },
         std::move(AOnCompleted), std::move(AOnError));
 }
 

@@ -187,6 +187,6 @@ void TOrderAgencyStoreList::RequestStoresFromOrderAgencyAsync(
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.businessNumber"), ABusinessNumber);
     SetJsonPathValue(op.Variables, QStringLiteral("conditions.ownerName"), ABusinessName);
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
+        this, op, [this](const json &AResult) { FromReplyJson(AResult); }, std::move(AOnCompleted),
         std::move(AOnError));
 }

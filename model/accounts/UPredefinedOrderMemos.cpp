@@ -150,7 +150,7 @@ void TPredefinedOrderMemoList::ReadPredefinedOrderMemosAsync(
         QStringLiteral("TPredefinedOrderMemoList.ReadPredefinedOrderMemosAsync"));
     op.Variables = ReadVariables(AStoreId, AMemoIds, AOrderFields, AAscend);
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
+        this, op, [this](const json &AResult) { FromReplyJson(AResult); }, std::move(AOnCompleted),
         std::move(AOnError));
 }
 

@@ -53,7 +53,7 @@ void TStorePredefinedRiderMessages::ReadStorePredefinedRiderMessagesAsync(
     RunGqlOperationAsync(
         this, op,
         [this](const json &AResult) {
-            FromJson(AResult);
+            FromReplyJson(AResult);
             Sort(QStringLiteral("sort"), true);
         },
         std::move(AOnCompleted), std::move(AOnError));
@@ -83,7 +83,7 @@ void TStorePredefinedRiderMessages::CreateStoreDefaultPredefinedRiderMessagesAsy
             "TStorePredefinedRiderMessages.CreateStoreDefaultPredefinedRiderMessagesAsync"));
     op.Variables = CreateVariables(AStoreId, AContents);
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
+        this, op, [this](const json &AResult) { FromReplyJson(AResult); }, std::move(AOnCompleted),
         std::move(AOnError));
 }
 

@@ -171,7 +171,7 @@ bool TStoreUserList::ReadReply(const json &AResult, const TGqlErrors &AErrors)
         return false;
     bool read = false;
     try {
-        read = FromJson(AResult);
+        read = FromReplyJson(AResult);
     } catch (...) {
         SortByStatus();
         throw;

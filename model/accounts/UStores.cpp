@@ -437,6 +437,6 @@ void TStoreList::ReadStoresByBusinessNumberAndPhoneAsync(
         QStringLiteral("TStoreList.ReadStoresByBusinessNumberAndPhoneAsync"));
     op.Variables = SearchVariables(AStatus, ABusinessNumber, APhone, AOrderOptions, AAscend);
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
+        this, op, [this](const json &AResult) { FromReplyJson(AResult); }, std::move(AOnCompleted),
         std::move(AOnError));
 }

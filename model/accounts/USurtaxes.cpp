@@ -42,7 +42,7 @@ void TSurtaxList::ReadSurtaxAsync(int AStoreId, TOnQueryCompletedRef AOnComplete
         this, op,
         [this, request](const nlohmann::ordered_json &AResult) {
             if (request == FRequestSerial)
-                FromJson(AResult);
+                FromReplyJson(AResult);
         },
         std::move(AOnCompleted), std::move(AOnError));
 }

@@ -25,6 +25,8 @@ void TTermsAndPolicies::ReadTermsAndPoliciesAsync(TOnQueryCompletedRef AOnComple
     op.QueryId = QStringLiteral("termsAndPolicies.gql");
     op.Label = QStringLiteral("TTermsAndPolicies.ReadTermsAndPoliciesAsync");
     op.RequiresSignIn = false;
+    // All or nothing: the user agrees to the terms shown, so one that cannot be read refuses
+    // the whole reply rather than go unseen.
     RunGqlOperationAsync(
         this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
         std::move(AOnError));

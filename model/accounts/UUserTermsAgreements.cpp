@@ -89,6 +89,6 @@ void TUserTermsAgreements::ReadUserTermsAgreements(TOnQueryCompletedRef AOnCompl
     op.Token = CurrentUser()->GetAccessToken();
     op.Label = QStringLiteral("TUserTermsAgreements.ReadUserTermsAgreements");
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { FromJson(AResult); }, std::move(AOnCompleted),
+        this, op, [this](const json &AResult) { FromReplyJson(AResult); }, std::move(AOnCompleted),
         std::move(AOnError));
 }

@@ -326,7 +326,7 @@ void TUser::ResumeSessionAsync(TOnQueryCompletedRef AOnCompleted, TOnQueryErrorR
         [this](const json &AResult, TGqlErrors &AErrors, QString &) {
             if (AErrors.HasCode(QStringLiteral("AUTHORIZATION_DENY")))
                 return false;
-            const bool read = FStoreUserList->FromJson(AResult);
+            const bool read = FStoreUserList->FromReplyJson(AResult);
             FStoreUserList->SortByStatus();
             if (!read)
                 return false;
@@ -424,7 +424,7 @@ void TUser::UpdateUserAgreementsAsync(const TUserTermsAgreements &AAgreements,
     op.Variables = json::object();
     SetJsonPathArray(op.Variables, QStringLiteral("data"), AAgreements.ToJson());
     RunGqlOperationAsync(
-        this, op, [this](const json &AResult) { FUserTermsAgreements->FromJson(AResult); },
+        this, op, [this](const json &AResult) { FUserTermsAgreements->FromReplyJson(AResult); },
         std::move(AOnCompleted), std::move(AOnError));
 }
 

@@ -136,7 +136,7 @@ void TYogiyoStoreList::RequestYogiyoDeliveryStoresAsync(
                 return Refused(op, QStringLiteral("requestYogiyoDeliveryStores.gql : "), AResult,
                                AErrors, AContent);
             // Read where the reply holds it (a copy would lose the numbers as written).
-            FromJson(*data);
+            FromReplyJson(*data);
             return true;
         }),
         std::move(AOnCompleted), std::move(AOnError));

@@ -2,6 +2,7 @@
 
 #include "UFendixPaint.h"
 #include "ULifetimes.h"
+#include "UPressSettles.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -57,6 +58,8 @@ void TDropDownControl::MouseDown(QMouseEvent *AEvent, bool AIsDoubleClick)
     const int row = FOwnerPanel->RowAt(AEvent->position().toPoint().y());
     QPointer<TDropDownPanel> panel(FOwnerPanel);
     panel->hide();
+    // What stood under the list came under the press: its double press was aimed at the list.
+    TPressSettle::CameUnderLastPress();
     if (panel && AEvent->button() == Qt::LeftButton)
         panel->SelectFilteredItem(row);
 }

@@ -5,6 +5,7 @@
 #include "UFendixPaint.h"
 #include "UGuiThreadCalls.h"
 #include "ULifetimes.h"
+#include "UPressSettles.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -254,6 +255,10 @@ void TFendixDropDownItemsContainer::MouseUp(QMouseEvent *AEvent)
     FAniRect = RowRect(row).translated(0, FPanel->ScrollOffset());
     if (TFendixDropDownControl *box = FPanel->OwnerControl())
         box->SelectDropDownItem(row);
+    // A list the choice closed laid bare what stood under it, where the press went down: its
+    // double press there was aimed at the list.
+    if (guard.IsAlive() && !FPanel->isVisible())
+        TPressSettle::CameUnderLastPress();
 }
 
 void TFendixDropDownItemsContainer::leaveEvent(QEvent *AEvent)

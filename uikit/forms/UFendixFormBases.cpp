@@ -1,6 +1,5 @@
 #include "UFendixFormBases.h"
 
-#include "UAnimationDriver.h"
 #include "UChecks.h"
 #include "ULifetimes.h"
 
@@ -12,6 +11,7 @@
 #include "UFendixScaling.h"
 #include "UFendixScreens.h"
 #include "UFendixStyleApply.h"
+#include "UPressSettles.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -213,10 +213,14 @@ TModalResult TFendixFormBase::ShowModal()
     const QPointer<QWidget> activeBefore = QApplication::activeWindow();
     ++GModalRunCount;
     const auto counted = qScopeGuard([] { --GModalRunCount; });
+    // The window came under the pointer, and when it goes, what it covered comes back under the
+    // press that closed it.
+    const auto laidBare = qScopeGuard([] { TPressSettle::CameUnderLastPress(); });
     QEventLoop loop;
     FModalLoop = &loop;
     show();
     if (guard.IsAlive() && isVisible()) {
+        TPressSettle::Came(this);
         raise();
         activateWindow();
     }
@@ -851,17 +855,18 @@ void TFendixPopupForm::PlaceAfterRescale(const QRect &APrevGeometry)
         back->setGeometry(GlobalRectOf(back->parentWidget()));
 }
 
-bool TFendixPopupForm::DimmingPressCloses() const
-{
-    return FShownAtMs >= 0 && TAnimationDriver::Instance().NowMs() - FShownAtMs >= kDimmingSettleMs;
-}
-
 void TFendixPopupForm::showEvent(QShowEvent *AEvent)
 {
     TFendixFormAnalytic::showEvent(AEvent);
     if (!isVisible())
         return;
-    FShownAtMs = TAnimationDriver::Instance().NowMs();
+    // It came under the pointer, and its dimming over the window beneath: a press there now
+    // (the second of the double press that opened it) was aimed at what stood there before.
+    // Its slide lifts it from below where it comes to rest.
+    TPressSettle::Came(
+        QRegion(geometry().adjusted(0, 0, 0, KitRound(kPopupSlidePx * ScaleFactorOf(this)))), this);
+    if (TPopupBackForm *back = FBackForm; back && back->isVisible())
+        TPressSettle::Came(back);
     FocusOkButton();
     if (KitHost().LowPerformanceMode()) {
         // No fade and no slide: shown at once where it was placed.
@@ -1073,8 +1078,7 @@ bool TPopupBackForm::OverNotice(const QPoint &AGlobal) const
 void TPopupBackForm::mousePressEvent(QMouseEvent *AEvent)
 {
     AEvent->accept();
-    if (FPopupForm && FPopupForm->DimmingPressCloses()
-        && !OverNotice(AEvent->globalPosition().toPoint()))
+    if (FPopupForm && !OverNotice(AEvent->globalPosition().toPoint()))
         FPopupForm->SetModalResult(ModalResults::mrCancel);
 }
 

@@ -389,11 +389,6 @@ public:
     // The fade-in's duration: 0 in low-performance mode; raised to 100 at showing otherwise.
     [[nodiscard]] int DurationMs() const { return FDurationMs; }
     [[nodiscard]] bool IsTransitionRunning() const { return FTransition.IsRunning(); }
-    // A press on the dimming this soon after the popup came (the kit's time) belongs to the
-    // press that opened it, a double press: it is no request to close the popup.
-    static constexpr int kDimmingSettleMs = 500;
-    // Whether a press on the dimming now asks to close the popup.
-    [[nodiscard]] bool DimmingPressCloses() const;
 
 signals:
     // The fade-in has ended (at once in low-performance mode, before the first paint).
@@ -449,7 +444,6 @@ private:
     QColor FBackColor;
     int FDurationMs = 0;
     int FTop = 0;
-    qint64 FShownAtMs = -1; // on the kit's clock; -1 before it showed
     QVariantList FData;
     QList<QObject *> FObjects;
     TAnimatedValue FTransition; // 0 -> 1 over the fade-in

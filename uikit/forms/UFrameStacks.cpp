@@ -2,6 +2,7 @@
 
 #include "UFendixFormBases.h"
 #include "UPageSessions.h"
+#include "UPressSettles.h"
 
 #include <QEvent>
 
@@ -155,6 +156,36 @@ void TFrameStack::OpenTopSession()
         GlobalSession().OpenSession(nullptr, &content->Session());
 }
 
+TFrameStack::TShown TFrameStack::Shown() const
+{
+    const auto shownIn = [](QWidget *AHost) -> QWidget * {
+        if (!AHost)
+            return nullptr;
+        for (QObject *child : AHost->children())
+            if (auto *frame = qobject_cast<TFendixContentFrame *>(child);
+                frame && !frame->isHidden())
+                return frame;
+        return nullptr;
+    };
+    return {shownIn(FParentLeftArea), shownIn(FParentTitleBarArea), shownIn(FParentContentArea)};
+}
+
+void TFrameStack::NoteCame()
+{
+    const TShown now = Shown();
+    const bool changed = now.Left != FLastShown.Left || now.TitleBar != FLastShown.TitleBar
+                         || now.Content != FLastShown.Content;
+    FLastShown = now;
+    if (!changed)
+        return;
+    // Another page: its content was not there to aim at, and what the title bar lays out around
+    // the page's title (the store's name where the back button stood) came under the press that
+    // led here.
+    if (now.Content)
+        TPressSettle::Came(now.Content);
+    TPressSettle::CameUnderLastPress();
+}
+
 void TFrameStack::StackFrame(TFendixContentFrame *ALeftArea, TFendixContentFrame *ATitleBarArea,
                              TFendixContentFrame *AContentArea)
 {
@@ -168,6 +199,7 @@ void TFrameStack::StackFrame(TFendixContentFrame *ALeftArea, TFendixContentFrame
     // With the new set on the stack, the default frames hide too unless the set shows them.
     HideAll();
     ShowSet(*FStack.back());
+    NoteCame();
     OpenTopSession();
 }
 
@@ -197,6 +229,7 @@ bool TFrameStack::RemoveLastFrame()
     FStack.pop_back();
     ++FChangeCount;
     ShowSet(*FStack.back());
+    NoteCame();
     if (OnAfterRemoveFrame) {
         const TOnAfterRemoveFrame after = OnAfterRemoveFrame;
         after(FStack.back().get());

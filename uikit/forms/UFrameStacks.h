@@ -78,6 +78,17 @@ private:
     void WatchHost(QWidget *AHost);
     void FinalizeTopSession();
     void OpenTopSession();
+    // The frame each host area shows now.
+    struct TShown
+    {
+        QPointer<QWidget> Left;
+        QPointer<QWidget> TitleBar;
+        QPointer<QWidget> Content;
+    };
+    [[nodiscard]] TShown Shown() const;
+    // After a page came or went: when an area shows another frame than at the last change, the
+    // new page came under the pointer (a press on it now was aimed at the page before).
+    void NoteCame();
 
     std::vector<std::unique_ptr<TFrameSet>> FStack;
     // Counts every push and pop: a pop checks that its veto answered for the page still on top.
@@ -92,6 +103,7 @@ private:
     // The frames that fill their host now, kept filling it when the host is resized.
     QPointer<QWidget> FFilledLeft;
     QPointer<QWidget> FFilledTitleBar;
+    TShown FLastShown;
 };
 
 // The one frame stack.

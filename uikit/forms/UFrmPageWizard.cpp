@@ -7,6 +7,7 @@
 #include "UFendixKitHost.h"
 #include "UFendixPanels.h"
 #include "UFendixScreens.h"
+#include "UPressSettles.h"
 
 namespace {
 
@@ -174,6 +175,12 @@ void TFrmPageWizard::MovePage(int APrev, int ACurrent, bool AUseTransition)
     FTransition.Finish();
     FPrevPage = FCurrentPage;
     FCurrentPage = FPages[ACurrent];
+    // Another page comes where the one a press left stood: a press on it now (the second of a
+    // double press on "next") was aimed at the page before.
+    if (FCurrentPage != FPrevPage) {
+        TPressSettle::Came(QRegion(PageArea().translated(mapToGlobal(QPoint(0, 0)))), this);
+        TPressSettle::CameUnderLastPress();
+    }
     if (!AUseTransition) {
         FPageIndex = ACurrent;
         ShowOnly(ACurrent, true);

@@ -2,6 +2,7 @@
 
 #include "WindowTests.h"
 
+#include "UFendixButtons.h"
 #include "UFendixDropDownControlBoxes.h"
 #include "UFendixEdits.h"
 
@@ -166,6 +167,39 @@ TEST_F(DropDownBoxes, ItemBoxChoosesByClickAndCloses)
     EXPECT_EQ(Item->SelectedIndex(), 1);
     EXPECT_EQ(Item->Text(), QStringLiteral("금액순"));
     EXPECT_FALSE(Item->DropDownPanel()->isVisible());
+}
+
+// A fast double press on a row of an open list that stands over a button: the first press
+// chooses the row and closes the list, and the second, which lands on the button the list laid
+// bare, presses nothing.
+TEST_F(DropDownBoxes, TheSecondPressOfADoublePressOnARowPressesNothingBeneath)
+{
+    TManualAnimationClock kit;
+    auto *beneath = new TFendixButton(&Form);
+    beneath->setGeometry(20, 260, 240, 44);
+    beneath->show();
+    int pressed = 0;
+    QObject::connect(beneath, &TFendixControl::Clicked, beneath, [&pressed] { ++pressed; });
+    Fill(Item, Twelve());
+    QTest::mouseClick(Item, Qt::LeftButton);
+    ASSERT_TRUE(Item->DropDownPanel()->isVisible());
+    TFendixDropDownItemsContainer *rows = Item->DropDownPanel()->ItemsContainer();
+    int row = 0;
+    QPoint at;
+    for (; row < 8; ++row) {
+        at = rows->mapToGlobal(QPoint(20, KitRound(rows->RowRect(row).center().y())));
+        if (beneath->geometry().contains(Form.mapFromGlobal(at)))
+            break;
+    }
+    ASSERT_LT(row, 8);
+    TDoublePress press(at);
+    press.First();
+    ASSERT_EQ(Item->SelectedIndex(), row);
+    ASSERT_FALSE(Item->DropDownPanel()->isVisible());
+    press.Second();
+    FlushPosted();
+    EXPECT_EQ(pressed, 0);
+    EXPECT_EQ(Item->SelectedIndex(), row);
 }
 
 TEST_F(DropDownBoxes, ItemBoxIndexEdges)

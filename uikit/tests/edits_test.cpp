@@ -1,5 +1,6 @@
 #include "support/EditTestSupport.h"
 
+#include "UFendixButtons.h"
 #include "UFendixDropDownBoxes.h"
 #include "UFendixEditInputs.h"
 #include "UFendixEdits.h"
@@ -230,6 +231,39 @@ TEST_F(Edits, TypingFiltersTheSuggestionsAndKeysChooseARow)
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(panel->SelectedIndex(), 3);
     EXPECT_TRUE(Edit->InnerEdit()->hasFocus());
+}
+
+// A fast double press on a suggestion over a button: the first press takes the suggestion and
+// closes the list, and the second, which lands on the button the list laid bare, presses nothing.
+TEST_F(Edits, TheSecondPressOfADoublePressOnASuggestionPressesNothingBeneath)
+{
+    TManualAnimationClock kit;
+    auto *beneath = new TFendixButton(&Form);
+    beneath->setGeometry(20, 120, 240, 40);
+    beneath->show();
+    beneath->raise();
+    int pressed = 0;
+    QObject::connect(beneath, &TFendixControl::Clicked, beneath, [&pressed] { ++pressed; });
+    MakeSuggestions(
+        {QStringLiteral("Gangnam"), QStringLiteral("Gangseo"), QStringLiteral("Gangdong")});
+    Focus(Edit);
+    QTest::keyClicks(Edit->InnerEdit(), QStringLiteral("G"));
+    TDropDownPanel *panel = Edit->DropDownPanel();
+    ASSERT_TRUE(panel->IsOpened());
+    panel->raise();
+    TDropDownControl *rows = panel->DropDownBox();
+    const QPoint at = beneath->mapToGlobal(QPoint(20, beneath->height() / 2));
+    const int row = panel->RowAt(rows->mapFromGlobal(at).y());
+    ASSERT_GE(row, 0);
+    TDoublePress press(at);
+    press.First();
+    ASSERT_FALSE(panel->isVisible());
+    const QString taken = Edit->Text();
+    ASSERT_FALSE(taken.isEmpty());
+    press.Second();
+    FlushPosted();
+    EXPECT_EQ(pressed, 0);
+    EXPECT_EQ(Edit->Text(), taken);
 }
 
 TEST_F(Edits, TextFromCodeNeverOpensTheSuggestions)

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -252,6 +253,25 @@ TEST(PageWizardOnAMonitor, StandsCentredOnTheChosenMonitor)
         EXPECT_LE(std::abs(placed.center().x() - area.center().x()), 1) << placed.x();
         EXPECT_LE(std::abs(placed.center().y() - area.center().y()), 1) << placed.y();
     }
+}
+
+// A fast double press on a page's button that moves the wizard on (without a slide): the
+// second press lands on the next page, which came under it, and presses nothing there.
+TEST_F(PageWizard, TheSecondPressOfADoublePressOnNextPressesNothingOnTheNextPage)
+{
+    int pressed = 0;
+    for (auto [page, next] : {std::pair{A, B}, std::pair{B, C}})
+        QObject::connect(page->Button, &TFendixControl::Clicked, Wizard.get(),
+                         [this, next = next, &pressed] {
+                             ++pressed;
+                             Wizard->MovePage(next, false);
+                         });
+    TDoublePress press(A->Button->mapToGlobal(A->Button->rect().center()));
+    press.First();
+    ASSERT_EQ(Wizard->CurrentPage(), B);
+    press.Second();
+    EXPECT_EQ(Wizard->CurrentPage(), B);
+    EXPECT_EQ(pressed, 1);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "UFendixButtons.h"
 #include "UFendixDropDownControlBoxes.h"
 #include "UFendixFormBases.h"
+#include "UPressSettles.h"
 
 #include <QApplication>
 #include <QTest>
@@ -174,7 +175,7 @@ TEST_F(Popups, PressOnTheDimmedAreaCancelsButNotTheSecondPressOfTheOpeningOne)
         const QPoint at = back->mapFromGlobal(Parent.Button->mapToGlobal(QPoint(5, 5)));
         QTest::mouseDClick(back->windowHandle(), Qt::LeftButton, {}, at);
         openAfter.push_back(APopup->ModalResult() == ModalResults::mrNone);
-        Step(TFendixPopupForm::kDimmingSettleMs - 10);
+        Step(TPressSettle::kPressSettleMs - 10);
         QTest::mouseClick(back->windowHandle(), Qt::LeftButton, {}, at);
         openAfter.push_back(APopup->ModalResult() == ModalResults::mrNone);
         Step(10);
@@ -195,8 +196,7 @@ TEST_F(Popups, TheDimmedParentTakesNoInputWhileThePopupDoes)
     WhileRunning([&](TAskPopup *APopup) {
         QTest::mouseClick(Parent.windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
         EXPECT_EQ(parentClicks, 0);
-        QTest::mouseClick(APopup->windowHandle(), Qt::LeftButton, {},
-                          APopup->Ok->geometry().center());
+        ClickWindowAt(APopup->windowHandle(), APopup->Ok->geometry().center());
     });
     EXPECT_EQ(TFendixPopupForm::ExecuteWith<TAskPopup>(&Parent, &Parent), ModalResults::mrOk);
     EXPECT_EQ(parentClicks, 0);

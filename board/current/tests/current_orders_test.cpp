@@ -9,6 +9,7 @@
 #include "ManualDueClock.h"
 #include "UAgenciesDataHandlers.h"
 #include "UDeliveryAgencies.h"
+#include "UFendixButtons.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFendixScrollBoxes.h"
@@ -520,8 +521,8 @@ TEST_F(CurrentOrdersTest, AFullReadLeavesEachShownOrderOnItsCard)
         [&](UmShowCurrentOrderDetail &AMessage) { opened.push_back(AMessage.OrderId); });
     // The store presses the new order once it has stood a moment (a press just as it came was
     // aimed at the order that stood there before).
-    due.Advance(TFrameOrderDetail::kPressSettleMs);
     const QPoint onTop = shown.front().second->mapTo(Page.get(), QPoint(400, 30));
+    LetSettle(window->mapToGlobal(onTop));
     QTest::mousePress(window, Qt::LeftButton, {}, onTop);
     Load(board);
     Page->RefreshOrders(Orders.get(), 0);
@@ -531,6 +532,168 @@ TEST_F(CurrentOrdersTest, AFullReadLeavesEachShownOrderOnItsCard)
         EXPECT_EQ(group->CardOfOrder(i), shown[static_cast<std::size_t>(i)].second) << i;
         EXPECT_EQ(group->CardOfOrder(i)->Order()->GetOrderId(), shown[i].first) << i;
     }
+}
+
+// What moves the board's list under a still pointer, by itself: the board before and after, and
+// where the store aims (a point of one order's card, from the card's top).
+struct TListChangeCase
+{
+    const char *Name;
+    json Before;
+    json After;
+    double AimedAt;
+    int AimY;
+};
+
+json Waiting(double AId, int AMinute, const json &AMore = json::object())
+{
+    return OrderJson(With({{"orderId", AId}, {"createdAt", UnixMs(At(11, AMinute))}}, AMore));
+}
+json Receipted(double AId, int AMinute, int ADeliveries)
+{
+    json deliveries = json::array();
+    for (int i = 1; i <= ADeliveries; ++i)
+        deliveries.push_back(Delivery(
+            AId * 10 + i, "ACCEPTED", "AGENCY",
+            i == 1 ? json::object()
+                   : json{{"additionType", "OVERLOAD"}, {"parentDeliveryId", AId * 10 + 1}}));
+    return OrderJson(With(
+        kAccepted,
+        {{"orderId", AId}, {"createdAt", UnixMs(At(11, AMinute))}, {"deliveries", deliveries}}));
+}
+
+void PrintTo(const TListChangeCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class ListChangeUnderThePointer : public CurrentOrdersTest,
+                                  public ::testing::WithParamInterface<TListChangeCase>
+{
+protected:
+    // The board before the change, shown, and the screen point the store aims at.
+    QPoint ShowAndAim()
+    {
+        Kit.Driver.SetJumpToEnd(true);
+        Load(GetParam().Before);
+        MakePage();
+        Page->show();
+        EXPECT_TRUE(ProcessEventsUntil([this] { return Page->windowHandle()->isExposed(); }));
+        Page->RefreshOrders(Orders.get(), 0);
+        Main.On<UmShowCurrentOrderDetail>(
+            [this](UmShowCurrentOrderDetail &AMessage) { Opened.push_back(AMessage.OrderId); });
+        for (G group : {G::ogtWaitingReceipt, G::ogtReceipted}) {
+            TFrameOrderGroup *cards = Page->OrderList()->Group(group);
+            for (int i = 0; i < cards->PoolSize(); ++i) {
+                const TFrameOrderDetail *card = cards->PoolCard(i);
+                if (card->isVisible() && card->Order() != nullptr
+                    && card->Order()->GetOrderId() == GetParam().AimedAt) {
+                    const QPoint at = card->mapToGlobal(QPoint(400, GetParam().AimY));
+                    // The board has stood a while when the store aims.
+                    LetSettle(at);
+                    return at;
+                }
+            }
+        }
+        ADD_FAILURE() << "no card shows order " << GetParam().AimedAt;
+        return {};
+    }
+    // The change: the server's board after it, read in full.
+    void Change()
+    {
+        Load(GetParam().After);
+        Page->RefreshOrders(Orders.get(), 0);
+    }
+    QWindow *Window() const { return Page->windowHandle(); }
+
+    TManualAnimationClock Kit;
+    std::vector<double> Opened;
+};
+
+// The list changed just before the press went down: what stands under the pointer now came
+// there a moment ago, and the store aimed at what stood there before. The press opens nothing.
+TEST_P(ListChangeUnderThePointer, APressJustAfterTheChangeOpensNothing)
+{
+    const QPoint at = ShowAndAim();
+    Change();
+    QTest::mouseClick(Window(), Qt::LeftButton, {}, Window()->mapFromGlobal(at));
+    EXPECT_EQ(Opened, std::vector<double>{});
+    // Once the list has stood a moment, the press opens what it shows there.
+    LetSettle(at);
+    QTest::mouseClick(Window(), Qt::LeftButton, {}, Window()->mapFromGlobal(at));
+    EXPECT_EQ(Opened.size(), 1u);
+}
+
+// The list changed while the press was held: the release opens the order that stood under the
+// pointer when the press went down, or nothing.
+TEST_P(ListChangeUnderThePointer, APressHeldAcrossTheChangeOpensThePressedOrderOrNothing)
+{
+    const QPoint at = ShowAndAim();
+    QTest::mousePress(Window(), Qt::LeftButton, {}, Window()->mapFromGlobal(at));
+    Change();
+    QTest::mouseRelease(Window(), Qt::LeftButton, {}, Window()->mapFromGlobal(at));
+    for (const double opened : Opened)
+        EXPECT_EQ(opened, GetParam().AimedAt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ListChangeUnderThePointer,
+    ::testing::Values(
+        // A new order comes on top and pushes the cards down by one.
+        TListChangeCase{"ANewOrderCameOnTop", json::array({Waiting(1, 57), Waiting(2, 56)}),
+                        json::array({Waiting(3, 58), Waiting(1, 57), Waiting(2, 56)}), 1, 30},
+        // The server rejected the order above: the next one moves up into its place.
+        TListChangeCase{"TheServerRejectedTheOrderAbove",
+                        json::array({Waiting(3, 58), Waiting(1, 57), Waiting(2, 56)}),
+                        json::array({Waiting(1, 57), With(Waiting(3, 58), {{"status", "REJECTED"}}),
+                                     Waiting(2, 56)}),
+                        1, 30},
+        // An order read again sorts above the aimed one.
+        TListChangeCase{"AnOrderSortedAboveIt", json::array({Waiting(1, 57), Waiting(2, 56)}),
+                        json::array({Waiting(1, 57), Waiting(2, 58)}), 1, 30},
+        // The order above took a second delivery: its card grew by the deliveries strip, less
+        // than half a card, and its strip stands where the aimed card's top stood.
+        TListChangeCase{"TheCardAboveGrewByItsDeliveries",
+                        json::array({Receipted(1, 57, 1), Receipted(2, 56, 1)}),
+                        json::array({Receipted(1, 57, 2), Receipted(2, 56, 1)}), 2, 20}),
+    [](const ::testing::TestParamInfo<TListChangeCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
+
+// The pointer rests on the first card's "수락" when a new order comes on top and pushes the cards
+// down: the button that moved away loses its hover look, and the new order's button, now under
+// the pointer, takes it, before the pointer moves again.
+TEST_F(CurrentOrdersTest, TheHoverLookFollowsWhatMovedUnderAStillPointer)
+{
+    TManualAnimationClock kit;
+    kit.Driver.SetJumpToEnd(true);
+    json board = json::array({Waiting(1, 57), Waiting(2, 56)});
+    Load(board);
+    MakePage();
+    Page->show();
+    QWindow *window = Page->windowHandle();
+    ASSERT_TRUE(ProcessEventsUntil([window] { return window->isExposed(); }));
+    Page->RefreshOrders(Orders.get(), 0);
+    TFrameOrderGroup *group = Page->OrderList()->Group(G::ogtWaitingReceipt);
+    const auto buttonOf = [group](int AIndex) {
+        TFrameOrderDetail *card = group->CardOfOrder(AIndex);
+        return card ? card->findChild<TFendixButton *>(QStringLiteral("btnAction")) : nullptr;
+    };
+    TFendixButton *first = buttonOf(0);
+    ASSERT_TRUE(first != nullptr && first->isVisible());
+    const QPoint at = first->mapTo(Page.get(), first->rect().center());
+    QTest::mouseMove(window, at);
+    ASSERT_TRUE(first->IsHovered());
+
+    board.push_back(Waiting(3, 58));
+    Load(board);
+    Page->RefreshOrders(Orders.get(), 0);
+    TFendixButton *under = buttonOf(0);
+    ASSERT_TRUE(under != nullptr && under != first);
+    ASSERT_EQ(under->mapTo(Page.get(), under->rect().center()), at);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(first->IsHovered());
+    EXPECT_TRUE(under->IsHovered());
 }
 
 // Pictures of the board with Korean text, saved in the build folder to be looked at.

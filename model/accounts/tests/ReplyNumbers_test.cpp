@@ -160,10 +160,11 @@ TEST_F(ReplyNumbersTest, EveryReaderTakesTheNumbersAsWritten)
          R"([{"id":1,"orderId":-1,"deliveryId":-1e-400,"memo":1e2},)"
          R"({"id":2,"orderId":9005,"deliveryId":7005,"memo":98765432109876543210}])",
          "1 0 0 1e2;2 9005 7005 98765432109876543210;"},
+        // A row whose id a double loses is left out (with the reply's log line), the page read.
         {"a deposit row's id with a fraction a double loses", TReader::rdDepositHistory,
-         R"([{"id":1,"orderId":-1},{"id":2.0000000000000001,"orderId":9005}])", "refused"},
+         R"([{"id":1,"orderId":-1},{"id":2.0000000000000001,"orderId":9005}])", "1 0 0 ;"},
         {"a deposit row's order id with a fraction a double loses", TReader::rdDepositHistory,
-         R"([{"id":1,"orderId":-1},{"id":2,"orderId":9005.0000000000000001}])", "refused"},
+         R"([{"id":1,"orderId":-1},{"id":2,"orderId":9005.0000000000000001}])", "1 0 0 ;"},
         {"a deposit row of no delivery, written with an exponent", TReader::rdDepositHistory,
          R"([{"id":1,"orderId":9005,"deliveryId":-1e-400}])", "1 9005 0 ;"},
         // The agency account's replies are handed on as written.

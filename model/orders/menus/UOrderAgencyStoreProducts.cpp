@@ -38,6 +38,8 @@ TOnQueryErrorRef WithoutSender(TOnQueryErrorRef AOnError)
     };
 }
 
+// All or nothing: the synchronisation compares the platform's whole menu with the store's, and
+// a product left out would count as one the platform has not.
 template <typename TList>
 void ReadArrayIfPresent(const json &AResult, const char *AKey, TList &AList)
 {

@@ -1,11 +1,13 @@
 #include "CapturingLogger.h"
 #include "UDeliveries.h"
+#include "UFendixModel.JsonStream.h"
 #include "USystemTimes.h"
 #include "support/OrdersTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -121,6 +123,65 @@ TEST(Delivery, AChargeThatIsNotAnIntegerRaises)
     EXPECT_THROW(delivery.FromJson(
                      {{"extraCharges", json::array({{{"type", "AREA"}, {"charge", "a lot"}}})}}),
                  EConvertError);
+}
+
+// A list of deliveries as a reply holds it, read as a stream and element by element from a parsed
+// reply: the delivery in the middle, which its own rules refuse (its charges) or a field cannot
+// hold, is left out with its line for the log, the others read, on either reader alike.
+TEST(DeliveryList, ADeliveryRefusedCostsOnlyItselfOnEveryListReader)
+{
+    struct TCase
+    {
+        const char *Name;
+        const char *Members; // the middle delivery's first members, as written
+        const char *Problem; // in its log line
+    };
+    const TCase cases[] = {
+        {"a charge that is no integer",
+         R"("deliveryId":7002,"extraCharges":[{"type":"AREA","charge":"a lot"}])",
+         "'a lot' is not a valid integer value"},
+        {"a charge with a fraction", R"("deliveryId":7002,"extraCharges":[{"charge":1.5}])",
+         "'1.5' is not a valid integer value"},
+        {"charges that are no array", R"("deliveryId":7002,"extraCharges":"x")", "extraCharges"},
+        {"an id with a fraction a double loses", R"("deliveryId":7002.0000000000000001)",
+         "\"deliveryId\" cannot hold 7002.0000000000000001"},
+    };
+    const auto deliveryText = [](double AId, const std::string &AMembers) {
+        json delivery = DeliveryJson(AId, "ALLOCATED", kAt1000, {{"orderId", 5001}});
+        std::string text = delivery.dump();
+        if (!AMembers.empty()) {
+            delivery.erase("deliveryId");
+            text = delivery.dump();
+            text.insert(1, AMembers + ",");
+        }
+        return text;
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string text = "[" + deliveryText(7001, "") + "," + deliveryText(0, c.Members)
+                                 + "," + deliveryText(7003, "") + "]";
+        for (const bool isStream : {true, false}) {
+            SCOPED_TRACE(isStream ? "as a stream" : "element by element");
+            (void)TakeJsonReadRefusals();
+            TDeliveryList list;
+            if (isStream) {
+                ASSERT_NO_THROW(ReadListJsonText(*list.JsonTarget(), text));
+            } else {
+                const TLiteralJson parsed(text);
+                const TJsonLiteralScope literals(parsed);
+                ASSERT_NO_THROW(list.FromReplyJson(parsed.Value()));
+            }
+            ASSERT_EQ(list.Count(), 2);
+            EXPECT_EQ(list[0]->GetDeliveryId(), 7001);
+            EXPECT_EQ(list[1]->GetDeliveryId(), 7003);
+            const TJsonReadRefusals refusals = TakeJsonReadRefusals();
+            ASSERT_EQ(refusals.Count, 1);
+            EXPECT_TRUE(refusals.Texts[0].startsWith(QStringLiteral("#1 UDeliveries.TDelivery: ")))
+                << refusals.Texts[0].toStdString();
+            EXPECT_TRUE(refusals.Texts[0].contains(QString::fromUtf8(c.Problem)))
+                << refusals.Texts[0].toStdString();
+        }
+    }
 }
 
 TEST(Delivery, ANewDeliveryIsCreatedNowAndUnedited)
