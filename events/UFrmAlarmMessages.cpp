@@ -13,6 +13,7 @@
 #include "UHistoryHandlers.h"
 #include "UNotificationIcons.h"
 #include "UNotificationPresentations.h"
+#include "UPressSettles.h"
 #include "UUsers.h"
 
 #include <QApplication>
@@ -238,7 +239,7 @@ void TFrmAlarmMessage::AppearAlarm(int ATop)
     const int parentWidth = parentWidget() ? parentWidget()->width() : width();
     const QPoint target(AlarmLayout::Position(0, parentWidth, Scale()).x(), ATop);
     // It may come where staff are about to press: their press goes beneath for a moment.
-    FPresses.SettleFor(kPressSettleMs);
+    FPresses.SettleFor(TPressSettle::kPressSettleMs);
     show();
     RaiseNotice(this);
     if (KitHost().LowPerformanceMode()) {
@@ -605,7 +606,7 @@ void TAlarmMessages::RemoveAlarm(const QString &AAlarmId, const QString &AIdenti
         if (!FLastPlace)
             FLastPlace = new TNoticeLastPlace(FMainForm);
         FLastPlace->Hold(alarm->geometry());
-        FLastPlace->Release(TFrmAlarmMessage::kPressSettleMs);
+        FLastPlace->Release(TPressSettle::kPressSettleMs);
     }
     Take(alarm);
     alarm->OnAlarmClosed = nullptr;

@@ -33,8 +33,6 @@ class TFrmAlarmMessage final : public TFendixFormBase
     Q_OBJECT
 public:
     static constexpr int kCloseWidth = 71;
-    // From its coming: a press so soon after was aimed at what lies beneath, and goes there.
-    static constexpr int kPressSettleMs = 750;
 
     TFrmAlarmMessage(QWidget *AParentForm, const TAlarmParams &AParams);
     ~TFrmAlarmMessage() override;

@@ -14,6 +14,7 @@
 #include "UHistoryHandlers.h"
 #include "UNotificationIcons.h"
 #include "UOrderAgencies.h"
+#include "UPressSettles.h"
 #include "UUsers.h"
 
 #include <QCoreApplication>
@@ -453,7 +454,7 @@ void TFrmStatusMessage::Show(const TDeliveryStatusModalQueueEvent &AEvent, int A
     move(left, y());
     PlaceAt(FSlide.StartTop());
     FillContent(AEvent);
-    FPresses.SettleFor(kPressSettleMs);
+    FPresses.SettleFor(TPressSettle::kPressSettleMs);
     show();
     RaiseNotice(this);
     FSlide.Start();
@@ -607,7 +608,7 @@ void TFrmStatusMessage::Finish()
     FPresses.LetThrough();
     hide();
     if (FLastPlace)
-        FLastPlace->Release(kPressSettleMs);
+        FLastPlace->Release(TPressSettle::kPressSettleMs);
     TFrmAdditionalStatusMessage::HideFrame();
     if (TDeliveryStatusModalQueueHandler *queue = FQueue)
         queue->Dequeue();

@@ -98,11 +98,11 @@ protected:
 // It arrives while staff work, so it never turns their press into its own: it is a child of the
 // main window (above the page, beneath every popup window of the program, placed by the main
 // window's own geometry whatever the window system does), and while it rises and for
-// kPressSettleMs after, a press on it goes to what lies beneath, where it was aimed. A press
-// that began before it came completes where it began. As it goes (its five seconds ended, or it
-// was closed or clicked), a press on the place where it stood does nothing, while it sinks and for
-// kPressSettleMs after it has gone: it was aimed at the strip, not at what its going uncovers.
-// It stands beneath the drop-down lists open in the main window.
+// TPressSettle::kPressSettleMs after, a press on it goes to what lies beneath, where it was aimed.
+// A press that began before it came completes where it began. As it goes (its five seconds ended,
+// or it was closed or clicked), a press on the place where it stood does nothing, while it sinks
+// and for TPressSettle::kPressSettleMs after it has gone: it was aimed at the strip, not at what
+// its going uncovers. It stands beneath the drop-down lists open in the main window.
 //
 // One strip for the main window, made on its first popup and kept (FreeStatus frees it). Never
 // focused. The slides run on the kit's animation driver, the five seconds and the settle time on
@@ -116,8 +116,6 @@ public:
     static constexpr int kShowDurationMs = 5000;
     static constexpr int kTransitionDurationMs = 150;
     static constexpr int kFinalGap = 16; // above the main window's bottom edge, when shown
-    // From its coming, its rise included: a press so soon after was aimed at what lies beneath.
-    static constexpr int kPressSettleMs = 750;
 
     explicit TFrmStatusMessage(QWidget *AMain);
     ~TFrmStatusMessage() override;

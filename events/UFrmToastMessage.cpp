@@ -5,6 +5,7 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UNotificationIcons.h"
+#include "UPressSettles.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -136,7 +137,7 @@ void TFrmToastMessage::ShowToast(QWidget *AParentForm, const QString &AMessage, 
     toast->FMessage = AMessage;
     // The place of a toast going as this one comes: its settle time runs from now.
     if (toast->FLastPlace && toast->FLastPlace->IsHolding())
-        toast->FLastPlace->Release(kPressSettleMs);
+        toast->FLastPlace->Release(TPressSettle::kPressSettleMs);
     toast->StandIn(host);
     TNotificationSlide &slide = toast->FSlide;
     slide.DockInside(host);
@@ -148,7 +149,7 @@ void TFrmToastMessage::ShowToast(QWidget *AParentForm, const QString &AMessage, 
     toast->hide();
     toast->setGeometry(slide.FormLeft(), slide.StartTop(), slide.FormWidth(), toast->FHeight);
     toast->PlaceAt(toast->y());
-    toast->FPresses.SettleFor(kPressSettleMs);
+    toast->FPresses.SettleFor(TPressSettle::kPressSettleMs);
     toast->show();
     RaiseNotice(toast);
 }
@@ -289,5 +290,5 @@ void TFrmToastMessage::Finish()
 {
     hide();
     if (FLastPlace)
-        FLastPlace->Release(kPressSettleMs);
+        FLastPlace->Release(TPressSettle::kPressSettleMs);
 }

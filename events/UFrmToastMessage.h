@@ -25,11 +25,11 @@ enum class TToastType { totInfo, totWarning };
 // is a popup itself, it stands in that popup's dimming at the bottom edge of the window the popup
 // dims: above the dimmed page, where it reads, and beneath the popup, whose controls it never
 // covers; its text keeps to the part of its strip the popup leaves free. When that popup goes,
-// the toast stays where it stands, in the window beneath. For its first kPressSettleMs a press on
-// it goes to what lies beneath (it was aimed there); once it stood, a press on it is its own (a
-// click on its text sends it away). As it goes, a press on the place where it stood does nothing,
-// while it sinks and for kPressSettleMs after: it was aimed at the toast, not at what its going
-// uncovers.
+// the toast stays where it stands, in the window beneath. For its first
+// TPressSettle::kPressSettleMs a press on it goes to what lies beneath (it was aimed there); once
+// it stood, a press on it is its own (a click on its text sends it away). As it goes, a press on
+// the place where it stood does nothing, while it sinks and for TPressSettle::kPressSettleMs after:
+// it was aimed at the toast, not at what its going uncovers.
 //
 // There is at most one toast in the process; it keeps the durations and opacity of the call that
 // made it (the program always passes 2000 ms, 150 ms and 255; tests pass short ones) and is freed
@@ -43,9 +43,6 @@ public:
     static constexpr int kDefaultShowDurationMs = 2000;
     static constexpr int kDefaultTransitionDurationMs = 150;
     static constexpr quint8 kDefaultMaxAlpha = 255;
-    // From its coming, its rise included: a press so soon after was aimed at what lies beneath.
-    // The same time after it went: a press there was aimed at it.
-    static constexpr int kPressSettleMs = 750;
 
     // Made by ShowToast only (public for the form base's creation sequence), in AHost.
     TFrmToastMessage(QWidget *AHost, int AShowDuration, int ATransitionDuration, quint8 AMaxAlpha);

@@ -20,6 +20,7 @@
 #include "UFrmStatusMessage.h"
 #include "UFrmToastMessage.h"
 #include "UHistoryHandlers.h"
+#include "UPressSettles.h"
 #include "UTypes.Messages.h"
 
 #include <QApplication>
@@ -191,8 +192,6 @@ class FootNoticePresses : public NotificationWindows,
 {
 };
 
-static_assert(TFrmToastMessage::kPressSettleMs == TFrmStatusMessage::kPressSettleMs);
-
 TEST_P(FootNoticePresses, APressGoesWhereItWasAimed)
 {
     const bool toast = std::get<0>(GetParam()) == TFootNotice::Toast;
@@ -254,7 +253,7 @@ TEST_P(FootNoticePresses, APressGoesWhereItWasAimed)
         Kit.Clock.Step(20, 20);
         ASSERT_FALSE(notice->isVisible());
         if (c.Going == TGoing::WentAWhileAgo)
-            Due.Advance(TFrmStatusMessage::kPressSettleMs);
+            Due.Advance(TPressSettle::kPressSettleMs);
         break;
     }
     if (!pressed) {
@@ -274,7 +273,7 @@ TEST_P(FootNoticePresses, APressGoesWhereItWasAimed)
     delete button;
 }
 
-constexpr int kStood = TFrmStatusMessage::kPressSettleMs;
+constexpr int kStood = TPressSettle::kPressSettleMs;
 
 const TPressCase kPressCases[] = {
     {"BegunBeforeItCame", true, 0, TGoing::Stands, true, false},
@@ -359,7 +358,7 @@ TEST_P(NoticesOverAnOpenList, TheListStandsAboveTheNotice)
     }
     Kit.Clock.Step(20, 30);
     // Stood past its first moments, it takes the presses on it.
-    Due.Advance(TFrmStatusMessage::kPressSettleMs);
+    Due.Advance(TPressSettle::kPressSettleMs);
     ASSERT_TRUE(notice->isVisible());
     ASSERT_TRUE(list->isVisible());
     const QRect noticeRect(Main.mapFromGlobal(notice->mapToGlobal(QPoint(0, 0))), notice->size());
@@ -436,7 +435,7 @@ TEST_P(ToastsWithAPopupOpen, StandBeneathThePopupWhereTheyRead)
         TFrmToastMessage::ShowToast(dockedToThePopup ? static_cast<QWidget *>(APopup) : nullptr,
                                     text, TToastType::totWarning);
         Kit.Clock.Step(20, 20);
-        Due.Advance(TFrmToastMessage::kPressSettleMs);
+        Due.Advance(TPressSettle::kPressSettleMs);
         TFrmToastMessage *toast = TFrmToastMessage::Instance();
         ASSERT_NE(toast, nullptr);
         ASSERT_EQ(toast->Phase(), TFrmToastMessage::TPhase::Shown);
@@ -524,7 +523,7 @@ TEST_F(NotificationWindows, AStatusPopupStandsAsItWasWhenTheWindowComesBackFromT
     EXPECT_EQ(popup->Title()->Text(), QStringLiteral("배차 완료"));
     EXPECT_EQ(popup->Message()->Text(), QStringLiteral("주문 91"));
     EXPECT_TRUE(popup->Message()->isVisible());
-    Due.Advance(TFrmStatusMessage::kPressSettleMs);
+    Due.Advance(TPressSettle::kPressSettleMs);
     ClickOn(popup->Message());
     EXPECT_EQ(opened, std::vector<double>{91});
 }
@@ -692,7 +691,7 @@ TEST_F(NotificationWindows, TheAlarmColumnFoldsOutOfTheWayOfStaffsWork)
         EXPECT_TRUE(alarms.Alarm(i)->isVisible());
     EXPECT_FALSE(alarms.Alarm(0)->Time()->Text().isEmpty());
     // Once it has stood a moment, an alarm takes its own presses.
-    Due.Advance(TFrmAlarmMessage::kPressSettleMs);
+    Due.Advance(TPressSettle::kPressSettleMs);
     EXPECT_TRUE(alarms.Alarm(0)->TakesPresses());
 
     // The focus into the box under the column folds it; a new alarm then arrives folded.
@@ -791,7 +790,7 @@ TEST_F(NotificationWindows, APressOnAnAlarmThatWentByItselfReachesNoOtherAlarm)
     alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_CLOSED", "qorvan", "닫힘"));
     alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_CLOSED", "sennit", "닫힘"));
     Kit.Clock.Step(20, 30);
-    Due.Advance(TFrmAlarmMessage::kPressSettleMs);
+    Due.Advance(TPressSettle::kPressSettleMs);
     ASSERT_EQ(alarms.Count(), 2);
     // Where staff aim: the newest alarm's body.
     const QPoint at = alarms.Alarm(0)->Body()->mapToGlobal(QPoint(20, 20));
@@ -813,7 +812,7 @@ TEST_F(NotificationWindows, APressOnAnAlarmThatWentByItselfReachesNoOtherAlarm)
     EXPECT_EQ(alarms.Count(), 1);
     EXPECT_FALSE(alarms.IsFolded());
 
-    Due.Advance(TFrmAlarmMessage::kPressSettleMs);
+    Due.Advance(TPressSettle::kPressSettleMs);
     press();
     ProcessEventsUntil([&] { return !agencies.empty(); }, 5000);
     EXPECT_EQ(agencies, std::vector<QString>{QStringLiteral("qorvan")});
