@@ -184,7 +184,9 @@ private:
     IFendixScreens *FPrevious;
 };
 
-// The animation driver on a hand-stepped clock, its timer off, for the object's lifetime.
+// The animation driver on a hand-stepped clock, its timer off, for the object's lifetime. It
+// starts at 1000 ms, or later than the last such clock stopped by more than the kit's settle time
+// (TPressSettle), which judges on it.
 class TManualAnimationClock
 {
 public:
@@ -440,6 +442,9 @@ void ClickDimming(TFendixPopupForm *APopup);
 // sends it).
 void PressWindowAt(QWindow *AWindow, QPoint AGlobal);
 void ReleaseWindowAt(QWindow *AWindow, QPoint AGlobal);
+// The same press made at once, as something comes or goes at AGlobal: the place is not let
+// settle first (LetSettle), so that the kit's judge sees it as staff's press in that moment.
+void PressWindowAtOnce(QWindow *AWindow, QPoint AGlobal);
 // A fast double press with the left button at the screen point AGlobal, as staff make one: two
 // clicks 70 ms apart on the window system's clock, the second a double click of the first. The
 // test runs what the first click leads to in between (a page that replaced the one pressed, a
