@@ -375,7 +375,6 @@ TAlarmMessages::TAlarmMessages(QWidget *AMainForm, std::function<int()> ACurrent
 TAlarmMessages::~TAlarmMessages()
 {
     ClearAlarm();
-    delete FLastPlace.data();
     // The counter was made for this window (its scale and style set): it goes with it, so that
     // the next main window makes its own.
     TFrmAdditionalAlarmMessages::FreeFrame();
@@ -452,10 +451,10 @@ bool TAlarmMessages::eventFilter(QObject *AWatched, QEvent *AEvent)
         && !FFolded && !FList.empty() && FMainForm && AWatched->isWidgetType()) {
         const auto *widget = static_cast<const QWidget *>(AWatched);
         // A press or the wheel: staff work on the page (a press on the place of an alarm that
-        // went was aimed at the column). The focus: only into a box the column covers.
-        if (type != QEvent::FocusIn
-                ? widget->window() == FMainForm && !IsAlarm(widget) && widget != FLastPlace
-                : CoversTyping(widget))
+        // just went reaches no widget: see NoticeLeaves). The focus: only into a box the column
+        // covers.
+        if (type != QEvent::FocusIn ? widget->window() == FMainForm && !IsAlarm(widget)
+                                    : CoversTyping(widget))
             Fold();
     }
     if (AWatched == FMainForm && !FList.empty()) {
@@ -602,12 +601,8 @@ void TAlarmMessages::RemoveAlarm(const QString &AAlarmId, const QString &AIdenti
         return;
     const auto index =
         static_cast<int>(std::find(FList.begin(), FList.end(), alarm) - FList.begin());
-    if (alarm->isVisible() && FMainForm) {
-        if (!FLastPlace)
-            FLastPlace = new TNoticeLastPlace(FMainForm);
-        FLastPlace->Hold(alarm->geometry());
-        FLastPlace->Release(TPressSettle::kPressSettleMs);
-    }
+    if (alarm->isVisible() && FMainForm)
+        NoticeLeaves(FMainForm, alarm->geometry());
     Take(alarm);
     alarm->OnAlarmClosed = nullptr;
     alarm->CloseAlarm(false);

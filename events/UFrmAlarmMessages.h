@@ -210,6 +210,4 @@ private:
     std::function<int()> FColumnRoom;
     int FReportedHeight = 0;
     bool FFolded = false;
-    // Where an alarm that went by itself stood, for its last moments (made at the first).
-    QPointer<TNoticeLastPlace> FLastPlace;
 };

@@ -377,7 +377,6 @@ TFrmStatusMessage::TFrmStatusMessage(QWidget *AMain)
 TFrmStatusMessage::~TFrmStatusMessage()
 {
     FSlide.Stop();
-    delete FLastPlace.data();
 }
 
 namespace {
@@ -591,9 +590,8 @@ void TFrmStatusMessage::Leaving()
         return;
     // Where it stood shown: a press aimed at it may come a moment after it began to sink.
     const int top = main->mapFromGlobal(QPoint(0, FSlide.FormBottom() - FSlide.Rise())).y();
-    if (!FLastPlace)
-        FLastPlace = new TNoticeLastPlace(main);
-    FLastPlace->Hold(QRect(QPoint(FLeft, top), size()));
+    FLeftPlace = QRect(QPoint(FLeft, top), size());
+    NoticeLeaves(main, FLeftPlace);
     FPresses.LetThrough();
 }
 
@@ -607,8 +605,8 @@ void TFrmStatusMessage::Finish()
     FSlide.SetHidden();
     FPresses.LetThrough();
     hide();
-    if (FLastPlace)
-        FLastPlace->Release(TPressSettle::kPressSettleMs);
+    // Its place was left while it sank: a press there now was aimed at it too.
+    NoticeLeaves(parentWidget(), FLeftPlace);
     TFrmAdditionalStatusMessage::HideFrame();
     if (TDeliveryStatusModalQueueHandler *queue = FQueue)
         queue->Dequeue();
@@ -622,8 +620,6 @@ void TFrmStatusMessage::Discard()
     popup->FSlide.SetHidden();
     popup->FPresses.LetThrough();
     popup->hide();
-    if (popup->FLastPlace)
-        popup->FLastPlace->Clear();
     TFrmAdditionalStatusMessage::HideFrame();
 }
 

@@ -190,7 +190,7 @@ private:
     void PlaceAt(int ATop);
     void MoveBadge();
     void Finish();
-    // It starts to go: the place where it stands takes the presses on it, and it none.
+    // It starts to go: a press on the place where it stands does nothing, and it takes none.
     void Leaving();
     void SetOpacity(double AOpacity);
 
@@ -210,7 +210,7 @@ private:
 
     TNotificationSlide FSlide;
     TNoticePresses FPresses;
-    QPointer<TNoticeLastPlace> FLastPlace; // in the main window, made at the first going
+    QRect FLeftPlace; // where it stood shown as it went, in the main window
     QGraphicsOpacityEffect *FOpacity = nullptr;
     int FLeft = 0; // in the main window
     TDeliveryStatusModalQueueHandler *FQueue = nullptr;

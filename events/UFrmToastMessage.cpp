@@ -109,7 +109,6 @@ TFrmToastMessage::TFrmToastMessage(QWidget *AHost, int AShowDuration, int ATrans
 TFrmToastMessage::~TFrmToastMessage()
 {
     FSlide.Stop();
-    delete FLastPlace.data();
 }
 
 TFrmToastMessage *TFrmToastMessage::Instance()
@@ -136,8 +135,8 @@ void TFrmToastMessage::ShowToast(QWidget *AParentForm, const QString &AMessage, 
     toast->FToastType = AType;
     toast->FMessage = AMessage;
     // The place of a toast going as this one comes: its settle time runs from now.
-    if (toast->FLastPlace && toast->FLastPlace->IsHolding())
-        toast->FLastPlace->Release(TPressSettle::kPressSettleMs);
+    if (toast->Phase() == TPhase::SlidingOut)
+        NoticeLeaves(toast->parentWidget(), toast->FLeftPlace);
     toast->StandIn(host);
     TNotificationSlide &slide = toast->FSlide;
     slide.DockInside(host);
@@ -274,21 +273,15 @@ void TFrmToastMessage::LayOutText()
 
 void TFrmToastMessage::Leaving()
 {
-    QWidget *host = parentWidget();
-    if (host == nullptr)
-        return;
-    if (FLastPlace && FLastPlace->parentWidget() != host)
-        delete FLastPlace.data();
-    if (!FLastPlace)
-        FLastPlace = new TNoticeLastPlace(host);
     // Where it stood shown: a press aimed at it may come a moment after it began to sink.
-    FLastPlace->Hold(QRect(x(), FSlide.FormBottom() - FSlide.Rise(), width(), height()));
+    FLeftPlace = QRect(x(), FSlide.FormBottom() - FSlide.Rise(), width(), height());
+    NoticeLeaves(parentWidget(), FLeftPlace);
     FPresses.LetThrough();
 }
 
 void TFrmToastMessage::Finish()
 {
     hide();
-    if (FLastPlace)
-        FLastPlace->Release(TPressSettle::kPressSettleMs);
+    // Its place was left while it sank: a press there now was aimed at it too.
+    NoticeLeaves(parentWidget(), FLeftPlace);
 }

@@ -89,7 +89,7 @@ private:
     // ATop: in its host, as the slide counts.
     void PlaceAt(int ATop);
     void LayOutText();
-    // It starts to go: the place where it stands takes the presses on it, and it none.
+    // It starts to go: a press on the place where it stands does nothing, and it takes none.
     void Leaving();
     void Finish();
 
@@ -97,8 +97,8 @@ private:
     TFendixLabel *lblDesc;
     TNotificationSlide FSlide;
     TNoticePresses FPresses;
-    QPointer<TNoticeLastPlace> FLastPlace; // in its host, made at the first going
-    QPointer<QWidget> FWatched;            // the popup over the dimming it stands in
+    QRect FLeftPlace;           // where it stood shown as it went, in its host
+    QPointer<QWidget> FWatched; // the popup over the dimming it stands in
     QGraphicsOpacityEffect *FOpacity = nullptr;
     bool FMoving = false; // between two hosts: shown and hidden on, not anew
 

@@ -6,7 +6,6 @@
 #include "UNotificationIcons.h"
 #include "UNotificationPresentations.h"
 
-#include <QMouseEvent>
 #include <QPainterPath>
 #include <QRegion>
 
@@ -177,50 +176,6 @@ bool TNoticePresses::Taken() const
 void TNoticePresses::Take(bool ATaken)
 {
     FNotice->setAttribute(Qt::WA_TransparentForMouseEvents, !ATaken);
-}
-
-TNoticeLastPlace::TNoticeLastPlace(QWidget *AParent)
-    : QWidget(AParent), FRelease([this] { Clear(); })
-{
-    setObjectName(QStringLiteral("NoticeLastPlace"));
-    MarkAsNotice(this);
-    setFocusPolicy(Qt::NoFocus);
-    hide();
-}
-
-void TNoticeLastPlace::Hold(const QRect &ARect)
-{
-    FRelease.Stop();
-    setGeometry(ARect);
-    show();
-    RaiseNotice(this);
-}
-
-void TNoticeLastPlace::Release(int AForMs)
-{
-    if (isVisible())
-        FRelease.Start(AForMs);
-}
-
-void TNoticeLastPlace::Clear()
-{
-    FRelease.Stop();
-    hide();
-}
-
-void TNoticeLastPlace::mousePressEvent(QMouseEvent *AEvent)
-{
-    AEvent->accept();
-}
-
-void TNoticeLastPlace::mouseReleaseEvent(QMouseEvent *AEvent)
-{
-    AEvent->accept();
-}
-
-void TNoticeLastPlace::mouseDoubleClickEvent(QMouseEvent *AEvent)
-{
-    AEvent->accept();
 }
 
 TFrmWaitingCount::TFrmWaitingCount(QWidget *AMain) : TFendixFormBase(AMain)

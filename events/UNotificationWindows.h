@@ -115,34 +115,6 @@ private:
     TDueTimer FSettle;
 };
 
-// Where a notice stood as it goes: in its last moments a press there was aimed at the notice and
-// does nothing, neither the notice nor what its going uncovers takes it. A see-through child of
-// the notice's window, above the page and the other notices (beneath the drop-down lists open
-// there, which staff see whole), and no press on a popup's dimming over it closes the popup.
-// Held while the notice goes, then kept for a settle time on the one clock. GUI thread only.
-class TNoticeLastPlace final : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit TNoticeLastPlace(QWidget *AParent);
-
-    // Takes the presses on ARect (in the parent) from now until Release's time has passed.
-    void Hold(const QRect &ARect);
-    // Takes them AForMs more from now, then lets them through again.
-    void Release(int AForMs);
-    // Lets them through at once.
-    void Clear();
-    [[nodiscard]] bool IsHolding() const { return isVisible(); }
-
-protected:
-    void mousePressEvent(QMouseEvent *AEvent) override;
-    void mouseReleaseEvent(QMouseEvent *AEvent) override;
-    void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
-
-private:
-    TDueTimer FRelease;
-};
-
 // A red pill that counts the notifications waiting behind the ones shown ("+n"): the alarm
 // stack's counter under its fifth alarm and the status popup's badge above it, at kAlpha
 // opacity. Each kind is one for the process, made on first use (OneWindow) and kept until freed.

@@ -253,13 +253,13 @@ TEST_P(FootNoticePresses, APressGoesWhereItWasAimed)
         Kit.Clock.Step(20, 20);
         ASSERT_FALSE(notice->isVisible());
         if (c.Going == TGoing::WentAWhileAgo)
-            Due.Advance(TPressSettle::kPressSettleMs);
+            Kit.Clock.Step(TPressSettle::kPressSettleMs);
         break;
     }
     if (!pressed) {
         pressed = WindowOnTopAt(at);
         ASSERT_NE(pressed, nullptr);
-        PressWindowAt(pressed, at);
+        PressWindowAtOnce(pressed, at);
     }
     ReleaseWindowAt(pressed, at);
     ProcessEventsFor(20);
@@ -298,7 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
 // What comes by itself stands beneath a drop-down list open in the main window: the list shows
 // whole over a status popup, an alarm and a toast that came while it was open, and once the notice
 // has stood a moment a press where the list shows is the list's (it chooses the row staff see
-// there), not the notice's.
+// there), not the notice's. So it is as the notice goes by itself: the place it leaves takes no
+// press, but the list's rows over it stood above it and are staff's to press at once.
 enum class TListNotice {
     StatusPopup, // near the bottom edge
     Alarm,       // in the top-right corner
@@ -309,6 +310,7 @@ struct TListCase
 {
     const char *Name;
     TListNotice Notice;
+    bool Goes; // the notice goes by itself just before the press
 };
 
 class NoticesOverAnOpenList : public NotificationWindows,
@@ -374,10 +376,26 @@ TEST_P(NoticesOverAnOpenList, TheListStandsAboveTheNotice)
     TFendixDropDownItemsContainer *rows = list->ItemsContainer();
     const int row = rows->RowAt(rows->mapFrom(&Main, over.center()));
     ASSERT_GE(row, 0);
+    if (GetParam().Goes) {
+        switch (kind) {
+        case TListNotice::StatusPopup:
+            Due.Advance(TFrmStatusMessage::kShowDurationMs);
+            break;
+        case TListNotice::Alarm:
+            alarms.RemoveAlarm(QStringLiteral("ALARMID_DELIVERY_AGENCY_OPENED"),
+                               QStringLiteral("1"));
+            break;
+        case TListNotice::Toast:
+            Due.Advance(TFrmToastMessage::kDefaultShowDurationMs);
+            break;
+        }
+        Kit.Clock.Step(20, 3);
+        ASSERT_TRUE(list->isVisible());
+    }
     const QPoint at = Main.mapToGlobal(over.center());
     QWindow *pressed = WindowOnTopAt(at);
     ASSERT_EQ(pressed, Main.windowHandle());
-    PressWindowAt(pressed, at);
+    PressWindowAtOnce(pressed, at);
     ReleaseWindowAt(pressed, at);
     ProcessEventsFor(20);
     EXPECT_EQ(box->SelectedIndex(), row);
@@ -385,9 +403,12 @@ TEST_P(NoticesOverAnOpenList, TheListStandsAboveTheNotice)
     delete box;
 }
 
-const TListCase kListCases[] = {{"StatusPopup", TListNotice::StatusPopup},
-                                {"Alarm", TListNotice::Alarm},
-                                {"Toast", TListNotice::Toast}};
+const TListCase kListCases[] = {{"StatusPopup", TListNotice::StatusPopup, false},
+                                {"Alarm", TListNotice::Alarm, false},
+                                {"Toast", TListNotice::Toast, false},
+                                {"StatusPopupGoing", TListNotice::StatusPopup, true},
+                                {"AlarmGoing", TListNotice::Alarm, true},
+                                {"ToastGoing", TListNotice::Toast, true}};
 
 INSTANTIATE_TEST_SUITE_P(Notices, NoticesOverAnOpenList, ::testing::ValuesIn(kListCases),
                          NamedCase<TListCase>);
@@ -481,6 +502,51 @@ INSTANTIATE_TEST_SUITE_P(Docked, ToastsWithAPopupOpen, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool> &AInfo) {
                              return std::string(AInfo.param ? "ToThePopup" : "ToTheMainWindow");
                          });
+
+// A strip that goes beneath a popup's dimming: a press on the dimming where it stood, as it goes
+// and a moment after, was aimed at the strip and closes no popup; once that moment has passed, a
+// press there closes the popup as any press on the dimming does.
+TEST_F(NotificationWindows, APressOnTheDimmingWhereAStripWentClosesNoPopup)
+{
+    TDeliveryStatusModalQueueHandler queue;
+    queue.Enqueue(PopupFor(71, TSoundEffectType::sftOrderCreated));
+    Kit.Clock.Step(20, 20);
+    TFrmStatusMessage *strip = TFrmStatusMessage::Instance();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(strip->isVisible());
+    bool stepRan = false;
+    bool closedAtOnce = true;
+    WhenShown<TTallPopup>([&](TTallPopup *APopup) {
+        stepRan = true;
+        // The popup's opening ends, and its dimming has stood a moment.
+        Kit.Clock.Step(20, 10);
+        Kit.Clock.Step(TPressSettle::kPressSettleMs);
+        const QRect place = strip->ScreenRect();
+        const QPoint at(place.left() + 20, place.center().y());
+        // Its time ends: it sinks and goes.
+        Due.Advance(TFrmStatusMessage::kShowDurationMs);
+        Kit.Clock.Step(20, 20);
+        QWindow *pressed = WindowOnTopAt(at);
+        if (strip->isVisible() || APopup->geometry().contains(at) || pressed == nullptr
+            || pressed != APopup->BackForm()->windowHandle()) {
+            ADD_FAILURE() << "the strip did not go, or its place shows no dimming";
+            APopup->SetModalResult(ModalResults::mrAbort);
+            return;
+        }
+        PressWindowAtOnce(pressed, at);
+        ReleaseWindowAt(pressed, at);
+        closedAtOnce = APopup->ModalResult() != ModalResults::mrNone;
+        if (APopup->ModalResult() == ModalResults::mrNone)
+            ClickWindowAt(pressed, pressed->mapFromGlobal(at));
+        // A failed check leaves no popup running.
+        if (APopup->ModalResult() == ModalResults::mrNone)
+            APopup->SetModalResult(ModalResults::mrAbort);
+    });
+    const TModalResult result = TFendixPopupForm::ExecuteWith<TTallPopup>(&Main, nullptr);
+    ASSERT_TRUE(stepRan);
+    EXPECT_FALSE(closedAtOnce);
+    EXPECT_EQ(result, ModalResults::mrCancel);
+}
 
 // The popup stands in the main window, wherever the window stands on the screen: centred on it
 // and inside it, never at the screen's edge.
@@ -803,7 +869,7 @@ TEST_F(NotificationWindows, APressOnAnAlarmThatWentByItselfReachesNoOtherAlarm)
     const auto press = [&at] {
         QWindow *pressed = WindowOnTopAt(at);
         ASSERT_NE(pressed, nullptr);
-        PressWindowAt(pressed, at);
+        PressWindowAtOnce(pressed, at);
         ReleaseWindowAt(pressed, at);
         ProcessEventsFor(20);
     };
@@ -812,7 +878,7 @@ TEST_F(NotificationWindows, APressOnAnAlarmThatWentByItselfReachesNoOtherAlarm)
     EXPECT_EQ(alarms.Count(), 1);
     EXPECT_FALSE(alarms.IsFolded());
 
-    Due.Advance(TPressSettle::kPressSettleMs);
+    Kit.Clock.Step(TPressSettle::kPressSettleMs);
     press();
     ProcessEventsUntil([&] { return !agencies.empty(); }, 5000);
     EXPECT_EQ(agencies, std::vector<QString>{QStringLiteral("qorvan")});

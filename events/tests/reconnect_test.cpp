@@ -17,7 +17,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
-#include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -347,7 +346,8 @@ TEST_F(ReconnectPopup, APressOnItsButtonAsItComesEndsNothing)
             APopup->close();
             return;
         }
-        QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(at));
+        PressWindowAtOnce(window, at);
+        ReleaseWindowAt(window, at);
         endedAtOnce = APopup->ModalResult() != ModalResults::mrNone;
         PressWindowAt(window, at);
         ReleaseWindowAt(window, at);
