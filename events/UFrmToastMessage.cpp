@@ -125,6 +125,13 @@ void TFrmToastMessage::ShowToast(QWidget *AParentForm, const QString &AMessage, 
                       QStringLiteral("A toast has no form to dock to and is not shown"), {});
         return;
     }
+    // It would stand in the form's window: shown later with it, it would tell what is long past.
+    if (!form->isVisible()) {
+        KitHost().Log(TKitLogLevel::Warn, QStringLiteral("TOAST"),
+                      QStringLiteral("A toast's form is not shown and the toast is not either"),
+                      {});
+        return;
+    }
     QWidget *host = ToastHost(form);
     QPointer<TFrmToastMessage> &window = ToastWindow();
     if (!window) {

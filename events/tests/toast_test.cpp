@@ -318,6 +318,21 @@ TEST_F(Toasts, WithoutAFormToDockToNothingIsShown)
     EXPECT_TRUE(Sounds.Played.empty());
 }
 
+// A toast stands in its form's window: for a form that is not shown (the main window hidden as a
+// session ends) it is neither shown nor heard, and it does not come when the form shows later.
+TEST_F(Toasts, ForAFormNotShownNothingIsShownThenOrLater)
+{
+    TToastParentForm hidden;
+    hidden.setGeometry(20, 30, 300, 200);
+    Show(QStringLiteral("주문서를 저장하지 못했습니다."), TToastType::totWarning, &hidden);
+    Clock.Step(10, 15);
+    hidden.show();
+    QApplication::processEvents();
+    Clock.Step(10, 15);
+    EXPECT_TRUE(Toast() == nullptr || !Toast()->isVisible());
+    EXPECT_TRUE(Sounds.Played.empty());
+}
+
 // Where the toast's text goes when a popup hides part of the toast (1100 x 48, a line 20 high):
 // the whole toast, else the free rows when they hold a line, else the wider free side.
 struct TTextRectCase
