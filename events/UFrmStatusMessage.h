@@ -105,8 +105,9 @@ protected:
 // its going uncovers. It stands beneath the drop-down lists open in the main window.
 //
 // One strip for the main window, made on its first popup and kept (FreeStatus frees it). Never
-// focused. The slides run on the kit's animation driver, the five seconds and the settle time on
-// due timers. GUI thread only.
+// focused. The slides run on the kit's animation driver, the five seconds and its first moments on
+// due timers; the kit's judge (TPressSettle) takes the presses on the place it left. GUI thread
+// only.
 class TFrmStatusMessage final : public TFendixFormBase
 {
     Q_OBJECT
