@@ -13,6 +13,7 @@
 #include "UHistoryHandlers.h"
 #include "UNotificationIcons.h"
 #include "UNotificationPresentations.h"
+#include "UPressSettles.h"
 #include "UUsers.h"
 
 #include <QApplication>
@@ -84,8 +85,7 @@ TFrmAlarmMessage::TFrmAlarmMessage(QWidget *AParentForm, const TAlarmParams &APa
     : TFendixFormBase(AParentForm), FAlarmId(AParams.AlarmId),
       FActionMessage(AParams.ActionMessage), FIdentifier(AParams.Identifier),
       FDeliveryId(AParams.DeliveryId), FCreatedAt(AParams.CreatedAt),
-      tmrMinute([this] { MinutePassed(); }),
-      FPressSettle([this] { setAttribute(Qt::WA_TransparentForMouseEvents, false); })
+      tmrMinute([this] { MinutePassed(); }), FPresses(this)
 {
     setObjectName(QStringLiteral("FrmAlarmMessage"));
     MarkAsNotice(this);
@@ -137,7 +137,6 @@ TFrmAlarmMessage::~TFrmAlarmMessage()
 {
     FSlideIn.Cancel();
     FMove.Cancel();
-    FPressSettle.Stop();
 }
 
 TFrmAlarmMessage *TFrmAlarmMessage::MakeAlarmForm(QWidget *AParentForm, const TAlarmParams &AParams)
@@ -240,8 +239,7 @@ void TFrmAlarmMessage::AppearAlarm(int ATop)
     const int parentWidth = parentWidget() ? parentWidget()->width() : width();
     const QPoint target(AlarmLayout::Position(0, parentWidth, Scale()).x(), ATop);
     // It may come where staff are about to press: their press goes beneath for a moment.
-    setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    FPressSettle.Start(kPressSettleMs);
+    FPresses.SettleFor(TPressSettle::kPressSettleMs);
     show();
     RaiseNotice(this);
     if (KitHost().LowPerformanceMode()) {
@@ -377,7 +375,6 @@ TAlarmMessages::TAlarmMessages(QWidget *AMainForm, std::function<int()> ACurrent
 TAlarmMessages::~TAlarmMessages()
 {
     ClearAlarm();
-    delete FLastPlace.data();
     // The counter was made for this window (its scale and style set): it goes with it, so that
     // the next main window makes its own.
     TFrmAdditionalAlarmMessages::FreeFrame();
@@ -454,10 +451,10 @@ bool TAlarmMessages::eventFilter(QObject *AWatched, QEvent *AEvent)
         && !FFolded && !FList.empty() && FMainForm && AWatched->isWidgetType()) {
         const auto *widget = static_cast<const QWidget *>(AWatched);
         // A press or the wheel: staff work on the page (a press on the place of an alarm that
-        // went was aimed at the column). The focus: only into a box the column covers.
-        if (type != QEvent::FocusIn
-                ? widget->window() == FMainForm && !IsAlarm(widget) && widget != FLastPlace
-                : CoversTyping(widget))
+        // just went reaches no widget: see NoticeLeaves). The focus: only into a box the column
+        // covers.
+        if (type != QEvent::FocusIn ? widget->window() == FMainForm && !IsAlarm(widget)
+                                    : CoversTyping(widget))
             Fold();
     }
     if (AWatched == FMainForm && !FList.empty()) {
@@ -604,12 +601,8 @@ void TAlarmMessages::RemoveAlarm(const QString &AAlarmId, const QString &AIdenti
         return;
     const auto index =
         static_cast<int>(std::find(FList.begin(), FList.end(), alarm) - FList.begin());
-    if (alarm->isVisible() && FMainForm) {
-        if (!FLastPlace)
-            FLastPlace = new TNoticeLastPlace(FMainForm);
-        FLastPlace->Hold(alarm->geometry());
-        FLastPlace->Release(TFrmAlarmMessage::kPressSettleMs);
-    }
+    if (alarm->isVisible() && FMainForm)
+        NoticeLeaves(FMainForm, alarm->geometry());
     Take(alarm);
     alarm->OnAlarmClosed = nullptr;
     alarm->CloseAlarm(false);

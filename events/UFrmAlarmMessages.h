@@ -33,8 +33,6 @@ class TFrmAlarmMessage final : public TFendixFormBase
     Q_OBJECT
 public:
     static constexpr int kCloseWidth = 71;
-    // From its coming: a press so soon after was aimed at what lies beneath, and goes there.
-    static constexpr int kPressSettleMs = 750;
 
     TFrmAlarmMessage(QWidget *AParentForm, const TAlarmParams &AParams);
     ~TFrmAlarmMessage() override;
@@ -66,10 +64,7 @@ public:
     [[nodiscard]] bool IsClosing() const { return FClosing; }
     [[nodiscard]] bool IsSliding() const { return FSlideIn.IsRunning() || FMove.IsRunning(); }
     // Presses on it are its own (else they go to what lies beneath).
-    [[nodiscard]] bool TakesPresses() const
-    {
-        return !testAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    [[nodiscard]] bool TakesPresses() const { return FPresses.Taken(); }
     [[nodiscard]] QPoint Target() const { return FTarget; }
     [[nodiscard]] TFendixLabel *Title() const { return lblTitle; }
     [[nodiscard]] TFendixLabel *Address() const { return lblAddress; }
@@ -116,7 +111,7 @@ private:
     TAnimatedValue FSlideIn; // FDelta 0 .. 300 ms
     TAnimatedValue FMove;
     TDueTimer tmrMinute;
-    TDueTimer FPressSettle;
+    TNoticePresses FPresses;
     QPoint FPrev; // where the slide or move started
     QPoint FTarget;
 };
@@ -215,6 +210,4 @@ private:
     std::function<int()> FColumnRoom;
     int FReportedHeight = 0;
     bool FFolded = false;
-    // Where an alarm that went by itself stood, for its last moments (made at the first).
-    QPointer<TNoticeLastPlace> FLastPlace;
 };

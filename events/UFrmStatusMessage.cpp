@@ -14,11 +14,13 @@
 #include "UHistoryHandlers.h"
 #include "UNotificationIcons.h"
 #include "UOrderAgencies.h"
+#include "UPressSettles.h"
 #include "UUsers.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
+#include <QHideEvent>
 #include <QPainter>
 #include <QPointer>
 
@@ -296,7 +298,7 @@ void TFrmAdditionalStatusMessage::FreeFrame()
 TFrmStatusMessage::TFrmStatusMessage(QWidget *AMain)
     : TFendixFormBase(AMain), FSlide(
                                   this, [this](int ATop) { PlaceAt(ATop); }, [this] { Finish(); }),
-      FPressSettle([this] { setAttribute(Qt::WA_TransparentForMouseEvents, false); })
+      FPresses(this)
 {
     setObjectName(QStringLiteral("FrmStatusMessage"));
     MarkAsNotice(this);
@@ -375,8 +377,6 @@ TFrmStatusMessage::TFrmStatusMessage(QWidget *AMain)
 TFrmStatusMessage::~TFrmStatusMessage()
 {
     FSlide.Stop();
-    FPressSettle.Stop();
-    delete FLastPlace.data();
 }
 
 namespace {
@@ -453,7 +453,7 @@ void TFrmStatusMessage::Show(const TDeliveryStatusModalQueueEvent &AEvent, int A
     move(left, y());
     PlaceAt(FSlide.StartTop());
     FillContent(AEvent);
-    LetPressesThrough(kPressSettleMs);
+    FPresses.SettleFor(TPressSettle::kPressSettleMs);
     show();
     RaiseNotice(this);
     FSlide.Start();
@@ -555,6 +555,9 @@ void TFrmStatusMessage::resizeEvent(QResizeEvent *AEvent)
 void TFrmStatusMessage::hideEvent(QHideEvent *AEvent)
 {
     TFendixFormBase::hideEvent(AEvent);
+    // Hidden with the main window (minimised), it shows again as it was.
+    if (AEvent->spontaneous())
+        return;
     FOrderId = 0;
     lblTitle->SetText(QString());
     lblMessage->SetText(QString());
@@ -587,17 +590,9 @@ void TFrmStatusMessage::Leaving()
         return;
     // Where it stood shown: a press aimed at it may come a moment after it began to sink.
     const int top = main->mapFromGlobal(QPoint(0, FSlide.FormBottom() - FSlide.Rise())).y();
-    if (!FLastPlace)
-        FLastPlace = new TNoticeLastPlace(main);
-    FLastPlace->Hold(QRect(QPoint(FLeft, top), size()));
-    FPressSettle.Stop();
-    setAttribute(Qt::WA_TransparentForMouseEvents, true);
-}
-
-void TFrmStatusMessage::LetPressesThrough(int AForMs)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    FPressSettle.Start(AForMs);
+    FLeftPlace = QRect(QPoint(FLeft, top), size());
+    NoticeLeaves(main, FLeftPlace);
+    FPresses.LetThrough();
 }
 
 void TFrmStatusMessage::SetOpacity(double AOpacity)
@@ -608,10 +603,10 @@ void TFrmStatusMessage::SetOpacity(double AOpacity)
 void TFrmStatusMessage::Finish()
 {
     FSlide.SetHidden();
-    FPressSettle.Stop();
+    FPresses.LetThrough();
     hide();
-    if (FLastPlace)
-        FLastPlace->Release(kPressSettleMs);
+    // Its place was left while it sank: a press there now was aimed at it too.
+    NoticeLeaves(parentWidget(), FLeftPlace);
     TFrmAdditionalStatusMessage::HideFrame();
     if (TDeliveryStatusModalQueueHandler *queue = FQueue)
         queue->Dequeue();
@@ -623,10 +618,8 @@ void TFrmStatusMessage::Discard()
     if (!popup)
         return;
     popup->FSlide.SetHidden();
-    popup->FPressSettle.Stop();
+    popup->FPresses.LetThrough();
     popup->hide();
-    if (popup->FLastPlace)
-        popup->FLastPlace->Clear();
     TFrmAdditionalStatusMessage::HideFrame();
 }
 

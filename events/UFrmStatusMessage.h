@@ -98,15 +98,16 @@ protected:
 // It arrives while staff work, so it never turns their press into its own: it is a child of the
 // main window (above the page, beneath every popup window of the program, placed by the main
 // window's own geometry whatever the window system does), and while it rises and for
-// kPressSettleMs after, a press on it goes to what lies beneath, where it was aimed. A press
-// that began before it came completes where it began. As it goes (its five seconds ended, or it
-// was closed or clicked), a press on the place where it stood does nothing, while it sinks and for
-// kPressSettleMs after it has gone: it was aimed at the strip, not at what its going uncovers.
-// It stands beneath the drop-down lists open in the main window.
+// TPressSettle::kPressSettleMs after, a press on it goes to what lies beneath, where it was aimed.
+// A press that began before it came completes where it began. As it goes (its five seconds ended,
+// or it was closed or clicked), a press on the place where it stood does nothing, while it sinks
+// and for TPressSettle::kPressSettleMs after it has gone: it was aimed at the strip, not at what
+// its going uncovers. It stands beneath the drop-down lists open in the main window.
 //
 // One strip for the main window, made on its first popup and kept (FreeStatus frees it). Never
-// focused. The slides run on the kit's animation driver, the five seconds and the settle time on
-// due timers. GUI thread only.
+// focused. The slides run on the kit's animation driver, the five seconds and its first moments on
+// due timers; the kit's judge (TPressSettle) takes the presses on the place it left. GUI thread
+// only.
 class TFrmStatusMessage final : public TFendixFormBase
 {
     Q_OBJECT
@@ -116,8 +117,6 @@ public:
     static constexpr int kShowDurationMs = 5000;
     static constexpr int kTransitionDurationMs = 150;
     static constexpr int kFinalGap = 16; // above the main window's bottom edge, when shown
-    // From its coming, its rise included: a press so soon after was aimed at what lies beneath.
-    static constexpr int kPressSettleMs = 750;
 
     explicit TFrmStatusMessage(QWidget *AMain);
     ~TFrmStatusMessage() override;
@@ -156,10 +155,7 @@ public:
     [[nodiscard]] int FinalTop() const { return FSlide.Rise(); }
     [[nodiscard]] TDeliveryStatusMessageType Kind() const { return FKind; }
     // Presses on it are its own (else they go to what lies beneath).
-    [[nodiscard]] bool TakesPresses() const
-    {
-        return !testAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    [[nodiscard]] bool TakesPresses() const { return FPresses.Taken(); }
     // Where it stands on the screen.
     [[nodiscard]] QRect ScreenRect() const { return {mapToGlobal(QPoint(0, 0)), size()}; }
     [[nodiscard]] TFendixLabel *Title() const { return lblTitle; }
@@ -195,9 +191,7 @@ private:
     void PlaceAt(int ATop);
     void MoveBadge();
     void Finish();
-    // Presses go to what lies beneath for the next AForMs.
-    void LetPressesThrough(int AForMs);
-    // It starts to go: the place where it stands takes the presses on it, and it none.
+    // It starts to go: a press on the place where it stands does nothing, and it takes none.
     void Leaving();
     void SetOpacity(double AOpacity);
 
@@ -216,8 +210,8 @@ private:
     TFrameStatusMessageByBeforeAfter *FFrameStatusMessageByBeforeAfter;
 
     TNotificationSlide FSlide;
-    TDueTimer FPressSettle;
-    QPointer<TNoticeLastPlace> FLastPlace; // in the main window, made at the first going
+    TNoticePresses FPresses;
+    QRect FLeftPlace; // where it stood shown as it went, in the main window
     QGraphicsOpacityEffect *FOpacity = nullptr;
     int FLeft = 0; // in the main window
     TDeliveryStatusModalQueueHandler *FQueue = nullptr;

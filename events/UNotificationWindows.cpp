@@ -6,7 +6,6 @@
 #include "UNotificationIcons.h"
 #include "UNotificationPresentations.h"
 
-#include <QMouseEvent>
 #include <QPainterPath>
 #include <QRegion>
 
@@ -50,6 +49,14 @@ void TNotificationSlide::DockTo(const QWidget *AForm)
     FFormHeight = frame.height();
 }
 
+void TNotificationSlide::DockInside(const QWidget *AForm)
+{
+    FFormLeft = 0;
+    FFormTop = 0;
+    FFormWidth = AForm->width();
+    FFormHeight = AForm->height();
+}
+
 void TNotificationSlide::SetTimes(int ATransitionMs, int AShowMs)
 {
     FTransitionMs = std::max(0, ATransitionMs);
@@ -68,7 +75,9 @@ int TNotificationSlide::StartAlpha() const
 
 void TNotificationSlide::SetOpacity(int AAlpha)
 {
-    FWindow->setWindowOpacity(std::clamp(AAlpha, 0, 255) / 255.0);
+    FAlpha = std::clamp(AAlpha, 0, 255);
+    if (FWindow->isWindow())
+        FWindow->setWindowOpacity(FAlpha / 255.0);
 }
 
 void TNotificationSlide::Start()
@@ -143,48 +152,30 @@ void TNotificationSlide::StayEnded()
     FEnded();
 }
 
-TNoticeLastPlace::TNoticeLastPlace(QWidget *AParent)
-    : QWidget(AParent), FRelease([this] { Clear(); })
+TNoticePresses::TNoticePresses(QWidget *ANotice) : FNotice(ANotice), FSettle([this] { Take(true); })
 {
-    setObjectName(QStringLiteral("NoticeLastPlace"));
-    MarkAsNotice(this);
-    setFocusPolicy(Qt::NoFocus);
-    hide();
 }
 
-void TNoticeLastPlace::Hold(const QRect &ARect)
+void TNoticePresses::SettleFor(int AForMs)
 {
-    FRelease.Stop();
-    setGeometry(ARect);
-    show();
-    RaiseNotice(this);
+    Take(false);
+    FSettle.Start(AForMs);
 }
 
-void TNoticeLastPlace::Release(int AForMs)
+void TNoticePresses::LetThrough()
 {
-    if (isVisible())
-        FRelease.Start(AForMs);
+    FSettle.Stop();
+    Take(false);
 }
 
-void TNoticeLastPlace::Clear()
+bool TNoticePresses::Taken() const
 {
-    FRelease.Stop();
-    hide();
+    return !FNotice->testAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void TNoticeLastPlace::mousePressEvent(QMouseEvent *AEvent)
+void TNoticePresses::Take(bool ATaken)
 {
-    AEvent->accept();
-}
-
-void TNoticeLastPlace::mouseReleaseEvent(QMouseEvent *AEvent)
-{
-    AEvent->accept();
-}
-
-void TNoticeLastPlace::mouseDoubleClickEvent(QMouseEvent *AEvent)
-{
-    AEvent->accept();
+    FNotice->setAttribute(Qt::WA_TransparentForMouseEvents, !ATaken);
 }
 
 TFrmWaitingCount::TFrmWaitingCount(QWidget *AMain) : TFendixFormBase(AMain)

@@ -12,19 +12,20 @@ class QGraphicsOpacityEffect;
 class TFendixLabel;
 class TFendixPanel;
 
-// A notification window (status popup, toast, widget, their badges and messages): above the
-// other windows, without a frame, never activated and never focused.
+// A notification window (the widget and its messages, a counting pill without a main window):
+// above the other windows, without a frame, never activated and never focused.
 void SetUpNotificationWindow(QWidget *AWindow);
 // Clips AWindow to its rectangle with corners of ARadius pixels (its height / 2: a pill).
 void SetRoundedMask(QWidget *AWindow, double ARadius);
 
-// The placement of a notification window that rises out of the bottom edge of a form, stays a
-// while and sinks back (the toast, the status popup): its phases, its opacity from 0 to its
-// most and back, and how far its top has risen, on the kit's animation driver; its stay is a
-// due timer over the one clock. In low-performance mode the window stands at its height from
-// the start and goes at the end of its stay, without sliding. The window places itself (APlace:
-// its top, screen coordinates) and goes (AEnded: it has sunk back, or its stay ended without
-// sliding). GUI thread only.
+// The placement of a notice that rises out of the bottom edge of a form, stays a while and sinks
+// back (the toast, the status popup): its phases, its opacity from 0 to its most and back, and
+// how far its top has risen, on the kit's animation driver; its stay is a due timer over the one
+// clock. In low-performance mode the notice stands at its height from the start and goes at the
+// end of its stay, without sliding. The notice places itself (APlace: its top, in the
+// coordinates the form was docked in) and goes (AEnded: it has sunk back, or its stay ended
+// without sliding). A notice that is a window of its own takes the opacity as its window's; one
+// inside a window shows it itself (Alpha). GUI thread only.
 class TNotificationSlide final
 {
 public:
@@ -36,6 +37,8 @@ public:
     // The form the window rises out of (its frame, screen coordinates), the height its top rises
     // to above the form's bottom edge, its slide and stay, and its most opacity (0..255).
     void DockTo(const QWidget *AForm);
+    // The same for a notice standing inside AForm: the form in its own coordinates.
+    void DockInside(const QWidget *AForm);
     void SetRise(int ARisePx) { FRise = ARisePx; }
     void SetTimes(int ATransitionMs, int AShowMs);
     void SetMaxAlpha(int AAlpha) { FMaxAlpha = AAlpha; }
@@ -44,6 +47,8 @@ public:
     [[nodiscard]] int FormBottom() const { return FFormTop + FFormHeight; }
     [[nodiscard]] int Rise() const { return FRise; }
     [[nodiscard]] int MaxAlpha() const { return FMaxAlpha; }
+    // The opacity the slide gave it last (0..255).
+    [[nodiscard]] int Alpha() const { return FAlpha; }
     [[nodiscard]] int TransitionMs() const { return FTransitionMs; }
     [[nodiscard]] int ShowMs() const { return FShowMs; }
     [[nodiscard]] TPhase Phase() const { return FPhase; }
@@ -86,34 +91,28 @@ private:
     int FTransitionMs = 0;
     int FShowMs = 0;
     int FMaxAlpha = 255;
+    int FAlpha = 255;
 };
 
-// Where a notice stood as it goes: in its last moments a press there was aimed at the notice and
-// does nothing, neither the notice nor what its going uncovers takes it. A see-through child of
-// the notice's window, above the page and the other notices (beneath the drop-down lists open
-// there, which staff see whole), and no press on a popup's dimming over it closes the popup.
-// Held while the notice goes, then kept for a settle time on the one clock. GUI thread only.
-class TNoticeLastPlace final : public QWidget
+// Whether a notice that comes by itself takes the presses on it, or lets them through to what lies
+// beneath it: not in its first moments, when a press there was aimed at what it came over, nor
+// once it goes. The first moments end on a due timer over the one clock. GUI thread only.
+class TNoticePresses final
 {
-    Q_OBJECT
 public:
-    explicit TNoticeLastPlace(QWidget *AParent);
+    explicit TNoticePresses(QWidget *ANotice);
 
-    // Takes the presses on ARect (in the parent) from now until Release's time has passed.
-    void Hold(const QRect &ARect);
-    // Takes them AForMs more from now, then lets them through again.
-    void Release(int AForMs);
-    // Lets them through at once.
-    void Clear();
-    [[nodiscard]] bool IsHolding() const { return isVisible(); }
-
-protected:
-    void mousePressEvent(QMouseEvent *AEvent) override;
-    void mouseReleaseEvent(QMouseEvent *AEvent) override;
-    void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
+    // It came: presses go beneath it for AForMs from now, then they are its own.
+    void SettleFor(int AForMs);
+    // It goes (or went): presses go beneath it from now on, until it comes again.
+    void LetThrough();
+    [[nodiscard]] bool Taken() const;
 
 private:
-    TDueTimer FRelease;
+    void Take(bool ATaken);
+
+    QWidget *FNotice;
+    TDueTimer FSettle;
 };
 
 // A red pill that counts the notifications waiting behind the ones shown ("+n"): the alarm

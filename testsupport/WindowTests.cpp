@@ -126,10 +126,20 @@ TManualAnimationClock *&CurrentManualClock()
     return current;
 }
 
+// Where the last hand-stepped clock stopped.
+qint64 &LastManualNowMs()
+{
+    static qint64 last = 0;
+    return last;
+}
+
 } // namespace
 
 TManualAnimationClock::TManualAnimationClock()
 {
+    // Past where the last one stopped by more than the settle time: a place that came in an
+    // earlier test is no place that came just now in this one.
+    NowMs = std::max(NowMs, LastManualNowMs() + TPressSettle::kPressSettleMs + 1);
     Driver.SetTimerEnabled(false);
     Driver.SetClock([this] { return NowMs; });
     CurrentManualClock() = this;
@@ -142,6 +152,7 @@ TManualAnimationClock *TManualAnimationClock::Current()
 
 TManualAnimationClock::~TManualAnimationClock()
 {
+    LastManualNowMs() = std::max(LastManualNowMs(), NowMs);
     if (CurrentManualClock() == this)
         CurrentManualClock() = nullptr;
     Driver.SetJumpToEnd(false);
@@ -256,10 +267,16 @@ QImage ScreenPictureOf(QWidget *AWindow)
     QScreen *screen = AWindow->screen();
     if (!screen)
         return {};
-    const QRect frame = AWindow->geometry();
+    // A widget inside a window: its part of what the window shows.
+    QWidget *window = AWindow->window();
+    const QRect frame = AWindow->isWindow()
+                            ? AWindow->geometry()
+                            : QRect(AWindow->mapToGlobal(QPoint(0, 0)), AWindow->size());
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         return screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
-    return screen->grabWindow(AWindow->winId(), 0, 0, frame.width(), frame.height()).toImage();
+    const QPoint in = AWindow->mapTo(window, QPoint(0, 0));
+    return screen->grabWindow(window->winId(), in.x(), in.y(), frame.width(), frame.height())
+        .toImage();
 }
 
 QRect RectIn(const QWidget *AIn, const QWidget *AWidget)
@@ -651,6 +668,11 @@ QWindow *WindowOnTopAt(QPoint AGlobal)
 void PressWindowAt(QWindow *AWindow, QPoint AGlobal)
 {
     LetSettle(AGlobal);
+    PressWindowAtOnce(AWindow, AGlobal);
+}
+
+void PressWindowAtOnce(QWindow *AWindow, QPoint AGlobal)
+{
     QTest::mousePress(AWindow, Qt::LeftButton, {}, AWindow->mapFromGlobal(AGlobal));
 }
 

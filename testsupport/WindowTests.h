@@ -184,7 +184,9 @@ private:
     IFendixScreens *FPrevious;
 };
 
-// The animation driver on a hand-stepped clock, its timer off, for the object's lifetime.
+// The animation driver on a hand-stepped clock, its timer off, for the object's lifetime. It
+// starts at 1000 ms, or later than the last such clock stopped by more than the kit's settle time
+// (TPressSettle), which judges on it.
 class TManualAnimationClock
 {
 public:
@@ -245,11 +247,11 @@ QImage ShootWindow(const QString &AFolder, const QString &AName, const QString &
                    QWidget *AWidget);
 // AWidget and its children drawn on ABackground.
 [[nodiscard]] QImage RenderOf(QWidget *AWidget, const QColor &ABackground = Qt::white);
-// What the window system shows of the top-level window AWindow now, not what it would draw: on a
-// real display (xcb) the screen's pixels over its rectangle, what stands above it included;
-// elsewhere the picture its window holds. The paints waiting and what the window system sent
-// first (exposures) are handled before. A window that leaves an old picture up shows it here,
-// where RenderOf and ShootWindow draw it afresh.
+// What the window system shows of the top-level window AWindow now (or of a widget inside one),
+// not what it would draw: on a real display (xcb) the screen's pixels over its rectangle, what
+// stands above it included; elsewhere the picture its window holds. The paints waiting and what the
+// window system sent first (exposures) are handled before. A window that leaves an old picture up
+// shows it here, where RenderOf and ShootWindow draw it afresh.
 [[nodiscard]] QImage ScreenPictureOf(QWidget *AWindow);
 // AWidget's rectangle in the coordinates of AIn, one of its ancestors.
 [[nodiscard]] QRect RectIn(const QWidget *AIn, const QWidget *AWidget);
@@ -440,6 +442,9 @@ void ClickDimming(TFendixPopupForm *APopup);
 // sends it).
 void PressWindowAt(QWindow *AWindow, QPoint AGlobal);
 void ReleaseWindowAt(QWindow *AWindow, QPoint AGlobal);
+// The same press made at once, as something comes or goes at AGlobal: the place is not let
+// settle first (LetSettle), so that the kit's judge sees it as staff's press in that moment.
+void PressWindowAtOnce(QWindow *AWindow, QPoint AGlobal);
 // A fast double press with the left button at the screen point AGlobal, as staff make one: two
 // clicks 70 ms apart on the window system's clock, the second a double click of the first. The
 // test runs what the first click leads to in between (a page that replaced the one pressed, a

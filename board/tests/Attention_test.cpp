@@ -35,6 +35,7 @@
 #include "UOrderLists.h"
 #include "UOrderNotificationHandlers.h"
 #include "UOrders.h"
+#include "UPressSettles.h"
 #include "UProgramMain.h"
 #include "USingleInstances.h"
 #include "USystemTimes.h"
@@ -468,7 +469,7 @@ TEST_F(Attention, ANewOrderArrivingDuringAPressOnTheSheetsPaymentButtonLeavesThe
     const auto letItGo = [&due] {
         TFrmStatusMessage::HideStatus();
         ASSERT_TRUE(ProcessEventsUntil([] { return !TFrmStatusMessage::Instance()->isVisible(); }));
-        due.Advance(TFrmStatusMessage::kPressSettleMs);
+        due.Advance(TPressSettle::kPressSettleMs);
     };
     // Where the popup stands over the card button.
     pushed = PushOrder();
@@ -559,7 +560,7 @@ TEST_F(Attention, ANewOrderArrivingWhileAPopupIsOpenStandsBeneathItsDimmingAndLe
         // A press on it in the popup's first moments and one once the strip has stood.
         QWindow *pressed = WindowOnTopAt(centre);
         QTest::mouseClick(pressed, Qt::LeftButton, {}, pressed->mapFromGlobal(centre));
-        due.Advance(TFrmStatusMessage::kPressSettleMs);
+        due.Advance(TPressSettle::kPressSettleMs);
         pressed = WindowOnTopAt(centre);
         PressWindowAt(pressed, centre);
         ReleaseWindowAt(pressed, centre);

@@ -36,6 +36,8 @@ class MainOrderSheets : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Shown as the program's is: what it tells stands in it.
+        Main.show();
         auto cache = std::make_unique<TNewOrderSheetCache>(Temps.path());
         TMainOrderSheets::THost host;
         host.Window = &Main;

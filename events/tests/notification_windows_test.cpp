@@ -18,7 +18,9 @@
 #include "UFendixPaint.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmStatusMessage.h"
+#include "UFrmToastMessage.h"
 #include "UHistoryHandlers.h"
+#include "UPressSettles.h"
 #include "UTypes.Messages.h"
 
 #include <QApplication>
@@ -30,6 +32,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -78,6 +81,7 @@ protected:
     {
         TFrmStatusMessage::FreeStatus();
         TFrmAdditionalAlarmMessages::FreeFrame();
+        TFrmToastMessage::FreeToast();
     }
 
     // The popup on screen slides up, stays its five seconds and slides away.
@@ -155,17 +159,20 @@ TEST_F(NotificationWindows, AClickOnAStatusPopupOpensItsOrder)
     EXPECT_EQ(TFrmStatusMessage::Instance()->OrderId(), 42);
 }
 
-// A status popup that comes while staff press never turns their press into its own: a press
-// begun before it came completes on the button it began on, a press in its first moments where
-// it now stands goes to the button beneath, and only once it has stood a moment is a press on
-// it its own (it opens the order). As it goes, by itself or closed, a press where it stood was
-// aimed at it and does nothing, also just after it went; a moment later the button beneath takes
-// presses again. The presses go to the window on top at the screen point, as a window system
-// sends them.
+// The notices that rise at the main window's foot: the status popup and the toast.
+enum class TFootNotice { StatusPopup, Toast };
+
+// A status popup or a toast that comes while staff press never turns their press into its own:
+// a press begun before it came completes on the button it began on, a press in its first moments
+// where it now stands goes to the button beneath, and only once it has stood a moment is a press
+// on it its own (the status popup opens its order, the toast goes). As it goes, by itself or
+// closed, a press where it stood was aimed at it and does nothing, also just after it went; a
+// moment later the button beneath takes presses again. The presses go to the window on top at the
+// screen point, as a window system sends them.
 enum class TGoing {
     Stands,
-    SinksByItself, // its five seconds ended: it sinks
-    SinksClosed,   // its close button was pressed: it sinks
+    SinksByItself, // its time ended: it sinks
+    SinksClosed,   // staff sent it away (the popup's close button, a click on the toast): it sinks
     JustWent,      // it went by itself a moment ago
     WentAWhileAgo, // it went by itself the settle time ago
 };
@@ -177,24 +184,26 @@ struct TPressCase
     int SettledMs; // how long it has stood when the press comes (or it begins to go)
     TGoing Going;
     bool ButtonClicked;
-    bool OrderOpened;
+    bool ItsOwn; // the press was the notice's: the popup opened its order, the toast went
 };
 
-class StatusPopupPresses : public NotificationWindows,
-                           public ::testing::WithParamInterface<TPressCase>
+class FootNoticePresses : public NotificationWindows,
+                          public ::testing::WithParamInterface<std::tuple<TFootNotice, TPressCase>>
 {
 };
 
-TEST_P(StatusPopupPresses, APressGoesWhereItWasAimed)
+TEST_P(FootNoticePresses, APressGoesWhereItWasAimed)
 {
-    const TPressCase &c = GetParam();
+    const bool toast = std::get<0>(GetParam()) == TFootNotice::Toast;
+    const TPressCase &c = std::get<1>(GetParam());
     std::vector<double> opened;
     Receiver.On<UmShowCurrentOrderDetail>(
         [&](UmShowCurrentOrderDetail &AMsg) { opened.push_back(AMsg.OrderId); });
-    // A button of the page where the popup comes to stand: centred, above the bottom edge.
+    // A button of the page where the notice comes to stand: centred, above the bottom edge (the
+    // toast stands lower than the popup).
     auto *button = new TFendixButton(Main.Back);
     button->SetText(QStringLiteral("카드"));
-    button->setGeometry(Main.width() / 2 - 60, Main.height() - 70, 120, 40);
+    button->setGeometry(Main.width() / 2 - 60, Main.height() - (toast ? 44 : 70), 120, 40);
     button->show();
     int clicks = 0;
     QObject::connect(button, &TFendixControl::Clicked, button, [&clicks] { ++clicks; });
@@ -207,50 +216,64 @@ TEST_P(StatusPopupPresses, APressGoesWhereItWasAimed)
         ASSERT_NE(pressed, nullptr);
         PressWindowAt(pressed, at);
     }
-    queue.Enqueue(PopupFor(61, TSoundEffectType::sftOrderCreated));
+    if (toast)
+        TFrmToastMessage::ShowToast(&Main, QStringLiteral("주문 정보를 저장했습니다."),
+                                    TToastType::totInfo);
+    else
+        queue.Enqueue(PopupFor(61, TSoundEffectType::sftOrderCreated));
     Kit.Clock.Step(20, 20);
     TFrmStatusMessage *popup = TFrmStatusMessage::Instance();
-    ASSERT_NE(popup, nullptr);
-    ASSERT_EQ(popup->Phase(), TFrmStatusMessage::TPhase::Shown);
+    TFrmToastMessage *shownToast = TFrmToastMessage::Instance();
+    QWidget *notice = toast ? static_cast<QWidget *>(shownToast) : popup;
+    ASSERT_NE(notice, nullptr);
+    const auto phase = [&] { return toast ? shownToast->Phase() : popup->Phase(); };
+    ASSERT_EQ(phase(), TNotificationSlide::TPhase::Shown);
     // It stands over the button.
-    ASSERT_TRUE(popup->ScreenRect().contains(at));
+    ASSERT_TRUE(QRect(notice->mapToGlobal(QPoint(0, 0)), notice->size()).contains(at));
     Due.Advance(c.SettledMs);
-    const auto staysEnd = [&] { Due.Advance(TFrmStatusMessage::kShowDurationMs - c.SettledMs); };
+    const int stayMs =
+        toast ? TFrmToastMessage::kDefaultShowDurationMs : TFrmStatusMessage::kShowDurationMs;
+    const auto staysEnd = [&] { Due.Advance(stayMs - c.SettledMs); };
     switch (c.Going) {
     case TGoing::Stands:
         break;
     case TGoing::SinksByItself:
         staysEnd();
         Kit.Clock.Step(20, 3);
-        ASSERT_EQ(popup->Phase(), TFrmStatusMessage::TPhase::SlidingOut);
+        ASSERT_EQ(phase(), TNotificationSlide::TPhase::SlidingOut);
         break;
     case TGoing::SinksClosed:
-        ClickOn(popup->CloseButton());
+        ClickOn(toast ? static_cast<QWidget *>(shownToast->Label()) : popup->CloseButton());
         Kit.Clock.Step(20, 3);
-        ASSERT_EQ(popup->Phase(), TFrmStatusMessage::TPhase::SlidingOut);
+        ASSERT_EQ(phase(), TNotificationSlide::TPhase::SlidingOut);
         break;
     case TGoing::JustWent:
     case TGoing::WentAWhileAgo:
         staysEnd();
         Kit.Clock.Step(20, 20);
-        ASSERT_FALSE(popup->isVisible());
+        ASSERT_FALSE(notice->isVisible());
         if (c.Going == TGoing::WentAWhileAgo)
-            Due.Advance(TFrmStatusMessage::kPressSettleMs);
+            Kit.Clock.Step(TPressSettle::kPressSettleMs);
         break;
     }
     if (!pressed) {
         pressed = WindowOnTopAt(at);
         ASSERT_NE(pressed, nullptr);
-        PressWindowAt(pressed, at);
+        PressWindowAtOnce(pressed, at);
     }
     ReleaseWindowAt(pressed, at);
     ProcessEventsFor(20);
     EXPECT_EQ(clicks, c.ButtonClicked ? 1 : 0);
-    EXPECT_EQ(opened, c.OrderOpened ? std::vector<double>{61} : std::vector<double>{});
+    if (toast) {
+        if (c.Going == TGoing::Stands)
+            EXPECT_EQ(phase() == TNotificationSlide::TPhase::SlidingOut, c.ItsOwn);
+    } else {
+        EXPECT_EQ(opened, c.ItsOwn ? std::vector<double>{61} : std::vector<double>{});
+    }
     delete button;
 }
 
-constexpr int kStood = TFrmStatusMessage::kPressSettleMs;
+constexpr int kStood = TPressSettle::kPressSettleMs;
 
 const TPressCase kPressCases[] = {
     {"BegunBeforeItCame", true, 0, TGoing::Stands, true, false},
@@ -263,17 +286,31 @@ const TPressCase kPressCases[] = {
     {"AMomentAfterItWent", false, kStood, TGoing::WentAWhileAgo, true, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Presses, StatusPopupPresses, ::testing::ValuesIn(kPressCases),
-                         NamedCase<TPressCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Presses, FootNoticePresses,
+    ::testing::Combine(::testing::Values(TFootNotice::StatusPopup, TFootNotice::Toast),
+                       ::testing::ValuesIn(kPressCases)),
+    [](const ::testing::TestParamInfo<std::tuple<TFootNotice, TPressCase>> &AInfo) {
+        return std::string(std::get<0>(AInfo.param) == TFootNotice::Toast ? "Toast" : "StatusPopup")
+               + std::get<1>(AInfo.param).Name;
+    });
 
 // What comes by itself stands beneath a drop-down list open in the main window: the list shows
-// whole over a status popup and over an alarm that came while it was open, and once the notice
+// whole over a status popup, an alarm and a toast that came while it was open, and once the notice
 // has stood a moment a press where the list shows is the list's (it chooses the row staff see
-// there), not the notice's.
+// there), not the notice's. So it is as the notice goes by itself: the place it leaves takes no
+// press, but the list's rows over it stood above it and are staff's to press at once.
+enum class TListNotice {
+    StatusPopup, // near the bottom edge
+    Alarm,       // in the top-right corner
+    Toast,       // along the bottom edge
+};
+
 struct TListCase
 {
     const char *Name;
-    bool Strip; // a status popup near the bottom edge, else an alarm in the top-right corner
+    TListNotice Notice;
+    bool Goes; // the notice goes by itself just before the press
 };
 
 class NoticesOverAnOpenList : public NotificationWindows,
@@ -283,15 +320,18 @@ class NoticesOverAnOpenList : public NotificationWindows,
 
 TEST_P(NoticesOverAnOpenList, TheListStandsAboveTheNotice)
 {
-    const bool strip = GetParam().Strip;
+    const TListNotice kind = GetParam().Notice;
     std::vector<double> opened;
     Receiver.On<UmShowCurrentOrderDetail>(
         [&](UmShowCurrentOrderDetail &AMsg) { opened.push_back(AMsg.OrderId); });
     Receiver.On<UmShowDeliveryAgency>([&](UmShowDeliveryAgency &) { opened.push_back(-1); });
     // A box whose list opens downwards over the place where the notice comes.
     auto *box = new TFendixDropDownItemBox(Main.Back);
-    box->setGeometry(strip ? QRect(Main.width() / 2 - 120, Main.height() - 200, 240, 44)
-                           : QRect(Main.width() - 300, 0, 240, 30));
+    box->setGeometry(kind == TListNotice::Alarm
+                         ? QRect(Main.width() - 300, 0, 240, 30)
+                         : QRect(Main.width() / 2 - 120,
+                                 Main.height() - (kind == TListNotice::Toast ? 160 : 200), 240,
+                                 44));
     for (const char *text : {"30분", "40분", "50분"})
         box->Items().Add(QString::fromUtf8(text));
     box->show();
@@ -303,19 +343,28 @@ TEST_P(NoticesOverAnOpenList, TheListStandsAboveTheNotice)
     TDeliveryStatusModalQueueHandler queue;
     TAlarmMessages alarms(&Main, [] { return kWindowsStoreId; });
     QWidget *notice = nullptr;
-    if (strip) {
+    switch (kind) {
+    case TListNotice::StatusPopup:
         queue.Enqueue(PopupFor(81, TSoundEffectType::sftOrderCreated));
         notice = TFrmStatusMessage::Instance();
-    } else {
+        break;
+    case TListNotice::Alarm:
         alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_OPENED", "1", "열림"));
         notice = alarms.Alarm(0);
+        break;
+    case TListNotice::Toast:
+        TFrmToastMessage::ShowToast(&Main, QStringLiteral("배달대행사 연결이 끊어졌습니다."),
+                                    TToastType::totWarning);
+        notice = TFrmToastMessage::Instance();
+        break;
     }
     Kit.Clock.Step(20, 30);
     // Stood past its first moments, it takes the presses on it.
-    Due.Advance(TFrmStatusMessage::kPressSettleMs);
+    Due.Advance(TPressSettle::kPressSettleMs);
     ASSERT_TRUE(notice->isVisible());
     ASSERT_TRUE(list->isVisible());
-    const QRect over = RectIn(&Main, list).intersected(RectIn(&Main, notice));
+    const QRect noticeRect(Main.mapFromGlobal(notice->mapToGlobal(QPoint(0, 0))), notice->size());
+    const QRect over = RectIn(&Main, list).intersected(noticeRect);
     ASSERT_FALSE(over.isEmpty()) << "the notice stands clear of the list";
     for (const QPoint at : {over.topLeft(), over.center(), over.bottomRight()}) {
         const QWidget *found = Main.childAt(at);
@@ -327,10 +376,26 @@ TEST_P(NoticesOverAnOpenList, TheListStandsAboveTheNotice)
     TFendixDropDownItemsContainer *rows = list->ItemsContainer();
     const int row = rows->RowAt(rows->mapFrom(&Main, over.center()));
     ASSERT_GE(row, 0);
+    if (GetParam().Goes) {
+        switch (kind) {
+        case TListNotice::StatusPopup:
+            Due.Advance(TFrmStatusMessage::kShowDurationMs);
+            break;
+        case TListNotice::Alarm:
+            alarms.RemoveAlarm(QStringLiteral("ALARMID_DELIVERY_AGENCY_OPENED"),
+                               QStringLiteral("1"));
+            break;
+        case TListNotice::Toast:
+            Due.Advance(TFrmToastMessage::kDefaultShowDurationMs);
+            break;
+        }
+        Kit.Clock.Step(20, 3);
+        ASSERT_TRUE(list->isVisible());
+    }
     const QPoint at = Main.mapToGlobal(over.center());
     QWindow *pressed = WindowOnTopAt(at);
     ASSERT_EQ(pressed, Main.windowHandle());
-    PressWindowAt(pressed, at);
+    PressWindowAtOnce(pressed, at);
     ReleaseWindowAt(pressed, at);
     ProcessEventsFor(20);
     EXPECT_EQ(box->SelectedIndex(), row);
@@ -338,10 +403,150 @@ TEST_P(NoticesOverAnOpenList, TheListStandsAboveTheNotice)
     delete box;
 }
 
-const TListCase kListCases[] = {{"StatusPopup", true}, {"Alarm", false}};
+const TListCase kListCases[] = {{"StatusPopup", TListNotice::StatusPopup, false},
+                                {"Alarm", TListNotice::Alarm, false},
+                                {"Toast", TListNotice::Toast, false},
+                                {"StatusPopupGoing", TListNotice::StatusPopup, true},
+                                {"AlarmGoing", TListNotice::Alarm, true},
+                                {"ToastGoing", TListNotice::Toast, true}};
 
 INSTANTIATE_TEST_SUITE_P(Notices, NoticesOverAnOpenList, ::testing::ValuesIn(kListCases),
                          NamedCase<TListCase>);
+
+// A popup of the program over most of the main window, its button at its foot near the window's
+// bottom edge, where a toast rises.
+class TTallPopup final : public TFendixPopupForm
+{
+public:
+    static constexpr int kWidth = 420;
+    static constexpr int kHeight = 600;
+
+    explicit TTallPopup(const TCreateArgs &AArgs) : TFendixPopupForm(AArgs)
+    {
+        resize(kWidth, kHeight);
+        auto *back = new TFendixPanel(this);
+        back->SetStyleId(QStringLiteral("panels-background"));
+        back->setGeometry(rect());
+        Ok = new TFendixButton(back);
+        Ok->SetText(QStringLiteral("확인"));
+        Ok->setGeometry(16, kHeight - 16 - 56, kWidth - 32, 56);
+        connect(Ok, &TFendixControl::Clicked, this, [this] { SetModalResult(ModalResults::mrOk); });
+    }
+    TFendixButton *Ok;
+};
+
+// A toast that comes while a popup of the program is open, about the page beneath or the popup's
+// own (docked to the popup), never covers the popup: it stands in the popup's dimming at the main
+// window's bottom edge, above the dimmed page and beneath the popup, its text whole in the part
+// the popup leaves free; a press on the popup's button at the foot is the button's. When the popup
+// closes, the toast stays where it stands, in the main window.
+class ToastsWithAPopupOpen : public NotificationWindows, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ToastsWithAPopupOpen, StandBeneathThePopupWhereTheyRead)
+{
+    const bool dockedToThePopup = GetParam();
+    const QString text = QStringLiteral("면세 금액보다 적은 금액은 입력할 수 없습니다.");
+    bool stepRan = false;
+    const auto step = [&](TTallPopup *APopup) {
+        stepRan = true;
+        // Its opening move ends.
+        Kit.Clock.Step(20, 10);
+        TFrmToastMessage::ShowToast(dockedToThePopup ? static_cast<QWidget *>(APopup) : nullptr,
+                                    text, TToastType::totWarning);
+        Kit.Clock.Step(20, 20);
+        Due.Advance(TPressSettle::kPressSettleMs);
+        TFrmToastMessage *toast = TFrmToastMessage::Instance();
+        ASSERT_NE(toast, nullptr);
+        ASSERT_EQ(toast->Phase(), TFrmToastMessage::TPhase::Shown);
+        const QRect shown(toast->mapToGlobal(QPoint(0, 0)), toast->size());
+        EXPECT_EQ(shown.bottom(), Main.geometry().bottom());
+        ASSERT_TRUE(shown.intersects(APopup->geometry())) << "the popup leaves the toast free";
+
+        // The popup's button is the popup's, whole.
+        const QPoint button = APopup->Ok->mapToGlobal(APopup->Ok->rect().center());
+        EXPECT_EQ(WindowOnTopAt(button), APopup->windowHandle());
+        // The toast's text stands beside the popup, above the dimming, and reads whole.
+        const TFendixLabel *label = toast->Label();
+        const QRect textRect(label->mapToGlobal(QPoint(0, 0)), label->size());
+        EXPECT_FALSE(textRect.intersects(APopup->geometry()));
+        EXPECT_LE(label->TextAdvance(), label->width());
+        QWindow *under = WindowOnTopAt(textRect.center());
+        ASSERT_NE(under, nullptr);
+        EXPECT_NE(under, Main.windowHandle()) << "the toast is dimmed with the page";
+        EXPECT_NE(under, APopup->windowHandle());
+
+        PressWindowAt(WindowOnTopAt(button), button);
+        ReleaseWindowAt(WindowOnTopAt(button), button);
+    };
+    WhenShown<TTallPopup>([&](TTallPopup *APopup) {
+        step(APopup);
+        // A failed step leaves no popup running.
+        if (APopup->ModalResult() == ModalResults::mrNone)
+            APopup->SetModalResult(ModalResults::mrAbort);
+    });
+    const TModalResult result = TFendixPopupForm::ExecuteWith<TTallPopup>(&Main, nullptr);
+    ASSERT_TRUE(stepRan);
+    EXPECT_EQ(result, ModalResults::mrOk);
+    TFrmToastMessage *toast = TFrmToastMessage::Instance();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_EQ(toast->window(), &Main);
+    EXPECT_EQ(toast->Phase(), TFrmToastMessage::TPhase::Shown);
+    EXPECT_EQ(toast->Label()->Text(), text);
+    EXPECT_EQ(toast->Label()->geometry(), toast->rect()); // centred on the whole strip again
+}
+
+INSTANTIATE_TEST_SUITE_P(Docked, ToastsWithAPopupOpen, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &AInfo) {
+                             return std::string(AInfo.param ? "ToThePopup" : "ToTheMainWindow");
+                         });
+
+// A strip that goes beneath a popup's dimming: a press on the dimming where it stood, as it goes
+// and a moment after, was aimed at the strip and closes no popup; once that moment has passed, a
+// press there closes the popup as any press on the dimming does.
+TEST_F(NotificationWindows, APressOnTheDimmingWhereAStripWentClosesNoPopup)
+{
+    TDeliveryStatusModalQueueHandler queue;
+    queue.Enqueue(PopupFor(71, TSoundEffectType::sftOrderCreated));
+    Kit.Clock.Step(20, 20);
+    TFrmStatusMessage *strip = TFrmStatusMessage::Instance();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(strip->isVisible());
+    bool stepRan = false;
+    bool closedAtOnce = true;
+    WhenShown<TTallPopup>([&](TTallPopup *APopup) {
+        stepRan = true;
+        // The popup's opening ends, and its dimming has stood a moment.
+        Kit.Clock.Step(20, 10);
+        Kit.Clock.Step(TPressSettle::kPressSettleMs);
+        const QRect place = strip->ScreenRect();
+        const QPoint at(place.left() + 20, place.center().y());
+        // Its time ends: it sinks and goes.
+        Due.Advance(TFrmStatusMessage::kShowDurationMs);
+        Kit.Clock.Step(20, 20);
+        QWindow *pressed = WindowOnTopAt(at);
+        if (strip->isVisible() || APopup->geometry().contains(at) || pressed == nullptr
+            || pressed != APopup->BackForm()->windowHandle()) {
+            ADD_FAILURE() << "the strip did not go, or its place shows no dimming";
+            APopup->SetModalResult(ModalResults::mrAbort);
+            return;
+        }
+        PressWindowAtOnce(pressed, at);
+        ReleaseWindowAt(pressed, at);
+        closedAtOnce = APopup->ModalResult() != ModalResults::mrNone;
+        if (APopup->ModalResult() == ModalResults::mrNone)
+            ClickWindowAt(pressed, pressed->mapFromGlobal(at));
+        // A failed check leaves no popup running.
+        if (APopup->ModalResult() == ModalResults::mrNone)
+            APopup->SetModalResult(ModalResults::mrAbort);
+    });
+    const TModalResult result = TFendixPopupForm::ExecuteWith<TTallPopup>(&Main, nullptr);
+    ASSERT_TRUE(stepRan);
+    EXPECT_FALSE(closedAtOnce);
+    EXPECT_EQ(result, ModalResults::mrCancel);
+}
 
 // The popup stands in the main window, wherever the window stands on the screen: centred on it
 // and inside it, never at the screen's edge.
@@ -360,6 +565,33 @@ TEST_F(NotificationWindows, TheStatusPopupStandsInsideTheMainWindow)
         EXPECT_LE(std::abs(popup->ScreenRect().center().x() - main.center().x()), 1);
         LetThePopupGo();
     }
+}
+
+// The main window minimised while a status popup shows and shown again (staff back at the
+// counter): the popup stands as it was, with its texts and its order, and a click on it opens that
+// order.
+TEST_F(NotificationWindows, AStatusPopupStandsAsItWasWhenTheWindowComesBackFromTheTaskbar)
+{
+    std::vector<double> opened;
+    Receiver.On<UmShowCurrentOrderDetail>(
+        [&](UmShowCurrentOrderDetail &AMsg) { opened.push_back(AMsg.OrderId); });
+    TDeliveryStatusModalQueueHandler queue;
+    queue.Enqueue(PopupFor(91, TSoundEffectType::sftOrderCreated));
+    Kit.Clock.Step(20, 20);
+    TFrmStatusMessage *popup = TFrmStatusMessage::Instance();
+    ASSERT_NE(popup, nullptr);
+    Main.showMinimized();
+    QApplication::processEvents();
+    Main.showNormal();
+    QApplication::processEvents();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->OrderId(), 91);
+    EXPECT_EQ(popup->Title()->Text(), QStringLiteral("배차 완료"));
+    EXPECT_EQ(popup->Message()->Text(), QStringLiteral("주문 91"));
+    EXPECT_TRUE(popup->Message()->isVisible());
+    Due.Advance(TPressSettle::kPressSettleMs);
+    ClickOn(popup->Message());
+    EXPECT_EQ(opened, std::vector<double>{91});
 }
 
 // A flood of events folds into the badge: the queue never holds more than its bound, and every
@@ -525,7 +757,7 @@ TEST_F(NotificationWindows, TheAlarmColumnFoldsOutOfTheWayOfStaffsWork)
         EXPECT_TRUE(alarms.Alarm(i)->isVisible());
     EXPECT_FALSE(alarms.Alarm(0)->Time()->Text().isEmpty());
     // Once it has stood a moment, an alarm takes its own presses.
-    Due.Advance(TFrmAlarmMessage::kPressSettleMs);
+    Due.Advance(TPressSettle::kPressSettleMs);
     EXPECT_TRUE(alarms.Alarm(0)->TakesPresses());
 
     // The focus into the box under the column folds it; a new alarm then arrives folded.
@@ -624,7 +856,7 @@ TEST_F(NotificationWindows, APressOnAnAlarmThatWentByItselfReachesNoOtherAlarm)
     alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_CLOSED", "qorvan", "닫힘"));
     alarms.AddAlarm(AlarmOf("ALARMID_DELIVERY_AGENCY_CLOSED", "sennit", "닫힘"));
     Kit.Clock.Step(20, 30);
-    Due.Advance(TFrmAlarmMessage::kPressSettleMs);
+    Due.Advance(TPressSettle::kPressSettleMs);
     ASSERT_EQ(alarms.Count(), 2);
     // Where staff aim: the newest alarm's body.
     const QPoint at = alarms.Alarm(0)->Body()->mapToGlobal(QPoint(20, 20));
@@ -637,7 +869,7 @@ TEST_F(NotificationWindows, APressOnAnAlarmThatWentByItselfReachesNoOtherAlarm)
     const auto press = [&at] {
         QWindow *pressed = WindowOnTopAt(at);
         ASSERT_NE(pressed, nullptr);
-        PressWindowAt(pressed, at);
+        PressWindowAtOnce(pressed, at);
         ReleaseWindowAt(pressed, at);
         ProcessEventsFor(20);
     };
@@ -646,7 +878,7 @@ TEST_F(NotificationWindows, APressOnAnAlarmThatWentByItselfReachesNoOtherAlarm)
     EXPECT_EQ(alarms.Count(), 1);
     EXPECT_FALSE(alarms.IsFolded());
 
-    Due.Advance(TFrmAlarmMessage::kPressSettleMs);
+    Kit.Clock.Step(TPressSettle::kPressSettleMs);
     press();
     ProcessEventsUntil([&] { return !agencies.empty(); }, 5000);
     EXPECT_EQ(agencies, std::vector<QString>{QStringLiteral("qorvan")});

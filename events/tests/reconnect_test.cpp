@@ -329,6 +329,37 @@ TEST_F(ReconnectPopup, ItsButtonEndsItDuringAWaitWithoutAnotherTry)
     EXPECT_EQ(Rig.Tries, 0);
 }
 
+// The popup comes by itself, where staff may be pressing: a press on its button in its first
+// moments was aimed at what stood there before and ends nothing; once it has stood, the button
+// ends it. The presses go to the window on top at the screen point, as the window system sends
+// them; the first as the popup comes, the second as staff press once it has stood.
+TEST_F(ReconnectPopup, APressOnItsButtonAsItComesEndsNothing)
+{
+    bool endedAtOnce = true;
+    const TModalResult result = Run([&](TFrmReconnectSocket *APopup) {
+        Kit.Clock.Step(20, 10);
+        TFendixButton *button = APopup->RestartButton();
+        const QPoint at = button->mapToGlobal(button->rect().center());
+        QWindow *window = WindowOnTopAt(at);
+        if (window == nullptr) {
+            ADD_FAILURE() << "no window at the popup's button";
+            APopup->close();
+            return;
+        }
+        PressWindowAtOnce(window, at);
+        ReleaseWindowAt(window, at);
+        endedAtOnce = APopup->ModalResult() != ModalResults::mrNone;
+        PressWindowAt(window, at);
+        ReleaseWindowAt(window, at);
+        // A failed check leaves no popup running.
+        if (APopup->ModalResult() == ModalResults::mrNone)
+            APopup->close();
+    });
+    EXPECT_FALSE(endedAtOnce);
+    EXPECT_EQ(result, mrRestartApplication);
+    EXPECT_EQ(Rig.Tries, 0);
+}
+
 TEST_F(ReconnectPopup, ATryThatTakesTooLongFailsAndTheNextOneIsScheduled)
 {
     int failures = 0;

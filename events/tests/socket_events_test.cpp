@@ -264,6 +264,8 @@ TEST_F(SocketEventDispatch, AFailingHandlerLogsAndRereadsEverything)
 TEST_F(SocketEventDispatch, ABurstOfFailuresReadsTheBoardAtItsStartAndOnceAfterIt)
 {
     TKitMainForm mainForm;
+    // Shown as the program's is: the toasts stand in it.
+    mainForm.show();
     TManualDueClock due;
     // The toast of each failure is taken away at once: a failure that toasts again makes a new
     // one.

@@ -6,6 +6,7 @@
 #include "USoundEffects.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -43,12 +45,15 @@ protected:
         TFrmToastMessage::ShowToast(AParent ? AParent : &Parent, AText, AType, kShowMs, 150, 255);
     }
     [[nodiscard]] static TFrmToastMessage *Toast() { return TFrmToastMessage::Instance(); }
-    [[nodiscard]] int ParentBottom() const
+    // The toast stands in the parent: its place in the parent's coordinates.
+    [[nodiscard]] int ParentBottom() const { return Parent.height(); }
+    // The opacity it shows at (0..255).
+    [[nodiscard]] static int Alpha()
     {
-        return Parent.frameGeometry().top() + Parent.frameGeometry().height();
+        const auto *effect = qobject_cast<QGraphicsOpacityEffect *>(Toast()->graphicsEffect());
+        return qRound((effect != nullptr ? effect->opacity() : 1.0) * 255);
     }
-    [[nodiscard]] static int Alpha() { return qRound(Toast()->windowOpacity() * 255); }
-    [[nodiscard]] static int VisibleHeight() { return Toast()->mask().boundingRect().height(); }
+    [[nodiscard]] int VisibleHeight() const { return ShownRectIn(&Parent, Toast()).height(); }
 
     static constexpr int kShowMs = 20;
     TScopedTestHost Scope;
@@ -67,8 +72,7 @@ TEST_F(Toasts, RisesOutOfTheParentsBottomEdgeStaysThenSinksBack)
     EXPECT_EQ(height, 48);
     EXPECT_TRUE(toast->isVisible());
     EXPECT_EQ(toast->Phase(), TPhase::SlidingIn);
-    EXPECT_EQ(toast->geometry(),
-              QRect(Parent.frameGeometry().left(), ParentBottom(), Parent.width(), height));
+    EXPECT_EQ(toast->geometry(), QRect(0, ParentBottom(), Parent.width(), height));
     EXPECT_EQ(Alpha(), 0);
 
     Clock.Step(10, 7); // 70 of 150 ms
@@ -213,16 +217,16 @@ TEST_F(Toasts, KeepTheGeometryOfTheLastCallAndFollowAnotherParent)
     const QRect shown = Toast()->geometry();
     Parent.move(300, 50);
     Parent.resize(700, 500);
-    EXPECT_EQ(Toast()->geometry(), shown); // the parent's move does not move the toast
+    // It goes with the parent it stands in; its place there is the one its call gave it.
+    EXPECT_EQ(Toast()->geometry(), shown);
 
     TToastParentForm other;
     other.setGeometry(20, 30, 300, 200);
     other.show();
     Show(QStringLiteral("다른 창"), TToastType::totInfo, &other);
     Clock.Step(10, 15);
-    const QRect frame = other.frameGeometry();
-    EXPECT_EQ(Toast()->geometry(),
-              QRect(frame.left(), frame.top() + frame.height() - 48, other.width(), 48));
+    EXPECT_EQ(Toast()->window(), &other);
+    EXPECT_EQ(Toast()->geometry(), QRect(0, other.height() - 48, other.width(), 48));
 }
 
 TEST_F(Toasts, AClickOnTheTextStartsTheSlideOutAtOnce)
@@ -280,18 +284,30 @@ TEST_F(Toasts, KeepTheDurationsOfTheCallThatMadeTheWindow)
     EXPECT_EQ(Toast()->TransitionDuration(), 400);
 }
 
-TEST_F(Toasts, NeverTakeTheFocusAndStayOnTop)
+// The toast is no window of its own above the others: it stands in its form's window, so it goes
+// with that window when it is minimised and another program's window over the form covers it.
+// It never takes the focus.
+TEST_F(Toasts, NeverTakeTheFocusAndStandInTheirFormsWindow)
 {
     Parent.activateWindow();
     QApplication::setActiveWindow(&Parent);
     Show(QStringLiteral("알림"));
     Clock.Step(10, 15);
-    const Qt::WindowFlags flags = Toast()->windowFlags();
-    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
-    EXPECT_TRUE(Toast()->testAttribute(Qt::WA_ShowWithoutActivating));
-    EXPECT_NE(QApplication::activeWindow(), Toast());
-    EXPECT_EQ(Toast()->focusWidget(), nullptr);
+    const QPoint centre = Toast()->mapToGlobal(Toast()->rect().center());
+    EXPECT_EQ(WindowOnTopAt(centre), Parent.windowHandle());
+    EXPECT_EQ(Toast()->window(), &Parent);
+    EXPECT_EQ(QApplication::activeWindow(), &Parent);
+    EXPECT_EQ(Toast()->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(Toast()->isAncestorOf(QApplication::focusWidget()));
+
+    // Minimised with its window and shown again, it goes on where it was: no second sound, and it
+    // leaves when its time is up.
+    Parent.showMinimized();
+    QApplication::processEvents();
+    Parent.showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(Sounds.Played.size(), 1u);
+    QTRY_VERIFY_WITH_TIMEOUT(Toast()->Phase() == TPhase::SlidingOut, 2000);
 }
 
 TEST_F(Toasts, WithoutAFormToDockToNothingIsShown)
@@ -301,6 +317,51 @@ TEST_F(Toasts, WithoutAFormToDockToNothingIsShown)
     EXPECT_EQ(Toast(), nullptr);
     EXPECT_TRUE(Sounds.Played.empty());
 }
+
+// A toast stands in its form's window: for a form that is not shown (the main window hidden as a
+// session ends) it is neither shown nor heard, and it does not come when the form shows later.
+TEST_F(Toasts, ForAFormNotShownNothingIsShownThenOrLater)
+{
+    TToastParentForm hidden;
+    hidden.setGeometry(20, 30, 300, 200);
+    Show(QStringLiteral("주문서를 저장하지 못했습니다."), TToastType::totWarning, &hidden);
+    Clock.Step(10, 15);
+    hidden.show();
+    QApplication::processEvents();
+    Clock.Step(10, 15);
+    EXPECT_TRUE(Toast() == nullptr || !Toast()->isVisible());
+    EXPECT_TRUE(Sounds.Played.empty());
+}
+
+// Where the toast's text goes when a popup hides part of the toast (1100 x 48, a line 20 high):
+// the whole toast, else the free rows when they hold a line, else the wider free side.
+struct TTextRectCase
+{
+    const char *Name;
+    QRect Covered;
+    QRect Text;
+};
+
+class ToastTextRects : public ::testing::TestWithParam<TTextRectCase>
+{
+};
+
+TEST_P(ToastTextRects, KeepToWhatThePopupLeavesFree)
+{
+    EXPECT_EQ(ToastTextRect(QSize(1100, 48), GetParam().Covered, 20), GetParam().Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Covers, ToastTextRects,
+    ::testing::Values(
+        TTextRectCase{"Nothing", QRect(), QRect(0, 0, 1100, 48)},
+        TTextRectCase{"AboveTheToast", QRect(340, -600, 420, 600), QRect(0, 0, 1100, 48)},
+        TTextRectCase{"ItsTopRows", QRect(340, -572, 420, 600), QRect(0, 28, 1100, 20)},
+        TTextRectCase{"ItsBottomRows", QRect(340, 26, 420, 600), QRect(0, 0, 1100, 26)},
+        TTextRectCase{"AllButALowStrip", QRect(340, -560, 420, 600), QRect(0, 0, 340, 48)},
+        TTextRectCase{"ItsHeightLeftOfTheMiddle", QRect(300, -100, 420, 600),
+                      QRect(720, 0, 380, 48)}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
 // The program's end after a toast: the toast's sound goes through the program's own player,
 // whose sound objects are Qt objects. They must be gone before the application object is; one

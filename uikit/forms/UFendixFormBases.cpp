@@ -21,12 +21,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -1046,6 +1048,28 @@ void RaiseNotice(QWidget *ANotice)
                 || qobject_cast<TDropDownPanel *>(widget) != nullptr))
             widget->raise();
     }
+}
+
+void NoticeLeaves(const QWidget *AHost, const QRect &AInHost)
+{
+    if (AHost == nullptr)
+        return;
+    QRegion place(QRect(AHost->mapToGlobal(AInHost.topLeft()), AInHost.size()));
+    std::vector<const QWidget *> dimmings;
+    for (const QObject *child : AHost->children()) {
+        const auto *widget = qobject_cast<const QWidget *>(child);
+        if (widget == nullptr || !widget->isVisible())
+            continue;
+        if (qobject_cast<const TPopupBackForm *>(widget) != nullptr)
+            dimmings.push_back(widget);
+        else if (!widget->isWindow()
+                 && (qobject_cast<const TFendixDropDownItemsPanel *>(widget) != nullptr
+                     || qobject_cast<const TDropDownPanel *>(widget) != nullptr))
+            place -= QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    }
+    TPressSettle::Came(place, AHost);
+    for (const QWidget *dimming : dimmings)
+        TPressSettle::Came(place, dimming);
 }
 
 void RaiseWithItsWindows(QWidget *AWindow)

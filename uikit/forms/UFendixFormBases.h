@@ -301,6 +301,12 @@ void MarkAsNotice(QWidget *AWidget);
 // beneath the drop-down lists open there: staff choosing from a list see it whole, and their press
 // on it chooses what they see.
 void RaiseNotice(QWidget *ANotice);
+// A notice that came by itself leaves its place AInHost (in AHost, the widget it stands in) from
+// now: a press there a moment later was aimed at the notice, not at what its going uncovers, and
+// acts on nothing (TPressSettle), in AHost's window and in a popup's dimming over it, whose popup
+// it does not close. The drop-down lists open in AHost stood above the notice: their rows stay
+// staff's to press.
+void NoticeLeaves(const QWidget *AHost, const QRect &AInHost);
 // Raises the top-level window AWindow and, above it, the windows that belong over it (a popup's
 // dimming and the popup, each above its own), as a window manager keeps them; without one a raised
 // window would stand above its open popups.
