@@ -541,10 +541,8 @@ void TReceiptPrinterHelper::PrintReceiptsAsync(const TReceiptOrder &AOrder, bool
     const bool ask = !known.has_value();
     const std::uint64_t id = ++FLastRequest;
     TRequest &request = FRequests[id];
-    request.Id = id;
     request.Asks = ask;
     request.IsPrinted = printable;
-    request.OrderId = AOrder.OrderId;
     request.OnCompleted = std::move(AOnCompleted);
     request.OnCanceled = std::move(AOnCanceled);
     bool isHeld = false;
