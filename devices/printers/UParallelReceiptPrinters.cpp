@@ -197,7 +197,7 @@ TParallelReceiptPrinterHelper::TParallelReceiptPrinterHelper(TPrinterTimings ATi
 TReceiptPrintResultType TParallelReceiptPrinterHelper::PrintDocumentOnce(const QString &ADocument,
                                                                          const QString &APort) const
 {
-    const auto lock = TPrinterPortLocks::Lock(QStringLiteral("parallel:") + APort);
+    const auto lock = TPrinterPortLocks::Lock(TReceiptPrinterType::rptParallel, APort);
     TParallelReceiptPrinter printer(FTimings, FDeviceFolder);
     TReceiptPrintResultType result = printer.InitializePrint(APort);
     if (result == TReceiptPrintResultType::rprtSuccess && !ADocument.isEmpty()

@@ -112,21 +112,13 @@ PrintFailed(TOnReceiptPrintCompleted AOnCompleted)
     };
 }
 
-// The queue of a configured printer: its port, or its name for a system printer (the names its
-// family locks its device by), so that two entries of one device share one queue.
+// The queue of a configured printer: its device as its family locks it, so that two entries of
+// one device share one queue (empty for a printer of no family).
 [[nodiscard]] QString PrinterQueueName(const TPrinterDeviceSetting &APrinter)
 {
-    switch (APrinter.PrinterType()) {
-    case TReceiptPrinterType::rptSerial:
-        return QStringLiteral("serial:") + APrinter.Port();
-    case TReceiptPrinterType::rptSpool:
-        return QStringLiteral("spool:") + APrinter.PrinterName();
-    case TReceiptPrinterType::rptParallel:
-        return QStringLiteral("parallel:") + APrinter.Port();
-    case TReceiptPrinterType::rptNone:
-        break;
-    }
-    return {};
+    const TReceiptPrinterType family = APrinter.PrinterType();
+    return TPrinterPortLocks::DeviceName(
+        family, family == TReceiptPrinterType::rptSpool ? APrinter.PrinterName() : APrinter.Port());
 }
 
 // The receipts waiting for each printer, for the whole program (a printer's device is the
@@ -549,10 +541,8 @@ void TReceiptPrinterHelper::PrintReceiptsAsync(const TReceiptOrder &AOrder, bool
     const bool ask = !known.has_value();
     const std::uint64_t id = ++FLastRequest;
     TRequest &request = FRequests[id];
-    request.Id = id;
     request.Asks = ask;
     request.IsPrinted = printable;
-    request.OrderId = AOrder.OrderId;
     request.OnCompleted = std::move(AOnCompleted);
     request.OnCanceled = std::move(AOnCanceled);
     bool isHeld = false;

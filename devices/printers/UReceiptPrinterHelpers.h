@@ -197,13 +197,11 @@ private:
     // A receipt request waiting for its printers' parts (GUI thread).
     struct TRequest
     {
-        std::uint64_t Id = 0;
         std::vector<QString> Printers; // each part's printer queue, in list order
         std::vector<std::optional<TPartEnd>> Ends;
         bool Asks = false;     // the system printers were asked whether they are ready
         bool IsPrinted = true; // the order's platform is printed (or the print was forced)
         bool IsAlarmed = false;
-        double OrderId = 0;
         TOnReceiptPrintCompleted OnCompleted;
         TOnCanceled OnCanceled;
     };

@@ -34,8 +34,12 @@ struct TPrinterTimings
 class TPrinterPortLocks final
 {
 public:
-    // The lock of one device, named by its family and port or printer name.
-    [[nodiscard]] static std::unique_lock<std::mutex> Lock(const QString &AKey);
+    // The name of one device: its family and its port, or its printer name for a system printer
+    // (empty for no family). Two entries of one device name it alike.
+    [[nodiscard]] static QString DeviceName(TReceiptPrinterType AFamily, const QString &ADevice);
+    // The lock of one device, named as DeviceName names it.
+    [[nodiscard]] static std::unique_lock<std::mutex> Lock(TReceiptPrinterType AFamily,
+                                                           const QString &ADevice);
 };
 
 using TOnReceiptPrintCompleted = std::function<void(TReceiptPrintResultType AResult)>;

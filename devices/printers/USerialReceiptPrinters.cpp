@@ -7,15 +7,6 @@
 #include <QSerialPort>
 #include <QThread>
 
-namespace {
-
-QString SerialLockKey(const QString &APort)
-{
-    return QStringLiteral("serial:") + APort;
-}
-
-} // namespace
-
 TSerialReceiptPrinter::TSerialReceiptPrinter(TPrinterTimings ATimings)
     : FTimings(ATimings), FPort(std::make_unique<QSerialPort>())
 {
@@ -127,7 +118,7 @@ TReceiptPrintResultType TSerialReceiptPrinterHelper::PrintDocumentOnce(const QSt
                                                                        TParityBitType AParityBits,
                                                                        int AStopBits) const
 {
-    const auto lock = TPrinterPortLocks::Lock(SerialLockKey(APort));
+    const auto lock = TPrinterPortLocks::Lock(TReceiptPrinterType::rptSerial, APort);
     TSerialReceiptPrinter printer(FTimings);
     TReceiptPrintResultType result =
         printer.InitializePrint(APort, ABaudRate, ADataBits, AParityBits, AStopBits);
@@ -175,7 +166,7 @@ TReceiptPrintResultType TSerialReceiptPrinterHelper::PrintTestValueReceiptWithRe
 {
     const QString document =
         TRawByteReceiptPrinterHelper().MakeSettingValueReceipt(APort, ABaudRate);
-    const auto lock = TPrinterPortLocks::Lock(SerialLockKey(APort));
+    const auto lock = TPrinterPortLocks::Lock(TReceiptPrinterType::rptSerial, APort);
     TSerialReceiptPrinter printer(FTimings);
     bool opened = false;
     for (int attempt = 0; attempt < AMaxRetry && !opened; ++attempt) {

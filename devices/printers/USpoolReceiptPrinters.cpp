@@ -674,7 +674,7 @@ template <class TMake>
 TReceiptPrintResultType TSpoolReceiptPrinterHelper::PrintJob(const QString &APrinterName,
                                                              TMake AMake) const
 {
-    const auto lock = TPrinterPortLocks::Lock(QStringLiteral("spool:") + APrinterName);
+    const auto lock = TPrinterPortLocks::Lock(TReceiptPrinterType::rptSpool, APrinterName);
     TSpoolReceiptPrinter printer(FPdfFileName);
     TReceiptPrintResultType result = printer.InitializePrint(APrinterName);
     if (result == TReceiptPrintResultType::rprtSuccess) {

@@ -680,6 +680,14 @@ TEST_F(ReceiptsWithAHangingSpooler, AJobStuckInTheSpoolerHoldsOnlyItsOwnPrinters
     ASSERT_TRUE(ProcessEventsUntil([] { return ReceiptPool().Pending() == 0; }));
     EXPECT_EQ(answered.size(), 4u);
     EXPECT_TRUE(QFile::exists(FDir.filePath(QStringLiteral("receipt.pdf"))));
+
+    // The printer answers again: the next receipt waits for it and prints, with no alarm.
+    FHelper->PrintReceiptsAsync(
+        DeliveryOrder(), false, true,
+        [&answered](TReceiptPrintResultType AResult) { answered.push_back(AResult); }, {});
+    ASSERT_TRUE(ProcessEventsUntil([&answered] { return answered.size() == 5; }));
+    EXPECT_EQ(answered.back(), TReceiptPrintResultType::rprtSuccess);
+    EXPECT_EQ(FAlarms.size(), 2u);
 }
 
 // Status asks about a system printer whose spooler hangs hold every worker of the spooler's pool
