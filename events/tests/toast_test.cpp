@@ -310,6 +310,33 @@ TEST_F(Toasts, NeverTakeTheFocusAndStandInTheirFormsWindow)
     QTRY_VERIFY_WITH_TIMEOUT(Toast()->Phase() == TPhase::SlidingOut, 2000);
 }
 
+// A toast whose window is hidden (the main window as a session ends, a form closed) goes with it:
+// when the window shows again later, what it told is long past, and it is neither shown nor heard
+// again.
+TEST_F(Toasts, GoWithTheirWindowWhenItIsHiddenAndDoNotComeBackWithIt)
+{
+    Show(QStringLiteral("주문서를 저장했습니다."));
+    Clock.Step(10, 15);
+    ASSERT_NE(Toast(), nullptr);
+    ASSERT_TRUE(Toast()->isVisible());
+    ASSERT_EQ(Sounds.Played.size(), 1u);
+    Parent.hide();
+    QApplication::processEvents();
+    Parent.show();
+    QApplication::processEvents();
+    Clock.Step(10, 15);
+    EXPECT_TRUE(Toast() == nullptr || !Toast()->isVisible());
+    EXPECT_EQ(Sounds.Played.size(), 1u);
+
+    // The next toast comes as any other.
+    Show(QStringLiteral("배달대행사 연결이 끊어졌습니다."), TToastType::totWarning);
+    Clock.Step(10, 15);
+    ASSERT_NE(Toast(), nullptr);
+    EXPECT_TRUE(Toast()->isVisible());
+    EXPECT_EQ(Toast()->Label()->Text(), QStringLiteral("배달대행사 연결이 끊어졌습니다."));
+    EXPECT_EQ(Sounds.Played.size(), 2u);
+}
+
 TEST_F(Toasts, WithoutAFormToDockToNothingIsShown)
 {
     TFendixFormBase::SetMainForm(nullptr);
