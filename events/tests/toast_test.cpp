@@ -337,6 +337,37 @@ TEST_F(Toasts, GoWithTheirWindowWhenItIsHiddenAndDoNotComeBackWithIt)
     EXPECT_EQ(Sounds.Played.size(), 2u);
 }
 
+// A toast freed with its window as it rises or sinks leaves nothing running behind it: the
+// clock's next steps reach no freed toast, and the next toast is a new one.
+TEST_F(Toasts, FreedWithTheirWindowMidSlideLeaveNothingRunning)
+{
+    for (const bool sinking : {false, true}) {
+        SCOPED_TRACE(sinking ? "sinking" : "rising");
+        auto *form = new TToastParentForm;
+        form->show();
+        Show(QStringLiteral("알림"), TToastType::totInfo, form);
+        Clock.Step(10, 5);
+        ASSERT_NE(Toast(), nullptr);
+        if (sinking) {
+            Clock.Step(10, 15);
+            TFrmToastMessage::HideToast();
+            Clock.Step(10, 5);
+            ASSERT_EQ(Toast()->Phase(), TPhase::SlidingOut);
+        } else {
+            ASSERT_EQ(Toast()->Phase(), TPhase::SlidingIn);
+        }
+        delete form;
+        EXPECT_EQ(Toast(), nullptr);
+        Clock.Step(10, 30);
+        QApplication::processEvents();
+    }
+    Show(QStringLiteral("다음 알림"));
+    Clock.Step(10, 15);
+    ASSERT_NE(Toast(), nullptr);
+    EXPECT_EQ(Toast()->window(), &Parent);
+    EXPECT_TRUE(Toast()->isVisible());
+}
+
 TEST_F(Toasts, WithoutAFormToDockToNothingIsShown)
 {
     TFendixFormBase::SetMainForm(nullptr);
