@@ -245,8 +245,13 @@ void TFrmToastMessage::hideEvent(QHideEvent *AEvent)
 {
     TFendixFormBase::hideEvent(AEvent);
     // Hidden with its window (minimised), or on its way to another one: it goes on.
-    if (!AEvent->spontaneous() && !FMoving)
-        FSlide.SetHidden();
+    if (AEvent->spontaneous() || FMoving)
+        return;
+    FSlide.SetHidden();
+    // Its window was hidden (closed, or the main window as a session ends): it goes with it, and
+    // does not come back telling what is long past when the window shows again.
+    if (!isHidden())
+        hide();
 }
 
 void TFrmToastMessage::resizeEvent(QResizeEvent *AEvent)

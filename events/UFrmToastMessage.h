@@ -30,7 +30,8 @@ enum class TToastType { totInfo, totWarning };
 // it stood, a press on it is its own (a click on its text sends it away). As it goes, a press on
 // the place where it stood does nothing, while it sinks and for TPressSettle::kPressSettleMs after:
 // it was aimed at the toast, not at what its going uncovers (the kit's judge, TPressSettle). For
-// a form that is not shown, nothing is shown.
+// a form that is not shown, nothing is shown; one whose window is hidden (not minimised) goes with
+// it and does not come back when the window shows again.
 //
 // There is at most one toast in the process; it keeps the durations and opacity of the call that
 // made it (the program always passes 2000 ms, 150 ms and 255; tests pass short ones) and is freed

@@ -310,6 +310,64 @@ TEST_F(Toasts, NeverTakeTheFocusAndStandInTheirFormsWindow)
     QTRY_VERIFY_WITH_TIMEOUT(Toast()->Phase() == TPhase::SlidingOut, 2000);
 }
 
+// A toast whose window is hidden (the main window as a session ends, a form closed) goes with it:
+// when the window shows again later, what it told is long past, and it is neither shown nor heard
+// again.
+TEST_F(Toasts, GoWithTheirWindowWhenItIsHiddenAndDoNotComeBackWithIt)
+{
+    Show(QStringLiteral("주문서를 저장했습니다."));
+    Clock.Step(10, 15);
+    ASSERT_NE(Toast(), nullptr);
+    ASSERT_TRUE(Toast()->isVisible());
+    ASSERT_EQ(Sounds.Played.size(), 1u);
+    Parent.hide();
+    QApplication::processEvents();
+    Parent.show();
+    QApplication::processEvents();
+    Clock.Step(10, 15);
+    EXPECT_TRUE(Toast() == nullptr || !Toast()->isVisible());
+    EXPECT_EQ(Sounds.Played.size(), 1u);
+
+    // The next toast comes as any other.
+    Show(QStringLiteral("배달대행사 연결이 끊어졌습니다."), TToastType::totWarning);
+    Clock.Step(10, 15);
+    ASSERT_NE(Toast(), nullptr);
+    EXPECT_TRUE(Toast()->isVisible());
+    EXPECT_EQ(Toast()->Label()->Text(), QStringLiteral("배달대행사 연결이 끊어졌습니다."));
+    EXPECT_EQ(Sounds.Played.size(), 2u);
+}
+
+// A toast freed with its window as it rises or sinks leaves nothing running behind it: the
+// clock's next steps reach no freed toast, and the next toast is a new one.
+TEST_F(Toasts, FreedWithTheirWindowMidSlideLeaveNothingRunning)
+{
+    for (const bool sinking : {false, true}) {
+        SCOPED_TRACE(sinking ? "sinking" : "rising");
+        auto *form = new TToastParentForm;
+        form->show();
+        Show(QStringLiteral("알림"), TToastType::totInfo, form);
+        Clock.Step(10, 5);
+        ASSERT_NE(Toast(), nullptr);
+        if (sinking) {
+            Clock.Step(10, 15);
+            TFrmToastMessage::HideToast();
+            Clock.Step(10, 5);
+            ASSERT_EQ(Toast()->Phase(), TPhase::SlidingOut);
+        } else {
+            ASSERT_EQ(Toast()->Phase(), TPhase::SlidingIn);
+        }
+        delete form;
+        EXPECT_EQ(Toast(), nullptr);
+        Clock.Step(10, 30);
+        QApplication::processEvents();
+    }
+    Show(QStringLiteral("다음 알림"));
+    Clock.Step(10, 15);
+    ASSERT_NE(Toast(), nullptr);
+    EXPECT_EQ(Toast()->window(), &Parent);
+    EXPECT_TRUE(Toast()->isVisible());
+}
+
 TEST_F(Toasts, WithoutAFormToDockToNothingIsShown)
 {
     TFendixFormBase::SetMainForm(nullptr);

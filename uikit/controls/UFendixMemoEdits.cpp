@@ -62,7 +62,6 @@ void TFendixBaseMemoEdit::keyPressEvent(QKeyEvent *AEvent)
     QPlainTextEdit::keyPressEvent(AEvent);
 }
 
-// Pastes and drops: only the plain text, as the rules admit it; the clipboard is only read.
 void TFendixBaseMemoEdit::contextMenuEvent(QContextMenuEvent *AEvent)
 {
     QMenu *menu = createStandardContextMenu(AEvent->pos());
@@ -71,6 +70,7 @@ void TFendixBaseMemoEdit::contextMenuEvent(QContextMenuEvent *AEvent)
     menu->popup(AEvent->globalPos());
 }
 
+// Pastes and drops: only the plain text, as the rules admit it; the clipboard is only read.
 void TFendixBaseMemoEdit::insertFromMimeData(const QMimeData *ASource)
 {
     if (!ASource || isReadOnly())

@@ -1026,6 +1026,14 @@ namespace {
 
 constexpr char kNoticeProperty[] = "fendixNotice";
 
+// A drop-down list open inside its window (not one of its own), which stands above the notices.
+bool IsOpenListInside(const QWidget *AWidget)
+{
+    return AWidget != nullptr && !AWidget->isWindow() && AWidget->isVisible()
+           && (qobject_cast<const TFendixDropDownItemsPanel *>(AWidget) != nullptr
+               || qobject_cast<const TDropDownPanel *>(AWidget) != nullptr);
+}
+
 } // namespace
 
 void MarkAsNotice(QWidget *AWidget)
@@ -1043,9 +1051,7 @@ void RaiseNotice(QWidget *ANotice)
     const QObjectList children = parent->children();
     for (QObject *child : children) {
         auto *widget = qobject_cast<QWidget *>(child);
-        if (widget != nullptr && !widget->isWindow() && widget->isVisible()
-            && (qobject_cast<TFendixDropDownItemsPanel *>(widget) != nullptr
-                || qobject_cast<TDropDownPanel *>(widget) != nullptr))
+        if (IsOpenListInside(widget))
             widget->raise();
     }
 }
@@ -1062,9 +1068,7 @@ void NoticeLeaves(const QWidget *AHost, const QRect &AInHost)
             continue;
         if (qobject_cast<const TPopupBackForm *>(widget) != nullptr)
             dimmings.push_back(widget);
-        else if (!widget->isWindow()
-                 && (qobject_cast<const TFendixDropDownItemsPanel *>(widget) != nullptr
-                     || qobject_cast<const TDropDownPanel *>(widget) != nullptr))
+        else if (IsOpenListInside(widget))
             place -= QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
     }
     TPressSettle::Came(place, AHost);
