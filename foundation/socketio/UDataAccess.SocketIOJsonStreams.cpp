@@ -63,13 +63,12 @@ void AppendUtf8(std::string &AOut, std::uint32_t ACodePoint)
 
 } // namespace
 
-bool TJsonStreamReader::Start()
+void TJsonStreamReader::Start()
 {
     FAt = 0;
     // Most texts are UTF-8 whole (a WebSocket text message always is): then no string's byte
     // needs a closer look.
     FIsUtf8 = IsValidUtf8(QByteArrayView(FText.data(), qsizetype(FText.size())));
-    return true;
 }
 
 void TJsonStreamReader::SkipSpace()
