@@ -9,28 +9,6 @@ static_assert(kJsonTextMendPaddingBytes >= simdjson::SIMDJSON_PADDING);
 
 namespace {
 
-// The UTF-16 code unit that four hexadecimal digits at AAt of AText write; -1 when they are none.
-int MendEscapedUnit(std::string_view AText, std::size_t AAt)
-{
-    if (AAt + 4 > AText.size())
-        return -1;
-    int unit = 0;
-    for (std::size_t i = AAt; i < AAt + 4; ++i) {
-        const char c = AText[i];
-        int digit = 0;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return -1;
-        unit = unit * 16 + digit;
-    }
-    return unit;
-}
-
 bool IsMendDigit(char AChar)
 {
     return AChar >= '0' && AChar <= '9';
@@ -125,6 +103,27 @@ constexpr std::string_view kReplacementEscape = "\\ufffd";
 
 } // namespace
 
+int JsonEscapedUnitAt(std::string_view AText, std::size_t AAt)
+{
+    if (AAt + 4 > AText.size())
+        return -1;
+    int unit = 0;
+    for (std::size_t i = AAt; i < AAt + 4; ++i) {
+        const char c = AText[i];
+        int digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
 int Utf8CharacterAt(std::string_view AText, std::size_t AAt, int &AIllFormedBytes)
 {
     const auto lead = static_cast<unsigned char>(AText[AAt]);
@@ -210,10 +209,10 @@ std::optional<TJsonTextMend> TJsonTextMend::Of(std::string_view AText)
                 continue;
             }
             if (at + 1 < size && AText[at + 1] == 'u') {
-                const int unit = MendEscapedUnit(AText, at + 2);
+                const int unit = JsonEscapedUnitAt(AText, at + 2);
                 const bool isHigh = unit >= 0xD800 && unit <= 0xDBFF;
                 if (isHigh && at + 12 <= size && AText[at + 6] == '\\' && AText[at + 7] == 'u') {
-                    const int low = MendEscapedUnit(AText, at + 8);
+                    const int low = JsonEscapedUnitAt(AText, at + 8);
                     if (low >= 0xDC00 && low <= 0xDFFF) {
                         at += 12; // a whole pair
                         continue;

@@ -30,6 +30,10 @@
 // reads it in place.
 inline constexpr std::size_t kJsonTextMendPaddingBytes = 64;
 
+// The UTF-16 code unit that the four hexadecimal digits at AText[AAt] write (those of a \u
+// escape); -1 when they are none.
+[[nodiscard]] int JsonEscapedUnitAt(std::string_view AText, std::size_t AAt);
+
 // The UTF-8 character that starts at AText[AAt]: its length in bytes when it is a whole, well
 // formed character (1 for ASCII), else 0 with AIllFormedBytes the length of its maximal
 // ill-formed subsequence (at least 1), which reads as one U+FFFD.

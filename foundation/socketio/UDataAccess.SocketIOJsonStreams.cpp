@@ -16,32 +16,6 @@ bool IsDigit(char AByte)
     return AByte >= '0' && AByte <= '9';
 }
 
-int HexValue(char AByte)
-{
-    if (AByte >= '0' && AByte <= '9')
-        return AByte - '0';
-    if (AByte >= 'a' && AByte <= 'f')
-        return AByte - 'a' + 10;
-    if (AByte >= 'A' && AByte <= 'F')
-        return AByte - 'A' + 10;
-    return -1;
-}
-
-// The four hexadecimal digits at AAt of AText as a UTF-16 code unit; -1 when they are none.
-int CodeUnitAt(std::string_view AText, std::size_t AAt)
-{
-    if (AAt + 4 > AText.size())
-        return -1;
-    int unit = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const int digit = HexValue(AText[AAt + i]);
-        if (digit < 0)
-            return -1;
-        unit = unit * 16 + digit;
-    }
-    return unit;
-}
-
 void AppendUtf8(std::string &AOut, std::uint32_t ACodePoint)
 {
     if (ACodePoint < 0x80) {
@@ -63,13 +37,12 @@ void AppendUtf8(std::string &AOut, std::uint32_t ACodePoint)
 
 } // namespace
 
-bool TJsonStreamReader::Start()
+void TJsonStreamReader::Start()
 {
     FAt = 0;
     // Most texts are UTF-8 whole (a WebSocket text message always is): then no string's byte
     // needs a closer look.
     FIsUtf8 = IsValidUtf8(QByteArrayView(FText.data(), qsizetype(FText.size())));
-    return true;
 }
 
 void TJsonStreamReader::SkipSpace()
@@ -136,11 +109,11 @@ bool TJsonStreamReader::ReadString()
         }
         // A code unit takes up to three bytes, a surrogate pair four, a lone half U+FFFD's
         // three; one that is no hexadecimal number fails below.
-        const int unit = CodeUnitAt(FText, end + 1);
+        const int unit = JsonEscapedUnitAt(FText, end + 1);
         end += 1 + std::min<std::size_t>(4, FText.size() - end - 1);
         if (unit >= 0xD800 && unit <= 0xDBFF && end + 1 < FText.size() && FText[end] == '\\'
             && FText[end + 1] == 'u') {
-            const int low = CodeUnitAt(FText, end + 2);
+            const int low = JsonEscapedUnitAt(FText, end + 2);
             if (low >= 0xDC00 && low <= 0xDFFF) {
                 end += 6;
                 decodedBytes += 4;
@@ -198,7 +171,7 @@ bool TJsonStreamReader::ReadString()
             FString += '\t';
             break;
         case 'u': {
-            const int unit = CodeUnitAt(raw, at + 1);
+            const int unit = JsonEscapedUnitAt(raw, at + 1);
             if (unit < 0)
                 return false;
             at += 4;
@@ -207,7 +180,7 @@ bool TJsonStreamReader::ReadString()
                 codePoint = 0xFFFD; // a half without its other half
             if (unit >= 0xD800 && unit <= 0xDBFF && at + 2 < raw.size() && raw[at + 1] == '\\'
                 && raw[at + 2] == 'u') {
-                const int low = CodeUnitAt(raw, at + 3);
+                const int low = JsonEscapedUnitAt(raw, at + 3);
                 if (low >= 0xDC00 && low <= 0xDFFF) {
                     at += 6;
                     codePoint = 0x10000 + ((std::uint32_t(unit) - 0xD800) << 10)

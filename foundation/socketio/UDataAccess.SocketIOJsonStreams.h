@@ -37,8 +37,8 @@ public:
 private:
     enum class TNumberKind { nkInvalid, nkInteger, nkUnsigned, nkFloat };
 
-    // Back to the text's start.
-    bool Start();
+    // Back to the text's start, noting whether the whole text is UTF-8.
+    void Start();
     void SkipSpace();
     // The string whose opening quote stands at FAt, decoded into FString, which takes no more
     // room than the longest string so far decoded; FAt then stands after its closing quote.
@@ -61,8 +61,7 @@ template <class TEvents> bool TJsonStreamReader::Read(TEvents &AEvents)
 {
     // The containers open, '[' or '{', innermost last.
     std::vector<char> open;
-    if (!Start())
-        return false;
+    Start();
     for (;;) {
         // A value.
         SkipSpace();

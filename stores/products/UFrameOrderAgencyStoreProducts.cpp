@@ -8,6 +8,7 @@
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFendixTableViews.h"
+#include "UFrameManageStoreIntegrations.h"
 #include "UFrameNotificationParts.h"
 #include "UFrameParts.h"
 #include "UFrmToastMessage.h"
@@ -62,16 +63,12 @@ int StatePicture(TOrderAgencyStoreProductStatus AStatus)
     return StoreProductPicture::kUnchanged;
 }
 
-// The name the program shows for the platform everywhere (the catalogue's own name is the
-// server's, which may be in Latin letters).
+// The name the program shows for the platform everywhere (OrderAgencyDisplayName), else its id.
 QString AgencyDisplayName(const QString &AOrderAgencyId)
 {
     const TOrderAgency *agency = OrderAgencies().GetOrderAgency(AOrderAgencyId);
-    if (agency == nullptr)
-        return AOrderAgencyId;
-    if (!agency->AgencyName().isEmpty())
-        return agency->AgencyName();
-    return !agency->GetOrderAgencyName().isEmpty() ? agency->GetOrderAgencyName() : AOrderAgencyId;
+    const QString name = agency != nullptr ? OrderAgencyDisplayName(*agency) : QString();
+    return name.isEmpty() ? AOrderAgencyId : name;
 }
 
 void SelectImportGroup(int AIndex)
