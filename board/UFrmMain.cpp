@@ -117,8 +117,13 @@ TFrmMain::TFrmMain(QWidget *AParent)
           .Reconnecting = [this] { return FLiveEvents->Reconnection().IsReconnecting(); },
           .SingleReadsRunning = [this] { return RefreshingOneOrder(); },
           .ReadBoard =
-              [this](std::function<void()> AOnSucceeded, std::function<void()> AOnFailed) {
-                  FFullReads->Read(std::move(AOnSucceeded), std::move(AOnFailed));
+              [this](std::function<void()> AOnSucceeded, std::function<void()> AOnFailed,
+                     bool AQuiet) {
+                  FFullReads->Read(std::move(AOnSucceeded), std::move(AOnFailed), AQuiet);
+              },
+          .AfterLiveEvents =
+              [](std::function<void()> AWork) {
+                  SocketIoQueueHandler().AtQueueEnd(std::move(AWork));
               },
           .Rescan = [this] { FOrderCounts->Rescan(0); },
           .Announce =
@@ -177,11 +182,14 @@ TFrmMain::TFrmMain(QWidget *AParent)
         .StoreGeneration = [this] { return FStoreEntry->StoreGeneration(); },
         .SingleReadsRunning = [this] { return RefreshingOneOrder(); },
         .Started =
-            [this](bool ABoardStays) {
+            [this](bool ABoardStays, bool AQuiet) {
                 FCurrentOrdersPage->HideError();
                 if (!ABoardStays)
                     FCurrentOrdersPage->ShowSkeleton();
                 FDeliveryQuotes->Clear();
+                // A read in the background asks no quote again that is still fresh.
+                if (AQuiet)
+                    FDeliveryQuotes->KeepFreshQuotes();
             },
         // While the server answers, the board makes the cards of its first fill.
         .Asked = [this] { FCurrentOrdersPage->PrepareCards(); },

@@ -98,6 +98,11 @@ public:
     // That read's failures since the restoration, and the wait before its next try (tests).
     [[nodiscard]] int RestorationReadFailures() const { return FRestorationRead->Failures(); }
     [[nodiscard]] TDueTimer &RestorationReadRetry() const { return FRestorationRead->Retry(); }
+    // The announcement of the orders a read owed to left-out events brought (tests).
+    [[nodiscard]] TDueTimer &RestorationAnnouncement() const
+    {
+        return FRestorationRead->Announcement();
+    }
     // The namespaces joined since the last connect, all four.
     [[nodiscard]] bool AllNamespacesJoined() const { return FLiveEvents->AllNamespacesJoined(); }
     // The alarm stack in the top-right corner.

@@ -1,6 +1,7 @@
 #include "UMainDeliveryQuotes.h"
 
 #include "UEventQueues.h"
+#include "UMonotonicClocks.h"
 #include "UOrderLists.h"
 #include "UOrderOperations.h"
 #include "UOrders.h"
@@ -22,19 +23,49 @@ bool NeedsQuote(const TOrder &AOrder)
 
 TMainDeliveryQuotes::TMainDeliveryQuotes(THost AHost) : FHost(std::move(AHost)) {}
 
+TMainDeliveryQuotes::~TMainDeliveryQuotes() = default;
+
 void TMainDeliveryQuotes::Clear()
 {
     PreDeliveryPossibleQueueHandler().ClearQueue();
     ++FRound;
     FReads.clear();
+    FKept.clear();
+}
+
+void TMainDeliveryQuotes::KeepFreshQuotes()
+{
+    const qint64 now = MonotonicNowMs();
+    std::map<double, qint64> quotedAtMs;
+    for (const TOrder *order : *FHost.Orders) {
+        const double id = order->GetOrderId();
+        const auto quoted = FQuotedAtMs.find(id);
+        if (quoted == FQuotedAtMs.end() || now - quoted->second >= kFreshQuoteMs)
+            continue;
+        // Only the orders on the board are remembered: the times stay as few as its orders.
+        quotedAtMs.insert(*quoted);
+        if (NeedsQuote(*order))
+            continue;
+        auto kept = std::make_unique<TPreDeliveryPossible>();
+        if (kept->FromModel(order->PreDeliveryPossible(), TAssignOp::aoCopy))
+            FKept[id] = std::move(kept);
+    }
+    FQuotedAtMs = std::move(quotedAtMs);
 }
 
 void TMainDeliveryQuotes::QuoteMissing()
 {
     TPreDeliveryPossibleQueueHandler &quotes = PreDeliveryPossibleQueueHandler();
+    std::map<double, std::unique_ptr<TPreDeliveryPossible>> kept = std::exchange(FKept, {});
     for (TOrder *order : *FHost.Orders) {
-        if (NeedsQuote(*order))
-            quotes.Enqueue(order->GetOrderId());
+        if (!NeedsQuote(*order))
+            continue;
+        // Read again without its quote: the fresh one kept aside is its quote still.
+        if (const auto found = kept.find(order->GetOrderId()); found != kept.end()) {
+            order->PreDeliveryPossible().SwapContent(*found->second);
+            continue;
+        }
+        quotes.Enqueue(order->GetOrderId());
     }
     quotes.Dequeue();
 }
@@ -73,7 +104,12 @@ void TMainDeliveryQuotes::Read(double AOrderId)
         PreDeliveryPossibleQueueHandler().Dequeue();
     };
     order->PreDeliveryPossible().ReadPreDeliveryPossibleAsync(
-        CurrentUser()->CurrentStoreId(), AOrderId, [finish](TObject *) { finish(); },
+        CurrentUser()->CurrentStoreId(), AOrderId,
+        [this, alive, finish, AOrderId](TObject *) {
+            if (alive.IsAlive())
+                FQuotedAtMs[AOrderId] = MonotonicNowMs();
+            finish();
+        },
         [finish, AOrderId](TObject *, int, const TGqlErrors &AErrors, const QString &) {
             LogOrderFailure(QStringLiteral("PRE_DELIVERY_POSSIBLE_NOT_READ"), AOrderId, AErrors);
             finish();

@@ -13,14 +13,21 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <set>
 
 class TOrder;
 class TOrderList;
+class TPreDeliveryPossible;
 
 class TMainDeliveryQuotes final
 {
 public:
+    // A quote read this long ago is still fresh: a read of the board in the background keeps it
+    // rather than ask it again.
+    static constexpr qint64 kFreshQuoteMs = 60000;
+
     struct THost
     {
         // The program ends: nothing more is read.
@@ -32,11 +39,16 @@ public:
     };
 
     explicit TMainDeliveryQuotes(THost AHost);
+    ~TMainDeliveryQuotes();
     TMainDeliveryQuotes(const TMainDeliveryQuotes &) = delete;
     TMainDeliveryQuotes &operator=(const TMainDeliveryQuotes &) = delete;
 
     // A new round: nothing queued is read, and the answers of the reads running start nothing.
+    // The quotes kept aside are dropped.
     void Clear();
+    // Before a read of the board in the background: the fresh quotes of its orders are kept
+    // aside, and QuoteMissing gives them back to the orders the read brings again without one.
+    void KeepFreshQuotes();
     // Queues every order of the board that needs its quote and starts the first read.
     void QuoteMissing();
     // An order put on the board alone (by a single read): its quote is read now, or in its turn.
@@ -50,6 +62,9 @@ private:
     quint64 FRound = 0;
     // The orders whose quote is being read in this round.
     std::set<double> FReads;
+    // When each order's quote was last read (the program's clock), and the fresh ones kept aside.
+    std::map<double, qint64> FQuotedAtMs;
+    std::map<double, std::unique_ptr<TPreDeliveryPossible>> FKept;
     // Last: its tokens expire first when the quotes go.
     TLifetime FLifetime;
 };

@@ -26,7 +26,8 @@ TMainFullReads::~TMainFullReads()
         SetRunning(false);
 }
 
-void TMainFullReads::Read(std::function<void()> AOnCompleted, std::function<void()> AOnFailed)
+void TMainFullReads::Read(std::function<void()> AOnCompleted, std::function<void()> AOnFailed,
+                          bool AQuiet)
 {
     if ((FHost.IsTerminating && FHost.IsTerminating()) || !CurrentUser()->LoggedIn()
         || !CurrentUser()->CurrentStore())
@@ -39,15 +40,15 @@ void TMainFullReads::Read(std::function<void()> AOnCompleted, std::function<void
     FOwed = false;
     FOwedForced = false;
     // Asked after the order room's join (if any), this read brings what the join may have
-    // missed. The read owed to the join only adds to a board that shows the store's orders: the
-    // board stays in view meanwhile.
-    const bool boardStays = FJoinReadOwed && FBoardCounted;
+    // missed. The read owed to the join, and a quiet one, only add to a board that shows the
+    // store's orders: the board stays in view meanwhile.
+    const bool boardStays = (FJoinReadOwed || AQuiet) && FBoardCounted;
     FBoardReadAsked = true;
     FJoinReadOwed = false;
     // Live events wait until the list has been replaced: none is applied to the list that is
     // going away.
-    SetRunning(true);
-    FHost.Started(boardStays);
+    SetRunning(true, AQuiet);
+    FHost.Started(boardStays, AQuiet);
     const quint64 generation = FHost.StoreGeneration();
     const quint64 readSerial = ++FSerial;
     const TDateTime now = SystemNow();
@@ -87,16 +88,17 @@ void TMainFullReads::Read(std::function<void()> AOnCompleted, std::function<void
     FHost.Asked();
 }
 
-void TMainFullReads::SetRunning(bool ARunning)
+void TMainFullReads::SetRunning(bool ARunning, bool AQuiet)
 {
     SocketIoQueueHandler().SetCanProcessing(!ARunning);
-    if (ARunning == FRunning)
-        return;
     FRunning = ARunning;
-    if (ARunning)
+    // A read that is not quiet shows the hourglass, also when it joins a quiet one.
+    if (ARunning && !AQuiet && !FCursorShown) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
+        FCursorShown = true;
+    } else if (!ARunning && std::exchange(FCursorShown, false)) {
         QApplication::restoreOverrideCursor();
+    }
 }
 
 void TMainFullReads::Owe(bool AForced)

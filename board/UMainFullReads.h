@@ -31,8 +31,9 @@ public:
         // Single reads of orders run (a full read now only lets them end).
         std::function<bool()> SingleReadsRunning;
         // A read begins. ABoardStays: the board shows the store's orders and stays in view (a
-        // read owed to the join only adds to it).
-        std::function<void(bool ABoardStays)> Started;
+        // read owed to the join only adds to it). AQuiet: a read in the background, whose fresh
+        // delivery quotes stay.
+        std::function<void(bool ABoardStays, bool AQuiet)> Started;
         // The read was asked: the board prepares its cards while the server answers.
         std::function<void()> Asked;
         // The read replaced the list. AJoinReadFollows: the read owed to the join follows at
@@ -60,8 +61,11 @@ public:
     [[nodiscard]] bool JoinReadOwed() const { return FJoinReadOwed; }
 
     // Reads the board: AOnCompleted after a successful read (at once while single reads run),
-    // AOnFailed after a failed one; neither when a store switch drops it.
-    void Read(std::function<void()> AOnCompleted, std::function<void()> AOnFailed = {});
+    // AOnFailed after a failed one; neither when a store switch drops it. AQuiet: a read in the
+    // background (owed to live events left out): a board that shows the store's orders stays
+    // in view, without the hourglass; the live events wait all the same.
+    void Read(std::function<void()> AOnCompleted, std::function<void()> AOnFailed = {},
+              bool AQuiet = false);
     // A read asked while single reads run (AForced: whatever page is on top): asked again once
     // the last of them has ended (ReadOwed).
     void Owe(bool AForced);
@@ -74,12 +78,14 @@ public:
     void Forget();
 
 private:
-    void SetRunning(bool ARunning);
+    void SetRunning(bool ARunning, bool AQuiet = false);
     // Asks the read owed to the order room's join, unless a read runs (its end asks it).
     void ReadOwedToJoin();
 
     THost FHost;
     bool FRunning = false;
+    // The hourglass shows for the reads running.
+    bool FCursorShown = false;
     quint64 FSerial = 0;
     int FDone = 0;
     // A full read was asked while single reads ran (forced: whatever page is on top).

@@ -36,8 +36,9 @@ protected:
         host.Orders = &Orders;
         host.StoreGeneration = [this] { return Generation; };
         host.SingleReadsRunning = [this] { return SingleReads; };
-        host.Started = [this](bool ABoardStays) {
-            Steps.push_back(ABoardStays ? "started:stays" : "started");
+        host.Started = [this](bool ABoardStays, bool AQuiet) {
+            Steps.push_back(std::string(ABoardStays ? "started:stays" : "started")
+                            + (AQuiet ? ":quiet" : ""));
         };
         host.Asked = [this] { Steps.push_back("asked"); };
         host.Replaced = [this](bool AJoinReadFollows) {
@@ -85,6 +86,27 @@ TEST_F(MainFullReads, AReadReplacesTheListWhileTheLiveEventsWait)
     EXPECT_EQ(Steps,
               (std::vector<std::string>{"started", "asked", "replaced", "completed", "filled"}));
     EXPECT_TRUE(Asked.empty());
+}
+
+// A quiet read (owed to live events left out) keeps a board that shows the store's orders in
+// view, without the hourglass; the live events wait all the same. Before the board's first read
+// it shows the skeleton as any read; a read that is not quiet, joining one that is, shows the
+// hourglass until the reads end.
+TEST_F(MainFullReads, AQuietReadKeepsTheBoardInViewWithoutTheHourglass)
+{
+    Reads->Read({}, {}, true);
+    EXPECT_EQ(Steps.front(), "started:quiet");
+    ASSERT_TRUE(ReadEnded(1)) << DumpLogs();
+    Steps.clear();
+    Reads->Read({}, {}, true);
+    EXPECT_EQ(Steps.front(), "started:stays:quiet");
+    EXPECT_FALSE(SocketIoQueueHandler().CanProcessing());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    Read();
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    ASSERT_TRUE(ReadEnded(3)) << DumpLogs();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(SocketIoQueueHandler().CanProcessing());
 }
 
 TEST_F(MainFullReads, AFailedReadSaysSoBeforeItsOwnFailure)

@@ -18,6 +18,7 @@
 #include "UDueTimers.h"
 #include "UEventQueues.h"
 #include "UFendixButtons.h"
+#include "UFrameCurrentOrderList.h"
 #include "UFrameCurrentOrders.h"
 #include "UFrmAlarmMessages.h"
 #include "UFrmBlockInternalServerError.h"
@@ -28,17 +29,20 @@
 #include "UFrmResynchronizeInformation.h"
 #include "UFrmStatusMessage.h"
 #include "UHandOvers.h"
+#include "UNotificationPresentations.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UProgramMain.h"
 #include "USingleInstances.h"
 #include "USleepWatches.h"
 #include "USocketReconnections.h"
+#include "USystemTimes.h"
 #include "UTerminationSignals.h"
 #include "UTypes.Messages.h"
 #include "UUsers.h"
 #include "UWindowMessageQueue.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -137,8 +141,9 @@ protected:
     }
 
     // Staff would wait; the clock is moved to each due try of the reconnect popup, each
-    // resynchronisation step and each new try of the board read after a restoration (whose
-    // waits are noted), and while a try runs they go on (a try that never ends meets its
+    // resynchronisation step, each new try of the board read after a restoration (whose waits
+    // are noted) and the announcement after a read owed to left-out events, and while a try
+    // runs they go on (a try that never ends meets its
     // time-out).
     static void DriveRestoration(TFrmMain &AMain, TManualDueClock &AClock,
                                  std::vector<qint64> *AReadWaits = nullptr)
@@ -154,6 +159,11 @@ protected:
             if (AReadWaits && wait >= 1000)
                 AReadWaits->push_back(wait);
             AClock.Advance(wait);
+            return;
+        }
+        // The orders a read owed to left-out events brought are announced a moment after it.
+        if (TDueTimer &announcement = AMain.RestorationAnnouncement(); announcement.IsActive()) {
+            AClock.Advance(announcement.DueAtMs() - AClock.NowMs());
             return;
         }
         if (VisibleTopLevel<TFrmReconnectSocket>() != nullptr) {
@@ -611,6 +621,9 @@ struct TLeftOutCase
     // events are left out.
     bool ConnectionKept;
     int LeftOut;
+    // The server's replies tell a time this much earlier than its orders' creation times say:
+    // the program's clock, which follows the replies, is behind the server's.
+    qint64 ClockBehindMs = 0;
 };
 
 void PrintTo(const TLeftOutCase &ACase, std::ostream *AOut)
@@ -661,6 +674,17 @@ TEST_P(SessionLeftOutTest, TheBoardIsReadAgainAndTheOrderShows)
         if (LogCount(QStringLiteral("MAINWINDOW_EVENT_LEFT_OUT")) >= c.LeftOut)
             DriveRestoration(main, clock);
     });
+    if (c.ClockBehindMs > 0) {
+        Server->Control("clock", {{"offsetMs", -c.ClockBehindMs}});
+        // A reply with the new time sets the program's clock.
+        const int before = main.FullReadsDone();
+        UmRefreshOrders refresh;
+        refresh.ForceRefresh = true;
+        WindowMessages::Send(refresh);
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            return main.FullReadsDone() > before && !main.FullReadRunning();
+        })) << DumpLogs();
+    }
     const int reads = main.FullReadsDone();
     const double order = PushOrder(false);
     Server->Control(
@@ -706,12 +730,174 @@ INSTANTIATE_TEST_SUITE_P(
                          return events;
                      },
                      true, 3},
+        TLeftOutCase{"TooCostlyToReadWithTheServersClockAhead",
+                     [](double AOrderId) {
+                         return json::array({OrderCreated(AOrderId, {{"extra", TinyValues()}})});
+                     },
+                     true, 1, 3000},
         TLeftOutCase{"TooDeep",
                      [](double AOrderId) {
                          return json::array({OrderCreated(AOrderId, {{"extra", TooDeep()}})});
                      },
                      false, 0}),
     [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
+// What the stand-in sends into the room AStoreId of ANamespace: a live event left out (too costly
+// to read; it names no order).
+json LeftOutEmit(int AStoreId, const char *ANamespace = "ORDER_INFO")
+{
+    return {{"namespace", ANamespace},
+            {"room", AStoreId},
+            {"events", json::array({OrderCreated(0, {{"extra", TinyValues()}})})}};
+}
+
+// The ids of the orders the board shows, and of those the server has for it now.
+std::set<double> BoardIds(TFrmMain &AMain)
+{
+    std::set<double> ids;
+    for (const TOrder *order : AMain.CurrentOrders())
+        ids.insert(order->GetOrderId());
+    return ids;
+}
+
+std::set<double> ServerBoardIds(int AStoreId)
+{
+    TOrderList orders;
+    bool ended = false;
+    const TDateTime now = SystemNow();
+    orders.ReadAsync(
+        AStoreId, {TOrdersStatus::osCreated, TOrdersStatus::osAccepted, TOrdersStatus::osPrepared},
+        now - 1, now + 1.0 / (24 * 60), now - 1, now + 60, [&ended](TObject *) { ended = true; },
+        [&ended](TObject *, int, const TGqlErrors &, const QString &) { ended = true; });
+    EXPECT_TRUE(ProcessEventsUntil([&ended] { return ended; }));
+    std::set<double> ids;
+    for (const TOrder *order : orders)
+        ids.insert(order->GetOrderId());
+    return ids;
+}
+
+// Reads owed to left-out events take longer than the gap between those events (the server holds
+// each), and a new order is told with its live event while the first one runs: the events left
+// out during a read cost one read after it, the live events it held are handled before that read
+// begins (the new order is announced, once, while the next read still waits on the server), and
+// the board ends as the server has it.
+TEST_F(SessionTest, TheLiveEventsHeldByAReadOwedToLeftOutEventsGoBeforeTheNextRead)
+{
+    TManualDueClock clock;
+    TRecordedSounds sounds;
+    TFrmMain main;
+    ShowCounted(main);
+    TWindowWatch drive([&] { DriveRestoration(main, clock); });
+    const auto orderSounds = [&sounds] {
+        return std::ranges::count(sounds.Played, TSoundEffectType::sftOrderCreated);
+    };
+    const int reads = main.FullReadsDone();
+    const auto held = [] { return Server->Control("held")["held"].get<int>(); };
+    Server->Control("delay", {{"operationName", "orders"}, {"hold", true}, {"count", 1}});
+    Server->Control("socketio.emitList", LeftOutEmit(kBoardStoreId));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return held() == 1; }, 20000)) << DumpLogs();
+    const double told = PushOrder();
+    Server->Control("socketio.emitList", LeftOutEmit(kBoardStoreId, "STORE_INFO"));
+    Server->Control("socketio.emitList", LeftOutEmit(kBoardStoreId, "NOTICE"));
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return LogCount(QStringLiteral("MAINWINDOW_EVENT_LEFT_OUT")) == 3
+               && SocketIoQueueHandler().Count() > 0;
+    })) << DumpLogs();
+    EXPECT_EQ(orderSounds(), 0);
+
+    // The first read answers; the one its events owe is held in its turn.
+    Server->Control("release");
+    Server->Control("delay", {{"operationName", "orders"}, {"hold", true}, {"count", 1}});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return held() == 1; }, 20000)) << DumpLogs();
+    EXPECT_TRUE(OnBoard(main, told));
+    EXPECT_EQ(SingleReadsOf(told), 1);
+    EXPECT_EQ(orderSounds(), 1);
+    EXPECT_EQ(main.FullReadsDone(), reads + 1);
+
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return !main.IsBoardReadOwed() && !main.FullReadRunning() && !main.RefreshingOneOrder()
+               && SocketIoQueueHandler().Count() == 0;
+    })) << DumpLogs();
+    ProcessEventsFor(200);
+    EXPECT_EQ(main.FullReadsDone(), reads + 2);
+    EXPECT_EQ(orderSounds(), 1);
+    EXPECT_EQ(SingleReadsOf(told), 1);
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_MISSED_ORDERS")), 0) << DumpLogs();
+    EXPECT_EQ(BoardIds(main), ServerBoardIds(kBoardStoreId));
+}
+
+// A read owed to a left-out event is a read in the background: the board keeps its orders in
+// view (no skeleton) without the hourglass while it waits on the server, and the delivery quotes
+// read a moment ago are not asked again.
+TEST_F(SessionTest, AReadOwedToALeftOutEventIsQuiet)
+{
+    TManualDueClock clock;
+    TFrmMain main;
+    ShowCounted(main);
+    TWindowWatch drive([&] { DriveRestoration(main, clock); });
+    const auto quotesAsked = [] { return Variables("preDeliveryPossible").size(); };
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return quotesAsked() > 0 && PreDeliveryPossibleQueueHandler().Count() == 0;
+    })) << DumpLogs();
+    ProcessEventsFor(300);
+    const std::size_t asked = quotesAsked();
+    const int shown = main.CurrentOrdersPage()->OrderList()->FilteredOrders().Count();
+    ASSERT_GT(shown, 0);
+    const int reads = main.FullReadsDone();
+
+    Server->Control("delay", {{"operationName", "orders"}, {"hold", true}, {"count", 1}});
+    Server->Control("socketio.emitList", LeftOutEmit(kBoardStoreId));
+    ASSERT_TRUE(ProcessEventsUntil([] { return Server->Control("held")["held"] == 1; }, 20000))
+        << DumpLogs();
+    EXPECT_TRUE(main.FullReadRunning());
+    EXPECT_FALSE(SocketIoQueueHandler().CanProcessing());
+    EXPECT_FALSE(main.CurrentOrdersPage()->SkeletonPane()->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(main.CurrentOrdersPage()->OrderList()->FilteredOrders().Count(), shown);
+
+    Server->Control("release");
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return main.FullReadsDone() > reads && !main.FullReadRunning() && !main.IsBoardReadOwed();
+    })) << DumpLogs();
+    ProcessEventsFor(300);
+    EXPECT_EQ(quotesAsked(), asked);
+    EXPECT_EQ(main.CurrentOrdersPage()->OrderList()->FilteredOrders().Count(), shown);
+}
+
+// An order made while the connection was down is announced once the connection is back, as its
+// live event would have been: its strip shows the order's drop address.
+TEST_F(SessionTest, TheStripOfAnOrderMissedWhileTheConnectionWasDownShowsItsAddress)
+{
+    TManualDueClock clock;
+    TFrmMain main;
+    ShowCounted(main);
+    main.Reconnection().SetRandom([](int) { return 0; });
+    double missed = 0;
+    QString shown;
+    TWindowWatch drive([&] {
+        if (const TFrmStatusMessage *strip = TFrmStatusMessage::Instance();
+            missed > 0 && strip != nullptr && strip->isVisible() && strip->OrderId() == missed)
+            shown = strip->BottomMessage()->Text();
+        DriveRestoration(main, clock);
+    });
+    Server->Control("socketio.outage", {{"refuseMs", 0}});
+    missed = PushOrder();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return LogCount(QStringLiteral("MAINWINDOW_SOCKET_RESTORED")) == 1
+                   && !main.IsBoardReadOwed() && !shown.isEmpty();
+        },
+        30000))
+        << DumpLogs();
+    const TOrder *order = main.CurrentOrders().GetOrder(missed);
+    ASSERT_NE(order, nullptr);
+    ASSERT_FALSE(order->GetDropRoadAddress().isEmpty());
+    EXPECT_EQ(shown, StatusAddressLine(AppSettings().Default().MainAddressType(),
+                                       order->GetDropRoadAddress(), order->GetDropJibunAddress(),
+                                       order->GetOrderDropAddress().GetBuildingName(),
+                                       order->GetDropAddressDetail()));
+}
 
 // The connection comes back and is lost again before the reconnect popup has gone (the server
 // ends it right after the joins, in the same turn): the popup shows again and tries until the
