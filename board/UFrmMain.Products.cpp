@@ -4,11 +4,15 @@
 
 #include "UFrmMain.h"
 
+#include "UComplexPaymentRules.h"
 #include "UFendixPanels.h"
+#include "UFrameModifyOrder.h"
 #include "UFrameOrderProductsPicker.h"
 #include "UMainTitleBars.h"
 #include "UOrders.h"
 #include "UUsers.h"
+
+#include <optional>
 
 void TFrmMain::RegisterProductPickerMessages()
 {
@@ -66,6 +70,13 @@ void TFrmMain::ShowOrderProductsPicker(const TOrderProductsPickerParams &AParams
         PushPage(FPages.LeftMenuOrderProducts, FPages.TitleBarOrderProducts,
                  FPages.ContentOrderProducts);
     }
-    FPages.ContentOrderProducts->SetOrder(order, AParams.EditType, AParams.ModifyType);
+    // An order being modified was paid as the modify page read it, whatever its price popup
+    // changed since.
+    std::optional<TComplexSplit> paid;
+    const TFrameModifyOrder *modify = FPages.ModifyOrder;
+    if (AParams.EditType == TEditType::edtModify && modify != nullptr
+        && modify->OrgOrder() != nullptr && modify->OrgOrder()->GetOrderId() == order->GetOrderId())
+        paid = PaidSplit(*modify->OrgOrder());
+    FPages.ContentOrderProducts->SetOrder(order, AParams.EditType, AParams.ModifyType, paid);
     WindowMessages::Send(UmRefreshOrderProductGroups());
 }

@@ -22,6 +22,11 @@ template <class TField> TField WonOf(std::int64_t AValue)
 
 } // namespace
 
+TComplexSplit PaidSplit(const TOrder &AOrder)
+{
+    return {AOrder.GetPrepaidPrice(), AOrder.GetPaymentCardPrice(), AOrder.GetPaymentCashPrice()};
+}
+
 TComplexSplitChange ChangeComplexSplit(TComplexEditor AEditor, std::int64_t AValue,
                                        const TComplexSplit &ACurrent,
                                        const TComplexContext &AContext)

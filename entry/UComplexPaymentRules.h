@@ -21,6 +21,8 @@ struct TComplexSplit
     std::int64_t Cash = 0;
     [[nodiscard]] std::int64_t Sum() const { return Prepaid + Card + Cash; }
 };
+// AOrder's prepaid, card and cash amounts.
+[[nodiscard]] TComplexSplit PaidSplit(const TOrder &AOrder);
 
 // What the popup knows besides the split: the amount to pay as confirmed in its editor, and the
 // cup deposit of the store that charges it.

@@ -405,6 +405,7 @@ void TFrameCreateOrder::UntactChanged()
     sheet->SetIsUntact(chkIsUntact->Checked());
     ReloadDeliveryCharges(false);
     SaveSheetAndRefreshTab();
+    UpdateActions();
 }
 
 void TFrameCreateOrder::ReservationChanged()

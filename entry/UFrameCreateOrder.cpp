@@ -619,6 +619,7 @@ void TFrameCreateOrder::UpdateActions()
     input.ConfirmChecked = chkConfirm->Checked();
     input.CanRequestDelivery = FCanRequestDelivery;
     input.CanChangePickupWishAt = FCanChangePickupWishAt;
+    input.UntactChecked = chkIsUntact->Checked();
     const TSheetActions actions = SheetActions(input);
 
     FButtons.btnPrimary->setEnabled(actions.Primary);
@@ -639,6 +640,7 @@ void TFrameCreateOrder::UpdateActions()
           static_cast<QWidget *>(btnPrePaid), static_cast<QWidget *>(linkSplitPayment)})
         w->setEnabled(actions.PaymentsEnabled);
     dropPickupWishAt->setEnabled(actions.PickupEnabled);
+    chkIsUntact->setEnabled(actions.UntactEnabled);
     ShowPhoneClearButton(edtCustomerPhone);
 }
 

@@ -38,6 +38,7 @@ constexpr int kPriceNoteHeight = 18;
 constexpr int kPriceKindHeight = 40;
 constexpr int kPriceKindGap = 6;
 constexpr int kPriceLinkHeight = 24;
+constexpr int kPriceBookingHeight = 36; // two lines: how a packing order's amount is booked
 constexpr int kPriceCupButton = 32;
 constexpr int kPricePartGap = 6;
 constexpr int kPriceRemainHeight = 32;
@@ -70,6 +71,10 @@ TFrmModifyPrice::TFrmModifyPrice(const TCreateArgs &AArgs, TOrder *AOrder)
     btnCash = MakePaymentButton(panelMain, "btnCash", "text.Commons.DeferredCash", "후불현금");
     btnPrePaid = MakePaymentButton(panelMain, "btnPrePaid", "text.Commons.PrePaid", "선결제");
     linkSplitPayment = MakeSplitPaymentLink(panelMain, TAlignment::taRightJustify);
+    lblPackingBooking =
+        FrameParts::Label(panelMain, "labels-captions-medium-primary", "lblPackingBooking");
+    lblPackingBooking->SetMultiLine(true);
+    lblPackingBooking->hide();
 
     panelCup = Make<TFendixPanel>(panelMain, "panels-rounded-light-grey", "panelCup");
     lblTitleCup = FrameParts::Label(panelCup, "labels-captions-regular-black", "lblTitleCup",
@@ -99,9 +104,17 @@ TFrmModifyPrice::TFrmModifyPrice(const TCreateArgs &AArgs, TOrder *AOrder)
     UpdateActions();
 }
 
-bool TFrmModifyPrice::Execute(TFendixFormAnalytic *ACaller, TOrder &AOrder)
+bool TFrmModifyPrice::Execute(TFendixFormAnalytic *ACaller, TOrder &AOrder,
+                              const std::optional<TComplexSplit> &APaid)
 {
-    return ExecuteOn<TFrmModifyPrice>(ACaller, AOrder);
+    TOrder *order = &AOrder;
+    return ExecuteMade(MainForm(), ACaller, {},
+                       [order, APaid](const TCreateArgs &AArgs) -> TFendixPopupForm * {
+                           auto *popup = new TFrmModifyPrice(AArgs, order);
+                           popup->FPaid = APaid;
+                           return popup;
+                       })
+           == ModalResults::mrOk;
 }
 
 TFendixButton *TFrmModifyPrice::KindButton(TPriceKind AKind) const
@@ -119,7 +132,7 @@ TFendixButton *TFrmModifyPrice::KindButton(TPriceKind AKind) const
 
 void TFrmModifyPrice::FillOnShow()
 {
-    FState.Start(*FOrder, StoreChargesCups());
+    FState.Start(*FOrder, StoreChargesCups(), FPaid);
     panelCup->setVisible(FState.StoreChargesCups());
     TPricePopup::ShowNotes(ModifyPriceNotes(*FOrder, FState.Amount(), true));
     FFormShown = true;
@@ -152,6 +165,15 @@ void TFrmModifyPrice::ShowState()
             QStringLiteral("text.Orders.Commons.descIncludeTaxFreePayPrice"), {FState.Deposit()})
                              : QString());
     ShowError(FState.SplitError());
+    // A packing order's kinds cannot be chosen: the line under them says how it is booked.
+    const std::optional<TComplexSplit> booking = FState.PackingBooking();
+    const QString booked = booking ? PackingBookingText(*booking) : QString();
+    lblPackingBooking->SetText(booked);
+    if (lblPackingBooking->isHidden() != booked.isEmpty()) {
+        lblPackingBooking->setVisible(!booked.isEmpty());
+        if (FFormShown)
+            ApplyModeSize();
+    }
     UpdateActions();
 }
 
@@ -263,7 +285,8 @@ void TFrmModifyPrice::ApplyModeSize()
     const int designWidth = split ? kPriceSplitWidth : kPriceSingleWidth;
     const int designHeight =
         split ? kPriceSplitHeight
-              : kPriceSingleHeight + (FState.StoreChargesCups() ? kPriceCupHeight : 0);
+              : kPriceSingleHeight + (FState.StoreChargesCups() ? kPriceCupHeight : 0)
+                    + (lblPackingBooking->isHidden() ? 0 : kPriceBookingHeight + kPriceGap);
     const QSize size(ScaledPixels(this, designWidth), ScaledPixels(this, designHeight));
     if (QWidget *main = MainForm(); main != nullptr) {
         const QRect frame = main->geometry();
@@ -297,6 +320,10 @@ void TFrmModifyPrice::LayOut()
     y += px(kPriceKindHeight) + px(kPriceKindGap);
     linkSplitPayment->setGeometry(side, y, inner, px(kPriceLinkHeight));
     y += px(kPriceLinkHeight) + px(kPriceGap);
+    if (!lblPackingBooking->isHidden()) {
+        lblPackingBooking->setGeometry(side, y, inner, px(kPriceBookingHeight));
+        y += px(kPriceBookingHeight) + px(kPriceGap);
+    }
     if (!panelCup->isHidden()) {
         const int cupHeight = px(kPriceCupHeight) - px(kPriceGap);
         panelCup->setGeometry(side, y, inner, cupHeight);

@@ -9,6 +9,8 @@
 #include "UModifyPriceRules.h"
 #include "UPricePopups.h"
 
+#include <optional>
+
 class TFendixLinkLabel;
 
 class TFrmModifyPrice final : public TPricePopup
@@ -18,7 +20,9 @@ public:
     TFrmModifyPrice(const TCreateArgs &AArgs, TOrder *AOrder);
 
     // Opens it over the main window on AOrder; true when closed with modify (AOrder written).
-    static bool Execute(TFendixFormAnalytic *ACaller, TOrder &AOrder);
+    // APaid: how the order was paid as it was read (TModifyPriceState::Start).
+    static bool Execute(TFendixFormAnalytic *ACaller, TOrder &AOrder,
+                        const std::optional<TComplexSplit> &APaid = std::nullopt);
 
     [[nodiscard]] const TModifyPriceState &State() const { return FState; }
     [[nodiscard]] TFendixButton *KindButton(TPriceKind AKind) const;
@@ -26,6 +30,7 @@ public:
     [[nodiscard]] TFendixButton *AddCupButton() const { return btnAddCount; }
     [[nodiscard]] TFendixButton *RemoveCupButton() const { return btnMinCount; }
     [[nodiscard]] TFendixLabel *CupCountLabel() const { return lblTaxFreePayPriceCount; }
+    [[nodiscard]] TFendixLabel *PackingBookingLabel() const { return lblPackingBooking; }
     [[nodiscard]] TFendixButton *ModifyButton() const { return btnConfirm; }
     [[nodiscard]] TFendixButton *CloseButton() const { return btnCancel; }
 
@@ -46,11 +51,14 @@ private:
     void LayOut() override;
 
     TModifyPriceState FState;
+    std::optional<TComplexSplit> FPaid;
 
     TFendixButton *btnCard;
     TFendixButton *btnCash;
     TFendixButton *btnPrePaid;
     TFendixLinkLabel *linkSplitPayment;
+    // How a packing order's amount is booked, under its kinds (which cannot be chosen).
+    TFendixLabel *lblPackingBooking;
     TFendixPanel *panelCup;
     TFendixLabel *lblTitleCup;
     TFendixButton *btnMinCount;

@@ -4,7 +4,10 @@
 #include "ULocales.h"
 #include "UOrders.h"
 
+#include <QStringList>
+
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -27,6 +30,23 @@ TComplexSplit PackingSplit(std::int64_t AAmount, const TComplexSplit &APaid)
     return split;
 }
 
+QString PackingBookingText(const TComplexSplit &ASplit)
+{
+    const std::pair<const char *, std::int64_t> parts[] = {
+        {"text.Commons.PrePaid", ASplit.Prepaid},
+        {"text.Commons.DeferredCard", ASplit.Card},
+        {"text.Commons.DeferredCash", ASplit.Cash},
+    };
+    QStringList shown;
+    for (const auto &[key, amount] : parts)
+        if (amount > 0)
+            shown << LocaleText(QString::fromLatin1(key)) + QLatin1Char(' ') + CurrencyText(amount);
+    if (shown.isEmpty())
+        return {};
+    return FormatLocaleTexts(LocaleText(QStringLiteral("text.Orders.CurrentOrders.PackingBooking")),
+                             {shown.join(QStringLiteral(" + "))});
+}
+
 TPriceNotes ModifyPriceNotes(const TOrder &AOrder, std::int64_t AAmount, bool AOnShow)
 {
     return PriceNotes(AOrder, AAmount,
@@ -34,14 +54,14 @@ TPriceNotes ModifyPriceNotes(const TOrder &AOrder, std::int64_t AAmount, bool AO
                           && AOrder.OrderProducts().TotalPriceExceptPsuedoProduct() == 0);
 }
 
-void TModifyPriceState::Start(const TOrder &AOrder, bool AStoreChargesCups)
+void TModifyPriceState::Start(const TOrder &AOrder, bool AStoreChargesCups,
+                              const std::optional<TComplexSplit> &APaid)
 {
     *this = TModifyPriceState();
     FStoreChargesCups = AStoreChargesCups;
     FIsPacking = AOrder.IsPackingOrder();
     if (FIsPacking)
-        FPackingPaid = {AOrder.GetPrepaidPrice(), AOrder.GetPaymentCardPrice(),
-                        AOrder.GetPaymentCashPrice()};
+        FPackingPaid = APaid.value_or(PaidSplit(AOrder));
     FAmount = AOrder.GetActualPayPrice();
     FDeposit = AOrder.GetTaxFreePayPrice();
     if (AOrder.PaymentType() == TPaymentType::pytComplex) {
@@ -177,6 +197,13 @@ bool TModifyPriceState::CanModify() const
     return FAmount > 0 && (FSplit.Prepaid > 0 || FSplit.Card > 0 || FSplit.Cash > 0) && IsValid();
 }
 
+std::optional<TComplexSplit> TModifyPriceState::PackingBooking() const
+{
+    if (!FIsPacking || FIsSplit)
+        return std::nullopt;
+    return FAmount != 0 ? PackingSplit(FAmount, FPackingPaid) : TComplexSplit();
+}
+
 QString TModifyPriceState::Modify(TOrder &AOrder, const QString &APseudoName,
                                   bool &AIsSplitError) const
 {
@@ -188,12 +215,12 @@ QString TModifyPriceState::Modify(TOrder &AOrder, const QString &APseudoName,
     }
     const bool singleTicked = std::any_of(std::begin(FTicked), std::end(FTicked), std::identity());
     TComplexSplit split;
-    if (FAmount != 0) {
+    if (const std::optional<TComplexSplit> booking = PackingBooking()) {
+        // Its buttons are off: the kinds it was paid by.
+        split = *booking;
+    } else if (FAmount != 0) {
         if (FIsSplit) {
             split = FSplit;
-        } else if (FIsPacking) {
-            // Its buttons are off: the kinds it was paid by.
-            split = PackingSplit(FAmount, FPackingPaid);
         } else if (Ticked(TPriceKind::pkCard)) {
             split.Card = FAmount;
         } else if (Ticked(TPriceKind::pkCash)) {

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class TOrder;
 
@@ -23,6 +24,9 @@ class TOrder;
 // received; the rest is paid at the counter, in cash when the order's part there was cash alone,
 // else by card.
 [[nodiscard]] TComplexSplit PackingSplit(std::int64_t AAmount, const TComplexSplit &APaid);
+// The line that says how a packing order's amount is booked (ASplit, from PackingSplit): its
+// parts with their amounts; empty when nothing is to be paid.
+[[nodiscard]] QString PackingBookingText(const TComplexSplit &ASplit);
 
 // The one-choice payment buttons.
 enum class TPriceKind : int { pkCard, pkCash, pkPrepaid };
@@ -33,8 +37,11 @@ public:
     static constexpr std::int64_t kCupDeposit = 300;
     static constexpr int kMaxCups = 99;
 
-    // The state the popup opens with for AOrder (the store charges cup deposits or not).
-    void Start(const TOrder &AOrder, bool AStoreChargesCups);
+    // The state the popup opens with for AOrder (the store charges cup deposits or not). APaid:
+    // how the order was paid as it was read, before this change and any change made earlier
+    // but not saved yet; a packing order keeps that payment (none: as AOrder holds it now).
+    void Start(const TOrder &AOrder, bool AStoreChargesCups,
+               const std::optional<TComplexSplit> &APaid = std::nullopt);
 
     // The amount typed (digits; empty counts as 0): the buttons are unticked, a split starts over.
     void SetAmount(std::int64_t AAmount);
@@ -55,6 +62,9 @@ public:
                                  bool &AIsSplitError) const;
     // The modify button may be pressed.
     [[nodiscard]] bool CanModify() const;
+    // How a packing order's amount is booked while its kinds cannot be chosen (one kind mode):
+    // the split a modify writes. None for any other order, and in split mode.
+    [[nodiscard]] std::optional<TComplexSplit> PackingBooking() const;
 
     [[nodiscard]] std::int64_t Amount() const { return FAmount; }
     [[nodiscard]] const TComplexSplit &Split() const { return FSplit; }
@@ -81,8 +91,8 @@ private:
     bool FIsPacking = false;
     bool FStoreChargesCups = false;
     bool FTicked[3] = {false, false, false};
-    // What a packing order was paid by when the popup opened: a changed amount keeps its kind
-    // (card when it had none), its prepaid never grown.
+    // What a packing order was paid by as it was read: a changed amount keeps its kind (card
+    // when it had none) and what it had paid ahead, its prepaid never above that.
     TComplexSplit FPackingPaid;
     QString FSplitError;
 };

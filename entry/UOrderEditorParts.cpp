@@ -216,8 +216,10 @@ int TDeliveryHeading::LayOut(int ALeft, int ATop, int AWidth, int AGap) const
     using namespace OrderEditorDesign;
     const auto px = [this](int ADesign) { return ScaledPixels(lblDeliveryTitle, ADesign); };
     int y = ATop;
-    lblDeliveryTitle->setGeometry(ALeft, y, AWidth, px(kTitleHeight));
-    y += px(kTitleHeight) + AGap;
+    if (!lblDeliveryTitle->isHidden()) {
+        lblDeliveryTitle->setGeometry(ALeft, y, AWidth, px(kTitleHeight));
+        y += px(kTitleHeight) + AGap;
+    }
     if (!FrameAgencyInfo->isHidden()) {
         FrameAgencyInfo->setGeometry(ALeft, y, AWidth, px(kAgencyHeight));
         y += px(kAgencyHeight) + AGap;

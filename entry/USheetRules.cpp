@@ -67,6 +67,7 @@ TSheetActions SheetActions(const TSheetActionInput &AInput)
     actions.PaymentsEnabled =
         !AInput.Busy && !AInput.IsPacking && !AInput.AmountDigits.isEmpty() && value > 0;
     actions.PickupEnabled = AInput.CanChangePickupWishAt && !AInput.Busy;
+    actions.UntactEnabled = !AInput.Busy && (!AInput.IsPacking || AInput.UntactChecked);
     return actions;
 }
 

@@ -35,6 +35,7 @@ struct TSheetActionInput
     bool AmountHasText = false;  // the amount editor's text (formatted or not) is not empty
     bool ConfirmVisible = false; // reorders: the confirmation box
     bool ConfirmChecked = false;
+    bool UntactChecked = false;      // the contact-free box
     bool CanRequestDelivery = false; // the last quote succeeded, or no delivery is needed
     bool CanChangePickupWishAt = false;
 };
@@ -51,6 +52,8 @@ struct TSheetActions
     bool AddressEnabled = false;  // address panel, map button, detail address
     bool PaymentsEnabled = false; // payment buttons and the complex payment link
     bool PickupEnabled = false;
+    // Contact-free is a delivery's: on a packing sheet the box only clears a tick.
+    bool UntactEnabled = false;
 };
 
 [[nodiscard]] TSheetActions SheetActions(const TSheetActionInput &AInput);

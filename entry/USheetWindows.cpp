@@ -44,10 +44,11 @@ public:
     {
         OpenOrderMap(ACaller, ASheet);
     }
-    bool ModifyPrice(QWidget *AParentForm, TFendixFormAnalytic *ACaller, TOrder &AOrder) override
+    bool ModifyPrice(QWidget *AParentForm, TFendixFormAnalytic *ACaller, TOrder &AOrder,
+                     const TComplexSplit &APaid) override
     {
         Q_UNUSED(AParentForm);
-        return TFrmModifyPrice::Execute(ACaller, AOrder);
+        return TFrmModifyPrice::Execute(ACaller, AOrder, APaid);
     }
     bool DiscardOrderChanges(TFendixFormAnalytic *ACaller) override
     {

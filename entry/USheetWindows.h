@@ -6,6 +6,7 @@
 // small interface, which the tests replace. The program's windows answer unless others are
 // installed. GUI thread only.
 
+#include "UComplexPaymentRules.h"
 #include "UTypes.Accounts.h"
 #include "UTypes.Orders.h"
 
@@ -46,9 +47,9 @@ public:
     virtual void ShowMap(QWidget *AParentForm, TFendixFormAnalytic *ACaller,
                          const TOrder &ASheet) = 0;
     // The price popup on a running order being modified: true (OK) when it wrote the order's
-    // amount, payment and lines.
-    virtual bool ModifyPrice(QWidget *AParentForm, TFendixFormAnalytic *ACaller,
-                             TOrder &AOrder) = 0;
+    // amount, payment and lines. APaid: how the order was paid as it was read.
+    virtual bool ModifyPrice(QWidget *AParentForm, TFendixFormAnalytic *ACaller, TOrder &AOrder,
+                             const TComplexSplit &APaid) = 0;
     // Asked when an edited order is left unsaved: true to drop the edits.
     virtual bool DiscardOrderChanges(TFendixFormAnalytic *ACaller) = 0;
     // Creates the order of a validated sheet (the pre-check, the creation, the delivery request,

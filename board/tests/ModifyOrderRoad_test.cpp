@@ -264,6 +264,56 @@ TEST_F(ModifyOrderRoad, ThePickerAndThePriceHandTheirChangeBackToThePageAndItIsS
     TFrmToastMessage::FreeToast();
 }
 
+// A packing order paid ahead whose amount the page's price popup cut: the picker's price popup
+// still knows what the customer paid ahead as the page read it, so raised lines keep it.
+TEST_F(ModifyOrderRoad, ThePickerOfAPackingOrderCutOnThePageKeepsWhatWasPaidAhead)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    const double orderId = DemoOrderId(main, QStringLiteral("DEMO-2"));
+    nlohmann::ordered_json packing = ServerOrder(orderId);
+    const std::int64_t paid = packing["actualPayPrice"].get<std::int64_t>();
+    ASSERT_GT(paid, 1000);
+    packing["serveType"] = "PACKING";
+    packing["deliveries"] = nlohmann::ordered_json::array();
+    packing["prepaidPrice"] = paid;
+    packing["paymentCardPrice"] = 0;
+    packing["paymentCashPrice"] = 0;
+    Server->Control("seedOrders", {{"orders", nlohmann::ordered_json::array({packing})}});
+    Modify(orderId, TOrderModifyType::omtNormal);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(main); }, 10000)) << DumpLogs();
+    TFrameModifyOrder *page = main.ModifyOrderPage();
+    ASSERT_TRUE(page->Order()->IsPackingOrder());
+
+    // "금액 수정" cuts the amount by 1,000 won: paid ahead as far as it goes.
+    WhenShown<TFrmModifyPrice>([&](TFrmModifyPrice *APopup) {
+        TypeInto(APopup->PayPriceEdit(), QString::number(paid - 1000));
+        ClickOn(APopup->ModifyButton());
+    });
+    ClickOn(page->ModifyPriceButton());
+    ASSERT_EQ(page->Order()->GetPrepaidPrice(), paid - 1000);
+
+    // "메뉴 수정" adds a product: the price popup opens with the whole of what was paid ahead.
+    ClickOn(page->ModifyMenuButton());
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            const TFrameContentOrderProducts *picker = main.OrderProductsPicker();
+            return picker != nullptr && main.IsTopPage(picker) && !picker->Grid()->Loading()
+                   && !picker->Grid()->PageProducts().isEmpty();
+        },
+        10000))
+        << DumpLogs();
+    main.OrderProductsPicker()->Grid()->ClickRow(0);
+    std::int64_t prepaidShown = -1;
+    WhenShown<TFrmModifyPrice>([&](TFrmModifyPrice *APopup) {
+        prepaidShown = APopup->State().Split().Prepaid;
+        ClickOn(APopup->CloseButton());
+    });
+    ClickOn(main.OrderProductsPicker()->Editor()->FinishButton());
+    EXPECT_EQ(prepaidShown, paid);
+    TFrmToastMessage::FreeToast();
+}
+
 // The modify page of an order with both addresses, in a window of the size staff run it at and
 // at the window's smallest, in both style sets ("board_shot_modify_<size>_<set>.png").
 class ModifyOrderWindow : public ModifyOrderRoad,

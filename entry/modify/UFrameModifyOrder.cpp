@@ -257,6 +257,8 @@ void TFrameModifyOrder::ClearEditors()
     lblPaymentType->SetText({});
     lblTotalPayPrice->SetText(CurrencyText(0));
     FReorder.Clear();
+    FDelivery.lblDeliveryTitle->SetText(Text("text.Orders.Commons.TitleDeliveryInfo"));
+    FDelivery.lblDeliveryTitle->show();
     FDelivery.FrameAgencyInfo->ClearContents();
     FDelivery.FrameAgencyInfo->hide();
     FQuote.Reset();
@@ -347,6 +349,12 @@ void TFrameModifyOrder::RefreshOrder(TOrder *AOrder, bool AOverwriteOrgOrder,
     if (FCanChangeStoreDropExpectedAt)
         BuildDropList(PickupListShown() && FCanChangePickupWishAt ? ChosenMinutes(dropPickupWishAt)
                                                                   : std::nullopt);
+    // A packing order has no delivery (no agency box, no quote): its column is the pickup's,
+    // titled only over a list it shows.
+    if (AOrder->IsPackingOrder()) {
+        FDelivery.lblDeliveryTitle->SetText(Text("text.Orders.CreateOrders.PickupInfo"));
+        FDelivery.lblDeliveryTitle->setVisible(PickupListShown() || DropListShown());
+    }
     FFilling = false;
     StartTimer();
     LayOut();
@@ -661,7 +669,9 @@ void TFrameModifyOrder::ModifyPricePressed()
     if (order == nullptr || FDataUpdating)
         return;
     const QPointer<TFrameModifyOrder> self(this);
-    const bool changed = SheetWindows().ModifyPrice(MainForm(), this, *order);
+    // A packing order keeps what it was paid by as read, whatever this page changed before.
+    const bool changed = SheetWindows().ModifyPrice(
+        MainForm(), this, *order, PaidSplit(FOrgOrder != nullptr ? *FOrgOrder : *order));
     if (!self || Order() == nullptr)
         return;
     if (changed) {
@@ -830,7 +840,10 @@ void TFrameModifyOrder::UpdateActions()
     btnModifyPrice->setEnabled(idle && FPermissions.CanEditPayment);
     btnModifyMenu->setEnabled(idle && FPermissions.CanEditPayment);
     memoStoreOrderMemo->setEnabled(idle && FPermissions.CanEditMemo);
-    chkIsUntact->setEnabled(idle && FPermissions.CanChangeUntact);
+    // Contact-free is a delivery's: a packing order's box only clears a flag it came with (else a
+    // card or cash payment could never be saved, ErrorUntactOrderCreate).
+    chkIsUntact->setEnabled(idle && FPermissions.CanChangeUntact
+                            && (!packing || chkIsUntact->Checked()));
     dropPickupWishAt->setEnabled(idle && FCanChangePickupWishAt);
     dropDropExpectedAt->setEnabled(idle && FCanChangeStoreDropExpectedAt);
     ShowPhoneClearButton(edtCustomerPhone);

@@ -87,13 +87,15 @@ void TFrameEditOrderProducts::ClearContents()
 }
 
 void TFrameEditOrderProducts::SetOrder(TOrder *AOrder, TEditType AEditType,
-                                       TOrderModifyType AModifyType)
+                                       TOrderModifyType AModifyType,
+                                       const std::optional<TComplexSplit> &APaid)
 {
     ClearContents();
     FOrder = AOrder;
     FOrderAlive = AOrder != nullptr ? AOrder->LifetimeToken() : TLifetimeToken::Of(nullptr);
     FEditType = AEditType;
     FModifyType = AModifyType;
+    FPaid = APaid;
     if (AOrder != nullptr && AOrder->OrderProducts().Count() > 0)
         FOrderProducts->FromModel(AOrder->OrderProducts(), TAssignOp::aoCopy);
     Recalculate();
@@ -281,9 +283,11 @@ void TFrameEditOrderProducts::Finish()
         break;
     }
     case TEditType::edtModify: {
+        // What the order was paid by as read: a price popup on the page may have changed it.
+        const TComplexSplit paid = FPaid.value_or(PaidSplit(*order));
         TOrder copy;
-        PrepareChangedOrderCopy(copy, *order, *FOrderProducts);
-        if (!TFrmModifyPrice::Execute(FOwnerForm, copy) || Order() != order)
+        PrepareChangedOrderCopy(copy, *order, *FOrderProducts, paid);
+        if (!TFrmModifyPrice::Execute(FOwnerForm, copy, paid) || Order() != order)
             return;
         order->FromModel(copy, TAssignOp::aoCopy);
         FOrderProducts->FromModel(copy.OrderProducts(), TAssignOp::aoCopy);

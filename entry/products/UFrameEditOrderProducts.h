@@ -7,12 +7,14 @@
 // and opens the option chooser on it. The order is the caller's (not owned; it must outlive
 // the picker's use of it). GUI thread only.
 
+#include "UComplexPaymentRules.h"
 #include "UFendixFormBases.h"
 #include "ULifetimes.h"
 
 #include <QList>
 
 #include <memory>
+#include <optional>
 
 class TFendixButton;
 class TFendixLabel;
@@ -33,8 +35,10 @@ public:
     TFrameEditOrderProducts(QWidget *AParent, TFendixFormAnalytic *AOwnerForm);
     ~TFrameEditOrderProducts() override;
 
-    // Starts afresh on AOrder: the working lines become a copy of its lines.
-    void SetOrder(TOrder *AOrder, TEditType AEditType, TOrderModifyType AModifyType);
+    // Starts afresh on AOrder: the working lines become a copy of its lines. APaid: how an
+    // order being modified was paid as it was read (none: as AOrder holds it).
+    void SetOrder(TOrder *AOrder, TEditType AEditType, TOrderModifyType AModifyType,
+                  const std::optional<TComplexSplit> &APaid = std::nullopt);
     // One more unit of AProduct (a new line unless an option-less line of it exists).
     void AddProduct(const TStoreProduct &AProduct);
     void Recalculate();
@@ -80,6 +84,7 @@ private:
     TLifetimeToken FOrderAlive = TLifetimeToken::Of(nullptr);
     TEditType FEditType;
     TOrderModifyType FModifyType;
+    std::optional<TComplexSplit> FPaid;
     std::unique_ptr<TOrderProductList> FOrderProducts;
     std::unique_ptr<TStoreProduct> FReadProduct;
     QList<TFrameOrderProductItem *> FFrameOrderProductItemList;

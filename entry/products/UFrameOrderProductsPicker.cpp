@@ -413,9 +413,10 @@ void TFrameContentOrderProducts::RefreshContents(int AGroupId, const QString &AG
 }
 
 void TFrameContentOrderProducts::SetOrder(TOrder *AOrder, TEditType AEditType,
-                                          TOrderModifyType AModifyType)
+                                          TOrderModifyType AModifyType,
+                                          const std::optional<TComplexSplit> &APaid)
 {
-    FFrameEditOrderProducts->SetOrder(AOrder, AEditType, AModifyType);
+    FFrameEditOrderProducts->SetOrder(AOrder, AEditType, AModifyType, APaid);
 }
 
 void TFrameContentOrderProducts::ShowNoProducts()

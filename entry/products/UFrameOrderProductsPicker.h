@@ -9,6 +9,7 @@
 // clicked product to the editor directly. Server reads go through records the frames own, so a
 // reply after a frame went is dropped. GUI thread only.
 
+#include "UComplexPaymentRules.h"
 #include "UFendixFormBases.h"
 #include "UProductTableParts.h"
 
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class TFendixButton;
 class TFendixEdit;
@@ -133,8 +135,10 @@ public:
 
     void ClearContents();
     void RefreshContents(int AGroupId, const QString &AGroupName, const QString &AKeyword);
-    // Hands AOrder (not owned; it must outlive the picker's use of it) to the editor.
-    void SetOrder(TOrder *AOrder, TEditType AEditType, TOrderModifyType AModifyType);
+    // Hands AOrder (not owned; it must outlive the picker's use of it) to the editor, with how
+    // an order being modified was paid as it was read (APaid; none: as AOrder holds it).
+    void SetOrder(TOrder *AOrder, TEditType AEditType, TOrderModifyType AModifyType,
+                  const std::optional<TComplexSplit> &APaid = std::nullopt);
     void ShowNoProducts();
     [[nodiscard]] bool CanRemoveFrame() override;
 

@@ -69,11 +69,10 @@ void FinishSheet(TOrder &ASheet, const TOrderProductList &ALines)
     ASheet.SetPaymentCashPrice(kind == TPaymentType::pytCash ? total : 0);
 }
 
-void PrepareChangedOrderCopy(TOrder &ACopy, const TOrder &AOrder, const TOrderProductList &ALines)
+void PrepareChangedOrderCopy(TOrder &ACopy, const TOrder &AOrder, const TOrderProductList &ALines,
+                             const TComplexSplit &APaid)
 {
     const TPaymentType kind = AOrder.PaymentType();
-    const TComplexSplit paid{AOrder.GetPrepaidPrice(), AOrder.GetPaymentCardPrice(),
-                             AOrder.GetPaymentCashPrice()};
     ACopy.FromModel(AOrder, TAssignOp::aoCopy);
     TOrderProductList &lines = ACopy.OrderProducts();
     lines.FromModel(ALines, TAssignOp::aoCopy);
@@ -84,7 +83,7 @@ void PrepareChangedOrderCopy(TOrder &ACopy, const TOrder &AOrder, const TOrderPr
     // payment of any other order be chosen again; a packing order's cannot be chosen there.
     TComplexSplit split;
     if (AOrder.IsPackingOrder()) {
-        split = PackingSplit(total, paid);
+        split = PackingSplit(total, APaid);
     } else {
         split.Card = kind == TPaymentType::pytCard ? total : 0;
         split.Cash = kind == TPaymentType::pytCash ? total : 0;

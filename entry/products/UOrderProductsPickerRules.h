@@ -5,6 +5,7 @@
 // shown, how the quantity buttons move a quantity, and what finishing writes into a new-order
 // sheet or into the copy a changed order's price popup opens on. GUI thread only.
 
+#include "UComplexPaymentRules.h"
 #include "UProductPages.h"
 
 #include <QList>
@@ -58,8 +59,9 @@ void FinishSheet(TOrder &ASheet, const TOrderProductList &ALines);
 // at the door by card or by cash keeps that kind, the new total on it (the popup opens with it
 // ticked); a prepaid or split order gets prepaid, card and cash 0, its payment to be chosen again
 // in the popup. A packing order, whose kinds cannot be chosen there, is split as the popup splits
-// its amount (PackingSplit): what it had paid ahead stays, the rest is paid at the counter (with
-// both parts the popup opens on that split).
-void PrepareChangedOrderCopy(TOrder &ACopy, const TOrder &AOrder, const TOrderProductList &ALines);
+// its amount (PackingSplit) of APaid, how it was paid as it was read: what it had paid ahead
+// stays, the rest is paid at the counter (with both parts the popup opens on that split).
+void PrepareChangedOrderCopy(TOrder &ACopy, const TOrder &AOrder, const TOrderProductList &ALines,
+                             const TComplexSplit &APaid);
 
 } // namespace OrderProductsPicker

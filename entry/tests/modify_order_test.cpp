@@ -8,6 +8,7 @@
 #include "UDeliveryInfoPresentations.h"
 #include "UDeliveryQuoteSchedulers.h"
 #include "UFendixButtons.h"
+#include "UFendixCheckBoxes.h"
 #include "UFendixDropDownControlBoxes.h"
 #include "UFendixEdits.h"
 #include "UFendixLabels.h"
@@ -698,6 +699,74 @@ TEST_F(ModifyOrderPage, TheMenuButtonHandsTheOrderToThePicker)
     EXPECT_TRUE(Windows.Calls.contains(QStringLiteral("discard")));
 }
 
+// A running packing order of the store, paid ahead (no delivery, so no quote and no agency).
+json PackingOrder(const json &AMore = json::object())
+{
+    return RunningOrder(With({{"orderType", "STORE_ORDER"},
+                              {"orderAgencyId", "self"},
+                              {"serveType", "PACKING"},
+                              {"paymentCardPrice", 0},
+                              {"prepaidPrice", 18000},
+                              {"storeDropExpectedAt", nullptr},
+                              {"deliveries", json::array()}},
+                             AMore));
+}
+
+// A packing order has no delivery: the page shows no delivery heading over an empty column and
+// no contact-free choice, beside a delivery order that shows both. A packing order that came
+// flagged contact-free may only clear the flag.
+TEST_F(ModifyOrderPage, APackingOrderShowsNoDeliveryParts)
+{
+    struct TCase
+    {
+        const char *Name;
+        json Order;
+        bool HeadingShown;
+        bool UntactEnabled;
+    } const cases[] = {
+        {"Delivery", RunningOrder(), true, true},
+        {"Packing", PackingOrder(), false, false},
+        {"PackingFlaggedContactFree", PackingOrder({{"isUntact", true}}), false, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        OpenOrder(c.Order);
+        EXPECT_EQ(Page->DeliveryTitle()->isVisible(), c.HeadingShown);
+        if (c.HeadingShown)
+            EXPECT_EQ(Page->DeliveryTitle()->Text(), T("text.Orders.Commons.TitleDeliveryInfo"));
+        EXPECT_EQ(Page->Untact()->isEnabled(), c.UntactEnabled);
+        EXPECT_EQ(Page->AddressPanel()->isEnabled(), c.HeadingShown);
+        EXPECT_TRUE(Page->ModifyPriceButton()->isEnabled());
+    }
+    // The flag cleared, the box is off; the order may be saved without it.
+    ClickOn(Page->Untact());
+    EXPECT_FALSE(Page->Untact()->Checked());
+    EXPECT_FALSE(Page->Order()->GetIsUntact());
+    EXPECT_FALSE(Page->Untact()->isEnabled());
+    EXPECT_TRUE(Page->Primary()->isEnabled());
+}
+
+// The price popup of a packing order is told how the order was paid as read, not as an earlier
+// popup on the page left it: a prepaid cut and then raised again is paid ahead as the customer
+// paid it.
+TEST_F(ModifyOrderPage, ThePricePopupOfAPackingOrderKnowsWhatWasPaidAhead)
+{
+    OpenOrder(PackingOrder());
+    Windows.PriceOk = true;
+    Windows.PriceEdit = [](TOrder &AOrder) {
+        AOrder.SetActualPayPrice(15000);
+        AOrder.SetPrepaidPrice(15000);
+    };
+    ClickOn(Page->ModifyPriceButton());
+    ASSERT_EQ(Page->Order()->GetPrepaidPrice(), 15000);
+    EXPECT_EQ(Windows.PricePaid.Prepaid, 18000);
+    Windows.PriceEdit = nullptr;
+    ClickOn(Page->ModifyPriceButton());
+    EXPECT_EQ(Windows.PricePaid.Prepaid, 18000) << "what the customer paid, not the cut";
+    EXPECT_EQ(Windows.PricePaid.Card, 0);
+    EXPECT_EQ(Windows.PricePaid.Cash, 0);
+}
+
 // The page opened, edited with a stopped save, and opened to request a delivery again, in both
 // style sets at the design size and a large one, saved as entry_shot_modify_*.png in the build
 // folder to be looked at.
@@ -741,6 +810,8 @@ TEST_P(ModifyOrderShots, OpenedStoppedAndReRequest)
                                                          {"createdAt", -4}}})}}),
               TOrderModifyType::omtRequestDeliveryImmediatly);
     Shoot(QStringLiteral("rerequest"), 824);
+    OpenOrder(PackingOrder());
+    Shoot(QStringLiteral("packing"), 824);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, ModifyOrderShots, StyleSets(), StyleSetName);

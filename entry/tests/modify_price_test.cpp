@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 // The price popup of an order being changed: the amounts a change writes (one kind, a split, a
 // packing order that keeps the kind it was paid by, its prepaid never grown), the temporary line
 // that balances the lines, the cup deposit's limits and refusals; then the popup driven with real
@@ -59,19 +63,21 @@ std::unique_ptr<TOrder> CurrentOrder(const char *AServeType, const json &ALines,
 
 } // namespace
 
-// A packing order's kind cannot be chosen in the popup: it keeps the kind it was paid by, but
-// what it had paid ahead never grows (money never received): a raised amount is paid at the
-// counter for the rest.
+// A packing order's kind cannot be chosen in the popup: it keeps the kind it was paid by as it
+// was read, but what it had paid ahead never grows (money never received): a raised amount is
+// paid at the counter for the rest. A change made before on the page and not saved yet (an
+// amount cut) changes neither what was paid ahead nor the kind.
 TEST_F(ModifyPrice, AChangedAmountGoesToTheKindChosenAndAPackingOrderKeepsItsKind)
 {
     struct TCase
     {
         const char *Name;
         const char *ServeType;
-        std::int64_t Prepaid, Card, Cash; // as the order was paid
+        std::int64_t Prepaid, Card, Cash; // as the order was paid (and read)
         std::int64_t Amount;              // typed
         int Chosen;                       // -1 none, else a TPriceKind
         std::int64_t PrepaidAfter, CardAfter, CashAfter;
+        std::int64_t CutTo = -1; // an earlier popup cut the amount to this (-1: none)
     };
     const TCase cases[] = {
         {"DeliveryToCash", "DELIVERY", 0, 18000, 0, 20000, 1, 0, 0, 20000},
@@ -83,13 +89,29 @@ TEST_F(ModifyPrice, AChangedAmountGoesToTheKindChosenAndAPackingOrderKeepsItsKin
         {"PackingCardStaysCard", "PACKING", 0, 18000, 0, 16000, -1, 0, 16000, 0},
         {"PackingUnpaidGoesToCard", "PACKING", 0, 0, 0, 16000, -1, 0, 16000, 0},
         {"AmountZeroClearsAll", "DELIVERY", 0, 18000, 0, 0, -1, 0, 0, 0},
+        {"PackingPrepaidCutThenRaisedBackIsPaidAheadWhole", "PACKING", 18000, 0, 0, 18000, -1,
+         18000, 0, 0, 15000},
+        {"PackingPrepaidCutThenRaisedAbovePaysTheRestByCard", "PACKING", 18000, 0, 0, 20000, -1,
+         18000, 2000, 0, 15000},
+        {"PackingCashCutToZeroThenRaisedStaysCash", "PACKING", 0, 0, 18000, 5000, -1, 0, 0, 5000,
+         0},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         const auto order =
             CurrentOrder(c.ServeType, json::array({MenuLine(18000)}), c.Prepaid, c.Card, c.Cash);
+        const TComplexSplit paid = PaidSplit(*order);
+        if (c.CutTo >= 0) {
+            TModifyPriceState earlier;
+            earlier.Start(*order, false, paid);
+            earlier.SetAmount(c.CutTo);
+            bool earlierSplitError = true;
+            ASSERT_EQ(earlier.Modify(*order, QStringLiteral("메뉴 금액"), earlierSplitError),
+                      QString());
+            ASSERT_EQ(order->GetPrepaidPrice(), std::min(c.Prepaid, c.CutTo));
+        }
         TModifyPriceState state;
-        state.Start(*order, false);
+        state.Start(*order, false, paid);
         state.SetAmount(c.Amount);
         if (c.Chosen >= 0)
             state.ChooseKind(static_cast<TPriceKind>(c.Chosen));
@@ -342,6 +364,55 @@ TEST_F(ModifyPrice, ThePopupShowsAndKeepsLargeAmountsWhole)
         EXPECT_EQ(order->GetPaymentCashPrice(), amount);
         EXPECT_EQ(order->GetPaymentCardPrice(), 0);
     }
+    TFrmToastMessage::FreeToast();
+    TFendixFormBase::SetMainForm(nullptr);
+}
+
+// A packing order's kinds cannot be chosen (greyed): the popup says how its amount is booked, as
+// the amount changes, and the modify books it so. Another order's popup says nothing of it.
+TEST_F(ModifyPrice, ThePopupOfAPackingOrderSaysHowItsAmountIsBooked)
+{
+    const auto host = MakeFrameHost(1024, 728);
+    TFendixFormBase::SetMainForm(host.get());
+    host->show();
+    const auto delivery = CurrentOrder("DELIVERY", json::array({MenuLine(18000)}), 18000, 0, 0);
+    WhenShown<TFrmModifyPrice>([](TFrmModifyPrice *APopup) {
+        EXPECT_FALSE(APopup->PackingBookingLabel()->isVisible());
+        TypeInto(APopup->PayPriceEdit(), QStringLiteral("20000"));
+        EXPECT_FALSE(APopup->PackingBookingLabel()->isVisible());
+        ClickOn(APopup->CloseButton());
+    });
+    EXPECT_FALSE(TFrmModifyPrice::Execute(nullptr, *delivery));
+
+    const auto packing = CurrentOrder("PACKING", json::array({MenuLine(18000)}), 18000, 0, 0);
+    const auto booked = [](const char *AParts) {
+        return FormatLocaleTexts(T("text.Orders.CurrentOrders.PackingBooking"),
+                                 {QString::fromUtf8(AParts)});
+    };
+    bool checked = false;
+    WhenShown<TFrmModifyPrice>([&](TFrmModifyPrice *APopup) {
+        for (TPriceKind kind : {TPriceKind::pkCard, TPriceKind::pkCash, TPriceKind::pkPrepaid})
+            EXPECT_FALSE(APopup->KindButton(kind)->isEnabled());
+        EXPECT_TRUE(APopup->PackingBookingLabel()->isVisible());
+        EXPECT_EQ(APopup->PackingBookingLabel()->Text(), booked("선결제 18,000원"));
+        EXPECT_EQ(booked("선결제 18,000원"),
+                  QStringLiteral("포장 주문은 선결제 18,000원으로 받습니다."));
+        TypeInto(APopup->PayPriceEdit(), QStringLiteral("20000"));
+        EXPECT_EQ(APopup->PackingBookingLabel()->Text(),
+                  booked("선결제 18,000원 + 후불카드 2,000원"));
+        TypeInto(APopup->PayPriceEdit(), QStringLiteral("0"));
+        EXPECT_FALSE(APopup->PackingBookingLabel()->isVisible()) << "nothing is paid";
+        TypeInto(APopup->PayPriceEdit(), QStringLiteral("20000"));
+        EXPECT_TRUE(APopup->PackingBookingLabel()->isVisible());
+        EXPECT_EQ(OverlappingTexts(APopup), std::vector<std::string>());
+        checked = true;
+        ClickOn(APopup->ModifyButton());
+    });
+    EXPECT_TRUE(TFrmModifyPrice::Execute(nullptr, *packing));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(packing->GetPrepaidPrice(), 18000);
+    EXPECT_EQ(packing->GetPaymentCardPrice(), 2000);
+    EXPECT_EQ(packing->GetPaymentCashPrice(), 0);
     TFrmToastMessage::FreeToast();
     TFendixFormBase::SetMainForm(nullptr);
 }

@@ -139,7 +139,9 @@ TEST_F(SheetEditor, PackingClearsTheAddressAndNeedsNoQuote)
     Open(SheetJson(With(kAddress, {{"ordererPhone", "01012345678"}})));
     ASSERT_FALSE(Editor->Packing()->isHidden());
     EXPECT_FALSE(Editor->MainAddress()->Text().isEmpty());
+    EXPECT_TRUE(Editor->Untact()->isEnabled());
     ClickOn(Editor->Packing());
+    EXPECT_FALSE(Editor->Untact()->isEnabled()) << "no delivery, no contact-free delivery";
     EXPECT_EQ(Sheet->GetServeType(), TOrdersServeType::ostPacking);
     EXPECT_TRUE(Sheet->GetDropRoadAddress().isEmpty());
     EXPECT_TRUE(Sheet->GetDropAddressDetail().isEmpty());
@@ -154,6 +156,14 @@ TEST_F(SheetEditor, PackingClearsTheAddressAndNeedsNoQuote)
     ASSERT_EQ(Windows.Creations.size(), 1);
     EXPECT_EQ(Windows.Creations[0], TSheetCreation::scPacking);
     EXPECT_EQ(Sheet->GetPrepaidPrice(), 8000);
+
+    // A packing sheet kept contact-free may only clear it.
+    Open(
+        SheetJson({{"ordererPhone", "01012345678"}, {"serveType", "PACKING"}, {"isUntact", true}}));
+    ASSERT_TRUE(Editor->Untact()->isEnabled());
+    ClickOn(Editor->Untact());
+    EXPECT_FALSE(Sheet->GetIsUntact());
+    EXPECT_FALSE(Editor->Untact()->isEnabled());
 }
 
 TEST_F(SheetEditor, ContactFreeGoesWithPrepaidOnly)

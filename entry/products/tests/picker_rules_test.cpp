@@ -192,8 +192,9 @@ TEST_F(PickerRules, FinishingASheetKeepsCardOrCashButNeverPrepaid)
 // it never grows with the lines. A delivery order paid at the door by card or cash keeps that
 // kind, the new total on it; a prepaid or split one gets prepaid, card and cash 0, its payment to
 // be chosen again. A packing order's kind cannot be chosen in the popup: what it had paid ahead
-// stays (at most the new total) and the rest is paid at the counter, in cash when the order was
-// paid there in cash alone, else by card.
+// as it was read stays (at most the new total; an earlier change on the page that cut it counts
+// for nothing) and the rest is paid at the counter, in cash when the order was paid there in cash
+// alone, else by card.
 TEST_F(PickerRules, AChangedOrdersCopyNeverGrowsItsPrepaid)
 {
     struct TCase
@@ -202,6 +203,7 @@ TEST_F(PickerRules, AChangedOrdersCopyNeverGrowsItsPrepaid)
         const char *ServeType;
         std::int64_t Prepaid, Card, Cash;
         std::int64_t PrepaidAfter, CardAfter, CashAfter;
+        std::int64_t ReadPrepaid = -1; // paid ahead as read, before a cut (-1: as it holds)
     };
     // New lines of 23,000.
     const TCase cases[] = {
@@ -219,6 +221,7 @@ TEST_F(PickerRules, AChangedOrdersCopyNeverGrowsItsPrepaid)
         {"PackingCard", "PACKING", 0, 8000, 0, 0, 23000, 0},
         {"PackingCash", "PACKING", 0, 0, 8000, 0, 0, 23000},
         {"PackingUnpaid", "PACKING", 0, 0, 0, 0, 23000, 0},
+        {"PackingPrepaidCutBefore", "PACKING", 5000, 0, 0, 8000, 15000, 0, 8000},
     };
     TOrderProductList lines;
     ASSERT_TRUE(lines.FromJsonString(
@@ -237,13 +240,16 @@ TEST_F(PickerRules, AChangedOrdersCopyNeverGrowsItsPrepaid)
                                       {"paymentCardPrice", c.Card},
                                       {"paymentCashPrice", c.Cash}});
         ASSERT_EQ(order->IsPackingOrder(), std::string(c.ServeType) == "PACKING");
+        TComplexSplit read = PaidSplit(*order);
+        if (c.ReadPrepaid >= 0)
+            read.Prepaid = c.ReadPrepaid;
         TOrder copy;
-        PrepareChangedOrderCopy(copy, *order, lines);
+        PrepareChangedOrderCopy(copy, *order, lines, read);
         EXPECT_EQ(copy.GetOrderId(), 5001);
         EXPECT_EQ(copy.OrderProducts().Count(), 2);
         EXPECT_EQ(copy.GetActualPayPrice(), 23000);
         EXPECT_EQ(copy.GetTotalPayPrice(), 23000);
-        EXPECT_LE(copy.GetPrepaidPrice(), c.Prepaid);
+        EXPECT_LE(copy.GetPrepaidPrice(), read.Prepaid);
         EXPECT_EQ(copy.GetPrepaidPrice(), c.PrepaidAfter);
         EXPECT_EQ(copy.GetPaymentCardPrice(), c.CardAfter);
         EXPECT_EQ(copy.GetPaymentCashPrice(), c.CashAfter);

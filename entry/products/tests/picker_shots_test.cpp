@@ -181,6 +181,23 @@ TEST_P(PickerShots, ThePickerWithOptionsAndThePricePopupOnASmallAndALargeMonitor
                 TypeInto(APopup->PrepaidEdit(), QStringLiteral("10000"));
                 TypeInto(APopup->CardEdit(), QStringLiteral("30000"));
             });
+        // A packing order paid ahead, its amount raised: its kinds greyed, the line under them
+        // says how it is booked.
+        const auto packing = MakeOrder({{"orderId", 5002},
+                                        {"orderType", "STORE_ORDER"},
+                                        {"status", "ACCEPTED"},
+                                        {"serveType", "PACKING"},
+                                        {"orderProducts", sheet->ToJson()["orderProducts"]},
+                                        {"totalPayPrice", 63000},
+                                        {"actualPayPrice", 60000},
+                                        {"prepaidPrice", 60000}});
+        ShootPopup<TFrmModifyPrice>(
+            QStringLiteral("price_packing_") + size,
+            [&] { TFrmModifyPrice::Execute(nullptr, *packing); },
+            [](TFrmModifyPrice *APopup) {
+                TypeInto(APopup->PayPriceEdit(), QStringLiteral("1263000"));
+                LeaveBox(APopup->PayPriceEdit());
+            });
         ChangeScale(Host.get(), 3, 2);
     }
 }

@@ -60,9 +60,11 @@ void TRecordingSheetWindows::ShowMap(QWidget *, TFendixFormAnalytic *, const TOr
     Calls.append(QStringLiteral("map"));
 }
 
-bool TRecordingSheetWindows::ModifyPrice(QWidget *, TFendixFormAnalytic *, TOrder &AOrder)
+bool TRecordingSheetWindows::ModifyPrice(QWidget *, TFendixFormAnalytic *, TOrder &AOrder,
+                                         const TComplexSplit &APaid)
 {
     Calls.append(QStringLiteral("price"));
+    PricePaid = APaid;
     if (PriceEdit)
         PriceEdit(AOrder);
     return PriceOk;

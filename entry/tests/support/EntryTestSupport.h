@@ -47,9 +47,11 @@ public:
 
     // The creation runs as the program's does (else it is only recorded).
     bool RunsCreation = false;
-    // The price popup: changes the order it is given with PriceEdit and answers PriceOk.
+    // The price popup: changes the order it is given with PriceEdit and answers PriceOk;
+    // PricePaid is how it was told the order was paid.
     std::function<void(TOrder &)> PriceEdit;
     bool PriceOk = false;
+    TComplexSplit PricePaid;
     // The discard-changes question: true drops the edits.
     bool DiscardAnswer = false;
 
@@ -64,7 +66,8 @@ public:
     bool EditReservation(QWidget *, TFendixFormAnalytic *, TOrder &ASheet) override;
     bool EditComplexPayment(QWidget *, TFendixFormAnalytic *, TOrder &ASheet) override;
     void ShowMap(QWidget *, TFendixFormAnalytic *, const TOrder &) override;
-    bool ModifyPrice(QWidget *, TFendixFormAnalytic *, TOrder &AOrder) override;
+    bool ModifyPrice(QWidget *, TFendixFormAnalytic *, TOrder &AOrder,
+                     const TComplexSplit &APaid) override;
     bool DiscardOrderChanges(TFendixFormAnalytic *) override;
     void CreateOrder(QWidget *AEditor, TOrder &ASheet, TSheetCreation AKind) override;
 };

@@ -144,7 +144,10 @@ public:
     bool EditReservation(QWidget *, TFendixFormAnalytic *, TOrder &) override { return false; }
     bool EditComplexPayment(QWidget *, TFendixFormAnalytic *, TOrder &) override { return false; }
     void ShowMap(QWidget *, TFendixFormAnalytic *, const TOrder &) override {}
-    bool ModifyPrice(QWidget *, TFendixFormAnalytic *, TOrder &) override { return false; }
+    bool ModifyPrice(QWidget *, TFendixFormAnalytic *, TOrder &, const TComplexSplit &) override
+    {
+        return false;
+    }
     bool DiscardOrderChanges(TFendixFormAnalytic *) override { return false; }
     void CreateOrder(QWidget *, TOrder &, TSheetCreation) override {}
 };
