@@ -597,20 +597,9 @@ std::shared_ptr<TOrderReadWait> TSocketEvent::ReceiptWait(bool AIsCanceled, doub
             return;
         printer->PrintReceiptsAsync(
             AOrder, AIsCanceled, true,
+            // A printer that could not be used raised the dispatcher's printer alarm already.
             [](TReceiptPrintResultType AResult) {
-                if (AResult == TReceiptPrintResultType::rprtPrinterOffline) {
-                    UmAddAlarm alarm;
-                    alarm.AlarmId = QStringLiteral("ALARMID_PRINTER_NOT_CONNECTED");
-                    alarm.AlarmType = TAlarmType::atWarning;
-                    alarm.Title = LocaleText(
-                        QStringLiteral("messages.failed-print-receipt.title-printer-offline"));
-                    alarm.Text = LocaleText(
-                        QStringLiteral("messages.failed-print-receipt.desc-printer-offline"));
-                    alarm.ActionMessage = UmShowSettingsMenu::Id;
-                    alarm.Identifier = QStringLiteral("3");
-                    alarm.SoundType = TSoundEffectType::sftAlarm;
-                    WindowMessages::Send(alarm);
-                } else if (AResult == TReceiptPrintResultType::rprtPrintError) {
+                if (AResult == TReceiptPrintResultType::rprtPrintError) {
                     if (TFendixFormBase *main = TFendixFormBase::MainForm())
                         TFrmToastMessage::ShowToast(
                             main,

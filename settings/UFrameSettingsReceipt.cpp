@@ -344,7 +344,11 @@ void TFrameSettingsReceipt::SaveSettings()
 
 void TFrameSettingsReceipt::CheckReceiptAlarm()
 {
-    if (!AppSettings().Default().UsePrinter())
+    // The alarm is about the printers the store uses: with none configured yet the tab itself
+    // asks for one, and a set-up left halfway (a test print on a port with nothing attached)
+    // leaves no printer to warn about.
+    TDefaultAppSetting &settings = AppSettings().Default();
+    if (!settings.UsePrinter() || settings.PrinterCount() == 0)
         return;
     // The spooler is asked off the GUI thread. The alarm concerns the program, not this tab: it
     // comes even when the page has gone by the time the spooler answered.

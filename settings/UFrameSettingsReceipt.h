@@ -69,8 +69,9 @@ public:
 
     void RefreshSettings(bool AApplyChanges) override;
     void SaveSettings() override;
-    // Leaving the tab: an unusable printer set-up raises the printer alarm, as soon as the
-    // spooler answered about the system printers (at once when there is none to ask about).
+    // Leaving the tab: a configured printer that cannot be used raises the printer alarm, once the
+    // spooler answered about the system printers (at once when there is none to ask about); no
+    // printer configured raises none (the tab asks for one).
     void Left() override { CheckReceiptAlarm(); }
     void CheckReceiptAlarm();
 

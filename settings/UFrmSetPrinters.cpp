@@ -377,23 +377,39 @@ void TPrinterDeviceRows::Add(QWidget *ARow, int ADesignHeight)
 {
     ARow->setParent(FBody);
     // At the box's scale and in the page's style: rows added once the page is shown (found
-    // after it opened) stand and look as those the page's showing scaled and styled.
-    const int gap = FBottom == 0 ? 0 : ScaledPixels(FBox, 8);
-    const int height = ScaledPixels(FBox, ADesignHeight);
-    ARow->setGeometry(0, FBottom + gap, FBox->width(), height);
-    FBottom += gap + height;
-    FBody->resize(FBox->width(), FBottom);
+    // after it opened) stand and look as those the page's showing scaled and styled. The row
+    // takes the list's scale before it is sized, so that it is not scaled once more when it
+    // adopts its parent's scale as it shows.
+    AdoptScaleFactor(ARow, EffectiveScaleFactor(FBody), 1000);
+    ARow->setGeometry(0, 0, FBox->width(), ScaledPixels(FBox, ADesignHeight));
+    Stack();
     ARow->show();
     if (FBox->isVisible())
         ApplyStyle(ARow, {});
 }
 
+void TPrinterDeviceRows::Stack() const
+{
+    // Each row under the one before it with a gap of 8 at the list's scale, the body as high as
+    // the rows: rows rescaled one by one (each rounded) never reach past the body nor overlap.
+    const int gap = ScaledPixels(FBox, 8);
+    int bottom = 0;
+    for (QWidget *row : FBody->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const int top = bottom == 0 ? 0 : bottom + gap;
+        row->move(0, top);
+        bottom = top + row->height();
+    }
+    FBody->resize(FBody->width() > 0 ? FBody->width() : FBox->width(), bottom);
+}
+
 void TPrinterDeviceRows::Place() const
 {
+    Stack();
     const int margin = ScaledPixels(FBox, kRowsBarMargin);
     const int width = FBody->height() > FBox->height() ? FBox->width() - margin : FBox->width();
     for (QWidget *row : FBody->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         row->resize(width, row->height());
+    FBody->resize(FBox->width(), FBody->height());
     PlaceScrollBar(FBar, FBox, margin, ScaledPixels(FBox, kRowsBarWidth));
 }
 
@@ -568,7 +584,7 @@ void TFrmSetPrinterWizard02::TestPrint(TFramePrinterTestItem *ARow)
 // ---- 622 --------------------------------------------------------------------------------------
 
 TFrmSetPrinterWizard03::TFrmSetPrinterWizard03(const TCreateArgs &AArgs, TPrinterSetupState &AState)
-    : TPrinterSetupPage(AArgs, AState, "FrmSetPrinterWizard03", 2 * (70 + 140) + 24,
+    : TPrinterSetupPage(AArgs, AState, "FrmSetPrinterWizard03", 2 * (70 + 140) + 12 + 24,
                         "text.Settings.SettingsReceipts.SettingWizard", "설정 도우미")
 {
     FState.Devices.UnselectAll();
@@ -607,7 +623,8 @@ TFrmSetPrinterWizard03::TFrmSetPrinterWizard03(const TCreateArgs &AArgs, TPrinte
             "아래 프린터는 바로 연결할 수 있습니다.",
             "text.Settings.SettingsReceipts.ChoosePrinterIfYouWantToUse",
             "사용할 프린터가 있다면 선택해주세요.", true);
-    lblSelectedCount = AddText("lblSelectedCount", nullptr, nullptr, 2 * (70 + 140) + 4, 20,
+    // Under the second list, clear of its last row.
+    lblSelectedCount = AddText("lblSelectedCount", nullptr, nullptr, 2 * (70 + 140) + 12 + 4, 20,
                                "labels-captions-medium-black");
     AddBackAndContinue(static_cast<TModalResult>(TPrinterPage::ppDetail));
     SelectionChanged();

@@ -62,10 +62,12 @@ public:
     void Place() const;
 
 private:
+    // The rows under each other, the body as high as they are.
+    void Stack() const;
+
     TFendixScrollBox *FBox;
     TFendixScrollBar *FBar;
     QWidget *FBody;
-    int FBottom = 0;
 };
 
 // The base of the set-up's pages: the run's state; the close cross ends the run (2).

@@ -29,9 +29,8 @@ void PrintOrderReceiptsInBackground(const TOrder &AOrder, bool ACanceled, bool A
                                      .arg(QString::number(orderId, 'f', 0)),
                                  nlohmann::ordered_json{{"orderId", orderId},
                                                         {"result", static_cast<int>(AResult)}});
-            if (AResult == TReceiptPrintResultType::rprtPrinterOffline)
-                ReceiptPrinterHelper().RaisePrinterOfflineAlarm();
-            else
+            // A printer that could not be used raised the dispatcher's printer alarm already.
+            if (AResult != TReceiptPrintResultType::rprtPrinterOffline)
                 ShowOrderToast(QStringLiteral("messages.failed-print-receipt.print-error"),
                                TToastType::totWarning);
         },

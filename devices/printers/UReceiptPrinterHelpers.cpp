@@ -6,6 +6,7 @@
 #include "UHandOvers.h"
 #include "ULocales.h"
 #include "ULoggers.h"
+#include "UMonotonicClocks.h"
 #include "UOrderAgencies.h"
 #include "UParallelReceiptPrinters.h"
 #include "UReceiptOrderSnapshots.h"
@@ -124,7 +125,8 @@ PrintFailed(TOnReceiptPrintCompleted AOnCompleted)
 // The receipts waiting for each printer, for the whole program (a printer's device is the
 // program's, whichever dispatcher asked): a printer prints its jobs one after another, in the
 // order queued, on one worker of ReceiptPool at a time, so a job that never ends holds that
-// printer's queue and one worker only. Jobs catch what they throw. Any thread.
+// printer's queue and one worker only, and ReceiptPool has a worker for every printer. Jobs catch
+// what they throw. Any thread.
 class TPrinterQueues final
 {
 public:
@@ -181,7 +183,7 @@ private:
 
 } // namespace
 
-// A printer printing a part of the dispatcher's requests: the wait for its answer runs while it
+// A printer printing parts of the dispatcher's requests: the wait for its answer runs while it
 // prints one of them. GUI thread.
 struct TReceiptPrinterHelper::TPrinterWatch
 {
@@ -189,6 +191,11 @@ struct TReceiptPrinterHelper::TPrinterWatch
 
     TDueTimer Timer;
     bool IsAnswering = true;
+    // Its alarm came since it last printed.
+    bool IsAlarmed = false;
+    // The part it prints now (request, part): the one that does not answer when the wait ends.
+    std::uint64_t Request = 0;
+    std::size_t Part = 0;
 };
 
 int TReceiptPrinterDeviceList::GetSelectedCount() const
@@ -316,6 +323,11 @@ bool TReceiptPrinterHelper::EnsurePrinterAvailable()
 
 void TReceiptPrinterHelper::RaisePrinterOfflineAlarm()
 {
+    // A clock that went back (a test's own) counts as past the gap.
+    const qint64 now = MonotonicNowMs();
+    if (FLastAlarmMs.has_value() && now >= *FLastAlarmMs && now - *FLastAlarmMs < kAlarmGapMs)
+        return;
+    FLastAlarmMs = now;
     TAlarmParams alarm;
     alarm.AlarmId = QStringLiteral("ALARMID_PRINTER_NOT_CONNECTED");
     alarm.AlarmType = TAlarmType::atWarning;
@@ -545,7 +557,6 @@ void TReceiptPrinterHelper::PrintReceiptsAsync(const TReceiptOrder &AOrder, bool
     request.IsPrinted = printable;
     request.OnCompleted = std::move(AOnCompleted);
     request.OnCanceled = std::move(AOnCanceled);
-    bool isHeld = false;
     for (const TPrinterDeviceSetting &printer : printers) {
         const QString name = PrinterQueueName(printer);
         if (name.isEmpty())
@@ -553,19 +564,28 @@ void TReceiptPrinterHelper::PrintReceiptsAsync(const TReceiptOrder &AOrder, bool
         const std::size_t part = request.Printers.size();
         request.Printers.push_back(name);
         request.Ends.emplace_back();
-        // A printer that does not answer: its part counts as such now; the receipts still wait
-        // in its queue and print if it comes back.
+        request.States.emplace_back();
+        // A printer that does not answer: its part counts as such now and is not queued (its
+        // alarm came when it stopped answering).
         if (const auto watch = FWatches.find(name);
             watch != FWatches.end() && !watch->second->IsAnswering) {
             request.Ends[part] = TPartEnd{false, std::nullopt};
-            isHeld = true;
+            continue;
         }
+        const TSharedPartState state =
+            std::make_shared<std::atomic<TPartState>>(TPartState::psQueued);
+        request.States[part] = state;
         TPrinterQueues::Instance().Add(name, [this, receiver = FLifetime.Token(), name, id, part,
-                                              jobs = Jobs(), order = AOrder, ACanceled, printer,
-                                              pause = FTimings.PauseAfterPrinterMs, ask,
+                                              state, jobs = Jobs(), order = AOrder, ACanceled,
+                                              printer, pause = FTimings.PauseAfterPrinterMs, ask,
                                               printable] {
+            // A part answered as not printed before its turn came is not printed.
+            TPartState queued = TPartState::psQueued;
+            if (!state->compare_exchange_strong(queued, TPartState::psPrinting))
+                return;
             // The answers run on the GUI thread only while the dispatcher lives.
-            ReceiptPool().Deliver(receiver, [this, name] { PartStarted(name); });
+            ReceiptPool().Deliver(receiver,
+                                  [this, name, id, part] { PartStarted(name, id, part); });
             TPartEnd end;
             try {
                 if (ask && !IsReadySpoolPrinter(printer))
@@ -586,32 +606,40 @@ void TReceiptPrinterHelper::PrintReceiptsAsync(const TReceiptOrder &AOrder, bool
                                   [this, name, id, part, end] { PartEnded(name, id, part, end); });
         });
     }
-    if (isHeld) {
-        request.IsAlarmed = true;
-        RaisePrinterOfflineAlarm();
-    }
     // Answered from the event loop, as every print answers, when nothing is left to wait for.
     if (std::all_of(request.Ends.begin(), request.Ends.end(),
                     [](const std::optional<TPartEnd> &AEnd) { return AEnd.has_value(); }))
         ReceiptPool().Deliver(FLifetime.Token(), [this, id] { AnswerWhenEnded(id); });
 }
 
-void TReceiptPrinterHelper::PartStarted(const QString &APrinter)
+TReceiptPrinterHelper::TPrinterWatch &TReceiptPrinterHelper::Watch(const QString &APrinter)
 {
     std::unique_ptr<TPrinterWatch> &watch = FWatches[APrinter];
     if (!watch)
         watch =
             std::make_unique<TPrinterWatch>([this, APrinter] { PrinterNotAnswering(APrinter); });
-    watch->Timer.Start(FTimings.PrinterAnswerMs);
+    return *watch;
+}
+
+void TReceiptPrinterHelper::PartStarted(const QString &APrinter, std::uint64_t ARequest,
+                                        std::size_t APart)
+{
+    TPrinterWatch &watch = Watch(APrinter);
+    watch.Request = ARequest;
+    watch.Part = APart;
+    watch.Timer.Start(FTimings.PrinterAnswerMs);
 }
 
 void TReceiptPrinterHelper::PartEnded(const QString &APrinter, std::uint64_t ARequest,
                                       std::size_t APart, TPartEnd AEnd)
 {
-    if (const auto watch = FWatches.find(APrinter); watch != FWatches.end()) {
-        watch->second->Timer.Stop();
-        watch->second->IsAnswering = true;
-    }
+    TPrinterWatch &watch = Watch(APrinter);
+    watch.Timer.Stop();
+    watch.IsAnswering = true;
+    if (!AEnd.IsAvailable || AEnd.Result == TReceiptPrintResultType::rprtPrinterOffline)
+        PrinterOffline(APrinter);
+    else if (AEnd.Result == TReceiptPrintResultType::rprtSuccess)
+        watch.IsAlarmed = false; // it printed: a later failure alarms again
     const auto request = FRequests.find(ARequest);
     // A part answered already counted as not answering; its request may have been answered.
     if (request == FRequests.end() || request->second.Ends[APart].has_value())
@@ -622,25 +650,39 @@ void TReceiptPrinterHelper::PartEnded(const QString &APrinter, std::uint64_t ARe
 
 void TReceiptPrinterHelper::PrinterNotAnswering(const QString &APrinter)
 {
-    FWatches.at(APrinter)->IsAnswering = false;
+    TPrinterWatch &watch = Watch(APrinter);
+    watch.IsAnswering = false;
     LogPrintFailed(QStringLiteral("printer %1 has not answered for %2 s")
                        .arg(APrinter)
                        .arg(FTimings.PrinterAnswerMs / 1000));
-    // Every request waiting for the printer counts its part as not answering, under one alarm.
+    // Every request waiting for the printer counts its part as not answering: the part it
+    // prints (stuck, it cannot be taken back) and those queued behind it, which are dropped.
     std::vector<std::uint64_t> held;
     for (auto &[id, request] : FRequests) {
         for (std::size_t i = 0; i < request.Printers.size(); ++i) {
-            if (request.Printers[i] == APrinter && !request.Ends[i].has_value()) {
-                request.Ends[i] = TPartEnd{false, std::nullopt};
-                request.IsAlarmed = true;
-                if (held.empty() || held.back() != id)
-                    held.push_back(id);
-            }
+            if (request.Printers[i] != APrinter || request.Ends[i].has_value())
+                continue;
+            const bool isStuck = id == watch.Request && i == watch.Part;
+            TPartState queued = TPartState::psQueued;
+            // A part that began meanwhile (the stuck one ended just now) answers itself.
+            if (!isStuck && request.States[i]
+                && !request.States[i]->compare_exchange_strong(queued, TPartState::psDropped))
+                continue;
+            request.Ends[i] = TPartEnd{false, std::nullopt};
+            if (held.empty() || held.back() != id)
+                held.push_back(id);
         }
     }
-    RaisePrinterOfflineAlarm();
+    PrinterOffline(APrinter);
     for (const std::uint64_t id : held)
         AnswerWhenEnded(id);
+}
+
+void TReceiptPrinterHelper::PrinterOffline(const QString &APrinter)
+{
+    if (std::exchange(Watch(APrinter).IsAlarmed, true))
+        return;
+    RaisePrinterOfflineAlarm();
 }
 
 void TReceiptPrinterHelper::AnswerWhenEnded(std::uint64_t ARequest)
@@ -660,9 +702,8 @@ void TReceiptPrinterHelper::AnswerWhenEnded(std::uint64_t ARequest)
         request.Ends.empty()
         || std::any_of(request.Ends.begin(), request.Ends.end(),
                        [](const std::optional<TPartEnd> &AEnd) { return AEnd->IsAvailable; });
+    // The printers that could not be used raised their alarm already.
     if (request.Asks && !anyAvailable) {
-        if (!request.IsAlarmed)
-            RaisePrinterOfflineAlarm();
         cancel();
         return;
     }

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -102,10 +103,16 @@ private:
 // holds neither the GUI thread nor the workers that read the server's replies. An order's
 // receipts go to each printer's own queue: a printer prints its receipts one after another, in
 // the order asked, and a printer that does not answer (a job stuck in the spooler) holds only its
-// own: once it has not answered for PrinterAnswerMs the printer alarm comes, and the requests
-// that wait for it answer at once as offline (their receipts stay queued and print if it comes
-// back). The order and the printer list are copied on the GUI thread when a request starts, so a
-// running request never reads a record or setting that changes under it.
+// own queue and worker. Once it has not answered for PrinterAnswerMs, the requests that wait for
+// it answer at once as offline, and so do those asked while it does not answer: a receipt
+// answered as not printed is taken out of the queue and never prints later by itself (staff print
+// it again if they still want it; the one job stuck in the spooler cannot be taken back).
+// The printer alarm is this dispatcher's alone (callers do not raise it on an offline answer): it
+// comes once when a configured printer stops answering or cannot be used, not again until that
+// printer has printed; with printing on and no printer configured, for each receipt asked; and
+// never more than once in kAlarmGapMs. The order and the printer list are copied on the GUI thread
+// when a request starts, so a running request never reads a record or setting that changes under
+// it.
 //
 // GUI thread, except the job functions, which run anywhere.
 class TReceiptPrinterHelper final
@@ -133,8 +140,10 @@ public:
     // configured (nothing to ask).
     void IsActiveAllPrinterAsync(TLifetimeToken AReceiver,
                                  std::function<void(bool)> AOnAnswer) const;
-    // The alarm that no receipt printer answers (it leads to the printer settings).
+    // The alarm that no receipt printer answers (it leads to the printer settings); nothing when
+    // the last one came less than kAlarmGapMs ago on the monotonic clock.
     void RaisePrinterOfflineAlarm();
+    static constexpr qint64 kAlarmGapMs = 1000;
 
     // Prints on the calling thread (blocks for the whole request, the spooler's answers
     // included).
@@ -147,7 +156,9 @@ public:
     // Prints on the receipt pool, each printer after the receipts asked of it before, when
     // printing is on, a printer is available and (unless forced) the order's platform is
     // printed; AOnCompleted then gets the result on the GUI thread once every printer printed or
-    // counts as not answering (offline). In every other case AOnCanceled runs and nothing prints:
+    // counts as not answering (offline; the dispatcher has raised the printer alarm, and the
+    // receipt will not print on that printer later). In every other case AOnCanceled runs and
+    // nothing prints:
     // at once when that is known without the spooler (printing off, no printer configured, a
     // printer that is no system printer while the platform is not printed), else once the
     // spooler answered about the system printers, after the alarm when none can be used. An
@@ -194,14 +205,23 @@ private:
         bool IsAvailable = true;
         std::optional<TReceiptPrintResultType> Result;
     };
+    // Where a part queued for its printer stands, shared by the GUI thread and the job: a
+    // queued part is either taken by its job (printing) or dropped by the GUI thread when it is
+    // answered as not printed, never both.
+    enum class TPartState {
+        psQueued,
+        psPrinting,
+        psDropped,
+    };
+    using TSharedPartState = std::shared_ptr<std::atomic<TPartState>>;
     // A receipt request waiting for its printers' parts (GUI thread).
     struct TRequest
     {
-        std::vector<QString> Printers; // each part's printer queue, in list order
+        std::vector<QString> Printers;        // each part's printer queue, in list order
+        std::vector<TSharedPartState> States; // null for a part never queued
         std::vector<std::optional<TPartEnd>> Ends;
         bool Asks = false;     // the system printers were asked whether they are ready
         bool IsPrinted = true; // the order's platform is printed (or the print was forced)
-        bool IsAlarmed = false;
         TOnReceiptPrintCompleted OnCompleted;
         TOnCanceled OnCanceled;
     };
@@ -211,12 +231,17 @@ private:
     [[nodiscard]] TReceiptOrder Snapshot(const TOrder &AOrder) const;
     // A job on the spooler's pool; its answer is dropped once the dispatcher is gone.
     void Run(std::function<TReceiptPrintResultType()> AJob, TOnReceiptPrintCompleted AOnCompleted);
+    // GUI thread: APrinter's watch, made on first use.
+    TPrinterWatch &Watch(const QString &APrinter);
     // GUI thread: a part of a request began to print on its printer, or ended.
-    void PartStarted(const QString &APrinter);
+    void PartStarted(const QString &APrinter, std::uint64_t ARequest, std::size_t APart);
     void PartEnded(const QString &APrinter, std::uint64_t ARequest, std::size_t APart,
                    TPartEnd AEnd);
     // GUI thread: APrinter has not answered for PrinterAnswerMs.
     void PrinterNotAnswering(const QString &APrinter);
+    // GUI thread: APrinter could not be used (not ready, not answering, its port not opened):
+    // the alarm, unless it came already since the printer last printed.
+    void PrinterOffline(const QString &APrinter);
     // GUI thread: answers ARequest once every part has ended.
     void AnswerWhenEnded(std::uint64_t ARequest);
 
@@ -227,6 +252,7 @@ private:
     std::uint64_t FLastRequest = 0;
     std::map<std::uint64_t, TRequest> FRequests;
     std::map<QString, std::unique_ptr<TPrinterWatch>> FWatches;
+    std::optional<qint64> FLastAlarmMs;
     TLifetime FLifetime;
 };
 

@@ -199,7 +199,9 @@ inline constexpr int kSpoolerThreads = 4;
 // The pool the receipts of orders print on, apart from SpoolerPool so that they never wait behind
 // the spooler's status asks there. Each printer prints its receipts one after another, in the
 // order asked, on one worker at a time (TReceiptPrinterHelper), so a printer that does not answer
-// holds one worker and its own receipts only; the others print beside it while fewer than
-// kReceiptThreads printers hang. Created, never destroyed and shut down as SpoolerPool.
-inline constexpr int kReceiptThreads = 4;
+// holds one worker and its own receipts only. The pool has room for a worker for every printer
+// device at once (one each, so as many as the machine has printers, far below kReceiptThreads):
+// however many printers hang, those that answer print beside them. Idle workers end after a while,
+// so the room costs nothing while unused. Created, never destroyed and shut down as SpoolerPool.
+inline constexpr int kReceiptThreads = 64;
 [[nodiscard]] THandOverPool &ReceiptPool();

@@ -286,8 +286,11 @@ TEST_F(ReceiptDispatcher, PrintingOffPrintsNothingAndReportsSuccess)
     EXPECT_TRUE(FAlarms.empty());
 }
 
-TEST_F(ReceiptDispatcher, NoPrinterWhilePrintingIsOnRaisesTheAlarm)
+// The alarm comes for each receipt asked, but never more than once a second, however fast the
+// orders come.
+TEST_F(ReceiptDispatcher, NoPrinterWhilePrintingIsOnRaisesTheAlarmAtMostOnceASecond)
 {
+    TManualDueClock clock;
     FSettings->SetUsePrinter(true);
     EXPECT_EQ(FHelper->PrintReceipts(DeliveryOrder(), false),
               TReceiptPrintResultType::rprtPrinterOffline);
@@ -296,9 +299,16 @@ TEST_F(ReceiptDispatcher, NoPrinterWhilePrintingIsOnRaisesTheAlarm)
     EXPECT_EQ(FAlarms[0].AlarmType, TAlarmType::atWarning);
     EXPECT_EQ(FAlarms[0].Identifier, QStringLiteral("3"));
     EXPECT_EQ(FAlarms[0].SoundType, TSoundEffectType::sftAlarm);
-    bool canceled = false;
-    FHelper->PrintReceiptsAsync(DeliveryOrder(), false, true, {}, [&] { canceled = true; });
-    EXPECT_TRUE(canceled);
+    int canceled = 0;
+    FHelper->PrintReceiptsAsync(DeliveryOrder(), false, true, {}, [&] { ++canceled; });
+    EXPECT_EQ(canceled, 1);
+    EXPECT_EQ(FAlarms.size(), 1u);
+    clock.Advance(TReceiptPrinterHelper::kAlarmGapMs - 1);
+    FHelper->PrintReceiptsAsync(DeliveryOrder(), false, true, {}, [&] { ++canceled; });
+    EXPECT_EQ(FAlarms.size(), 1u);
+    clock.Advance(1);
+    FHelper->PrintReceiptsAsync(DeliveryOrder(), false, true, {}, [&] { ++canceled; });
+    EXPECT_EQ(canceled, 3);
     EXPECT_EQ(FAlarms.size(), 2u);
 }
 
@@ -626,8 +636,9 @@ TEST_F(ReceiptsWithAHangingSpooler, PrintInTheOrderAsked)
 
 // A print job stuck in the spooler holds its own printer's receipts only: the receipts of a serial
 // printer beside it print, in the order asked. Once the stuck printer has not answered for its
-// time the printer alarm comes and every request waiting for it answers as offline; the receipts
-// queued for it print once the spooler lets the job go, and answer nothing more.
+// time the printer alarm comes, once, and every request waiting for it answers as offline; so does
+// a request asked while it does not answer, with no second alarm. Once the spooler lets the job
+// go, the printer prints the next receipt asked, with no alarm.
 TEST_F(ReceiptsWithAHangingSpooler, AJobStuckInTheSpoolerHoldsOnlyItsOwnPrintersReceipts)
 {
     TManualDueClock clock;
@@ -667,14 +678,23 @@ TEST_F(ReceiptsWithAHangingSpooler, AJobStuckInTheSpoolerHoldsOnlyItsOwnPrinters
     EXPECT_EQ(FAlarms[0].AlarmId, QStringLiteral("ALARMID_PRINTER_NOT_CONNECTED"));
     EXPECT_EQ(answered, std::vector<TReceiptPrintResultType>(
                             orders.size(), TReceiptPrintResultType::rprtPrinterOffline));
-    // A receipt asked while the printer does not answer: the serial one prints, the answer and
-    // the alarm come without waiting.
+    // A receipt asked while the printer does not answer: the serial one prints and the answer
+    // comes without waiting, with no second alarm, now or a minute on.
     FHelper->PrintReceiptsAsync(
         PackingOrder(), false, true,
         [&answered](TReceiptPrintResultType AResult) { answered.push_back(AResult); }, {});
     ASSERT_TRUE(ProcessEventsUntil([&answered] { return answered.size() == 4; }));
     EXPECT_EQ(answered.back(), TReceiptPrintResultType::rprtPrinterOffline);
-    EXPECT_EQ(FAlarms.size(), 2u);
+    clock.Advance(FHelper->Timings().PrinterAnswerMs);
+    EXPECT_EQ(FAlarms.size(), 1u);
+    // The serial printer printed that receipt too, after the others.
+    expected += TRawByteReceiptPrinterHelper::ToPrinterBytes(
+        layouts.MakeCustomerReceipt(PackingOrder(), false));
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        received += line.Read(5, 5);
+        return received.size() >= expected.size();
+    }));
+    EXPECT_EQ(received, expected);
 
     spooler.Release();
     ASSERT_TRUE(ProcessEventsUntil([] { return ReceiptPool().Pending() == 0; }));
@@ -687,7 +707,94 @@ TEST_F(ReceiptsWithAHangingSpooler, AJobStuckInTheSpoolerHoldsOnlyItsOwnPrinters
         [&answered](TReceiptPrintResultType AResult) { answered.push_back(AResult); }, {});
     ASSERT_TRUE(ProcessEventsUntil([&answered] { return answered.size() == 5; }));
     EXPECT_EQ(answered.back(), TReceiptPrintResultType::rprtSuccess);
-    EXPECT_EQ(FAlarms.size(), 2u);
+    EXPECT_EQ(FAlarms.size(), 1u);
+}
+
+// A receipt answered as not printed ("offline": the alarm said the printer is not connected, and
+// staff print it again if they want it) is taken out of its printer's queue: when the printer
+// comes back it does not print by itself, so a receipt printed again never comes out twice and a
+// receipt of an order cancelled meanwhile never comes out. Only the job that was already in the
+// spooler when the printer stopped answering cannot be taken back.
+TEST_F(ReceiptsWithAHangingSpooler, AReceiptAnsweredOfflineDoesNotPrintWhenItsPrinterComesBack)
+{
+    TManualDueClock clock;
+    FSettings->SetUsePrinter(true);
+    AddSpoolPrinter(QStringLiteral("주방 프린터"));
+    THangingSpooler spooler(TReceiptPrintResultType::rprtSuccess, 0);
+    spooler.HoldJobsOf(QStringLiteral("주방 프린터"));
+    // What each request told: printed, or not (offline; cancelled, its only printer unusable).
+    std::vector<bool> printed;
+    const auto print = [this, &printed](const TReceiptOrder &AOrder) {
+        FHelper->PrintReceiptsAsync(
+            AOrder, false, true,
+            [&printed](TReceiptPrintResultType AResult) {
+                printed.push_back(AResult == TReceiptPrintResultType::rprtSuccess);
+            },
+            [&printed] { printed.push_back(false); });
+    };
+    print(DeliveryOrder()); // stuck in the spooler
+    print(PackingOrder());  // waits behind it
+    ASSERT_TRUE(ProcessEventsUntil([&spooler] { return spooler.JobsHeld() == 1; }));
+    ASSERT_TRUE(GuiThreadAnswers()); // the dispatcher knows the job began
+    clock.Advance(FHelper->Timings().PrinterAnswerMs);
+    EXPECT_EQ(printed, std::vector<bool>(2, false));
+    print(DeliveryOrder()); // asked while the printer does not answer
+    ASSERT_TRUE(ProcessEventsUntil([&printed] { return printed.size() == 3; }));
+    EXPECT_FALSE(printed.back());
+    EXPECT_EQ(FAlarms.size(), 1u);
+
+    spooler.Release();
+    ASSERT_TRUE(ProcessEventsUntil([] { return ReceiptPool().Pending() == 0; }));
+    // The printer is back: only the job that was in the spooler came out.
+    EXPECT_EQ(spooler.JobsHeld(), 1);
+    EXPECT_EQ(printed.size(), 3u);
+    // Staff print one again: it prints, once.
+    print(PackingOrder());
+    ASSERT_TRUE(ProcessEventsUntil([&printed] { return printed.size() == 4; }));
+    EXPECT_TRUE(printed.back());
+    ASSERT_TRUE(ProcessEventsUntil([] { return ReceiptPool().Pending() == 0; }));
+    EXPECT_EQ(spooler.JobsHeld(), 2);
+    EXPECT_EQ(FAlarms.size(), 1u);
+}
+
+// More printers stuck in the spooler than a fixed handful of workers: each holds its own worker
+// and queue only, and a working serial printer's receipts print beside them, in the order asked.
+// When they all stop answering, one alarm comes.
+TEST_F(ReceiptsWithAHangingSpooler, ManyStuckPrintersHoldNoneOfAWorkingPrintersReceipts)
+{
+    constexpr int kStuck = 6;
+    TManualDueClock clock;
+    FSettings->SetUsePrinter(true);
+    THangingSpooler spooler(TReceiptPrintResultType::rprtSuccess, 0);
+    for (int i = 1; i <= kStuck; ++i) {
+        const QString name = QStringLiteral("주방 프린터 %1").arg(i);
+        AddSpoolPrinter(name);
+        spooler.HoldJobsOf(name);
+    }
+    TPseudoTerminal line;
+    AddPrinter(TReceiptPrinterType::rptSerial, line.SlavePath(), {TReceiptType::rctDelivery});
+    const std::vector<TReceiptOrder> orders = {DeliveryOrder(), PackingOrder()};
+    for (const TReceiptOrder &order : orders)
+        FHelper->PrintReceiptsAsync(order, false, true, {}, {});
+
+    const TRawByteReceiptPrinterHelper layouts;
+    QByteArray expected;
+    for (const TReceiptOrder &order : orders)
+        expected +=
+            TRawByteReceiptPrinterHelper::ToPrinterBytes(layouts.MakeCustomerReceipt(order, false));
+    QByteArray received;
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] {
+            received += line.Read(5, 5);
+            return received.size() >= expected.size() && spooler.JobsHeld() == kStuck;
+        },
+        20000))
+        << received.size() << " of " << expected.size() << " bytes, " << spooler.JobsHeld()
+        << " jobs held";
+    EXPECT_EQ(received, expected);
+    ASSERT_TRUE(GuiThreadAnswers()); // the dispatcher knows the jobs began
+    clock.Advance(FHelper->Timings().PrinterAnswerMs);
+    EXPECT_EQ(FAlarms.size(), 1u);
 }
 
 // Status asks about a system printer whose spooler hangs hold every worker of the spooler's pool

@@ -6,6 +6,7 @@
 
 #include "EventWaits.h"
 #include "HangingSpoolers.h"
+#include "ManualDueClock.h"
 #include "PseudoTerminals.h"
 
 #include "UAppSettings.h"
@@ -560,6 +561,57 @@ TEST_F(PrinterSetup, TheWizardRoadPrintsEverySpeedThenSavesThePrinterPicked)
     ASSERT_EQ(list.size(), 1u) << list.dump();
     EXPECT_EQ(list[0]["printer-port"], PrinterA.SlavePath().toStdString());
     EXPECT_EQ(list[0]["printer-baud-rate"], 9600);
+}
+
+// A wizard's test print on a port with nothing attached, in a set-up left before any printer was
+// chosen, raises no printer alarm: not while it prints, not a minute on, not when staff leave the
+// tab. Only a printer the store uses raises it; the tab itself asks for a printer.
+TEST_F(PrinterSetup, AWizardTestPrintOnADeadPortRaisesNoAlarm)
+{
+    TManualDueClock clock;
+    const QString dead = QStringLiteral("/dev/nonexistent-printer");
+    TComPortList::SetAdditionalPorts({PrinterA.SlavePath(), dead});
+    Open(TSettingsTab::stReceipt);
+    bool tested = false;
+    TUiScript script;
+    script
+        .OnWindow<TFrmSetPrinterFirst>(
+            QStringLiteral("first page"),
+            [](TFrmSetPrinterFirst *APage) { ClickOn(APage->WizardPanel()); })
+        .OnWindow<TFrmSetPrinterWizard01>(
+            QStringLiteral("what the wizard does"),
+            [](TFrmSetPrinterWizard01 *APage) { ClickOn(APage->ContinueButton()); })
+        .OnWindow<TFrmSetPrinterWizard02>(QStringLiteral("test prints"), Found,
+                                          [&dead, &tested](TFrmSetPrinterWizard02 *APage) {
+                                              for (TFramePrinterTestItem *row : APage->Rows()) {
+                                                  if (row->Device().FPort == dead) {
+                                                      ClickOn(row->TestButton());
+                                                      tested = true;
+                                                  }
+                                              }
+                                          })
+        .Then(
+            QStringLiteral("print ended"),
+            [] {
+                auto *page = VisibleTopLevel<TFrmSetPrinterWizard02>();
+                return page != nullptr && !page->Printing();
+            },
+            [this, &clock] {
+                clock.Advance(ReceiptPrinterHelper().Timings().PrinterAnswerMs);
+                EXPECT_EQ(Window.Count(UmAddAlarm::Id), 0);
+                ClickOn(VisibleTopLevel<TFrmSetPrinterWizard02>()->CloseButton());
+            });
+    script.Start();
+    ClickOn(Control<TFendixButton>("btnAddPrinter"));
+    ASSERT_TRUE(script.RunToEnd()) << script.Stuck().toStdString();
+    EXPECT_TRUE(tested);
+    EXPECT_TRUE(PrinterList().empty());
+
+    clock.Advance(ReceiptPrinterHelper().Timings().PrinterAnswerMs);
+    // Staff leave the settings page from the receipt tab.
+    EXPECT_TRUE(Page->CanRemoveFrame());
+    ASSERT_TRUE(ProcessEventsUntil([] { return SpoolerPool().Pending() == 0; }));
+    EXPECT_EQ(Window.Count(UmAddAlarm::Id), 0);
 }
 
 TEST_F(PrinterSetup, ARunEndedHalfwayKeepsTheOldPrinters)

@@ -4,6 +4,7 @@
 
 #include "support/SettingsTestSupport.h"
 
+#include "EventWaits.h"
 #include "PseudoTerminals.h"
 #include "StandInSessions.h"
 
@@ -28,6 +29,7 @@
 #include "UFrmSetApplicationScale.h"
 #include "UFrmSetPrinters.h"
 
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -324,6 +326,83 @@ TEST_P(SettingsShots, PrinterSummaryRowsAndTheirBarAtANewScale)
     EXPECT_EQ(own->value(), own->maximum());
     ShootPopup(QStringLiteral("printer_631_five_rescaled"), page.get());
     expectRowsLaidOut();
+}
+
+// The wizard's lists of ports with two ports (and a system printer) found: every row shows whole
+// in its box, at the scale the page opened at and once rescaled (moved to a monitor of another
+// scale), larger or smaller; a row that does not fit scrolls into view whole.
+TEST_P(SettingsShots, TheWizardsPortRowsShowWhole)
+{
+    TPseudoTerminal first;
+    TPseudoTerminal second;
+    TComPortList::SetAdditionalPorts({first.SlavePath(), second.SlavePath()});
+    const auto cleanUp = qScopeGuard([] { TComPortList::SetAdditionalPorts({}); });
+    TPrinterSetupState state;
+    state.Road = PrinterSettings::TPrinterRoad::prWizard;
+    for (const QString &port : {first.SlavePath(), second.SlavePath()}) {
+        const TReceiptPrinterDeviceInfo device{TReceiptPrinterType::rptSerial, port, 9600,
+                                               QStringLiteral("프린터"), false};
+        state.Devices.Add(device);
+        state.Printed.push_back(device);
+    }
+    state.Devices.Add({TReceiptPrinterType::rptSpool, QStringLiteral("USB"), 0,
+                       QStringLiteral("BIXOLON SRP-350III"), false});
+    const auto expectRowsWhole = [](TPrinterSetupPage *APage, const QString &AShot) {
+        SCOPED_TRACE(AShot.toStdString());
+        for (const TPrinterDeviceRows &list : APage->RowLists()) {
+            QScrollArea *box = list.Box();
+            SCOPED_TRACE(box->objectName().toStdString());
+            const QList<QWidget *> rows =
+                box->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+            // The rows that fit show whole as the page opens, none cut by the list's body.
+            for (const QWidget *row : rows) {
+                EXPECT_LE(row->geometry().bottom(), box->widget()->height() - 1)
+                    << "row ends below the list's body";
+                if (RectIn(box, row).bottom() < box->viewport()->height()) {
+                    EXPECT_TRUE(StandsWhole(APage, row)) << row->objectName().toStdString();
+                }
+            }
+            ExpectEveryLineScrollsWhole(APage, box);
+        }
+    };
+    // Each page opened at the design scale and at two others (the main window's on a small or a
+    // large screen), its rows found after it opened, then moved to a monitor of another scale.
+    const auto check = [this, &expectRowsWhole](TPrinterSetupPage *APage, const QString &AName,
+                                                double AOpenScale) {
+        if (AOpenScale != 1)
+            AdoptScaleFactor(APage, AOpenScale, 1000);
+        APage->show();
+        ASSERT_TRUE(ProcessEventsUntil([APage] { return !APage->Finding(); }));
+        const QString name = AName + QStringLiteral("_at") + QString::number(AOpenScale);
+        ShootPopup(name, APage);
+        expectRowsWhole(APage, name);
+        APage->RearrangeScale(ScaleFactorOf(APage), ScaleFactorOf(APage) * 1.25);
+        ShootPopup(name + QStringLiteral("_rescaled"), APage);
+        expectRowsWhole(APage, name + QStringLiteral("_rescaled"));
+    };
+    for (const double scale : {1.0, 0.8, 1.5}) {
+        // The run's found devices as the wizard's second step leaves them.
+        const TReceiptPrinterDeviceList devices = state.Devices;
+        {
+            const std::unique_ptr<TFrmSetPrinterWizard03> page(
+                TFendixFormBase::CreateForm<TFrmSetPrinterWizard03>(TFendixPopupForm::TCreateArgs{},
+                                                                    state));
+            check(page.get(), QStringLiteral("printer_622_two_ports"), scale);
+        }
+        {
+            const std::unique_ptr<TFrmSetPrinterWizard02> page(
+                TFendixFormBase::CreateForm<TFrmSetPrinterWizard02>(TFendixPopupForm::TCreateArgs{},
+                                                                    state));
+            check(page.get(), QStringLiteral("printer_621_two_ports"), scale);
+        }
+        {
+            const std::unique_ptr<TFrmSetPrinterManual01> page(
+                TFendixFormBase::CreateForm<TFrmSetPrinterManual01>(TFendixPopupForm::TCreateArgs{},
+                                                                    state));
+            check(page.get(), QStringLiteral("printer_610_two_ports"), scale);
+        }
+        state.Devices = devices;
+    }
 }
 
 TEST_P(SettingsShots, CallerIdTabAndItsPopups)

@@ -1,7 +1,11 @@
 #include "support/ActionTestSupport.h"
 
 #include "EventWaits.h"
+#include "HangingSpoolers.h"
+#include "MainWindowDouble.h"
+#include "ManualDueClock.h"
 #include "PseudoTerminals.h"
+#include "UAppSettings.h"
 #include "UFendixButtons.h"
 #include "UFendixLabels.h"
 #include "UFrmCancelOrder.h"
@@ -9,10 +13,14 @@
 #include "UFrmRejectOrder.h"
 #include "UHandOvers.h"
 #include "ULocales.h"
+#include "UOrderReceiptPrints.h"
 #include "UOrders.h"
 #include "URawByteReceiptPrinterHelpers.h"
+#include "UReceiptPrinterHelpers.h"
 #include "USpoolReceiptPrinters.h"
 #include "USystemTimes.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +244,42 @@ TEST_F(OrderEndPopups, HidingCancelsAndPrintsTheCancellationReceipt)
     ASSERT_TRUE(ProcessEventsUntil(
         [] { return HandOverPool().Pending() == 0 && ReceiptPool().Pending() == 0; }, 10000));
     EXPECT_TRUE(Alarms.empty());
+}
+
+// A receipt asked of a printer stuck in the spooler and of one that prints: once the stuck one has
+// not answered for its time, the main window gets the printer alarm once; the receipt's answer
+// (offline) raises no second one.
+TEST(OrderReceiptPrints, AStuckPrinterBesideAWorkingOneRaisesOneAlarm)
+{
+    TManualDueClock clock;
+    TMainWindowDouble main;
+    TScopedPtyPrinter printer;
+    ASSERT_TRUE(printer.Line.IsOpen());
+    AppSettings().Default().GetPrinterDeviceSetting(1).SetSettings(
+        TReceiptPrinterType::rptSpool, QStringLiteral("주방 프린터"), QString(), 0, 8, 1,
+        TParityBitType::pbtNone, {TReceiptType::rctKitchen});
+    const TPrinterTimings timings = ReceiptPrinterHelper().Timings();
+    TPrinterTimings quick = timings;
+    quick.SerialReplyWaitMs = 0;
+    quick.PauseAfterPrinterMs = 0;
+    ReceiptPrinterHelper().SetTimings(quick);
+    const auto restore = qScopeGuard([&timings] { ReceiptPrinterHelper().SetTimings(timings); });
+    THangingSpooler spooler(TReceiptPrintResultType::rprtSuccess, 0);
+    spooler.HoldJobsOf(QStringLiteral("주방 프린터"));
+
+    const TOrder order;
+    bool ended = false;
+    PrintOrderReceiptsInBackground(order, false, true, [&ended] { ended = true; });
+    QByteArray received;
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        received += printer.Line.Read(5, 5);
+        return !received.isEmpty() && spooler.JobsHeld() == 1;
+    }));
+    EXPECT_FALSE(ended);
+    ASSERT_TRUE(GuiThreadAnswers()); // the dispatcher knows the stuck job began
+    clock.Advance(ReceiptPrinterHelper().Timings().PrinterAnswerMs);
+    ASSERT_TRUE(ProcessEventsUntil([&ended] { return ended; }));
+    EXPECT_EQ(main.Count(UmAddAlarm::Id), 1);
 }
 
 } // namespace
