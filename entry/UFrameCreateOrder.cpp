@@ -158,14 +158,14 @@ void TFrameCreateOrder::BuildControls()
     btnMinCount =
         Make<TFendixButton>(panelTaxFreePayPrice, "buttons-outlined-small-normal", "btnMinCount");
     btnMinCount->SetImageCollection(SheetPictures());
-    btnMinCount->SetImageIndex(2);
+    btnMinCount->SetImageIndex(SheetPicture::kMinus);
     lblTaxFreePayPriceCount = FrameParts::Label(panelTaxFreePayPrice, "labels-body2-medium-black",
                                                 "lblTaxFreePayPriceCount", nullptr, "0");
     lblTaxFreePayPriceCount->SetAlignment(TAlignment::taCenter);
     btnAddCount =
         Make<TFendixButton>(panelTaxFreePayPrice, "buttons-outlined-small-normal", "btnAddCount");
     btnAddCount->SetImageCollection(SheetPictures());
-    btnAddCount->SetImageIndex(3);
+    btnAddCount->SetImageIndex(SheetPicture::kPlus);
 
     // The memo and the serve options.
     memoStoreOrderMemo = MakeStoreMemoEdit(panelColumns, nullptr);
