@@ -620,6 +620,7 @@ void TFrameCreateOrder::UpdateActions()
     input.CanRequestDelivery = FCanRequestDelivery;
     input.CanChangePickupWishAt = FCanChangePickupWishAt;
     input.UntactChecked = chkIsUntact->Checked();
+    input.ReservationChecked = chkIsReservation->Checked();
     const TSheetActions actions = SheetActions(input);
 
     FButtons.btnPrimary->setEnabled(actions.Primary);
@@ -641,6 +642,9 @@ void TFrameCreateOrder::UpdateActions()
         w->setEnabled(actions.PaymentsEnabled);
     dropPickupWishAt->setEnabled(actions.PickupEnabled);
     chkIsUntact->setEnabled(actions.UntactEnabled);
+    chkIsReservation->setEnabled(actions.ReservationEnabled);
+    lblDropWishAt->setEnabled(actions.ReservationEnabled); // a click on it toggles the box
+    linkEditReservation->setEnabled(actions.ReservationEditEnabled);
     ShowPhoneClearButton(edtCustomerPhone);
 }
 
