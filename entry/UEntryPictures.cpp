@@ -151,16 +151,18 @@ TFendixImageCollection *SheetPictures()
                             APainter.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
                             APainter.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
                         }));
-        collection->Add(QStringLiteral("map"), DrawnPicture(20, [&](QPainter &APainter) {
-                            QPainterPath pin;
-                            pin.moveTo(10, 18);
-                            pin.cubicTo(4, 11.5, 4, 9, 4, 8);
-                            pin.arcTo(QRectF(4, 2, 12, 12), 180, -180);
-                            pin.cubicTo(16, 9, 16, 11.5, 10, 18);
-                            APainter.setPen(stroke(primary, 1.5));
-                            APainter.drawPath(pin);
-                            APainter.drawEllipse(QPointF(10, 8), 2.2, 2.2);
-                        }));
+        const auto mapPin = [&](QPainter &APainter, const QColor &AColor) {
+            QPainterPath pin;
+            pin.moveTo(10, 18);
+            pin.cubicTo(4, 11.5, 4, 9, 4, 8);
+            pin.arcTo(QRectF(4, 2, 12, 12), 180, -180);
+            pin.cubicTo(16, 9, 16, 11.5, 10, 18);
+            APainter.setPen(stroke(AColor, 1.5));
+            APainter.drawPath(pin);
+            APainter.drawEllipse(QPointF(10, 8), 2.2, 2.2);
+        };
+        collection->Add(QStringLiteral("map"),
+                        DrawnPicture(20, [&](QPainter &APainter) { mapPin(APainter, primary); }));
         collection->Add(QStringLiteral("minus"), DrawnPicture(16, [&](QPainter &APainter) {
                             APainter.setPen(stroke(grey, 1.8));
                             APainter.drawLine(QPointF(3.5, 8), QPointF(12.5, 8));
@@ -169,6 +171,9 @@ TFendixImageCollection *SheetPictures()
                             APainter.setPen(stroke(grey, 1.8));
                             APainter.drawLine(QPointF(3.5, 8), QPointF(12.5, 8));
                             APainter.drawLine(QPointF(8, 3.5), QPointF(8, 12.5));
+                        }));
+        collection->Add(QStringLiteral("map-disabled"), DrawnPicture(20, [&](QPainter &APainter) {
+                            mapPin(APainter, kEntryFaint);
                         }));
         return collection;
     }();

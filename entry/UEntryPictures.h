@@ -28,5 +28,13 @@ inline constexpr int kStarEmpty = 10;
 
 // The order editors' pictures (the new-order sheet and the modify-order page): 0 the phone's
 // clear button (16 px), 1 the address's map pin (20 px), 2 minus and 3 plus of the cup counter
-// (16 px).
+// (16 px), 4 the map pin faint (the address box cannot be used).
 [[nodiscard]] TFendixImageCollection *SheetPictures();
+
+namespace SheetPicture {
+inline constexpr int kClear = 0;
+inline constexpr int kMap = 1;
+inline constexpr int kMinus = 2;
+inline constexpr int kPlus = 3;
+inline constexpr int kMapDisabled = 4;
+} // namespace SheetPicture

@@ -333,7 +333,9 @@ void TFrameCreateOrder::MemoChosen(int AIndex, QString &AText)
     if (sheet == nullptr)
         return;
     sheet->SetStoreOrderMemo(AText);
-    if (sheet->PaymentType() == TPaymentType::pytPrePaid)
+    // A contact-free memo asks for a contact-free delivery; a packing sheet has none.
+    if (sheet->PaymentType() == TPaymentType::pytPrePaid
+        && sheet->GetServeType() != TOrdersServeType::ostPacking)
         chkIsUntact->SetChecked(memo->GetIsUntact());
     SaveSheet();
 }

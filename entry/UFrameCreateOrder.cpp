@@ -158,14 +158,14 @@ void TFrameCreateOrder::BuildControls()
     btnMinCount =
         Make<TFendixButton>(panelTaxFreePayPrice, "buttons-outlined-small-normal", "btnMinCount");
     btnMinCount->SetImageCollection(SheetPictures());
-    btnMinCount->SetImageIndex(2);
+    btnMinCount->SetImageIndex(SheetPicture::kMinus);
     lblTaxFreePayPriceCount = FrameParts::Label(panelTaxFreePayPrice, "labels-body2-medium-black",
                                                 "lblTaxFreePayPriceCount", nullptr, "0");
     lblTaxFreePayPriceCount->SetAlignment(TAlignment::taCenter);
     btnAddCount =
         Make<TFendixButton>(panelTaxFreePayPrice, "buttons-outlined-small-normal", "btnAddCount");
     btnAddCount->SetImageCollection(SheetPictures());
-    btnAddCount->SetImageIndex(3);
+    btnAddCount->SetImageIndex(SheetPicture::kPlus);
 
     // The memo and the serve options.
     memoStoreOrderMemo = MakeStoreMemoEdit(panelColumns, nullptr);
@@ -620,6 +620,7 @@ void TFrameCreateOrder::UpdateActions()
     input.CanRequestDelivery = FCanRequestDelivery;
     input.CanChangePickupWishAt = FCanChangePickupWishAt;
     input.UntactChecked = chkIsUntact->Checked();
+    input.ReservationChecked = chkIsReservation->Checked();
     const TSheetActions actions = SheetActions(input);
 
     FButtons.btnPrimary->setEnabled(actions.Primary);
@@ -641,6 +642,9 @@ void TFrameCreateOrder::UpdateActions()
         w->setEnabled(actions.PaymentsEnabled);
     dropPickupWishAt->setEnabled(actions.PickupEnabled);
     chkIsUntact->setEnabled(actions.UntactEnabled);
+    chkIsReservation->setEnabled(actions.ReservationEnabled);
+    lblDropWishAt->setEnabled(actions.ReservationEnabled); // a click on it toggles the box
+    linkEditReservation->setEnabled(actions.ReservationEditEnabled);
     ShowPhoneClearButton(edtCustomerPhone);
 }
 

@@ -45,7 +45,7 @@ TFendixEdit *MakePhoneEdit(QWidget *AParent)
     phone->SetMaxLength(14);
     phone->SetKeyboardType(TKeyboardType::ktNumeric);
     phone->SetImageCollection(SheetPictures());
-    phone->InnerButton()->SetImageIndex(0);
+    phone->InnerButton()->SetImageIndex(SheetPicture::kClear);
     QObject::connect(phone, &TFendixEdit::EditChildButtonClick, phone,
                      [phone] { phone->SetText({}); });
     phone->OnBeforePaste = [](QObject *, QString &AText, bool &) { AText = DigitsOf(AText); };
@@ -248,7 +248,9 @@ void TOrderAddressBox::Build(QWidget *AParent)
         Make<TFendixPanel>(panelAddress, "panels-rounded-text-grey", "panelSubAddressType");
     btnShowMap = Make<TFendixButton>(panelAddress, "buttons-noborder", "btnShowMap");
     btnShowMap->SetImageCollection(SheetPictures());
-    btnShowMap->SetImageIndex(1);
+    btnShowMap->SetImageIndex(SheetPicture::kMap);
+    // Faint like the box's texts while the box cannot be used (a packing order, a busy editor).
+    btnShowMap->SetImageIndexDisabled(SheetPicture::kMapDisabled);
 }
 
 void TOrderAddressBox::Connect(QObject *AContext, const std::function<void()> &AOpenSearch,

@@ -68,6 +68,8 @@ TSheetActions SheetActions(const TSheetActionInput &AInput)
         !AInput.Busy && !AInput.IsPacking && !AInput.AmountDigits.isEmpty() && value > 0;
     actions.PickupEnabled = AInput.CanChangePickupWishAt && !AInput.Busy;
     actions.UntactEnabled = !AInput.Busy && (!AInput.IsPacking || AInput.UntactChecked);
+    actions.ReservationEnabled = !AInput.Busy && (!AInput.IsPacking || AInput.ReservationChecked);
+    actions.ReservationEditEnabled = !AInput.Busy && !AInput.IsPacking;
     return actions;
 }
 

@@ -36,6 +36,7 @@ struct TSheetActionInput
     bool ConfirmVisible = false; // reorders: the confirmation box
     bool ConfirmChecked = false;
     bool UntactChecked = false;      // the contact-free box
+    bool ReservationChecked = false; // the reservation box
     bool CanRequestDelivery = false; // the last quote succeeded, or no delivery is needed
     bool CanChangePickupWishAt = false;
 };
@@ -52,8 +53,12 @@ struct TSheetActions
     bool AddressEnabled = false;  // address panel, map button, detail address
     bool PaymentsEnabled = false; // payment buttons and the complex payment link
     bool PickupEnabled = false;
-    // Contact-free is a delivery's: on a packing sheet the box only clears a tick.
+    // Contact-free and reservation are a delivery's (a packing order is created without them):
+    // on a packing sheet their boxes only clear a tick, and a kept reservation's time is not
+    // edited.
     bool UntactEnabled = false;
+    bool ReservationEnabled = false;     // the box and the reservation's time beside it
+    bool ReservationEditEnabled = false; // the link that edits the reservation's time
 };
 
 [[nodiscard]] TSheetActions SheetActions(const TSheetActionInput &AInput);

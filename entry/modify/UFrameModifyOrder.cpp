@@ -269,6 +269,7 @@ void TFrameModifyOrder::ClearEditors()
     chkIsReservation->SetChecked(false);
     chkIsReservation->setEnabled(false);
     chkIsReservation->SetText(Text("text.Orders.Commons.ReservationDelivery"));
+    chkIsReservation->show();
     dropPickupWishAt->Items().Clear();
     dropPickupWishAt->SetSelectedIndex(-1);
     dropPickupWishAt->hide();
@@ -375,6 +376,9 @@ void TFrameModifyOrder::FillEditors(TOrder &AOrder)
     memoStoreOrderMemo->SetText(AOrder.GetStoreOrderMemo());
     chkIsUntact->SetChecked(AOrder.GetIsUntact());
     chkIsReservation->SetChecked(AOrder.GetIsReservation());
+    // The box only tells (it never takes a press): a packing order has no delivery to reserve,
+    // so it shows there only to tell of a reservation the order came with.
+    chkIsReservation->setVisible(!AOrder.IsPackingOrder() || AOrder.GetIsReservation());
     if (AOrder.GetIsReservation()) {
         chkIsReservation->SetText(Text("text.Orders.Commons.ReservationDelivery")
                                   + QStringLiteral(" : ")
@@ -649,7 +653,8 @@ void TFrameModifyOrder::MemoChosen(int AIndex, QString &AText)
     }
     AText = AppendPredefinedMemo(memoStoreOrderMemo->Text(), memo->GetContent());
     order->SetStoreOrderMemo(AText);
-    if (order->PaymentType() == TPaymentType::pytPrePaid)
+    // A contact-free memo asks for a contact-free delivery; a packing order has none.
+    if (order->PaymentType() == TPaymentType::pytPrePaid && !order->IsPackingOrder())
         chkIsUntact->SetChecked(memo->GetIsUntact());
     UpdateActions();
 }

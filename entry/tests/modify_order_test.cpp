@@ -712,9 +712,10 @@ json PackingOrder(const json &AMore = json::object())
                              AMore));
 }
 
-// A packing order has no delivery: the page shows no delivery heading over an empty column and
-// no contact-free choice, beside a delivery order that shows both. A packing order that came
-// flagged contact-free may only clear the flag.
+// A packing order has no delivery: the page shows no delivery heading over an empty column, no
+// contact-free choice and no reservation, and its address box with the map pin looks as unusable
+// as it is, beside a delivery order that shows all of them. A packing order that came flagged
+// contact-free may only clear the flag; one that came as a reservation still tells of it.
 TEST_F(ModifyOrderPage, APackingOrderShowsNoDeliveryParts)
 {
     struct TCase
@@ -723,11 +724,16 @@ TEST_F(ModifyOrderPage, APackingOrderShowsNoDeliveryParts)
         json Order;
         bool HeadingShown;
         bool UntactEnabled;
+        bool ReservationShown;
     } const cases[] = {
-        {"Delivery", RunningOrder(), true, true},
-        {"Packing", PackingOrder(), false, false},
-        {"PackingFlaggedContactFree", PackingOrder({{"isUntact", true}}), false, true},
+        {"Delivery", RunningOrder(), true, true, true},
+        {"Packing", PackingOrder(), false, false, false},
+        {"PackingReserved", PackingOrder({{"isReservation", true}, {"dropWishAt", 180}}), false,
+         false, true},
+        // Last: the flag is cleared below.
+        {"PackingFlaggedContactFree", PackingOrder({{"isUntact", true}}), false, true, false},
     };
+    const QColor accent(0x48, 0x5e, 0xfb); // the map pin's colour where it can be pressed
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         OpenOrder(c.Order);
@@ -737,6 +743,20 @@ TEST_F(ModifyOrderPage, APackingOrderShowsNoDeliveryParts)
         EXPECT_EQ(Page->Untact()->isEnabled(), c.UntactEnabled);
         EXPECT_EQ(Page->AddressPanel()->isEnabled(), c.HeadingShown);
         EXPECT_TRUE(Page->ModifyPriceButton()->isEnabled());
+        EXPECT_EQ(Page->Reservation()->isVisible(), c.ReservationShown);
+        EXPECT_FALSE(Page->Reservation()->isEnabled());
+        ASSERT_TRUE(Page->MapButton()->isVisible());
+        const QImage pin = RenderOf(Page->MapButton());
+        EXPECT_FALSE(InkIn(pin, pin.rect(), 60).isNull()) << "the pin is drawn";
+        EXPECT_EQ(CountColor(pin, pin.rect(), accent, 40) > 0, c.HeadingShown)
+            << "the pin in the accent colour exactly when the box can be used";
+        // A contact-free memo does not make a packing order contact-free (the packing orders
+        // are paid ahead, the delivery by card).
+        Page->RefreshStoreOrderMemos();
+        ASSERT_TRUE(ProcessEventsUntil([this] { return Page->Memo()->Items().Count() == 3; }));
+        ASSERT_TRUE(Page->Memo()->Items().Items(0)->Text().endsWith(QStringLiteral("[비대면]")));
+        Page->Memo()->SelectDropDownItem(0);
+        EXPECT_EQ(Page->Untact()->Checked(), c.Order.value("isUntact", false));
     }
     // The flag cleared, the box is off; the order may be saved without it.
     ClickOn(Page->Untact());

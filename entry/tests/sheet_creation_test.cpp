@@ -293,6 +293,11 @@ TEST_F(SheetCreation, ASecondPressWhileTheCreationRunsSendsNothing)
     EXPECT_TRUE(Editor->DataUpdating());
     ClickOn(Editor->Primary());
     ClickOn(Editor->Secondary());
+    // Nor does the sheet being made turn into a reservation meanwhile.
+    Windows.ReservationOk = true;
+    Windows.ReservationAt = MinutesFromNow(180);
+    ClickOn(Editor->Reservation());
+    EXPECT_FALSE(Windows.Calls.contains(QStringLiteral("reservation")));
     // A reload of the same sheet (the page showed another meanwhile) does not let it go again.
     Editor->RefreshOrder(&Board, Sheet.get(), true, TOrderModifyType::omtNormal);
     Leave();

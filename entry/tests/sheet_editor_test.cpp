@@ -140,8 +140,14 @@ TEST_F(SheetEditor, PackingClearsTheAddressAndNeedsNoQuote)
     ASSERT_FALSE(Editor->Packing()->isHidden());
     EXPECT_FALSE(Editor->MainAddress()->Text().isEmpty());
     EXPECT_TRUE(Editor->Untact()->isEnabled());
+    EXPECT_TRUE(Editor->Reservation()->isEnabled());
     ClickOn(Editor->Packing());
     EXPECT_FALSE(Editor->Untact()->isEnabled()) << "no delivery, no contact-free delivery";
+    EXPECT_FALSE(Editor->Reservation()->isEnabled()) << "no delivery to reserve";
+    Windows.ReservationOk = true;
+    Windows.ReservationAt = MinutesFromNow(180);
+    ClickOn(Editor->Reservation());
+    EXPECT_FALSE(Sheet->GetIsReservation());
     EXPECT_EQ(Sheet->GetServeType(), TOrdersServeType::ostPacking);
     EXPECT_TRUE(Sheet->GetDropRoadAddress().isEmpty());
     EXPECT_TRUE(Sheet->GetDropAddressDetail().isEmpty());
@@ -157,13 +163,24 @@ TEST_F(SheetEditor, PackingClearsTheAddressAndNeedsNoQuote)
     EXPECT_EQ(Windows.Creations[0], TSheetCreation::scPacking);
     EXPECT_EQ(Sheet->GetPrepaidPrice(), 8000);
 
-    // A packing sheet kept contact-free may only clear it.
-    Open(
-        SheetJson({{"ordererPhone", "01012345678"}, {"serveType", "PACKING"}, {"isUntact", true}}));
+    // A packing sheet kept contact-free or reserved may only clear it; the reservation's time is
+    // not edited there.
+    Open(SheetJson({{"ordererPhone", "01012345678"},
+                    {"serveType", "PACKING"},
+                    {"isUntact", true},
+                    {"isReservation", true},
+                    {"dropWishAt", UnixMs(MinutesFromNow(180))}}));
     ASSERT_TRUE(Editor->Untact()->isEnabled());
     ClickOn(Editor->Untact());
     EXPECT_FALSE(Sheet->GetIsUntact());
     EXPECT_FALSE(Editor->Untact()->isEnabled());
+    ASSERT_TRUE(Editor->EditReservation()->isVisible());
+    EXPECT_FALSE(Editor->EditReservation()->isEnabled());
+    ASSERT_TRUE(Editor->Reservation()->isEnabled());
+    ClickOn(Editor->Reservation());
+    EXPECT_FALSE(Sheet->GetIsReservation());
+    EXPECT_FALSE(Editor->Reservation()->isEnabled());
+    EXPECT_EQ(Windows.Calls.count(QStringLiteral("reservation")), 0) << "no reservation popup";
 }
 
 TEST_F(SheetEditor, ContactFreeGoesWithPrepaidOnly)

@@ -169,6 +169,9 @@ TEST_F(SheetServer, APredefinedMemoIsAppendedAndMayAskForContactFree)
     const QList<TCase> cases{
         {"prepaid takes the memo's contact-free", {{"prepaidPrice", 12000}}, true},
         {"card does not", {{"paymentCardPrice", 12000}}, false},
+        {"a packing sheet has no delivery",
+         {{"prepaidPrice", 12000}, {"serveType", "PACKING"}},
+         false},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
