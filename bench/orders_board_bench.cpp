@@ -8,12 +8,18 @@
 // 500-order read beside its floor; the same from the GraphQL reply's text (the reply read for its
 // result first); and the one-field sort of 1,000 orders whose keys are all equal beside 1,000
 // orders with distinct keys. With --benchmark_filter the figures are left out (for profiles).
+//
+// Beside the board: one order's reply (a re-read or a mutation's answer, with its children) read
+// into the order the program holds, as a whole (ReadReplyInto: a refused reply leaves the order
+// exactly as it was), beside its floor, the same reply read straight into the order (FromJson,
+// which a refused reply would leave half read); the ratio is printed at the end.
 
 #include "UDataAccess.GraphQLModules.h"
 #include "UFendixModel.JsonText.h"
 #include "UJsonDocuments.h"
 #include "UOrderAgencies.h"
 #include "UOrderLists.h"
+#include "URecordOperations.h"
 
 #include <QCoreApplication>
 
@@ -438,6 +444,37 @@ void BM_SortOneField(benchmark::State &AState)
     }
 }
 
+// One order's reply (an order of the board with its children), parsed, as the operations'
+// readers get it.
+const json &OrderReply()
+{
+    static const json reply = json::parse(BoardReply(8)).at(7);
+    return reply;
+}
+
+// The reply read into the order held, as a whole (all or nothing).
+void BM_OrderReplyIntoHeldOrder(benchmark::State &AState)
+{
+    TOrder order;
+    ReadReplyInto(order, OrderReply());
+    for (auto _ : AState) {
+        ReadReplyInto(order, OrderReply());
+        benchmark::DoNotOptimize(order.GetOrderId());
+    }
+}
+
+// The floor: the same reply read straight into the order.
+void BM_OrderReplyInPlace(benchmark::State &AState)
+{
+    TOrder order;
+    (void)order.FromJson(OrderReply());
+    for (auto _ : AState) {
+        if (!order.FromJson(OrderReply()))
+            AState.SkipWithError("the order refused its reply");
+        benchmark::DoNotOptimize(order.GetOrderId());
+    }
+}
+
 constexpr auto kSimdjson = static_cast<std::int64_t>(TJsonTextParser::Simdjson);
 constexpr auto kNlohmann = static_cast<std::int64_t>(TJsonTextParser::Nlohmann);
 
@@ -452,6 +489,8 @@ BENCHMARK(BM_ReadGroupSort)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplyReadGroupSort)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortOneField)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OrderReplyIntoHeldOrder)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OrderReplyInPlace)->Unit(benchmark::kMicrosecond);
 
 double ElapsedMs(std::chrono::steady_clock::time_point AStart)
 {
@@ -610,6 +649,31 @@ void PrintReplyShares(int ARounds)
                 ARounds, workerMs / ARounds, mainMs / ARounds);
 }
 
+// One order's reply read into the order held as a whole beside the same read straight into it,
+// the two taking turns in rounds of AReads reads; the fastest round of each.
+void PrintHeldOrderRead(int ARounds, int AReads)
+{
+    TOrder held;
+    TOrder straight;
+    ReadReplyInto(held, OrderReply());
+    (void)straight.FromJson(OrderReply());
+    double wholeUs = 1e9;
+    double floorUs = 1e9;
+    for (int round = 0; round < ARounds; ++round) {
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < AReads; ++i)
+            ReadReplyInto(held, OrderReply());
+        wholeUs = std::min(wholeUs, ElapsedMs(start) * 1000 / AReads);
+        start = std::chrono::steady_clock::now();
+        for (int i = 0; i < AReads; ++i)
+            (void)straight.FromJson(OrderReply());
+        floorUs = std::min(floorUs, ElapsedMs(start) * 1000 / AReads);
+    }
+    std::printf("one order's reply into the order held: as a whole %.2f us, straight into it "
+                "%.2f us, ratio %.2f\n",
+                wholeUs, floorUs, wholeUs / floorUs);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -632,6 +696,25 @@ int main(int argc, char **argv)
         for (int i = std::atoi(rounds); i > 0; --i)
             ReadGroupSort(BoardReply(500), TJsonTextParser::Simdjson, list, board);
         return board.Count() > 0 ? 0 : 1;
+    }
+    // ORDERS_BENCH_HELD_READS=N: only N reads of one order's reply into the order held, as a
+    // whole (for an instruction counter, as ORDERS_BENCH_ROUNDS); ORDERS_BENCH_HELD_READS=-N
+    // the same reads straight into the order (the floor).
+    if (const char *reads = std::getenv("ORDERS_BENCH_HELD_READS")) {
+        const int count = std::atoi(reads);
+        TOrder order;
+        for (int i = 0; i < std::abs(count); ++i) {
+            if (count > 0)
+                ReadReplyInto(order, OrderReply());
+            else
+                (void)order.FromJson(OrderReply());
+        }
+        return order.GetOrderId() > 0 ? 0 : 1;
+    }
+    // ORDERS_BENCH_HELD=1: only the figures of one order's reply read into the order held.
+    if (qEnvironmentVariableIntValue("ORDERS_BENCH_HELD") == 1) {
+        PrintHeldOrderRead(30, 200);
+        return 0;
     }
     // ORDERS_BENCH_STEPS=1: only the 500-order read's mean beside its floor and its steps (a
     // short measurement before and after a change).
@@ -663,5 +746,6 @@ int main(int argc, char **argv)
     PrintMean(60);
     PrintSteps(60);
     PrintReplyShares(60);
+    PrintHeldOrderRead(30, 200);
     return 0;
 }

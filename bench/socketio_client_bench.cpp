@@ -28,7 +28,10 @@
 // process affinity); the two clients take turns, DALVENOR_BENCH_REPEAT rounds (3 at least), and
 // the medians are compared. Last, our client meets a server that never reads what it answers
 // (pings flood in, pongs pile up): its peak memory growth is printed. Beside these, the time to
-// read one event's JSON with the ordered reader alone and with the client's packet reader.
+// read one event's JSON with the ordered reader alone and with the client's packet reader; of
+// events above the document reader's bound (kMaxDocumentEventBytes, read as a stream), one whose
+// memo is most of it and one of many small orders, the two readers taking turns (the fastest
+// round of each).
 //
 // The round trip apart: what our answering handler costs on the GUI thread (its wall and CPU
 // time, the emit included), and what the hand-over of an event from the I/O thread to the GUI
@@ -39,7 +42,10 @@
 // DALVENOR_BENCH_PROFILE=2 only their pre-framed phase, DALVENOR_BENCH_PROFILE=3 only the real
 // server's answered events over the plain port (with their read-to-send time);
 // DALVENOR_BENCH_REPEAT=N rounds (default 3); DALVENOR_BENCH_SERVER_CPUS and
-// DALVENOR_BENCH_CLIENT_CPUS as taskset lists (default "0-3" and "4-7").
+// DALVENOR_BENCH_CLIENT_CPUS as taskset lists (default "0-3" and "4-7");
+// DALVENOR_BENCH_PARSE_ONLY=1 only the reading of one event's JSON (no servers, no clients), and
+// DALVENOR_BENCH_STREAMED_READS=N only N reads of the streamed memo event by the packet reader,
+// and -N of the streamed event of many orders (for an instruction counter).
 
 #include "BenchReporter.h"
 #include "TestPaths.h"
@@ -229,6 +235,11 @@ struct TParseFigures
     double OursSmallUs = 0;
     double OrderedLargeUs = 0;
     double OursLargeUs = 0;
+    // Above kMaxDocumentEventBytes (read as a stream): a long memo, and many small orders.
+    double OrderedStreamedMemoUs = 0;
+    double OursStreamedMemoUs = 0;
+    double OrderedStreamedOrdersUs = 0;
+    double OursStreamedOrdersUs = 0;
 };
 
 // The hand-over alone, one way: medians and p99 of the latency from the I/O thread's put to the
@@ -1096,6 +1107,27 @@ QByteArray BenchPacket(int totalBytes)
     return packet(memo);
 }
 
+// An event of AOrders orders like the sender's (BenchPacket's data without the memo) in one
+// array: many short texts, numbers and flags.
+QByteArray OrdersPacket(int orders)
+{
+    const QByteArray one = BenchPacket(0);
+    const QByteArray data = one.mid(one.indexOf(",{") + 1).chopped(1);
+    QByteArray packet = "42/BENCH,[\"E\",[";
+    for (int i = 0; i < orders; ++i) {
+        if (i > 0)
+            packet += ',';
+        packet += data;
+    }
+    return packet + "]]";
+}
+
+// Above kMaxDocumentEventBytes: read as a stream.
+QByteArray StreamedMemoPacket()
+{
+    return BenchPacket(400 * 1024);
+}
+
 template <class TRead> double MicrosecondsPer(int iterations, TRead &&read)
 {
     QElapsedTimer timer;
@@ -1122,6 +1154,25 @@ TParseFigures MeasureParsing()
             const TSocketIoPacket parsed = ParseSocketIoText(packet);
             benchmark::DoNotOptimize(parsed);
         });
+    }
+    for (const bool isMemo : {true, false}) {
+        const QByteArray packet = isMemo ? StreamedMemoPacket() : OrdersPacket(600);
+        if (packet.size() <= kMaxDocumentEventBytes)
+            std::fprintf(stderr, "the streamed event is no larger than the document reader's\n");
+        const std::string json = packet.mid(packet.indexOf(',') + 1).toStdString();
+        double &ordered = isMemo ? figures.OrderedStreamedMemoUs : figures.OrderedStreamedOrdersUs;
+        double &ours = isMemo ? figures.OursStreamedMemoUs : figures.OursStreamedOrdersUs;
+        ordered = ours = 1e12;
+        for (int round = 0; round < 15; ++round) {
+            ordered = std::min(ordered, MicrosecondsPer(20, [&] {
+                                   const TJson value = TJson::parse(json);
+                                   benchmark::DoNotOptimize(value);
+                               }));
+            ours = std::min(ours, MicrosecondsPer(20, [&] {
+                                const TSocketIoPacket parsed = ParseSocketIoText(packet);
+                                benchmark::DoNotOptimize(parsed);
+                            }));
+        }
     }
     return figures;
 }
@@ -1583,6 +1634,15 @@ void PrintParsing()
                 gParse.OursSmallUs, Ratio(gParse.OursSmallUs, gParse.OrderedSmallUs));
     std::printf("  200 KB event        %10.1f / %10.1f us ratio %.2f\n", gParse.OrderedLargeUs,
                 gParse.OursLargeUs, Ratio(gParse.OursLargeUs, gParse.OrderedLargeUs));
+    std::printf(
+        "Above %lld KB, read as a stream (the fastest of 15 rounds, the two taking turns)\n",
+        static_cast<long long>(kMaxDocumentEventBytes / 1024));
+    std::printf("  400 KB memo         %10.1f / %10.1f us ratio %.2f\n",
+                gParse.OrderedStreamedMemoUs, gParse.OursStreamedMemoUs,
+                Ratio(gParse.OursStreamedMemoUs, gParse.OrderedStreamedMemoUs));
+    std::printf("  600 orders          %10.1f / %10.1f us ratio %.2f\n",
+                gParse.OrderedStreamedOrdersUs, gParse.OursStreamedOrdersUs,
+                Ratio(gParse.OursStreamedOrdersUs, gParse.OrderedStreamedOrdersUs));
 }
 
 void PrintNeverReading()
@@ -1633,6 +1693,18 @@ int main(int argc, char **argv)
     if (!PinToCpus(clientCpus))
         std::fprintf(stderr, "could not pin to CPUs %s\n", qPrintable(clientCpus));
     QCoreApplication app(argc, argv);
+    if (const int reads = qEnvironmentVariableIntValue("DALVENOR_BENCH_STREAMED_READS")) {
+        const QByteArray packet = reads > 0 ? StreamedMemoPacket() : OrdersPacket(600);
+        bool isRead = true;
+        for (int i = 0; i < std::abs(reads); ++i)
+            isRead = isRead && ParseSocketIoText(packet).Kind == TSocketIoPacketKind::spkEvent;
+        return isRead ? 0 : 1;
+    }
+    if (qEnvironmentVariableIntValue("DALVENOR_BENCH_PARSE_ONLY") == 1) {
+        gParse = MeasureParsing();
+        PrintParsing();
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     const int repeat = std::max(3, qEnvironmentVariableIntValue("DALVENOR_BENCH_REPEAT"));
 

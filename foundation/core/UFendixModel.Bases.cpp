@@ -464,6 +464,11 @@ void TFendixModelBase::Clear()
     FDeleted = false;
 }
 
+void TFendixModelBase::BeginWholeRead(TFendixModelBase &ARecord)
+{
+    FromModel(ARecord, TAssignOp::aoCopy);
+}
+
 void TFendixModelBase::TakeContent(TFendixModelBase &ARead)
 {
     FromModel(ARead, TAssignOp::aoCopy);

@@ -136,8 +136,15 @@ public:
     virtual void Clear();
     virtual void AcceptChanges();
     virtual void DiscardChanges();
+    // Makes this new record, of ARecord's class, the copy a whole read of ARecord is read into
+    // (ReadRecordWhole): what the read may keep of ARecord, which TakeContent takes back. The
+    // base: FromModel with aoCopy. A class whose reads replace a child whole wherever they touch
+    // it, and whose TakeContent takes only the children a read replaced, may leave the children
+    // out; ARecord may lend the copy the memory it keeps for reads (a list's spares), which
+    // TakeContent gives back. ARecord's content stays as it is.
+    virtual void BeginWholeRead(TFendixModelBase &ARecord);
     // A whole read of this record, accepted, was made in ARead (a record of this record's class
-    // that began as its copy, ReadRecordWhole): this record takes what ARead holds (values,
+    // that began as its copy, BeginWholeRead): this record takes what ARead holds (values,
     // baselines, flags, children, local values) and ARead is left with anything. No event is
     // raised; the hooks and events stay this record's. The base: FromModel with aoCopy.
     virtual void TakeContent(TFendixModelBase &ARead);
@@ -330,8 +337,8 @@ private:
 // UFendixModel.JsonStream.h: a record's own rules refused a value of the read.
 void NoteJsonRulesRefusal(const TFendixModelBase &ARecord, const std::exception &AError);
 
-// Reads AJson into ARecord as a whole: into a copy of ARecord first (its FromJson, or
-// MergeFromJson when AMerge), which ARecord takes (TakeContent) only when the read succeeded and
+// Reads AJson into ARecord as a whole: into a copy of ARecord first (BeginWholeRead; its FromJson,
+// or MergeFromJson when AMerge), which ARecord takes (TakeContent) only when the read succeeded and
 // AAccept, when given, accepts the copy. Otherwise false, and ARecord stays exactly as it was;
 // what the read throws passes on, ARecord untouched as well. TRecord is ARecord's own class. A
 // record with fields of its own beyond its class table (which a copy would not have) is read in
@@ -575,7 +582,7 @@ bool ReadRecordWhole(TRecord &ARecord, const nlohmann::ordered_json &AJson, bool
     if (!ARecord.FieldsMatchClass())
         return readInPlace();
     auto copy = std::make_unique<TRecord>();
-    copy->FromModel(ARecord, TAssignOp::aoCopy);
+    copy->BeginWholeRead(ARecord);
     if (!(AMerge ? copy->MergeFromJson(AJson) : copy->FromJson(AJson)))
         return false;
     if (AAccept && !AAccept(*copy))

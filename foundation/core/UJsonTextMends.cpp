@@ -103,27 +103,6 @@ constexpr std::string_view kReplacementEscape = "\\ufffd";
 
 } // namespace
 
-int JsonEscapedUnitAt(std::string_view AText, std::size_t AAt)
-{
-    if (AAt + 4 > AText.size())
-        return -1;
-    int unit = 0;
-    for (std::size_t i = AAt; i < AAt + 4; ++i) {
-        const char c = AText[i];
-        int digit = 0;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return -1;
-        unit = unit * 16 + digit;
-    }
-    return unit;
-}
-
 int Utf8CharacterAt(std::string_view AText, std::size_t AAt, int &AIllFormedBytes)
 {
     const auto lead = static_cast<unsigned char>(AText[AAt]);

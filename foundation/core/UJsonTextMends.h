@@ -31,8 +31,27 @@
 inline constexpr std::size_t kJsonTextMendPaddingBytes = 64;
 
 // The UTF-16 code unit that the four hexadecimal digits at AText[AAt] write (those of a \u
-// escape); -1 when they are none.
-[[nodiscard]] int JsonEscapedUnitAt(std::string_view AText, std::size_t AAt);
+// escape); -1 when they are none. Inline: the readers' string loops call it for every escape.
+[[nodiscard]] inline int JsonEscapedUnitAt(std::string_view AText, std::size_t AAt)
+{
+    if (AAt > AText.size() || AText.size() - AAt < 4)
+        return -1;
+    int unit = 0;
+    for (std::size_t i = AAt; i < AAt + 4; ++i) {
+        const char c = AText[i];
+        int digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
 
 // The UTF-8 character that starts at AText[AAt]: its length in bytes when it is a whole, well
 // formed character (1 for ASCII), else 0 with AIllFormedBytes the length of its maximal

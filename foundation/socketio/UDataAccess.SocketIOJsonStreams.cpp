@@ -7,13 +7,33 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
 bool IsDigit(char AByte)
 {
     return AByte >= '0' && AByte <= '9';
+}
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;    // 1 in each of eight bytes
+constexpr std::uint64_t kEveryHighBit = 0x8080808080808080; // the high bit of each byte
+
+// Of the eight bytes at AAt, the first in the lowest bits (a little-endian load), those a
+// string's scan has to look at: a quote, a backslash, a control character, and every byte from
+// 0x80 up when AHighBits is kEveryHighBit. The result's high bits mark them; its lowest marks
+// the first such byte exactly (bits above it may mark bytes that are none).
+std::uint64_t BytesToLookAt(const char *AAt, std::uint64_t AHighBits)
+{
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, AAt, sizeof bytes);
+    const std::uint64_t quotes = bytes ^ (kEveryByte * '"');
+    const std::uint64_t backslashes = bytes ^ (kEveryByte * '\\');
+    return (((quotes - kEveryByte) & ~quotes) | ((backslashes - kEveryByte) & ~backslashes)
+            | ((bytes - kEveryByte * 0x20) & ~bytes) | (bytes & AHighBits))
+           & kEveryHighBit;
 }
 
 void AppendUtf8(std::string &AOut, std::uint32_t ACodePoint)
@@ -73,7 +93,23 @@ bool TJsonStreamReader::ReadString()
     std::size_t end = begin;
     std::size_t decodedBytes = 0;
     bool isPlain = true; // the string is its bytes: no escape, nothing ill-formed
+    // In a text that is UTF-8 whole, bytes from 0x80 up are the string's own.
+    const std::uint64_t highBits = FIsUtf8 ? 0 : kEveryHighBit;
     for (;;) {
+        // The bytes that need no look, eight at a time (most of a long text).
+        if constexpr (std::endian::native == std::endian::little) {
+            while (end + sizeof(std::uint64_t) <= FText.size()) {
+                const std::uint64_t marks = BytesToLookAt(FText.data() + end, highBits);
+                if (marks != 0) {
+                    const auto plain = static_cast<std::size_t>(std::countr_zero(marks) / 8);
+                    end += plain;
+                    decodedBytes += plain;
+                    break;
+                }
+                end += sizeof(std::uint64_t);
+                decodedBytes += sizeof(std::uint64_t);
+            }
+        }
         if (end >= FText.size())
             return false;
         const auto c = static_cast<unsigned char>(FText[end]);
@@ -134,6 +170,16 @@ bool TJsonStreamReader::ReadString()
         return true;
     }
     for (std::size_t at = 0; at < raw.size(); ++at) {
+        if (FIsUtf8 && raw[at] != '\\') {
+            // The run up to the next escape, whole.
+            const void *escape = std::memchr(raw.data() + at, '\\', raw.size() - at);
+            const std::size_t runEnd =
+                escape != nullptr ? std::size_t(static_cast<const char *>(escape) - raw.data())
+                                  : raw.size();
+            FString.append(raw.substr(at, runEnd - at));
+            at = runEnd - 1;
+            continue;
+        }
         if (static_cast<unsigned char>(raw[at]) >= 0x80 && !FIsUtf8) {
             int illFormed = 0;
             const int length = Utf8CharacterAt(raw, at, illFormed);

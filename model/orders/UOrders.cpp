@@ -375,6 +375,8 @@ void TOrder::TakeContent(TFendixModelBase &ARead)
         return;
     }
     ExchangeContent(*read);
+    // The records this order let go, and the spares the read did not use.
+    read->HandSparesTo(*this, true);
 }
 
 void TOrder::ExchangeContent(TOrder &ARead)
@@ -440,16 +442,49 @@ bool TOrder::FromModel(const TFendixModelBase &AModel, TAssignOp AAssignOp)
     result = result && CopyChild(FOrderDropAddress, other->FOrderDropAddress, AAssignOp);
     result = result && CopyChild(FReorderRelation, other->FReorderRelation, AAssignOp);
     UpdateCurrentDelivery();
-    FCacheFileName = other->FCacheFileName;
-    FIsPreOrder = other->FIsPreOrder;
-    FIsProcessing = other->FIsProcessing;
-    FIsCidOrder = other->FIsCidOrder;
-    FCidRoadAddress = other->FCidRoadAddress;
-    FCidJibunAddress = other->FCidJibunAddress;
-    FCidAddressDetail = other->FCidAddressDetail;
-    FAddressSearchType = other->FAddressSearchType;
+    CopyLocalValues(*other);
     UpdateOrderProceedAt();
     return result;
+}
+
+void TOrder::CopyLocalValues(const TOrder &AOrder)
+{
+    FCacheFileName = AOrder.FCacheFileName;
+    FIsPreOrder = AOrder.FIsPreOrder;
+    FIsProcessing = AOrder.FIsProcessing;
+    FIsCidOrder = AOrder.FIsCidOrder;
+    FCidRoadAddress = AOrder.FCidRoadAddress;
+    FCidJibunAddress = AOrder.FCidJibunAddress;
+    FCidAddressDetail = AOrder.FCidAddressDetail;
+    FAddressSearchType = AOrder.FAddressSearchType;
+}
+
+void TOrder::BeginWholeRead(TFendixModelBase &AOrder)
+{
+    auto *order = dynamic_cast<TOrder *>(&AOrder);
+    if (order == nullptr) {
+        TFendixModelBase::BeginWholeRead(AOrder);
+        return;
+    }
+    // The proceed time follows at the read's end (FinishJsonRead).
+    TFendixModelBase::FromModel(AOrder, TAssignOp::aoCopy);
+    CopyLocalValues(*order);
+    order->HandSparesTo(*this, false);
+}
+
+void TOrder::HandSparesTo(TOrder &AOrder, bool AEndsRecords)
+{
+    const auto handOver = [AEndsRecords](auto &AFrom, auto &ATo) {
+        if (AEndsRecords)
+            AFrom.RetireAll();
+        ATo.ReturnSpares(AFrom.TakeSpares());
+    };
+    handOver(FDeliveries, AOrder.FDeliveries);
+    handOver(FOrderStatuses, AOrder.FOrderStatuses);
+    handOver(FPayments, AOrder.FPayments);
+    handOver(FOrderProducts, AOrder.FOrderProducts);
+    handOver(FOrderPreparedNotificationHistories, AOrder.FOrderPreparedNotificationHistories);
+    handOver(FOrderTimelines, AOrder.FOrderTimelines);
 }
 
 nlohmann::ordered_json TOrder::ToJson() const

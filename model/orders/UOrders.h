@@ -267,9 +267,17 @@ public:
     // stamp says otherwise). False, and nothing changes, when the order holds a later state
     // (its "updatedAt" against ARead's) or either has fields of its own.
     bool TakeRead(TOrder &ARead);
+    // The copy a whole read of AOrder is read into (ReadRecordWhole): its values, baselines,
+    // flags and local values, without the children. A read replaces a child whole (a list, or a
+    // record cleared and read) or empties it wherever it touches it, and a merge leaves the
+    // others alone; TakeContent takes only the children the read replaced, so a copy of the
+    // others would only be made and freed again. The copy's child lists read into the spares of
+    // AOrder's (the records its earlier whole reads ended), as a read in place would.
+    void BeginWholeRead(TFendixModelBase &AOrder) override;
     // A whole read of this order, accepted, made in ARead (ReadRecordWhole): the order takes its
     // values, local values and the children the read replaced (those a merge did not bring stay
-    // the same objects), and its current delivery is refreshed in the same object.
+    // the same objects), and its current delivery is refreshed in the same object. The child
+    // records it let go end (retired) and stay with its lists as spares for its next read.
     void TakeContent(TFendixModelBase &ARead) override;
     // Sets the proceed time from the creation or the reservation (with the live channel times on
     // the GUI thread: a record read on another thread had the defaults).
@@ -420,6 +428,11 @@ private:
     // The exchange of TakeRead and TakeContent: the fields, the local values and the children
     // of ARead.FReadChildren.
     void ExchangeContent(TOrder &ARead);
+    // The values of AOrder that are no fields nor children (FromModel's and BeginWholeRead's).
+    void CopyLocalValues(const TOrder &AOrder);
+    // Hands the spares of this order's child lists to AOrder's lists; with AEndsRecords the
+    // records this order's lists hold end first (retired) and go with them.
+    void HandSparesTo(TOrder &AOrder, bool AEndsRecords);
     // The defaults of a cleared order on its own fields.
     void AssignDefaults();
     void ClearLocalValues();

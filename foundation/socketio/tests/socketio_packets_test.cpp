@@ -333,6 +333,43 @@ TEST(BadValueEvents, AnEventWithOneBadValueIsReadWithTheRest)
     }
 }
 
+// The stream reader takes a string eight bytes at a time up to the first byte that needs a look.
+// Whatever that byte begins (an escape, a character of several bytes, bytes that are no UTF-8, a
+// control character, the closing quote) and wherever it stands, it reads what the document
+// reader reads, or refuses the text as it does.
+TEST(SocketIoPackets, ALongStringReadsAlikeWhereverItsEscapesAndCharactersStand)
+{
+    const std::vector<std::pair<const char *, QByteArray>> pieces = {
+        {"an escaped quote", R"(\")"},
+        {"an escaped backslash", R"(\\)"},
+        {"a line feed", R"(\n)"},
+        {"a code unit", R"(\u00e9)"},
+        {"a surrogate pair", R"(\ud83d\ude00)"},
+        {"a lone half", R"(\ud83d)"},
+        {"a character of three bytes", "문"},
+        {"bytes that are no UTF-8", "\xC3\x28"},
+        {"a control character", "\x01"},
+        {"a quote that ends the string early", "\""},
+        {"an escape that is none", R"(\x)"},
+    };
+    for (const auto &[name, piece] : pieces) {
+        for (int at = 0; at <= 17; ++at) {
+            SCOPED_TRACE(std::string(name) + " after " + std::to_string(at) + " bytes");
+            const QByteArray memo = QByteArray(at, 'a') + piece + QByteArray(20, 'b');
+            const QList<QByteArray> texts =
+                BothReaders(R"(42/N,["E",{"memo":")" + memo + R"(","n":1}])");
+            const TSocketIoPacket document = ParseSocketIoText(texts[0]);
+            const TSocketIoPacket stream = ParseSocketIoText(texts[1]);
+            ASSERT_EQ(stream.Kind, document.Kind);
+            if (document.Kind != spkEvent)
+                continue;
+            EXPECT_EQ(stream.Data.Find("memo")->GetString(),
+                      document.Data.Find("memo")->GetString());
+            EXPECT_EQ(stream.Data.Find("n")->GetText(), QStringLiteral("1"));
+        }
+    }
+}
+
 TEST(SocketIoPackets, EventDepthLimit)
 {
     // The event's array is the first level. A container at the limit's level is an event only

@@ -3,7 +3,8 @@
 // and the order's quote, then the rules and texts the board asks of what was read. The text reads
 // go through both parsers, which must leave the same records or refuse the same way; a board read
 // into a list that holds orders already (kept and reused records) must leave what a read into an
-// empty list leaves.
+// empty list leaves; a reply read into an order held, as a whole (ReadRecordWhole), must leave
+// what a read into a whole copy of the order, taken only when read, leaves.
 
 #include "../tests/support/OrderSnapshots.h"
 #include "UFendixModel.JsonText.h"
@@ -47,7 +48,7 @@ void ExpectSame(const std::string &AFirst, const std::string &ASecond, const cha
 {
     if (AFirst == ASecond)
         return;
-    std::fprintf(stderr, "the parsers differ on %s:\n%s\n%s\n", AWhat, AFirst.c_str(),
+    std::fprintf(stderr, "two reads differ on %s:\n%s\n%s\n", AWhat, AFirst.c_str(),
                  ASecond.c_str());
     std::abort();
 }
@@ -149,6 +150,42 @@ void ReadOrders(std::string_view AText)
     (void)orders_test::ReadOutcome([&] { Ask(orders[0]); });
 }
 
+// AReply read into the first order of kHeldBoard, whole and merged, as a whole (ReadRecordWhole,
+// whose copy leaves out the children no read keeps) and into a whole copy of the order that the
+// order takes only when it was read: both leave the same order, or refuse it alike.
+void ReadIntoHeldOrder(const json &AReply)
+{
+    static const json held = json::parse(kHeldBoard)[0];
+    for (const bool merge : {false, true}) {
+        std::string ends[2];
+        for (int i = 0; i < 2; ++i) {
+            TOrder order;
+            order.FromJson(held);
+            order.SetIsProcessing(true);
+            std::string result;
+            ends[i] = orders_test::ReadOutcome([&] {
+                bool isRead = false;
+                if (i == 0) {
+                    isRead = ReadRecordWhole(order, AReply, merge);
+                } else {
+                    TOrder copy;
+                    copy.FromModel(order, TAssignOp::aoCopy);
+                    isRead = merge ? copy.MergeFromJson(AReply) : copy.FromJson(AReply);
+                    if (isRead)
+                        order.TakeContent(copy);
+                }
+                result = isRead ? "true" : "false";
+            });
+            std::string snapshot;
+            ends[i] += orders_test::ReadOutcome(
+                [&] { snapshot = orders_test::WholeOrderSnapshot(order); });
+            ends[i] += " " + result + " " + snapshot;
+        }
+        ExpectSame(ends[0], ends[1],
+                   merge ? "a reply merged into a held order" : "a reply read into a held order");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
@@ -182,6 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
             Ask(*order);
     } catch (const std::exception &) {
     }
+    ReadIntoHeldOrder(reply);
     try {
         TOrder order;
         order.FromJson(reply);

@@ -2,6 +2,7 @@
 #include "UOrderStatusesCount.h"
 #include "UOrders.h"
 #include "USystemTimes.h"
+#include "support/OrderSnapshots.h"
 #include "support/OrdersTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +244,64 @@ TEST_F(OrderTest, ReplaceEmptiesAbsentChildrenAndMergeKeepsThem)
         EXPECT_TRUE(replaced.CurrentDelivery().IsEmpty());
         EXPECT_EQ(replaced.OrderProducts().Count(), 0);
         EXPECT_FALSE(replaced.GetOrderDropAddress().IsNotNull());
+    }
+}
+
+// A reply read into an order the program holds as a whole (ReadRecordWhole, as every operation
+// reads its reply) leaves exactly what the same read leaves in place, whichever children it
+// brings: a whole read empties those it does not bring, a merge keeps them as the same objects.
+// A refused reply leaves the order as it was.
+TEST_F(OrderTest, AWholeReadLeavesWhatTheReadInPlaceLeaves)
+{
+    json changed = FullOrder();
+    changed["status"] = "PREPARED";
+    changed["ordererName"] = "새 이름";
+    changed["deliveries"][0]["status"] = "PICKUP_FINISHED";
+    changed["orderProducts"][0]["quantity"] = 3;
+    changed["orderDropAddress"]["siDo"] = "경기도";
+    changed.erase("isCidOrder");
+    json refused = changed;
+    refused["taxFreePayPrice"] = 1.5;
+    const std::vector<std::pair<const char *, json>> replies = {
+        {"every child", changed},
+        {"no child", {{"orderId", 5001}, {"status", "PREPARED"}}},
+        {"null children",
+         {{"orderId", 5001},
+          {"deliveries", nullptr},
+          {"orderProducts", nullptr},
+          {"orderDropAddress", nullptr},
+          {"preDeliveryPossible", nullptr}}},
+        {"some children",
+         {{"orderId", 5001},
+          {"payments", json::array()},
+          {"reorderRelation", {{"parentOrderId", 4002}}},
+          {"cacheFileName", "Order_20240601110000000.json"}}},
+        {"refused", refused},
+    };
+    const auto held = [](TOrder &AOrder) {
+        ASSERT_TRUE(AOrder.FromJson(FullOrder()));
+        AOrder.SetStoreOrderMemo(QStringLiteral("edited here"));
+        AOrder.SetIsProcessing(true);
+        AOrder.SetIsPreOrder(true);
+        EXPECT_EQ(AOrder.CurrentDelivery().GetDeliveryId(), 7001);
+    };
+    for (const bool merge : {false, true}) {
+        for (const auto &[name, reply] : replies) {
+            SCOPED_TRACE(std::string(name) + (merge ? ", merged" : ", whole"));
+            TOrder whole;
+            held(whole);
+            TOrder inPlace;
+            held(inPlace);
+            const std::string before = WholeOrderSnapshot(whole);
+            const TDelivery *delivery = whole.Deliveries()[0];
+            const bool isRead = ReadRecordWhole(whole, reply, merge);
+            EXPECT_EQ(isRead, merge ? inPlace.MergeFromJson(reply) : inPlace.FromJson(reply));
+            EXPECT_EQ(WholeOrderSnapshot(whole), isRead ? WholeOrderSnapshot(inPlace) : before);
+            if (!isRead || (merge && !reply.contains("deliveries"))) {
+                ASSERT_EQ(whole.Deliveries().Count(), 1);
+                EXPECT_EQ(whole.Deliveries()[0], delivery);
+            }
+        }
     }
 }
 
