@@ -212,10 +212,15 @@ TFrmMain::TFrmMain(QWidget *AParent)
                     FDetailPageAhead->Start(kDetailPageAheadDelayMs);
             },
         .Failed =
-            [this] {
-                FCurrentOrdersPage->HideSkeleton();
-                FCurrentOrdersPage->ShowError();
-                ShowWarningToast(QStringLiteral("errors.orders.read-error"));
+            [this](bool AOrdersStay, bool ATellStaff) {
+                // A quiet read's failure leaves the orders in view; the read that asked it tries
+                // again by itself.
+                if (!AOrdersStay) {
+                    FCurrentOrdersPage->HideSkeleton();
+                    FCurrentOrdersPage->ShowError();
+                }
+                if (ATellStaff)
+                    ShowWarningToast(QStringLiteral("errors.orders.read-error"));
             }});
     FSingleReads = std::make_unique<TMainSingleReads>(TMainSingleReads::THost{
         .IsTerminating = [this] { return IsTerminating(); },

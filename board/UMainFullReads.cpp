@@ -43,6 +43,10 @@ void TMainFullReads::Read(std::function<void()> AOnCompleted, std::function<void
     // missed. The read owed to the join, and a quiet one, only add to a board that shows the
     // store's orders: the board stays in view meanwhile.
     const bool boardStays = (FJoinReadOwed || AQuiet) && FBoardCounted;
+    // A quiet read is nobody's request: when it fails, the orders in view are still what the
+    // store works with, and no error pane covers them. A board without orders, or one that shows
+    // the error pane of an earlier read, shows the error pane as any read's failure does.
+    const bool ordersStay = AQuiet && boardStays && !FErrorShown && FHost.Orders->Count() > 0;
     FBoardReadAsked = true;
     FJoinReadOwed = false;
     // Live events wait until the list has been replaced: none is applied to the list that is
@@ -54,7 +58,8 @@ void TMainFullReads::Read(std::function<void()> AOnCompleted, std::function<void
     const TDateTime now = SystemNow();
     const TLifetimeToken alive = FLifetime.Token();
     // One ending for the read, whichever way it ends.
-    auto finish = [this, alive, generation, readSerial, AOnCompleted, AOnFailed](bool ASucceeded) {
+    auto finish = [this, alive, generation, readSerial, ordersStay, AOnCompleted,
+                   AOnFailed](bool ASucceeded) {
         // A store switch has dropped this read (and resumed the events) already.
         if (!alive.IsAlive() || generation != FHost.StoreGeneration())
             return;
@@ -62,12 +67,19 @@ void TMainFullReads::Read(std::function<void()> AOnCompleted, std::function<void
         StartupReport::Mark("orders-read");
         if (ASucceeded) {
             FBoardCounted = true;
+            FErrorShown = false;
+            FStayingFailureTold = false;
             FHost.Replaced(FJoinReadOwed);
             if (AOnCompleted)
                 AOnCompleted();
             FHost.Filled();
+        } else if (ordersStay) {
+            // Tried again by the read that asked it, after its waits: staff hear of the failures
+            // once until a read succeeds.
+            FHost.Failed(true, !std::exchange(FStayingFailureTold, true));
         } else {
-            FHost.Failed();
+            FErrorShown = true;
+            FHost.Failed(false, true);
         }
         // Only the last read asked for resumes the events.
         if (readSerial == FSerial)
@@ -147,6 +159,8 @@ void TMainFullReads::Forget()
     FBoardCounted = false;
     FBoardReadAsked = false;
     FJoinReadOwed = false;
+    FErrorShown = false;
+    FStayingFailureTold = false;
     if (FRunning)
         SetRunning(false);
 }

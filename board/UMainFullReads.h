@@ -4,7 +4,8 @@
 // live events held while the list is replaced (with the hourglass), a full read asked while
 // single reads run owed until the last of them ends, and the read owed to the order room's join
 // (an order made between the board's read and the join came neither with the read nor as an
-// event).
+// event). A quiet read (in the background) that fails leaves the orders in view, and says so once
+// until a read succeeds.
 //
 // The main window owns it and answers for it through THost only; a read of an earlier store, or
 // after it is gone, changes nothing. GUI thread only.
@@ -41,8 +42,11 @@ public:
         std::function<void(bool AJoinReadFollows)> Replaced;
         // After the read's own completion: the board is filled.
         std::function<void()> Filled;
-        // The read failed (before the read's own failure).
-        std::function<void()> Failed;
+        // The read failed (before the read's own failure). AOrdersStay: a quiet read over orders
+        // in view, which stay there (no error pane; the read that asked it tries again).
+        // ATellStaff: staff are told (every failure that shows the error pane; of those whose
+        // orders stay, the first since a read succeeded).
+        std::function<void(bool AOrdersStay, bool ATellStaff)> Failed;
     };
 
     explicit TMainFullReads(THost AHost);
@@ -63,7 +67,8 @@ public:
     // Reads the board: AOnCompleted after a successful read (at once while single reads run),
     // AOnFailed after a failed one; neither when a store switch drops it. AQuiet: a read in the
     // background (owed to live events left out): a board that shows the store's orders stays
-    // in view, without the hourglass; the live events wait all the same.
+    // in view, without the hourglass, also when the read fails; the live events wait all the
+    // same.
     void Read(std::function<void()> AOnCompleted, std::function<void()> AOnFailed = {},
               bool AQuiet = false);
     // A read asked while single reads run (AForced: whatever page is on top): asked again once
@@ -98,6 +103,12 @@ private:
     // have been answered before the server put the connection in the room, and an order made in
     // between came neither with the read nor as an event. A read asked from here on covers it.
     bool FJoinReadOwed = false;
+    // The last read to fail showed the error pane, and no read has succeeded since: a quiet read
+    // begun now has no orders in view to keep.
+    bool FErrorShown = false;
+    // A quiet read whose orders stayed has failed since the last read that succeeded, and staff
+    // were told: the reads that fail after it, until one succeeds, say nothing more.
+    bool FStayingFailureTold = false;
     // Last: its tokens expire first when the reads go.
     TLifetime FLifetime;
 };

@@ -1,5 +1,6 @@
 // The full reads of the board on the stand-in, without a main window: a read replaces the list
-// while the live events wait, a failed one says so before its own failure, a read asked while
+// while the live events wait, a failed one says so before its own failure (a quiet one over
+// orders in view leaves them there and says so once until a read succeeds), a read asked while
 // single reads run is owed until they end, the order room joined after the board was asked owes
 // one more read (once, after the read running), and a read of a store left changes nothing.
 
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -45,7 +48,10 @@ protected:
             Steps.push_back(AJoinReadFollows ? "replaced:join" : "replaced");
         };
         host.Filled = [this] { Steps.push_back("filled"); };
-        host.Failed = [this] { Steps.push_back("failed"); };
+        host.Failed = [this](bool AOrdersStay, bool ATellStaff) {
+            Steps.push_back(std::string(AOrdersStay ? "failed:stays" : "failed")
+                            + (ATellStaff ? ":told" : ""));
+        };
         Reads = std::make_unique<TMainFullReads>(std::move(host));
         Main.On<UmRefreshOrders>([this](UmRefreshOrders &AMsg) {
             Asked.push_back(AMsg.ForceRefresh ? "forced" : "shown");
@@ -88,6 +94,88 @@ TEST_F(MainFullReads, AReadReplacesTheListWhileTheLiveEventsWait)
     EXPECT_TRUE(Asked.empty());
 }
 
+// Reads that fail one after another, each ending before the next: quiet or not, and over a board
+// that shows orders, an empty one, or one whose error pane shows. A quiet read over orders in
+// view leaves them there and tells staff once until a read succeeds; any other failure shows
+// the error pane and tells staff each time, as always.
+namespace {
+
+struct TFailedReadCase
+{
+    const char *Name;
+    // The store has no orders (the board was read empty).
+    bool NoOrders;
+    // A read that is not quiet failed first: its error pane shows.
+    bool ErrorPaneFirst;
+    // The reads after the first successful one: 'q' a quiet one, 'n' one that is not; upper
+    // case: it succeeds.
+    const char *Reads;
+    // How each failed read ended, in order.
+    std::vector<std::string> Failures;
+};
+
+void PrintTo(const TFailedReadCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class MainFullReadsFailureTest : public MainFullReads,
+                                 public ::testing::WithParamInterface<TFailedReadCase>
+{
+};
+
+} // namespace
+
+TEST_P(MainFullReadsFailureTest, AQuietReadLeavesTheOrdersInViewAndTellsOncePerRun)
+{
+    const TFailedReadCase &c = GetParam();
+    if (c.NoOrders)
+        Server->Control("seedOrders", {{"orders", nlohmann::ordered_json::array()}});
+    Read();
+    ASSERT_TRUE(ReadEnded(1)) << DumpLogs();
+    ASSERT_EQ(Orders.Count() == 0, c.NoOrders);
+    int done = 1;
+    const auto readOnce = [&](bool AQuiet, bool AFails) {
+        if (AFails)
+            Server->Control("fail", {{"operationName", "orders"}, {"status", 502}});
+        Reads->Read({}, {}, AQuiet);
+        return ReadEnded(++done);
+    };
+    if (c.ErrorPaneFirst)
+        ASSERT_TRUE(readOnce(false, true)) << DumpLogs();
+    Steps.clear();
+    for (const char *read = c.Reads; *read != '\0'; ++read)
+        ASSERT_TRUE(readOnce(std::tolower(*read) == 'q', std::islower(*read) != 0)) << DumpLogs();
+    std::vector<std::string> failures;
+    std::ranges::copy_if(Steps, std::back_inserter(failures),
+                         [](const std::string &AStep) { return AStep.starts_with("failed"); });
+    EXPECT_EQ(failures, c.Failures);
+    EXPECT_EQ(Orders.Count() == 0, c.NoOrders);
+    EXPECT_TRUE(SocketIoQueueHandler().CanProcessing());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, MainFullReadsFailureTest,
+    ::testing::Values(
+        // Four failed tries, then one that succeeds, then a new run of failures.
+        TFailedReadCase{"QuietOverOrders",
+                        false,
+                        false,
+                        "qqqqQqq",
+                        {"failed:stays:told", "failed:stays", "failed:stays", "failed:stays",
+                         "failed:stays:told", "failed:stays"}},
+        TFailedReadCase{"QuietOverAnEmptyBoard", true, false, "qq", {"failed:told", "failed:told"}},
+        TFailedReadCase{"QuietOverTheErrorPane", false, true, "qq", {"failed:told", "failed:told"}},
+        TFailedReadCase{"NotQuiet", false, false, "nn", {"failed:told", "failed:told"}},
+        // A failure that is not quiet shows the error pane over the orders: the quiet read
+        // after it has none in view.
+        TFailedReadCase{"NotQuietAmongQuietOnes",
+                        false,
+                        false,
+                        "qnq",
+                        {"failed:stays:told", "failed:told", "failed:told"}}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
 // A quiet read (owed to live events left out) keeps a board that shows the store's orders in
 // view, without the hourglass; the live events wait all the same. Before the board's first read
 // it shows the skeleton as any read; a read that is not quiet, joining one that is, shows the
@@ -114,7 +202,7 @@ TEST_F(MainFullReads, AFailedReadSaysSoBeforeItsOwnFailure)
     Server->Control("fail", {{"operationName", "orders"}, {"status", 500}});
     Read();
     ASSERT_TRUE(ReadEnded(1)) << DumpLogs();
-    EXPECT_EQ(Steps, (std::vector<std::string>{"started", "asked", "failed", "not read"}));
+    EXPECT_EQ(Steps, (std::vector<std::string>{"started", "asked", "failed:told", "not read"}));
     EXPECT_FALSE(Reads->BoardCounted());
     EXPECT_TRUE(SocketIoQueueHandler().CanProcessing());
 }

@@ -865,6 +865,116 @@ TEST_F(SessionTest, AReadOwedToALeftOutEventIsQuiet)
     EXPECT_EQ(main.CurrentOrdersPage()->OrderList()->FilteredOrders().Count(), shown);
 }
 
+// A read of the board fails: one owed to a left-out event (quiet, tried again after the waits
+// that follow failed reads), over the demo board or over an empty one, or one that staff's
+// refresh asked. A quiet read's failures leave the orders in view, without the error pane, and
+// tell staff once for the whole run of failed tries; over an empty board, and for a read that
+// is not quiet, every failure shows the error pane and its toast, as always.
+struct TFailedBoardReadCase
+{
+    const char *Name;
+    // The store has no orders.
+    bool NoOrders;
+    // A live event left out asks the read (else a refresh, not quiet).
+    bool LeftOut;
+    // The reads that fail before one succeeds (a refresh is not tried again by itself: one).
+    int Failures;
+    // The error pane showed at some moment, and the toasts shown.
+    bool ErrorPane;
+    int Toasts;
+};
+
+void PrintTo(const TFailedBoardReadCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class SessionFailedReadTest : public SessionTest,
+                              public ::testing::WithParamInterface<TFailedBoardReadCase>
+{
+};
+
+TEST_P(SessionFailedReadTest, OnlyAQuietReadsFailureLeavesTheOrdersInViewAndTellsOnce)
+{
+    const TFailedBoardReadCase &c = GetParam();
+    TManualDueClock clock;
+    TFrmMain main;
+    ShowCounted(main);
+    if (c.NoOrders) {
+        Server->Control("seedOrders", {{"orders", json::array()}});
+        const int before = main.FullReadsDone();
+        UmRefreshOrders refresh;
+        refresh.ForceRefresh = true;
+        WindowMessages::Send(refresh);
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            return main.FullReadsDone() > before && !main.FullReadRunning();
+        })) << DumpLogs();
+    }
+    ASSERT_EQ(main.CurrentOrders().Count() == 0, c.NoOrders);
+    const TFrameCurrentOrders *page = main.CurrentOrdersPage();
+    const auto shown = [page] { return page->OrderList()->FilteredOrders().Count(); };
+    const int shownBefore = shown();
+    const int reads = main.FullReadsDone();
+    const int toasts = LogCount(QStringLiteral("MAINWINDOW_TOAST"));
+    // What staff see at each moment, before the clock moves to the next try.
+    bool errorPane = false;
+    int fewestShown = shownBefore;
+    std::vector<qint64> waits;
+    // Every read fails until the board's has failed so often (the empty pane's own read of the
+    // orders finished today may take a failure meanwhile); the next try succeeds.
+    bool failing = true;
+    TWindowWatch drive([&] {
+        errorPane = errorPane || page->ErrorPane()->isVisibleTo(page);
+        fewestShown = std::min(fewestShown, shown());
+        const int failures =
+            c.LeftOut ? main.RestorationReadFailures() : main.FullReadsDone() - reads;
+        if (failing && failures >= c.Failures) {
+            Server->Control("clearFaults");
+            failing = false;
+        }
+        DriveRestoration(main, clock, &waits);
+    });
+
+    Server->Control("fail", {{"operationName", "orders"}, {"status", 502}, {"count", 1000}});
+    if (c.LeftOut) {
+        Server->Control("socketio.emitList", LeftOutEmit(kBoardStoreId));
+    } else {
+        UmRefreshOrders refresh;
+        refresh.ForceRefresh = true;
+        WindowMessages::Send(refresh);
+    }
+    const int readsAsked = c.LeftOut ? c.Failures + 1 : 1;
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return main.FullReadsDone() >= reads + readsAsked && !main.FullReadRunning()
+                   && !main.IsBoardReadOwed();
+        },
+        30000))
+        << DumpLogs();
+    ProcessEventsFor(100);
+    EXPECT_EQ(errorPane, c.ErrorPane);
+    EXPECT_EQ(LogCount(QStringLiteral("MAINWINDOW_TOAST")) - toasts, c.Toasts) << DumpLogs();
+    if (c.LeftOut) {
+        // The orders stayed in view throughout, and the tries kept their waits.
+        if (!c.NoOrders)
+            EXPECT_EQ(fewestShown, shownBefore);
+        std::vector<qint64> expected;
+        for (int failure = 0; failure < c.Failures; ++failure)
+            expected.push_back(qint64{1000} << failure);
+        EXPECT_EQ(waits, expected);
+        EXPECT_EQ(main.RestorationReadFailures(), c.Failures);
+    } else {
+        EXPECT_TRUE(page->ErrorPane()->isVisibleTo(page));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, SessionFailedReadTest,
+    ::testing::Values(TFailedBoardReadCase{"QuietOverOrders", false, true, 3, false, 1},
+                      TFailedBoardReadCase{"QuietOverAnEmptyBoard", true, true, 2, true, 2},
+                      TFailedBoardReadCase{"NotQuiet", false, false, 1, true, 1}),
+    [](const auto &AInfo) { return std::string(AInfo.param.Name); });
+
 // An order made while the connection was down is announced once the connection is back, as its
 // live event would have been: its strip shows the order's drop address.
 TEST_F(SessionTest, TheStripOfAnOrderMissedWhileTheConnectionWasDownShowsItsAddress)
