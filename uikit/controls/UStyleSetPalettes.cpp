@@ -6,8 +6,50 @@
 #include "UFendixPanels.h"
 #include "UFendixStyleApply.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
 #include <QPalette>
 #include <QWidget>
+
+namespace {
+
+// Watches the application's widgets while its window lives: a menu made inside the window (a
+// box's or a list's right-click menu) takes the window's colours as it shows.
+class TOwnMenuColours final : public QObject
+{
+public:
+    explicit TOwnMenuColours(QWidget *AWindow) : QObject(AWindow), FWindow(AWindow)
+    {
+        setObjectName(QLatin1String(kName));
+        qApp->installEventFilter(this);
+    }
+
+    static constexpr const char *kName = "OwnMenuColours";
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AEvent->type() != QEvent::Polish && AEvent->type() != QEvent::Show)
+            return false;
+        auto *menu = qobject_cast<QMenu *>(AWatched);
+        if (menu == nullptr || menu == FWindow)
+            return false;
+        for (const QWidget *owner = menu->parentWidget(); owner != nullptr;
+             owner = owner->parentWidget()) {
+            if (owner == FWindow) {
+                menu->setPalette(FWindow->palette());
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget *FWindow;
+};
+
+} // namespace
 
 void SetStyleSetColours(QWidget *AWindow)
 {
@@ -56,4 +98,8 @@ void SetStyleSetColours(QWidget *AWindow)
     set(QPalette::Dark, dark ? ground.lighter(220) : ground.darker(160), ground);
     set(QPalette::Shadow, dark ? QColor(Qt::black) : ground.darker(200), ground);
     AWindow->setPalette(palette);
+    if (AWindow->findChild<QObject *>(QLatin1String(TOwnMenuColours::kName),
+                                      Qt::FindDirectChildrenOnly)
+        == nullptr)
+        new TOwnMenuColours(AWindow);
 }
