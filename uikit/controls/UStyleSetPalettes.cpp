@@ -14,12 +14,12 @@
 
 namespace {
 
-// Watches the application's widgets while its window lives: a menu made inside the window (a
-// box's or a list's right-click menu) takes the window's colours as it shows.
+// Watches the application's widgets while its owner lives: a menu made inside the owner takes
+// the style set's colours as it first shows.
 class TOwnMenuColours final : public QObject
 {
 public:
-    explicit TOwnMenuColours(QWidget *AWindow) : QObject(AWindow), FWindow(AWindow)
+    explicit TOwnMenuColours(QWidget *AOwner) : QObject(AOwner), FOwner(AOwner)
     {
         setObjectName(QLatin1String(kName));
         qApp->installEventFilter(this);
@@ -33,12 +33,13 @@ protected:
         if (AEvent->type() != QEvent::Polish && AEvent->type() != QEvent::Show)
             return false;
         auto *menu = qobject_cast<QMenu *>(AWatched);
-        if (menu == nullptr || menu == FWindow)
+        if (menu == nullptr || menu == FOwner || menu->property(kColoured).toBool())
             return false;
         for (const QWidget *owner = menu->parentWidget(); owner != nullptr;
              owner = owner->parentWidget()) {
-            if (owner == FWindow) {
-                menu->setPalette(FWindow->palette());
+            if (owner == FOwner) {
+                menu->setProperty(kColoured, true);
+                SetStyleSetColours(menu);
                 break;
             }
         }
@@ -46,7 +47,8 @@ protected:
     }
 
 private:
-    QWidget *FWindow;
+    static constexpr const char *kColoured = "styleSetColoured";
+    QWidget *FOwner;
 };
 
 } // namespace
@@ -98,8 +100,13 @@ void SetStyleSetColours(QWidget *AWindow)
     set(QPalette::Dark, dark ? ground.lighter(220) : ground.darker(160), ground);
     set(QPalette::Shadow, dark ? QColor(Qt::black) : ground.darker(200), ground);
     AWindow->setPalette(palette);
-    if (AWindow->findChild<QObject *>(QLatin1String(TOwnMenuColours::kName),
-                                      Qt::FindDirectChildrenOnly)
+    SetStyleSetColoursOfOwnMenus(AWindow);
+}
+
+void SetStyleSetColoursOfOwnMenus(QWidget *AOwner)
+{
+    if (AOwner->findChild<QObject *>(QLatin1String(TOwnMenuColours::kName),
+                                     Qt::FindDirectChildrenOnly)
         == nullptr)
-        new TOwnMenuColours(AWindow);
+        new TOwnMenuColours(AOwner);
 }

@@ -6,6 +6,10 @@ class QWidget;
 // set the program's windows are drawn in, rather than the platform's, which are light in the dark
 // set: its ground as the set's pages, its texts as their texts, its lists and boxes as the set's
 // edit boxes, its selection as the set's main buttons. The right-click menus that Qt's widgets
-// inside AWindow make for themselves (windows of their own, which take no colours from it) take
-// AWindow's colours as they show. GUI thread only.
+// inside AWindow make for themselves take these colours too (SetStyleSetColoursOfOwnMenus).
+// GUI thread only.
 void SetStyleSetColours(QWidget *AWindow);
+// The menus that Qt's widgets inside AOwner make for themselves (a box's or a list's or a scroll
+// bar's right-click menu: windows of their own, which take no colours from AOwner) are given
+// the style set's colours as they show, while AOwner lives. Once per owner. GUI thread only.
+void SetStyleSetColoursOfOwnMenus(QWidget *AOwner);
