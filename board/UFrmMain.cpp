@@ -227,7 +227,16 @@ TFrmMain::TFrmMain(QWidget *AParent)
         .Orders = FCurrentOrders.get(),
         .StoreGeneration = [this] { return FStoreEntry->StoreGeneration(); },
         .Recount = [this] { FOrderCounts->Rescan(0); },
-        .Replied = [this](double AOrderId) { FReplyRescans->Replied(AOrderId); },
+        .Replied =
+            [this](double AOrderId) {
+                FReplyRescans->Replied(AOrderId);
+                // The order's reply carries no quote (the server works quotes out apart): an
+                // order still awaiting its rider, read again after an action or an event, has
+                // its quote read again instead of showing it as being read until a full read.
+                if (const TOrder *order =
+                        AOrderId != 0 ? FCurrentOrders->GetOrder(AOrderId) : nullptr)
+                    FDeliveryQuotes->OrderAdded(*order);
+            },
         .OrderAdded = [this](const TOrder &AOrder) { FDeliveryQuotes->OrderAdded(AOrder); },
         .NewOrderNotRead = [this] { FFullReads->Owe(true); },
         .Failed = [this] { ShowWarningToast(QStringLiteral("errors.orders.read-error")); },

@@ -72,9 +72,10 @@ void TMainDeliveryQuotes::QuoteMissing()
 
 void TMainDeliveryQuotes::OrderAdded(const TOrder &AOrder)
 {
-    if (!NeedsQuote(AOrder))
-        return;
     TPreDeliveryPossibleQueueHandler &quotes = PreDeliveryPossibleQueueHandler();
+    if (!NeedsQuote(AOrder) || FReads.contains(AOrder.GetOrderId())
+        || quotes.Holds(AOrder.GetOrderId()))
+        return;
     quotes.Enqueue(AOrder.GetOrderId());
     if (quotes.Count() == 1)
         quotes.Dequeue();

@@ -51,7 +51,8 @@ public:
     void KeepFreshQuotes();
     // Queues every order of the board that needs its quote and starts the first read.
     void QuoteMissing();
-    // An order put on the board alone (by a single read): its quote is read now, or in its turn.
+    // An order read alone (put on the board, or read again: the order's reply carries no quote)
+    // that needs its quote: read now, or in its turn; nothing when it is queued or read already.
     void OrderAdded(const TOrder &AOrder);
     // UmReadPreDeliveryPossible: reads the quote of AOrderId, unless the order left the board, is
     // past the quote's use, or its quote is being read already (the next in line then).

@@ -10,6 +10,7 @@
 #include "UTypes.Messages.h"
 #include "UUsers.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -157,6 +158,11 @@ void TPreDeliveryPossibleQueueHandler::Dequeue()
 void TPreDeliveryPossibleQueueHandler::ClearQueue()
 {
     FQueue.clear();
+}
+
+bool TPreDeliveryPossibleQueueHandler::Holds(double AOrderId) const
+{
+    return std::find(FQueue.begin(), FQueue.end(), AOrderId) != FQueue.end();
 }
 
 namespace {

@@ -138,6 +138,8 @@ public:
     // Removes every id without sending anything.
     void ClearQueue();
     [[nodiscard]] int Count() const { return static_cast<int>(FQueue.size()); }
+    // AOrderId waits in the queue.
+    [[nodiscard]] bool Holds(double AOrderId) const;
     [[nodiscard]] TPreDeliveryPossible &PreDeliveryPossible() { return FPreDeliveryPossible; }
 
 private:

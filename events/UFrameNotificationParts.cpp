@@ -10,6 +10,8 @@
 
 #include <QResizeEvent>
 
+#include <utility>
+
 namespace {
 
 // Design pixels.
@@ -85,6 +87,11 @@ void TFrameShowError::ShowMessage(int APicture, const QString &ATextKey,
     btnRetry->setVisible(static_cast<bool>(FOnRetry));
     show();
     raise();
+}
+
+void TFrameShowError::ShowReadFailed(const QString &ATextKey, std::function<void()> AOnRetry)
+{
+    ShowMessage(NoticePictures::kReadFailed, ATextKey, std::move(AOnRetry));
 }
 
 void TFrameShowError::resizeEvent(QResizeEvent *AEvent)

@@ -41,6 +41,9 @@ public:
     // Shows picture APicture (NoticePictures) with the text of ATextKey; the retry button shows
     // when AOnRetry is set, and runs it.
     void ShowMessage(int APicture, const QString &ATextKey, std::function<void()> AOnRetry = {});
+    // The same with the picture of a read that failed (for pages outside the notices, whose own
+    // picture lists may take the pictures' names).
+    void ShowReadFailed(const QString &ATextKey, std::function<void()> AOnRetry);
 
     [[nodiscard]] TFendixLabel *MessageLabel() const { return lblMessage; }
     [[nodiscard]] TFendixButton *RetryButton() const { return btnRetry; }

@@ -303,12 +303,14 @@ void TFrameLeftMenu::RefreshDeliveryAgencyInfo(const QString &ADeliveryAgencyId,
         return;
     }
     TDeliveryAgencyStoreList &contracts = store->DeliveryAgencyStores();
+    const bool sameStore = FActiveDeliveryAgencyStoreId == store->GetStoreId();
+    FActiveDeliveryAgencyStoreId = store->GetStoreId();
     if (contracts.ActiveCount() == 0) {
-        // The store lost its last agency: said once.
-        if (FActiveDeliveryAgencyCnt > 0) {
-            FActiveDeliveryAgencyCnt = 0;
+        // The store shown lost its last agency: said once. A store entered without any (after
+        // one with agencies) lost nothing: its card list is merely empty.
+        if (FActiveDeliveryAgencyCnt > 0 && sameStore)
             ShowReadErrorToast(window());
-        }
+        FActiveDeliveryAgencyCnt = 0;
         FinishRefresh(true);
         return;
     }

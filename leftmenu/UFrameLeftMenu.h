@@ -133,7 +133,10 @@ private:
     bool FStoreChanging = false;
     bool FReadErrorWarned = false;
     bool FIsShowingDeliveryAgencyStore = false;
+    // The mapped agency stores seen at the last refresh, and the store they belonged to: only
+    // that store's refresh without any tells of a loss (another store entered lost nothing).
     int FActiveDeliveryAgencyCnt = 0;
+    int FActiveDeliveryAgencyStoreId = 0;
     bool FSelecting = false;
     QString FLandingUrl;
     int FAdvertisementDesignHeight = 0;

@@ -4,6 +4,7 @@
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFendixScrollBoxes.h"
+#include "UFrameNotificationParts.h"
 #include "UFrameOrderDeliveriesInfo.h"
 #include "UFrameOrderDeliveryInfo.h"
 #include "UFrameOrderNonDeliveryInfo.h"
@@ -79,6 +80,9 @@ void TOrderDetailPage::FinishPage()
 {
     // Over everything the page made.
     FFrameSkeleton = TFrameSkeletonOrderDetail::Attach(panelOrderDetailMain);
+    FFrameReadFailed = CreateForm<TFrameShowError>(panelOrderDetailMain);
+    FFrameReadFailed->setObjectName(QStringLiteral("FrameReadFailed"));
+    FFrameReadFailed->hide();
     panelContent->hide();
     FFrameDeliveryInfo->hide();
     FFrameDeliveriesInfo->hide();
@@ -129,6 +133,11 @@ bool TOrderDetailPage::SkeletonShown() const
     return FFrameSkeleton != nullptr && !FFrameSkeleton->isHidden();
 }
 
+bool TOrderDetailPage::ReadFailedShown() const
+{
+    return FFrameReadFailed != nullptr && !FFrameReadFailed->isHidden();
+}
+
 void TOrderDetailPage::ClearContents()
 {
     FHasOrder = false;
@@ -160,6 +169,7 @@ void TOrderDetailPage::hideEvent(QHideEvent *AEvent)
 void TOrderDetailPage::ReadOrder(double AOrderId, bool AReadOnly, std::function<void()> AShown)
 {
     panelContent->hide();
+    FFrameReadFailed->hide();
     FFrameSkeleton->ShowSkeleton();
     ClearContents();
     FReadOnly = AReadOnly;
@@ -174,15 +184,18 @@ void TOrderDetailPage::ReadOrder(double AOrderId, bool AReadOnly, std::function<
     ++FReadsStarted;
     FWaitCursor.Set(true);
     const TLifetimeToken alive = TLifetimeToken::Of(this);
+    // The same read again, for the retry of a failed one.
+    auto again = [this, AOrderId, AReadOnly, AShown] { ReadOrder(AOrderId, AReadOnly, AShown); };
     FReading->ReadOrderAsync(
         store->GetStoreId(), AOrderId, false,
         [this, alive, shown = std::move(AShown)](TObject *) {
             if (alive.IsAlive())
                 OrderRead(shown);
         },
-        [this, alive](TObject *, int, const TGqlErrors &, const QString &) {
+        [this, alive, again = std::move(again)](TObject *, int, const TGqlErrors &,
+                                                const QString &) {
             if (alive.IsAlive())
-                OrderNotRead();
+                OrderNotRead(again);
         });
 }
 
@@ -202,13 +215,17 @@ void TOrderDetailPage::OrderRead(const std::function<void()> &AShown)
         AShown();
 }
 
-void TOrderDetailPage::OrderNotRead()
+void TOrderDetailPage::OrderNotRead(std::function<void()> ARetry)
 {
     FReading.reset();
     FWaitCursor.Set(false);
-    // The skeleton stays until the next refresh.
-    TFrmToastMessage::ShowToast(nullptr, LocaleText(QStringLiteral("errors.orders.read-error")),
-                                TToastType::totWarning);
+    // No skeleton waits for a read that ended: the page says what failed, and its retry (a
+    // press of the staff, never on its own) reads the same order again.
+    const QString key = QStringLiteral("errors.orders.read-error");
+    FFrameSkeleton->HideSkeleton();
+    FFrameReadFailed->setGeometry(rect());
+    FFrameReadFailed->ShowReadFailed(key, std::move(ARetry));
+    TFrmToastMessage::ShowToast(nullptr, LocaleText(key), TToastType::totWarning);
 }
 
 void TOrderDetailPage::resizeEvent(QResizeEvent *AEvent)
@@ -224,6 +241,8 @@ void TOrderDetailPage::LayOut()
     panelContent->setGeometry(rect());
     if (SkeletonShown())
         FFrameSkeleton->setGeometry(rect());
+    if (ReadFailedShown())
+        FFrameReadFailed->setGeometry(rect());
     const int margin = ScaledPixels(this, kMargin);
     const int rightWidth = qMin(ScaledPixels(this, kRightWidth), width() / 2);
     const int columnHeight = qMax(0, height() - 2 * margin);

@@ -5,7 +5,8 @@
 // option buttons, scrolled by the wheel, over a foot the page keeps for itself), the skeleton
 // while the order is read, and the read. Each show reads the order whole under the skeleton;
 // only the reply of the last read is taken: a reply that comes after the page was left, or
-// after another read began, is dropped. A page says what it shows of the order (ShowOrder),
+// after another read began, is dropped. A read that failed leaves the page saying so, with a
+// retry that reads the same order again. A page says what it shows of the order (ShowOrder),
 // what stands at the right column's foot (LayOutFoot) and adds its own option buttons.
 // GUI thread only.
 
@@ -24,6 +25,7 @@ class TFrameOrderDeliveriesInfo;
 class TFrameOrderDeliveryInfo;
 class TFrameOrderNonDeliveryInfo;
 class TFrameOrderOrderInfo;
+class TFrameShowError;
 class TFrameSkeletonOrderDetail;
 class TOrder;
 
@@ -42,12 +44,15 @@ public:
     // The content is shown (a read finished for the order asked last).
     [[nodiscard]] bool ContentShown() const;
     [[nodiscard]] bool SkeletonShown() const;
+    // The last read failed: the page says so and offers its retry.
+    [[nodiscard]] bool ReadFailedShown() const;
     [[nodiscard]] bool ReadOnly() const { return FReadOnly; }
     // Reads begun and replies taken, since the page was made.
     [[nodiscard]] int ReadsStarted() const { return FReadsStarted; }
     [[nodiscard]] int RepliesShown() const { return FRepliesShown; }
 
     [[nodiscard]] TFrameSkeletonOrderDetail *Skeleton() const { return FFrameSkeleton; }
+    [[nodiscard]] TFrameShowError *ReadFailedFrame() const { return FFrameReadFailed; }
     [[nodiscard]] TFrameOrderOrderInfo *OrderInfo() const { return FFrameOrderInfo; }
     [[nodiscard]] TFrameOrderDeliveryInfo *DeliveryInfo() const { return FFrameDeliveryInfo; }
     [[nodiscard]] TFrameOrderDeliveriesInfo *DeliveriesInfo() const { return FFrameDeliveriesInfo; }
@@ -102,7 +107,8 @@ protected:
 private:
     // The reply of FReading: only the read under way can answer (AbandonRead).
     void OrderRead(const std::function<void()> &AShown);
-    void OrderNotRead();
+    // The read failed: the page says so; ARetry reads the same order again.
+    void OrderNotRead(std::function<void()> ARetry);
     // Forgets the read under way: its reply will be dropped.
     void AbandonRead();
 
@@ -118,6 +124,8 @@ private:
 
     TFendixPanel *panelOrderDetailMain;
     TFrameSkeletonOrderDetail *FFrameSkeleton = nullptr;
+    // Over the page while the last read failed; its retry reads the same order again.
+    TFrameShowError *FFrameReadFailed = nullptr;
     QWidget *panelContent;
     TFendixPanel *panelLeft;
     QScrollArea *sbRight;

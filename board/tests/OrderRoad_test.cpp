@@ -19,6 +19,7 @@
 #include "UFrmMain.h"
 #include "UFrmToastMessage.h"
 #include "UHandOvers.h"
+#include "UOrderCardPresentations.h"
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "URawByteReceiptPrinterHelpers.h"
@@ -146,6 +147,62 @@ TEST_P(OrderRoadTest, AcceptedPrintedRequestedToldAndShown)
     const TFrameOrderDetail *shown = CardOf(main, orderId);
     ASSERT_NE(shown, nullptr);
     EXPECT_NE(shown->View().Button.Action, TOrderCardAction::actAccept);
+    TFrmToastMessage::FreeToast();
+}
+
+class RefusedAcceptRoadTest : public TMainWindowTest
+{
+};
+
+// An accept the server refuses leaves the order awaiting acceptance, read again from the server
+// (whose order carries no quote): its card shows the fee again, not a quote being read until the
+// board is read whole.
+TEST_F(RefusedAcceptRoadTest, TheCardShowsTheFeeAgain)
+{
+    TFrmMain main;
+    ShowDemoWindow(main);
+    const double orderId = DemoOrderId(main, QStringLiteral("DEMO-0")); // awaits acceptance
+    ASSERT_GT(orderId, 0);
+    const auto fee = [&main, orderId]() -> const TOrderCardAgencyColumn * {
+        const TFrameOrderDetail *card = CardIn(main, TOrderGroupType::ogtWaitingReceipt, orderId);
+        return card != nullptr ? &card->View().Agency : nullptr;
+    };
+    ASSERT_TRUE(ProcessEventsUntil([&] { return fee() != nullptr && !fee()->Loading; }, 10000))
+        << DumpLogs();
+    const QString price = fee()->Price;
+    ASSERT_FALSE(price.isEmpty());
+    const auto quotesOfTheOrder = [orderId] {
+        int count = 0;
+        for (const json &variables : Variables("preDeliveryPossible"))
+            count += variables["conditions"].value("orderId", 0.0) == orderId ? 1 : 0;
+        return count;
+    };
+    const int quotedBefore = quotesOfTheOrder();
+    const std::size_t readsBefore = RequestedIds("order").size();
+
+    Server->Control("refuse", {{"operation", "acceptOrder"}, {"reason", "REFUSED"}});
+    ClickInPopup<TFrmAcceptOrder>(
+        [&] { ClickCardButton(*CardIn(main, TOrderGroupType::ogtWaitingReceipt, orderId)); },
+        [](TFrmAcceptOrder *APopup) { return APopup->ConfirmButton(); });
+    // The refusal is taken and the order read again.
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            const TOrder *order = main.CurrentOrders().GetOrder(orderId);
+            return Variables("acceptOrder").size() == 1 && order != nullptr
+                   && !order->IsProcessing() && !main.RefreshingOneOrder()
+                   && RequestedIds("order").size() > readsBefore;
+        },
+        10000))
+        << DumpLogs();
+    EXPECT_EQ(main.CurrentOrders().GetOrder(orderId)->GetStatus(), TOrdersStatus::osCreated);
+    EXPECT_TRUE(Variables("requestDelivery").empty());
+
+    ASSERT_TRUE(ProcessEventsUntil([&] { return fee() != nullptr && !fee()->Loading; }, 10000))
+        << "the fee stays " << fee()->Price.toStdString();
+    EXPECT_EQ(fee()->Price, price);
+    EXPECT_FALSE(fee()->Error);
+    // Read once more, not once per reply.
+    EXPECT_EQ(quotesOfTheOrder() - quotedBefore, 1);
     TFrmToastMessage::FreeToast();
 }
 

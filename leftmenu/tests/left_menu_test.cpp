@@ -413,6 +413,79 @@ TEST_F(LeftMenuTest, AnOutageOfBothReadsWarnsOnceARound)
     EXPECT_EQ(LogCount(QStringLiteral("LEFTMENU_TOAST")), 2);
 }
 
+// What the store shown next holds of agencies, and how their reads end.
+struct TAgencyRefreshCase
+{
+    const char *Name;
+    bool OtherStore;        // another store entered after the demo store
+    bool Contracts;         // the store shown next keeps its agency contracts
+    const char *FailedRead; // the operation whose read fails (none: every read answers)
+    bool Warned;            // "errors.deliveries.read-error" is said
+};
+
+std::ostream &operator<<(std::ostream &AStream, const TAgencyRefreshCase &ACase)
+{
+    return AStream << ACase.Name;
+}
+
+class LeftMenuAgencyRefreshTest : public LeftMenuTest,
+                                  public ::testing::WithParamInterface<TAgencyRefreshCase>
+{
+};
+
+// A store entered without any agency after one with agencies lost nothing: the menu shows no
+// card and says nothing. The store shown losing its last agency, and a read that failed, are
+// said.
+TEST_P(LeftMenuAgencyRefreshTest, OnlyALossOrAFailedReadIsSaid)
+{
+    const TAgencyRefreshCase &c = GetParam();
+    SetSennit(SennitCondition(0), SennitDeposit(45000));
+    RefreshAndWait();
+    ASSERT_NE(ShownCard(), nullptr);
+    TStore *store = CurrentUser()->CurrentStore();
+    ASSERT_NE(store, nullptr);
+    TStore former;
+    ASSERT_TRUE(former.FromModel(*store, TAssignOp::aoCopy));
+    const auto restore =
+        qScopeGuard([store, &former] { (void)store->FromModel(former, TAssignOp::aoCopy); });
+    TStore next;
+    ASSERT_TRUE(next.FromModel(*store, TAssignOp::aoCopy));
+    if (c.OtherStore) {
+        constexpr int kNextStoreId = 103;
+        next.SetStoreId(kNextStoreId);
+        for (TDeliveryAgencyStore *contract : next.DeliveryAgencyStores())
+            contract->SetStoreId(kNextStoreId);
+    }
+    if (!c.Contracts)
+        next.DeliveryAgencyStores().ClearList();
+    ASSERT_TRUE(store->FromModel(next, TAssignOp::aoCopy));
+    if (c.FailedRead != nullptr)
+        Session.Server().Control(
+            "fail", {{"status", 502}, {"operationName", c.FailedRead}, {"body", "bad gateway"}});
+    TFrmToastMessage::FreeToast();
+    const int toasts = LogCount(QStringLiteral("LEFTMENU_TOAST"));
+    RefreshAndWait();
+
+    EXPECT_EQ(LogCount(QStringLiteral("LEFTMENU_TOAST")) - toasts, c.Warned ? 1 : 0);
+    const TFrmToastMessage *toast = TFrmToastMessage::Instance();
+    const bool toastShown = toast != nullptr && toast->isVisible()
+                            && toast->Message() == Text("errors.deliveries.read-error");
+    EXPECT_EQ(toastShown, c.Warned);
+    EXPECT_EQ(ShownCard() != nullptr, c.Contracts);
+    EXPECT_TRUE(Menu->StoreButton()->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, LeftMenuAgencyRefreshTest,
+    ::testing::Values(
+        TAgencyRefreshCase{"AnotherStoreWithoutAgency", true, false, nullptr, false},
+        TAgencyRefreshCase{"TheStoreShownLosesItsAgencies", false, false, nullptr, true},
+        TAgencyRefreshCase{"AFailedConditionRead", false, true, "deliveryCondition", true},
+        TAgencyRefreshCase{"AFailedDepositRead", false, true, "storeDeposit", true}),
+    [](const ::testing::TestParamInfo<TAgencyRefreshCase> &AInfo) {
+        return std::string(AInfo.param.Name);
+    });
+
 TEST_F(LeftMenuTest, TabsAskTheMainWindowAndARefusalKeepsTheTabShown)
 {
     int showCurrent = 0;

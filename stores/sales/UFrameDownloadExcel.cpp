@@ -73,8 +73,9 @@ TFrameDownloadExcel::TFrameDownloadExcel(QWidget *AParent, TFrameCompletedOrders
     resize(kExcelWidth, kExcelHeight);
     panelDownload = Make<TFendixPanel>(this, "panels-background", "panelDownload");
     panelDownload->setGeometry(0, 0, kExcelWidth, kExcelHeight);
+    // Framed grey rather than white in the dark set: it stands among the filter boxes.
     btnDownloadExcel =
-        Make<TFendixButton>(panelDownload, "buttons-outlined-small-normal", "btnDownloadExcel");
+        Make<TFendixButton>(panelDownload, "buttons-outlined-small-download", "btnDownloadExcel");
     btnDownloadExcel->SetTextLocaleId(QStringLiteral("text.Orders.CompletedOrders.DownloadExcel"));
     btnDownloadExcel->SetText(QStringLiteral("엑셀 다운로드"));
     btnDownloadExcel->setGeometry(kExcelWidth - 120, 4, 120, kExcelHeight - 8);

@@ -4,7 +4,9 @@
 
 #include "UComponentTypes.h"
 #include "UFendixScaling.h"
+#include "UStyleSetPalettes.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMouseEvent>
@@ -197,6 +199,14 @@ bool TFendixScrollBar::event(QEvent *AEvent)
     if (PassClickOn(this, AEvent))
         return true;
     return QScrollBar::event(AEvent);
+}
+
+void TFendixScrollBar::contextMenuEvent(QContextMenuEvent *AEvent)
+{
+    // The menu is made and run inside the platform's handler, as a window of its own that takes
+    // no colours from the bar; the watch is set once, at the bar's first menu.
+    SetStyleSetColoursOfOwnMenus(this);
+    QScrollBar::contextMenuEvent(AEvent);
 }
 
 void TFendixScrollBar::mousePressEvent(QMouseEvent *AEvent)

@@ -60,6 +60,8 @@ public:
 
 protected:
     bool event(QEvent *AEvent) override;
+    // The platform's menu of the bar (scroll here, top, bottom, ...), in the style set's colours.
+    void contextMenuEvent(QContextMenuEvent *AEvent) override;
     void mousePressEvent(QMouseEvent *AEvent) override;
     void paintEvent(QPaintEvent *AEvent) override;
 

@@ -6,8 +6,52 @@
 #include "UFendixPanels.h"
 #include "UFendixStyleApply.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
 #include <QPalette>
 #include <QWidget>
+
+namespace {
+
+// Watches the application's widgets while its owner lives: a menu made inside the owner takes
+// the style set's colours as it first shows.
+class TOwnMenuColours final : public QObject
+{
+public:
+    explicit TOwnMenuColours(QWidget *AOwner) : QObject(AOwner), FOwner(AOwner)
+    {
+        setObjectName(QLatin1String(kName));
+        qApp->installEventFilter(this);
+    }
+
+    static constexpr const char *kName = "OwnMenuColours";
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AEvent->type() != QEvent::Polish && AEvent->type() != QEvent::Show)
+            return false;
+        auto *menu = qobject_cast<QMenu *>(AWatched);
+        if (menu == nullptr || menu == FOwner || menu->property(kColoured).toBool())
+            return false;
+        for (const QWidget *owner = menu->parentWidget(); owner != nullptr;
+             owner = owner->parentWidget()) {
+            if (owner == FOwner) {
+                menu->setProperty(kColoured, true);
+                SetStyleSetColours(menu);
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr const char *kColoured = "styleSetColoured";
+    QWidget *FOwner;
+};
+
+} // namespace
 
 void SetStyleSetColours(QWidget *AWindow)
 {
@@ -56,4 +100,13 @@ void SetStyleSetColours(QWidget *AWindow)
     set(QPalette::Dark, dark ? ground.lighter(220) : ground.darker(160), ground);
     set(QPalette::Shadow, dark ? QColor(Qt::black) : ground.darker(200), ground);
     AWindow->setPalette(palette);
+    SetStyleSetColoursOfOwnMenus(AWindow);
+}
+
+void SetStyleSetColoursOfOwnMenus(QWidget *AOwner)
+{
+    if (AOwner->findChild<QObject *>(QLatin1String(TOwnMenuColours::kName),
+                                     Qt::FindDirectChildrenOnly)
+        == nullptr)
+        new TOwnMenuColours(AOwner);
 }

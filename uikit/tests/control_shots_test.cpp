@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QTest>
 
@@ -648,6 +649,45 @@ TEST_F(ControlShots, TheBarsOfListsAndTablesAreTheStyleSetsBars)
         check("suggestions", search->DropDownPanel()->DropDownScrollBar());
         check("table", table->VerticalBar());
         table->SetObjects(nullptr);
+    }
+}
+
+// A right press on a bar brings the platform's menu of the bar (scroll here, top, bottom, ...):
+// drawn in the style set's colours, not light in the dark set.
+TEST_F(ControlShots, TheMenuOfABarTakesTheStyleSetsColours)
+{
+    for (const QString &set : {QStringLiteral("default"), QStringLiteral("dark")}) {
+        SCOPED_TRACE(set.toStdString());
+        const bool dark = set == QLatin1String("dark");
+        Scope.Host.FStyleName = set;
+        TFendixFormBase::SetMainForm(nullptr);
+        TShotForm form(QSize(240, 320));
+        auto *bar = new TFendixScrollBar(Qt::Vertical, form.Back);
+        bar->SetStyleId(QStringLiteral("scrollbars"));
+        bar->SetMax(1000);
+        bar->SetPageSize(100);
+        bar->setGeometry(200, 10, 12, 300);
+        form.InitializeForm();
+        form.show();
+        QCoreApplication::processEvents();
+        // The menu runs modally: it is looked at from inside its run.
+        bool looked = false;
+        WhenShown<QMenu>(
+            [&](QMenu *AMenu) {
+                looked = true;
+                const QImage picture = AMenu->grab().toImage();
+                SaveShot(QStringLiteral("uikit"), QStringLiteral("bar_menu"), set, picture);
+                const QColor ground = picture.pixelColor(picture.width() / 2, picture.height() - 3);
+                EXPECT_EQ(ground.lightness() < 128, dark) << ground.name().toStdString();
+                EXPECT_EQ(AMenu->palette().color(QPalette::WindowText).lightness() < 128, !dark);
+                AMenu->close();
+            },
+            5000);
+        QTest::mouseClick(form.windowHandle(), Qt::RightButton, {},
+                          bar->mapTo(&form, bar->rect().center()));
+        for (int i = 0; i < 500 && !looked; ++i)
+            QTest::qWait(10);
+        EXPECT_TRUE(looked);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
 #include "UFrameCompletedOrderDetailMain.h"
+#include "UFrameNotificationParts.h"
 #include "UFrameOrderPaymentsInfo.h"
 #include "UFrmCannotReorder.h"
 #include "UFrmCreateReorder.h"
@@ -177,6 +178,37 @@ TEST_F(CompletedPage, AFinishedOrderShowsItsSectionsAndPaymentsAndThePopupListsT
     });
     ClickOn(payments->DetailButton());
     EXPECT_TRUE(listed);
+}
+
+// The page a balance history's delivery number opens (read-only) on an order whose read fails:
+// no skeleton is left standing; the page says what failed, and its retry shows the order.
+TEST_F(CompletedPage, AnOrderNotReadIsSaidAndItsRetryShowsIt)
+{
+    Session.SeedOrders(json::array({FinishedOrder(-30)}));
+    Session.Server().Control(
+        "fail", {{"status", 502}, {"operationName", "order"}, {"body", "bad gateway"}});
+    Page = TFrameCompletedOrderDetailMain::Attach(MainForm->Back, 0);
+    Page->RefreshOrder(kOrderId, true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Page->ReadFailedShown(); }, 10000))
+        << LogText().toStdString();
+    EXPECT_FALSE(Page->SkeletonShown());
+    EXPECT_FALSE(Page->ContentShown());
+    TFrameShowError *failed = Page->ReadFailedFrame();
+    EXPECT_EQ(failed->MessageLabel()->Text(), T("errors.orders.read-error"));
+    ASSERT_TRUE(failed->RetryButton()->isVisible());
+    EXPECT_TRUE(StandsWhole(MainForm.get(), failed->RetryButton()));
+
+    const int started = Page->ReadsStarted();
+    ClickOn(failed->RetryButton());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Page->ContentShown(); }, 10000))
+        << LogText().toStdString();
+    EXPECT_EQ(Page->ReadsStarted(), started + 1);
+    EXPECT_FALSE(Page->ReadFailedShown());
+    EXPECT_FALSE(Page->SkeletonShown());
+    EXPECT_EQ(Page->OrderId(), kOrderId);
+    // Still the read-only page the link opened.
+    EXPECT_TRUE(Page->ReadOnly());
+    EXPECT_FALSE(Page->ReorderButton()->isVisible());
 }
 
 TEST_F(CompletedPage, AReorderInsideThreeHoursAsksTheReasonAndSendsIt)
@@ -355,6 +387,15 @@ protected:
     void ShootAll(const QString &ASize)
     {
         const QString set = QString::fromLatin1(GetParam());
+        // The page saying its read failed, with its retry.
+        if (Page == nullptr)
+            Page = TFrameCompletedOrderDetailMain::Attach(MainForm->Back, 0);
+        Session.Server().Control(
+            "fail", {{"status", 502}, {"operationName", "order"}, {"body", "bad gateway"}});
+        Page->RefreshOrder(kOrderId, true);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Page->ReadFailedShown(); }, 10000));
+        ShootWindow(QStringLiteral("completed"), QStringLiteral("read_failed_") + ASize, set,
+                    MainForm.get());
         OpenPage();
         ShootWindow(QStringLiteral("completed"), QStringLiteral("page_") + ASize, set,
                     MainForm.get());

@@ -617,6 +617,23 @@ TEST_P(CompletedOrdersPictures, PagesSmallAndLarge)
         else
             EXPECT_GT(mean, 150);
     }
+    // The Excel download stands among the filter boxes in the set's colours: a dark button with
+    // a grey frame on the dark set (its white frame made it a light button there), the black
+    // frame on the light one.
+    {
+        TFendixButton *excel = Page->DownloadExcel()->DownloadButton();
+        ASSERT_TRUE(excel->isVisible());
+        const QImage button = excel->grab().toImage();
+        const QColor frame = button.pixelColor(button.width() / 2, 0);
+        const QColor ground = button.pixelColor(4, button.height() / 2);
+        if (set == QLatin1String("dark")) {
+            EXPECT_LT(frame.lightness(), 128) << frame.name().toStdString();
+            EXPECT_LT(ground.lightness(), 64) << ground.name().toStdString();
+        } else {
+            EXPECT_LT(frame.lightness(), 64) << frame.name().toStdString();
+            EXPECT_GT(ground.lightness(), 200) << ground.name().toStdString();
+        }
+    }
     ShootWindow(QStringLiteral("stores_sales"), QStringLiteral("completed_small"), set,
                 MainForm.get());
     EXPECT_EQ(CutTexts(MainForm.get()), std::vector<std::string>{});
