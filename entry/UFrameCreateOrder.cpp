@@ -27,6 +27,7 @@
 #include "UOrderLists.h"
 #include "UOrders.h"
 #include "UPredefinedOrderMemos.h"
+#include "UPressSettles.h"
 #include "USheetPrices.h"
 #include "USheetRules.h"
 #include "USheetWindows.h"
@@ -43,6 +44,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+
+#include <initializer_list>
 
 namespace {
 
@@ -228,11 +231,13 @@ void TFrameCreateOrder::ConnectControls()
     edtProductPrice->OnBeforePaste = [](QObject *, QString &AText, bool &) {
         AText = DigitsOf(AText);
     };
-    connect(panelMenuPrice, &TFendixControl::Clicked, this,
-            [this] { edtProductPrice->InnerEdit()->setFocus(Qt::MouseFocusReason); });
-    for (TFendixLabel *label : {lblTitleMenuPrice, lblTitleMenuPriceSingleCupDeposit})
-        connect(label, &TFendixLabel::Clicked, this,
+    // The panel drawn as the amount's box, and its titles, only bring the focus into it.
+    for (TFendixWidget *part : std::initializer_list<TFendixWidget *>{
+             panelMenuPrice, lblTitleMenuPrice, lblTitleMenuPriceSingleCupDeposit}) {
+        connect(part, &TFendixWidget::Clicked, this,
                 [this] { edtProductPrice->InnerEdit()->setFocus(Qt::MouseFocusReason); });
+        TPressSettle::PressFocuses(part, edtProductPrice->InnerEdit());
+    }
     connect(btnShowMenu, &TFendixControl::Clicked, this, [this] { MenuButtonPressed(); });
     connect(btnCard, &TFendixControl::Clicked, this,
             [this] { PaymentPressed(TSheetPayment::spCard); });

@@ -11,6 +11,7 @@
 #include "UGuiThreadCalls.h"
 #include "ULocales.h"
 #include "UNotices.h"
+#include "UPressSettles.h"
 #include "UWindowMessageQueue.h"
 
 #include <QCloseEvent>
@@ -191,11 +192,19 @@ void TFrmShowNotifications::SetActiveTabIndex(int AIndex)
 
 void TFrmShowNotifications::ShowOnly(QWidget *AFrame)
 {
+    const bool fromNotice = !FFrameShowNoticeDetail->isHidden();
+    const bool replaced = fromNotice || AFrame->isHidden();
     FFrameShowNoticeDetail->hide();
     panelMain->show();
     for (QWidget *frame : std::initializer_list<QWidget *>{
              FFrameShowNotices, FFrameShowStatusHistories, FFrameShowRiderMessages})
         frame->setVisible(frame == AFrame);
+    // What shows now came under the press that led here (back from a notice: the whole window;
+    // another tab: its list).
+    if (replaced && isVisible()) {
+        TPressSettle::Came(fromNotice ? panelMain : AFrame);
+        TPressSettle::CameUnderLastPress();
+    }
 }
 
 void TFrmShowNotifications::TabChanged()
@@ -238,6 +247,10 @@ void TFrmShowNotifications::ShowNoticeDetail(const TNoticeDetailArgs &AArgs)
     FFrameShowNoticeDetail->show();
     FFrameShowNoticeDetail->raise();
     FFrameShowNoticeDetail->RefreshContent(AArgs);
+    // The notice's page replaced the list under the press that opened it: the second press of a
+    // double press on a row lands on the notice's text, and selects nothing there.
+    if (isVisible())
+        TPressSettle::Came(FFrameShowNoticeDetail);
 }
 
 void TFrmShowNotifications::SetNoticeRead(int ANoticeId)

@@ -641,6 +641,13 @@ void TFrmStatusMessage::MoveBadge()
     TFrmAdditionalStatusMessage::MoveFrame(onScreen.x() + onScreen.width(), onScreen.y());
 }
 
+QRect TFrmStatusMessage::RestRect() const
+{
+    const int top = FSlide.FormBottom() - FSlide.Rise();
+    const QWidget *main = parentWidget();
+    return {FLeft, main ? main->mapFromGlobal(QPoint(0, top)).y() : top, width(), height()};
+}
+
 void TFrmStatusMessage::PlaceAt(int ATop)
 {
     // The slide counts on the screen; the strip stands in the main window. As much of it shows

@@ -158,6 +158,8 @@ public:
     [[nodiscard]] bool TakesPresses() const { return FPresses.Taken(); }
     // Where it stands on the screen.
     [[nodiscard]] QRect ScreenRect() const { return {mapToGlobal(QPoint(0, 0)), size()}; }
+    // Where it stands once risen, in its main window (also while it rises).
+    [[nodiscard]] QRect RestRect() const;
     [[nodiscard]] TFendixLabel *Title() const { return lblTitle; }
     [[nodiscard]] TFendixLabel *Message() const { return lblMessage; }
     [[nodiscard]] TFendixLabel *BottomMessage() const { return lblBottomMsg; }

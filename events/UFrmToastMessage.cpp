@@ -4,6 +4,7 @@
 #include "UFendixKitHost.h"
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
+#include "UFrmStatusMessage.h"
 #include "UNotificationIcons.h"
 #include "UPressSettles.h"
 
@@ -43,6 +44,20 @@ TPopupBackForm *DimmingOver(const QWidget *AWindow, const QWidget *AExcept)
         }
     }
     return dimming;
+}
+
+// The status strip standing in AHost (risen or rising), which a toast there keeps clear of;
+// else null.
+TFrmStatusMessage *StripIn(const QWidget *AHost)
+{
+    TFrmStatusMessage *strip = TFrmStatusMessage::Instance();
+    if (strip == nullptr || strip->parentWidget() != AHost || strip->isHidden())
+        return nullptr;
+    const TFrmStatusMessage::TPhase phase = strip->Phase();
+    return phase == TFrmStatusMessage::TPhase::SlidingIn
+                   || phase == TFrmStatusMessage::TPhase::Shown
+               ? strip
+               : nullptr;
 }
 
 // Where a toast docked to AWindow stands: in the dimming of a popup open over it, or, for a
@@ -147,7 +162,11 @@ void TFrmToastMessage::ShowToast(QWidget *AParentForm, const QString &AMessage, 
     toast->StandIn(host);
     TNotificationSlide &slide = toast->FSlide;
     slide.DockInside(host);
-    slide.SetRise(toast->FHeight);
+    // Over the status strip standing at the foot of the window, whose close it never covers.
+    const TFrmStatusMessage *strip = StripIn(host);
+    const int overStrip =
+        strip != nullptr ? std::max(0, host->height() - strip->RestRect().top()) : 0;
+    slide.SetRise(toast->FHeight + overStrip);
     // Without slides the toast stands at this call's opacity.
     if (TNotificationSlide::LowPerformance())
         slide.SetMaxAlpha(AMaxAlpha);
@@ -158,6 +177,7 @@ void TFrmToastMessage::ShowToast(QWidget *AParentForm, const QString &AMessage, 
     toast->FPresses.SettleFor(TPressSettle::kPressSettleMs);
     toast->show();
     RaiseNotice(toast);
+    toast->StandBeneathTheStrip();
 }
 
 void TFrmToastMessage::HideToast()
@@ -221,8 +241,16 @@ void TFrmToastMessage::LeaveDimming()
     StandIn(ToastHost(beneath->window(), dimming));
     // No popup hides part of it any more.
     LayOutText();
-    if (!isHidden())
+    if (!isHidden()) {
         RaiseNotice(this);
+        StandBeneathTheStrip();
+    }
+}
+
+void TFrmToastMessage::StandBeneathTheStrip()
+{
+    if (QWidget *strip = StripIn(parentWidget()))
+        stackUnder(strip);
 }
 
 void TFrmToastMessage::showEvent(QShowEvent *AEvent)

@@ -25,7 +25,9 @@ enum class TToastType { totInfo, totWarning };
 // is a popup itself, it stands in that popup's dimming at the bottom edge of the window the popup
 // dims: above the dimmed page, where it reads, and beneath the popup, whose controls it never
 // covers; its text keeps to the part of its strip the popup leaves free. When that popup goes,
-// the toast stays where it stands, in the window beneath. For its first
+// the toast stays where it stands, in the window beneath. Where the status strip stands at the
+// foot of the window (TFrmStatusMessage), a toast that comes rises above it, and stands beneath
+// it: the strip's close button always shows and takes presses. For its first
 // TPressSettle::kPressSettleMs a press on it goes to what lies beneath (it was aimed there); once
 // it stood, a press on it is its own (a click on its text sends it away). As it goes, a press on
 // the place where it stood does nothing, while it sinks and for TPressSettle::kPressSettleMs after:
@@ -88,6 +90,8 @@ private:
     void StandIn(QWidget *AHost);
     // The popup whose dimming it stands in goes: it stands on, where it is, in the window beneath.
     void LeaveDimming();
+    // The status strip standing in its host stands above it: the strip's close always shows.
+    void StandBeneathTheStrip();
     // ATop: in its host, as the slide counts.
     void PlaceAt(int ATop);
     void LayOutText();

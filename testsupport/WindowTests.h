@@ -457,6 +457,8 @@ public:
     explicit TDoublePress(QPoint AGlobal);
     void First();
     void Second();
+    // The screen point it presses.
+    [[nodiscard]] QPoint At() const { return FAt; }
 
 private:
     void Click(ulong AAt) const;

@@ -17,6 +17,7 @@
 #include "UFendixLabels.h"
 #include "UFendixPanels.h"
 #include "UFendixScaling.h"
+#include "UFendixTableViews.h"
 #include "UFrameNotificationParts.h"
 #include "UFrameShowNotices.h"
 #include "UFrameShowRiderMessages.h"
@@ -41,6 +42,8 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -210,6 +213,60 @@ TEST_F(NoticesOnStandIn, TheCloseNeverTellsAnOlderNoticeThanTheServerHas)
             sent.push_back(variables["data"]["lastNoticeId"].get<int>());
         EXPECT_EQ(sent, c.Sent);
     }
+}
+
+// A row opened with a double press, as quick staff open one: the first press opens the notice's
+// page over the list, and the second lands on the notice's text as it came, where it selects
+// nothing (it was aimed at the row).
+TEST_F(NoticesOnStandIn, ADoublePressOnARowOpensTheNoticeAndSelectsNothingInIt)
+{
+    std::vector<std::string> seen;
+    Kit.Clock.Driver.SetJumpToEnd(true);
+    WhenShown<TFrmShowNotifications>([&](TFrmShowNotifications *AWindow) {
+        if (!ProcessEventsUntil(
+                [AWindow] {
+                    return !AWindow->NoticesFrame()->IsLoading()
+                           && AWindow->NoticesFrame()->RowCount() > 0;
+                },
+                60000)) {
+            seen.push_back("no notices");
+            AWindow->SetModalResult(ModalResults::mrCancel);
+            return;
+        }
+        // A row where the notice's text shows once it opens.
+        TFendixTableView *table = AWindow->NoticesFrame()->Table();
+        const QWidget *body = AWindow->DetailFrame()->Browser();
+        const QRect text(body->mapToGlobal(QPoint(0, 0)), body->size());
+        std::optional<QPoint> at;
+        for (int y = 0; y < table->height() && !at; y += 4) {
+            const QPoint point = table->mapToGlobal(QPoint(table->width() / 4, y));
+            if (table->GetHitTestInfo(table->width() / 4, y).Region == THitRegion::hrtCell
+                && text.contains(point))
+                at = point;
+        }
+        if (!at) {
+            seen.push_back("no row over the notice's text");
+            AWindow->SetModalResult(ModalResults::mrCancel);
+            return;
+        }
+        TDoublePress press(*at);
+        press.First();
+        if (!ProcessEventsUntil(
+                [AWindow] {
+                    return AWindow->IsDetailShown() && AWindow->DetailFrame()->IsContentShown()
+                           && !AWindow->DetailFrame()->IsReading();
+                },
+                10000))
+            seen.push_back("the notice did not open");
+        press.Second();
+        ProcessEventsFor(50);
+        const QString selected = AWindow->DetailFrame()->Browser()->textCursor().selectedText();
+        if (!selected.isEmpty())
+            seen.push_back("selected: " + selected.toStdString());
+        AWindow->SetModalResult(ModalResults::mrCancel);
+    });
+    TFrmShowNotifications::Execute(&Main, nullptr, nullptr);
+    EXPECT_EQ(seen, std::vector<std::string>{});
 }
 
 // A failed first page shows the error with its retry; the retry reads page one again.

@@ -567,6 +567,55 @@ TEST_F(NotificationWindows, TheStatusPopupStandsInsideTheMainWindow)
     }
 }
 
+// The status strip's "닫기" always shows and takes presses beside a toast: a toast that comes
+// while the strip stands rises above the strip and reads whole; a strip that comes while a toast
+// stands stands above it. On the screen as the program draws it (SaveShot, xcb under Xvfb for the
+// real window system).
+TEST_F(NotificationWindows, AToastNeverCoversTheStripsClose)
+{
+    for (const bool toastFirst : {false, true}) {
+        SCOPED_TRACE(toastFirst ? "the toast first" : "the strip first");
+        TDeliveryStatusModalQueueHandler queue;
+        const auto toast = [this] {
+            TFrmToastMessage::ShowToast(&Main, QStringLiteral("주문을 접수했습니다."),
+                                        TToastType::totInfo);
+        };
+        if (toastFirst)
+            toast();
+        else
+            queue.Enqueue(PopupFor(81, TSoundEffectType::sftOrderCreated));
+        Kit.Clock.Step(20, 20);
+        if (toastFirst)
+            queue.Enqueue(PopupFor(81, TSoundEffectType::sftOrderCreated));
+        else
+            toast();
+        Kit.Clock.Step(20, 20);
+        TFrmStatusMessage *strip = TFrmStatusMessage::Instance();
+        TFrmToastMessage *shown = TFrmToastMessage::Instance();
+        ASSERT_NE(strip, nullptr);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(strip->Phase(), TFrmStatusMessage::TPhase::Shown);
+        ASSERT_EQ(shown->Phase(), TFrmToastMessage::TPhase::Shown);
+        // Both stood their first moments: their presses are their own.
+        Due.Advance(TPressSettle::kPressSettleMs);
+        SaveShot(QStringLiteral("events"),
+                 toastFirst ? QStringLiteral("toast_then_strip")
+                            : QStringLiteral("strip_then_toast"),
+                 Kit.Set(), ScreenPictureOf(&Main));
+        EXPECT_TRUE(StandsWhole(&Main, strip->CloseButton()));
+        if (!toastFirst) {
+            EXPECT_FALSE(shown->geometry().intersects(strip->geometry()));
+            EXPECT_TRUE(StandsWhole(&Main, shown->Label()));
+        }
+        // A press on its close sends the strip away.
+        TFendixButton *close = strip->CloseButton();
+        ClickWindowAt(Main.windowHandle(), close->mapTo(&Main, close->rect().center()));
+        EXPECT_EQ(strip->Phase(), TFrmStatusMessage::TPhase::SlidingOut);
+        LetThePopupGo();
+        TFrmToastMessage::FreeToast();
+    }
+}
+
 // The main window minimised while a status popup shows and shown again (staff back at the
 // counter): the popup stands as it was, with its texts and its order, and a click on it opens that
 // order.

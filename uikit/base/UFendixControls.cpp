@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -72,6 +73,11 @@ bool TFendixWidget::event(QEvent *AEvent)
         break;
     }
     return QWidget::event(AEvent);
+}
+
+bool TFendixWidget::IsClickHeard() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&TFendixWidget::Clicked));
 }
 
 bool TFendixWidget::GiveClickFocus(QWidget *ATarget)

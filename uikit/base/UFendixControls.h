@@ -73,6 +73,8 @@ public:
 
     // Adopts the scale of the parent now (done on parenting and before the first show).
     virtual void AdoptParentScale() = 0;
+    // Someone listens to its clicks (Clicked is connected): a click on it does something.
+    [[nodiscard]] bool IsClickHeard() const;
 
 signals:
     void Clicked();

@@ -1,15 +1,71 @@
 #include "UPressSettles.h"
 
 #include "UAnimationDriver.h"
+#include "UFendixControls.h"
+#include "UFendixKitInterfaces.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QStyleHints>
+#include <QTextEdit>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+
+namespace {
+
+// The part a press on it puts the focus into (PressFocuses).
+constexpr char kPressFocusesProperty[] = "pressFocusesInput";
+
+// A text input that takes what is typed: a line edit, a plain or rich text edit, not read-only,
+// enabled and shown. A press on one places the caret and brings the focus in, nothing more (a
+// spin box is none: its arrows step its value).
+bool TakesTyping(const QWidget *AWidget)
+{
+    if (AWidget == nullptr || !AWidget->isEnabled() || !AWidget->isVisible())
+        return false;
+    if (const auto *line = qobject_cast<const QLineEdit *>(AWidget))
+        return !line->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(AWidget))
+        return !plain->isReadOnly();
+    if (const auto *rich = qobject_cast<const QTextEdit *>(AWidget))
+        return !rich->isReadOnly();
+    return false;
+}
+
+// The widget the keys go to holds typing: a text input, or a spin box.
+bool HoldsTyping(const QWidget *AWidget)
+{
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(AWidget))
+        return !spin->isReadOnly();
+    return TakesTyping(AWidget);
+}
+
+// The widget of AWindow (a window of the program) that a press at the screen point AGlobal
+// reaches first: the deepest child there that takes the pointer, or the window's own widget.
+QWidget *WidgetAt(const QWindow *AWindow, const QPoint &AGlobal)
+{
+    // An open menu or list of the platform takes every press itself.
+    if (QApplication::activePopupWidget() != nullptr)
+        return nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() != AWindow)
+            continue;
+        QWidget *child = top->childAt(top->mapFromGlobal(AGlobal));
+        return child != nullptr ? child : top;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 TPressSettle::TPressSettle()
 {
@@ -27,7 +83,36 @@ TPressSettle &TPressSettle::Instance()
 
 void TPressSettle::Install()
 {
-    Instance();
+    // Made now, its filter on the application from here on.
+    const TPressSettle &made = Instance();
+    Q_UNUSED(made);
+}
+
+void TPressSettle::PressFocuses(QWidget *APart, QWidget *AInput)
+{
+    if (APart != nullptr)
+        APart->setProperty(kPressFocusesProperty, QVariant::fromValue(QPointer<QWidget>(AInput)));
+}
+
+QWidget *TPressSettle::InputFocusedOnlyBy(QWidget *AWidget)
+{
+    if (AWidget == nullptr)
+        return nullptr;
+    // A text edit takes its presses on its view.
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(AWidget->parentWidget());
+        area != nullptr && area->viewport() == AWidget)
+        AWidget = area;
+    QWidget *input = AWidget;
+    if (!TakesTyping(input))
+        input = AWidget->property(kPressFocusesProperty).value<QPointer<QWidget>>().data();
+    if (!TakesTyping(input))
+        return nullptr;
+    // The kit's box around the input: a click that someone hears does more than bring the focus.
+    if (const auto *inner = dynamic_cast<const IFendixInnerPart *>(input))
+        if (const auto *box = qobject_cast<const TFendixWidget *>(inner->OuterControl());
+            box != nullptr && box->IsClickHeard())
+            return nullptr;
+    return input;
 }
 
 void TPressSettle::Came(const QWidget *AWidget)
@@ -37,6 +122,16 @@ void TPressSettle::Came(const QWidget *AWidget)
 }
 
 void TPressSettle::Came(const QRegion &AGlobal, const QWidget *AIn)
+{
+    Note(AGlobal, AIn, false);
+}
+
+void TPressSettle::Went(const QRegion &AGlobal, const QWidget *AIn)
+{
+    Note(AGlobal, AIn, true);
+}
+
+void TPressSettle::Note(const QRegion &AGlobal, const QWidget *AIn, bool AWent)
 {
     if (AGlobal.isEmpty())
         return;
@@ -48,6 +143,7 @@ void TPressSettle::Came(const QRegion &AGlobal, const QWidget *AIn)
     came.Window = AIn ? AIn->window()->windowHandle() : nullptr;
     came.AnyWindow = came.Window.isNull();
     came.AtMs = now;
+    came.Went = AWent;
     settle.FCame.push_back(std::move(came));
     // What the pointer stands over changed: the hover look goes with it.
     if (AIn)
@@ -62,6 +158,19 @@ void TPressSettle::CameUnderLastPress()
     const QStyleHints *hints = QGuiApplication::styleHints();
     const int reach = std::max(hints->mouseDoubleClickDistance(), hints->touchDoubleTapDistance());
     Came(QRegion(QRect(*at - QPoint(reach, reach), QSize(2 * reach + 1, 2 * reach + 1))), nullptr);
+}
+
+bool TPressSettle::DoublesLastPress(const QMouseEvent &AEvent) const
+{
+    if (!FLastPressAt || AEvent.button() != FLastPressButton
+        || AEvent.timestamp() < FLastPressStamp)
+        return false;
+    const QStyleHints *hints = QGuiApplication::styleHints();
+    const int reach = std::max(hints->mouseDoubleClickDistance(), hints->touchDoubleTapDistance());
+    const QPoint moved = AEvent.globalPosition().toPoint() - *FLastPressAt;
+    return AEvent.timestamp() - FLastPressStamp
+               < static_cast<quint64>(hints->mouseDoubleClickInterval())
+           && std::abs(moved.x()) <= reach && std::abs(moved.y()) <= reach;
 }
 
 void TPressSettle::DropSettled(qint64 ANowMs)
@@ -82,6 +191,14 @@ bool TPressSettle::IsSettledIn(const QPoint &AGlobal, const QWindow *AWindow)
     DropSettled(TAnimationDriver::Instance().NowMs());
     return std::none_of(FCame.begin(), FCame.end(), [&](const TCame &C) {
         return (C.AnyWindow || !AWindow || C.Window == AWindow) && C.Where.contains(AGlobal);
+    });
+}
+
+bool TPressSettle::NoticeWentFrom(const QPoint &AGlobal, const QWindow *AWindow) const
+{
+    return std::any_of(FCame.begin(), FCame.end(), [&](const TCame &C) {
+        return C.Went && (C.AnyWindow || !AWindow || C.Window == AWindow)
+               && C.Where.contains(AGlobal);
     });
 }
 
@@ -143,17 +260,35 @@ bool TPressSettle::eventFilter(QObject *AWatched, QEvent *AEvent)
     FPointerWindow = window;
     FPointerAt = event->globalPosition().toPoint();
     switch (type) {
-    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonPress: {
+        const bool doubles = DoublesLastPress(*event);
         FLastPressAt = FPointerAt;
+        FLastPressButton = event->button();
+        FLastPressStamp = event->timestamp();
         // Each press is judged afresh (a release never seen leaves nothing behind).
         if (!IsSettledIn(FPointerAt, window)) {
+            // The second of a double press went where its first went, and the typing stays
+            // where the first left it.
+            if (!doubles) {
+                if (!NoticeWentFrom(FPointerAt, window)
+                    && InputFocusedOnlyBy(WidgetAt(window, FPointerAt)) != nullptr) {
+                    FSwallowed &= ~event->button();
+                    break;
+                }
+                // Aimed at what stood here before: the keys typed next are not the box's that
+                // holds the typing now.
+                if (QWidget *typing = QApplication::focusWidget(); HoldsTyping(typing))
+                    typing->clearFocus();
+            }
             FSwallowed |= event->button();
             return true;
         }
         FSwallowed &= ~event->button();
         break;
+    }
     case QEvent::MouseButtonDblClick:
-        // Comes after the press it doubles, and goes where that press went.
+        // Comes after the press it doubles, and goes where that press went; where something came
+        // just now it selects nothing (a press that only brought the focus in counted alone).
         if (FSwallowed.testFlag(event->button()) || !IsSettledIn(FPointerAt, window)) {
             FSwallowed |= event->button();
             return true;

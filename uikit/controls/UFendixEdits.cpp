@@ -6,6 +6,7 @@
 #include "UFendixPaint.h"
 #include "UGuiThreadCalls.h"
 #include "ULifetimes.h"
+#include "UPressSettles.h"
 #include "UStyleSetPalettes.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 
+#include <initializer_list>
 #include <memory>
 
 class TFendixEdit::TPasswordCharStyle final : public QProxyStyle
@@ -197,6 +199,10 @@ TFendixEdit::TFendixEdit(QWidget *AParent) : TFendixAnimationControl(AParent)
     connect(FHintLabel, &TFendixLabel::Clicked, this, [this] { Click(); });
 
     MakeInnerParts();
+    // A press on the box, its title or its hint only brings the focus into the input.
+    for (QWidget *part :
+         std::initializer_list<QWidget *>{this, FTitleLabel.data(), FHintLabel.data()})
+        TPressSettle::PressFocuses(part, FEdit);
 
     FColorsPlaceholder.Assign(ColorsObject());
     ColorsObject().OnColorChanged = [this](TColorSet *ASet, TColorStatusType AStatus,

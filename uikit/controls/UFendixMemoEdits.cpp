@@ -2,6 +2,7 @@
 
 #include "UFendixLabels.h"
 #include "ULifetimes.h"
+#include "UPressSettles.h"
 #include "UStyleSetPalettes.h"
 
 #include <QContextMenuEvent>
@@ -15,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <initializer_list>
 #include <memory>
 
 // ---------------------------------------------------------------------------------------------
@@ -88,6 +90,10 @@ TFendixMemoEdit::TFendixMemoEdit(QWidget *AParent) : TFendixDropDownControl(APar
 {
     AnimationSettings().Enabled = false;
     MakeInnerParts();
+    // A press on the box, its title or its hint only brings the focus into the memo.
+    for (QWidget *part :
+         std::initializer_list<QWidget *>{this, TitleLabelControl(), HintLabelControl()})
+        TPressSettle::PressFocuses(part, FEdit);
     ColorsObject().OnColorChanged = [this](TColorSet *, TColorStatusType, const QColor &) {
         UpdateLabels();
     };

@@ -1071,9 +1071,9 @@ void NoticeLeaves(const QWidget *AHost, const QRect &AInHost)
         else if (IsOpenListInside(widget))
             place -= QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
     }
-    TPressSettle::Came(place, AHost);
+    TPressSettle::Went(place, AHost);
     for (const QWidget *dimming : dimmings)
-        TPressSettle::Came(place, dimming);
+        TPressSettle::Went(place, dimming);
 }
 
 void RaiseWithItsWindows(QWidget *AWindow)
