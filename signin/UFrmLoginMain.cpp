@@ -17,6 +17,7 @@
 #include "UGuiThreadCalls.h"
 #include "ULocales.h"
 #include "UPageFirstStart.h"
+#include "UPressSettles.h"
 #include "USignInControls.h"
 #include "USystemUtils.h"
 
@@ -171,6 +172,23 @@ void TFrmLoginMain::HideFrames()
             frame->hide();
 }
 
+void TFrmLoginMain::ShowFrame(QWidget *AFrame)
+{
+    const bool replaced = FFrameShown != nullptr && FFrameShown != AFrame;
+    FFrameShown = AFrame;
+    AFrame->show();
+    // Another frame came where the one a press left stood: a press on it now (the second of a
+    // double press on the link or button that led here) was aimed at the frame before. The
+    // close cross stood there all along.
+    if (replaced && isVisible()) {
+        const auto onScreen = [](const QWidget *AWidget) {
+            return QRegion(QRect(AWidget->mapToGlobal(QPoint(0, 0)), AWidget->size()));
+        };
+        TPressSettle::Came(onScreen(AFrame) - onScreen(btnClose), this);
+        TPressSettle::CameUnderLastPress();
+    }
+}
+
 void TFrmLoginMain::FirstFrame()
 {
     switch (FLoginType) {
@@ -193,21 +211,21 @@ void TFrmLoginMain::ShowLogin()
 {
     HideFrames();
     FFrameLogin->ClearFrame();
-    FFrameLogin->show();
+    ShowFrame(FFrameLogin);
 }
 
 void TFrmLoginMain::ShowChangeExpiredPassword()
 {
     HideFrames();
     FFrameChangeExpiredPassword->Clear();
-    FFrameChangeExpiredPassword->show();
+    ShowFrame(FFrameChangeExpiredPassword);
 }
 
 void TFrmLoginMain::ShowPassword01(bool AShowLoginId)
 {
     HideFrames();
     FFramePassword01->Clear(AShowLoginId ? FFrameLogin->edtLoginId->Text() : QString());
-    FFramePassword01->show();
+    ShowFrame(FFramePassword01);
     FocusBox(FFramePassword01->edtLoginId);
 }
 
@@ -215,7 +233,7 @@ void TFrmLoginMain::ShowPassword02()
 {
     HideFrames();
     FFramePassword02->Clear();
-    FFramePassword02->show();
+    ShowFrame(FFramePassword02);
     FocusBox(FFramePassword02->edtNewPassword);
 }
 
@@ -223,7 +241,7 @@ void TFrmLoginMain::ShowLoginId01()
 {
     HideFrames();
     FFrameLoginId01->Clear();
-    FFrameLoginId01->show();
+    ShowFrame(FFrameLoginId01);
     FocusBox(FFrameLoginId01->edtUserName);
     FFrameLoginId01->RefreshInfo(FForgotLoginIds.get());
 }
@@ -232,7 +250,7 @@ void TFrmLoginMain::ShowLoginId02(const QString &AUserPhone, const QString &AUse
 {
     HideFrames();
     FFrameLoginId02->Reset();
-    FFrameLoginId02->show();
+    ShowFrame(FFrameLoginId02);
     FFrameLoginId02->RefreshInfo(FForgotLoginIds.get(), AUserPhone, AUserName);
 }
 

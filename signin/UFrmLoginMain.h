@@ -83,6 +83,8 @@ private:
     void CreateFrames();
     void FirstFrame();
     void HideFrames();
+    // Shows AFrame, the others hidden; when it replaced another frame, it came just now.
+    void ShowFrame(QWidget *AFrame);
     [[nodiscard]] QString VersionText() const;
 
     TLoginType FLoginType;
@@ -95,6 +97,8 @@ private:
     TFrameForgotLoginId01 *FFrameLoginId01 = nullptr;
     TFrameForgotLoginId02 *FFrameLoginId02 = nullptr;
     TFrameChangeExpiredPassword *FFrameChangeExpiredPassword = nullptr;
+    // The frame shown last (one of the six above), none before the first.
+    QWidget *FFrameShown = nullptr;
     bool FFirstShowDone = false;
     int FToastDelayMs = 150;
     int FFocusDelayMs = 100;

@@ -12,11 +12,14 @@
 #include "UFendixPanels.h"
 #include "UFendixScreens.h"
 #include "UFendixStyles.h"
+#include "UFrameForgotLoginId.h"
+#include "UFrameForgotPassword.h"
 #include "UFrameLogin.h"
 #include "UFrmLoginMain.h"
 #include "UFrmShowTerms.h"
 #include "ULocales.h"
 #include "ULoginErrors.h"
+#include "UPressSettles.h"
 #include "UUsers.h"
 
 #include <QApplication>
@@ -26,8 +29,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -551,5 +557,134 @@ TEST_F(SignInTest, TheBoxFocusedAtTheStartShowsItsTitle)
         TFendixFormBase::SetMainForm(nullptr);
     }
 }
+
+// The widgets of the program that a press from the window system reached, in order.
+class TPressProbe final : public QObject
+{
+public:
+    TPressProbe() { qApp->installEventFilter(this); }
+    ~TPressProbe() override { qApp->removeEventFilter(this); }
+    std::vector<std::string> Reached;
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if ((AEvent->type() == QEvent::MouseButtonPress
+             || AEvent->type() == QEvent::MouseButtonDblClick)
+            && AWatched->isWidgetType() && AEvent->spontaneous())
+            Reached.push_back(std::string(AWatched->metaObject()->className()) + " "
+                              + AWatched->objectName().toStdString());
+        return false;
+    }
+};
+
+// A link of the login window that swaps its frame, from the frame it stands on.
+enum class TFrameSwap { fsFindIdLink, fsFindPasswordLink, fsFindIdsBack, fsFindPasswordsBack };
+
+struct TFrameSwapCase
+{
+    const char *Name;
+    TFrameSwap Swap;
+    // A deliberate press once the new frame stood its moment, instead of the double press.
+    bool OnceItStood = false;
+};
+
+void PrintTo(const TFrameSwapCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class FrameSwappingDoublePress : public SignInTest,
+                                 public ::testing::WithParamInterface<TFrameSwapCase>
+{
+protected:
+    // Shows the frame the case's link stands on and gives the link and the frame it leads to.
+    static std::pair<QWidget *, QWidget *> Open(TFrmLoginMain &AWindow, TFrameSwap ASwap)
+    {
+        switch (ASwap) {
+        case TFrameSwap::fsFindIdLink:
+            return {AWindow.FrameLogin()->linkForgotLoginId, AWindow.FrameLoginId01()};
+        case TFrameSwap::fsFindPasswordLink:
+            return {AWindow.FrameLogin()->linkForgotPassword, AWindow.FramePassword01()};
+        case TFrameSwap::fsFindIdsBack:
+            AWindow.ShowLoginId01();
+            return {AWindow.FrameLoginId01()->linkLogin, AWindow.FrameLogin()};
+        case TFrameSwap::fsFindPasswordsBack:
+            AWindow.ShowPassword01(false);
+            return {AWindow.FramePassword01()->linkLogin, AWindow.FrameLogin()};
+        }
+        return {};
+    }
+
+    // The screen point of AControl nearest its centre where a link of AFrame (hidden still)
+    // stands: there, a press on the frame that comes lands on one of its links.
+    static std::optional<QPoint> OverALinkOf(const QWidget *AControl, const QWidget *AFrame)
+    {
+        std::optional<QPoint> best;
+        const QPoint centre = AControl->rect().center();
+        for (int y = 0; y < AControl->height(); ++y)
+            for (int x = 0; x < AControl->width(); ++x) {
+                const QPoint at = AControl->mapToGlobal(QPoint(x, y));
+                if (qobject_cast<TFendixLinkLabel *>(AFrame->childAt(AFrame->mapFromGlobal(at)))
+                    && (!best
+                        || (QPoint(x, y) - centre).manhattanLength()
+                               < (AControl->mapFromGlobal(*best) - centre).manhattanLength()))
+                    best = at;
+            }
+        return best;
+    }
+};
+
+// The second press of a double press on a link that swapped the frame was aimed at the frame
+// before: it reaches nothing of the frame that came, not even the link of it under the press,
+// and the frame stays. Once the frame stood its moment, a press on that link counts.
+TEST_P(FrameSwappingDoublePress, TheSecondPressReachesNothingOfTheFrameThatCame)
+{
+    TFrmLoginMain *window = OpenLoginWindow();
+    // The kit's clock stands from here on: the second press comes a moment after the first.
+    TManualAnimationClock kit;
+    kit.Driver.SetJumpToEnd(true);
+    const std::pair<QWidget *, QWidget *> swap = Open(*window, GetParam().Swap);
+    QWidget *control = swap.first;
+    QWidget *next = swap.second;
+    ASSERT_TRUE(control != nullptr && next != nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return control->isVisible(); }));
+    const std::optional<QPoint> at = OverALinkOf(control, next);
+    ASSERT_TRUE(at.has_value()) << "a link of the next frame stands under the control";
+    TDoublePress press(*at);
+    press.First();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return next->isVisible(); }));
+
+    TPressProbe probe;
+    if (GetParam().OnceItStood) {
+        kit.Step(TPressSettle::kPressSettleMs);
+        QWindow *on = WindowOnTopAt(press.At());
+        ASSERT_NE(on, nullptr);
+        PressWindowAtOnce(on, press.At());
+        ReleaseWindowAt(on, press.At());
+        ProcessEventsFor(100);
+        EXPECT_NE(probe.Reached, std::vector<std::string>{});
+        // The link under it took the window to another frame.
+        EXPECT_FALSE(next->isVisible());
+        return;
+    }
+    press.Second();
+    ProcessEventsFor(100);
+    EXPECT_EQ(probe.Reached, std::vector<std::string>{});
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_EQ(window->ModalResult(), ModalResults::mrNone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoginWindow, FrameSwappingDoublePress,
+    ::testing::Values(TFrameSwapCase{"TheFindIdLink", TFrameSwap::fsFindIdLink},
+                      TFrameSwapCase{"TheFindPasswordLink", TFrameSwap::fsFindPasswordLink},
+                      TFrameSwapCase{"TheFindIdsBack", TFrameSwap::fsFindIdsBack},
+                      TFrameSwapCase{"TheFindPasswordsBack", TFrameSwap::fsFindPasswordsBack},
+                      TFrameSwapCase{"TheFindIdLinkThenAPressOnceItStood", TFrameSwap::fsFindIdLink,
+                                     true},
+                      TFrameSwapCase{"TheFindPasswordsBackThenAPressOnceItStood",
+                                     TFrameSwap::fsFindPasswordsBack, true}),
+    [](const ::testing::TestParamInfo<TFrameSwapCase> &AInfo) { return AInfo.param.Name; });
 
 } // namespace
