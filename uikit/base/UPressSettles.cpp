@@ -27,7 +27,7 @@ TPressSettle &TPressSettle::Instance()
 
 void TPressSettle::Install()
 {
-    Instance();
+    (void)Instance();
 }
 
 void TPressSettle::Came(const QWidget *AWidget)
