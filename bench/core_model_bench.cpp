@@ -224,11 +224,15 @@ std::string MakeBoardReply(int AOrders)
     const std::int64_t base = 1706079909000;
     for (int i = 0; i < AOrders; ++i) {
         const std::int64_t at = base + static_cast<std::int64_t>((i * 7919) % 86400) * 1000;
+        // Appended, not "Q" + std::to_string(...): GCC's Release build reads the short string's
+        // insert at its front as a copy of unbounded size (-Wstringop-overflow).
+        std::string agencyOrderId = "Q";
+        agencyOrderId += std::to_string(900000 + i);
         json order = {
             {"orderId", 202401240000.0 + i},
             {"storeId", 1001},
             {"orderAgencyId", "qorvan"},
-            {"orderAgencyOrderId", "Q" + std::to_string(900000 + i)},
+            {"orderAgencyOrderId", agencyOrderId},
             {"status", statuses[i % 4]},
             {"orderType", "FOR_DELIVERY"},
             {"serveType", "DELIVERY"},

@@ -117,11 +117,17 @@ json Order(int AIndex, std::int64_t ABase)
                                                            "PICKUP_FINISHED", "ARRIVED"};
     const std::int64_t at = ABase - static_cast<std::int64_t>((AIndex * 7919) % 180) * kMinute;
     const double orderId = 5000000.0 + AIndex;
+    // Appended, not "B" + std::to_string(...): GCC's Release build reads the short string's
+    // insert at its front as a copy of unbounded size (-Wstringop-overflow).
+    std::string agencyOrderId = "B";
+    agencyOrderId += std::to_string(900000 + AIndex);
+    std::string dailyOrderId = "A";
+    dailyOrderId += std::to_string(AIndex % 100);
     json order = {
         {"orderId", orderId},
         {"orderAgencyId", channels[AIndex % 4]},
-        {"orderAgencyOrderId", "B" + std::to_string(900000 + AIndex)},
-        {"orderAgencyDailyOrderId", "A" + std::to_string(AIndex % 100)},
+        {"orderAgencyOrderId", agencyOrderId},
+        {"orderAgencyDailyOrderId", dailyOrderId},
         {"status", statuses[AIndex % 3]},
         {"actualPayPrice", 23000 + AIndex},
         {"prepaidPrice", 23000},

@@ -162,11 +162,14 @@ void TMainWindowTest::GiveTheAgencyAShortDeposit()
 
 bool TMainWindowTest::WaitForRooms(int AStoreId, const std::vector<std::string> &ANamespaces)
 {
+    // The room's name compared as text: comparing the JSON value with a string made a JSON
+    // value of it, which GCC's Release build reads out of its bounds (-Warray-bounds).
+    const std::string storeRoom = std::to_string(AStoreId);
     return ProcessEventsUntil([&] {
         int joined = 0;
         for (const auto &client : Server->Control("socketio.clients")) {
             for (const auto &room : client["rooms"])
-                if (room == std::to_string(AStoreId))
+                if (room.is_string() && room.get_ref<const std::string &>() == storeRoom)
                     ++joined;
         }
         return joined == static_cast<int>(ANamespaces.size());

@@ -84,8 +84,7 @@ TPressSettle &TPressSettle::Instance()
 void TPressSettle::Install()
 {
     // Made now, its filter on the application from here on.
-    const TPressSettle &made = Instance();
-    Q_UNUSED(made);
+    (void)Instance();
 }
 
 void TPressSettle::PressFocuses(QWidget *APart, QWidget *AInput)
