@@ -10,6 +10,7 @@
 #include "MainWindowTests.h"
 
 #include "EventWaits.h"
+#include "PressProbes.h"
 #include "WindowTests.h"
 
 #include "UConvertUtils.h"
@@ -60,27 +61,6 @@
 namespace {
 
 using json = nlohmann::ordered_json;
-
-// The widgets a press or a double click reaches while it lives (the window system's presses
-// a window hands to its widgets; what the program sends itself is left out).
-class TPressProbe final : public QObject
-{
-public:
-    TPressProbe() { qApp->installEventFilter(this); }
-    ~TPressProbe() override { qApp->removeEventFilter(this); }
-    std::vector<std::string> Reached;
-
-protected:
-    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
-    {
-        if ((AEvent->type() == QEvent::MouseButtonPress
-             || AEvent->type() == QEvent::MouseButtonDblClick)
-            && AWatched->isWidgetType() && AEvent->spontaneous())
-            Reached.push_back(std::string(AWatched->metaObject()->className()) + " "
-                              + AWatched->objectName().toStdString());
-        return false;
-    }
-};
 
 QPoint CentreOf(const QWidget *AWidget)
 {

@@ -1,5 +1,6 @@
 #include "support/SignInTestSupport.h"
 
+#include "PressProbes.h"
 #include "TestCaseNames.h"
 #include "UAppSettings.Default.h"
 #include "UAutoSignIns.h"
@@ -557,26 +558,6 @@ TEST_F(SignInTest, TheBoxFocusedAtTheStartShowsItsTitle)
         TFendixFormBase::SetMainForm(nullptr);
     }
 }
-
-// The widgets of the program that a press from the window system reached, in order.
-class TPressProbe final : public QObject
-{
-public:
-    TPressProbe() { qApp->installEventFilter(this); }
-    ~TPressProbe() override { qApp->removeEventFilter(this); }
-    std::vector<std::string> Reached;
-
-protected:
-    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
-    {
-        if ((AEvent->type() == QEvent::MouseButtonPress
-             || AEvent->type() == QEvent::MouseButtonDblClick)
-            && AWatched->isWidgetType() && AEvent->spontaneous())
-            Reached.push_back(std::string(AWatched->metaObject()->className()) + " "
-                              + AWatched->objectName().toStdString());
-        return false;
-    }
-};
 
 // A link of the login window that swaps its frame, from the frame it stands on.
 enum class TFrameSwap { fsFindIdLink, fsFindPasswordLink, fsFindIdsBack, fsFindPasswordsBack };
