@@ -90,21 +90,23 @@ void PrintTo(const TCloserCase &ACase, std::ostream *AOut)
     *AOut << ACase.Name;
 }
 
+// Opens the order's detail page through the main window's message, and waits for its content.
+void OpenDetail(TFrmMain &AMain, double AOrderId)
+{
+    UmShowCurrentOrderDetail open;
+    open.OrderId = AOrderId;
+    WindowMessages::Send(open);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return AMain.CurrentOrderDetailPage() != nullptr
+                   && AMain.CurrentOrderDetailPage()->ContentShown();
+        },
+        10000));
+}
+
 class ClosingDoublePress : public TMainWindowTest, public ::testing::WithParamInterface<TCloserCase>
 {
 protected:
-    static void OpenDetail(TFrmMain &AMain, double AOrderId)
-    {
-        UmShowCurrentOrderDetail open;
-        open.OrderId = AOrderId;
-        WindowMessages::Send(open);
-        ASSERT_TRUE(ProcessEventsUntil(
-            [&] {
-                return AMain.CurrentOrderDetailPage() != nullptr
-                       && AMain.CurrentOrderDetailPage()->ContentShown();
-            },
-            10000));
-    }
     static bool Idle() { return GraphQLModule().RunningThreadCount() == 0; }
 
     // A reorder sheet of a finished demo order, paid by card, ready to be sent.
@@ -563,15 +565,8 @@ TEST_P(PressIntoABox, TheKeysTypedNextLandInTheBoxPressedAndNowhereElse)
     }
     case TSurface::sfModifyPage: {
         const double orderId = DemoOrderId(main, QStringLiteral("DEMO-2"));
-        UmShowCurrentOrderDetail open;
-        open.OrderId = orderId;
-        WindowMessages::Send(open);
-        ASSERT_TRUE(ProcessEventsUntil(
-            [&] {
-                return main.CurrentOrderDetailPage() != nullptr
-                       && main.CurrentOrderDetailPage()->ContentShown();
-            },
-            10000));
+        OpenDetail(main, orderId);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
         UmModifyOrderDetails modify;
         modify.OrderId = orderId;
         modify.ModifyType = TOrderModifyType::omtNormal;
